@@ -1,0 +1,107 @@
+#include "TolvanCore/io/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <system_error>
+
+namespace tolvan {
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int err = errno) {
+    throw std::system_error(err, std::generic_category(), what + " " + path.string());
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (fd.get() < 0) fail("cannot create a temporary file beside", path);
+    const std::filesystem::path tmp = tmpl;
+    auto discard = [&](const std::string& what) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        fail(what, path, err);
+    };
+    if (::fchmod(fd.get(), mode) != 0) discard("cannot set the mode of");
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            discard("cannot write");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0) discard("cannot flush");
+    if (::close(fd.release()) != 0) discard("cannot close");
+    if (::rename(tmp.c_str(), path.c_str()) != 0) discard("cannot replace");
+    // The rename itself must reach the disk too, or a crash can bring the old file back.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+std::optional<std::string> readFileIfExists(const std::filesystem::path& path, std::size_t maxBytes) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        fail("cannot open", path);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) fail("cannot read the size of", path);
+    if (!S_ISREG(st.st_mode)) fail("not a regular file:", path, EINVAL);
+    if (static_cast<std::size_t>(st.st_size) > maxBytes) fail("file too large:", path, EFBIG);
+    std::string out;
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (out.size() >= maxBytes + 1) break;
+            out.resize(std::min(maxBytes + 1, out.size() * 2 + 4096));  // the file grew meanwhile
+        }
+        const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot read", path);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > maxBytes) fail("file too large:", path, EFBIG);
+    out.resize(got);
+    return out;
+}
+
+void ensureDirectory(const std::filesystem::path& path, mode_t mode) {
+    if (path.empty()) return;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) fail("not a folder:", path, ENOTDIR);
+        return;
+    }
+    if (path.has_parent_path() && path.parent_path() != path) ensureDirectory(path.parent_path(), mode);
+    if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) fail("cannot create the folder", path);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reads and writes for the data folder. Every store writes through
+// writeFileAtomically, so a crash leaves either the old file or the new one,
+// never half of each. Thread-safe (no shared state).
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvan {
+
+// Writes `bytes` to a temporary file in the same folder, flushes it to disk,
+// sets `mode` and renames it over `path`. Throws std::system_error naming the
+// step that failed; the old file is then untouched.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
+
+// The whole file, or nothing when it does not exist. Throws std::system_error
+// for other failures, and when the file is larger than `maxBytes` or is not a
+// regular file.
+std::optional<std::string> readFileIfExists(const std::filesystem::path& path,
+                                            std::size_t maxBytes = 64u << 20);
+
+// Creates the folder and its missing parents; a folder it creates gets `mode`.
+void ensureDirectory(const std::filesystem::path& path, mode_t mode = 0700);
+
+}  // namespace tolvan

@@ -1,0 +1,10 @@
+#include "TolvanCore/io/Clock.h"
+
+namespace tolvan {
+
+const SystemClock& SystemClock::shared() {
+    static const SystemClock clock;
+    return clock;
+}
+
+}  // namespace tolvan
