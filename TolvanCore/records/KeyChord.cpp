@@ -95,17 +95,24 @@ bool isFunctionKeyName(std::string_view lowerKey) {
     return lowerKey.size() >= 2 && lowerKey.front() == 'f' && isDecimalInteger(lowerKey.substr(1));
 }
 
+// The key in NFC, so that canonically equivalent keys compare and hash alike.
+std::string normalizedKey(std::string_view key) {
+    if (isAscii(key)) return std::string(key);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return std::string(key);
+    const icu::UnicodeString u = nfc->normalize(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(key.data(), static_cast<int32_t>(key.size()))), status);
+    if (U_FAILURE(status)) return std::string(key);
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
 bool keysEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     if (isAscii(a) && isAscii(b)) return false;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return false;
-    const icu::UnicodeString ua = nfc->normalize(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size()))), status);
-    const icu::UnicodeString ub = nfc->normalize(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size()))), status);
-    return U_SUCCESS(status) && ua == ub;
+    return normalizedKey(a) == normalizedKey(b);
 }
 
 constexpr auto kChordFields = [](auto& v, auto& field) {
@@ -186,3 +193,7 @@ void to_json(Json& j, const KeyChord& v) { encodeRecord(j, v, kChordFields); }
 void from_json(const Json& j, KeyChord& v) { decodeRecord(j, v, kChordFields, "KeyChord"); }
 
 }  // namespace tolvan
+
+std::size_t std::hash<tolvan::KeyChord>::operator()(const tolvan::KeyChord& chord) const noexcept {
+    return std::hash<std::string>{}(tolvan::normalizedKey(chord.key)) * 31 + chord.modifiers.rawValue;
+}

@@ -6,7 +6,9 @@
 // is the Ctrl key, `option` Alt, `shift` Shift and `control` the Super key, and
 // labels are written the Linux way ("Ctrl+Shift+T").
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -76,3 +78,9 @@ void to_json(nlohmann::json& j, const KeyChord& v);
 void from_json(const nlohmann::json& j, KeyChord& v);
 
 }  // namespace tolvan
+
+// Agrees with KeyChord's equality: canonically equivalent keys hash alike.
+template <>
+struct std::hash<tolvan::KeyChord> {
+    std::size_t operator()(const tolvan::KeyChord& chord) const noexcept;
+};

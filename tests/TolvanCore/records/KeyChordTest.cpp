@@ -117,6 +117,9 @@ TEST(KeyChord, EqualityAndCase) {
     EXPECT_NE(KeyChord("t", KeyModifiers(1 | 16)), KeyChord("t", {kCtrl}));
     // A decomposed accented letter is the same key as the precomposed one.
     EXPECT_EQ(KeyChord("e\u0301", {kCtrl}), KeyChord("\u00e9", {kCtrl}));
+    const std::hash<KeyChord> hash;
+    EXPECT_EQ(hash(KeyChord("e\u0301", {kCtrl})), hash(KeyChord("\u00e9", {kCtrl})));
+    EXPECT_NE(hash(KeyChord("e", {kCtrl})), hash(KeyChord("e", {kSuper})));
 }
 
 TEST(KeyChord, JsonKeepsTheKeyAsReadAndChecksModifiers) {
