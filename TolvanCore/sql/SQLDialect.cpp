@@ -56,8 +56,8 @@ std::string SQLDialect::qualifiedName(std::string_view schema, std::string_view 
 
 std::string SQLDialect::parameterMarker(int n) const {
     switch (family) {
-    case Family::Postgres: return "$" + std::to_string(n);
-    case Family::Sqlite: return "?" + std::to_string(n);
+    case Family::Postgres: return std::string("$").append(std::to_string(n));
+    case Family::Sqlite: return std::string("?").append(std::to_string(n));
     case Family::Mysql:
     case Family::Mariadb: break;
     }

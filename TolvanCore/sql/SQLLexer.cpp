@@ -6,10 +6,11 @@ namespace tolvan {
 namespace {
 
 template <class CharT>
-std::vector<BasicSQLToken<CharT>> tokenizeText(std::basic_string_view<CharT> text, SQLDialect dialect) {
-    std::vector<BasicSQLToken<CharT>> tokens;
-    // A rough guess of one token per six units keeps regrowth rare on large texts.
-    tokens.reserve(text.size() / 6 + 4);
+void tokenizeInto(std::basic_string_view<CharT> text, SQLDialect dialect, std::vector<BasicSQLToken<CharT>>& tokens) {
+    tokens.clear();
+    // SQL averages a token per four to six units; reserving for that keeps
+    // regrowth (and copying the array) rare on large texts.
+    tokens.reserve(text.size() / 4 + 4);
     const CharT* s = text.data();
     const std::size_t n = text.size();
     std::size_t pos = 0;
@@ -18,6 +19,12 @@ std::vector<BasicSQLToken<CharT>> tokenizeText(std::basic_string_view<CharT> tex
     bool closed = true;
     while (sqlscan::scanToken(s, n, pos, dialect.family, kind, start, closed))
         tokens.push_back({kind, SQLRange{start, pos - start}, text.substr(start, pos - start), closed});
+}
+
+template <class CharT>
+std::vector<BasicSQLToken<CharT>> tokenizeText(std::basic_string_view<CharT> text, SQLDialect dialect) {
+    std::vector<BasicSQLToken<CharT>> tokens;
+    tokenizeInto(text, dialect, tokens);
     return tokens;
 }
 
@@ -42,6 +49,18 @@ std::vector<SQLToken> SQLLexer::tokenize(std::u16string_view text, SQLDialect di
 
 std::vector<SQLToken8> SQLLexer::tokenize(std::string_view text, SQLDialect dialect) {
     return tokenizeText(text, dialect);
+}
+
+}  // namespace tolvan
+
+namespace tolvan {
+
+void SQLLexer::tokenize(std::u16string_view text, SQLDialect dialect, std::vector<SQLToken>& out) {
+    tokenizeInto(text, dialect, out);
+}
+
+void SQLLexer::tokenize(std::string_view text, SQLDialect dialect, std::vector<SQLToken8>& out) {
+    tokenizeInto(text, dialect, out);
 }
 
 }  // namespace tolvan

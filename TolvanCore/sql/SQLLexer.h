@@ -45,6 +45,10 @@ struct SQLLexer {
     // delimiter is ASCII and non-ASCII units are word characters in both
     // encodings, so the tokens are the same as for the UTF-16 form.
     static std::vector<SQLToken8> tokenize(std::string_view text, SQLDialect dialect);
+    // The same, filling `out` (cleared first) so that a caller lexing often
+    // reuses one buffer instead of allocating a new token array each time.
+    static void tokenize(std::u16string_view text, SQLDialect dialect, std::vector<SQLToken>& out);
+    static void tokenize(std::string_view text, SQLDialect dialect, std::vector<SQLToken8>& out);
 };
 
 }  // namespace tolvan
