@@ -24,7 +24,8 @@ std::string makeDump() {
     out.reserve(kDumpBytes + 4096);
     int table = 0;
     while (out.size() < kDumpBytes) {
-        const std::string name = "t" + std::to_string(table++);
+        std::string name = "t";
+        name += std::to_string(table++);
         out += "--\n-- Name: " + name + "; Type: TABLE; Schema: public\n--\n\n";
         out += "CREATE TABLE public." + name +
                " (\n    id bigint NOT NULL,\n    name text DEFAULT 'none'::text,\n    price numeric(12,2),\n"
