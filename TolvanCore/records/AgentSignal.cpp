@@ -45,3 +45,11 @@ void to_json(nlohmann::json& j, const AgentSignal& v) { encodeRecord(j, v, kFiel
 void from_json(const nlohmann::json& j, AgentSignal& v) { decodeRecord(j, v, kFields, "AgentSignal"); }
 
 }  // namespace tolvan
+
+std::size_t std::hash<tolvan::AgentSignal>::operator()(const tolvan::AgentSignal& v) const noexcept {
+    std::size_t h = std::hash<int>{}(static_cast<int>(v.state));
+    const auto mix = [&h](std::size_t x) { h ^= x + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<std::optional<std::string>>{}(v.text));
+    mix(std::hash<std::int64_t>{}(v.at.millisSinceEpoch));
+    return h;
+}

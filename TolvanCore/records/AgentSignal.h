@@ -3,6 +3,7 @@
 // with its short text and the time the box received it. Plain value; any thread.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,3 +44,8 @@ void to_json(nlohmann::json& j, const AgentSignal& v);
 void from_json(const nlohmann::json& j, AgentSignal& v);
 
 }  // namespace tolvan
+
+template <>
+struct std::hash<tolvan::AgentSignal> {
+    std::size_t operator()(const tolvan::AgentSignal& v) const noexcept;
+};
