@@ -1,23 +1,14 @@
 #include "TolvanCore/client/HttpWire.h"
 
-#include <boost/asio/buffer.hpp>
-#include <boost/beast/http/error.hpp>
-#include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <optional>
 
+#include "TolvanCore/client/HttpAnswerReader.h"
 #include "TolvanCore/client/SocketChannel.h"
 
 namespace tolvan {
 namespace {
-
-namespace http = boost::beast::http;
-
-constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 
 bool isTokenChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
@@ -55,20 +46,6 @@ bool isTransportField(std::string_view name) {
            sameName(name, "Transfer-Encoding");
 }
 
-using Parser = http::response_parser<http::string_body>;
-
-void prepare(Parser& parser, std::size_t maxAnswerBytes) {
-    parser.eager(true);
-    parser.header_limit(kMaxHeaderBytes);
-    parser.body_limit(static_cast<std::uint64_t>(maxAnswerBytes));
-}
-
-[[noreturn]] void throwParseError(const boost::system::error_code& error) {
-    if (error == http::error::body_limit || error == http::error::header_limit)
-        throw TransportError("the answer is too long");
-    throw TransportError("unreadable answer: " + error.message());
-}
-
 }  // namespace
 
 std::string encodeHttpRequest(const HttpRequest& request, std::string_view hostHeader) {
@@ -95,54 +72,17 @@ std::string encodeHttpRequest(const HttpRequest& request, std::string_view hostH
 HttpResponse exchangeHttp(SocketChannel& channel, const HttpRequest& request, std::string_view hostHeader,
                           std::size_t maxAnswerBytes) {
     channel.writeAll(encodeHttpRequest(request, hostHeader));
-
-    std::optional<Parser> parser;
-    parser.emplace();
-    prepare(*parser, maxAnswerBytes);
-    std::string pending;  // bytes read but not yet taken by the parser
+    HttpAnswerReader reader(maxAnswerBytes);
     std::array<char, 16 * 1024> chunk{};
-    bool gotAnything = false;
     for (;;) {
-        bool needMore = pending.empty();
-        if (!pending.empty()) {
-            boost::system::error_code error;
-            const std::size_t used = parser->put(boost::asio::buffer(pending), error);
-            pending.erase(0, used);
-            if (error == http::error::need_more) {
-                needMore = true;
-            } else if (error) {
-                throwParseError(error);
-            }
-            if (parser->is_done()) {
-                const int status = static_cast<int>(parser->get().result_int());
-                if (status >= 200 || status == 101) break;
-                // An informational answer precedes the real one on the same connection.
-                parser.emplace();
-                prepare(*parser, maxAnswerBytes);
-                continue;
-            }
-            if (!needMore && used > 0 && !pending.empty()) continue;
-        }
         const std::size_t got = channel.readSome(chunk.data(), chunk.size());
         if (got == 0) {
-            if (!gotAnything) throw TransportError("the connection was lost before the box answered");
-            boost::system::error_code error;
-            parser->put_eof(error);
-            if (error) throw TransportError("the connection was lost before the answer was complete");
-            if (parser->is_done()) break;
-            throw TransportError("the connection was lost before the answer was complete");
+            reader.endOfStream();
+            break;
         }
-        gotAnything = true;
-        pending.append(chunk.data(), got);
+        if (reader.feed(std::string_view(chunk.data(), got))) break;
     }
-
-    http::response<http::string_body> message = parser->release();
-    HttpResponse response;
-    response.status = static_cast<int>(message.result_int());
-    for (const auto& field : message)
-        response.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-    response.body = std::move(message.body());
-    return response;
+    return reader.take();
 }
 
 }  // namespace tolvan
