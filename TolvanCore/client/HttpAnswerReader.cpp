@@ -33,7 +33,10 @@ struct HttpAnswerReader::Impl {
 
     void restart() {
         parser.emplace();
-        parser->eager(true);
+        // The header goes in on its own: parsing it together with the first
+        // body bytes would drop the body-limit check of a declared length,
+        // and the body would then reserve whatever length the box declared.
+        parser->eager(false);
         parser->header_limit(kMaxHeaderBytes);
         parser->body_limit(static_cast<std::uint64_t>(maxAnswerBytes));
     }
@@ -45,6 +48,11 @@ struct HttpAnswerReader::Impl {
             const std::size_t used = parser->put(boost::asio::buffer(pending), error);
             pending.erase(0, used);
             if (error && error != http::error::need_more) throwParseError(error);
+            if (parser->is_header_done() && !parser->eager()) {
+                const auto declared = parser->content_length();
+                if (declared && *declared > maxAnswerBytes) throw TransportError("the answer is too long");
+                parser->eager(true);
+            }
             if (parser->is_done()) {
                 const int status = static_cast<int>(parser->get().result_int());
                 if (status >= 200 || status == 101) {
