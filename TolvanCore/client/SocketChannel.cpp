@@ -9,9 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "TolvanCore/client/HttpTransport.h"
 
@@ -90,7 +92,8 @@ bool waitForSocket(int fd, short events, std::chrono::milliseconds timeout) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        const auto waitMillis = std::clamp<std::int64_t>(left.count(), 0, std::numeric_limits<int>::max());
+        const int ready = ::poll(&entry, 1, static_cast<int>(waitMillis));
         if (ready > 0) return true;
         if (ready == 0) return false;
         if (errno != EINTR) return true;  // let the next call report the socket's own error

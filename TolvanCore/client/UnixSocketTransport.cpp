@@ -20,6 +20,9 @@ UnixSocketTransport::UnixSocketTransport(std::string socketPath, std::size_t max
 
 int UnixSocketTransport::connect(const HttpRequest& request) const {
     if (socketPath_.size() > kMaxPathBytes) throw TransportError("socket path too long: " + socketPath_);
+    // A NUL inside would name another socket than the path shown.
+    if (socketPath_.find('\0') != std::string::npos)
+        throw TransportError("no box at " + socketPath_ + ": " + std::strerror(EINVAL));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socketPath_.data(), socketPath_.size());
