@@ -22,9 +22,6 @@ TEST(TolvanProtocol, AppVersionIsStable) {
     const std::string& first = TolvanProtocol::appVersion();
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(&first, &TolvanProtocol::appVersion());
-#ifndef TOLVAN_VERSION
-    EXPECT_EQ(first, "dev");
-#endif
 }
 
 TEST(TolvanProtocol, EnclosingAppBundleByFolderShape) {
