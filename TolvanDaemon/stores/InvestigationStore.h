@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TolvanCore/io/FileStamp.h"
@@ -85,12 +86,12 @@ private:
     std::filesystem::path fileOf(const Uuid& id) const;
     std::filesystem::path recentFileOf(const std::string& project) const;
     std::vector<std::filesystem::path> listFilesLocked();
-    std::vector<Investigation> loadAllLocked();
+    std::vector<std::pair<std::filesystem::path, Investigation>> loadAllLocked();
     Investigation readLocked(const std::filesystem::path& file);
     std::optional<InvestigationSummary> summaryLocked(const std::filesystem::path& file);
     void rememberLocked(const std::filesystem::path& file, const FileStamp& stamp, const Investigation& investigation);
     void forgetLocked(const std::filesystem::path& file);
-    void writeLocked(const Investigation& investigation);
+    void writeLocked(const std::filesystem::path& file, const Investigation& investigation);
     Investigation checkRevisionLocked(const Investigation& given, const Investigation& stored,
                                       const std::set<std::string>& lockedRoots) const;
 
