@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -414,6 +416,29 @@ TEST_F(InvestigationStoreTest, ReassignMovesWorkspacesAndDropsTheRecentList) {
     EXPECT_FALSE(std::filesystem::exists(recentOf("old")));
     EXPECT_EQ(store->summaries("heir").size(), 1u);
     store->reassign("old", "heir");  // nothing left to do, no recent list: fine
+}
+
+TEST_F(InvestigationStoreTest, ConcurrentSavesFromOneRevisionLetExactlyOneThrough) {
+    const Investigation base = store->save(store->create(NewInvestigation{"t", "shop"}));
+    std::atomic<int> saved{0};
+    std::atomic<int> conflicts{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            Investigation sent = base;
+            sent.note = "from thread " + std::to_string(i);
+            try {
+                store->save(sent);
+                ++saved;
+            } catch (const DaemonError& e) {
+                if (e.code() == ErrorCode::Conflict) ++conflicts;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(conflicts, 7);
+    EXPECT_EQ(onDisk(base.id).revision, 2);
 }
 
 }  // namespace
