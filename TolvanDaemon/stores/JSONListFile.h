@@ -42,13 +42,7 @@ private:
     std::filesystem::path file_;
 };
 
-struct DBConnection;
-struct FileRoot;
-struct GitRepo;
-struct Project;
-extern template class JSONListFile<DBConnection>;
-extern template class JSONListFile<FileRoot>;
-extern template class JSONListFile<GitRepo>;
-extern template class JSONListFile<Project>;
+// The member functions are defined in JSONListFile.cpp for DBConnection,
+// FileRoot, GitRepo and Project, the records the box keeps in list files.
 
 }  // namespace tolvan
