@@ -76,7 +76,7 @@ char32_t firstCodePoint(std::string_view text) {
 bool isBlank(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
 
 bool isWhitespaceOrLineEnd(char32_t c) {
-    if ((c >= 0x0A && c <= 0x0D) || c == 0x85) return true;
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
     const auto type = u_charType(static_cast<UChar32>(c));
     return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }

@@ -17,7 +17,8 @@ char32_t firstCodePoint(std::string_view text);
 
 // Blanks: general category Zs and the tab.
 bool isBlank(char32_t c);
-// White space and line ends: the Z categories, U+000A to U+000D and U+0085.
+// White space and line ends: the Z categories, the tab, U+000A to U+000D and
+// U+0085. The tab is counted: a name or upstream padded with one is padded.
 bool isWhitespaceOrLineEnd(char32_t c);
 
 std::string_view trimBlanks(std::string_view text);
