@@ -12,6 +12,8 @@ TEST(Slug, SlugifiesNamesOfAnyScript) {
     } cases[] = {
         {"Shop DB (prod)", "shop-db-prod"},
         {"__a__b__", "a-b"},
+        {"  --a__b--  ", "a-b"},
+        {"Shop API", "shop-api"},
         {"Web App", "web-app"},
         {"Café Crème", "café-crème"},
         {"Cafe\xCC\x81", "café"},            // decomposed accent joins its letter
@@ -37,7 +39,7 @@ TEST(Slug, ValidOnlyWhenEqualToItsOwnSlug) {
         const char* id;
         bool valid;
     } cases[] = {
-        {"falcon", true},   {"web-app-2", true}, {"a1-b2-c3", true}, {"", false},         {"Falcon", false},
+        {"falcon", true},   {"v2", true},   {"web-app-2", true}, {"a1-b2-c3", true}, {"", false},         {"Falcon", false},
         {"web app", false}, {"web_app", false},  {"web--app", false}, {"-web", false},    {"web-", false},
         {"a/b", false},     {"..", false},       {"a.json", false},  {"a\nb", false},
     };
