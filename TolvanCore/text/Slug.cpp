@@ -5,33 +5,13 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "TolvanCore/text/UnicodeText.h"
+
 namespace tolvan {
 namespace {
 
-bool isLetterOrNumber(UChar32 c) {
-    switch (u_charType(c)) {
-        case U_UPPERCASE_LETTER:
-        case U_LOWERCASE_LETTER:
-        case U_TITLECASE_LETTER:
-        case U_MODIFIER_LETTER:
-        case U_OTHER_LETTER:
-        case U_DECIMAL_DIGIT_NUMBER:
-        case U_LETTER_NUMBER:
-        case U_OTHER_NUMBER:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isMark(UChar32 c) {
-    const auto type = u_charType(c);
-    return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
-}
-
-}  // namespace
-
-std::string slugify(std::string_view text) {
+// Lower case in canonical composed form, so "é" typed either way gives one slug.
+std::string lowerComposed(std::string_view text) {
     icu::UnicodeString lowered =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     lowered.toLower(icu::Locale::getRoot());
@@ -40,27 +20,34 @@ std::string slugify(std::string_view text) {
         icu::UnicodeString composed = nfc->normalize(lowered, status);
         if (U_SUCCESS(status)) lowered = composed;
     }
-    // A combining mark belongs to the character before it, so "é" written as
-    // "e" plus an accent stays one letter instead of splitting the slug.
-    icu::UnicodeString out;
+    std::string out;
+    lowered.toUTF8String(out);
+    return out;
+}
+
+// A character (grapheme cluster) counts by its first code point, so a letter
+// keeps its combining marks: Alphabetic, or any numeric type.
+bool isLetterOrNumber(std::string_view character) {
+    const auto c = static_cast<UChar32>(firstCodePoint(character));
+    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+}  // namespace
+
+std::string slugify(std::string_view text) {
+    const std::string lower = lowerComposed(text);
+    std::string out;
     bool pendingDash = false;
-    bool lastKept = false;
-    for (int32_t i = 0; i < lowered.length();) {
-        const UChar32 c = lowered.char32At(i);
-        i += U16_LENGTH(c);
-        const bool keep = isLetterOrNumber(c) || (lastKept && isMark(c));
-        if (keep) {
-            if (pendingDash && !out.isEmpty()) out.append(u'-');
-            pendingDash = false;
-            out.append(c);
-        } else {
+    for (std::string_view character : graphemeClusters(lower)) {
+        if (!isLetterOrNumber(character)) {
             pendingDash = true;
+            continue;
         }
-        lastKept = keep;
+        if (pendingDash && !out.empty()) out += '-';
+        pendingDash = false;
+        out += character;
     }
-    std::string result;
-    out.toUTF8String(result);
-    return result;
+    return out;
 }
 
 bool isValidSlug(std::string_view text) { return !text.empty() && slugify(text) == text; }

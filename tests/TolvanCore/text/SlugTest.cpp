@@ -5,19 +5,28 @@
 namespace tolvan {
 namespace {
 
-TEST(Slug, LowerCasesAndJoinsLettersAndNumbers) {
+TEST(Slug, SlugifiesNamesOfAnyScript) {
     const struct {
         const char* text;
         const char* slug;
     } cases[] = {
-        {"", ""},
-        {"Shop API", "shop-api"},
+        {"Shop DB (prod)", "shop-db-prod"},
+        {"__a__b__", "a-b"},
         {"  --a__b--  ", "a-b"},
-        {"../etc/passwd", "etc-passwd"},
-        {"Caf\xC3\xA9 2", "caf\xC3\xA9-2"},
-        {"Cafe\xCC\x81", "caf\xC3\xA9"},  // a decomposed accent stays with its letter
-        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
-        {"a.b", "a-b"},
+        {"Shop API", "shop-api"},
+        {"Web App", "web-app"},
+        {"Café Crème", "café-crème"},
+        {"Cafe\xCC\x81", "café"},            // decomposed accent joins its letter
+        {"Ünïcödé", "ünïcödé"},
+        {"Москва 2024", "москва-2024"},
+        {"東京/大阪", "東京-大阪"},
+        {"①②", "①②"},                      // numbers of another numeric type
+        {"a.b..c", "a-b-c"},
+        {"../../etc/passwd", "etc-passwd"},
+        {"--", ""},
+        {"", ""},
+        {"!!! ???", ""},
+        {"falcon", "falcon"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -25,9 +34,19 @@ TEST(Slug, LowerCasesAndJoinsLettersAndNumbers) {
     }
 }
 
-TEST(Slug, ValidOnlyWhenItIsItsOwnSlug) {
-    for (const char* good : {"shop", "shop-api", "v2"}) EXPECT_TRUE(isValidSlug(good)) << good;
-    for (const char* bad : {"", "Shop", "a/b", "..", "a.json", "-a", "a b"}) EXPECT_FALSE(isValidSlug(bad)) << bad;
+TEST(Slug, ValidOnlyWhenEqualToItsOwnSlug) {
+    const struct {
+        const char* id;
+        bool valid;
+    } cases[] = {
+        {"falcon", true},   {"v2", true},   {"web-app-2", true}, {"a1-b2-c3", true}, {"", false},         {"Falcon", false},
+        {"web app", false}, {"web_app", false},  {"web--app", false}, {"-web", false},    {"web-", false},
+        {"a/b", false},     {"..", false},       {"a.json", false},  {"a\nb", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(isValidSlug(c.id), c.valid);
+    }
 }
 
 }  // namespace
