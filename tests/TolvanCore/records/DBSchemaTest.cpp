@@ -30,9 +30,9 @@ TEST(DBSchemaCoding, RoundTrips) {
 TEST(DBSchemaCoding, GoldenText) {
     const DBSchema schema{{usersTable()}, std::nullopt, DBKind::sqlite()};
     EXPECT_EQ(encodeJson(schema),
-              R"({"kind":"sqlite","tables":[{"columns":[{"defaultValue":"nextval('x')","name":"id","nullable":false,)"
-              R"("number":1,"type":"bigint"},{"name":"name","nullable":true,"type":"text"}],"estimatedRows":42,)"
-              R"("kind":"view","name":"users","oid":16384,"primaryKey":["id"],"schema":"public"}]})");
+              R"j({"kind":"sqlite","tables":[{"columns":[{"defaultValue":"nextval('x')","name":"id","nullable":false,)j"
+              R"j("number":1,"type":"bigint"},{"name":"name","nullable":true,"type":"text"}],"estimatedRows":42,)j"
+              R"j("kind":"view","name":"users","oid":16384,"primaryKey":["id"],"schema":"public"}]})j");
 }
 
 TEST(DBKindCoding, KnownAndUnknownNames) {
