@@ -122,7 +122,7 @@ TEST(SQLContextParser, LevelsAndBlocks) {
     {
         SCOPED_TRACE("set operation starts a sibling block that sees the CTEs");
         const Walk w("WITH r AS (SELECT 1 AS n) SELECT * FROM a UNION SELECT * FROM b");
-        const auto& second = *w.parser->blocks().at(14);
+        const auto& second = *w.parser->blocks().at(13);
         EXPECT_EQ(second.parent, nullptr);
         EXPECT_EQ(describe(second.sources), "b =public.b");
         EXPECT_EQ(describe(second.ctes), "r (n)");
