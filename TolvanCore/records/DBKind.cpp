@@ -14,21 +14,21 @@ constexpr EnumName<DBKind::Case> kKindNames[] = {
 
 }  // namespace
 
-DBKind DBKind::parse(std::string_view text) {
-    if (const auto known = enumFromName(text, kKindNames)) return DBKind(*known);
-    return unknown(std::string(text));
+DBKind DBKind::fromName(std::string_view name) {
+    if (const auto known = enumFromName(name, kKindNames)) return DBKind(*known);
+    return unknown(std::string(name));
 }
 
-std::string DBKind::text() const {
-    if (case_ == Case::Unknown) return unknownText_;
+std::string DBKind::name() const {
+    if (case_ == Case::Unknown) return unknownName_;
     return std::string(enumToName(case_, kKindNames));
 }
 
-void to_json(nlohmann::json& j, const DBKind& v) { j = v.text(); }
+void to_json(nlohmann::json& j, const DBKind& v) { j = v.name(); }
 
 void from_json(const nlohmann::json& j, DBKind& v) {
     if (!j.is_string()) throw DecodeError("expected a text, found " + coding::typeName(j));
-    v = DBKind::parse(j.get_ref<const std::string&>());
+    v = DBKind::fromName(j.get_ref<const std::string&>());
 }
 
 }  // namespace tolvan

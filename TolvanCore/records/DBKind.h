@@ -1,8 +1,9 @@
 #pragma once
 // The engine of a database connection. Known engines are cases; any other
 // engine text is carried unchanged so a newer peer's kind survives a round
-// trip. Plain value.
+// trip. Written on the wire as its name. Plain value.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,26 +13,30 @@ namespace tolvan {
 
 class DBKind {
 public:
-    enum class Case { Postgres, Sqlite, Mysql, Mariadb, Unknown };
+    enum class Case : std::uint8_t { Postgres, Sqlite, Mysql, Mariadb, Unknown };
 
     DBKind(Case c = Case::Postgres) : case_(c == Case::Unknown ? Case::Postgres : c) {}
-    static DBKind unknown(std::string text) { return DBKind(Case::Unknown, std::move(text)); }
+    static DBKind postgres() { return Case::Postgres; }
+    static DBKind sqlite() { return Case::Sqlite; }
+    static DBKind mysql() { return Case::Mysql; }
+    static DBKind mariadb() { return Case::Mariadb; }
+    static DBKind unknown(std::string name) { return DBKind(Case::Unknown, std::move(name)); }
 
     // Exactly "postgres", "sqlite", "mysql" or "mariadb" (case-sensitive);
     // any other text is an unknown kind carrying it.
-    static DBKind parse(std::string_view text);
+    static DBKind fromName(std::string_view name);
 
     Case value() const { return case_; }
-    std::string text() const;
+    std::string name() const;
     bool isSQLite() const { return case_ == Case::Sqlite; }
 
     bool operator==(const DBKind&) const = default;
 
 private:
-    DBKind(Case c, std::string text) : case_(c), unknownText_(std::move(text)) {}
+    DBKind(Case c, std::string name) : case_(c), unknownName_(std::move(name)) {}
 
     Case case_;
-    std::string unknownText_;  // only for Unknown
+    std::string unknownName_;  // only for Unknown
 };
 
 void to_json(nlohmann::json& j, const DBKind& v);

@@ -7,6 +7,8 @@ namespace {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    // No colours: a colour reset before the summary would spoil a script's read of the last line.
+    CollectingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)

@@ -92,10 +92,10 @@ TEST(DBConnection, ReadsEnumerationsTolerantly) {
         EXPECT_EQ(got.environment, c.environment);
         EXPECT_EQ(got.idleTimeoutSeconds, c.idle);
         EXPECT_EQ(got.access, c.access);
-        EXPECT_EQ(got.kind.text(), c.kind);
+        EXPECT_EQ(got.kind.name(), c.kind);
     }
-    EXPECT_EQ(DBKind::parse("Postgres"), DBKind::unknown("Postgres"));
-    EXPECT_NE(DBKind::parse("Postgres"), DBKind(DBKind::Case::Postgres));
+    EXPECT_EQ(DBKind::fromName("Postgres"), DBKind::unknown("Postgres"));
+    EXPECT_NE(DBKind::fromName("Postgres"), DBKind(DBKind::Case::Postgres));
 }
 
 TEST(DBConnection, RefusesMissingOrMistypedRequiredValues) {
