@@ -225,3 +225,30 @@ TEST(SQLContext, DialectFallsBackToTheSchemaKind) {
 
 }  // namespace
 }  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+// Any caret in odd or incomplete SQL gives an answer whose range lies in the
+// text and ends at the caret.
+TEST(SQLContext, EveryCaretPositionIsAnswered) {
+    const std::u16string texts[] = {
+        u"WITH r(a) AS (SELECT x.* FROM (SELECT 1) x) SELECT r.a, (SELECT * FROM t WHERE id IN (1, 2)) FROM r "
+        u"LEFT JOIN users u ON u.id = r.a UNION SELECT 1; UPDATE t SET id = 1 RETURNING *; INSERT INTO t (id) VALUES (",
+        u")) SELECT ((( FROM , . :: * 'x' \"y\" $1 /* z */ -- w",
+    };
+    const DBSchema schema = testSchema();
+    for (const auto& text : texts) {
+        for (std::size_t caret = 0; caret <= text.size() + 1; ++caret) {
+            SCOPED_TRACE(caret);
+            const SQLContext ctx(text, caret, schema);
+            const std::size_t clamped = std::min(caret, text.size());
+            EXPECT_EQ(ctx.range.end(), clamped);
+            EXPECT_LE(ctx.range.end(), text.size());
+            for (const auto& s : ctx.scope) EXPECT_GE(s.depth, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvan

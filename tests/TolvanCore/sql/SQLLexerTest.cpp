@@ -177,3 +177,47 @@ TEST(SQLToken, DerivedValues) {
 
 }  // namespace
 }  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+// Every prefix of a text full of unfinished constructs lexes into ordered,
+// non-overlapping tokens that skip only white space, in every family and in
+// both encodings.
+TEST(SQLLexer, EveryPrefixKeepsTheInvariants) {
+    const std::string sample =
+        "select E'a\\'b', $t$ x $t$, \"q\"\"n\", [b], `c`, 'd''e', 0x1f, 1.5e-3, ?1, $2, :n, @v.w -- c\n"
+        "/* a /* b */ */ # h\n x::int ->> 'k' <=> é𝄞; $$ y $$";
+    const std::u16string text = toUtf16(sample);
+    for (SQLDialect d : {SQLDialect::postgres, SQLDialect::sqlite, SQLDialect::mysql, SQLDialect::mariadb}) {
+        for (std::size_t n = 0; n <= text.size(); ++n) {
+            SCOPED_TRACE(std::string(SQLDialect::rawValue(d.family)) + " prefix " + std::to_string(n));
+            const std::u16string_view prefix = std::u16string_view(text).substr(0, n);
+            const auto tokens = SQLLexer::tokenize(prefix, d);
+            std::size_t at = 0;
+            for (const auto& t : tokens) {
+                ASSERT_GE(t.range.location, at);
+                ASSERT_GT(t.range.length, 0u);
+                ASSERT_LE(t.end(), n);
+                for (; at < t.range.location; ++at) ASSERT_NE(std::u16string_view(u"\t\n\f\r ").find(prefix[at]), std::u16string_view::npos);
+                ASSERT_EQ(t.text, prefix.substr(t.range.location, t.range.length));
+                if (!t.closed) {
+                    ASSERT_EQ(t.end(), n);
+                }
+                at = t.end();
+            }
+        }
+        for (std::size_t n = 0; n <= sample.size(); ++n) {
+            const std::string_view prefix = std::string_view(sample).substr(0, n);
+            std::size_t at = 0;
+            for (const auto& t : SQLLexer::tokenize(prefix, d)) {
+                ASSERT_GE(t.range.location, at);
+                ASSERT_LE(t.end(), n);
+                at = t.end();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvan
