@@ -54,6 +54,10 @@ TEST(SyntaxLines, EmptyTextAndNothingPendingScanNothing) {
     EXPECT_TRUE(view.lines.starts.empty());
     EXPECT_EQ(view.lines.lineIndex(5), 0u);
 
+    view.replace(0, 0, u"a\n/* b");  // the first edit of a text that was empty
+    EXPECT_EQ(view.update(), (TextRange{0, 6}));
+    expectSameAsFullScan(view);
+
     FakeView text(u"int a;\nint b;\n");
     EXPECT_EQ(text.update(), (TextRange{0, 14}));
     EXPECT_EQ(text.lines.starts, (std::vector<std::int64_t>{0, 7}));
