@@ -21,6 +21,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
     field("columns", v.columns);
     field("primaryKey", v.primaryKey);
     field("oid", v.oid);
+    field("foreignKeys", v.foreignKeys, kDefaulted);
 };
 
 }  // namespace

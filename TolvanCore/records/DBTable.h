@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "TolvanCore/records/DBColumn.h"
+#include "TolvanCore/records/DBForeignKey.h"
 
 namespace tolvan {
 
@@ -22,6 +23,8 @@ struct DBTable {
     std::vector<DBColumn> columns;  // in table order
     std::vector<std::string> primaryKey;
     std::optional<std::uint32_t> oid;
+    // Last so that tables built field by field without keys stay valid.
+    std::vector<DBForeignKey> foreignKeys;
 
     bool operator==(const DBTable&) const = default;
 };

@@ -31,7 +31,7 @@ TEST(DBSchemaCoding, GoldenText) {
     const DBSchema schema{{usersTable()}, std::nullopt, DBKind::sqlite()};
     EXPECT_EQ(encodeJson(schema),
               R"j({"kind":"sqlite","tables":[{"columns":[{"defaultValue":"nextval('x')","name":"id","nullable":false,)j"
-              R"j("number":1,"type":"bigint"},{"name":"name","nullable":true,"type":"text"}],"estimatedRows":42,)j"
+              R"j("number":1,"type":"bigint"},{"name":"name","nullable":true,"type":"text"}],"estimatedRows":42,"foreignKeys":[],)j"
               R"j("kind":"view","name":"users","oid":16384,"primaryKey":["id"],"schema":"public"}]})j");
 }
 

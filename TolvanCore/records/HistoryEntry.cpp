@@ -1,0 +1,74 @@
+#include "TolvanCore/records/HistoryEntry.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr EnumName<HistorySource> kSourceNames[] = {
+    {HistorySource::Query, "query"},
+    {HistorySource::Tail, "tail"},
+    {HistorySource::Export, "export"},
+};
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("id", v.id);
+    field("connection", v.connection);
+    field("sql", v.sql);
+    field("params", v.params);
+    field("startedAt", v.startedAt);
+    field("durationMs", v.durationMs);
+    field("rowCount", v.rowCount);
+    field("error", v.error);
+    field("truncated", v.truncated);
+    field("source", v.source);
+    field("runs", v.runs);
+};
+
+bool isLineSeparator(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+bool isHorizontalSpace(UChar32 c) { return c == '\t' || c == ' ' || (c > 127 && u_isblank(c)); }
+
+}  // namespace
+
+std::string HistoryEntry::firstLine() const {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sql.data());
+    const auto length = static_cast<int32_t>(sql.size());
+    int32_t i = 0;
+    while (i < length) {
+        // One line: [i, end); find its first and last non-blank character.
+        int32_t contentStart = -1, contentEnd = -1;
+        int32_t k = i;
+        while (k < length) {
+            const int32_t at = k;
+            UChar32 c = 0;
+            U8_NEXT(bytes, k, length, c);
+            if (isLineSeparator(c)) {
+                k = at;
+                break;
+            }
+            if (!isHorizontalSpace(c)) {
+                if (contentStart < 0) contentStart = at;
+                contentEnd = k;
+            }
+        }
+        if (contentStart >= 0)
+            return sql.substr(static_cast<std::size_t>(contentStart), static_cast<std::size_t>(contentEnd - contentStart));
+        if (k >= length) break;
+        UChar32 separator = 0;
+        U8_NEXT(bytes, k, length, separator);
+        i = k;
+    }
+    return {};
+}
+
+void to_json(nlohmann::json& j, const HistorySource& v) { encodeEnum(j, v, kSourceNames); }
+void from_json(const nlohmann::json& j, HistorySource& v) {
+    decodeTolerantEnum(j, v, kSourceNames, HistorySource::Query);
+}
+void to_json(nlohmann::json& j, const HistoryEntry& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, HistoryEntry& v) { decodeRecord(j, v, kFields, "HistoryEntry"); }
+
+}  // namespace tolvan

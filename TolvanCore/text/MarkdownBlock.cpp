@@ -1,0 +1,303 @@
+#include "TolvanCore/text/MarkdownBlock.h"
+
+#include <algorithm>
+
+#include "TolvanCore/text/MarkdownSyntax.h"
+
+namespace tolvan {
+
+namespace {
+
+using namespace markdown;
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+class Parser {
+public:
+    explicit Parser(Lines lines) : lines_(std::move(lines)) {}
+
+    std::vector<MarkdownBlock> run() {
+        frontMatter();
+        while (cursor_ < lines_.size()) {
+            const std::string& line = lines_[cursor_];
+            if (isBlank(line)) {
+                ++cursor_;
+            } else if (const auto fence = fenceOpener(line)) {
+                fenced(*fence);
+            } else if (indentation(line) <= 3) {
+                if (auto heading = atxHeading(line)) {
+                    blocks_.push_back(MarkdownBlock::heading(heading->level, std::move(heading->text)));
+                    ++cursor_;
+                } else if (isThematicBreak(line)) {
+                    blocks_.push_back(MarkdownBlock::rule());
+                    ++cursor_;
+                } else if (quoteContent(line)) {
+                    quote();
+                } else if (auto start = tableStart(lines_, cursor_)) {
+                    table(std::move(*start));
+                } else if (const HtmlKind kind = htmlStart(line); kind == HtmlKind::None) {
+                    if (listMarker(line))
+                        list();
+                    else
+                        paragraph();
+                } else {
+                    html(kind);
+                }
+            } else {
+                indentedCode();
+            }
+        }
+        return std::move(blocks_);
+    }
+
+private:
+    void frontMatter() {
+        if (lines_.empty() || trimTrailingBlanks(lines_[0]) != "---") return;
+        for (std::size_t i = 1; i < lines_.size(); ++i) {
+            const std::string_view t = trimTrailingBlanks(lines_[i]);
+            if (t == "---" || t == "...") {
+                blocks_.push_back(MarkdownBlock::code(
+                    "yaml", joinLines(Lines(lines_.begin() + 1, lines_.begin() + static_cast<std::ptrdiff_t>(i)))));
+                cursor_ = i + 1;
+                return;
+            }
+        }
+    }
+
+    void fenced(const Fence& fence) {
+        ++cursor_;
+        Lines taken;
+        while (cursor_ < lines_.size() && !closesFence(lines_[cursor_], fence)) {
+            const std::string& line = lines_[cursor_++];
+            taken.push_back(line.substr(std::min(indentation(line), fence.indent)));
+        }
+        if (cursor_ < lines_.size()) ++cursor_;
+        blocks_.push_back(MarkdownBlock::code(fence.language, joinLines(taken)));
+    }
+
+    void indentedCode() {
+        Lines taken;
+        while (cursor_ < lines_.size() && (isBlank(lines_[cursor_]) || indentation(lines_[cursor_]) >= 4)) {
+            const std::string& line = lines_[cursor_++];
+            taken.push_back(line.substr(std::min<std::size_t>(indentation(line), 4)));
+        }
+        while (!taken.empty() && isBlank(taken.back())) taken.pop_back();
+        blocks_.push_back(MarkdownBlock::code(std::nullopt, joinLines(taken)));
+    }
+
+    void paragraph() {
+        Lines taken{lines_[cursor_++]};
+        while (cursor_ < lines_.size()) {
+            const std::string& line = lines_[cursor_];
+            if (isBlank(line)) break;
+            if (const auto level = setextUnderline(line)) {
+                ++cursor_;
+                std::string text = joinAsText(taken);
+                std::replace(text.begin(), text.end(), '\n', ' ');
+                blocks_.push_back(MarkdownBlock::heading(*level, std::move(text)));
+                return;
+            }
+            if (interruptsParagraph(lines_, cursor_)) break;
+            taken.push_back(line);
+            ++cursor_;
+        }
+        blocks_.push_back(MarkdownBlock::paragraph(joinAsText(taken)));
+    }
+
+    void quote() {
+        Lines collected;
+        bool lastBlank = true;
+        while (cursor_ < lines_.size()) {
+            const std::string& line = lines_[cursor_];
+            if (auto content = quoteContent(line)) {
+                lastBlank = isBlank(*content);
+                collected.push_back(std::move(*content));
+            } else if (!isBlank(line) && !collected.empty() && !lastBlank && !interruptsParagraph(lines_, cursor_)) {
+                collected.push_back(line);
+                lastBlank = false;
+            } else {
+                break;
+            }
+            ++cursor_;
+        }
+        collected.emplace_back();
+        std::vector<std::string> paragraphs;
+        Lines current;
+        for (const std::string& line : collected) {
+            if (isBlank(line)) {
+                if (!current.empty()) paragraphs.push_back(joinAsText(current));
+                current.clear();
+                continue;
+            }
+            if (!current.empty() && listMarker(line)) {
+                std::string& previous = current.back();
+                previous.resize(trimTrailingBlanks(previous).size());
+                previous += "  ";
+            }
+            current.push_back(line);
+        }
+        std::string text;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            if (i > 0) text += "\n\n";
+            text += paragraphs[i];
+        }
+        blocks_.push_back(MarkdownBlock::quote(std::move(text)));
+    }
+
+    void table(TableStart start) {
+        cursor_ += 2;
+        std::vector<std::vector<std::string>> rows;
+        while (cursor_ < lines_.size()) {
+            const std::string& line = lines_[cursor_];
+            if (isBlank(line) || line.find('|') == std::string::npos || interruptsParagraph(lines_, cursor_)) break;
+            std::vector<std::string> cells = splitRow(line);
+            cells.resize(start.header.size());
+            rows.push_back(std::move(cells));
+            ++cursor_;
+        }
+        blocks_.push_back(MarkdownBlock::table(std::move(start.header), std::move(start.alignments), std::move(rows)));
+    }
+
+    void list() {
+        struct Level {
+            std::size_t indent;
+            std::size_t contentColumn;
+        };
+        std::vector<Level> stack;
+        std::vector<MarkdownListItem> items;
+        Lines current;
+        bool previousBlank = false;
+        while (cursor_ < lines_.size()) {
+            const std::string& line = lines_[cursor_];
+            if (isBlank(line)) {
+                previousBlank = true;
+                ++cursor_;
+                continue;
+            }
+            if (auto marker = listMarker(line); marker && !isThematicBreak(line)) {
+                if (!items.empty()) items.back().text = joinAsText(current);
+                while (!stack.empty()) {
+                    const Level top = stack.back();
+                    if (marker->indent >= std::min(top.indent + 2, top.contentColumn)) break;
+                    stack.pop_back();
+                    if (!(marker->indent < top.indent && !stack.empty())) break;
+                }
+                stack.push_back({marker->indent, marker->contentColumn});
+                MarkdownListItem item;
+                item.indent = static_cast<int>(stack.size()) - 1;
+                item.number = marker->number;
+                std::string& text = marker->text;
+                if (startsWith(text, "[ ] ")) {
+                    item.task = MarkdownTask::Open;
+                    text.erase(0, 4);
+                } else if (startsWith(text, "[x] ") || startsWith(text, "[X] ")) {
+                    item.task = MarkdownTask::Done;
+                    text.erase(0, 4);
+                } else if (text == "[ ]") {
+                    item.task = MarkdownTask::Open;
+                    text.clear();
+                } else if (text == "[x]" || text == "[X]") {
+                    item.task = MarkdownTask::Done;
+                    text.clear();
+                }
+                current.clear();
+                if (!text.empty()) current.push_back(text);
+                items.push_back(std::move(item));
+                previousBlank = false;
+                ++cursor_;
+                continue;
+            }
+            if (fenceOpener(line) || atxHeading(line) || quoteContent(line) || htmlStart(line) == HtmlKind::BlockTag)
+                break;
+            if (previousBlank) {
+                if (indentation(line) < 2) break;
+                current.emplace_back();
+                current.push_back(line);
+            } else {
+                if (indentation(line) < 2 && interruptsParagraph(lines_, cursor_)) break;
+                current.push_back(line);
+            }
+            previousBlank = false;
+            ++cursor_;
+        }
+        if (!items.empty()) items.back().text = joinAsText(current);
+        blocks_.push_back(MarkdownBlock::list(std::move(items)));
+    }
+
+    void html(HtmlKind kind) {
+        Lines taken;
+        if (kind == HtmlKind::Comment) {
+            while (cursor_ < lines_.size()) {
+                const std::string& line = lines_[cursor_++];
+                taken.push_back(line);
+                if (line.find("-->") != std::string::npos) break;
+            }
+        } else {
+            while (cursor_ < lines_.size() && !isBlank(lines_[cursor_])) taken.push_back(lines_[cursor_++]);
+        }
+        blocks_.push_back(MarkdownBlock::html(joinLines(taken)));
+    }
+
+    Lines lines_;
+    std::size_t cursor_ = 0;
+    std::vector<MarkdownBlock> blocks_;
+};
+
+}  // namespace
+
+MarkdownBlock MarkdownBlock::heading(int level, std::string text) {
+    MarkdownBlock b;
+    b.kind = Kind::Heading;
+    b.level = level;
+    b.text = std::move(text);
+    return b;
+}
+MarkdownBlock MarkdownBlock::paragraph(std::string text) {
+    MarkdownBlock b;
+    b.kind = Kind::Paragraph;
+    b.text = std::move(text);
+    return b;
+}
+MarkdownBlock MarkdownBlock::list(std::vector<MarkdownListItem> items) {
+    MarkdownBlock b;
+    b.kind = Kind::List;
+    b.items = std::move(items);
+    return b;
+}
+MarkdownBlock MarkdownBlock::quote(std::string text) {
+    MarkdownBlock b;
+    b.kind = Kind::Quote;
+    b.text = std::move(text);
+    return b;
+}
+MarkdownBlock MarkdownBlock::code(std::optional<std::string> language, std::string text) {
+    MarkdownBlock b;
+    b.kind = Kind::Code;
+    b.language = std::move(language);
+    b.text = std::move(text);
+    return b;
+}
+MarkdownBlock MarkdownBlock::rule() {
+    MarkdownBlock b;
+    b.kind = Kind::Rule;
+    return b;
+}
+MarkdownBlock MarkdownBlock::table(std::vector<std::string> header, std::vector<MarkdownAlignment> alignments,
+                                   std::vector<std::vector<std::string>> rows) {
+    MarkdownBlock b;
+    b.kind = Kind::Table;
+    b.header = std::move(header);
+    b.alignments = std::move(alignments);
+    b.rows = std::move(rows);
+    return b;
+}
+MarkdownBlock MarkdownBlock::html(std::string text) {
+    MarkdownBlock b;
+    b.kind = Kind::Html;
+    b.text = std::move(text);
+    return b;
+}
+
+std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view text) { return Parser(splitLines(text)).run(); }
+
+}  // namespace tolvan
