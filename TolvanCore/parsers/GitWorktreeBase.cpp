@@ -42,7 +42,7 @@ std::optional<std::string> GitWorktreeBase::fromReflog(std::string_view reflog, 
 
 std::optional<std::string> GitWorktreeBase::fromUpstream(std::string_view upstream, std::string_view branch,
                                                          const Branches& branches) {
-    const std::string_view trimmed = trimWhitespaceAndLineEnds(upstream);
+    const std::string_view trimmed = trimSpacesAndLineEnds(upstream);
     if (trimmed.empty()) return std::nullopt;
     std::string_view shortName = trimmed;
     if (!branches.contains(trimmed)) {

@@ -3,7 +3,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/sql/SQLLexer.h"
 #include "TolvanCore/text/Redaction.h"
-#include "TolvanCore/text/TextCuts.h"
+#include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
 namespace {
@@ -40,8 +40,8 @@ std::string AgentQuery::shortStatement(std::string_view sql, SQLDialect dialect,
             out += token.text;
         previousEnd = token.range.end();
     }
-    const std::string_view trimmed = TextCuts::trim(out, TextCuts::isBlank);
-    const std::string_view cut = TextCuts::firstGraphemes(trimmed, limit);
+    const std::string_view trimmed = trimBlanks(out);
+    const std::string_view cut = firstGraphemes(trimmed, limit);
     if (cut.size() == trimmed.size()) return std::string(trimmed);
     return std::string(cut) + std::string(kEllipsis);
 }

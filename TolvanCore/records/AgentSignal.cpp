@@ -1,7 +1,7 @@
 #include "TolvanCore/records/AgentSignal.h"
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/text/TextCuts.h"
+#include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
 namespace {
@@ -23,8 +23,8 @@ constexpr auto kFields = [](auto& v, auto& field) {
 AgentSignal AgentSignal::make(State state, std::optional<std::string_view> text, Timestamp at) {
     AgentSignal signal{state, std::nullopt, at};
     if (text) {
-        const std::string_view trimmed = TextCuts::trim(*text, TextCuts::isWhiteSpaceOrLineEnd);
-        if (!trimmed.empty()) signal.text = std::string(TextCuts::firstGraphemes(trimmed, kMaxTextCharacters));
+        const std::string_view trimmed = trimSpacesAndLineEnds(*text);
+        if (!trimmed.empty()) signal.text = std::string(firstGraphemes(trimmed, kMaxTextCharacters));
     }
     return signal;
 }

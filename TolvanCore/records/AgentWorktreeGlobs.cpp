@@ -2,7 +2,7 @@
 
 #include <fnmatch.h>
 
-#include "TolvanCore/text/TextCuts.h"
+#include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan::AgentWorktreeGlobs {
 namespace {
@@ -13,8 +13,8 @@ bool hasGlobCharacter(std::string_view component) { return component.find_first_
 
 std::optional<std::vector<std::string>> patterns(std::string_view text) {
     std::vector<std::string> result;
-    for (std::string_view line : TextCuts::splitLines(text)) {
-        const std::string_view trimmed = TextCuts::trim(line, TextCuts::isBlank);
+    for (std::string_view line : splitLines(text)) {
+        const std::string_view trimmed = trimBlanks(line);
         if (!trimmed.empty()) result.emplace_back(trimmed);
     }
     if (result.empty()) return std::nullopt;
@@ -22,7 +22,7 @@ std::optional<std::vector<std::string>> patterns(std::string_view text) {
 }
 
 std::optional<std::string> resolve(std::string_view pattern, std::string_view base, std::string_view home) {
-    const std::string_view trimmed = TextCuts::trim(pattern, TextCuts::isBlank);
+    const std::string_view trimmed = trimBlanks(pattern);
     if (trimmed.empty() || trimmed.front() == '#') return std::nullopt;
 
     std::string text;

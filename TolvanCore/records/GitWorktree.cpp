@@ -23,6 +23,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
     field("deletions", v.deletions);
     field("lastChange", v.lastChange);
     field("db", v.db);
+    field("signal", v.signal);
 };
 
 // The last non-empty piece at "-"; the whole name when there is none.

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/records/AgentSignal.h"
 #include "TolvanCore/records/WorktreeDB.h"
 
 namespace tolvan {
@@ -30,6 +31,7 @@ struct GitWorktree {
     std::optional<std::int64_t> deletions;
     std::optional<Timestamp> lastChange;
     std::optional<WorktreeDB> db;
+    std::optional<AgentSignal> signal;  // the last signal of an agent working here
 
     // The name shown for the worktree: its branch when the folder name looks
     // generated (agent-3f9c2a1), else the folder name.

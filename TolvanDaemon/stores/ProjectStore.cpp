@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TolvanCore/records/AgentWorktreeGlobs.h"
 #include "TolvanCore/records/DBConnection.h"
 #include "TolvanCore/records/FileRoot.h"
 #include "TolvanCore/records/GitRepo.h"
@@ -53,19 +54,15 @@ std::vector<std::string> onlyKnown(const std::vector<std::string>& ids, const st
     return out;
 }
 
-// A glob list read again as the settings text field reads it: one pattern a
-// line, trimmed of blanks, empty ones dropped; absent when none is left.
+// A glob list read again as the settings text field reads it, so a pattern
+// that holds a line end becomes two and blank ones go.
 std::optional<std::vector<std::string>> cleanedPatterns(const std::vector<std::string>& patterns) {
     std::string text;
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         if (i > 0) text += '\n';
         text += patterns[i];
     }
-    std::vector<std::string> out;
-    for (std::string_view line : splitLines(text))
-        if (const std::string_view p = trimBlanks(line); !p.empty()) out.emplace_back(p);
-    if (out.empty()) return std::nullopt;
-    return out;
+    return AgentWorktreeGlobs::patterns(text);
 }
 
 std::optional<bool> onOrAbsent(const std::optional<bool>& flag) {

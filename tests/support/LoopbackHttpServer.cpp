@@ -16,6 +16,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "TolvanCore/client/HttpTransport.h"
+
 namespace tolvan::testing {
 namespace {
 
@@ -169,6 +171,15 @@ void LoopbackHttpServer::serveOne(int connection, const Answer& answer) {
         waitReadable(stopFd_);
     }
     if (ssl != nullptr) SSL_free(ssl);
+}
+
+std::string errorOf(HttpTransport& transport, const HttpRequest& request) {
+    try {
+        transport.perform(request);
+    } catch (const TransportError& error) {
+        return error.what();
+    }
+    return "no error";
 }
 
 }  // namespace tolvan::testing

@@ -18,7 +18,16 @@
 
 struct ssl_ctx_st;
 
+namespace tolvan {
+struct HttpRequest;
+class HttpTransport;
+}  // namespace tolvan
+
 namespace tolvan::testing {
+
+// The message of the TransportError that `request` ends in; "no error" when
+// the exchange succeeds.
+std::string errorOf(HttpTransport& transport, const HttpRequest& request);
 
 struct ReceivedRequest {
     std::string head;  // request line and fields, up to and without the blank line

@@ -17,6 +17,7 @@ namespace tolvan {
 namespace {
 
 using testing::LoopbackHttpServer;
+using testing::errorOf;
 using testing::TestIdentity;
 using testing::TestKeyKind;
 
@@ -38,15 +39,6 @@ std::uint16_t closedPort() {
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
-}
-
-std::string errorOf(HttpTransport& transport, const HttpRequest& request) {
-    try {
-        transport.perform(request);
-    } catch (const TransportError& error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 TEST(TcpTransport, PlainExchangeWritesTheRequestAndReadsTheAnswer) {

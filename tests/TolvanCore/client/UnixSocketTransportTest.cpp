@@ -15,15 +15,7 @@ namespace tolvan {
 namespace {
 
 using testing::LoopbackHttpServer;
-
-std::string errorOf(HttpTransport& transport, const HttpRequest& request) {
-    try {
-        transport.perform(request);
-    } catch (const TransportError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing::errorOf;
 
 TEST(UnixSocketTransport, ExchangesWithLengthAndChunkedAnswers) {
     testing::TempDir dir;

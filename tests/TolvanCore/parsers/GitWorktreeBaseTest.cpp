@@ -85,6 +85,7 @@ TEST(GitWorktreeBase, ReadsTheBaseFromTheUpstream) {
         {"origin/feature", "feature", std::nullopt},   // tracks its namesake
         {"", "feature", std::nullopt},
         {" \n", "feature", std::nullopt},
+        {"origin/main\t", "feature", "origin/main\t"},   // a tab is not trimmed here
         {"main", "feature", "main"},
         {"origin/develop", "feature", "origin/develop"},
         {"/origin/feature", "feature", std::nullopt},   // leading "/" is not the split

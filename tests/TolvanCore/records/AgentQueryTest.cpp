@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/text/TextCuts.h"
+#include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
 namespace {
@@ -100,7 +100,7 @@ TEST(AgentQuery, LoggedStatementNeverExceedsLimitPlusOne) {
     for (int i = 0; i < 40; ++i) sql += "column_" + std::to_string(i) + ", ";
     sql += "x from t";
     const std::string s = AgentQuery::shortStatement(sql, SQLDialect::postgres, AgentQuery::kStatementLimit);
-    EXPECT_EQ(TextCuts::graphemeCount(s), 81u);
+    EXPECT_EQ(graphemeCount(s), 81u);
     EXPECT_TRUE(s.ends_with("\u2026"));
 }
 

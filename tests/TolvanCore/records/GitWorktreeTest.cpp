@@ -30,10 +30,16 @@ TEST(GitWorktree, RoundTripsAgainstGoldenText) {
     full.deletions = 0;
     full.lastChange = Timestamp::fromMillis(1709251199999);
     full.db = WorktreeDB{"localhost", 5432, "app", DBKind::Case::Postgres, std::nullopt, false};
+    full.signal = AgentSignal{AgentSignal::State::Waiting, "needs review", Timestamp::fromMillis(1741064767000)};
+    GitWorktree quietAgent = parsed();
+    quietAgent.signal = AgentSignal{AgentSignal::State::Done, std::nullopt, Timestamp::fromMillis(0)};
+    EXPECT_NE(encodeJson(full).find(
+                  R"("signal":{"at":"2025-03-04T05:06:07.000Z","state":"waiting","text":"needs review"})"),
+              std::string::npos);
     GitWorktree detached = parsed();
     detached.branch.reset();
     detached.head.reset();
-    for (const GitWorktree& w : {parsed(), full, detached}) {
+    for (const GitWorktree& w : {parsed(), full, detached, quietAgent}) {
         SCOPED_TRACE(encodeJson(w));
         EXPECT_EQ(decodeJson<GitWorktree>(encodeJson(w)), w);
     }

@@ -1,5 +1,9 @@
 #include "TolvanCore/text/UnicodeText.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "TolvanCore/text/NaturalOrder.h"
@@ -30,6 +34,12 @@ TEST(UnicodeText, SplitsAtEveryKindOfLineEnd) {
     }
 }
 
+TEST(UnicodeText, SplitsARunOfMixedLineEnds) {
+    const Lines expected = {"a", "", "b", "c", "d", "e", "f", "g", ""};
+    EXPECT_EQ(splitLines("a\r\n\r\nb\x0b" "c\x0c" "d\re\u0085f\u2028g\u2029"), expected);
+    EXPECT_EQ(splitLines(""), Lines{""});
+}
+
 TEST(UnicodeText, TrimsBlanksOrAllWhiteSpace) {
     EXPECT_EQ(trimBlanks(" \t\xC2\xA0 a b \xE3\x80\x80"), "a b");  // NBSP and ideographic space are Zs
     EXPECT_EQ(trimBlanks("\na\n"), "\na\n");                         // line ends are not blanks
@@ -37,10 +47,56 @@ TEST(UnicodeText, TrimsBlanksOrAllWhiteSpace) {
     EXPECT_EQ(trimWhitespaceAndLineEnds(" \n "), "");
 }
 
+TEST(UnicodeText, TrimsByCharacterClass) {
+    EXPECT_EQ(trimBlanks(" \t a b \t\u3000"), "a b");
+    EXPECT_EQ(trimBlanks("\n a\n"), "\n a\n");
+    EXPECT_EQ(trimSpacesAndLineEnds("\r\n\u2028 a \u0085\u00a0"), "a");
+    // The tab is a blank, and white space for names, but not a space here.
+    EXPECT_EQ(trimSpacesAndLineEnds("\ta\t"), "\ta\t");
+    EXPECT_EQ(trimWhitespaceAndLineEnds("\ta\t"), "a");
+    EXPECT_EQ(trimBlanks("   "), "");
+    EXPECT_EQ(trimBlanks(""), "");
+    EXPECT_EQ(trimBlanks("\xff a \xff"), "\xff a \xff");
+}
+
+TEST(UnicodeText, TellsLineEnds) {
+    for (char32_t c : {U'\n', U'\v', U'\f', U'\r', U'\u0085', U'\u2028', U'\u2029'}) {
+        SCOPED_TRACE(static_cast<std::uint32_t>(c));
+        EXPECT_TRUE(isLineEnd(c));
+    }
+    for (char32_t c : {U'\t', U' ', U'\u00a0', U'a'}) {
+        SCOPED_TRACE(static_cast<std::uint32_t>(c));
+        EXPECT_FALSE(isLineEnd(c));
+    }
+}
+
 TEST(UnicodeText, CountsUserPerceivedCharacters) {
     EXPECT_EQ(graphemeClusters("e\xCC\x81" "a").size(), 2u);
     EXPECT_EQ(graphemeClusters("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD").size(), 1u);  // thumbs up with skin tone
     EXPECT_TRUE(graphemeClusters("").empty());
+}
+
+TEST(UnicodeText, CountsAndCutsGraphemes) {
+    const struct {
+        std::string text;
+        std::size_t count;
+        std::size_t firstTwoBytes;
+    } cases[] = {
+        {"", 0, 0},
+        {"abc", 3, 2},
+        {"e\u0301x", 2, 4},                      // e with a combining accent is one character
+        {"\U0001F1F8\U0001F1EA!", 2, 9},          // a flag is one character
+        {"\U0001F469\u200D\U0001F4BB!", 2, 12},   // a joined emoji sequence is one character
+        {"\r\nx", 2, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(graphemeCount(c.text), c.count);
+        EXPECT_EQ(graphemeClusters(c.text).size(), c.count);
+        EXPECT_EQ(firstGraphemes(c.text, 2).size(), c.firstTwoBytes);
+    }
+    EXPECT_EQ(firstGraphemes("abc", 0), "");
+    EXPECT_EQ(firstGraphemes("abc", 9), "abc");
 }
 
 TEST(NaturalOrder, IgnoresCaseAndComparesDigitRunsByValue) {
