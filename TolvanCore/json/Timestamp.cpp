@@ -74,7 +74,7 @@ std::string formatTimestamp(Timestamp t) {
     const auto minutes = msOfDay / 60'000 % 60;
     const auto seconds = msOfDay / 1000 % 60;
     const auto millis = msOfDay % 1000;
-    char buffer[40];
+    char buffer[80];  // room for any 64-bit year, though writers stay within 0000-9999
     std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
                   static_cast<long long>(c.year), c.month, c.day, static_cast<long long>(hours),
                   static_cast<long long>(minutes), static_cast<long long>(seconds),
