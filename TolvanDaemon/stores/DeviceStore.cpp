@@ -27,6 +27,9 @@
 namespace tolvan {
 namespace {
 
+// Thousands of devices fit in well under a megabyte.
+constexpr std::size_t kMaxFileBytes = 8u << 20;
+
 constexpr auto kStoredFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("name", v.name);
@@ -122,17 +125,26 @@ std::shared_ptr<DeviceStore> DeviceStore::open(const std::filesystem::path& fold
     ensureDirectory(folder);
     const std::filesystem::path file = folder / "devices.json";
     FileContent content;
-    if (const std::optional<std::string> text = readFileIfExists(file)) {
-        try {
+    bool damaged = false;
+    try {
+        if (const std::optional<std::string> text = readFileIfExists(file, kMaxFileBytes))
             content = decodeJson<FileContent>(*text);
-        } catch (const DecodeError&) {
-            // A damaged list must not keep the box from starting; keeping the
-            // file beside it loses nothing, and every device simply pairs again.
-            const std::filesystem::path aside = moveAside(file);
-            std::fprintf(stderr, "tolvand: devices.json could not be decoded; moved it to %s and started with no paired devices\n",
-                         aside.c_str());
-            content = {};
-        }
+    } catch (const DecodeError&) {
+        damaged = true;
+    } catch (const std::system_error& e) {
+        // Far larger than any real list: damage too. Other read failures
+        // (permissions, I/O) are not the file's content and still stop us.
+        if (e.code().value() != EFBIG) throw;
+        damaged = true;
+    }
+    if (damaged) {
+        // A damaged list must not keep the box from starting; keeping the
+        // file beside it loses nothing, and every device simply pairs again.
+        const std::filesystem::path aside = moveAside(file);
+        std::fprintf(stderr,
+                     "tolvand: devices.json could not be decoded; moved it to %s and started with no paired devices\n",
+                     aside.c_str());
+        content = {};
     }
     return std::shared_ptr<DeviceStore>(new DeviceStore(file, std::move(boxName), std::move(content)));
 }

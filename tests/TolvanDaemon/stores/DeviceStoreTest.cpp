@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,17 @@ TEST(DeviceStoreOpen, MovesAnUndecodableFileAsideAndStartsEmpty) {
         store->save();
         EXPECT_EQ(readContent(dir.path()), DeviceStore::FileContent{});
     }
+}
+
+TEST(DeviceStoreOpen, MovesAnImplausiblyLargeFileAside) {
+    TempDir dir;
+    std::ofstream(dir / "devices.json") << "{";
+    fs::resize_file(dir / "devices.json", 9u << 20);  // sparse: cheap to make
+    ::testing::internal::CaptureStderr();
+    const auto store = DeviceStore::open(dir.path(), "studio");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store->devices().empty());
+    EXPECT_EQ(fs::file_size(dir / "devices.json.corrupt"), 9u << 20);
 }
 
 TEST(DeviceStoreOpen, AFileThatCannotBeReadStillFails) {
@@ -374,6 +386,47 @@ TEST_F(DeviceStoreTest, ObserversMayCallBackIntoTheStore) {
     store->observe([&] { seen = store->devices().size(); });
     store->rename(phone.id, "Phone 2");
     EXPECT_EQ(seen, 2u);
+}
+
+TEST_F(DeviceStoreTest, AFailedWriteIsReportedAndTheChangeStaysInMemory) {
+    // A non-empty folder where the file should be makes the replacing rename fail.
+    fs::remove(dir / "devices.json");
+    fs::create_directories(dir / "devices.json" / "blocker");
+    EXPECT_THROW(store->rename(ipad.id, "Tablet"), std::system_error);
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(store->device(ipad.id)->name, "Tablet");
+
+    EXPECT_THROW(store->remove(phone.id, at(0)), std::system_error);
+    EXPECT_FALSE(store->device(phone.id));
+    // The key check and shutdown ignore their write failures.
+    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0)),
+              (DeviceStore::Access{DeviceStore::AccessDevice{ipad.id, "Tablet"}}));
+    EXPECT_NO_THROW(store->save());
+
+    fs::remove_all(dir / "devices.json");
+    store->save();
+    EXPECT_EQ(readContent(dir.path()).devices.size(), 1u);
+}
+
+TEST_F(DeviceStoreTest, ConcurrentKeyChecksAndConnectionsKeepTheStateWhole) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                const Seeded& who = (i + t) % 2 ? ipad : phone;
+                store->access(who.key, "10.0.0." + std::to_string(t), at(i * 40'000));
+                const auto connection = std::make_shared<FakeConnection>();
+                store->trackConnection(connection, who.id);
+                store->devices();
+                connection->finishClose();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const auto& d : store->devices()) EXPECT_FALSE(d.online) << d.id;
+    EXPECT_EQ(readContent(dir.path()).devices.size(), 2u);
 }
 
 }  // namespace
