@@ -4,7 +4,7 @@
 #include <unicode/utf8.h>
 
 #include "TolvanCore/records/PairingCode.h"
-#include "TolvanCore/text/TextCuts.h"
+#include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
 namespace {
@@ -40,7 +40,7 @@ std::optional<std::string> DeviceKey::deviceID(std::string_view key) {
     if (!isLettersAndNumbers(id)) return std::nullopt;
     const std::string_view tail = rest.substr(underscore + 1);
     // Fewer than 32 bytes cannot hold 32 characters; skip the cluster count then.
-    if (tail.size() < kMinTail || TextCuts::graphemeCount(tail) < kMinTail) return std::nullopt;
+    if (tail.size() < kMinTail || graphemeCount(tail) < kMinTail) return std::nullopt;
     return std::string(id);
 }
 

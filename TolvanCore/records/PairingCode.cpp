@@ -9,7 +9,7 @@
 #include <unicode/locid.h>
 
 #include "TolvanCore/text/HexString.h"
-#include "TolvanCore/text/TextCuts.h"
+#include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
 namespace {
@@ -72,8 +72,8 @@ bool PairingCode::isValid(std::string_view text) {
 
 std::string PairingCode::display(std::string_view text) {
     const std::string code = normalize(text);
-    if (TextCuts::graphemeCount(code) != length) return std::string(text);
-    const std::string_view first = TextCuts::firstGraphemes(code, length / 2);
+    if (graphemeCount(code) != length) return std::string(text);
+    const std::string_view first = firstGraphemes(code, length / 2);
     return std::string(first) + "-" + code.substr(first.size());
 }
 

@@ -20,7 +20,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/records/DeviceKey.h"
 #include "TolvanCore/text/HexString.h"
-#include "TolvanCore/text/TextCuts.h"
+#include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/services/DaemonError.h"
 #include "TolvanDaemon/stores/DeviceConnection.h"
 
@@ -176,8 +176,8 @@ std::string DeviceStore::cleanName(std::string_view name) {
         }
         if (!isControlOrFormat(c)) kept.append(name.data() + start, static_cast<std::size_t>(i - start));
     }
-    const std::string_view trimmed = TextCuts::trim(kept, TextCuts::isWhiteSpaceOrLineEnd);
-    return std::string(TextCuts::firstGraphemes(trimmed, kMaxNameLength));
+    const std::string_view trimmed = trimSpacesAndLineEnds(kept);
+    return std::string(firstGraphemes(trimmed, kMaxNameLength));
 }
 
 std::string DeviceStore::keyHash(std::string_view text) { return sha256Hex(text); }
