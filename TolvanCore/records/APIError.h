@@ -24,6 +24,10 @@ struct APIError : std::exception {
 
     const char* what() const noexcept override { return message.c_str(); }
     bool operator==(const APIError& other) const;
+
+    // The box refused a key because its device was removed: access to that
+    // box is revoked.
+    bool isDeviceRemoved() const { return code == "device_removed"; }
 };
 
 struct ErrorResponse {

@@ -1,0 +1,23 @@
+#pragma once
+// What the device store needs of one HTTP connection that carried a paired
+// device's key: to tell it apart from others, to close it, and to hear when
+// it has closed. The HTTP server implements it; tests use a fake.
+
+#include <functional>
+
+namespace tolvan {
+
+class DeviceConnection {
+public:
+    virtual ~DeviceConnection() = default;
+
+    // Closes both directions without waiting for the result. May be called
+    // from any thread, more than once.
+    virtual void close() = 0;
+
+    // Registers `closed` to run once when the connection has closed, on any
+    // thread; runs it at once when the connection is already closed.
+    virtual void onClose(std::function<void()> closed) = 0;
+};
+
+}  // namespace tolvan
