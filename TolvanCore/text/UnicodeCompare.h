@@ -1,0 +1,24 @@
+#pragma once
+// Comparing UTF-8 texts the way people read them: canonical equivalence
+// (a precomposed "é" equals "e" with a combining accent) and the order a file
+// browser shows names in. Pure; any thread (each thread keeps its own
+// collator).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tolvan {
+
+// True when the texts are canonically equivalent (equal after NFC).
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+// The NFC form of a text, for hashing consistently with canonicallyEqual.
+std::string canonicalForm(std::string_view text);
+
+// Negative, zero or positive as `a` sorts before, with or after `b` in the
+// user's locale: case-insensitive, accents significant, runs of digits
+// compared by their numeric value ("Box 2" before "Box 10").
+int localizedStandardCompare(std::string_view a, std::string_view b);
+
+}  // namespace tolvan
