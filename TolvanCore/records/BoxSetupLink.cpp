@@ -15,7 +15,7 @@
 
 #include "TolvanCore/client/HostAddress.h"
 #include "TolvanCore/client/ServerPin.h"
-#include "TolvanCore/text/TextCuts.h"
+#include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Uri.h"
 
 namespace tolvan {
@@ -27,7 +27,6 @@ constexpr std::size_t kMaxAddresses = 4;
 constexpr std::size_t kMaxBoxName = 80;
 constexpr std::size_t kMaxCode = 128;
 
-bool isSpace(char32_t c) { return c == U'\t' || TextCuts::isWhiteSpaceOrLineEnd(c); }
 
 std::string lowered(std::string_view text) {
     std::string out(text);
@@ -172,7 +171,7 @@ std::string BoxSetup::link() const {
 }
 
 std::expected<BoxSetup, BoxSetup::Problem> BoxSetup::parse(std::string_view text) {
-    text = TextCuts::trim(text, isSpace);
+    text = trimWhitespaceAndLineEnds(text);
 
     const auto uri = Uri::parse(text);
     if (!uri || !equalsIgnoringCase(uri->scheme, kScheme)) return std::unexpected(Problem::NotASetup);
@@ -212,11 +211,11 @@ std::expected<BoxSetup, BoxSetup::Problem> BoxSetup::parse(std::string_view text
 
     std::optional<std::string> boxName;
     if (const QueryItem* box = firstItem(items, "box"); box && box->value && !box->value->empty())
-        boxName = std::string(TextCuts::firstGraphemes(*box->value, kMaxBoxName));
+        boxName = std::string(firstGraphemes(*box->value, kMaxBoxName));
 
     const QueryItem* codeItem = firstItem(items, "code");
     if (!codeItem || !codeItem->value || codeItem->value->empty() ||
-        TextCuts::graphemeCount(*codeItem->value) > kMaxCode)
+        graphemeCount(*codeItem->value) > kMaxCode)
         return std::unexpected(Problem::NoCode);
 
     BoxSetup setup;
@@ -247,10 +246,10 @@ std::string BoxSetup::hostLabel(std::string_view url) {
 }
 
 std::optional<std::string> BoxSetup::urlFromAddress(std::string_view typed, int defaultPort) {
-    const std::string_view text = TextCuts::trim(typed, isSpace);
+    const std::string_view text = trimWhitespaceAndLineEnds(typed);
     if (text.empty()) return std::nullopt;
     bool clean = true;
-    forEachCodePoint(text, [&clean](UChar32 c) { clean = clean && c >= 0 && !isSpace(static_cast<char32_t>(c)); });
+    forEachCodePoint(text, [&clean](UChar32 c) { clean = clean && c >= 0 && !isWhitespaceOrLineEnd(static_cast<char32_t>(c)); });
     if (!clean) return std::nullopt;
 
     std::optional<std::string> scheme;
