@@ -53,10 +53,10 @@ using TlsStream = net::ssl::stream<tcp::socket>;
 using IoError = beast::error_code;
 
 // While a route runs, the connection keeps reading so that a client that goes
-// away ends the request's stop token. Bytes that arrive meanwhile (a pipelined
-// request) are kept for the next parse, up to this much.
+// away ends the request's stop token. Bytes that arrive meanwhile (the next,
+// pipelined request) stay in the buffer for the next parse; the watch then
+// rests, since a client that is sending is not gone.
 constexpr std::size_t kWatchChunk = 4096;
-constexpr std::size_t kWatchCap = 64 * 1024;
 // After the last answer, unread input is drained for this long before the
 // socket closes, so the client reads the answer instead of a reset.
 constexpr std::chrono::milliseconds kLinger{2000};
@@ -297,7 +297,10 @@ private:
 
     void startWatch() {
         if (watchPending_ || peerGone_ || closed_) return;
-        if (state_ != State::Lingering && buffer_.size() >= kWatchCap) return;
+        if (state_ == State::Lingering)
+            buffer_.consume(buffer_.size());
+        else if (buffer_.size() > 0)
+            return;
         watchPending_ = true;
         stream_.async_read_some(buffer_.prepare(kWatchChunk), [self = this->shared_from_this()](IoError ec, std::size_t n) {
             self->onWatch(ec, n);
@@ -316,13 +319,9 @@ private:
         }
         buffer_.commit(n);
         switch (state_) {
-            case State::Lingering:
-                buffer_.consume(buffer_.size());
-                return startWatch();
-            case State::Handling:
-            case State::Writing: return startWatch();
+            case State::Lingering: return startWatch();
             case State::Idle: cancelTimer(); return readRequest();
-            default: return;
+            default: return;  // Handling, Writing: finishRequest() parses what came
         }
     }
 
@@ -497,6 +496,7 @@ private:
 
     void lingerClose() {
         if (closed_ || state_ == State::Lingering) return;
+        if (peerGone_) return closeNow();  // nobody left to read the answer
         state_ = State::Lingering;
         IoError ignored;
         lowestLayer(stream_).shutdown(net::socket_base::shutdown_send, ignored);
