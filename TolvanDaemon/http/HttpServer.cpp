@@ -407,11 +407,13 @@ private:
     // Runs `start` on the strand and blocks this worker until it reports.
     template <class Start>
     bool waitOnStrand(Start start) {
-        std::promise<bool> promise;
-        auto future = promise.get_future();
-        net::post(stream_.get_executor(), [this, &promise, &start] {
-            if (closed_) return promise.set_value(false);
-            start(std::function<void(bool)>([&promise](bool ok) { promise.set_value(ok); }));
+        // Shared, so the strand may still be inside set_value() when this
+        // thread wakes up and returns.
+        auto promise = std::make_shared<std::promise<bool>>();
+        auto future = promise->get_future();
+        net::post(stream_.get_executor(), [this, promise, &start] {
+            if (closed_) return promise->set_value(false);
+            start(std::function<void(bool)>([promise](bool ok) { promise->set_value(ok); }));
         });
         return future.get();
     }
@@ -554,14 +556,14 @@ public:
     }
 
     void close() override {
-        std::promise<void> closed;
-        net::post(acceptor_.get_executor(), [this, &closed] {
+        auto closed = std::make_shared<std::promise<void>>();
+        net::post(acceptor_.get_executor(), [self = this->shared_from_this(), closed] {
             IoError ignored;
-            acceptor_.close(ignored);
-            retry_.cancel();
-            closed.set_value();
+            self->acceptor_.close(ignored);
+            self->retry_.cancel();
+            closed->set_value();
         });
-        closed.get_future().wait();
+        closed->get_future().wait();
     }
 
 private:
