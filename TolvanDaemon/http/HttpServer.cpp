@@ -1,16 +1,10 @@
 #include "TolvanDaemon/http/HttpServer.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <openssl/ssl.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -33,11 +27,11 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
-#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/http/HeaderName.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/http/TlsContext.h"
+#include "TolvanDaemon/http/UnixSocketFile.h"
 #include "TolvanDaemon/http/WorkerPool.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
@@ -597,35 +591,6 @@ std::shared_ptr<Listener> startAccepting(ServerCore& core, typename Protocol::ac
     return loop;
 }
 
-// Removes a socket file that an earlier run left behind. Only a socket that
-// nobody answers on is removed; a live one, or any other kind of file, is
-// refused so that one box cannot silently take over another's socket.
-void replaceStaleSocket(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return;
-        throw std::system_error(errno, std::generic_category(), "cannot inspect " + path.string());
-    }
-    if (!S_ISSOCK(st.st_mode))
-        throw std::system_error(EEXIST, std::generic_category(), path.string() + " exists and is not a socket");
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot probe " + path.string());
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.native().size());
-    const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    const int error = connected == 0 ? 0 : errno;
-    ::close(fd);
-    // EAGAIN: a listener whose backlog is full is still a listener.
-    if (connected == 0 || error == EAGAIN || error == EINPROGRESS)
-        throw std::system_error(EADDRINUSE, std::generic_category(), "another process answers on " + path.string());
-    if (error != ECONNREFUSED && error != ENOENT)
-        throw std::system_error(error, std::generic_category(), "cannot probe " + path.string());
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        throw std::system_error(errno, std::generic_category(), "cannot remove the stale socket " + path.string());
-}
-
 }  // namespace
 
 struct HttpServer::Impl {
@@ -687,24 +652,16 @@ struct HttpServer::Impl {
 
     void listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router) {
         checkRunning();
-        if (path.native().size() >= sizeof(sockaddr_un{}.sun_path))
-            throw std::system_error(ENAMETOOLONG, std::generic_category(),
-                                    "the socket path is too long for a unix socket: " + path.string());
-        if (path.has_parent_path()) ensureDirectory(path.parent_path(), 0700);
-        replaceStaleSocket(path);
+        UnixSocketFile::prepare(path);
 
         IoError ec;
         unixsock::acceptor acceptor(net::make_strand(core.io));
         acceptor.open(unixsock(), ec);
         if (!ec) acceptor.bind(unixsock::endpoint(path.native()), ec);
         if (ec) throw systemError(ec, "cannot listen on " + path.string());
-        if (::chmod(path.c_str(), 0600) != 0)
-            throw std::system_error(errno, std::generic_category(), "cannot set " + path.string() + " to 0600");
+        const UnixSocketFile file = UnixSocketFile::claim(path);
         acceptor.listen(256, ec);
         if (ec) throw systemError(ec, "cannot listen on " + path.string());
-        struct stat st {};
-        ::lstat(path.c_str(), &st);
-        const ino_t inode = st.st_ino;
 
         ServerCore& c = core;
         const SocketAddress local{SocketAddress::Family::Unix, {}, 0, path.string()};
@@ -723,10 +680,7 @@ struct HttpServer::Impl {
         });
         // The file goes when the server stops, unless another run has
         // replaced it meanwhile.
-        addListener(std::move(listener), [path, inode] {
-            struct stat now {};
-            if (::lstat(path.c_str(), &now) == 0 && now.st_ino == inode) ::unlink(path.c_str());
-        });
+        addListener(std::move(listener), [file] { file.remove(); });
     }
 
     void stop() {

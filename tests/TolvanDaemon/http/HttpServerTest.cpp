@@ -117,9 +117,9 @@ protected:
 
     testing::TempDir dir;
     std::shared_ptr<Router> router = std::make_shared<Router>();
-    std::unique_ptr<HttpServer> server;
     Flag streamGo, pollEntered, pollEnded;
     std::atomic<bool> pollSawStop{false};
+    std::unique_ptr<HttpServer> server;  // last: stops before the routes' state goes
 };
 
 TEST_F(HttpServerTest, RoutesRequestsAndAnswersUnknownOnesItself) {
@@ -379,6 +379,8 @@ TEST_F(HttpServerTest, ReplacesOnlyASocketFileThatNobodyAnswers) {
     writeFileAtomically(file, "keep me");
     EXPECT_THROW(second.listenUnix(file, router), std::system_error);
     EXPECT_EQ(readFileIfExists(file), "keep me");
+
+    EXPECT_THROW(second.listenUnix(dir / std::string(120, 'x'), router), std::system_error);
 }
 
 TEST_F(HttpServerTest, StopEndsLongPollsAtOnceAndAnswersThem) {
