@@ -1,0 +1,755 @@
+#include "TolvanDaemon/http/HttpServer.h"
+
+#include <sys/socket.h>
+
+#include <openssl/ssl.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/local/stream_protocol.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+
+#include "TolvanDaemon/http/HeaderName.h"
+#include "TolvanDaemon/http/Response.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/http/TlsContext.h"
+#include "TolvanDaemon/http/UnixSocketFile.h"
+#include "TolvanDaemon/http/WorkerPool.h"
+#include "TolvanDaemon/services/DaemonError.h"
+
+namespace tolvan {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using unixsock = net::local::stream_protocol;
+using TlsStream = net::ssl::stream<tcp::socket>;
+using IoError = beast::error_code;
+
+// While a route runs, the connection keeps reading so that a client that goes
+// away ends the request's stop token. Bytes that arrive meanwhile (the next,
+// pipelined request) stay in the buffer for the next parse; the watch then
+// rests, since a client that is sending is not gone.
+constexpr std::size_t kWatchChunk = 4096;
+// After the last answer, unread input is drained for this long before the
+// socket closes, so the client reads the answer instead of a reset.
+constexpr std::chrono::milliseconds kLinger{2000};
+
+std::system_error systemError(const IoError& ec, const std::string& what) {
+    return std::system_error(static_cast<std::error_code>(ec), what);
+}
+
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+struct ConnectionInfo {
+    std::optional<SocketAddress> remote;
+    std::optional<SocketAddress> local;
+    std::optional<PeerCredentials> peer;
+};
+
+SocketAddress ipAddress(const tcp::endpoint& endpoint) {
+    net::ip::address address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
+    return SocketAddress{SocketAddress::Family::Ip, address.to_string(), endpoint.port(), {}};
+}
+
+class SessionBase {
+public:
+    virtual ~SessionBase() = default;
+    // Both only post to the session's strand, so any thread may call them.
+    virtual void serverStopping() = 0;
+    virtual void forceClose() = 0;
+};
+
+// What sessions and listeners share with the server. Member order matters:
+// the io_context goes first on destruction, and the handlers it drops then
+// still find the session registry alive.
+struct ServerCore {
+    explicit ServerCore(HttpServerOptions o)
+        : options(std::move(o)), pool(options.workerThreads, options.maxQueuedRequests) {}
+
+    // False once the server stops: the caller must not start the session.
+    bool registerSession(SessionBase* key, std::weak_ptr<SessionBase> session) {
+        std::scoped_lock lock(sessionsMutex);
+        if (stopping) return false;
+        sessions.emplace(key, std::move(session));
+        return true;
+    }
+    void unregisterSession(SessionBase* key) {
+        {
+            std::scoped_lock lock(sessionsMutex);
+            sessions.erase(key);
+        }
+        sessionsChanged.notify_all();
+    }
+    std::vector<std::shared_ptr<SessionBase>> liveSessions() {
+        std::vector<std::shared_ptr<SessionBase>> out;
+        std::scoped_lock lock(sessionsMutex);
+        for (auto& [key, weak] : sessions)
+            if (auto s = weak.lock()) out.push_back(std::move(s));
+        return out;
+    }
+    bool waitForSessions(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(sessionsMutex);
+        return sessionsChanged.wait_until(lock, deadline, [this] { return sessions.empty(); });
+    }
+
+    const HttpServerOptions options;
+    std::condition_variable sessionsChanged;
+    std::mutex sessionsMutex;
+    // guarded by sessionsMutex
+    std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions;
+    std::atomic<bool> stopping{false};  // written under sessionsMutex
+
+    WorkerPool pool;
+    net::io_context io;
+};
+
+tcp::socket& lowestLayer(tcp::socket& s) { return s; }
+tcp::socket& lowestLayer(TlsStream& s) { return s.next_layer(); }
+unixsock::socket& lowestLayer(unixsock::socket& s) { return s; }
+
+// One connection: reads requests one after another, hands each to the worker
+// pool and writes its answer. Every member is touched only on the
+// connection's strand, except where a worker waits for a write it posted.
+template <class Stream>
+class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
+public:
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
+    Session(ServerCore& core, Stream stream, std::shared_ptr<const Router> router, ConnectionInfo info,
+            std::shared_ptr<net::ssl::context> tls = {})
+        : core_(core),
+          tls_(std::move(tls)),
+          stream_(std::move(stream)),
+          timer_(stream_.get_executor()),
+          router_(std::move(router)),
+          info_(std::move(info)) {}
+
+    ~Session() override { core_.unregisterSession(this); }
+
+    void start() {
+        net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->begin(); });
+    }
+
+    void serverStopping() override {
+        net::post(stream_.get_executor(), [self = this->shared_from_this()] { self->onServerStopping(); });
+    }
+    void forceClose() override {
+        net::post(stream_.get_executor(), [self = this->shared_from_this()] { self->closeNow(); });
+    }
+
+private:
+    enum class State { Starting, Reading, Handling, Writing, Idle, Lingering };
+
+    void begin() {
+        if (!core_.registerSession(this, this->weak_from_this())) return closeNow();
+        if constexpr (kTls) {
+            armTimer(core_.options.handshakeTimeout);
+            stream_.async_handshake(net::ssl::stream_base::server, [self = this->shared_from_this()](IoError ec) {
+                self->cancelTimer();
+                if (ec) return self->closeNow();
+                self->readRequest();
+            });
+        } else {
+            readRequest();
+        }
+    }
+
+    // Timer ------------------------------------------------------------------
+
+    void armTimer(std::chrono::milliseconds after) {
+        timer_.expires_after(after);
+        timer_.async_wait([self = this->shared_from_this()](IoError ec) {
+            if (ec == net::error::operation_aborted) return;
+            // A wait that completed just as the timer was moved is stale.
+            if (self->timer_.expiry() <= std::chrono::steady_clock::now()) self->closeNow();
+        });
+    }
+    void cancelTimer() { timer_.expires_at(std::chrono::steady_clock::time_point::max()); }
+
+    // Reading ----------------------------------------------------------------
+
+    void readRequest() {
+        if (closed_) return;
+        if (closing_ || peerGone_) return lingerClose();
+        state_ = State::Reading;
+        parser_.emplace();
+        parser_->body_limit(core_.options.maxBodyBytes);
+        parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
+        armTimer(core_.options.idleTimeout);
+        // The head first: an oversized body is refused before the client
+        // sends it, and "Expect: 100-continue" gets its interim answer.
+        http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](IoError ec, std::size_t) {
+            self->onHeader(ec);
+        });
+    }
+
+    void onHeader(IoError ec) {
+        if (ec) return onReadFailed(ec);
+        auto& request = parser_->get();
+        const auto expect = request.find(http::field::expect);
+        if (expect != request.end() && beast::iequals(expect->value(), "100-continue") && !parser_->is_done()) {
+            auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, request.version());
+            http::async_write(stream_, *interim, [self = this->shared_from_this(), interim](IoError ec, std::size_t) {
+                if (ec) return self->closeNow();
+                self->readBody();
+            });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](IoError ec, std::size_t) {
+            if (ec) return self->onReadFailed(ec);
+            self->cancelTimer();
+            self->dispatchRequest();
+        });
+    }
+
+    void onReadFailed(IoError ec) {
+        cancelTimer();
+        if (closed_) return;
+        // The refusal answers in the version of the request it refuses.
+        isHead_ = false;
+        if (parser_ && parser_->is_header_done()) version_ = parser_->get().version();
+        if (ec == http::error::body_limit) {
+            closing_ = true;
+            return writeResponse(errorResponse(
+                DaemonError::tooLarge("the request body is over " + sizeText(core_.options.maxBodyBytes))));
+        }
+        if (ec == http::error::header_limit) {
+            closing_ = true;
+            return writeResponse(Response{431, "Request Header Fields Too Large", {}, {}, {}});
+        }
+        if (ec.category() == http::make_error_code(http::error::bad_method).category() &&
+            ec != http::error::end_of_stream && ec != http::error::partial_message) {
+            closing_ = true;
+            return writeResponse(Response{400, {}, {}, {}, {}});
+        }
+        closeNow();  // end of stream, reset, time-out
+    }
+
+    void dispatchRequest() {
+        auto& request = parser_->get();
+        RequestData data;
+        data.method = std::string(request.method_string());
+        data.target = std::string(request.target());
+        for (const auto& field : request)
+            data.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        data.body = std::move(request.body());
+        data.remoteAddress = info_.remote;
+        data.localAddress = info_.local;
+        data.peerCredentials = info_.peer;
+
+        requestStop_ = std::stop_source();
+        if (core_.stopping) {
+            closing_ = true;
+            requestStop_.request_stop();
+        }
+        data.stopToken = requestStop_.get_token();
+        keepAlive_ = request.keep_alive();
+        isHead_ = request.method() == http::verb::head;
+        version_ = request.version();
+        parser_.reset();
+
+        state_ = State::Handling;
+        startWatch();
+        auto context = std::make_shared<RequestContext>(std::move(data));
+        const bool queued = core_.pool.trySubmit([self = this->shared_from_this(), context] { self->work(*context); });
+        if (!queued)
+            writeResponse(errorResponse(DaemonError::busy("the box is busy, try again in a moment", 1)));
+    }
+
+    // Watching for a client that goes away ------------------------------------
+
+    void startWatch() {
+        if (watchPending_ || peerGone_ || closed_) return;
+        if (state_ == State::Lingering)
+            buffer_.consume(buffer_.size());
+        else if (buffer_.size() > 0)
+            return;
+        watchPending_ = true;
+        stream_.async_read_some(buffer_.prepare(kWatchChunk), [self = this->shared_from_this()](IoError ec, std::size_t n) {
+            self->onWatch(ec, n);
+        });
+    }
+
+    void onWatch(IoError ec, std::size_t n) {
+        watchPending_ = false;
+        if (ec) {
+            peerGone_ = true;
+            requestStop_.request_stop();
+            // A running route still answers into the void; its write fails or
+            // finishes and then closes the connection.
+            if (state_ == State::Handling || state_ == State::Writing) return;
+            return closeNow();
+        }
+        buffer_.commit(n);
+        switch (state_) {
+            case State::Lingering: return startWatch();
+            case State::Idle: cancelTimer(); return readRequest();
+            default: return;  // Handling, Writing: finishRequest() parses what came
+        }
+    }
+
+    // Answering --------------------------------------------------------------
+
+    // On a worker thread: the route, then the answer.
+    void work(RequestContext& context) {
+        Response response = router_->handle(context);
+        if (!response.stream || isHead_) {
+            net::post(stream_.get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
+                self->writeResponse(std::move(r));
+            });
+            return;
+        }
+        bool ok = waitOnStrand([&](auto done) { writeStreamHead(response, std::move(done)); });
+        if (ok) {
+            Writer writer(*this, context.stopToken());
+            try {
+                response.stream(writer);
+                ok = writer.ok();
+            } catch (...) {
+                ok = false;
+            }
+        }
+        if (ok) ok = waitOnStrand([&](auto done) { writeLastChunk(std::move(done)); });
+        net::post(stream_.get_executor(), [self = this->shared_from_this(), ok] {
+            self->cancelTimer();
+            if (ok)
+                self->finishRequest();
+            else
+                self->closeNow();
+        });
+    }
+
+    template <class Body>
+    void fillHead(http::response<Body>& out, const Response& r) {
+        out.version(version_);
+        out.result(static_cast<unsigned>(r.status));
+        if (!r.reason.empty()) out.reason(r.reason);
+        for (const auto& [name, value] : r.headers) {
+            // Framing is the server's: a route cannot make the message lie about its length.
+            if (headerNameEquals(name, "Content-Length") || headerNameEquals(name, "Transfer-Encoding") ||
+                headerNameEquals(name, "Connection"))
+                continue;
+            out.insert(name, value);
+        }
+        if (!core_.options.serverName.empty() && out.find(http::field::server) == out.end())
+            out.set(http::field::server, core_.options.serverName);
+        out.keep_alive(keepAlive_ && !closing_ && !peerGone_);
+    }
+
+    static bool bodyForbidden(int status) { return status < 200 || status == 204 || status == 304; }
+
+    void writeResponse(Response r) {
+        if (closed_) return;
+        state_ = State::Writing;
+        armTimer(core_.options.idleTimeout);
+        const auto done = [self = this->shared_from_this()](IoError ec, std::size_t) {
+            self->cancelTimer();
+            if (ec) return self->closeNow();
+            self->finishRequest();
+        };
+        if (isHead_ || bodyForbidden(r.status)) {
+            // The head alone: what a GET would send, without its body.
+            auto out = std::make_shared<http::response<http::empty_body>>();
+            fillHead(*out, r);
+            if (r.stream)
+                out->chunked(true);
+            else if (!bodyForbidden(r.status))
+                out->content_length(r.body.size());
+            auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*out);
+            http::async_write_header(stream_, *serializer,
+                                     [out, serializer, done](IoError ec, std::size_t n) { done(ec, n); });
+            return;
+        }
+        auto out = std::make_shared<http::response<http::string_body>>();
+        fillHead(*out, r);
+        out->body() = std::move(r.body);
+        out->prepare_payload();
+        http::async_write(stream_, *out, [out, done](IoError ec, std::size_t n) { done(ec, n); });
+    }
+
+    // Runs `start` on the strand and blocks this worker until it reports.
+    template <class Start>
+    bool waitOnStrand(Start start) {
+        // Shared, so the strand may still be inside set_value() when this
+        // thread wakes up and returns.
+        auto promise = std::make_shared<std::promise<bool>>();
+        auto future = promise->get_future();
+        net::post(stream_.get_executor(), [this, promise, &start] {
+            if (closed_) return promise->set_value(false);
+            start(std::function<void(bool)>([promise](bool ok) { promise->set_value(ok); }));
+        });
+        return future.get();
+    }
+
+    void writeStreamHead(const Response& r, std::function<void(bool)> done) {
+        state_ = State::Writing;
+        chunked_ = version_ >= 11;
+        if (!chunked_) keepAlive_ = false;  // HTTP/1.0 ends the body by closing
+        auto out = std::make_shared<http::response<http::empty_body>>();
+        fillHead(*out, r);
+        if (chunked_) out->chunked(true);
+        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*out);
+        armTimer(core_.options.idleTimeout);
+        http::async_write_header(stream_, *serializer,
+                                 [self = this->shared_from_this(), out, serializer, done](IoError ec, std::size_t) {
+                                     self->cancelTimer();
+                                     done(!ec);
+                                 });
+    }
+
+    void writeChunk(std::shared_ptr<std::string> bytes, std::function<void(bool)> done) {
+        armTimer(core_.options.idleTimeout);
+        auto finish = [self = this->shared_from_this(), bytes, done](IoError ec, std::size_t) {
+            self->cancelTimer();
+            done(!ec);
+        };
+        if (chunked_)
+            net::async_write(stream_, http::make_chunk(net::buffer(*bytes)), std::move(finish));
+        else
+            net::async_write(stream_, net::buffer(*bytes), std::move(finish));
+    }
+
+    void writeLastChunk(std::function<void(bool)> done) {
+        if (!chunked_) return done(true);
+        armTimer(core_.options.idleTimeout);
+        net::async_write(stream_, http::make_chunk_last(), [self = this->shared_from_this(), done](IoError ec, std::size_t) {
+            self->cancelTimer();
+            done(!ec);
+        });
+    }
+
+    class Writer final : public ChunkWriter {
+    public:
+        Writer(Session& session, std::stop_token stop) : session_(session), stop_(std::move(stop)) {}
+        bool write(std::string_view bytes) override {
+            if (!ok_) return false;
+            if (bytes.empty()) return true;
+            auto data = std::make_shared<std::string>(bytes);
+            ok_ = session_.waitOnStrand([&](auto done) { session_.writeChunk(data, std::move(done)); });
+            return ok_;
+        }
+        std::stop_token stopToken() const override { return stop_; }
+        bool ok() const { return ok_; }
+
+    private:
+        Session& session_;
+        std::stop_token stop_;
+        bool ok_ = true;
+    };
+
+    void finishRequest() {
+        if (closed_) return;
+        if (!keepAlive_ || closing_ || peerGone_) return lingerClose();
+        state_ = State::Idle;
+        if (watchPending_) {
+            // The pending watch read doubles as the wait for the next request.
+            armTimer(core_.options.idleTimeout);
+            return;
+        }
+        readRequest();
+    }
+
+    // Closing ----------------------------------------------------------------
+
+    void onServerStopping() {
+        closing_ = true;
+        requestStop_.request_stop();
+        // A connection between requests closes now; one with a running route
+        // closes after its answer.
+        if (state_ == State::Starting || state_ == State::Reading || state_ == State::Idle) closeNow();
+    }
+
+    void lingerClose() {
+        if (closed_ || state_ == State::Lingering) return;
+        if (peerGone_) return closeNow();  // nobody left to read the answer
+        state_ = State::Lingering;
+        IoError ignored;
+        lowestLayer(stream_).shutdown(net::socket_base::shutdown_send, ignored);
+        armTimer(std::min(kLinger, core_.options.idleTimeout));
+        startWatch();
+    }
+
+    void closeNow() {
+        if (closed_) return;
+        closed_ = true;
+        cancelTimer();
+        requestStop_.request_stop();
+        IoError ignored;
+        lowestLayer(stream_).shutdown(net::socket_base::shutdown_both, ignored);
+        lowestLayer(stream_).close(ignored);
+    }
+
+    ServerCore& core_;
+    std::shared_ptr<net::ssl::context> tls_;  // outlives the stream that uses it
+    Stream stream_;
+    net::steady_timer timer_;
+    std::shared_ptr<const Router> router_;
+    const ConnectionInfo info_;
+
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::stop_source requestStop_;
+    State state_ = State::Starting;
+    bool keepAlive_ = true;
+    bool isHead_ = false;
+    bool chunked_ = true;
+    unsigned version_ = 11;
+    bool watchPending_ = false;
+    bool peerGone_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+};
+
+class Listener {
+public:
+    virtual ~Listener() = default;
+    virtual void close() = 0;  // blocks until the acceptor is closed
+};
+
+template <class Protocol, class Accepted>
+class AcceptLoop : public Listener, public std::enable_shared_from_this<AcceptLoop<Protocol, Accepted>> {
+public:
+    using Acceptor = typename Protocol::acceptor;
+
+    AcceptLoop(ServerCore& core, Acceptor acceptor, Accepted accepted)
+        : core_(core), acceptor_(std::move(acceptor)), retry_(acceptor_.get_executor()), accepted_(std::move(accepted)) {}
+
+    void start() {
+        net::post(acceptor_.get_executor(), [self = this->shared_from_this()] { self->acceptNext(); });
+    }
+
+    void close() override {
+        auto closed = std::make_shared<std::promise<void>>();
+        net::post(acceptor_.get_executor(), [self = this->shared_from_this(), closed] {
+            IoError ignored;
+            self->acceptor_.close(ignored);
+            self->retry_.cancel();
+            closed->set_value();
+        });
+        closed->get_future().wait();
+    }
+
+private:
+    void acceptNext() {
+        if (!acceptor_.is_open()) return;
+        acceptor_.async_accept(net::make_strand(core_.io), [self = this->shared_from_this()](
+                                                                IoError ec, typename Protocol::socket socket) {
+            if (!self->acceptor_.is_open()) return;
+            if (!ec) {
+                self->accepted_(std::move(socket));
+                return self->acceptNext();
+            }
+            // Out of descriptors and the like: try again shortly instead of spinning.
+            self->retry_.expires_after(std::chrono::milliseconds(50));
+            self->retry_.async_wait([self](IoError wait) {
+                if (!wait) self->acceptNext();
+            });
+        });
+    }
+
+    ServerCore& core_;
+    Acceptor acceptor_;
+    net::steady_timer retry_;
+    Accepted accepted_;
+};
+
+template <class Protocol, class Accepted>
+std::shared_ptr<Listener> startAccepting(ServerCore& core, typename Protocol::acceptor acceptor, Accepted accepted) {
+    auto loop = std::make_shared<AcceptLoop<Protocol, Accepted>>(core, std::move(acceptor), std::move(accepted));
+    loop->start();
+    return loop;
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+    explicit Impl(HttpServerOptions options) : core(std::move(options)), work(net::make_work_guard(core.io)) {
+        for (std::size_t i = 0; i < std::max<std::size_t>(1, core.options.ioThreads); ++i)
+            ioThreads.emplace_back([this] { core.io.run(); });
+    }
+
+    void addListener(std::shared_ptr<Listener> listener, std::function<void()> onStop = {}) {
+        std::scoped_lock lock(listenersMutex);
+        listeners.push_back(std::move(listener));
+        if (onStop) cleanups.push_back(std::move(onStop));
+    }
+
+    void checkRunning() {
+        if (core.stopping) throw std::system_error(ECANCELED, std::generic_category(), "the server has stopped");
+    }
+
+    std::uint16_t listenTcp(const std::string& host, std::uint16_t port, std::shared_ptr<const Router> router,
+                            std::shared_ptr<net::ssl::context> tls) {
+        checkRunning();
+        const std::string where = host + ":" + std::to_string(port);
+        IoError ec;
+        tcp::endpoint endpoint;
+        const auto address = net::ip::make_address(host, ec);
+        if (!ec) {
+            endpoint = tcp::endpoint(address, port);
+        } else {
+            tcp::resolver resolver(core.io);
+            const auto results = resolver.resolve(host, std::to_string(port), ec);
+            if (ec || results.empty()) throw systemError(ec, "cannot resolve " + host);
+            endpoint = *results.begin();
+        }
+        tcp::acceptor acceptor(net::make_strand(core.io));
+        acceptor.open(endpoint.protocol(), ec);
+        if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+        if (!ec) acceptor.bind(endpoint, ec);
+        if (!ec) acceptor.listen(256, ec);
+        if (ec) throw systemError(ec, "cannot listen on " + where);
+        const std::uint16_t bound = acceptor.local_endpoint().port();
+
+        ServerCore& c = core;
+        auto listener = startAccepting<tcp>(core, std::move(acceptor), [&c, router, tls](tcp::socket socket) {
+            ConnectionInfo info;
+            IoError ignored;
+            if (const auto remote = socket.remote_endpoint(ignored); !ignored) info.remote = ipAddress(remote);
+            if (const auto local = socket.local_endpoint(ignored); !ignored) info.local = ipAddress(local);
+            socket.set_option(tcp::no_delay(true), ignored);
+            if (tls) {
+                std::make_shared<Session<TlsStream>>(c, TlsStream(std::move(socket), *tls), router, std::move(info), tls)
+                    ->start();
+            } else {
+                std::make_shared<Session<tcp::socket>>(c, std::move(socket), router, std::move(info))->start();
+            }
+        });
+        addListener(std::move(listener));
+        return bound;
+    }
+
+    void listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router) {
+        checkRunning();
+        UnixSocketFile::prepare(path);
+
+        IoError ec;
+        unixsock::acceptor acceptor(net::make_strand(core.io));
+        acceptor.open(unixsock(), ec);
+        if (!ec) acceptor.bind(unixsock::endpoint(path.native()), ec);
+        if (ec) throw systemError(ec, "cannot listen on " + path.string());
+        const UnixSocketFile file = UnixSocketFile::claim(path);
+        acceptor.listen(256, ec);
+        if (ec) throw systemError(ec, "cannot listen on " + path.string());
+
+        ServerCore& c = core;
+        const SocketAddress local{SocketAddress::Family::Unix, {}, 0, path.string()};
+        auto listener = startAccepting<unixsock>(core, std::move(acceptor), [&c, router, local](unixsock::socket socket) {
+            ConnectionInfo info;
+            IoError ignored;
+            const auto remote = socket.remote_endpoint(ignored);
+            info.remote = SocketAddress{SocketAddress::Family::Unix, {}, 0, ignored ? std::string() : remote.path()};
+            info.local = local;
+            ucred cred{};
+            socklen_t length = sizeof cred;
+            if (::getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 &&
+                length == sizeof cred)
+                info.peer = PeerCredentials{cred.pid, cred.uid, cred.gid};
+            std::make_shared<Session<unixsock::socket>>(c, std::move(socket), router, std::move(info))->start();
+        });
+        // The file goes when the server stops, unless another run has
+        // replaced it meanwhile.
+        addListener(std::move(listener), [file] { file.remove(); });
+    }
+
+    void stop() {
+        {
+            std::scoped_lock lock(stopMutex);
+            if (stopped) return;
+            stopped = true;
+        }
+        {
+            std::scoped_lock lock(core.sessionsMutex);
+            core.stopping = true;
+        }
+        std::vector<std::shared_ptr<Listener>> closing;
+        std::vector<std::function<void()>> cleanupsNow;
+        {
+            std::scoped_lock lock(listenersMutex);
+            closing = listeners;
+            cleanupsNow = cleanups;
+        }
+        for (auto& l : closing) l->close();
+        for (auto& cleanup : cleanupsNow) cleanup();
+
+        for (auto& session : core.liveSessions()) session->serverStopping();
+        const auto deadline = std::chrono::steady_clock::now() + core.options.stopGrace;
+        if (!core.waitForSessions(deadline))
+            for (auto& session : core.liveSessions()) session->forceClose();
+        // Workers may be waiting for streamed writes, so the I/O threads keep
+        // running until every worker is done.
+        core.pool.shutdown();
+        core.waitForSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+
+        work.reset();
+        core.io.stop();
+        for (auto& t : ioThreads) t.join();
+        std::scoped_lock lock(listenersMutex);
+        listeners.clear();
+    }
+
+    ServerCore core;
+    net::executor_work_guard<net::io_context::executor_type> work;
+    std::vector<std::thread> ioThreads;
+    std::mutex stopMutex;
+    bool stopped = false;  // guarded by stopMutex
+    std::mutex listenersMutex;
+    // guarded by listenersMutex
+    std::vector<std::shared_ptr<Listener>> listeners;
+    std::vector<std::function<void()>> cleanups;
+};
+
+HttpServer::HttpServer(HttpServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+HttpServer::~HttpServer() { stop(); }
+
+std::uint16_t HttpServer::listenTcp(const std::string& host, std::uint16_t port, std::shared_ptr<const Router> router) {
+    return impl_->listenTcp(host, port, std::move(router), nullptr);
+}
+
+std::uint16_t HttpServer::listenTls(const std::string& host, std::uint16_t port, const TlsContext& tls,
+                                    std::shared_ptr<const Router> router) {
+    // asio's context takes over one reference of the shared OpenSSL context.
+    SSL_CTX_up_ref(tls.nativeHandle());
+    auto context = std::make_shared<net::ssl::context>(tls.nativeHandle());
+    return impl_->listenTcp(host, port, std::move(router), std::move(context));
+}
+
+void HttpServer::listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router) {
+    impl_->listenUnix(path, std::move(router));
+}
+
+void HttpServer::stop() { impl_->stop(); }
+
+}  // namespace tolvan

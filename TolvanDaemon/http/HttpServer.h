@@ -1,0 +1,68 @@
+#pragma once
+// The box's HTTP/1.1 server: listeners on TCP (plain or TLS) and on unix
+// sockets, each with its own router. Connections are read and written on a
+// few I/O threads; every request runs on a bounded pool of worker threads, so
+// routes may block on services. Thread-safe: listeners may be added from any
+// thread until stop(), which may be called from any thread once.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "TolvanDaemon/http/Fwd.h"
+#include "TolvanDaemon/http/RequestContext.h"
+
+namespace tolvan {
+
+struct HttpServerOptions {
+    std::size_t ioThreads = 2;
+    // Long polls hold a worker for their whole wait, so the pool is generous;
+    // the per-client request limits keep one client from taking all of it.
+    std::size_t workerThreads = 64;
+    // Requests waiting for a worker beyond this are answered busy (429).
+    std::size_t maxQueuedRequests = 1024;
+    std::size_t maxBodyBytes = RequestContext::kMaxBodyBytes;
+    std::size_t maxHeaderBytes = 81920;
+    // Waiting for a request (or the rest of one), and writing an answer that
+    // the client does not read: the connection closes after this.
+    std::chrono::milliseconds idleTimeout{std::chrono::seconds(120)};
+    std::chrono::milliseconds handshakeTimeout{std::chrono::seconds(10)};
+    // How long stop() lets requests that are running finish.
+    std::chrono::milliseconds stopGrace{std::chrono::seconds(10)};
+    std::string serverName = "tolvand";
+};
+
+class HttpServer {
+public:
+    explicit HttpServer(HttpServerOptions options = {});
+    ~HttpServer();  // stop()
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds (address reuse on, backlog 256) and starts accepting at once.
+    // `host` is an IP address or a name; port 0 picks a free port. Answers
+    // the bound port. Throws std::system_error when the bind fails.
+    std::uint16_t listenTcp(const std::string& host, std::uint16_t port, std::shared_ptr<const Router> router);
+    std::uint16_t listenTls(const std::string& host, std::uint16_t port, const TlsContext& tls,
+                            std::shared_ptr<const Router> router);
+
+    // The socket file gets mode 0600; its folder is created 0700 when
+    // missing. A socket file already at the path is replaced only when nobody
+    // answers on it; anything else there is left alone and refused. The file
+    // is removed again by stop(). Throws std::system_error.
+    void listenUnix(const std::filesystem::path& path, std::shared_ptr<const Router> router);
+
+    // Graceful stop: stops accepting, fires every request's stop token (long
+    // polls end at once), lets running requests write their answers (up to
+    // `stopGrace`), closes every connection and joins the threads. Idempotent.
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,102 @@
+#include "TolvanDaemon/http/RequestContext.h"
+
+#include "TolvanDaemon/http/HeaderName.h"
+#include "TolvanDaemon/services/DaemonError.h"
+
+namespace tolvan {
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view query) {
+    std::vector<std::pair<std::string, std::string>> items;
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view item = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        if (item.empty()) continue;
+        const std::size_t eq = item.find('=');
+        const std::string_view rawName = item.substr(0, eq);
+        const std::string_view rawValue = eq == std::string_view::npos ? std::string_view{} : item.substr(eq + 1);
+        // A broken escape keeps its raw text: a query item is never a reason to refuse the request.
+        items.emplace_back(percentDecode(rawName).value_or(std::string(rawName)),
+                           percentDecode(rawValue).value_or(std::string(rawValue)));
+    }
+    return items;
+}
+
+}  // namespace
+
+std::optional<std::string> percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int hi = hexValue(text[i + 1]);
+        const int lo = hexValue(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return out;
+}
+
+RequestContext::RequestContext(RequestData data) : data_(std::move(data)) {
+    const std::string_view target = data_.target;
+    const std::size_t question = target.find('?');
+    path_ = std::string(target.substr(0, question));
+    if (path_.empty()) path_ = "/";
+    if (question != std::string_view::npos) query_ = parseQuery(target.substr(question + 1));
+}
+
+const std::string& RequestContext::pathParam(std::string_view name) const {
+    for (const auto& [key, value] : pathParams_)
+        if (key == name) return value;
+    throw DaemonError::internal("the route has no path parameter " + std::string(name));
+}
+
+std::optional<std::string> RequestContext::query(std::string_view name) const {
+    for (const auto& [key, value] : query_)
+        if (key == name) return value;
+    return std::nullopt;
+}
+
+std::optional<std::string> RequestContext::header(std::string_view name) const {
+    std::optional<std::string> joined;
+    for (const auto& [key, value] : data_.headers) {
+        if (!headerNameEquals(key, name)) continue;
+        if (joined)
+            *joined += ", " + value;
+        else
+            joined = value;
+    }
+    return joined;
+}
+
+std::string RequestContext::origin() const {
+    const auto remoteIp = [this]() -> std::optional<std::string> {
+        if (data_.remoteAddress && !data_.remoteAddress->isUnix()) return data_.remoteAddress->ip;
+        return std::nullopt;
+    };
+    if (principal_) {
+        switch (principal_->kind) {
+            case Principal::Kind::Admin: return "admin socket";
+            case Principal::Kind::Agent: return "agent socket";
+            case Principal::Kind::Device: return principal_->name + " (" + remoteIp().value_or("unknown") + ")";
+        }
+    }
+    const auto& unixSide = data_.remoteAddress ? data_.remoteAddress : data_.localAddress;
+    if (unixSide && unixSide->isUnix()) return "unix socket";
+    return remoteIp().value_or("unknown");
+}
+
+}  // namespace tolvan

@@ -1,0 +1,85 @@
+#pragma once
+// One request as routes and middlewares see it: method, path with its
+// parameters, query items, headers, body bytes and who is asking. Made by the
+// server for each request and used by one thread at a time (the worker that
+// runs the chain); no transport type shows through.
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TolvanDaemon/http/PeerCredentials.h"
+#include "TolvanDaemon/http/Principal.h"
+#include "TolvanDaemon/http/SocketAddress.h"
+
+namespace tolvan {
+
+// What the server read off the wire and knows about the connection.
+struct RequestData {
+    std::string method;  // "GET", "POST", ... as sent
+    std::string target;  // the request target: path with its query
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    std::optional<SocketAddress> remoteAddress;
+    std::optional<SocketAddress> localAddress;
+    std::optional<PeerCredentials> peerCredentials;  // unix sockets only
+    std::stop_token stopToken;                       // shutdown or client disconnect
+};
+
+class RequestContext {
+public:
+    // The largest body the server collects for a handler.
+    static constexpr std::size_t kMaxBodyBytes = 2 * 1024 * 1024;
+
+    explicit RequestContext(RequestData data);
+
+    const std::string& method() const { return data_.method; }
+    const std::string& target() const { return data_.target; }
+    // The path as sent, without the query; still percent-encoded.
+    const std::string& path() const { return path_; }
+    const std::string& body() const { return data_.body; }
+
+    // A parameter the matched route names (":repo"), percent-decoded. Asking
+    // for a name the route does not have is a programming error: `internal`.
+    const std::string& pathParam(std::string_view name) const;
+    const std::vector<std::pair<std::string, std::string>>& pathParams() const { return pathParams_; }
+    void setPathParams(std::vector<std::pair<std::string, std::string>> params) { pathParams_ = std::move(params); }
+
+    // Query items in order, names and values percent-decoded ("+" stays "+").
+    const std::vector<std::pair<std::string, std::string>>& queryItems() const { return query_; }
+    // The first item of that name.
+    std::optional<std::string> query(std::string_view name) const;
+
+    const std::vector<std::pair<std::string, std::string>>& headers() const { return data_.headers; }
+    // Every field of that name joined with ", "; none when absent.
+    std::optional<std::string> header(std::string_view name) const;
+
+    const std::optional<Principal>& principal() const { return principal_; }
+    void setPrincipal(Principal principal) { principal_ = std::move(principal); }
+
+    const std::optional<SocketAddress>& remoteAddress() const { return data_.remoteAddress; }
+    const std::optional<SocketAddress>& localAddress() const { return data_.localAddress; }
+    const std::optional<PeerCredentials>& peerCredentials() const { return data_.peerCredentials; }
+
+    // Long work and long polls wait on this: it fires when the server stops
+    // or the client goes away.
+    std::stop_token stopToken() const { return data_.stopToken; }
+
+    // Who sent the request, in one line, for log lines and refusals.
+    std::string origin() const;
+
+private:
+    RequestData data_;
+    std::string path_;
+    std::vector<std::pair<std::string, std::string>> query_;
+    std::vector<std::pair<std::string, std::string>> pathParams_;
+    std::optional<Principal> principal_;
+};
+
+// Percent-decodes one path segment or query part; none for a broken escape.
+std::optional<std::string> percentDecode(std::string_view text);
+
+}  // namespace tolvan

@@ -1,0 +1,45 @@
+#include "TolvanDaemon/http/Response.h"
+
+#include <algorithm>
+
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/http/HeaderName.h"
+#include "TolvanDaemon/services/DaemonError.h"
+
+namespace tolvan {
+
+void Response::setHeader(std::string name, std::string value) {
+    std::erase_if(headers, [&](const auto& h) { return headerNameEquals(h.first, name); });
+    headers.emplace_back(std::move(name), std::move(value));
+}
+
+std::optional<std::string> Response::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (headerNameEquals(key, name)) return value;
+    return std::nullopt;
+}
+
+Response Response::streamed(std::string contentType, BodyProducer producer) {
+    Response r;
+    r.headers.emplace_back("Content-Type", std::move(contentType));
+    r.stream = std::move(producer);
+    return r;
+}
+
+Response jsonResponse(const nlohmann::json& value, int status) {
+    Response r;
+    r.status = status;
+    r.headers.emplace_back("Content-Type", "application/json");
+    r.body = dumpJson(value);
+    return r;
+}
+
+Response errorResponse(const DaemonError& error) {
+    const HttpStatus status = error.status();
+    Response r = jsonResponse(Json(ErrorResponse{error.apiError()}), status.code);
+    r.reason = status.reason;
+    if (error.code() == ErrorCode::Busy) r.setHeader("Retry-After", std::to_string(error.retryAfter()));
+    return r;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,58 @@
+#pragma once
+// What a route answers: a status, headers and either a whole body or a
+// producer that streams the body in chunks. Plain data; the server writes it.
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace tolvan {
+
+class DaemonError;
+
+// Handed to a streaming producer on a worker thread. Each write blocks until
+// the connection has taken the chunk, so a slow reader slows the producer.
+class ChunkWriter {
+public:
+    virtual ~ChunkWriter() = default;
+    // False once the client is gone, the write timed out or the server
+    // stopped; the producer should return then. Empty writes are skipped.
+    virtual bool write(std::string_view bytes) = 0;
+    // Fires on shutdown or client disconnect, like the request's own token.
+    virtual std::stop_token stopToken() const = 0;
+};
+
+// Runs after the headers went out, on the worker that ran the route; the
+// request context stays alive until it returns. Throwing cuts the connection
+// without the last chunk, so the client sees an incomplete body, never a
+// complete-looking one.
+using BodyProducer = std::function<void(ChunkWriter&)>;
+
+struct Response {
+    int status = 200;
+    std::string reason;  // empty: the standard phrase of `status`
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    BodyProducer stream;  // when set, `body` is ignored and sent chunked
+
+    // Replaces every header of that name (names compare case-insensitively).
+    void setHeader(std::string name, std::string value);
+    std::optional<std::string> header(std::string_view name) const;
+
+    static Response streamed(std::string contentType, BodyProducer producer);
+};
+
+// JSON with sorted keys and the JSON content type.
+Response jsonResponse(const nlohmann::json& value, int status = 200);
+
+// The status, reason phrase and {"error": APIError} body of a box error;
+// "Retry-After" for busy.
+Response errorResponse(const DaemonError& error);
+
+}  // namespace tolvan

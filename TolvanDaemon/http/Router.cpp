@@ -1,0 +1,219 @@
+#include "TolvanDaemon/http/Router.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "TolvanDaemon/http/RequestContext.h"
+#include "TolvanDaemon/http/Response.h"
+#include "TolvanDaemon/services/DaemonError.h"
+
+namespace tolvan {
+
+struct RouteGroup::Node {
+    std::vector<std::string> segments;  // the whole prefix from the root
+    std::shared_ptr<Node> parent;
+    std::vector<Middleware> middlewares;
+};
+
+namespace {
+
+std::vector<std::string> splitPattern(std::string_view pattern) {
+    std::vector<std::string> out;
+    while (!pattern.empty()) {
+        const std::size_t slash = pattern.find('/');
+        if (slash != 0) out.emplace_back(pattern.substr(0, slash));
+        if (slash == std::string_view::npos) break;
+        pattern.remove_prefix(slash + 1);
+    }
+    return out;
+}
+
+// The request path's segments, decoded; none when the path cannot match any
+// route (not origin-form, or a broken escape).
+std::optional<std::vector<std::string>> splitRequestPath(std::string_view path) {
+    if (path.empty() || path.front() != '/') return std::nullopt;
+    std::vector<std::string> out;
+    if (path == "/") return out;
+    path.remove_prefix(1);
+    while (true) {
+        const std::size_t slash = path.find('/');
+        auto decoded = percentDecode(path.substr(0, slash));
+        if (!decoded) return std::nullopt;
+        out.push_back(std::move(*decoded));
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return out;
+}
+
+struct Route {
+    Handler handler;
+    std::vector<std::string> paramNames;
+    std::shared_ptr<RouteGroup::Node> group;
+};
+
+struct TrieNode {
+    std::map<std::string, std::unique_ptr<TrieNode>, std::less<>> literals;
+    std::unique_ptr<TrieNode> param;
+    std::map<std::string, Route, std::less<>> methods;
+};
+
+Response runChain(const std::vector<const Middleware*>& chain, std::size_t index, RequestContext& context,
+                  const Next& last) {
+    if (index == chain.size()) return last(context);
+    const Next next = [&chain, index, &last](RequestContext& c) { return runChain(chain, index + 1, c, last); };
+    return (*chain[index])(context, next);
+}
+
+Response emptyAnswer(int status) {
+    Response r;
+    r.status = status;
+    return r;
+}
+
+}  // namespace
+
+struct Router::Impl {
+    std::vector<Middleware> middlewares;
+    std::shared_ptr<RouteGroup::Node> rootGroup = std::make_shared<RouteGroup::Node>();
+    TrieNode trie;
+
+    // Every node that ends a route for these segments, best match first.
+    void collect(const TrieNode& node, const std::vector<std::string>& segments, std::size_t index,
+                 std::vector<std::string>& values, std::vector<std::pair<const TrieNode*, std::vector<std::string>>>& out) const {
+        if (index == segments.size()) {
+            if (!node.methods.empty()) out.emplace_back(&node, values);
+            return;
+        }
+        if (const auto it = node.literals.find(segments[index]); it != node.literals.end())
+            collect(*it->second, segments, index + 1, values, out);
+        if (node.param && !segments[index].empty()) {
+            values.push_back(segments[index]);
+            collect(*node.param, segments, index + 1, values, out);
+            values.pop_back();
+        }
+    }
+
+    Response dispatch(RequestContext& context) const {
+        const auto segments = splitRequestPath(context.path());
+        if (!segments) return emptyAnswer(404);
+        std::vector<std::string> values;
+        std::vector<std::pair<const TrieNode*, std::vector<std::string>>> matches;
+        collect(trie, *segments, 0, values, matches);
+        if (matches.empty()) return emptyAnswer(404);
+
+        const std::string& method = context.method();
+        for (const bool headAsGet : {false, true}) {
+            if (headAsGet && method != "HEAD") break;
+            for (const auto& [node, params] : matches) {
+                const auto it = node->methods.find(headAsGet ? std::string_view("GET") : std::string_view(method));
+                if (it != node->methods.end()) return run(it->second, params, context);
+            }
+        }
+
+        std::vector<std::string> allowed;
+        for (const auto& [node, params] : matches)
+            for (const auto& [name, route] : node->methods) {
+                allowed.push_back(name);
+                if (name == "GET") allowed.emplace_back("HEAD");
+            }
+        std::sort(allowed.begin(), allowed.end());
+        allowed.erase(std::unique(allowed.begin(), allowed.end()), allowed.end());
+        std::string allow;
+        for (const auto& name : allowed) allow += (allow.empty() ? "" : ", ") + name;
+        Response r = emptyAnswer(405);
+        r.setHeader("Allow", allow);
+        return r;
+    }
+
+    static Response run(const Route& route, const std::vector<std::string>& values, RequestContext& context) {
+        std::vector<std::pair<std::string, std::string>> params;
+        for (std::size_t i = 0; i < values.size(); ++i) params.emplace_back(route.paramNames[i], values[i]);
+        context.setPathParams(std::move(params));
+
+        std::vector<const RouteGroup::Node*> groups;
+        for (const RouteGroup::Node* g = route.group.get(); g; g = g->parent.get()) groups.push_back(g);
+        std::vector<const Middleware*> chain;
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+            for (const Middleware& m : (*it)->middlewares) chain.push_back(&m);
+        return runChain(chain, 0, context, route.handler);
+    }
+};
+
+Router::Router() : impl_(std::make_unique<Impl>()) {}
+Router::~Router() = default;
+
+Router& Router::use(Middleware middleware) {
+    impl_->middlewares.push_back(std::move(middleware));
+    return *this;
+}
+
+RouteGroup Router::root() { return RouteGroup(*this, impl_->rootGroup); }
+
+Router& Router::on(std::string_view method, std::string_view path, Handler handler) {
+    add(impl_->rootGroup, method, path, std::move(handler));
+    return *this;
+}
+
+void Router::add(const std::shared_ptr<RouteGroup::Node>& group, std::string_view method, std::string_view path,
+                 Handler handler) {
+    std::vector<std::string> segments = group->segments;
+    for (auto& s : splitPattern(path)) segments.push_back(std::move(s));
+
+    Route route{std::move(handler), {}, group};
+    TrieNode* node = &impl_->trie;
+    for (const std::string& segment : segments) {
+        if (segment.size() > 1 && segment.front() == ':') {
+            const std::string name = segment.substr(1);
+            if (std::find(route.paramNames.begin(), route.paramNames.end(), name) != route.paramNames.end())
+                throw std::logic_error("path parameter :" + name + " appears twice in " + std::string(path));
+            route.paramNames.push_back(name);
+            if (!node->param) node->param = std::make_unique<TrieNode>();
+            node = node->param.get();
+        } else {
+            auto& child = node->literals[segment];
+            if (!child) child = std::make_unique<TrieNode>();
+            node = child.get();
+        }
+    }
+    if (!node->methods.emplace(std::string(method), std::move(route)).second)
+        throw std::logic_error("route registered twice: " + std::string(method) + " " + std::string(path));
+}
+
+Response Router::handle(RequestContext& context) const noexcept {
+    try {
+        try {
+            const Next last = [this](RequestContext& c) { return impl_->dispatch(c); };
+            std::vector<const Middleware*> chain;
+            for (const Middleware& m : impl_->middlewares) chain.push_back(&m);
+            return runChain(chain, 0, context, last);
+        } catch (...) {
+            return errorResponse(DaemonError::wrapping(std::current_exception()));
+        }
+    } catch (...) {
+        // Only running out of memory gets here; answer without a body.
+        return emptyAnswer(500);
+    }
+}
+
+RouteGroup& RouteGroup::use(Middleware middleware) {
+    node_->middlewares.push_back(std::move(middleware));
+    return *this;
+}
+
+RouteGroup RouteGroup::group(std::string_view prefix) const {
+    auto child = std::make_shared<Node>();
+    child->segments = node_->segments;
+    for (auto& s : splitPattern(prefix)) child->segments.push_back(std::move(s));
+    child->parent = node_;
+    return RouteGroup(*router_, std::move(child));
+}
+
+RouteGroup& RouteGroup::on(std::string_view method, std::string_view path, Handler handler) {
+    router_->add(node_, method, path, std::move(handler));
+    return *this;
+}
+
+}  // namespace tolvan

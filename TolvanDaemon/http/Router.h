@@ -1,0 +1,83 @@
+#pragma once
+// Routes by method and path, with nested groups that add a path prefix and
+// their own middlewares. Built once before the server starts, then only read,
+// so any number of workers may call handle() at once.
+//
+//   RouteGroup repos = router.group("/git/repos/:repo").use(requirePairedCaller);
+//   repos.get("/branches", [&git](RequestContext& ctx) { ... return jsonResponse(...); });
+//
+// Path patterns are split at "/"; a segment ":name" matches any one non-empty
+// segment and hands it to the route percent-decoded. Literal segments win over
+// parameters. Matching is case-sensitive and exact: "/health/" is not "/health".
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "TolvanDaemon/http/Fwd.h"
+
+namespace tolvan {
+
+class RouteGroup {
+public:
+    // Runs for every route of this group and of groups nested in it, after
+    // the middlewares of the outer groups, in the order added.
+    RouteGroup& use(Middleware middleware);
+    RouteGroup group(std::string_view prefix) const;
+
+    RouteGroup& on(std::string_view method, std::string_view path, Handler handler);
+    RouteGroup& get(std::string_view path, Handler handler) { return on("GET", path, std::move(handler)); }
+    RouteGroup& head(std::string_view path, Handler handler) { return on("HEAD", path, std::move(handler)); }
+    RouteGroup& post(std::string_view path, Handler handler) { return on("POST", path, std::move(handler)); }
+    RouteGroup& put(std::string_view path, Handler handler) { return on("PUT", path, std::move(handler)); }
+    RouteGroup& patch(std::string_view path, Handler handler) { return on("PATCH", path, std::move(handler)); }
+    RouteGroup& del(std::string_view path, Handler handler) { return on("DELETE", path, std::move(handler)); }
+
+    struct Node;  // defined where the router lives
+
+private:
+    friend class Router;
+    RouteGroup(Router& router, std::shared_ptr<Node> node) : router_(&router), node_(std::move(node)) {}
+
+    Router* router_;
+    std::shared_ptr<Node> node_;
+};
+
+class Router {
+public:
+    Router();
+    ~Router();
+    Router(const Router&) = delete;
+    Router& operator=(const Router&) = delete;
+
+    // Runs around every request, known route or not, in the order added, so
+    // an unknown path is refused by the access checks before it is answered 404.
+    Router& use(Middleware middleware);
+
+    RouteGroup root();
+    RouteGroup group(std::string_view prefix) { return root().group(prefix); }
+    Router& on(std::string_view method, std::string_view path, Handler handler);
+    Router& get(std::string_view path, Handler handler) { return on("GET", path, std::move(handler)); }
+    Router& head(std::string_view path, Handler handler) { return on("HEAD", path, std::move(handler)); }
+    Router& post(std::string_view path, Handler handler) { return on("POST", path, std::move(handler)); }
+    Router& put(std::string_view path, Handler handler) { return on("PUT", path, std::move(handler)); }
+    Router& patch(std::string_view path, Handler handler) { return on("PATCH", path, std::move(handler)); }
+    Router& del(std::string_view path, Handler handler) { return on("DELETE", path, std::move(handler)); }
+
+    // The answer to one request. Never throws: a DaemonError becomes its
+    // status and {"error": ...} body, anything else 500 "internal". An unknown
+    // path is 404 and a known path without the method 405 (with "Allow"), both
+    // with an empty body, which is how clients tell a missing route from a
+    // box's own refusal. HEAD falls back to the GET route.
+    Response handle(RequestContext& context) const noexcept;
+
+private:
+    friend class RouteGroup;
+    struct Impl;
+    void add(const std::shared_ptr<RouteGroup::Node>& group, std::string_view method, std::string_view path,
+             Handler handler);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,416 @@
+#include "TolvanDaemon/http/HttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <mutex>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/http/LongPoll.h"
+#include "TolvanDaemon/http/RequestContext.h"
+#include "TolvanDaemon/http/Response.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/http/TlsContext.h"
+#include "TolvanDaemon/services/DaemonError.h"
+#include "tests/TolvanDaemon/http/HttpTestClient.h"
+#include "tests/TolvanDaemon/http/TestTlsIdentity.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HttpAnswer;
+using testing::HttpTestClient;
+
+// Set once, waited for with a generous deadline that only a hang reaches.
+class Flag {
+public:
+    void set() {
+        {
+            std::scoped_lock lock(mutex_);
+            set_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool wait() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 30s, [this] { return set_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool set_ = false;
+};
+
+Json answerJson(const HttpAnswer& a) { return parseJson(a.body); }
+
+class HttpServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        router->get("/items/:id", [](RequestContext& ctx) {
+            return jsonResponse(Json{{"id", ctx.pathParam("id")}, {"q", ctx.query("q").value_or("")}});
+        });
+        router->post("/echo", [](RequestContext& ctx) {
+            Response r;
+            r.body = ctx.method() + " " + ctx.target() + " " + ctx.body();
+            return r;
+        });
+        router->post("/size", [](RequestContext& ctx) { return jsonResponse(Json{{"size", ctx.body().size()}}); });
+        router->get("/error/:kind", [](RequestContext& ctx) -> Response {
+            const std::string kind = ctx.pathParam("kind");
+            if (kind == "busy") throw DaemonError::busy("slow down", 1);
+            if (kind == "missing") throw DaemonError::notFound("no repo r1");
+            if (kind == "large") throw DaemonError::tooLarge("over 2 MB, not written");
+            if (kind == "commits") throw DaemonError::leavesCommits(3, "leaves 3 commits");
+            if (kind == "removed")
+                throw DaemonError::access("device_removed", "Pad was removed", "2024-01-02T03:04:05Z");
+            throw std::runtime_error("something broke");
+        });
+        router->get("/stream", [this](RequestContext&) {
+            return Response::streamed("text/plain", [this](ChunkWriter& out) {
+                out.write("one");
+                streamGo.wait();  // the client has read "one": the body really streams
+                out.write("");
+                out.write("two");
+            });
+        });
+        router->get("/stream-fail", [](RequestContext&) {
+            return Response::streamed("text/plain", [](ChunkWriter& out) {
+                out.write("part");
+                throw std::runtime_error("the producer failed");
+            });
+        });
+        router->get("/poll", [this](RequestContext& ctx) {
+            std::mutex mutex;
+            std::condition_variable_any changed;
+            std::unique_lock lock(mutex);
+            pollEntered.set();
+            const bool ready = waitForChange(changed, lock, ctx.stopToken(), 10min, [] { return false; });
+            pollSawStop = !ready && ctx.stopToken().stop_requested();
+            pollEnded.set();
+            return jsonResponse(Json{{"stopped", pollSawStop.load()}});
+        });
+        router->get("/whoami", [](RequestContext& ctx) {
+            Json j{{"origin", ctx.origin()}};
+            if (const auto& peer = ctx.peerCredentials()) j["uid"] = peer->uid, j["pid"] = peer->pid;
+            if (const auto& remote = ctx.remoteAddress(); remote && !remote->isUnix()) j["ip"] = remote->ip;
+            return jsonResponse(j);
+        });
+    }
+
+    std::uint16_t startTcp(HttpServerOptions options = {}) {
+        server = std::make_unique<HttpServer>(options);
+        return server->listenTcp("127.0.0.1", 0, router);
+    }
+
+    testing::TempDir dir;
+    std::shared_ptr<Router> router = std::make_shared<Router>();
+    Flag streamGo, pollEntered, pollEnded;
+    std::atomic<bool> pollSawStop{false};
+    std::unique_ptr<HttpServer> server;  // last: stops before the routes' state goes
+};
+
+TEST_F(HttpServerTest, RoutesRequestsAndAnswersUnknownOnesItself) {
+    auto client = HttpTestClient::tcp(startTcp());
+
+    HttpAnswer a = client.request("GET", "/items/a%2Fb?q=x%20y");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.body, R"({"id":"a/b","q":"x y"})");
+    EXPECT_EQ(a.header("Content-Type"), "application/json");
+    EXPECT_EQ(a.header("Server"), "tolvand");
+
+    a = client.request("GET", "/nothing/here");
+    EXPECT_EQ(a.status, 404);
+    EXPECT_EQ(a.body, "");
+
+    a = client.request("POST", "/items/1");
+    EXPECT_EQ(a.status, 405);
+    EXPECT_EQ(a.header("Allow"), "GET, HEAD");
+    EXPECT_EQ(a.body, "");
+
+    // HEAD: the GET route's head without its body; the next answer on the
+    // connection starts right after it.
+    a = client.request("HEAD", "/items/7");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.header("Content-Length"), std::to_string(std::string(R"({"id":"7","q":""})").size()));
+    a = client.request("GET", "/items/8");
+    EXPECT_EQ(a.body, R"({"id":"8","q":""})");
+
+    a = client.request("GET", "/whoami");
+    EXPECT_EQ(answerJson(a)["origin"], "127.0.0.1");
+    EXPECT_EQ(answerJson(a)["ip"], "127.0.0.1");
+}
+
+TEST_F(HttpServerTest, DaemonErrorsReachTheWireAsStatusAndErrorBody) {
+    auto client = HttpTestClient::tcp(startTcp());
+    const struct {
+        const char* kind;
+        int status;
+        const char* reason;
+        const char* body;
+        std::optional<std::string> retryAfter;
+    } cases[] = {
+        {"busy", 429, "Too Many Requests", R"({"error":{"code":"busy","message":"slow down"}})", "1"},
+        {"missing", 404, "Not Found", R"({"error":{"code":"not_found","message":"no repo r1"}})", std::nullopt},
+        {"large", 413, "Content Too Large", R"({"error":{"code":"too_large","message":"over 2 MB, not written"}})",
+         std::nullopt},
+        {"commits", 409, "Conflict", R"({"error":{"code":"leaves_commits","detail":"3","message":"leaves 3 commits"}})",
+         std::nullopt},
+        {"removed", 401, "Unauthorized",
+         R"({"error":{"code":"device_removed","detail":"2024-01-02T03:04:05Z","message":"Pad was removed"}})",
+         std::nullopt},
+        {"other", 500, "Internal Server Error", R"({"error":{"code":"internal","message":"something broke"}})",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const HttpAnswer a = client.request("GET", std::string("/error/") + c.kind);
+        EXPECT_EQ(a.status, c.status);
+        EXPECT_EQ(a.reason, c.reason);
+        EXPECT_EQ(a.body, c.body);
+        EXPECT_EQ(a.header("Retry-After"), c.retryAfter);
+    }
+}
+
+TEST_F(HttpServerTest, RefusesBodiesOverTwoMiBWithTooLarge) {
+    const std::uint16_t port = startTcp();
+    const std::string limit(RequestContext::kMaxBodyBytes, 'x');
+
+    auto client = HttpTestClient::tcp(port);
+    HttpAnswer a = client.request("POST", "/size", limit);
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(answerJson(a)["size"], RequestContext::kMaxBodyBytes);
+
+    auto over = HttpTestClient::tcp(port);
+    a = over.request("POST", "/size", limit + "x");
+    EXPECT_EQ(a.status, 413);
+    EXPECT_EQ(a.body, R"({"error":{"code":"too_large","message":"the request body is over 2 MiB"}})");
+    EXPECT_EQ(a.header("Connection"), "close");
+    EXPECT_TRUE(over.serverClosed());
+
+    // A client that asks first is refused before it sends the body, and let
+    // through when the body fits.
+    auto asking = HttpTestClient::tcp(port);
+    asking.send("POST /size HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 3000000\r\n\r\n");
+    EXPECT_EQ(asking.readAnswer().status, 413);
+    auto fitting = HttpTestClient::tcp(port);
+    fitting.send("POST /size HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n");
+    EXPECT_EQ(fitting.readHead().status, 100);
+    fitting.send("hello");
+    EXPECT_EQ(answerJson(fitting.readAnswer())["size"], 5);
+}
+
+TEST_F(HttpServerTest, StreamsChunkedBodiesAsTheyAreProduced) {
+    auto client = HttpTestClient::tcp(startTcp());
+    client.send(HttpTestClient::requestText("GET", "/stream"));
+    const HttpAnswer head = client.readHead();
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.header("Transfer-Encoding"), "chunked");
+    EXPECT_EQ(head.header("Content-Type"), "text/plain");
+    EXPECT_EQ(client.readChunk(), "one");
+    streamGo.set();
+    EXPECT_EQ(client.readChunk(), "two");
+    EXPECT_EQ(client.readChunk(), std::nullopt);
+
+    // The connection stays usable after a chunked answer.
+    EXPECT_EQ(client.request("GET", "/items/1").status, 200);
+
+    // A producer that fails cuts the body short: no last chunk, no reuse.
+    client.send(HttpTestClient::requestText("GET", "/stream-fail"));
+    EXPECT_EQ(client.readHead().status, 200);
+    EXPECT_EQ(client.readChunk(), "part");
+    EXPECT_ANY_THROW(client.readChunk());
+}
+
+TEST_F(HttpServerTest, ReadsRequestsSplitAtEveryByte) {
+    auto client = HttpTestClient::tcp(startTcp());
+    const struct {
+        const char* name;
+        std::string request;
+        std::string body;
+    } cases[] = {
+        {"content length", HttpTestClient::requestText("POST", "/echo?x=1", R"({"a":[1,2,3]})"),
+         R"(POST /echo?x=1 {"a":[1,2,3]})"},
+        {"chunked",
+         "POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+         "POST /echo hello world"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t split = 1; split < c.request.size(); ++split) {
+            SCOPED_TRACE(std::string(c.name) + " split at " + std::to_string(split));
+            client.send(c.request.substr(0, split));
+            client.send(c.request.substr(split));
+            const HttpAnswer a = client.readAnswer();
+            ASSERT_EQ(a.status, 200);
+            ASSERT_EQ(a.body, c.body);
+        }
+    }
+}
+
+TEST_F(HttpServerTest, AnswersPipelinedRequestsInOrder) {
+    auto client = HttpTestClient::tcp(startTcp());
+    client.send(HttpTestClient::requestText("GET", "/items/1") + HttpTestClient::requestText("GET", "/items/2") +
+                HttpTestClient::requestText("POST", "/echo", "3"));
+    EXPECT_EQ(answerJson(client.readAnswer())["id"], "1");
+    EXPECT_EQ(answerJson(client.readAnswer())["id"], "2");
+    EXPECT_EQ(client.readAnswer().body, "POST /echo 3");
+}
+
+TEST_F(HttpServerTest, RefusesMalformedRequestsAndClosesHttp10Connections) {
+    const std::uint16_t port = startTcp();
+    auto bad = HttpTestClient::tcp(port);
+    bad.send("GET / HTTP/1.1\r\nHost: h\r\nno colon here\r\n\r\n");
+    EXPECT_EQ(bad.readAnswer().status, 400);
+    EXPECT_TRUE(bad.serverClosed());
+
+    auto old = HttpTestClient::tcp(port);
+    old.send("GET /items/1 HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(answerJson(old.readAnswer())["id"], "1");
+    EXPECT_TRUE(old.serverClosed());
+}
+
+TEST_F(HttpServerTest, ServesTlsWithAPemIdentity) {
+    const auto identity = testing::TestTlsIdentity::generate();
+    writeFileAtomically(dir / "cert.pem", identity.certificatePem);
+    writeFileAtomically(dir / "key.pem", identity.privateKeyPem);
+    const TlsContext tls = TlsContext::fromPemFiles(dir / "cert.pem", dir / "key.pem");
+
+    server = std::make_unique<HttpServer>();
+    const std::uint16_t port = server->listenTls("127.0.0.1", 0, tls, router);
+    auto client = HttpTestClient::tls(port, identity.certificatePem);
+    EXPECT_EQ(client.request("GET", "/items/s?q=1").body, R"({"id":"s","q":"1"})");
+    client.send(HttpTestClient::requestText("GET", "/stream"));
+    EXPECT_EQ(client.readHead().header("Transfer-Encoding"), "chunked");
+    EXPECT_EQ(client.readChunk(), "one");
+    streamGo.set();
+    EXPECT_EQ(client.readChunk(), "two");
+    EXPECT_EQ(client.readChunk(), std::nullopt);
+    EXPECT_EQ(client.request("POST", "/echo", "after").body, "POST /echo after");
+}
+
+TEST_F(HttpServerTest, RefusesTlsIdentitiesThatDoNotParseOrFit) {
+    const auto identity = testing::TestTlsIdentity::generate();
+    const auto other = testing::TestTlsIdentity::generate();
+    EXPECT_THROW(TlsContext::fromPem("not a pem", identity.privateKeyPem), std::runtime_error);
+    EXPECT_THROW(TlsContext::fromPem(identity.certificatePem, "not a key"), std::runtime_error);
+    EXPECT_THROW(TlsContext::fromPem(identity.certificatePem, other.privateKeyPem), std::runtime_error);
+    EXPECT_THROW(TlsContext::fromPemFiles(dir / "none.pem", dir / "none.key"), std::runtime_error);
+}
+
+TEST_F(HttpServerTest, ClosesIdleConnectionsAndStalledHandshakes) {
+    HttpServerOptions options;
+    options.idleTimeout = 50ms;
+    options.handshakeTimeout = 50ms;
+    server = std::make_unique<HttpServer>(options);
+    const std::uint16_t plain = server->listenTcp("127.0.0.1", 0, router);
+    const auto identity = testing::TestTlsIdentity::generate();
+    const std::uint16_t secure =
+        server->listenTls("127.0.0.1", 0, TlsContext::fromPem(identity.certificatePem, identity.privateKeyPem), router);
+
+    auto silent = HttpTestClient::tcp(plain);
+    EXPECT_TRUE(silent.serverClosed());
+
+    auto afterAnswer = HttpTestClient::tcp(plain);
+    EXPECT_EQ(afterAnswer.request("GET", "/items/1").status, 200);
+    EXPECT_TRUE(afterAnswer.serverClosed());
+
+    auto noHandshake = HttpTestClient::tcp(secure);  // plain TCP: never says hello
+    EXPECT_TRUE(noHandshake.serverClosed());
+}
+
+TEST_F(HttpServerTest, UnixSocketReportsThePeerAndIsPrivate) {
+    const auto folder = dir / "run";
+    const auto path = folder / "admin.sock";
+    server = std::make_unique<HttpServer>();
+    server->listenUnix(path, router);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    auto client = HttpTestClient::unix(path);
+    const Json who = answerJson(client.request("GET", "/whoami"));
+    EXPECT_EQ(who["uid"], ::getuid());
+    EXPECT_EQ(who["pid"], ::getpid());
+    EXPECT_EQ(who["origin"], "unix socket");
+    EXPECT_FALSE(who.contains("ip"));
+
+    server->stop();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(HttpServerTest, ReplacesOnlyASocketFileThatNobodyAnswers) {
+    const auto stale = dir / "stale.sock";
+    {
+        // A socket file without a listener, as a crashed run leaves it.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, stale.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    server = std::make_unique<HttpServer>();
+    server->listenUnix(stale, router);
+    EXPECT_EQ(HttpTestClient::unix(stale).request("GET", "/items/1").status, 200);
+
+    // A live socket stays with its owner.
+    HttpServer second;
+    EXPECT_THROW(second.listenUnix(stale, router), std::system_error);
+    EXPECT_EQ(HttpTestClient::unix(stale).request("GET", "/items/2").status, 200);
+
+    // Anything that is not a socket is never removed.
+    const auto file = dir / "notes.txt";
+    writeFileAtomically(file, "keep me");
+    EXPECT_THROW(second.listenUnix(file, router), std::system_error);
+    EXPECT_EQ(readFileIfExists(file), "keep me");
+
+    EXPECT_THROW(second.listenUnix(dir / std::string(120, 'x'), router), std::system_error);
+}
+
+TEST_F(HttpServerTest, StopEndsLongPollsAtOnceAndAnswersThem) {
+    const std::uint16_t port = startTcp();
+    auto pending = std::async(std::launch::async, [port] {
+        auto client = HttpTestClient::tcp(port);
+        HttpAnswer a = client.request("GET", "/poll");
+        const bool closed = client.serverClosed();
+        return std::make_pair(a, closed);
+    });
+    ASSERT_TRUE(pollEntered.wait());
+
+    server->stop();
+    ASSERT_EQ(pending.wait_for(30s), std::future_status::ready);
+    const auto [answer, closed] = pending.get();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, R"({"stopped":true})");
+    EXPECT_EQ(answer.header("Connection"), "close");
+    EXPECT_TRUE(closed);
+    EXPECT_ANY_THROW(HttpTestClient::tcp(port));  // no longer accepting
+}
+
+TEST_F(HttpServerTest, ClientThatGoesAwayEndsItsLongPoll) {
+    auto client = std::make_unique<HttpTestClient>(HttpTestClient::tcp(startTcp()));
+    client->send(HttpTestClient::requestText("GET", "/poll"));
+    ASSERT_TRUE(pollEntered.wait());
+    client.reset();
+    ASSERT_TRUE(pollEnded.wait());
+    EXPECT_TRUE(pollSawStop);
+}
+
+}  // namespace
+}  // namespace tolvan
