@@ -1,9 +1,9 @@
 #include "TolvanCore/records/HistoryEntry.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
 namespace {
@@ -28,9 +28,6 @@ constexpr auto kFields = [](auto& v, auto& field) {
     field("runs", v.runs);
 };
 
-bool isLineSeparator(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
-bool isHorizontalSpace(UChar32 c) { return c == '\t' || c == ' ' || (c > 127 && u_isblank(c)); }
-
 }  // namespace
 
 std::string HistoryEntry::firstLine() const {
@@ -45,11 +42,11 @@ std::string HistoryEntry::firstLine() const {
             const int32_t at = k;
             UChar32 c = 0;
             U8_NEXT(bytes, k, length, c);
-            if (isLineSeparator(c)) {
+            if (isLineEnd(static_cast<char32_t>(c))) {
                 k = at;
                 break;
             }
-            if (!isHorizontalSpace(c)) {
+            if (!isBlank(static_cast<char32_t>(c))) {
                 if (contentStart < 0) contentStart = at;
                 contentEnd = k;
             }

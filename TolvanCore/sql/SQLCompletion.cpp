@@ -10,7 +10,7 @@
 
 #include "TolvanCore/sql/SQLCompletionCandidates.h"
 #include "TolvanCore/sql/SQLContext.h"
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 
@@ -175,7 +175,7 @@ std::vector<SQLCompletion::Function> withCommon(std::vector<SQLCompletion::Funct
 
 std::u16string quoted(std::string_view name, char16_t quote) {
     std::u16string out(1, quote);
-    for (char16_t u : toUtf16(name)) {
+    for (char16_t u : utf16FromUtf8(name)) {
         out.push_back(u);
         if (u == quote) out.push_back(u);
     }
@@ -253,7 +253,7 @@ SQLCompletion::Result SQLCompletion::complete(std::u16string_view text, std::siz
 SQLCompletion::Result SQLCompletion::completeFilter(std::u16string_view text, std::size_t caret, const DBTable& table,
                                                     const std::vector<std::string>& recent,
                                                     SQLDialect::Family dialect) {
-    std::u16string rest = toUtf16(lowerUtf8(text));
+    std::u16string rest = lowercased(text);
     rest.erase(0, std::min(rest.find_first_not_of(u' '), rest.size()));
     const bool hasWhere = rest.rfind(u"where ", 0) == 0 || rest == u"where";
 

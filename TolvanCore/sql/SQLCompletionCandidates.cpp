@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan::completion {
 

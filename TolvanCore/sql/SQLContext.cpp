@@ -5,7 +5,7 @@
 
 #include "TolvanCore/sql/SQLContextParser.h"
 #include "TolvanCore/sql/SQLLexer.h"
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {

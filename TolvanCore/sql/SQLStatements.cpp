@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <unicode/uchar.h>
-
 #include "TolvanCore/sql/SQLScanImpl.h"
+#include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
 namespace {
@@ -222,7 +221,7 @@ std::optional<SQLRange> SQLStatements::Index::statementRange(std::u16string_view
                                                              std::optional<SQLRange> selection) const {
     if (selection && selection->length >= 1 && selection->end() <= text.size()) {
         for (char16_t c : text.substr(selection->location, selection->length))
-            if (!u_isUWhiteSpace(c)) return selection;
+            if (!isWhitespaceOrLineEnd(c)) return selection;
         return std::nullopt;
     }
     if (segments_.empty()) return std::nullopt;

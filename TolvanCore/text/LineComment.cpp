@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TolvanCore/text/SyntaxLines.h"
+#include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
@@ -17,19 +18,19 @@ struct Line {
     std::u16string ending;
 };
 
-bool isBlank(std::u16string_view body) {
+bool isBlankBody(std::u16string_view body) {
     for (std::size_t i = 0; i < body.size(); ++i) {
         const char32_t c = codePointAt(body, i);
         if (c >= 0x10000) ++i;
-        if (!isWhiteSpace(c)) return false;
+        if (!isWhitespaceOrLineEnd(c)) return false;
     }
     return true;
 }
 
 std::u16string_view trimHorizontal(std::u16string_view s) {
     std::size_t a = 0, b = s.size();
-    while (a < b && isHorizontalSpace(s[a])) ++a;
-    while (b > a && isHorizontalSpace(s[b - 1])) --b;
+    while (a < b && isBlank(s[a])) ++a;
+    while (b > a && isBlank(s[b - 1])) --b;
     return s.substr(a, b - a);
 }
 
@@ -64,7 +65,7 @@ std::u16string uncommented(const std::u16string& body, const Style& style) {
         rest.erase(0, std::min(style.open.size(), rest.size()));
         if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
     } else {
-        while (!rest.empty() && isWhiteSpace(rest.back())) rest.pop_back();
+        while (!rest.empty() && isWhitespaceOrLineEnd(rest.back())) rest.pop_back();
         rest.erase(0, std::min(style.open.size(), rest.size()));
         rest.erase(rest.size() - std::min(style.close.size(), rest.size()));
         if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
@@ -145,7 +146,7 @@ LineComment::Edit LineComment::toggle(std::u16string_view text, TextRange select
     std::size_t columnOfAll = SIZE_MAX;
     for (const Line& line : lines) {
         columnOfAll = std::min(columnOfAll, indentation(line.body));
-        if (isBlank(line.body)) continue;
+        if (isBlankBody(line.body)) continue;
         anyText = true;
         column = std::min(column, indentation(line.body));
         if (!isCommented(line.body, style)) allCommented = false;
@@ -159,7 +160,7 @@ LineComment::Edit LineComment::toggle(std::u16string_view text, TextRange select
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         std::u16string body = line.body;
-        if (!anyText || !isBlank(line.body)) body = uncomment ? uncommented(line.body, style) : commented(line.body, column, style);
+        if (!anyText || !isBlankBody(line.body)) body = uncomment ? uncommented(line.body, style) : commented(line.body, column, style);
         if (i == 0) delta = static_cast<std::int64_t>(body.size()) - static_cast<std::int64_t>(line.body.size());
         edit.replacement += body;
         edit.replacement += line.ending;

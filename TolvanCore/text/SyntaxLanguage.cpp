@@ -63,13 +63,13 @@ std::optional<SyntaxLanguage> syntaxLanguageFromName(std::string_view name) {
 }
 
 SyntaxLanguage syntaxLanguageForFileName(std::u16string_view fileName) {
-    return syntaxLanguageForFileName(utf8FromUtf16(lowercased(fileName)));
+    return syntaxLanguageForFileName(lowerUtf8(fileName));
 }
 
 SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName) {
-    // Only ASCII names ever match, so lower-casing through UTF-16 is exact enough
-    // and keeps non-ASCII names intact for the suffix tests.
-    const std::string name = utf8FromUtf16(lowercased(utf16FromUtf8(fileName)));
+    // Only ASCII names ever match; full lower-casing keeps non-ASCII names
+    // intact for the suffix tests.
+    const std::string name = lowerUtf8(fileName);
     if (endsWith(name, ".blade.php") || endsWith(name, ".twig")) return SyntaxLanguage::Html;
 
     const std::size_t slash = name.find_last_of('/');

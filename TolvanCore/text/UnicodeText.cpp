@@ -115,10 +115,14 @@ char32_t firstCodePoint(std::string_view text) {
     return next(text, i);
 }
 
-bool isBlank(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+bool isBlank(char32_t c) {
+    if (c < 128) return c == U' ' || c == U'\t';
+    return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
 
 bool isSpaceOrLineEnd(char32_t c) {
-    if ((c >= 0x0A && c <= 0x0D) || c == 0x85) return true;
+    if (c < 128) return c == U' ' || (c >= 0x0A && c <= 0x0D);
+    if (c == 0x85) return true;
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_Z_MASK) != 0;
 }
 

@@ -13,6 +13,35 @@ namespace {
 
 using Lines = std::vector<std::string_view>;
 
+TEST(UnicodeText, ClassifiesSpacesAndLineEnds) {
+    const struct {
+        char32_t c;
+        bool blank, spaceOrLineEnd, whitespaceOrLineEnd, lineEnd;
+    } cases[] = {
+        {U' ', true, true, true, false},
+        {U'\t', true, false, true, false},
+        {U'\n', false, true, true, true},
+        {U'\v', false, true, true, true},
+        {U'\f', false, true, true, true},
+        {U'\r', false, true, true, true},
+        {0x1C, false, false, false, false},  // information separators are not white space
+        {U'a', false, false, false, false},
+        {0x85, false, true, true, true},
+        {0xA0, true, true, true, false},     // no-break space
+        {0x3000, true, true, true, false},   // ideographic space
+        {0x2028, false, true, true, true},
+        {0x200B, false, false, false, false},  // zero width space is a format character
+        {0xD800, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<std::uint32_t>(c.c));
+        EXPECT_EQ(isBlank(c.c), c.blank);
+        EXPECT_EQ(isSpaceOrLineEnd(c.c), c.spaceOrLineEnd);
+        EXPECT_EQ(isWhitespaceOrLineEnd(c.c), c.whitespaceOrLineEnd);
+        EXPECT_EQ(isLineEnd(c.c), c.lineEnd);
+    }
+}
+
 TEST(UnicodeText, SplitsAtEveryKindOfLineEnd) {
     const struct {
         const char* text;
