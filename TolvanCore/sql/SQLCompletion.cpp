@@ -10,7 +10,7 @@
 
 #include "TolvanCore/sql/SQLCompletionCandidates.h"
 #include "TolvanCore/sql/SQLContext.h"
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 
@@ -120,7 +120,7 @@ SQLCompletion::Result rank(const std::vector<Candidate>& candidates, const SQLCo
 
     std::unordered_map<std::string, int> recentIndex;
     for (std::size_t i = 0; i < recentNames.size(); ++i)
-        recentIndex.emplace(lowerUtf8(std::string_view(recentNames[i])), static_cast<int>(i));
+        recentIndex.emplace(lowercased(std::string_view(recentNames[i])), static_cast<int>(i));
 
     std::vector<Scored> scored;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -128,9 +128,9 @@ SQLCompletion::Result rank(const std::vector<Candidate>& candidates, const SQLCo
         const int match = matchOf(typed, typedChars, c.key);
         if (match == 0) continue;
         if (!typed.empty() && match == 4 && (c.entry.kind == EntryKind::Keyword || c.entry.kind == EntryKind::Op) &&
-            lowerUtf8(std::string_view(c.entry.insert)) == typed)
+            lowercased(std::string_view(c.entry.insert)) == typed)
             return result;  // the word is already complete
-        const auto found = recentIndex.find(lowerUtf8(std::string_view(c.entry.text)));
+        const auto found = recentIndex.find(lowercased(std::string_view(c.entry.text)));
         const int recent = found == recentIndex.end() ? 0 : 100 - std::min(found->second, 99);
         scored.push_back({&c, match, recent, i, charactersOf(c.entry.text).size()});
     }
@@ -147,7 +147,7 @@ SQLCompletion::Result rank(const std::vector<Candidate>& candidates, const SQLCo
     std::unordered_set<std::string> taken;
     for (const Scored& s : scored) {
         if (result.entries.size() == SQLCompletion::kMaxEntries) break;
-        if (!taken.insert(lowerUtf8(std::string_view(s.candidate->entry.insert))).second) continue;
+        if (!taken.insert(lowercased(std::string_view(s.candidate->entry.insert))).second) continue;
         result.entries.push_back(s.candidate->entry);
     }
     return result;
@@ -175,7 +175,7 @@ std::vector<SQLCompletion::Function> withCommon(std::vector<SQLCompletion::Funct
 
 std::u16string quoted(std::string_view name, char16_t quote) {
     std::u16string out(1, quote);
-    for (char16_t u : toUtf16(name)) {
+    for (char16_t u : utf16FromUtf8(name)) {
         out.push_back(u);
         if (u == quote) out.push_back(u);
     }
@@ -253,7 +253,7 @@ SQLCompletion::Result SQLCompletion::complete(std::u16string_view text, std::siz
 SQLCompletion::Result SQLCompletion::completeFilter(std::u16string_view text, std::size_t caret, const DBTable& table,
                                                     const std::vector<std::string>& recent,
                                                     SQLDialect::Family dialect) {
-    std::u16string rest = toUtf16(lowerUtf8(text));
+    std::u16string rest = lowercased(text);
     rest.erase(0, std::min(rest.find_first_not_of(u' '), rest.size()));
     const bool hasWhere = rest.rfind(u"where ", 0) == 0 || rest == u"where";
 

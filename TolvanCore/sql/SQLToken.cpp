@@ -1,12 +1,14 @@
 #include "TolvanCore/sql/SQLToken.h"
 
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
 
-std::string asUtf8(std::u16string_view text) { return toUtf8(text); }
+std::string asUtf8(std::u16string_view text) { return utf8FromUtf16(text); }
 std::string asUtf8(std::string_view text) { return std::string(text); }
+std::string lowerUtf8(std::u16string_view text) { return utf8FromUtf16(lowercased(text)); }
+std::string lowerUtf8(std::string_view text) { return lowercased(text); }
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 #include "TolvanCore/sql/SQLLexer.h"
 #include "TolvanCore/sql/SQLStatements.h"
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 #include "bench/support/BenchSummary.h"
 
 namespace {
@@ -67,7 +67,7 @@ const std::string& dump8() {
 }
 
 const std::u16string& dump16() {
-    static const std::u16string text = tolvan::toUtf16(dump8());
+    static const std::u16string text = tolvan::utf16FromUtf8(dump8());
     return text;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
@@ -42,7 +42,7 @@ SQLCompletion::Result completeAt(std::string marked, const std::vector<std::stri
                                  std::optional<Family> family = std::nullopt, const DBSchema& schema = shop()) {
     const std::size_t bar = marked.find('|');
     marked.erase(bar, 1);
-    const std::u16string text = toUtf16(marked);
+    const std::u16string text = utf16FromUtf8(marked);
     return SQLCompletion::complete(text, utf16Offset(marked, bar), schema, recent, std::nullopt, family);
 }
 
@@ -192,7 +192,7 @@ TEST(SQLCompletion, OperatorsAfterAColumn) {
 
 TEST(SQLCompletion, StatementRangeNarrowsTheText) {
     const std::string text = "select 1;\nselect * from or";
-    const std::u16string u = toUtf16(text);
+    const std::u16string u = utf16FromUtf8(text);
     const auto narrowed = SQLCompletion::complete(u, u.size(), shop(), {}, SQLRange{10, u.size() - 10});
     EXPECT_EQ(narrowed.range, (SQLRange{24, 2}));
     EXPECT_EQ(narrowed.entries.front().text, "orders");

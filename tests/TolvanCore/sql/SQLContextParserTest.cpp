@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/sql/SQLLexer.h"
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
@@ -28,7 +28,7 @@ struct Walk {
     DBSchema schema = testSchema();
     std::unique_ptr<SQLContextParser> parser;
 
-    explicit Walk(const char* sql, bool finish = true) : text(toUtf16(sql)) {
+    explicit Walk(const char* sql, bool finish = true) : text(utf16FromUtf8(sql)) {
         tokens = SQLLexer::tokenize(text, SQLDialect::postgres);
         parser = std::make_unique<SQLContextParser>(tokens, schema);
         for (std::size_t i = 0; i < tokens.size(); ++i) parser->consume(i);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 
@@ -31,7 +31,7 @@ SQLContext analyse(std::string text, std::optional<SQLDialect> dialect = SQLDial
         text.erase(bar, 1);
         caret = bar;
     }
-    const std::u16string utf16 = toUtf16(text);
+    const std::u16string utf16 = utf16FromUtf8(text);
     return SQLContext(utf16, utf16Offset(text, caret), testSchema(), dialect);
 }
 

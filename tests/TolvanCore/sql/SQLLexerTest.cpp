@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
@@ -34,7 +34,7 @@ template <std::size_t N>
 void check(const Case (&cases)[N]) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(SQLDialect::rawValue(c.dialect.family)) + ": " + c.text);
-        const std::u16string text = toUtf16(c.text);
+        const std::u16string text = utf16FromUtf8(c.text);
         const auto tokens = SQLLexer::tokenize(text, c.dialect);
         EXPECT_EQ(render(tokens), c.tokens);
         // Ranges and texts agree, without overlaps, and only white space is skipped.
@@ -160,7 +160,7 @@ TEST(SQLToken, DerivedValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::u16string text = toUtf16(c.text);
+        const std::u16string text = utf16FromUtf8(c.text);
         const auto tokens = SQLLexer::tokenize(text, c.dialect);
         ASSERT_FALSE(tokens.empty());
         EXPECT_EQ(tokens[0].name(), c.name);
@@ -188,7 +188,7 @@ TEST(SQLLexer, EveryPrefixKeepsTheInvariants) {
     const std::string sample =
         "select E'a\\'b', $t$ x $t$, \"q\"\"n\", [b], `c`, 'd''e', 0x1f, 1.5e-3, ?1, $2, :n, @v.w -- c\n"
         "/* a /* b */ */ # h\n x::int ->> 'k' <=> é𝄞; $$ y $$";
-    const std::u16string text = toUtf16(sample);
+    const std::u16string text = utf16FromUtf8(sample);
     for (SQLDialect d : {SQLDialect::postgres, SQLDialect::sqlite, SQLDialect::mysql, SQLDialect::mariadb}) {
         for (std::size_t n = 0; n <= text.size(); ++n) {
             SCOPED_TRACE(std::string(SQLDialect::rawValue(d.family)) + " prefix " + std::to_string(n));

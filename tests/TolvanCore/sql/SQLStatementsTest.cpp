@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/sql/SQLUnicode.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
@@ -16,7 +16,7 @@ std::string render(const SQLStatements::Index& index, std::u16string_view text) 
     for (const Segment& s : index.segments()) {
         if (!out.empty()) out += " ";
         out += std::to_string(s.start) + "-" + std::to_string(s.end) + "[";
-        if (s.trimmed) out += toUtf8(text.substr(s.trimmed->location, s.trimmed->length));
+        if (s.trimmed) out += utf8FromUtf16(text.substr(s.trimmed->location, s.trimmed->length));
         out += "]";
     }
     return out;
@@ -43,7 +43,7 @@ TEST(SQLStatements, Splits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::u16string text = toUtf16(c.text);
+        const std::u16string text = utf16FromUtf8(c.text);
         const SQLStatements::Index index(text, c.dialect);
         EXPECT_EQ(render(index, text), c.segments);
         EXPECT_EQ(index.length(), text.size());
@@ -79,10 +79,10 @@ TEST(SQLStatements, StatementUnderCaretOrSelection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.caret));
-        const auto got = SQLStatements::statement(toUtf16(c.text), c.caret, c.selection, D::postgres);
+        const auto got = SQLStatements::statement(utf16FromUtf8(c.text), c.caret, c.selection, D::postgres);
         ASSERT_EQ(got.has_value(), c.statement.has_value());
         if (got) {
-            EXPECT_EQ(toUtf8(*got), *c.statement);
+            EXPECT_EQ(utf8FromUtf16(*got), *c.statement);
         }
     }
 }
@@ -102,7 +102,7 @@ TEST(SQLStatements, SegmentRangeAndCount) {
         std::size_t count;
     } counts[] = {{u"", 0}, {u" ; -- x", 0}, {u"a;", 1}, {u"a; b; c", 2}};
     for (const auto& c : counts) {
-        SCOPED_TRACE(toUtf8(c.text));
+        SCOPED_TRACE(utf8FromUtf16(c.text));
         EXPECT_EQ(SQLStatements::Index(c.text, D::sqlite).statementCount(2), c.count);
     }
 }
@@ -153,7 +153,7 @@ TEST(SQLStatements, IncrementalUpdateMatchesRebuildAtEveryPosition) {
         const std::u16string base = t.text;
         for (std::size_t at = 0; at <= base.size(); ++at) {
             for (char16_t ch : inserts) {
-                SCOPED_TRACE(toUtf8(base) + " insert " + toUtf8(std::u16string(1, ch)) + " at " + std::to_string(at));
+                SCOPED_TRACE(utf8FromUtf16(base) + " insert " + utf8FromUtf16(std::u16string(1, ch)) + " at " + std::to_string(at));
                 SQLStatements::Index index(base, t.dialect);
                 std::u16string edited = base;
                 edited.insert(at, 1, ch);
@@ -163,7 +163,7 @@ TEST(SQLStatements, IncrementalUpdateMatchesRebuildAtEveryPosition) {
                 EXPECT_EQ(index.pending(), std::nullopt);
             }
             if (at < base.size()) {
-                SCOPED_TRACE(toUtf8(base) + " delete at " + std::to_string(at));
+                SCOPED_TRACE(utf8FromUtf16(base) + " delete at " + std::to_string(at));
                 SQLStatements::Index index(base, t.dialect);
                 std::u16string edited = base;
                 edited.erase(at, 1);
@@ -175,7 +175,7 @@ TEST(SQLStatements, IncrementalUpdateMatchesRebuildAtEveryPosition) {
         // Two edits merged into one pending edit.
         for (std::size_t a = 0; a < base.size(); a += 3) {
             for (std::size_t b = 0; b + 2 <= base.size(); b += 5) {
-                SCOPED_TRACE(toUtf8(base) + " two edits " + std::to_string(a) + "," + std::to_string(b));
+                SCOPED_TRACE(utf8FromUtf16(base) + " two edits " + std::to_string(a) + "," + std::to_string(b));
                 SQLStatements::Index index(base, t.dialect);
                 std::u16string edited = base;
                 edited.insert(a, u";'");
