@@ -10,7 +10,10 @@
 #include <cctype>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
+
+#include "TolvanCore/text/HexString.h"
 
 namespace tolvan {
 namespace {
@@ -23,7 +26,6 @@ constexpr std::array<unsigned char, 26> kP256Header = {
     0x30, 0x59, 0x30, 0x13, 0x06, 0x07, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x02, 0x01,
     0x06, 0x08, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07, 0x03, 0x42, 0x00};
 
-constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 struct BignumFree {
@@ -35,23 +37,6 @@ Bignum bignumParam(const EVP_PKEY* key, const char* name) {
     BIGNUM* raw = nullptr;
     if (EVP_PKEY_get_bn_param(key, name, &raw) != 1) return nullptr;
     return Bignum(raw);
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string toHex(const unsigned char* bytes, std::size_t count) {
-    std::string out;
-    out.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        out.push_back(kHexDigits[bytes[i] >> 4]);
-        out.push_back(kHexDigits[bytes[i] & 0x0f]);
-    }
-    return out;
 }
 
 std::string base64Encode(const std::vector<unsigned char>& bytes) {
@@ -148,10 +133,11 @@ std::optional<std::string> ServerPin::pin(const evp_pkey_st* key) {
     if (BN_bn2binpad(x.get(), spki.data() + kP256Header.size() + 1, 32) != 32 ||
         BN_bn2binpad(y.get(), spki.data() + kP256Header.size() + 33, 32) != 32)
         return std::nullopt;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestLength = 0;
-    if (EVP_Digest(spki.data(), spki.size(), digest, &digestLength, EVP_sha256(), nullptr) != 1) return std::nullopt;
-    return toHex(digest, digestLength);
+    try {
+        return sha256Hex(std::string_view(reinterpret_cast<const char*>(spki.data()), spki.size()));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;  // no digest, no pin
+    }
 }
 
 std::string ServerPin::hex(std::string_view pin) {
@@ -168,8 +154,8 @@ std::string ServerPin::display(std::string_view pin) {
 std::string ServerPin::curlPin(std::string_view pin) {
     std::vector<unsigned char> bytes;
     for (std::size_t i = 0; i + 2 <= pin.size(); i += 2) {
-        const int high = hexValue(pin[i]);
-        const int low = hexValue(pin[i + 1]);
+        const int high = hexDigitValue(pin[i]);
+        const int low = hexDigitValue(pin[i + 1]);
         if (high < 0 || low < 0) break;
         bytes.push_back(static_cast<unsigned char>(high * 16 + low));
     }
@@ -186,12 +172,12 @@ std::optional<std::string> ServerPin::normalize(std::string_view text) {
     if (text.starts_with(kCurlPrefix)) {
         const auto bytes = base64Decode(text.substr(kCurlPrefix.size()));
         if (!bytes || bytes->size() != 32) return std::nullopt;
-        return toHex(bytes->data(), bytes->size());
+        return hexString(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     }
     std::string digits;
     for (char c : text) {
         if (c == ' ' || c == ':' || c == '-' || c == '\t' || c == '\n') continue;
-        if (hexValue(c) < 0) return std::nullopt;
+        if (hexDigitValue(c) < 0) return std::nullopt;
         digits.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     if (digits.size() != 64) return std::nullopt;

@@ -5,16 +5,10 @@
 #include <stdexcept>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/HexString.h"
 
 namespace tolvan {
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
@@ -39,8 +33,8 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
             ++i;
             continue;
         }
-        const int hi = hexValue(text[i]);
-        const int lo = hexValue(text[i + 1]);
+        const int hi = hexDigitValue(text[i]);
+        const int lo = hexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0 || isDashPosition(i + 1)) return std::nullopt;
         u.bytes[out++] = static_cast<std::uint8_t>(hi << 4 | lo);
         i += 2;
@@ -49,13 +43,11 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 }
 
 std::string Uuid::text() const {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string s;
     s.reserve(36);
     for (std::size_t i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) s.push_back('-');
-        s.push_back(kDigits[bytes[i] >> 4]);
-        s.push_back(kDigits[bytes[i] & 0x0F]);
+        appendHexByte(s, bytes[i], HexCase::Upper);
     }
     return s;
 }

@@ -15,6 +15,7 @@
 
 #include "TolvanCore/client/HostAddress.h"
 #include "TolvanCore/client/ServerPin.h"
+#include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Uri.h"
 
@@ -53,7 +54,6 @@ void forEachCodePoint(std::string_view text, Visit visit) {
 // the escaped ones, so no reader can take it for a space.
 std::string percentEncodeQueryPart(std::string_view text) {
     static constexpr std::string_view kKept = "-._~!$'()*,;:@/?";
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -64,8 +64,7 @@ std::string percentEncodeQueryPart(std::string_view text) {
             out.push_back(c);
         } else {
             out.push_back('%');
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0x0F]);
+            appendHexByte(out, byte, HexCase::Upper);
         }
     }
     return out;

@@ -3,22 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
-
-std::string lowerCased(std::string_view text) {
-    icu::UnicodeString u =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
 
 std::string family(const DBKind& kind) {
     return kind.value() == DBKind::Case::Mariadb ? std::string("mysql") : kind.name();
@@ -43,7 +32,7 @@ bool sameServer(const DBConnection& a, const DBConnection& b) {
 }  // namespace
 
 std::string ConnectionMatch::normalizedHost(std::string_view host) {
-    std::string lower = lowerCased(host);
+    std::string lower = lowercased(host);
     const auto first = lower.find_first_not_of("[]");
     if (first == std::string::npos) return "localhost";
     const auto last = lower.find_last_not_of("[]");
@@ -55,7 +44,7 @@ std::string ConnectionMatch::normalizedHost(std::string_view host) {
 bool ConnectionMatch::sameDatabase(const DBConnection& a, const DBConnection& b) {
     if (family(a.kind) != family(b.kind)) return false;
     if (a.kind.isSQLite()) return standardizedPath(a.database) == standardizedPath(b.database);
-    return sameServer(a, b) && lowerCased(a.database) == lowerCased(b.database);
+    return sameServer(a, b) && lowercased(a.database) == lowercased(b.database);
 }
 
 std::optional<std::string> ConnectionMatch::savedID(const DBConnection& matching,

@@ -2,14 +2,12 @@
 
 #include <array>
 #include <charconv>
-#include <memory>
-
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
+#include <utility>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/UnicodeCompare.h"
+#include "TolvanCore/text/UnicodeText.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
@@ -40,44 +38,8 @@ constexpr std::array<std::pair<std::string_view, KeyModifier>, 4> kModifierGlyph
 
 constexpr std::string_view kDoubleShiftLabel = "Double Shift";
 
-bool isAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
-std::string changeCase(std::string_view s, bool upper) {
-    if (isAscii(s)) {
-        std::string out(s);
-        for (char& c : out) {
-            if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-        return out;
-    }
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-    if (upper)
-        u.toUpper(icu::Locale::getRoot());
-    else
-        u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
 // One user-perceived character (a grapheme cluster), as a key that types text is.
-bool isSingleCharacter(std::string_view s) {
-    if (s.empty()) return false;
-    if (isAscii(s)) return s.size() == 1 || s == "\r\n";
-    const icu::UnicodeString u =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) return false;
-    it->setText(u);
-    it->first();
-    return it->next() == u.length();
-}
+bool isSingleCharacter(std::string_view s) { return !s.empty() && firstGraphemes(s, 1).size() == s.size(); }
 
 // An optional sign and decimal digits that fit a signed 64-bit integer.
 bool isDecimalInteger(std::string_view s) {
@@ -95,26 +57,6 @@ bool isFunctionKeyName(std::string_view lowerKey) {
     return lowerKey.size() >= 2 && lowerKey.front() == 'f' && isDecimalInteger(lowerKey.substr(1));
 }
 
-// The key in NFC, so that canonically equivalent keys compare and hash alike.
-std::string normalizedKey(std::string_view key) {
-    if (isAscii(key)) return std::string(key);
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return std::string(key);
-    const icu::UnicodeString u = nfc->normalize(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(key.data(), static_cast<int32_t>(key.size()))), status);
-    if (U_FAILURE(status)) return std::string(key);
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
-bool keysEqual(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    if (isAscii(a) && isAscii(b)) return false;
-    return normalizedKey(a) == normalizedKey(b);
-}
-
 constexpr auto kChordFields = [](auto& v, auto& field) {
     field("key", v.key);
     field("modifiers", v.modifiers);
@@ -122,7 +64,7 @@ constexpr auto kChordFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-KeyChord::KeyChord(std::string_view key, Modifiers modifiers) : key(changeCase(key, false)), modifiers(modifiers) {}
+KeyChord::KeyChord(std::string_view key, Modifiers modifiers) : key(lowercased(key)), modifiers(modifiers) {}
 
 const KeyChord& KeyChord::doubleShift() {
     static const KeyChord chord("shiftshift", {});
@@ -152,7 +94,7 @@ std::optional<KeyChord> KeyChord::fromLabel(std::string_view label) {
     for (const auto& [name, shown] : kKeyGlyphs)
         if (label == shown) return KeyChord(name, modifiers);
     if (isSingleCharacter(label)) return KeyChord(label, modifiers);
-    const std::string lower = changeCase(label, false);
+    const std::string lower = lowercased(label);
     if (isFunctionKeyName(lower)) return KeyChord(lower, modifiers);
     return std::nullopt;
 }
@@ -172,7 +114,7 @@ std::string KeyChord::label() const {
             return out;
         }
     }
-    out += changeCase(key, true);
+    out += uppercased(key);
     return out;
 }
 
@@ -184,7 +126,7 @@ bool KeyChord::isShortcut() const {
 }
 
 bool KeyChord::operator==(const KeyChord& other) const {
-    return modifiers == other.modifiers && keysEqual(key, other.key);
+    return modifiers == other.modifiers && canonicallyEqual(key, other.key);
 }
 
 void to_json(Json& j, const KeyModifiers& v) { j = v.rawValue; }
@@ -195,5 +137,5 @@ void from_json(const Json& j, KeyChord& v) { decodeRecord(j, v, kChordFields, "K
 }  // namespace tolvan
 
 std::size_t std::hash<tolvan::KeyChord>::operator()(const tolvan::KeyChord& chord) const noexcept {
-    return std::hash<std::string>{}(tolvan::normalizedKey(chord.key)) * 31 + chord.modifiers.rawValue;
+    return std::hash<std::string>{}(tolvan::canonicalForm(chord.key)) * 31 + chord.modifiers.rawValue;
 }

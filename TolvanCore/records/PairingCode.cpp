@@ -5,11 +5,10 @@
 #include <vector>
 
 #include <openssl/rand.h>
-#include <unicode/unistr.h>
-#include <unicode/locid.h>
 
 #include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/UnicodeText.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
@@ -36,10 +35,7 @@ std::string PairingCode::generate() {
 }
 
 std::string PairingCode::normalize(std::string_view text) {
-    icu::UnicodeString upper = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    upper.toUpper(icu::Locale::getRoot());
-    std::string utf8;
-    upper.toUTF8String(utf8);
+    const std::string utf8 = uppercased(text);
     std::string out;
     out.reserve(utf8.size());
     for (const char c : utf8) {

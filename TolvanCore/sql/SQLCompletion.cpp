@@ -120,7 +120,7 @@ SQLCompletion::Result rank(const std::vector<Candidate>& candidates, const SQLCo
 
     std::unordered_map<std::string, int> recentIndex;
     for (std::size_t i = 0; i < recentNames.size(); ++i)
-        recentIndex.emplace(lowerUtf8(std::string_view(recentNames[i])), static_cast<int>(i));
+        recentIndex.emplace(lowercased(std::string_view(recentNames[i])), static_cast<int>(i));
 
     std::vector<Scored> scored;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -128,9 +128,9 @@ SQLCompletion::Result rank(const std::vector<Candidate>& candidates, const SQLCo
         const int match = matchOf(typed, typedChars, c.key);
         if (match == 0) continue;
         if (!typed.empty() && match == 4 && (c.entry.kind == EntryKind::Keyword || c.entry.kind == EntryKind::Op) &&
-            lowerUtf8(std::string_view(c.entry.insert)) == typed)
+            lowercased(std::string_view(c.entry.insert)) == typed)
             return result;  // the word is already complete
-        const auto found = recentIndex.find(lowerUtf8(std::string_view(c.entry.text)));
+        const auto found = recentIndex.find(lowercased(std::string_view(c.entry.text)));
         const int recent = found == recentIndex.end() ? 0 : 100 - std::min(found->second, 99);
         scored.push_back({&c, match, recent, i, charactersOf(c.entry.text).size()});
     }
@@ -147,7 +147,7 @@ SQLCompletion::Result rank(const std::vector<Candidate>& candidates, const SQLCo
     std::unordered_set<std::string> taken;
     for (const Scored& s : scored) {
         if (result.entries.size() == SQLCompletion::kMaxEntries) break;
-        if (!taken.insert(lowerUtf8(std::string_view(s.candidate->entry.insert))).second) continue;
+        if (!taken.insert(lowercased(std::string_view(s.candidate->entry.insert))).second) continue;
         result.entries.push_back(s.candidate->entry);
     }
     return result;

@@ -38,7 +38,7 @@ std::string rowEstimate(const std::optional<std::int64_t>& rows) {
 
 void addTable(std::vector<Candidate>& out, const DBTable& table, int fit) {
     out.push_back({Entry::make(table.name, EntryKind::Table, rowEstimate(table.estimatedRows), table.schema),
-                   lowerUtf8(std::string_view(table.name)), fit});
+                   lowercased(std::string_view(table.name)), fit});
 }
 
 // The referenced table of the first foreign key that is exactly this column
@@ -58,7 +58,7 @@ void addColumns(std::vector<Candidate>& out, const SQLContext::Source& source, i
                 detail += " → " + key->referencedTable;
             const bool raise = std::find(raised.begin(), raised.end(), column.name) != raised.end();
             out.push_back({Entry::make(column.name, EntryKind::Column, std::move(detail), source.table->name),
-                           lowerUtf8(std::string_view(column.name)), raise ? 4 : fit});
+                           lowercased(std::string_view(column.name)), raise ? 4 : fit});
         }
         return;
     }
@@ -80,7 +80,7 @@ void addMissingFrom(std::vector<Candidate>& out, const SQLContext& context, cons
     if (context.hasFrom || context.partial.empty()) return;
     for (const DBTable& table : schema.tables)
         out.push_back({Entry::make("from " + table.name, EntryKind::Keyword, "adds the missing from", table.schema),
-                       lowerUtf8(std::string_view(table.name)), 3});
+                       lowercased(std::string_view(table.name)), 3});
 }
 
 // Join conditions from single-column foreign keys between the table just
@@ -183,7 +183,7 @@ void expression(std::vector<Candidate>& out, const SQLContext& context, const DB
     const std::vector<std::string> conditions =
         context.clause == Clause::On ? joinConditions(context) : std::vector<std::string>{};
     for (const std::string& condition : conditions)
-        out.push_back({Entry::make(condition, EntryKind::Keyword, "foreign key"), lowerUtf8(std::string_view(condition)), 5});
+        out.push_back({Entry::make(condition, EntryKind::Keyword, "foreign key"), lowercased(std::string_view(condition)), 5});
     const std::vector<std::string> raised = columnsNamedIn(conditions);
     for (const auto& source : context.scope)
         addColumns(out, source, source.depth == 0 ? 3 : 2, source.depth == 0 ? raised : std::vector<std::string>{});
@@ -237,7 +237,7 @@ std::vector<Candidate> candidatesFor(const SQLContext& context, const DBSchema& 
             break;
         case ExpectKind::TableIn:
             for (const DBTable& table : schema.tables)
-                if (lowerUtf8(std::string_view(table.schema)) == expect.schema) addTable(out, table, 1);
+                if (lowercased(std::string_view(table.schema)) == expect.schema) addTable(out, table, 1);
             break;
         case ExpectKind::AfterTable:
             if (context.clause == Clause::Update) {
@@ -259,14 +259,14 @@ std::vector<Candidate> candidatesFor(const SQLContext& context, const DBSchema& 
                 break;
             }
             const auto table = std::find_if(schema.tables.begin(), schema.tables.end(), [&](const DBTable& t) {
-                return lowerUtf8(std::string_view(t.name)) == expect.of;
+                return lowercased(std::string_view(t.name)) == expect.of;
             });
             if (table != schema.tables.end()) {
                 addTableColumns(out, *table, 3);
                 break;
             }
             for (const DBTable& t : schema.tables)
-                if (lowerUtf8(std::string_view(t.schema)) == expect.of) addTable(out, t, 1);
+                if (lowercased(std::string_view(t.schema)) == expect.of) addTable(out, t, 1);
             break;
         }
         case ExpectKind::AfterExpression: afterExpression(out, context, schema, filter); break;

@@ -165,7 +165,7 @@ SQLContext::SQLContext(std::u16string_view text, std::size_t caret, const DBSche
     for (const SQLToken& t : statement) {
         if (t.kind == Kind::Word && t.range.location < caret && caret <= t.end()) {
             range = SQLRange{t.range.location, caret - t.range.location};
-            partial = lowerUtf8(text.substr(range.location, range.length));
+            partial = utf8FromUtf16(lowercased(text.substr(range.location, range.length)));
             break;
         }
     }

@@ -32,7 +32,7 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
     bool ascii = true;
     for (unsigned char c : a) ascii = ascii && c < 128;
     for (unsigned char c : b) ascii = ascii && c < 128;
-    if (!ascii) return lowerUtf8(std::string_view(a)) == lowerUtf8(std::string_view(b));
+    if (!ascii) return lowercased(std::string_view(a)) == lowercased(std::string_view(b));
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i]))) return false;

@@ -7,12 +7,14 @@ namespace {
 
 std::string asUtf8(std::u16string_view text) { return utf8FromUtf16(text); }
 std::string asUtf8(std::string_view text) { return std::string(text); }
+std::string lowerOf(std::u16string_view text) { return lowerUtf8(text); }
+std::string lowerOf(std::string_view text) { return lowercased(text); }
 
 }  // namespace
 
 template <class CharT>
 std::string BasicSQLToken<CharT>::lower() const {
-    return lowerUtf8(text);
+    return lowerOf(text);
 }
 
 template <class CharT>

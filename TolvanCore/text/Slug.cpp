@@ -1,29 +1,16 @@
 #include "TolvanCore/text/Slug.h"
 
-#include <unicode/locid.h>
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
+#include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/UnicodeText.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
 
 // Lower case in canonical composed form, so "é" typed either way gives one slug.
-std::string lowerComposed(std::string_view text) {
-    icu::UnicodeString lowered =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    lowered.toLower(icu::Locale::getRoot());
-    UErrorCode status = U_ZERO_ERROR;
-    if (const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status); U_SUCCESS(status)) {
-        icu::UnicodeString composed = nfc->normalize(lowered, status);
-        if (U_SUCCESS(status)) lowered = composed;
-    }
-    std::string out;
-    lowered.toUTF8String(out);
-    return out;
-}
+std::string lowerComposed(std::string_view text) { return canonicalForm(lowercased(text)); }
 
 // A character (grapheme cluster) counts by its first code point, so a letter
 // keeps its combining marks: Alphabetic, or any numeric type.

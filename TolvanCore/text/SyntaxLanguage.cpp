@@ -69,7 +69,7 @@ SyntaxLanguage syntaxLanguageForFileName(std::u16string_view fileName) {
 SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName) {
     // Only ASCII names ever match; full lower-casing keeps non-ASCII names
     // intact for the suffix tests.
-    const std::string name = lowerUtf8(fileName);
+    const std::string name = lowercased(fileName);
     if (endsWith(name, ".blade.php") || endsWith(name, ".twig")) return SyntaxLanguage::Html;
 
     const std::size_t slash = name.find_last_of('/');

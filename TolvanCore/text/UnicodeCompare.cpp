@@ -1,5 +1,6 @@
 #include "TolvanCore/text/UnicodeCompare.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <unicode/coll.h>
@@ -36,6 +37,9 @@ icu::Collator* standardCollator() {
 }  // namespace
 
 std::string canonicalForm(std::string_view text) {
+    // ASCII is always in NFC; most keys, ids and URLs are ASCII.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::string(text);

@@ -17,8 +17,10 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 std::string canonicalForm(std::string_view text);
 
 // Negative, zero or positive as `a` sorts before, with or after `b` in the
-// user's locale: case-insensitive, accents significant, runs of digits
-// compared by their numeric value ("Box 2" before "Box 10").
+// user's locale (the root order under LANG=C): case-insensitive, accents
+// significant, runs of digits compared by their numeric value ("Box 2" before
+// "Box 10"). The order a file browser shows names in; lists of names sort by
+// it.
 int localizedStandardCompare(std::string_view a, std::string_view b);
 
 }  // namespace tolvan

@@ -60,6 +60,31 @@ std::string utf8FromUtf16(std::u16string_view text) {
     return out;
 }
 
+namespace {
+
+using CaseMapping = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+// Full case mapping in the root locale; a mapping may lengthen the text.
+std::u16string mapCase(std::u16string_view text, CaseMapping map) {
+    std::u16string mapped(text.size() * 2 + 4, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const auto run = [&] {
+        return map(reinterpret_cast<UChar*>(mapped.data()), static_cast<int32_t>(mapped.size()),
+                   reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), "", &status);
+    };
+    int32_t length = run();
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        mapped.resize(static_cast<std::size_t>(length) + 1);
+        length = run();
+    }
+    if (U_FAILURE(status)) return std::u16string(text);
+    mapped.resize(static_cast<std::size_t>(length));
+    return mapped;
+}
+
+}  // namespace
+
 std::u16string lowercased(std::u16string_view text) {
     if (isAscii(text)) {
         std::u16string out(text);
@@ -67,22 +92,17 @@ std::u16string lowercased(std::u16string_view text) {
             if (u >= 'A' && u <= 'Z') u = static_cast<char16_t>(u + 32);
         return out;
     }
-    std::u16string lowered(text.size() * 2 + 4, u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const auto lower = [&] {
-        return u_strToLower(reinterpret_cast<UChar*>(lowered.data()), static_cast<int32_t>(lowered.size()),
-                            reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), "",
-                            &status);
-    };
-    int32_t length = lower();
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        status = U_ZERO_ERROR;
-        lowered.resize(static_cast<std::size_t>(length) + 1);
-        length = lower();
+    return mapCase(text, u_strToLower);
+}
+
+std::string uppercased(std::string_view text) {
+    if (isAscii(text)) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        return out;
     }
-    if (U_FAILURE(status)) return std::u16string(text);
-    lowered.resize(static_cast<std::size_t>(length));
-    return lowered;
+    return utf8FromUtf16(mapCase(utf16FromUtf8(text), u_strToUpper));
 }
 
 std::string lowerUtf8(std::u16string_view text) {
@@ -90,7 +110,7 @@ std::string lowerUtf8(std::u16string_view text) {
     return utf8FromUtf16(lowercased(text));
 }
 
-std::string lowerUtf8(std::string_view text) {
+std::string lowercased(std::string_view text) {
     if (isAscii(text)) return asciiLower(text);
     return utf8FromUtf16(lowercased(utf16FromUtf8(text)));
 }

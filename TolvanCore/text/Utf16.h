@@ -21,7 +21,9 @@ std::string utf8FromUtf16(std::u16string_view text);
 std::u16string lowercased(std::u16string_view text);
 // The same, returned as UTF-8.
 std::string lowerUtf8(std::u16string_view text);
-std::string lowerUtf8(std::string_view text);
+std::string lowercased(std::string_view utf8);
+// Full Unicode upper-casing of UTF-8 text (root locale), ASCII fast path.
+std::string uppercased(std::string_view utf8);
 
 // UTF-16 length of the first `byteOffset` bytes of UTF-8 text; an offset past
 // the end counts as the end.

@@ -9,7 +9,7 @@
 #include "TolvanCore/records/FileRoot.h"
 #include "TolvanCore/records/GitRepo.h"
 #include "TolvanCore/records/Project.h"
-#include "TolvanCore/text/NaturalOrder.h"
+#include "TolvanCore/text/UnicodeCompare.h"
 
 namespace tolvan {
 
@@ -37,7 +37,7 @@ void JSONListFile<T>::save(const Map& records) const {
     sorted.reserve(records.size());
     for (const auto& entry : records) sorted.push_back(&entry.second);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const T* a, const T* b) { return naturalLess(a->name, b->name); });
+                     [](const T* a, const T* b) { return localizedStandardCompare(a->name, b->name) < 0; });
     Json array = Json::array();
     for (const T* record : sorted) array.push_back(encodeJsonValue(*record));
     writeFileAtomically(file_, dumpJson(array, true));

@@ -6,8 +6,8 @@
 #include "TolvanCore/records/DBConnection.h"
 #include "TolvanCore/records/FileRoot.h"
 #include "TolvanCore/records/GitRepo.h"
-#include "TolvanCore/text/NaturalOrder.h"
 #include "TolvanCore/text/Slug.h"
+#include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/services/DaemonError.h"
 #include "TolvanDaemon/stores/InvestigationStore.h"
@@ -73,7 +73,7 @@ const Project* firstByName(const ProjectStore::Map& projects, const std::string*
     const Project* first = nullptr;
     for (const auto& [id, p] : projects) {
         if (except && id == *except) continue;
-        if (!first || naturalLess(p.name, first->name)) first = &p;
+        if (!first || localizedStandardCompare(p.name, first->name) < 0) first = &p;
     }
     return first;
 }
@@ -219,7 +219,8 @@ std::vector<Project> ProjectStore::list() {
     const Map projects = load();
     std::vector<Project> out;
     for (const auto& entry : projects) out.push_back(entry.second);
-    std::stable_sort(out.begin(), out.end(), [](const Project& a, const Project& b) { return naturalLess(a.name, b.name); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Project& a, const Project& b) { return localizedStandardCompare(a.name, b.name) < 0; });
     return out;
 }
 

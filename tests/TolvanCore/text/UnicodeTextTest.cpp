@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/text/NaturalOrder.h"
-
 namespace tolvan {
 namespace {
 
@@ -126,14 +124,6 @@ TEST(UnicodeText, CountsAndCutsGraphemes) {
     }
     EXPECT_EQ(firstGraphemes("abc", 0), "");
     EXPECT_EQ(firstGraphemes("abc", 9), "abc");
-}
-
-TEST(NaturalOrder, IgnoresCaseAndComparesDigitRunsByValue) {
-    EXPECT_TRUE(naturalLess("app 9", "App 10"));
-    EXPECT_TRUE(naturalLess("alpha", "Beta"));
-    EXPECT_TRUE(naturalLess("Alpha", "beta"));
-    EXPECT_EQ(naturalCompare("Web", "web"), 0);
-    EXPECT_FALSE(naturalLess("x10", "x9"));
 }
 
 }  // namespace
