@@ -86,7 +86,8 @@ private:
     std::optional<Principal> principal_;
 };
 
-// Percent-decodes one path segment or query part; none for a broken escape.
-std::optional<std::string> percentDecode(std::string_view text);
+// Percent-decodes one path segment or query part into bytes (not checked as
+// UTF-8, unlike the URI helper); none for a broken escape.
+std::optional<std::string> percentDecodeBytes(std::string_view text);
 
 }  // namespace tolvan

@@ -19,6 +19,7 @@
 #include "TolvanDaemon/http/HttpServer.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/server/AgentReadOnlyMiddleware.h"
 #include "TolvanDaemon/server/AuthMiddleware.h"
@@ -26,6 +27,7 @@
 #include "TolvanDaemon/server/LimitMiddleware.h"
 #include "TolvanDaemon/server/PeerMiddleware.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
+#include "TolvanDaemon/services/BoxAddresses.h"
 #include "TolvanDaemon/services/DaemonError.h"
 #include "TolvanDaemon/stores/DeviceStore.h"
 
@@ -65,6 +67,21 @@ Daemon::Daemon(std::string host, std::uint16_t port, std::shared_ptr<DeviceStore
 Daemon::~Daemon() { ::close(stopFd_); }
 
 void Daemon::addRoutes(RouteRegistration registration) { routes_.push_back(std::move(registration)); }
+
+std::vector<BoxSetup> Daemon::setups(const std::string& code) const {
+    if (!tcp) return {};
+    std::vector<std::string> hosts;
+    if (host_ == "0.0.0.0" || host_ == "::") {
+        for (const auto& address : BoxAddresses::all()) hosts.push_back(address.host);
+    } else {
+        hosts.push_back(host_);
+    }
+    std::optional<std::string> pin;
+    if (tls) pin = tls->fingerprint;
+    auto setup = BoxAddresses::setup(code, hosts, port_, std::move(pin), devices_->boxName());
+    if (!setup) return {};
+    return {std::move(*setup)};
+}
 
 std::filesystem::path Daemon::defaultDataDirectory() { return defaultDataFolder(); }
 
@@ -155,6 +172,9 @@ void Daemon::serve(bool handleSignals, ReadyAction onReady) {
     }
     if (listeners.empty()) throw DaemonError::invalid("nothing to listen on: no tcp port and no socket");
 
+    std::optional<TlsContext> tlsContext;
+    if (tcp && tls) tlsContext = tls->serverConfiguration();
+
     HttpServer server;
     std::uint16_t boundPort = 0;
     try {
@@ -162,7 +182,7 @@ void Daemon::serve(bool handleSignals, ReadyAction onReady) {
             auto router = makeRouter(listener);
             switch (listener) {
                 case Listener::Tcp:
-                    boundPort = tls ? server.listenTls(host_, port_, *tls, std::move(router))
+                    boundPort = tlsContext ? server.listenTls(host_, port_, *tlsContext, std::move(router))
                                     : server.listenTcp(host_, port_, std::move(router));
                     break;
                 case Listener::Admin: server.listenUnix(*socketPath, std::move(router)); break;

@@ -14,9 +14,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TolvanDaemon/http/Fwd.h"
-#include "TolvanDaemon/http/TlsContext.h"
+#include "TolvanCore/records/BoxSetup.h"
+#include "TolvanDaemon/services/TLSIdentity.h"
 
 namespace tolvan {
 
@@ -53,11 +55,16 @@ public:
     std::optional<std::string> socketPath;       // the admin socket
     std::optional<std::string> agentSocketPath;  // the agent socket
     bool tcp = true;
-    std::optional<TlsContext> tls;  // HTTPS on the TCP listener when set
+    std::optional<TLSIdentity> tls;  // HTTPS on the TCP listener when set
     uid_t socketUser;               // the one user the sockets answer: the real user at creation
     const Clock* clock = nullptr;   // the system clock when none
 
     void addRoutes(RouteRegistration registration);
+
+    // How a device reaches this box to pair with `code` (the pairing's long
+    // secret): at most one setup, none without TCP. A wildcard bind offers
+    // every address of the computer.
+    std::vector<BoxSetup> setups(const std::string& code) const;
 
     // Serves until SIGTERM or SIGINT (or stop()), then stops gracefully.
     void run();
