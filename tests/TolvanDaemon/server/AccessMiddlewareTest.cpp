@@ -87,12 +87,12 @@ TEST(HostMiddleware, StrictAcceptsOnlyLoopbackHosts) {
 TEST(AuthMiddleware, KeysAndOpenPaths) {
     testing::TempDir dir;
     testing::FakeClock clock;
-    const std::string padKey = DeviceKey::make("d-pad");
-    const std::string goneKey = DeviceKey::make("d-gone");
+    const std::string padKey = DeviceKey::make("00000000000000a1");
+    const std::string goneKey = DeviceKey::make("00000000000000b2");
     DeviceStore::FileContent content;
-    content.devices.push_back({.id = "d-pad", .name = "Pad", .kind = DeviceKind::Ipad,
+    content.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
                                .keyHash = DeviceStore::keyHash(padKey), .pairedAt = Timestamp{0}});
-    content.removed.push_back({.id = "d-gone", .name = "Phone", .removedAt = Timestamp{1704164645000},
+    content.removed.push_back({.id = "00000000000000b2", .name = "Phone", .removedAt = Timestamp{1704164645000},
                                .keyHash = DeviceStore::keyHash(goneKey)});
     writeFileAtomically(dir / "devices.json", encodeJson(content, true));
     const AuthMiddleware auth{DeviceStore::open(dir.path(), "Box"), &clock};
@@ -133,7 +133,7 @@ TEST(AuthMiddleware, KeysAndOpenPaths) {
         EXPECT_EQ(e.detail(), "2024-01-02T03:04:05Z");
     }
     // The accepted key left its address and time with the store.
-    EXPECT_EQ(auth.devices->device("d-pad")->lastAddress, "192.168.1.7");
+    EXPECT_EQ(auth.devices->device("00000000000000a1")->lastAddress, "192.168.1.7");
 }
 
 TEST(PeerMiddleware, AnswersOnlyTheOwnUser) {

@@ -66,7 +66,7 @@ class RunningDaemon {
 public:
     explicit RunningDaemon(std::function<void(Daemon&)> configure = {}) {
         DeviceStore::FileContent content;
-        content.devices.push_back({.id = "d-pad", .name = "Pad", .kind = DeviceKind::Ipad,
+        content.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
                                    .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{0}});
         writeFileAtomically(dir / "devices.json", encodeJson(content, true));
         daemon = std::make_unique<Daemon>("127.0.0.1", 0, DeviceStore::open(dir.path(), "Box"));
@@ -128,7 +128,7 @@ public:
 
     testing::TempDir dir;
     testing::FakeClock clock;
-    const std::string key = DeviceKey::make("d-pad");
+    const std::string key = DeviceKey::make("00000000000000a1");
     std::unique_ptr<Daemon> daemon;
     std::thread thread;
     std::exception_ptr failure;

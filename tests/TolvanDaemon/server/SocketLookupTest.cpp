@@ -53,7 +53,7 @@ TEST(SocketLookup, AdminSocketMustExistAsSomeFile) {
 
     const std::string tail =
         ": start one (tolvand), or pass --socket. the desktop app has no admin socket, use its Server → Devices…";
-    for (const std::string path : {(dir / "missing").string(), std::string()}) {
+    for (const std::string& path : {(dir / "missing").string(), std::string()}) {
         SCOPED_TRACE(path);
         try {
             SocketLookup::requireAdminSocket(path);
