@@ -50,9 +50,10 @@ std::optional<int> TolvandCommandLine::parse(const std::vector<std::string>& arg
     // root for help or its version goes to serve.
     std::vector<std::string> args = arguments;
     const bool rootAsked = !args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "--version");
-    const bool namesCommand =
-        !args.empty() && std::any_of(impl_->root.get_subcommands({}).begin(), impl_->root.get_subcommands({}).end(),
-                                     [&](const CLI::App* c) { return c->get_name() == args[0]; });
+    const std::vector<CLI::App*> commands = impl_->root.get_subcommands({});
+    const bool namesCommand = !args.empty() && std::any_of(commands.begin(), commands.end(), [&](const CLI::App* c) {
+                                  return c->get_name() == args[0];
+                              });
     if (!rootAsked && !namesCommand) args.insert(args.begin(), "serve");
 
     try {
