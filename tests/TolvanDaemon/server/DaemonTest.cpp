@@ -158,6 +158,15 @@ TEST(Daemon, HealthOverTcpTellsNothingWithoutAKey) {
     EXPECT_EQ(parseJson(device.body), (Json{{"listener", "tcp"}, {"origin", "Pad (127.0.0.1)"}}));
 }
 
+TEST(Daemon, DisconnectingADeviceClosesItsConnection) {
+    RunningDaemon box;
+    auto client = HttpTestClient::tcp(box.port);
+    EXPECT_EQ(client.request("GET", "/v1/whoami", {}, bearer(box.key)).status, 200);
+    EXPECT_TRUE(box.daemon->devices()->device("00000000000000a1")->online);
+    box.daemon->devices()->disconnect("00000000000000a1");
+    EXPECT_TRUE(client.serverClosed());
+}
+
 TEST(Daemon, SocketsAnswerTheFullHealthAndTheirOwnRoutes) {
     RunningDaemon box;
     for (const char* file : {"tolvand.sock", "agent.sock"}) {
