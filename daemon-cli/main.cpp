@@ -1,16 +1,18 @@
 // tolvand: the box as a headless daemon with its command line.
 
-#include <CLI/CLI.hpp>
-
 #include <iostream>
+#include <string>
+#include <vector>
 
-#include "TolvanCore/io/DataFolder.h"
+#include "TolvanDaemon/server/Daemon.h"
+#include "TolvanDaemon/server/TolvandCommandLine.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"tolvand: the Tolvanbox box as a daemon"};
-    std::string data = tolvan::defaultDataFolder().string();
-    app.add_option("--data", data, "data folder");
-    CLI11_PARSE(app, argc, argv);
-    std::cerr << "tolvand: data folder " << data << "\n";
-    return 0;
+    tolvan::TolvandCommandLine commandLine;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto status = commandLine.parse(arguments, std::cout, std::cerr)) return *status;
+    // Before any thread exists, so every thread leaves SIGTERM and SIGINT to
+    // the daemon's graceful stop.
+    tolvan::Daemon::blockStopSignals();
+    return commandLine.run(std::cerr);
 }

@@ -34,6 +34,7 @@
 #include "TolvanDaemon/http/UnixSocketFile.h"
 #include "TolvanDaemon/http/WorkerPool.h"
 #include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/stores/DeviceConnection.h"
 
 namespace tolvan {
 namespace {
@@ -84,6 +85,46 @@ public:
     // Both only post to the session's strand, so any thread may call them.
     virtual void serverStopping() = 0;
     virtual void forceClose() = 0;
+};
+
+// The connection as the device store sees it: it can close the connection and
+// hears when it has closed. Holds the session weakly, so a store that keeps
+// the handle does not keep the connection alive.
+class ConnectionHandle final : public DeviceConnection {
+public:
+    explicit ConnectionHandle(std::weak_ptr<SessionBase> session) : session_(std::move(session)) {}
+
+    void close() override {
+        if (auto session = session_.lock()) session->forceClose();
+    }
+    void onClose(std::function<void()> closed) override {
+        {
+            std::scoped_lock lock(mutex_);
+            if (!closed_) {
+                observers_.push_back(std::move(closed));
+                return;
+            }
+        }
+        closed();
+    }
+    // Runs the observers once, outside the lock, so they may call back.
+    void markClosed() {
+        std::vector<std::function<void()>> observers;
+        {
+            std::scoped_lock lock(mutex_);
+            if (closed_) return;
+            closed_ = true;
+            observers.swap(observers_);
+        }
+        for (auto& observer : observers) observer();
+    }
+
+private:
+    std::weak_ptr<SessionBase> session_;
+    std::mutex mutex_;
+    // guarded by mutex_
+    bool closed_ = false;
+    std::vector<std::function<void()>> observers_;
 };
 
 // What sessions and listeners share with the server. Member order matters:
@@ -151,7 +192,10 @@ public:
           router_(std::move(router)),
           info_(std::move(info)) {}
 
-    ~Session() override { core_.unregisterSession(this); }
+    ~Session() override {
+        if (handle_) handle_->markClosed();
+        core_.unregisterSession(this);
+    }
 
     void start() {
         net::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->begin(); });
@@ -168,6 +212,7 @@ private:
     enum class State { Starting, Reading, Handling, Writing, Idle, Lingering };
 
     void begin() {
+        handle_ = std::make_shared<ConnectionHandle>(this->weak_from_this());
         if (!core_.registerSession(this, this->weak_from_this())) return closeNow();
         if constexpr (kTls) {
             armTimer(core_.options.handshakeTimeout);
@@ -267,6 +312,7 @@ private:
         data.remoteAddress = info_.remote;
         data.localAddress = info_.local;
         data.peerCredentials = info_.peer;
+        data.connection = handle_;
 
         requestStop_ = std::stop_source();
         if (core_.stopping) {
@@ -508,6 +554,7 @@ private:
         IoError ignored;
         lowestLayer(stream_).shutdown(net::socket_base::shutdown_both, ignored);
         lowestLayer(stream_).close(ignored);
+        if (handle_) handle_->markClosed();
     }
 
     ServerCore& core_;
@@ -516,6 +563,7 @@ private:
     net::steady_timer timer_;
     std::shared_ptr<const Router> router_;
     const ConnectionInfo info_;
+    std::shared_ptr<ConnectionHandle> handle_;
 
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;

@@ -4,6 +4,7 @@
 // server for each request and used by one thread at a time (the worker that
 // runs the chain); no transport type shows through.
 
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -17,6 +18,8 @@
 
 namespace tolvan {
 
+class DeviceConnection;
+
 // What the server read off the wire and knows about the connection.
 struct RequestData {
     std::string method;  // "GET", "POST", ... as sent
@@ -27,6 +30,9 @@ struct RequestData {
     std::optional<SocketAddress> localAddress;
     std::optional<PeerCredentials> peerCredentials;  // unix sockets only
     std::stop_token stopToken;                       // shutdown or client disconnect
+    // The connection the request came on, for closing it later (a removed
+    // device); none when the request did not come off a connection.
+    std::shared_ptr<DeviceConnection> connection;
 };
 
 class RequestContext {
@@ -63,6 +69,7 @@ public:
     const std::optional<SocketAddress>& remoteAddress() const { return data_.remoteAddress; }
     const std::optional<SocketAddress>& localAddress() const { return data_.localAddress; }
     const std::optional<PeerCredentials>& peerCredentials() const { return data_.peerCredentials; }
+    const std::shared_ptr<DeviceConnection>& connection() const { return data_.connection; }
 
     // Long work and long polls wait on this: it fires when the server stops
     // or the client goes away.
@@ -79,7 +86,8 @@ private:
     std::optional<Principal> principal_;
 };
 
-// Percent-decodes one path segment or query part; none for a broken escape.
-std::optional<std::string> percentDecode(std::string_view text);
+// Percent-decodes one path segment or query part into bytes (not checked as
+// UTF-8, unlike the URI helper); none for a broken escape.
+std::optional<std::string> percentDecodeBytes(std::string_view text);
 
 }  // namespace tolvan

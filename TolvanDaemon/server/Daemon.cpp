@@ -1,0 +1,226 @@
+#include "TolvanDaemon/server/Daemon.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+#include "TolvanCore/client/HostAddress.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/io/DataFolder.h"
+#include "TolvanCore/records/Health.h"
+#include "TolvanDaemon/http/HttpServer.h"
+#include "TolvanDaemon/http/RequestContext.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/TlsContext.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/server/AgentReadOnlyMiddleware.h"
+#include "TolvanDaemon/server/AuthMiddleware.h"
+#include "TolvanDaemon/server/HostMiddleware.h"
+#include "TolvanDaemon/server/LimitMiddleware.h"
+#include "TolvanDaemon/server/PeerMiddleware.h"
+#include "TolvanDaemon/server/RequestLimiter.h"
+#include "TolvanDaemon/services/BoxAddresses.h"
+#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/stores/DeviceStore.h"
+
+namespace tolvan {
+namespace {
+
+sigset_t stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+const std::size_t Daemon::kMaxSocketPathBytes = sizeof(sockaddr_un{}.sun_path) - 1;
+
+Daemon::Daemon(std::string host, std::uint16_t port, std::shared_ptr<DeviceStore> devices)
+    : socketUser(::getuid()),
+      host_(std::move(host)),
+      port_(port),
+      devices_(std::move(devices)),
+      strictHost_(isLoopbackHost(host_)),
+      limiter_(RequestLimiter::make()),
+      stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (stopFd_ < 0) throw std::system_error(errno, std::generic_category(), "cannot make the stop event");
+}
+
+Daemon::~Daemon() { ::close(stopFd_); }
+
+void Daemon::addRoutes(RouteRegistration registration) { routes_.push_back(std::move(registration)); }
+
+std::vector<BoxSetup> Daemon::setups(const std::string& code) const {
+    if (!tcp) return {};
+    std::vector<std::string> hosts;
+    if (host_ == "0.0.0.0" || host_ == "::") {
+        for (const auto& address : BoxAddresses::all()) hosts.push_back(address.host);
+    } else {
+        hosts.push_back(host_);
+    }
+    std::optional<std::string> pin;
+    if (tls) pin = tls->fingerprint;
+    auto setup = BoxAddresses::setup(code, hosts, port_, std::move(pin), devices_->boxName());
+    if (!setup) return {};
+    return {std::move(*setup)};
+}
+
+std::filesystem::path Daemon::defaultDataDirectory() { return defaultDataFolder(); }
+
+void Daemon::checkSocketPath(const std::string& path) {
+    if (path.size() > kMaxSocketPathBytes) {
+        throw DaemonError::invalid("the socket path is too long for a unix socket (" + std::to_string(path.size()) +
+                                   " bytes), pass a shorter --socket");
+    }
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
+    ensureDirectory(where, 0700);
+    struct stat info {};
+    if (::lstat(where.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw DaemonError::invalid(where.string() + " is not a folder");
+    if (info.st_uid != ::getuid()) throw DaemonError::invalid(where.string() + " belongs to another user");
+    if (::chmod(where.c_str(), 0700) != 0) throw DaemonError::invalid("cannot set " + where.string() + " to 0700");
+}
+
+std::string Daemon::tcpLimitClient(const RequestContext& context) {
+    if (const auto& principal = context.principal(); principal && principal->isDevice())
+        return "device " + principal->id;
+    if (const auto& remote = context.remoteAddress(); remote && !remote->isUnix()) return "address " + remote->ip;
+    return "address unknown";
+}
+
+std::shared_ptr<const Router> Daemon::makeRouter(Listener listener) const {
+    auto router = std::make_shared<Router>();
+    switch (listener) {
+        case Listener::Tcp:
+            router->use(HostMiddleware{strictHost_});
+            router->use(AuthMiddleware{devices_, clock});
+            router->use(LimitMiddleware{limiter_, &Daemon::tcpLimitClient});
+            break;
+        case Listener::Admin:
+            router->use(PeerMiddleware{socketUser, Principal::admin()});
+            router->use(LimitMiddleware{limiter_, [](const RequestContext&) { return std::string("socket"); }});
+            break;
+        case Listener::Agent:
+            router->use(PeerMiddleware{socketUser, Principal::agent()});
+            router->use(AgentReadOnlyMiddleware{});
+            router->use(LimitMiddleware{limiter_, [](const RequestContext&) { return std::string("agent socket"); }});
+            break;
+    }
+
+    // A caller on TCP without a paired key learns nothing about the box, not
+    // even its name or version.
+    router->get("/health", [listener, devices = devices_](RequestContext& context) {
+        if (listener == Listener::Tcp && !context.principal()) return jsonResponse(Health{});
+        return jsonResponse(Health::current(devices->boxName()));
+    });
+
+    RouteGroup v1 = router->group("/v1");
+    for (const auto& registration : routes_) registration(listener, v1);
+    return router;
+}
+
+void Daemon::blockStopSignals() {
+    const sigset_t set = stopSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void Daemon::stop() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(stopFd_, &one, sizeof one);
+}
+
+void Daemon::run() {
+    serve(true, [](std::uint16_t) {});
+}
+
+void Daemon::run(ReadyAction onReady) { serve(false, std::move(onReady)); }
+
+void Daemon::serve(bool handleSignals, ReadyAction onReady) {
+    // The signals are blocked before the server starts its threads, which
+    // inherit the mask: the run reads them from a signalfd instead of having
+    // them end the process or land on a worker.
+    if (handleSignals) blockStopSignals();
+
+    std::vector<Listener> listeners;
+    if (tcp) listeners.push_back(Listener::Tcp);
+    if (socketPath) {
+        checkSocketPath(*socketPath);
+        listeners.push_back(Listener::Admin);
+    }
+    if (agentSocketPath) {
+        checkSocketPath(*agentSocketPath);
+        listeners.push_back(Listener::Agent);
+    }
+    if (listeners.empty()) throw DaemonError::invalid("nothing to listen on: no tcp port and no socket");
+
+    std::optional<TlsContext> tlsContext;
+    if (tcp && tls) tlsContext = tls->serverConfiguration();
+
+    HttpServer server;
+    std::uint16_t boundPort = 0;
+    try {
+        for (const Listener listener : listeners) {
+            auto router = makeRouter(listener);
+            switch (listener) {
+                case Listener::Tcp:
+                    boundPort = tlsContext ? server.listenTls(host_, port_, *tlsContext, std::move(router))
+                                    : server.listenTcp(host_, port_, std::move(router));
+                    break;
+                case Listener::Admin: server.listenUnix(*socketPath, std::move(router)); break;
+                case Listener::Agent: server.listenUnix(*agentSocketPath, std::move(router)); break;
+            }
+        }
+        if (onReady) onReady(boundPort);
+        waitForStop(handleSignals);
+    } catch (...) {
+        // One listener failing ends the others; the device list is kept.
+        server.stop();
+        devices_->save();
+        throw;
+    }
+    server.stop();
+    devices_->save();
+}
+
+void Daemon::waitForStop(bool handleSignals) {
+    FdCloser signals{-1};
+    if (handleSignals) {
+        const sigset_t set = stopSignals();
+        signals.fd = ::signalfd(-1, &set, SFD_CLOEXEC);
+        if (signals.fd < 0) throw std::system_error(errno, std::generic_category(), "cannot watch for signals");
+    }
+    pollfd fds[2] = {{stopFd_, POLLIN, 0}, {signals.fd, POLLIN, 0}};
+    const nfds_t count = signals.fd >= 0 ? 2 : 1;
+    while (true) {
+        const int ready = ::poll(fds, count, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) throw std::system_error(errno, std::generic_category(), "cannot wait for a stop");
+        if (fds[0].revents != 0) return;
+        if (count == 2 && fds[1].revents != 0) {
+            signalfd_siginfo info{};
+            [[maybe_unused]] const auto got = ::read(signals.fd, &info, sizeof info);
+            return;
+        }
+    }
+}
+
+}  // namespace tolvan

@@ -1,0 +1,28 @@
+#include "TolvanDaemon/server/HostMiddleware.h"
+
+#include <algorithm>
+
+#include "TolvanCore/client/HostAddress.h"
+#include "TolvanDaemon/http/RequestContext.h"
+#include "TolvanDaemon/http/Response.h"
+#include "TolvanDaemon/services/DaemonError.h"
+
+namespace tolvan {
+
+std::string HostMiddleware::hostName(std::string_view value) {
+    if (!value.empty() && value.front() == '[') {
+        if (const auto close = value.find(']'); close != std::string_view::npos)
+            return std::string(value.substr(1, close - 1));
+    }
+    if (std::count(value.begin(), value.end(), ':') == 1) return std::string(value.substr(0, value.find(':')));
+    return std::string(value);
+}
+
+Response HostMiddleware::operator()(RequestContext& context, const Next& next) const {
+    const std::optional<std::string> host = context.header("Host");
+    if (!host || host->empty()) throw DaemonError::invalid("missing Host header");
+    if (strict && !isLoopbackHost(hostName(*host))) throw DaemonError::forbidden("unexpected Host header");
+    return next(context);
+}
+
+}  // namespace tolvan

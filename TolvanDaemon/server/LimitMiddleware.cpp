@@ -1,0 +1,47 @@
+#include "TolvanDaemon/server/LimitMiddleware.h"
+
+#include "TolvanDaemon/http/RequestContext.h"
+#include "TolvanDaemon/http/Response.h"
+#include "TolvanDaemon/server/RequestLimiter.h"
+#include "TolvanDaemon/services/DaemonError.h"
+
+namespace tolvan {
+
+Response LimitMiddleware::operator()(RequestContext& context, const Next& next) const {
+    if (context.path() == "/health") return next(context);
+
+    const RequestLimiter::Kind kind = RequestLimiter::kindOf(context.path());
+    std::shared_ptr<RequestLimiter::Slot> slot = limiter->acquire(kind, client(context));
+    if (!slot) {
+        throw DaemonError::busy("too many " + std::string(RequestLimiter::kindName(kind)) + " requests at once (" +
+                                    std::to_string(limiter->cap(kind)) + "), try again in " +
+                                    std::to_string(limiter->retryAfter()) + " s",
+                                limiter->retryAfter());
+    }
+
+    Response response;
+    try {
+        response = next(context);
+    } catch (...) {
+        slot->release();
+        throw;
+    }
+    if (!response.stream) {
+        slot->release();
+        return response;
+    }
+    // The body is still to be written: the slot goes with the producer, so it
+    // is freed once the body is written, fails, or is dropped unwritten.
+    response.stream = [producer = std::move(response.stream), slot = std::move(slot)](ChunkWriter& out) {
+        try {
+            producer(out);
+        } catch (...) {
+            slot->release();
+            throw;
+        }
+        slot->release();
+    };
+    return response;
+}
+
+}  // namespace tolvan

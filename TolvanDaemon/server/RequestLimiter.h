@@ -1,0 +1,80 @@
+#pragma once
+// Bounds how many requests one client may have running at once, per kind of
+// work. A request over the bound is refused at once, never queued. One limiter
+// serves every listener of a box; thread-safe. Keys keep clients apart: a
+// device, a network address, the admin socket, the agent socket.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tolvan {
+
+class RequestLimiter : public std::enable_shared_from_this<RequestLimiter> {
+public:
+    enum class Kind { Git, Db, Export, Results, Files, Other };
+    using Caps = std::map<Kind, std::int64_t>;
+
+    // Taken when the kind's cap is missing from both the limiter's caps and
+    // the default ones.
+    static constexpr std::int64_t kFallbackCap = 16;
+
+    // One taken slot. Released exactly once: by release(), or when the last
+    // reference goes. A slot that outlives its limiter releases nothing.
+    class Slot {
+    public:
+        explicit Slot(std::function<void()> free) : free_(std::move(free)) {}
+        ~Slot() { release(); }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        void release();
+
+    private:
+        std::mutex mutex_;
+        // guarded by mutex_; the lock order is slot first, limiter second
+        std::function<void()> free_;
+    };
+
+    static const Caps& defaultCaps();
+    static std::string_view kindName(Kind kind);
+    // The kind of work a request path asks for, from the path as sent
+    // (percent-encoded, without the query).
+    static Kind kindOf(std::string_view path);
+
+    static std::shared_ptr<RequestLimiter> make(Caps caps = defaultCaps(), std::int64_t retryAfterSeconds = 1);
+
+    RequestLimiter(const RequestLimiter&) = delete;
+    RequestLimiter& operator=(const RequestLimiter&) = delete;
+
+    // A slot, or nullptr when `client` already runs as many requests of that
+    // kind as its cap allows.
+    std::shared_ptr<Slot> acquire(Kind kind, const std::string& client);
+
+    std::int64_t cap(Kind kind) const;
+    std::int64_t retryAfter() const { return retryAfter_; }
+    std::int64_t refusedCount() const { return refused_.load(); }
+    // How many requests of that client and kind hold a slot now.
+    std::int64_t inFlight(Kind kind, const std::string& client) const;
+
+private:
+    RequestLimiter(Caps caps, std::int64_t retryAfter) : caps_(std::move(caps)), retryAfter_(retryAfter) {}
+    static std::string keyOf(Kind kind, const std::string& client);
+    void giveBack(const std::string& key);
+
+    const Caps caps_;
+    const std::int64_t retryAfter_;
+    std::atomic<std::int64_t> refused_{0};
+
+    mutable std::mutex mutex_;
+    // guarded by mutex_
+    std::unordered_map<std::string, std::int64_t> inFlight_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,47 @@
+#pragma once
+// tolvand's command line: the root command with its version option and the
+// subcommands, `serve` being the default (a bare `tolvand` serves). Parsing
+// is separate from running so that the parse can be tested. One thread.
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "TolvanDaemon/server/ServeCommand.h"
+
+namespace tolvan {
+
+class TolvandCommandLine {
+public:
+    // Exit statuses of the command line.
+    static constexpr int kFailure = 1;
+    static constexpr int kUsage = 64;
+
+    TolvandCommandLine();
+    ~TolvandCommandLine();
+    TolvandCommandLine(const TolvandCommandLine&) = delete;
+    TolvandCommandLine& operator=(const TolvandCommandLine&) = delete;
+
+    // Parses the arguments after the program name. Answers the exit status
+    // when the run ends here (help or version printed to `out`: 0; a usage
+    // error printed to `err`: 64), none when a command is to run.
+    std::optional<int> parse(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+    // The chosen command's options, after parse.
+    const ServeOptions& serveOptions() const { return serve_; }
+
+    // Runs the chosen command and answers the exit status; a failure is
+    // reported on `err` as "tolvand: " and its message.
+    int run(std::ostream& err);
+
+    static std::string versionText();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    ServeOptions serve_;
+};
+
+}  // namespace tolvan

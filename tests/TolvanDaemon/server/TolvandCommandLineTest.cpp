@@ -1,0 +1,157 @@
+#include "TolvanDaemon/server/TolvandCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "TolvanDaemon/server/Daemon.h"
+
+namespace tolvan {
+namespace {
+
+TEST(TolvandCommandLine, ParsesServeAsTheDefault) {
+    const std::string defaultData = Daemon::defaultDataDirectory().string();
+    const struct {
+        std::vector<std::string> args;
+        std::optional<int> status;
+        ServeOptions expected;
+    } cases[] = {
+        {{}, std::nullopt, {.data = defaultData}},
+        {{"serve"}, std::nullopt, {.data = defaultData}},
+        {{"--port", "7000"}, std::nullopt, {.port = 7000, .data = defaultData}},
+        {{"serve", "--host", "0.0.0.0", "--insecure-http", "--data", "/d"},
+         std::nullopt,
+         {.host = "0.0.0.0", .data = "/d", .insecureHttp = true}},
+        {{"--socket", "/s/a.sock", "--no-tcp"}, std::nullopt, {.data = defaultData, .socket = "/s/a.sock", .noTcp = true}},
+        {{"--no-socket"}, std::nullopt, {.data = defaultData, .noSocket = true}},
+        {{"--no-socket", "--no-tcp"}, TolvandCommandLine::kUsage, {.data = defaultData, .noSocket = true, .noTcp = true}},
+        {{"--port", "70000"}, TolvandCommandLine::kUsage, {.data = defaultData}},
+        {{"--port", "x"}, TolvandCommandLine::kUsage, {.data = defaultData}},
+        {{"--bogus"}, TolvandCommandLine::kUsage, {.data = defaultData}},
+        {{"-p", "1"}, TolvandCommandLine::kUsage, {.data = defaultData}},
+        {{"--help"}, 0, {.data = defaultData}},
+        {{"serve", "--help"}, 0, {.data = defaultData}},
+        {{"--version"}, 0, {.data = defaultData}},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        TolvandCommandLine commandLine;
+        std::ostringstream out, err;
+        EXPECT_EQ(commandLine.parse(c.args, out, err), c.status) << err.str();
+        if (c.status && *c.status != 0) continue;
+        if (c.status) {
+            EXPECT_FALSE(out.str().empty());
+            continue;
+        }
+        const ServeOptions& got = commandLine.serveOptions();
+        EXPECT_EQ(got.host, c.expected.host);
+        EXPECT_EQ(got.port, c.expected.port);
+        EXPECT_EQ(got.data, c.expected.data);
+        EXPECT_EQ(got.socket, c.expected.socket);
+        EXPECT_EQ(got.noSocket, c.expected.noSocket);
+        EXPECT_EQ(got.noTcp, c.expected.noTcp);
+        EXPECT_EQ(got.insecureHttp, c.expected.insecureHttp);
+    }
+}
+
+TEST(TolvandCommandLine, VersionAndValidationTexts) {
+    TolvandCommandLine commandLine;
+    std::ostringstream out, err;
+    EXPECT_EQ(commandLine.parse({"--version"}, out, err), 0);
+    EXPECT_NE(out.str().find(" (protocol 4)"), std::string::npos) << out.str();
+
+    TolvandCommandLine both;
+    std::ostringstream out2, err2;
+    both.parse({"--no-socket", "--no-tcp"}, out2, err2);
+    EXPECT_NE(err2.str().find("--no-socket and --no-tcp leave nothing to listen on"), std::string::npos);
+}
+
+std::string line(const std::string& text) { return "tolvand: " + text + "\n"; }
+
+TEST(ServePlan, ChoosesSecurityAndSockets) {
+    const std::size_t max = Daemon::kMaxSocketPathBytes;
+    const struct {
+        const char* name;
+        ServeOptions options;
+        bool tls;
+        std::optional<std::string> socket;
+        std::optional<std::string> agent;
+        std::vector<std::string> transport;
+        std::vector<std::string> sockets;
+    } cases[] = {
+        {"defaults", {.data = "/d"}, false, "/d/sock/tolvand.sock", "/d/sock/agent.sock", {},
+         {line("admin socket /d/sock/tolvand.sock (tolvand pair, tolvand devices; curl --unix-socket "
+               "/d/sock/tolvand.sock http://localhost/v1/repos)"),
+          line("agent socket /d/sock/agent.sock, read-only (tolvand mcp; queries only on connections that allow "
+               "agents)"),
+          line("pair a device: tolvand pair")}},
+        {"every address makes tls", {.host = "0.0.0.0", .data = "/d", .noSocket = true}, true, std::nullopt,
+         std::nullopt, {}, {line("no admin socket, so no pairing: only devices paired before get in")}},
+        {"insecure http warns instead", {.host = "0.0.0.0", .data = "/d", .noSocket = true, .insecureHttp = true},
+         false, std::nullopt, std::nullopt,
+         {line("plain http on 0.0.0.0, device keys are not encrypted on the way")},
+         {line("no admin socket, so no pairing: only devices paired before get in")}},
+        {"localhost with insecure http says nothing", {.host = "localhost", .data = "/d", .noSocket = true,
+                                                       .insecureHttp = true},
+         false, std::nullopt, std::nullopt, {},
+         {line("no admin socket, so no pairing: only devices paired before get in")}},
+        {"no tcp: no tls and no pairing hint", {.host = "0.0.0.0", .data = "/d", .noTcp = true}, false,
+         "/d/sock/tolvand.sock", "/d/sock/agent.sock", {},
+         {line("admin socket /d/sock/tolvand.sock (tolvand pair, tolvand devices; curl --unix-socket "
+               "/d/sock/tolvand.sock http://localhost/v1/repos)"),
+          line("agent socket /d/sock/agent.sock, read-only (tolvand mcp; queries only on connections that allow "
+               "agents)")}},
+        {"a given socket puts the agent beside it", {.data = "/d", .socket = "/run/x/admin.sock", .noTcp = true},
+         false, "/run/x/admin.sock", "/run/x/agent.sock", {},
+         {line("admin socket /run/x/admin.sock (tolvand pair, tolvand devices; curl --unix-socket "
+               "/run/x/admin.sock http://localhost/v1/repos)"),
+          line("agent socket /run/x/agent.sock, read-only (tolvand mcp; queries only on connections that allow "
+               "agents)")}},
+        {"socket with no-socket: none", {.data = "/d", .socket = "/run/x/admin.sock", .noSocket = true}, false,
+         std::nullopt, std::nullopt, {}, {line("no admin socket, so no pairing: only devices paired before get in")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServePlan plan = ServePlan::make(c.options, max);
+        EXPECT_EQ(plan.tls, c.tls);
+        EXPECT_EQ(plan.socketPath, c.socket);
+        EXPECT_EQ(plan.agentSocketPath, c.agent);
+        EXPECT_EQ(plan.transportLines, c.transport);
+        EXPECT_EQ(plan.socketLines, c.sockets);
+    }
+}
+
+TEST(ServePlan, DefaultSocketPathAtTheLimit) {
+    const std::size_t max = Daemon::kMaxSocketPathBytes;
+    const std::string suffix = "/sock/tolvand.sock";
+    const std::string fitting = "/" + std::string(max - suffix.size() - 1, 'd');
+    ASSERT_EQ((fitting + suffix).size(), max);
+
+    const ServePlan fits = ServePlan::make({.data = fitting}, max);
+    EXPECT_EQ(fits.socketPath, fitting + suffix);
+
+    const std::string over = fitting + "d";
+    const ServePlan tcpOnly = ServePlan::make({.data = over}, max);
+    EXPECT_EQ(tcpOnly.socketPath, std::nullopt);
+    EXPECT_EQ(tcpOnly.agentSocketPath, std::nullopt);
+    EXPECT_EQ(tcpOnly.socketLines,
+              (std::vector<std::string>{
+                  line("no unix socket, " + over + suffix + " is too long for one (pass --socket)"),
+                  line("no admin socket, so no pairing: only devices paired before get in")}));
+    try {
+        ServePlan::make({.data = over, .noTcp = true}, max);
+        FAIL() << "planned";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()), over + suffix + " is too long for a unix socket, pass --socket");
+    }
+}
+
+TEST(ServePlan, RelativeDataFolderCountsFromHere) {
+    const ServePlan plan = ServePlan::make({.data = "box"}, Daemon::kMaxSocketPathBytes);
+    EXPECT_EQ(plan.data, std::filesystem::current_path() / "box");
+}
+
+}  // namespace
+}  // namespace tolvan
