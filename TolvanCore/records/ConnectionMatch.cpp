@@ -21,7 +21,7 @@ std::string lowerCased(std::string_view text) {
 }
 
 std::string family(const DBKind& kind) {
-    return kind.value() == DBKind::Case::Mariadb ? std::string("mysql") : kind.name();
+    return kind.value() == DBKind::Case::Mariadb ? std::string("mysql") : kind.text();
 }
 
 // Absolute against the current folder, "." and ".." folded lexically; links
