@@ -50,6 +50,7 @@
 #include "TolvanCore/records/GitTrustRequest.h"
 #include "TolvanCore/records/GitUpdateBranchRequest.h"
 #include "TolvanCore/records/GitWorktree.h"
+#include "TolvanCore/records/ImportedConnection.h"
 
 namespace tolvan {
 namespace {
@@ -171,6 +172,10 @@ GitIgnoredFiles RemoteClient::ignoredFiles(const std::string& repoId) {
 
 GitCopyIgnoredResult RemoteClient::copyIgnored(const std::string& repoId, const std::vector<std::string>& paths) {
     return request<GitCopyIgnoredResult>("POST", repoPath(repoId, "/copy-ignored"), GitCopyIgnoredRequest{paths});
+}
+
+ImportedConnection RemoteClient::envConnection(const std::string& repoId) {
+    return request<ImportedConnection>("GET", repoPath(repoId, "/env-connection"));
 }
 
 GitActionResult RemoteClient::stage(const std::string& repoId, const GitStageRequest& request) {

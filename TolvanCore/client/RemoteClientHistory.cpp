@@ -5,6 +5,7 @@
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
+#include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/records/HistoryEntry.h"
 #include "TolvanCore/records/RenderSnippetRequest.h"
 #include "TolvanCore/records/RenderedSQL.h"

@@ -5,6 +5,7 @@
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
+#include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/records/Investigation.h"
 #include "TolvanCore/records/Project.h"
 #include "TolvanCore/records/RecentItem.h"
