@@ -26,16 +26,14 @@ std::string filesPath(const std::string& rootId, std::string_view suffix) {
 // A bare 404 is how a box without the route answers; a 404 with the box's own
 // error body is a real refusal and stands.
 template <class Call>
-auto orUnsupported(const char* message, Call call) {
+auto orUnsupported(std::string_view message, Call call) {
     try {
         return call();
     } catch (const APIError& error) {
-        if (error.code == "http_404") throw APIError("unsupported", message);
+        if (error.code == "http_404") throw APIError("unsupported", std::string(message));
         throw;
     }
 }
-
-constexpr const char* kNoScopes = "this box cannot set what search reads yet, update tolvanbox on it";
 
 }  // namespace
 
@@ -93,11 +91,11 @@ TextSearchResult RemoteClient::searchText(const std::string& rootId, const TextS
 }
 
 SearchScopeInfo RemoteClient::searchScope(const std::string& rootId) {
-    return orUnsupported(kNoScopes, [&] { return request<SearchScopeInfo>("GET", filesPath(rootId, "/scope")); });
+    return orUnsupported(SearchScope::kUnsupportedMessage, [&] { return request<SearchScopeInfo>("GET", filesPath(rootId, "/scope")); });
 }
 
 SearchScopeInfo RemoteClient::setSearchScope(const std::string& rootId, const SearchScope& scope) {
-    return orUnsupported(kNoScopes,
+    return orUnsupported(SearchScope::kUnsupportedMessage,
                          [&] { return request<SearchScopeInfo>("PUT", filesPath(rootId, "/scope"), scope); });
 }
 
