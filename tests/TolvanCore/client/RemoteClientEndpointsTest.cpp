@@ -57,6 +57,7 @@
 #include "TolvanCore/records/Snippet.h"
 #include "TolvanCore/records/StorageRules.h"
 #include "TolvanCore/records/SymbolHit.h"
+#include "TolvanCore/records/SymbolStatus.h"
 #include "TolvanCore/records/TextSearchRequest.h"
 #include "TolvanCore/records/TextSearchResult.h"
 #include "TolvanCore/records/WriteRequest.h"
@@ -321,7 +322,9 @@ TEST(RemoteClientEndpoints, WorkspaceRevisionAnswersOnlyAChange) {
         RemoteClient client(base(server));
         const std::optional<Investigation> got = client.investigationRevision(kId, c.known);
         EXPECT_EQ(got.has_value(), c.changed);
-        if (got) EXPECT_EQ(*got, saved);
+        if (got) {
+            EXPECT_EQ(*got, saved);
+        }
         const auto received = server.finish();
         EXPECT_EQ(requestLine(received.at(0)), "GET /v1/investigations/" + kIdText + c.query + " HTTP/1.1");
         EXPECT_TRUE(hasField(received[0], "If-None-Match: \"rev-" + std::to_string(c.known.value_or(0)) + "\""));

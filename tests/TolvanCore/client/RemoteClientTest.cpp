@@ -177,7 +177,9 @@ TEST(RemoteClient, ErrorAnswersMapToOneError) {
         const APIError error = failureOf([&] { client.projects(); });
         EXPECT_EQ(error.code, c.code);
         EXPECT_TRUE(error.message.starts_with(c.message)) << error.message;
-        if (error.code == "not_found") EXPECT_EQ(error.hint, "h");
+        if (error.code == "not_found") {
+            EXPECT_EQ(error.hint, "h");
+        }
     }
 }
 
