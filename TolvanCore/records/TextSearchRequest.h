@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -15,6 +16,8 @@ struct TextSearch {
     static constexpr std::int64_t kMaxFileBytes = 4'194'304;  // larger files are skipped
     static constexpr std::int64_t kMaxLinesPerFile = 100;     // line hits listed per file
     static constexpr std::int64_t kMaxLimit = 10'000;         // a request's limit is clamped to 1...this
+    // The message of the client-side "unsupported" error when a box has no find in files.
+    static constexpr std::string_view kUnsupportedMessage = "this box has no find in files yet, update tolvanbox on it";
 };
 
 struct TextQuery {

@@ -72,7 +72,7 @@ TEST(GitRef, AppliesTrackingText) {
         {"behind 1", std::nullopt, 1, std::nullopt},
         {"", std::nullopt, std::nullopt, std::nullopt},
         {" gone \n", std::nullopt, std::nullopt, true},
-        {"gone, ahead 1", std::nullopt, std::nullopt, std::nullopt},  // not exactly "gone": a piece without a count
+        {"gone, ahead 1", 1, std::nullopt, std::nullopt},  // not exactly "gone": only the counted piece counts
         {"ahead 0", std::nullopt, std::nullopt, std::nullopt},
         {"ahead x", std::nullopt, std::nullopt, std::nullopt},
         {"ahead -1", std::nullopt, std::nullopt, std::nullopt},

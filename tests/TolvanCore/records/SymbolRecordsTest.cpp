@@ -44,7 +44,7 @@ TEST(SourceSymbolCoding, GoldenAndRoundTrips) {
     EXPECT_EQ(encodeJson(kMethod), R"({"column":4,"container":"Store","kind":"method","line":12,"name":"save",)"
                                    R"("signature":"func save(_ x: Int) {"})");
     EXPECT_EQ(encodeJson(SourceSymbol{"f", SymbolKind::Function, 1, 0, {}, "f()", {}}),
-              R"({"column":0,"kind":"function","line":1,"name":"f","signature":"f()"})");
+              R"x({"column":0,"kind":"function","line":1,"name":"f","signature":"f()"})x");
     expectRoundTrips<SourceSymbol>({kMethod, kClass});
     EXPECT_THROW(decodeJson<SourceSymbol>(R"({"column":0,"kind":"function","line":1,"name":"f"})"), DecodeError);
 }
