@@ -1,26 +1,15 @@
 #include "TolvanCore/text/FileMask.h"
 
+#include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
 
 // Trims the tab and the Unicode space separators, not line ends.
-std::string_view trimmed(std::string_view text) {
-    const std::u16string units = utf16FromUtf8(text);
-    std::size_t begin = 0;
-    std::size_t end = units.size();
-    const auto blank = [](char16_t c) { return c == u'\t' || (isHorizontalSpace(c) && c != u'\n' && c != u'\r'); };
-    while (begin < end && blank(units[begin])) ++begin;
-    while (end > begin && blank(units[end - 1])) --end;
-    // Map back to byte offsets: the trimmed characters are all in the BMP and
-    // their UTF-8 lengths are known.
-    std::size_t byteBegin = utf8FromUtf16(std::u16string_view(units).substr(0, begin)).size();
-    std::size_t byteEnd = byteBegin + utf8FromUtf16(std::u16string_view(units).substr(begin, end - begin)).size();
-    return text.substr(byteBegin, byteEnd - byteBegin);
-}
+std::string_view trimmed(std::string_view text) { return trimBlanks(text); }
 
-std::string lowered(std::string_view text) { return utf8FromUtf16(lowercased(utf16FromUtf8(text))); }
+std::string lowered(std::string_view text) { return lowercased(text); }
 
 }  // namespace
 
