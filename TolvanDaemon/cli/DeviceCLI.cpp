@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollWait{25'000};
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string lowerAscii(std::string_view text) {
     std::string out(text);
@@ -120,13 +120,13 @@ PairedDevice DeviceCLI::pair(const PairOptions& options, const std::function<voi
         }
         if (const auto* redeemed = std::get_if<Pairing::Redeemed>(&state)) {
             say_("");
-            say_("new device: " + quoted(redeemed->name) + " (" + std::string(label(redeemed->kind)) + ") from " +
+            say_("new device: " + inQuotes(redeemed->name) + " (" + std::string(label(redeemed->kind)) + ") from " +
                  shownAddress(redeemed->address) + ", " +
                  lowerAscii(label(classifyAddress(redeemed->address))));
             return approveOrDeny(id, redeemed->name, options.yes);
         }
         if (const auto* approved = std::get_if<Pairing::Approved>(&state)) {
-            say_("paired " + quoted(approved->name) + " (id " + approved->deviceID + ")");
+            say_("paired " + inQuotes(approved->name) + " (id " + approved->deviceID + ")");
             for (const PairedDevice& device : client_.adminDevices().devices)
                 if (device.id == approved->deviceID) return device;
             return PairedDevice{approved->deviceID, approved->name, DeviceKind::Other, clock_.now(),
@@ -150,7 +150,7 @@ PairedDevice DeviceCLI::approveOrDeny(const std::string& pairingId, const std::s
         } catch (const std::exception&) {
             // The device gives up on its own within a minute.
         }
-        throw Failure("not allowed: " + quoted(name) + " was refused, the code is used up");
+        throw Failure("not allowed: " + inQuotes(name) + " was refused, the code is used up");
     }
     PairedDevice device;
     try {
@@ -158,7 +158,7 @@ PairedDevice DeviceCLI::approveOrDeny(const std::string& pairingId, const std::s
     } catch (const std::exception&) {
         throw Failure("too late: the device stopped waiting (a minute), pair again");
     }
-    say_("paired " + quoted(device.name) + " (id " + device.id + "). remove it with: tolvand devices remove " +
+    say_("paired " + inQuotes(device.name) + " (id " + device.id + "). remove it with: tolvand devices remove " +
          device.id);
     return device;
 }
@@ -171,7 +171,7 @@ void DeviceCLI::list(Timestamp now) {
 void DeviceCLI::rename(const std::string& device, const std::string& name) {
     checkHealth();
     const PairedDevice renamed = client_.renameDevice(device, name);
-    say_("renamed " + renamed.id + " to " + quoted(renamed.name));
+    say_("renamed " + renamed.id + " to " + inQuotes(renamed.name));
 }
 
 void DeviceCLI::disconnect(const std::string& device) {

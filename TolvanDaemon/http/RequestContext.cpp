@@ -24,15 +24,15 @@ std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view que
         const std::string_view rawName = item.substr(0, eq);
         const std::string_view rawValue = eq == std::string_view::npos ? std::string_view{} : item.substr(eq + 1);
         // A broken escape keeps its raw text: a query item is never a reason to refuse the request.
-        items.emplace_back(percentDecode(rawName).value_or(std::string(rawName)),
-                           percentDecode(rawValue).value_or(std::string(rawValue)));
+        items.emplace_back(percentDecodeBytes(rawName).value_or(std::string(rawName)),
+                           percentDecodeBytes(rawValue).value_or(std::string(rawValue)));
     }
     return items;
 }
 
 }  // namespace
 
-std::optional<std::string> percentDecode(std::string_view text) {
+std::optional<std::string> percentDecodeBytes(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -79,7 +79,8 @@ private:
     std::optional<Principal> principal_;
 };
 
-// Percent-decodes one path segment or query part; none for a broken escape.
-std::optional<std::string> percentDecode(std::string_view text);
+// Percent-decodes one path segment or query part to bytes (no UTF-8 check,
+// unlike percentDecode of Uri.h); none for a broken escape.
+std::optional<std::string> percentDecodeBytes(std::string_view text);
 
 }  // namespace tolvan

@@ -39,7 +39,7 @@ std::optional<std::vector<std::string>> splitRequestPath(std::string_view path) 
     path.remove_prefix(1);
     while (true) {
         const std::size_t slash = path.find('/');
-        auto decoded = percentDecode(path.substr(0, slash));
+        auto decoded = percentDecodeBytes(path.substr(0, slash));
         if (!decoded) return std::nullopt;
         out.push_back(std::move(*decoded));
         if (slash == std::string_view::npos) break;

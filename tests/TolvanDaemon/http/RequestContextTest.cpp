@@ -50,7 +50,7 @@ TEST(RequestContext, PercentDecodesOnlyWholeEscapes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(percentDecode(c.text), c.decoded);
+        EXPECT_EQ(percentDecodeBytes(c.text), c.decoded);
     }
 }
 

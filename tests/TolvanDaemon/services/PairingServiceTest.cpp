@@ -263,7 +263,7 @@ TEST_F(PairingServiceTest, ApprovalAnswersTheHeldRedeemWithAKeyTheStoreAccepts) 
 
 TEST_F(PairingServiceTest, OnlyARedeemedPairingCanBeApproved) {
     const Pairing p = service->newPairing(std::nullopt, false, clock.now());
-    for (const std::string id : {p.id, std::string("0123456789abcdef")}) {
+    for (const std::string& id : {p.id, std::string("0123456789abcdef")}) {
         SCOPED_TRACE(id);
         try {
             service->approve(id, clock.now());
