@@ -107,6 +107,45 @@ std::optional<Timestamp> parseTimestamp(std::string_view text) {
     return Timestamp{((days * 24 + hour) * 60 + minute) * 60'000 + second * 1000 + millis};
 }
 
+std::optional<Timestamp> parseIsoDateTime(std::string_view text) {
+    unsigned year, month, day, hour, minute, second;
+    if (!readDigits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' ||
+        !readDigits(text, 5, 2, month) || text[7] != '-' || !readDigits(text, 8, 2, day) ||
+        text[10] != 'T' || !readDigits(text, 11, 2, hour) || text[13] != ':' ||
+        !readDigits(text, 14, 2, minute) || text[16] != ':' || !readDigits(text, 17, 2, second))
+        return std::nullopt;
+    std::size_t at = 19;
+    unsigned millis = 0;
+    if (text[at] == '.') {
+        std::size_t digits = 0;
+        ++at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            if (digits < 3) millis = millis * 10 + static_cast<unsigned>(text[at] - '0');
+            ++digits;
+            ++at;
+        }
+        if (digits == 0 || digits > 9) return std::nullopt;
+        for (std::size_t i = digits; i < 3; ++i) millis *= 10;
+    }
+    std::int64_t offsetMinutes = 0;
+    const std::string_view zone = text.substr(at);
+    if (zone != "Z") {
+        unsigned zoneHours, zoneMinutes;
+        const bool colon = zone.size() == 6 && zone[3] == ':';
+        if ((zone.size() != 5 && !colon) || (zone[0] != '+' && zone[0] != '-') ||
+            !readDigits(zone, 1, 2, zoneHours) || !readDigits(zone, colon ? 4 : 3, 2, zoneMinutes) ||
+            zoneHours > 23 || zoneMinutes > 59)
+            return std::nullopt;
+        offsetMinutes = (zone[0] == '-' ? -1 : 1) * static_cast<std::int64_t>(zoneHours * 60 + zoneMinutes);
+    }
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
+        return std::nullopt;
+    const std::int64_t days = daysFromCivil(year, month, day);
+    const std::int64_t local = ((days * 24 + hour) * 60 + minute) * 60'000 + second * 1000 + millis;
+    return Timestamp{local - offsetMinutes * 60'000};
+}
+
 void to_json(nlohmann::json& j, const Timestamp& v) { j = formatTimestamp(v); }
 
 void from_json(const nlohmann::json& j, Timestamp& v) {

@@ -29,6 +29,11 @@ std::string formatTimestamp(Timestamp t);
 // zone offsets are refused, since no writer of ours produces them.
 std::optional<Timestamp> parseTimestamp(std::string_view text);
 
+// Reads an ISO 8601 date and time as git writes it in its strict form
+// ("2025-03-04T05:06:07+01:00"): seconds required, an optional fraction, and
+// "Z" or a numeric offset (+hh:mm or +hhmm). The moment is taken in UTC.
+std::optional<Timestamp> parseIsoDateTime(std::string_view text);
+
 void to_json(nlohmann::json& j, const Timestamp& v);
 void from_json(const nlohmann::json& j, Timestamp& v);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -14,6 +15,16 @@ struct ComposePort {
     std::int64_t published = 0;       // on the host
     std::int64_t target = 0;          // in the container
     std::string proto = "tcp";
+
+    // Host texts that mean this machine.
+    static constexpr std::string_view kLocalHosts[] = {"localhost", "127.0.0.1", "::1", "0.0.0.0", "::", ""};
+
+    // "8080→80", with "/" and the protocol unless it is exactly "tcp".
+    std::string label() const;
+    // Whether this port publishes the given host and port: a local host name
+    // matches a port bound to no particular or a local address; any other
+    // host only a port bound to exactly that host.
+    bool matches(std::string_view host, std::int64_t port) const;
 
     bool operator==(const ComposePort&) const = default;
 };

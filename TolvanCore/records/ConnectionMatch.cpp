@@ -10,7 +10,7 @@ namespace tolvan {
 namespace {
 
 std::string family(const DBKind& kind) {
-    return kind.value() == DBKind::Case::Mariadb ? std::string("mysql") : kind.name();
+    return kind.value() == DBKind::Case::Mariadb ? std::string("mysql") : kind.text();
 }
 
 // Absolute against the current folder, "." and ".." folded lexically; links

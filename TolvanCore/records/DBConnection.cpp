@@ -5,16 +5,17 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<DBEnvironment> kEnvironmentNames[] = {
-    {DBEnvironment::Local, "local"},
-    {DBEnvironment::Staging, "staging"},
-    {DBEnvironment::Production, "production"},
+struct SSLAlias {
+    std::string_view text;
+    std::string_view mode;
 };
 
-constexpr EnumName<DBAccess> kAccessNames[] = {
-    {DBAccess::ReadOnly, "readOnly"},
-    {DBAccess::Preview, "preview"},
-    {DBAccess::Direct, "direct"},
+constexpr SSLAlias kSSLAliases[] = {
+    {"disable", "disable"}, {"disabled", "disable"}, {"false", "disable"},   {"0", "disable"},
+    {"off", "disable"},     {"allow", "prefer"},     {"prefer", "prefer"},   {"preferred", "prefer"},
+    {"require", "require"}, {"required", "require"}, {"true", "require"},    {"1", "require"},
+    {"on", "require"},      {"verify-ca", "verify-ca"}, {"verify-full", "verify-full"},
+    {"verify-identity", "verify-full"},
 };
 
 constexpr auto kFields = [](auto& v, auto& field) {
@@ -38,21 +39,16 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-std::int64_t defaultIdleTimeoutSeconds(DBEnvironment environment) {
-    switch (environment) {
-        case DBEnvironment::Local: return 3600;
-        case DBEnvironment::Staging: return 1800;
-        case DBEnvironment::Production: return 600;
+std::optional<std::string> normalizedSSLMode(std::string_view text) {
+    std::string key(text);
+    for (char& c : key) {
+        if (c == '_') c = '-';
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
-    return 600;
+    for (const SSLAlias& alias : kSSLAliases)
+        if (alias.text == key) return std::string(alias.mode);
+    return std::nullopt;
 }
-
-void to_json(nlohmann::json& j, const DBEnvironment& v) { encodeEnum(j, v, kEnvironmentNames); }
-void from_json(const nlohmann::json& j, DBEnvironment& v) {
-    decodeTolerantEnum(j, v, kEnvironmentNames, DBEnvironment::Production);
-}
-void to_json(nlohmann::json& j, const DBAccess& v) { encodeEnum(j, v, kAccessNames); }
-void from_json(const nlohmann::json& j, DBAccess& v) { decodeTolerantEnum(j, v, kAccessNames, DBAccess::ReadOnly); }
 
 void to_json(nlohmann::json& j, const DBConnection& v) { encodeRecord(j, v, kFields); }
 

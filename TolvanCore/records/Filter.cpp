@@ -20,6 +20,9 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
+std::string_view rawText(Filter::Op op) { return enumToName(op, kOpNames); }
+std::optional<Filter::Op> filterOpFromRaw(std::string_view text) { return enumFromName(text, kOpNames); }
+
 void to_json(nlohmann::json& j, Filter::Op v) { encodeEnum(j, v, kOpNames); }
 void from_json(const nlohmann::json& j, Filter::Op& v) { decodeEnum(j, v, kOpNames); }
 void to_json(nlohmann::json& j, const Filter& v) { encodeRecord(j, v, kFields); }

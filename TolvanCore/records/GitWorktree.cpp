@@ -53,6 +53,10 @@ bool looksGenerated(std::string_view name) {
     return decimal;
 }
 
+std::string gitMainCheckoutPath(std::string_view checkoutId) {
+    return std::string(checkoutId.substr(0, checkoutId.find("--")));
+}
+
 std::string GitWorktree::title() const {
     if (branch && looksGenerated(name)) return *branch;
     return name;

@@ -44,6 +44,10 @@ struct GitWorktree {
 // hexadecimal digits, at least one of them a decimal digit.
 bool looksGenerated(std::string_view name);
 
+// The repository id of a checkout id: the text before its first "--", or the
+// whole id ("falcon--fix-login" gives "falcon").
+std::string gitMainCheckoutPath(std::string_view checkoutId);
+
 void to_json(nlohmann::json& j, const GitWorktree& v);
 void from_json(const nlohmann::json& j, GitWorktree& v);
 

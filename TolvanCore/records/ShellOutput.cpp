@@ -1,6 +1,7 @@
 #include "TolvanCore/records/ShellOutput.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "TolvanCore/json/RecordCoding.h"
 
@@ -33,11 +34,85 @@ constexpr auto kOutputFields = [](auto& v, auto& field) {
 
 std::int64_t bytesOf(const std::vector<ShellLine>& lines) {
     std::int64_t sum = 0;
-    for (const auto& line : lines) sum += static_cast<std::int64_t>(line.text.size()) + 1;
+    for (const auto& line : lines) sum += line.bytes();
     return sum;
 }
 
+constexpr std::size_t kCompactAfter = 1024;  // dropped lines held before storage is compacted
+
 }  // namespace
+
+ShellOutput ShellOutput::fromLines(const std::vector<ShellLine>& lines) {
+    ShellOutput out;
+    for (const auto& line : lines) out.append(line.text, line.err);
+    return out;
+}
+
+ShellLine ShellOutput::clipLine(std::string_view text, bool err) {
+    if (text.size() <= kLineLimit) return ShellLine{std::string(text), err};
+    std::size_t cut = kLineLimit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    const std::size_t rest = text.size() - cut;
+    return ShellLine{std::string(text.substr(0, cut)) + " \u2026 (" + std::to_string(rest) + " more bytes)", err};
+}
+
+void ShellOutput::append(std::string_view text, bool err) {
+    ShellLine line = clipLine(text, err);
+    const std::int64_t b = line.bytes();
+    ++count;
+    if (tailStart == tailStore.size() && cutLines == 0 && headBytes + b <= kHeadLimit) {
+        head.push_back(std::move(line));
+        headBytes += b;
+        return;
+    }
+    tailStore.push_back(std::move(line));
+    tailBytes += b;
+    while (tailBytes > kTailLimit && tailStore.size() - tailStart > 1) {
+        const std::int64_t dropped = tailStore[tailStart].bytes();
+        ++tailStart;
+        tailBytes -= dropped;
+        ++cutLines;
+        cutBytes += dropped;
+    }
+    if (tailStart > kCompactAfter && tailStore.size() < 2 * tailStart) {
+        tailStore.erase(tailStore.begin(), tailStore.begin() + static_cast<std::ptrdiff_t>(tailStart));
+        tailStart = 0;
+    }
+}
+
+void ShellOutput::setCounts(std::int64_t newCutLines, std::int64_t newCutBytes, std::int64_t newCount) {
+    cutLines = newCutLines;
+    cutBytes = newCutBytes;
+    count = newCount;
+}
+
+std::vector<ShellLine> ShellOutput::lines() const {
+    std::vector<ShellLine> all = head;
+    const auto live = tail();
+    all.insert(all.end(), live.begin(), live.end());
+    return all;
+}
+
+ShellOutput::Slice ShellOutput::lines(std::int64_t from) const {
+    const auto live = tail();
+    const auto h = static_cast<std::int64_t>(head.size());
+    const std::int64_t t = tailFrom();
+    const std::int64_t s = std::max<std::int64_t>(from, 0);
+    Slice slice;
+    if (s < h) {
+        slice.start = s;
+        slice.lines.assign(head.begin() + s, head.end());
+        // Past dropped lines the answer stops, so the client learns of the gap
+        // from the next start it asks for.
+        if (t == h) slice.lines.insert(slice.lines.end(), live.begin(), live.end());
+        return slice;
+    }
+    slice.start = std::min(std::max(s, t), count);
+    const std::int64_t offset = slice.start - t;
+    if (offset >= 0 && offset < static_cast<std::int64_t>(live.size()))
+        slice.lines.assign(live.begin() + offset, live.end());
+    return slice;
+}
 
 bool ShellOutput::operator==(const ShellOutput& other) const {
     const auto mine = tail();

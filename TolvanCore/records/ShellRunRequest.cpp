@@ -15,6 +15,24 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
+ShellRunRequest ShellRunRequest::make(std::string root, std::optional<std::string> dir, std::string command,
+                                      std::optional<std::int64_t> timeout, std::optional<std::string> service) {
+    if (dir && dir->empty()) dir.reset();
+    if (service && service->empty()) service.reset();
+    return ShellRunRequest{std::move(root), std::move(dir), std::move(command), timeout, std::move(service)};
+}
+
+std::string ShellRunRequest::target(std::string_view root, const std::optional<std::string>& dir,
+                                    const std::optional<std::string>& service) {
+    std::string text(root);
+    if (dir && !dir->empty()) text += "/" + *dir;
+    if (service && !service->empty()) {
+        text += '\0';
+        text += "@" + *service;
+    }
+    return text;
+}
+
 void to_json(nlohmann::json& j, const ShellRunRequest& v) { encodeRecord(j, v, kFields); }
 void from_json(const nlohmann::json& j, ShellRunRequest& v) { decodeRecord(j, v, kFields, "ShellRunRequest"); }
 

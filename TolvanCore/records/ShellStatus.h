@@ -29,7 +29,11 @@ struct ShellStatus {
     std::optional<std::string> message;
     std::int64_t timeout = 0;  // seconds in force
     std::optional<std::string> service;
-    std::optional<std::string> exec;
+    std::optional<std::string> exec;  // display text of the planned docker invocation
+
+    bool isRunning() const { return state == ShellState::Running; }
+    bool succeeded() const { return state == ShellState::Exited && exitCode == 0; }
+
     bool operator==(const ShellStatus&) const = default;
 };
 

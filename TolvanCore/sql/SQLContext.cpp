@@ -23,18 +23,6 @@ const std::unordered_set<std::string_view>& expressionWords() {
     return words;
 }
 
-SQLDialect dialectFor(const DBSchema& schema) {
-    if (!schema.kind) return SQLDialect::postgres;
-    switch (schema.kind->value()) {
-    case DBKind::Case::Sqlite: return SQLDialect::sqlite;
-    case DBKind::Case::Mysql: return SQLDialect::mysql;
-    case DBKind::Case::Mariadb: return SQLDialect::mariadb;
-    case DBKind::Case::Postgres:
-    case DBKind::Case::Unknown: break;
-    }
-    return SQLDialect::postgres;
-}
-
 bool startsWith(std::u16string_view text, std::u16string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 Expect tableList(const SQLContextParser::Level& level) {
@@ -138,7 +126,7 @@ bool caretInsideLiteral(const std::vector<SQLToken>& tokens, std::size_t caret) 
 
 SQLContext::SQLContext(std::u16string_view text, std::size_t caret, const DBSchema& schema,
                        std::optional<SQLDialect> givenDialect) {
-    dialect = givenDialect ? *givenDialect : dialectFor(schema);
+    dialect = givenDialect ? *givenDialect : SQLDialect{schema.dialect()};
     if (caret > text.size()) caret = text.size();
     if (caret < text.size()) next = text[caret];
     range = SQLRange{caret, 0};

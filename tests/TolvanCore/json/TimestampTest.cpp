@@ -54,3 +54,38 @@ TEST(TimestampCoding, JsonRefusesNonText) {
 
 }  // namespace
 }  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST(IsoDateTime, ReadsGitStrictDates) {
+    const struct {
+        const char* text;
+        std::optional<std::int64_t> millis;
+    } cases[] = {
+        {"2025-03-01T09:30:00Z", 1740821400000},
+        {"2025-03-01T10:30:00+01:00", 1740821400000},
+        {"2025-03-01T04:00:00-0530", 1740821400000},
+        {"2025-03-01T09:30:00.250Z", 1740821400250},
+        {"1970-01-01T00:00:00+00:00", 0},
+        {"2025-03-01T09:30:00", std::nullopt},
+        {"2025-03-01T09:30Z", std::nullopt},
+        {"2025-03-01 09:30:00 +0100", std::nullopt},
+        {"2025-02-30T09:30:00Z", std::nullopt},
+        {"2025-03-01T09:30:00+1:00", std::nullopt},
+        {"2025-03-01T09:30:00.Z", std::nullopt},
+        {"2025-03-01T09:30:00Zjunk", std::nullopt},
+        {"yesterday", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto got = parseIsoDateTime(c.text);
+        ASSERT_EQ(got.has_value(), c.millis.has_value());
+        if (got) {
+            EXPECT_EQ(got->millisSinceEpoch, *c.millis);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvan

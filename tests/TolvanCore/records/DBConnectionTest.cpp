@@ -92,10 +92,10 @@ TEST(DBConnection, ReadsEnumerationsTolerantly) {
         EXPECT_EQ(got.environment, c.environment);
         EXPECT_EQ(got.idleTimeoutSeconds, c.idle);
         EXPECT_EQ(got.access, c.access);
-        EXPECT_EQ(got.kind.name(), c.kind);
+        EXPECT_EQ(got.kind.text(), c.kind);
     }
-    EXPECT_EQ(DBKind::fromName("Postgres"), DBKind::unknown("Postgres"));
-    EXPECT_NE(DBKind::fromName("Postgres"), DBKind(DBKind::Case::Postgres));
+    EXPECT_EQ(DBKind::parse("Postgres"), DBKind::unknown("Postgres"));
+    EXPECT_NE(DBKind::parse("Postgres"), DBKind(DBKind::Case::Postgres));
 }
 
 TEST(DBConnection, RefusesMissingOrMistypedRequiredValues) {
@@ -108,6 +108,65 @@ TEST(DBConnection, RefusesMissingOrMistypedRequiredValues) {
         SCOPED_TRACE(text);
         EXPECT_THROW(decodeJson<DBConnection>(text), DecodeError);
     }
+}
+
+TEST(DBConnection, NormalizesSSLModes) {
+    const struct {
+        const char* text;
+        std::optional<std::string> mode;
+    } cases[] = {
+        {"ON", "require"},          {"0", "disable"},         {"VERIFY_IDENTITY", "verify-full"},
+        {"Preferred", "prefer"},    {"verify_ca", "verify-ca"}, {"allow", "prefer"},
+        {"disabled", "disable"},    {"true", "require"},      {"verify-full", "verify-full"},
+        {" require", std::nullopt}, {"verify-ca ", std::nullopt}, {"", std::nullopt},
+        {"verify", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(normalizedSSLMode(c.text), c.mode);
+    }
+}
+
+TEST(DBConnection, AccessAndEnvironmentTexts) {
+    const struct {
+        DBAccess access;
+        const char* raw;
+        const char* label;
+        const char* title;
+        const char* verb;
+        bool writes;
+    } cases[] = {
+        {DBAccess::ReadOnly, "readOnly", "read-only", "Read-only", "run", false},
+        {DBAccess::Preview, "preview", "preview first", "Writes: preview first", "preview", true},
+        {DBAccess::Direct, "direct", "direct", "Writes: direct", "run", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(rawText(c.access), c.raw);
+        EXPECT_EQ(dbAccessFromRaw(c.raw), c.access);
+        EXPECT_EQ(label(c.access), c.label);
+        EXPECT_EQ(title(c.access), c.title);
+        EXPECT_EQ(runVerb(c.access), c.verb);
+        DBConnection connection;
+        connection.access = c.access;
+        EXPECT_EQ(connection.allowsWrites(), c.writes);
+    }
+    EXPECT_EQ(dbAccessFromRaw("admin"), std::nullopt);
+    EXPECT_EQ(dbAccessFromRaw("Direct"), std::nullopt);
+    EXPECT_EQ(dbEnvironmentFromRaw("staging"), DBEnvironment::Staging);
+    EXPECT_EQ(dbEnvironmentFromRaw("moon"), std::nullopt);
+    EXPECT_EQ(rawText(DBEnvironment::Production), "production");
+    EXPECT_THROW(decodeJson<DBAccess>("1"), DecodeError);
+    EXPECT_EQ(decodeJson<DBAccess>(R"("")"), DBAccess::ReadOnly);
+}
+
+TEST(DBConnection, AgentQueriesOnlyWhenSetTrue) {
+    DBConnection c;
+    EXPECT_FALSE(c.allowsAgentQueries());
+    c.agentQueries = false;
+    EXPECT_FALSE(c.allowsAgentQueries());
+    c.agentQueries = true;
+    EXPECT_TRUE(c.allowsAgentQueries());
 }
 
 }  // namespace

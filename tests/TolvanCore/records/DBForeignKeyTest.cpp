@@ -25,11 +25,11 @@ TEST(DBForeignKeyCoding, RoundTripsAndGoldenText) {
     EXPECT_THROW(decodeJson<DBForeignKey>(R"({"name":"x","columns":[]})"), DecodeError);
 }
 
-TEST(DBForeignKeyCoding, TablesWithoutKeysReadAsEmpty) {
-    const DBTable t = decodeJson<DBTable>(R"({"schema":"s","name":"t","kind":"table","columns":[],"primaryKey":[]})");
-    EXPECT_TRUE(t.foreignKeys.empty());
-    DBTable withKey = t;
-    withKey.foreignKeys = {{"fk", {"a"}, "s", "u", {"id"}}};
+TEST(DBForeignKeyCoding, TablesCarryTheirKeys) {
+    // The key list is required: a table without it is not a table the box sent.
+    EXPECT_THROW(decodeJson<DBTable>(R"({"schema":"s","name":"t","kind":"table","columns":[],"primaryKey":[]})"),
+                 DecodeError);
+    DBTable withKey{"s", "t", DBTable::Kind::Table, {}, {}, {}, {{"fk", {"a"}, "s", "u", {"id"}}}};
     EXPECT_EQ(decodeJson<DBTable>(encodeJson(withKey)), withKey);
 }
 

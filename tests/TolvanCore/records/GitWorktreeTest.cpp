@@ -72,5 +72,14 @@ TEST(GitWorktree, TitlesGeneratedNamesByTheirBranch) {
     }
 }
 
+TEST(GitMainCheckoutPath, TakesTheTextBeforeTheFirstDoubleDash) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"falcon--fix-login", "falcon"}, {"falcon", "falcon"}, {"a--b--c", "a"}, {"--x", ""}, {"a-b", "a-b"}, {"", ""}};
+    for (const auto& [id, repo] : cases) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(gitMainCheckoutPath(id), repo);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -75,5 +75,26 @@ TEST(ShellStatusCoding, RefusesMissingRequiredKeys) {
     EXPECT_THROW(decodeJson<ShellStatus>(j.dump()), DecodeError);
 }
 
+TEST(ShellStatus, RunningAndSucceeded) {
+    const struct {
+        ShellState state;
+        std::optional<std::int32_t> exitCode;
+        bool running;
+        bool succeeded;
+    } cases[] = {
+        {ShellState::Running, std::nullopt, true, false}, {ShellState::Exited, 0, false, true},
+        {ShellState::Exited, 1, false, false},           {ShellState::Exited, std::nullopt, false, false},
+        {ShellState::Failed, 0, false, false},           {ShellState::TimedOut, std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(encodeJson(c.state));
+        ShellStatus s = running();
+        s.state = c.state;
+        s.exitCode = c.exitCode;
+        EXPECT_EQ(s.isRunning(), c.running);
+        EXPECT_EQ(s.succeeded(), c.succeeded);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -211,7 +211,7 @@ TEST(SQLContext, DialectFallsBackToTheSchemaKind) {
         {DBKind::mariadb(), SQLDialect::mariadb},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind ? c.kind->name() : "none");
+        SCOPED_TRACE(c.kind ? c.kind->text() : "none");
         DBSchema schema;
         schema.kind = c.kind;
         EXPECT_EQ(SQLContext(u"select # x", 10, schema).dialect, c.dialect);

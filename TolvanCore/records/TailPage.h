@@ -1,0 +1,25 @@
+#pragma once
+// The last rows of a statement's result, oldest first, uncut.
+
+#include <cstdint>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "TolvanCore/records/QueryResult.h"
+
+namespace tolvan {
+
+struct TailPage {
+    std::vector<QueryResult::Column> columns;
+    std::vector<QueryResult::Row> rows;
+    std::int64_t totalRows = 0;  // rows the statement produced in all
+    std::int64_t firstRow = 0;   // 0-based number of rows[0]: totalRows minus the rows held
+    std::int64_t durationMs = 0;
+    bool operator==(const TailPage&) const = default;
+};
+
+void to_json(nlohmann::json& j, const TailPage& v);
+void from_json(const nlohmann::json& j, TailPage& v);
+
+}  // namespace tolvan

@@ -1,0 +1,33 @@
+#pragma once
+// What a write preview answers: its id (an apply names it), whether the run
+// wrote anything, the row count an apply must meet, and when the box forgets
+// it. Also holds the two error codes of the preview-then-apply protocol.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/json/Uuid.h"
+
+namespace tolvan {
+
+// The preview is unknown, expired, of another connection, or not the same write.
+inline constexpr std::string_view previewGoneCode = "preview_gone";
+// The rows changed since the preview, or a grid row is not exactly one row.
+inline constexpr std::string_view countChangedCode = "count_changed";
+
+struct WritePreview {
+    Uuid id;
+    bool wrote = false;
+    std::optional<std::int64_t> rows;  // absent for grid saves and when the statement reported none
+    Timestamp expires;                 // 600 s after the preview was kept
+    bool operator==(const WritePreview&) const = default;
+};
+
+void to_json(nlohmann::json& j, const WritePreview& v);
+void from_json(const nlohmann::json& j, WritePreview& v);
+
+}  // namespace tolvan
