@@ -229,6 +229,10 @@ std::string DeviceCLI::ago(Timestamp time, Timestamp now) {
     return std::to_string(s / 86400) + " d ago";
 }
 
+std::string DeviceCLI::failureText(std::string_view message) {
+    return "\ntolvand: " + std::string(message) + "\n";
+}
+
 std::string DeviceCLI::shownAddress(std::string_view address) {
     constexpr std::string_view kMapped = "::ffff:";
     if (address.size() > kMapped.size() && lowerAscii(address.substr(0, kMapped.size())) == kMapped) {

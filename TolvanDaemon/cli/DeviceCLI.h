@@ -71,6 +71,9 @@ public:
     static std::vector<std::string> columns(const std::vector<std::vector<std::string>>& rows);
     // "just now", "5 min ago", "3 h ago", "2 d ago".
     static std::string ago(Timestamp time, Timestamp now);
+    // What a subcommand writes to standard error for a failure or a client
+    // error: a line feed, "tolvand: ", the message and a line feed.
+    static std::string failureText(std::string_view message);
     // An address as shown: without "::ffff:" in front of an IPv4 address.
     static std::string shownAddress(std::string_view address);
 

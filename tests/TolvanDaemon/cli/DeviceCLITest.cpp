@@ -371,6 +371,10 @@ TEST_F(DeviceCLITest, APairingApprovedElsewhereIsLookedUp) {
                                      std::nullopt, false}));
 }
 
+TEST(DeviceCLIFailure, IsWrittenAsOneTolvandLine) {
+    EXPECT_EQ(DeviceCLI::failureText("refused"), "\ntolvand: refused\n");
+}
+
 TEST(DeviceCLITable, AgoRoundsDown) {
     const Timestamp now{1'700'000'000'000};
     const struct {
