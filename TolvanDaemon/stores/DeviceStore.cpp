@@ -19,6 +19,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/records/DeviceKey.h"
+#include "TolvanCore/records/PairingCode.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/services/DaemonError.h"
@@ -325,6 +326,45 @@ void DeviceStore::remove(const std::string& id, Timestamp now, const std::shared
         persistLocked();
     }
     closeConnections(id, keep.get());
+    notifyObservers();
+}
+
+DeviceStore::Admission DeviceStore::admit(const std::string& name, DeviceKind kind, const std::string& address,
+                                          const std::optional<std::string>& replaces, Timestamp now) {
+    Admission admission;
+    std::scoped_lock lock(mutex_);
+    const auto findStored = [this](const std::string& id) {
+        return std::find_if(content_.devices.begin(), content_.devices.end(),
+                            [&](const StoredDevice& d) { return d.id == id; });
+    };
+    std::string id = randomHex(8);
+    while (findStored(id) != content_.devices.end()) id = randomHex(8);
+    admission.key = DeviceKey::make(id);
+
+    const FileContent before = content_;
+    if (replaces) {
+        const auto old = findStored(*replaces);
+        if (old != content_.devices.end() && old->kind == kind) {
+            content_.removed.push_back(RemovedDevice{old->id, old->name, now, old->keyHash});
+            content_.devices.erase(old);
+            admission.replaced = *replaces;
+        }
+    }
+    content_.devices.push_back(StoredDevice{.id = id, .name = name, .kind = kind,
+                                            .keyHash = keyHash(admission.key), .pairedAt = now,
+                                            .lastSeen = std::nullopt, .lastAddress = address});
+    try {
+        persistLocked();
+    } catch (...) {
+        content_ = before;
+        throw;
+    }
+    admission.device = PairedDevice{id, name, kind, now, std::nullopt, address, false};
+    return admission;
+}
+
+void DeviceStore::announce(const Admission& admission) {
+    if (admission.replaced) closeConnections(*admission.replaced, nullptr);
     notifyObservers();
 }
 

@@ -124,6 +124,27 @@ public:
     // Revokes the device and closes its connections, except `keep`.
     void remove(const std::string& id, Timestamp now, const std::shared_ptr<DeviceConnection>& keep = nullptr);
 
+    // What approving a pairing stored: the new device, its key (which the
+    // store keeps only as a digest), and the id of a device it replaced.
+    struct Admission {
+        PairedDevice device;
+        std::string key;
+        std::optional<std::string> replaced;
+    };
+
+    // Stores a newly approved device under a fresh id with a fresh key and
+    // writes the file. `replaces` revokes a paired device only when that
+    // device has the same kind as the new one: a device pairing again keeps
+    // its kind, and a newcomer must not be able to revoke whatever device id
+    // it has learnt. Any other `replaces` is ignored. A failed write is passed
+    // on with nothing changed, so no device exists whose key nobody holds.
+    // Closes no connection and tells no observer, so a caller may hold its own
+    // lock across it; the caller calls announce() afterwards, without locks.
+    Admission admit(const std::string& name, DeviceKind kind, const std::string& address,
+                    const std::optional<std::string>& replaces, Timestamp now);
+    // Closes the replaced device's connections and tells the observers.
+    void announce(const Admission& admission);
+
     // Observers are told, without detail, after any change; never removed.
     void observe(std::function<void()> observer);
     // Writes the file now; a failure is ignored (used at shutdown).
