@@ -1,0 +1,178 @@
+// RemoteClient's calls on saved connections and on the databases behind them.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/RemoteClientExchange.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/records/BrowsePage.h"
+#include "TolvanCore/records/BrowseRequest.h"
+#include "TolvanCore/records/CellValue.h"
+#include "TolvanCore/records/ConnectionBundle.h"
+#include "TolvanCore/records/ConnectionTest.h"
+#include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/records/DBSchema.h"
+#include "TolvanCore/records/ExportConnectionsRequest.h"
+#include "TolvanCore/records/ExportRequest.h"
+#include "TolvanCore/records/ExportStats.h"
+#include "TolvanCore/records/ImportConnectionsRequest.h"
+#include "TolvanCore/records/ImportConnectionsResult.h"
+#include "TolvanCore/records/ImportRequest.h"
+#include "TolvanCore/records/ImportedConnection.h"
+#include "TolvanCore/records/PasswordExport.h"
+#include "TolvanCore/records/QueryRequest.h"
+#include "TolvanCore/records/ResultPage.h"
+#include "TolvanCore/records/RowCount.h"
+#include "TolvanCore/records/SaveConnection.h"
+#include "TolvanCore/records/TailPage.h"
+#include "TolvanCore/records/WriteRequest.h"
+#include "TolvanCore/records/WriteResult.h"
+
+namespace tolvan {
+namespace {
+
+std::string connectionPath(const std::string& connectionId) {
+    return "v1/connections/" + RemoteClient::pathSegment(connectionId);
+}
+
+std::string dbPath(const std::string& connectionId, std::string_view suffix) {
+    return "v1/db/" + RemoteClient::pathSegment(connectionId) + std::string(suffix);
+}
+
+}  // namespace
+
+std::vector<DBConnection> RemoteClient::connections() {
+    return request<std::vector<DBConnection>>("GET", "v1/connections");
+}
+
+DBConnection RemoteClient::saveConnection(const SaveConnection& connection) {
+    return request<DBConnection>("PUT", connectionPath(connection.connection.id), connection);
+}
+
+void RemoteClient::deleteConnection(const std::string& connectionId) {
+    sendNothing("DELETE", connectionPath(connectionId));
+}
+
+ImportedConnection RemoteClient::importConnections(const std::string& pastedText) {
+    return request<ImportedConnection>("POST", "v1/connections/import", ImportRequest{pastedText});
+}
+
+ConnectionTest RemoteClient::testSavedConnection(const std::string& connectionId) {
+    return request<ConnectionTest>("POST", connectionPath(connectionId) + "/test");
+}
+
+ConnectionTest RemoteClient::testConnection(const SaveConnection& connection) {
+    return request<ConnectionTest>("POST", "v1/connections/test", connection);
+}
+
+ConnectionBundle RemoteClient::exportConnections(const std::optional<std::vector<std::string>>& connectionIds,
+                                                 PasswordExport passwords,
+                                                 const std::optional<std::string>& passphrase) {
+    return request<ConnectionBundle>("POST", "v1/connections/export",
+                                     ExportConnectionsRequest{connectionIds, passwords, passphrase});
+}
+
+ImportConnectionsResult RemoteClient::importConnectionFile(const ImportConnectionsRequest& request) {
+    return this->request<ImportConnectionsResult>("POST", "v1/connections/import-file", request);
+}
+
+DBSchema RemoteClient::schema(const std::string& connectionId, bool refresh) {
+    std::optional<CachedSchema> cached;
+    {
+        std::scoped_lock lock(mutex_);
+        if (const auto it = schemas_.find(connectionId); it != schemas_.end()) cached = it->second;
+    }
+    HttpHeaders headers;
+    // A refresh asks the box to read the schema again, so no tag may let it answer "unchanged".
+    if (cached && !refresh) headers.emplace_back("If-None-Match", cached->etag);
+    const HttpResponse answer =
+        send("GET", dbPath(connectionId, "/schema") + (refresh ? "?refresh=1" : ""), std::nullopt, headers);
+    if (answer.status == 304 && cached) return *cached->schema;
+
+    // Unlike the other calls, an unreadable schema fails with the decoder's own error.
+    auto fresh = std::make_shared<const DBSchema>(decodeJson<DBSchema>(answer.body));
+    if (const std::optional<std::string> etag = answer.header("ETag")) {
+        std::scoped_lock lock(mutex_);
+        schemas_[connectionId] = CachedSchema{*etag, fresh};
+    }
+    return *fresh;
+}
+
+BrowsePage RemoteClient::browse(const std::string& connectionId, const BrowseRequest& request) {
+    return this->request<BrowsePage>("POST", dbPath(connectionId, "/browse"), request);
+}
+
+RowCount RemoteClient::count(const std::string& connectionId, const BrowseRequest& request) {
+    return this->request<RowCount>("POST", dbPath(connectionId, "/count"), request);
+}
+
+ResultPage RemoteClient::query(const std::string& connectionId, const QueryRequest& request) {
+    return this->request<ResultPage>("POST", dbPath(connectionId, "/query"), request);
+}
+
+ResultPage RemoteClient::resultPage(const Uuid& resultId, std::int64_t offset, std::int64_t limit) {
+    return request<ResultPage>("GET", "v1/db/results/" + resultId.text() + "?offset=" + std::to_string(offset) +
+                                          "&limit=" + std::to_string(limit));
+}
+
+CellValue RemoteClient::resultCell(const Uuid& resultId, std::int64_t row, std::int64_t column) {
+    return request<CellValue>("GET", "v1/db/results/" + resultId.text() + "/cell?row=" + std::to_string(row) +
+                                         "&column=" + std::to_string(column));
+}
+
+void RemoteClient::releaseResult(const Uuid& resultId) { sendNothing("DELETE", "v1/db/results/" + resultId.text()); }
+
+TailPage RemoteClient::tail(const std::string& connectionId, const QueryRequest& request) {
+    return this->request<TailPage>("POST", dbPath(connectionId, "/tail"), request);
+}
+
+ExportStats RemoteClient::exportResult(const std::string& connectionId, const ExportRequest& request,
+                                       const std::filesystem::path& destination) {
+    HttpRequest post = makeRequest("POST", dbPath(connectionId, "/export"), encodeJson(request));
+    post.timeout = kExportTimeout;
+    // A download of its own: the answer is the file, not a record, so it
+    // skips the version gate and the retries of ordinary calls.
+    HttpResponse answer;
+    try {
+        answer = activeTransport()->perform(post);
+    } catch (const TransportError& error) {
+        throw transportError(error);
+    }
+    if (answer.status < 200 || answer.status > 299) throw apiError(answer.body, answer.status);
+
+    // Written beside the destination and renamed over it, so a failed write
+    // leaves any earlier file there whole.
+    std::filesystem::path partial = destination;
+    partial += ".partial-" + Uuid::random().text();
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            throw std::filesystem::filesystem_error("cannot write the export", partial,
+                                                    std::make_error_code(std::errc::io_error));
+        }
+    }
+    try {
+        std::filesystem::rename(partial, destination);
+    } catch (const std::filesystem::filesystem_error&) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        throw;
+    }
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(destination, sizeError);
+    return ExportStats{sizeError ? 0 : static_cast<std::int64_t>(size), std::nullopt};
+}
+
+WriteResult RemoteClient::writeRows(const std::string& connectionId, const WriteRequest& request) {
+    return this->request<WriteResult>("POST", dbPath(connectionId, "/write"), request);
+}
+
+}  // namespace tolvan
