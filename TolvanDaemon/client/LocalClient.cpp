@@ -16,17 +16,6 @@
 
 namespace tolvan {
 
-namespace {
-
-// The family passes a project id as text; no project id can be empty (ids
-// are slugs), so an empty one asks for the first project, as none would.
-std::optional<std::string> projectArgument(const std::string& projectId) {
-    if (projectId.empty()) return std::nullopt;
-    return projectId;
-}
-
-}  // namespace
-
 LocalClient::LocalClient(const DaemonServices& services)
     : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage) {}
 
@@ -45,11 +34,10 @@ void LocalClient::deleteProject(const std::string& projectId) {
 
 std::vector<InvestigationSummary> LocalClient::investigations(const std::string& projectId) {
     return inProcess([&] {
-        const std::optional<std::string> project = projectArgument(projectId);
-        // Only a check that the project exists; the list is asked with the
-        // project as given, so no project lists every workspace.
-        projectStore_->project(project);
-        return investigations_->summaries(project);
+        // Only a check that the project exists; the list is then asked with
+        // the project as given.
+        projectStore_->project(projectId);
+        return investigations_->summaries(projectId);
     });
 }
 
@@ -88,14 +76,14 @@ void LocalClient::deleteInvestigation(const Uuid& investigationId) {
 
 std::vector<RecentItem> LocalClient::recent(const std::string& projectId) {
     return inProcess([&] {
-        const Project project = projectStore_->project(projectArgument(projectId));
+        const Project project = projectStore_->project(projectId);
         return investigations_->recent(project.id);
     });
 }
 
 std::vector<RecentItem> LocalClient::setRecent(const std::vector<RecentItem>& items, const std::string& projectId) {
     return inProcess([&] {
-        const Project project = projectStore_->project(projectArgument(projectId));
+        const Project project = projectStore_->project(projectId);
         return investigations_->setRecent(items, project.id);
     });
 }
