@@ -103,7 +103,7 @@ WriteFileResult LocalClient::writeFile(const std::string&, const WriteFileReques
 
 std::vector<FileHit> LocalClient::findFiles(const std::string&, const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
 
-TextSearchResult LocalClient::searchText(const std::string&, const TextSearchRequest&) { throw APIError("unsupported", std::string(TextSearchRequest::kUnsupportedMessage)); }
+TextSearchResult LocalClient::searchText(const std::string&, const TextSearchRequest&) { throw APIError("unsupported", std::string(TextSearch::kUnsupportedMessage)); }
 
 SearchScopeInfo LocalClient::searchScope(const std::string&) { throw APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)); }
 

@@ -30,14 +30,14 @@ using testing::TempDir;
 // No variable is set: the socket comes from --socket or --data.
 std::optional<std::string> noEnvironment(const std::string&) { return std::nullopt; }
 
-struct Run {
+struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
 };
 
-Run notify(const NotifyOptions& options, const SocketLookup::Environment& environment = noEnvironment) {
-    Run run;
+Outcome notify(const NotifyOptions& options, const SocketLookup::Environment& environment = noEnvironment) {
+    Outcome run;
     std::ostringstream err;
     run.status = NotifyCommand::run(options, [&](const std::string& text) { run.out += text; }, err, environment,
                                     std::filesystem::path("/work/here"));
@@ -68,7 +68,9 @@ TEST(NotifyCommandTest, ParsesItsOptionsAndRefusesOtherStates) {
         std::ostringstream err;
         EXPECT_EQ(commandLine.parse(test.arguments, out, err), test.status);
         EXPECT_NE(err.str().find(test.errorPart), std::string::npos) << err.str();
-        if (!test.status) EXPECT_TRUE(commandLine.notifyChosen());
+        if (!test.status) {
+            EXPECT_TRUE(commandLine.notifyChosen());
+        }
     }
 
     TolvandCommandLine commandLine;
@@ -117,7 +119,7 @@ TEST(NotifyCommandTest, SendsTheWorktreeAsAnAbsoluteStandardPath) {
 
 TEST(NotifyCommandTest, SendsNothingWithoutABox) {
     TempDir dir;
-    const Run run = notify({.worktree = ".", .state = "done", .data = dir.path().string()});
+    const Outcome run = notify({.worktree = ".", .state = "done", .data = dir.path().string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "tolvand notify: no box at " + (dir / "sock" / "agent.sock").string() +
@@ -128,7 +130,7 @@ TEST(NotifyCommandTest, ReportsASocketFileNobodyListensOn) {
     TempDir dir;
     const std::string stale = (dir / "agent.sock").string();
     writeFileAtomically(stale, "");
-    const Run run = notify({.worktree = ".", .state = "done", .socket = stale});
+    const Outcome run = notify({.worktree = ".", .state = "done", .socket = stale});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     // The client's own "unreachable" sentence, which names the socket.
@@ -162,7 +164,7 @@ TEST_F(NotifyBoxTest, TheBoxKeepsTheSignal) {
         if (name == "TOLVAN_AGENT_SOCKET") return box.agentSocket;
         return std::nullopt;
     };
-    const Run waiting = notify(
+    const Outcome waiting = notify(
         {.worktree = worktree + "/src/..//src", .state = "waiting", .text = "  tests pass  ", .data = "/nowhere"},
         environment);
     EXPECT_EQ(waiting.status, 0) << waiting.err;
@@ -173,7 +175,7 @@ TEST_F(NotifyBoxTest, TheBoxKeepsTheSignal) {
     EXPECT_EQ(kept->state, AgentSignal::State::Waiting);
     EXPECT_EQ(kept->text, "tests pass");
 
-    const Run working = notify({.worktree = worktree, .state = "working", .socket = box.agentSocket});
+    const Outcome working = notify({.worktree = worktree, .state = "working", .socket = box.agentSocket});
     EXPECT_EQ(working.status, 0) << working.err;
     EXPECT_EQ(working.out, "feature: working\n");
     EXPECT_FALSE(signals.signal(worktree));
@@ -181,7 +183,7 @@ TEST_F(NotifyBoxTest, TheBoxKeepsTheSignal) {
 
 TEST_F(NotifyBoxTest, PrintsTheBoxsRefusal) {
     const std::string outside = dir.path().string() + "/elsewhere";
-    const Run run = notify({.worktree = outside, .state = "done", .socket = box.agentSocket});
+    const Outcome run = notify({.worktree = outside, .state = "done", .socket = box.agentSocket});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "tolvand notify: " + outside +
