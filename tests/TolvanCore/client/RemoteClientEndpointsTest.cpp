@@ -234,7 +234,13 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
          "POST /v1/storage/free-memory", "{}"},
         {"clean disk", [](RemoteClient& c) { c.cleanDisk(); }, wire(DiskCleaned{}), "POST /v1/storage/clean-disk",
          "{}"},
-        {"storage rules keep both keys", [](RemoteClient& c) { c.setStorageRules(StorageRules{}); },
+        {"storage rules keep both keys, absent as null",
+         [](RemoteClient& c) {
+             StorageRules none;
+             none.cacheDays.reset();
+             none.closedProjectMinutes.reset();
+             c.setStorageRules(none);
+         },
          wire(StorageRules{}), "PUT /v1/storage/rules", "{\"cacheDays\":null,\"closedProjectMinutes\":null}"},
         {"compose stacks", [](RemoteClient& c) { c.composeStacks("r/x"); }, wire(ComposeStatus{}),
          "GET /v1/compose?root=r/x", std::nullopt},

@@ -322,7 +322,9 @@ TEST(RemoteClient, HealthJudgesTheBoxLevel) {
     } cases[] = {
         {"older box", healthBody(v + ",\"level\":3"), VersionMismatch::Side::Box, 3},
         {"box demands a newer app", healthBody(v + ",\"level\":5,\"minimumLevel\":5"), VersionMismatch::Side::App, 5},
-        {"newer box that still takes us", healthBody(v + ",\"level\":5"), std::nullopt, 0},
+        {"newer box that takes older clients", healthBody(v + ",\"level\":5,\"minimumLevel\":3"), std::nullopt, 0},
+        {"newer box without a minimum demands its own level", healthBody(v + ",\"level\":5"),
+         VersionMismatch::Side::App, 5},
         {"no version is never gated", healthBody(",\"level\":1"), std::nullopt, 0},
         {"version without level is level 1", healthBody(v), VersionMismatch::Side::Box, 1},
         {"same level", healthBody(v + ",\"level\":4,\"minimumLevel\":4"), std::nullopt, 0},
