@@ -1,5 +1,6 @@
 #include "TolvanCore/text/FileMask.h"
 
+#include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
@@ -10,7 +11,7 @@ std::string_view trimmed(std::string_view text) {
     const std::u16string units = utf16FromUtf8(text);
     std::size_t begin = 0;
     std::size_t end = units.size();
-    const auto blank = [](char16_t c) { return c == u'\t' || (isHorizontalSpace(c) && c != u'\n' && c != u'\r'); };
+    const auto blank = [](char16_t c) { return isBlank(c); };
     while (begin < end && blank(units[begin])) ++begin;
     while (end > begin && blank(units[end - 1])) --end;
     // Map back to byte offsets: the trimmed characters are all in the BMP and

@@ -7,6 +7,7 @@
 #include "TolvanCore/records/DBConnection.h"
 #include "TolvanCore/records/FileRoot.h"
 #include "TolvanCore/records/GitRepo.h"
+#include "TolvanCore/records/RemoteGitWrite.h"
 #include "TolvanDaemon/services/AgentQueryLog.h"
 #include "TolvanDaemon/services/AgentSignals.h"
 #include "TolvanDaemon/services/DaemonError.h"
