@@ -119,7 +119,9 @@ TEST(AgentRoutes, RefusedNoticesStoreNothing) {
         SCOPED_TRACE(c.name);
         auto answer = w.box.request(Door::Agent, "POST", "/v1/agents/notify", c.body);
         EXPECT_EQ(answer.status, c.status) << answer.body;
-        if (!c.message.empty()) EXPECT_EQ(messageOf(answer), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(messageOf(answer), c.message);
+        }
     }
     EXPECT_FALSE(w.box.services->signals->signal(w.root + "/app"));
 }

@@ -88,7 +88,9 @@ TEST(InvestigationRoutes, RefusesBadRequests) {
         SCOPED_TRACE(c.name);
         auto answer = box.request(Door::Device, c.method, c.target, c.body);
         EXPECT_EQ(answer.status, c.status) << answer.body;
-        if (!c.message.empty()) EXPECT_EQ(messageOf(answer), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(messageOf(answer), c.message);
+        }
     }
 }
 
@@ -107,7 +109,8 @@ TEST(InvestigationRoutes, RevisionTagAnswers304OnlyForAnExactMatch) {
     EXPECT_EQ(same.status, 304);
     EXPECT_EQ(same.header("ETag"), tag);
     EXPECT_EQ(same.header("Cache-Control"), "no-store");
-    EXPECT_EQ(same.header("Content-Length"), "0");
+    // No length: a 304 may only repeat the length of the 200 it stands for.
+    EXPECT_EQ(same.header("Content-Length"), std::nullopt);
     EXPECT_EQ(same.body, "");
 
     for (const std::string& held : {"W/" + tag, tag + ", \"rev-99\"", std::string("*"), std::string("\"rev-99\"")}) {

@@ -54,7 +54,9 @@ TEST(ProjectRoutes, SavingChecksTheBodyAndTheCaller) {
         SCOPED_TRACE(c.name);
         auto answer = box.request(c.door, "PUT", c.target, c.body);
         EXPECT_EQ(answer.status, c.status) << answer.body;
-        if (!c.message.empty()) EXPECT_EQ(messageOf(answer), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(messageOf(answer), c.message);
+        }
     }
     const auto stored = decodeJson<std::vector<Project>>(box.request(Door::Device, "GET", "/v1/projects").body);
     ASSERT_EQ(stored.size(), 1u);

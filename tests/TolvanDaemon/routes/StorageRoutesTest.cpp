@@ -44,7 +44,9 @@ TEST(StorageRoutes, RulesAreCheckedBeforeAnythingIsKept) {
         SCOPED_TRACE(c.body);
         auto answer = box.request(Door::Device, "PUT", "/v1/storage/rules", c.body);
         EXPECT_EQ(answer.status, c.status);
-        if (c.message) EXPECT_EQ(parseJson(answer.body)["error"]["message"], c.message);
+        if (c.message) {
+            EXPECT_EQ(parseJson(answer.body)["error"]["message"], c.message);
+        }
     }
 }
 
