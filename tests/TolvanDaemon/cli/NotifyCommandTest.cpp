@@ -17,14 +17,14 @@
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/server/TolvandCommandLine.h"
 #include "TolvanDaemon/services/AgentSignals.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
-#include "tests/TolvanDaemon/client/ServedBox.h"
+#include "TolvanDaemon/services/DaemonServices.h"
+#include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {
 
-using testing::ServedBox;
+using testing::RunningBox;
 using testing::TempDir;
 
 // No variable is set: the socket comes from --socket or --data.
@@ -146,22 +146,21 @@ protected:
     NotifyBoxTest() { std::filesystem::create_directories(dir / "repo-feature" / "src"); }
 
     TempDir dir;
-    AgentSignals signals{[](std::string_view) {}};
-    ServedBox box{dir.path(), DeviceStore::open(dir.path(), "Box"), [this](Daemon::Listener, RouteGroup& v1) {
-                      registerAgentRoutes(v1, signals, [this] {
-                          return std::vector<GitWorktree>{{.id = "app--feature",
-                                                           .repo = "app",
-                                                           .name = "feature",
-                                                           .path = (dir / "repo-feature").string()}};
-                      });
-                  }};
+    RunningBox box{[this](Daemon::Listener, RouteGroup& v1, const DaemonServices& services) {
+        registerAgentRoutes(v1, *services.signals, [this] {
+            return std::vector<GitWorktree>{
+                {.id = "app--feature", .repo = "app", .name = "feature", .path = (dir / "repo-feature").string()}};
+        });
+    }};
+    AgentSignals& signals = *box.services->signals;
+    std::string agentSocket = (box.dir / "sock" / "agent.sock").string();
     std::string worktree = canonicalPath((dir / "repo-feature").string());
 };
 
 TEST_F(NotifyBoxTest, TheBoxKeepsTheSignal) {
     // The socket from the environment: --data then does not count.
     const auto environment = [this](const std::string& name) -> std::optional<std::string> {
-        if (name == "TOLVAN_AGENT_SOCKET") return box.agentSocket;
+        if (name == "TOLVAN_AGENT_SOCKET") return agentSocket;
         return std::nullopt;
     };
     const Outcome waiting = notify(
@@ -175,7 +174,7 @@ TEST_F(NotifyBoxTest, TheBoxKeepsTheSignal) {
     EXPECT_EQ(kept->state, AgentSignal::State::Waiting);
     EXPECT_EQ(kept->text, "tests pass");
 
-    const Outcome working = notify({.worktree = worktree, .state = "working", .socket = box.agentSocket});
+    const Outcome working = notify({.worktree = worktree, .state = "working", .socket = agentSocket});
     EXPECT_EQ(working.status, 0) << working.err;
     EXPECT_EQ(working.out, "feature: working\n");
     EXPECT_FALSE(signals.signal(worktree));
@@ -183,7 +182,7 @@ TEST_F(NotifyBoxTest, TheBoxKeepsTheSignal) {
 
 TEST_F(NotifyBoxTest, PrintsTheBoxsRefusal) {
     const std::string outside = dir.path().string() + "/elsewhere";
-    const Outcome run = notify({.worktree = outside, .state = "done", .socket = box.agentSocket});
+    const Outcome run = notify({.worktree = outside, .state = "done", .socket = agentSocket});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "tolvand notify: " + outside +

@@ -33,15 +33,12 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/services/DaemonServices.h"
-#include "TolvanDaemon/services/MemorySecretStore.h"
-#include "tests/TolvanDaemon/client/ServedBox.h"
-#include "tests/support/TempDir.h"
+#include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {
 namespace {
 
-using testing::ServedBox;
-using testing::TempDir;
+using testing::RunningBox;
 
 // What a call gave, as text to compare: the answer as JSON, "done" for an
 // action without one, "none" for an absent answer, or the error's code and
@@ -71,17 +68,14 @@ protected:
     LocalClientTest() {
         local.saveProject(Project::make("alpha", "Alpha", {}, {}, {}));
         local.saveProject(Project::make("broken", "Broken", {}, {}, {}));
-        writeFileAtomically(dir / "data" / "recent" / "broken.json", "{\"not\": \"a list\"}");
+        writeFileAtomically(box.dir / "recent" / "broken.json", "{\"not\": \"a list\"}");
         workspace = local.createInvestigation({.title = "Orders", .project = "alpha"});
         workspace = local.saveInvestigation(workspace);  // revision 1
     }
 
-    TempDir dir;
-    DaemonServices services{dir / "data", std::make_shared<MemorySecretStore>(), "Box"};
-    ServedBox box{dir.path(), services.devices,
-                  [this](Daemon::Listener listener, RouteGroup& v1) { registerBoxRoutes(listener, v1, services); }};
-    LocalClient local{services};
-    std::unique_ptr<RemoteClient> remote = socketClient(box.adminSocket);
+    RunningBox box;  // the box's own route families
+    LocalClient local{*box.services};
+    std::unique_ptr<RemoteClient> remote = socketClient((box.dir / "sock" / "tolvand.sock").string());
     Investigation workspace;
 };
 
