@@ -5,7 +5,9 @@
 #include "TolvanCore/client/HostAddress.h"
 #include "TolvanCore/client/ServerPin.h"
 #include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/server/Daemon.h"
+#include "TolvanDaemon/services/DaemonServices.h"
 #include "TolvanDaemon/services/TLSIdentity.h"
 #include "TolvanDaemon/stores/DeviceStore.h"
 
@@ -95,8 +97,10 @@ void printOut(const std::string& text) { writeAll(STDOUT_FILENO, text); }
 void runServe(const ServeOptions& options) {
     const ServePlan plan = ServePlan::make(options, Daemon::kMaxSocketPathBytes);
 
-    auto devices = DeviceStore::open(plan.data, DeviceStore::defaultBoxName());
-    Daemon daemon(options.host, options.port, std::move(devices));
+    const DaemonServices services(plan.data);
+    Daemon daemon(options.host, options.port, services.devices);
+    daemon.addRoutes(
+        [services](Daemon::Listener listener, RouteGroup& v1) { registerBoxRoutes(listener, v1, services); });
     daemon.tcp = plan.tcp;
 
     for (const auto& text : plan.transportLines) printErrorLine(text);

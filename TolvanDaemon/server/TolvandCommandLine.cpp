@@ -13,6 +13,7 @@ namespace tolvan {
 struct TolvandCommandLine::Impl {
     CLI::App root{"tolvanbox daemon", "tolvand"};
     CLI::App* serve = nullptr;
+    CLI::App* notify = nullptr;
 };
 
 std::string TolvandCommandLine::versionText() {
@@ -40,6 +41,22 @@ TolvandCommandLine::TolvandCommandLine() : impl_(std::make_unique<Impl>()) {
     serve->add_flag("--insecure-http", serve_.insecureHttp,
                     "plain http on a non-loopback --host (behind a proxy that does tls): device keys cross the "
                     "network as they are");
+
+    notify_.data = serve_.data;
+    CLI::App* notify =
+        root.add_subcommand("notify", "tell the box an agent's worktree is done, waiting or working (for a Stop hook)");
+    impl_->notify = notify;
+    notify->add_option("--worktree", notify_.worktree, "the agent's worktree, or any folder in it (e.g. \"$PWD\")")
+        ->required();
+    notify->add_option("--state", notify_.state, "done, waiting or working (working clears the signal)")->required();
+    notify->add_option("--text", notify_.text, "a sentence to show with it, at most 200 characters");
+    notify->add_option("--socket", notify_.socket,
+                       "the box's agent socket (or TOLVAN_AGENT_SOCKET). default <data>/sock/agent.sock, the "
+                       "desktop app's too");
+    notify->add_option("--data", notify_.data, "data directory of the box, only to find its default socket")
+        ->capture_default_str();
+    // A hook may append words of its own; they are taken and ignored.
+    notify->add_option("appended", notify_.appended)->group("");
 }
 
 TolvandCommandLine::~TolvandCommandLine() = default;
@@ -59,7 +76,10 @@ std::optional<int> TolvandCommandLine::parse(const std::vector<std::string>& arg
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         impl_->root.parse(reversed);
-        serve_.validate();
+        if (notifyChosen())
+            notify_.validate();
+        else
+            serve_.validate();
     } catch (const CLI::ParseError& e) {
         const int status = impl_->root.exit(e, out, err);
         return status == 0 ? 0 : kUsage;
@@ -70,7 +90,11 @@ std::optional<int> TolvandCommandLine::parse(const std::vector<std::string>& arg
     return std::nullopt;
 }
 
+bool TolvandCommandLine::notifyChosen() const { return impl_->notify->parsed(); }
+
 int TolvandCommandLine::run(std::ostream& err) {
+    // notify writes its own one-line reports.
+    if (notifyChosen()) return NotifyCommand::run(notify_, printOut, err);
     try {
         runServe(serve_);
         return 0;

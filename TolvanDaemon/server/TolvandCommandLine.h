@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanDaemon/cli/NotifyCommand.h"
 #include "TolvanDaemon/server/ServeCommand.h"
 
 namespace tolvan {
@@ -31,6 +32,9 @@ public:
 
     // The chosen command's options, after parse.
     const ServeOptions& serveOptions() const { return serve_; }
+    const NotifyOptions& notifyOptions() const { return notify_; }
+    // Whether parse chose `notify` rather than serve.
+    bool notifyChosen() const;
 
     // Runs the chosen command and answers the exit status; a failure is
     // reported on `err` as "tolvand: " and its message.
@@ -42,6 +46,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     ServeOptions serve_;
+    NotifyOptions notify_;
 };
 
 }  // namespace tolvan

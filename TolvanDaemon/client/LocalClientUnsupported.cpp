@@ -1,0 +1,279 @@
+// LocalClient's operations whose service this build does not have yet
+// (databases, Git, files, shell, compose, symbols, packs, history and
+// snippets). Each fails exactly as a RemoteClient call fails on a box that
+// lacks the route: the same code and message, so a window cannot tell the
+// in-process box from a remote one of the same build.
+
+#include "TolvanDaemon/client/LocalClient.h"
+
+#include <string>
+
+#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/records/APIError.h"
+#include "TolvanCore/records/BrowsePage.h"
+#include "TolvanCore/records/CellValue.h"
+#include "TolvanCore/records/ComposeStatus.h"
+#include "TolvanCore/records/ConnectionBundle.h"
+#include "TolvanCore/records/ConnectionTest.h"
+#include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/records/DBSchema.h"
+#include "TolvanCore/records/ExportStats.h"
+#include "TolvanCore/records/FileContent.h"
+#include "TolvanCore/records/FileEntry.h"
+#include "TolvanCore/records/FileHit.h"
+#include "TolvanCore/records/FileRoot.h"
+#include "TolvanCore/records/GitActionResult.h"
+#include "TolvanCore/records/GitBlame.h"
+#include "TolvanCore/records/GitChanges.h"
+#include "TolvanCore/records/GitCommitDetail.h"
+#include "TolvanCore/records/GitConflict.h"
+#include "TolvanCore/records/GitCopyIgnoredResult.h"
+#include "TolvanCore/records/GitDiffSummary.h"
+#include "TolvanCore/records/GitEnvironment.h"
+#include "TolvanCore/records/GitFileContent.h"
+#include "TolvanCore/records/GitFileDiff.h"
+#include "TolvanCore/records/GitIgnoredFiles.h"
+#include "TolvanCore/records/GitLastMessage.h"
+#include "TolvanCore/records/GitLocalDrivers.h"
+#include "TolvanCore/records/GitLogResponse.h"
+#include "TolvanCore/records/GitRef.h"
+#include "TolvanCore/records/GitRemoteInfo.h"
+#include "TolvanCore/records/GitRepo.h"
+#include "TolvanCore/records/GitStash.h"
+#include "TolvanCore/records/GitStatus.h"
+#include "TolvanCore/records/GitWorktree.h"
+#include "TolvanCore/records/HistoryEntry.h"
+#include "TolvanCore/records/ImportConnectionsResult.h"
+#include "TolvanCore/records/ImportedConnection.h"
+#include "TolvanCore/records/LanguagePackInfo.h"
+#include "TolvanCore/records/RenderedSQL.h"
+#include "TolvanCore/records/ResultPage.h"
+#include "TolvanCore/records/RowCount.h"
+#include "TolvanCore/records/SearchScope.h"
+#include "TolvanCore/records/SearchScopeInfo.h"
+#include "TolvanCore/records/ShellPoll.h"
+#include "TolvanCore/records/ShellRecentEntry.h"
+#include "TolvanCore/records/ShellStatus.h"
+#include "TolvanCore/records/Snippet.h"
+#include "TolvanCore/records/SymbolHit.h"
+#include "TolvanCore/records/SymbolStatus.h"
+#include "TolvanCore/records/TailPage.h"
+#include "TolvanCore/records/TextSearchRequest.h"
+#include "TolvanCore/records/TextSearchResult.h"
+#include "TolvanCore/records/WriteFileResult.h"
+#include "TolvanCore/records/WriteResult.h"
+
+namespace tolvan {
+
+namespace {
+
+// What a RemoteClient makes of the bare 404 a box answers for a route it
+// does not have.
+APIError missingRoute() { return RemoteClient::apiError("", 404); }
+
+// RemoteClient's own wording for a box that cannot update a branch without
+// switching to it.
+constexpr const char* kUpdateBranchMessage =
+    "this box cannot update a branch without switching to it yet, update tolvanbox on it";
+
+}  // namespace
+
+ComposeStatus LocalClient::composeStacks(const std::string&) { throw missingRoute(); }
+
+ComposeStatus LocalClient::composeAction(const ComposeActionRequest&) { throw missingRoute(); }
+
+WriteResult LocalClient::writeRows(const std::string&, const WriteRequest&) { throw missingRoute(); }
+
+std::vector<FileRoot> LocalClient::fileRoots() { throw missingRoute(); }
+
+FileRoot LocalClient::saveFileRoot(const FileRoot&) { throw missingRoute(); }
+
+void LocalClient::deleteFileRoot(const std::string&) { throw missingRoute(); }
+
+std::vector<FileEntry> LocalClient::listFiles(const std::string&, const std::optional<std::string>&) { throw missingRoute(); }
+
+FileContent LocalClient::readFile(const std::string&, const std::string&) { throw missingRoute(); }
+
+std::optional<FileContent> LocalClient::readFileIfChanged(const std::string&, const std::string&,
+                                                          const std::optional<std::string>&) { throw missingRoute(); }
+
+std::string LocalClient::rawFile(const std::string&, const std::string&) { throw missingRoute(); }
+
+WriteFileResult LocalClient::writeFile(const std::string&, const WriteFileRequest&) { throw missingRoute(); }
+
+std::vector<FileHit> LocalClient::findFiles(const std::string&, const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
+
+TextSearchResult LocalClient::searchText(const std::string&, const TextSearchRequest&) { throw APIError("unsupported", std::string(TextSearch::kUnsupportedMessage)); }
+
+SearchScopeInfo LocalClient::searchScope(const std::string&) { throw APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)); }
+
+SearchScopeInfo LocalClient::setSearchScope(const std::string&, const SearchScope&) { throw APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)); }
+
+std::vector<HistoryEntry> LocalClient::history(const std::optional<std::string>&,
+                                               const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
+
+void LocalClient::deleteHistoryEntry(const Uuid&) { throw missingRoute(); }
+
+void LocalClient::clearHistory(const std::optional<std::string>&) { throw missingRoute(); }
+
+std::vector<Snippet> LocalClient::snippets() { throw missingRoute(); }
+
+Snippet LocalClient::saveSnippet(const Snippet&) { throw missingRoute(); }
+
+void LocalClient::deleteSnippet(const std::string&) { throw missingRoute(); }
+
+RenderedSQL LocalClient::renderSnippet(const RenderSnippetRequest&) { throw missingRoute(); }
+
+ShellStatus LocalClient::startShellRun(const ShellRunRequest&) { throw missingRoute(); }
+
+ShellPoll LocalClient::pollShellRun(const Uuid&, std::int64_t, std::chrono::milliseconds) { throw missingRoute(); }
+
+void LocalClient::stopShellRun(const Uuid&) { throw missingRoute(); }
+
+std::vector<ShellRecentEntry> LocalClient::shellRecent(const std::vector<std::string>&) { throw missingRoute(); }
+
+std::vector<DBConnection> LocalClient::connections() { throw missingRoute(); }
+
+DBConnection LocalClient::saveConnection(const SaveConnection&) { throw missingRoute(); }
+
+void LocalClient::deleteConnection(const std::string&) { throw missingRoute(); }
+
+ImportedConnection LocalClient::importConnections(const std::string&) { throw missingRoute(); }
+
+ConnectionTest LocalClient::testSavedConnection(const std::string&) { throw missingRoute(); }
+
+ConnectionTest LocalClient::testConnection(const SaveConnection&) { throw missingRoute(); }
+
+ConnectionBundle LocalClient::exportConnections(const std::optional<std::vector<std::string>>&,
+                                                PasswordExport, const std::optional<std::string>&) { throw missingRoute(); }
+
+ImportConnectionsResult LocalClient::importConnectionFile(const ImportConnectionsRequest&) { throw missingRoute(); }
+
+DBSchema LocalClient::schema(const std::string&, bool) { throw missingRoute(); }
+
+BrowsePage LocalClient::browse(const std::string&, const BrowseRequest&) { throw missingRoute(); }
+
+RowCount LocalClient::count(const std::string&, const BrowseRequest&) { throw missingRoute(); }
+
+ResultPage LocalClient::query(const std::string&, const QueryRequest&) { throw missingRoute(); }
+
+ResultPage LocalClient::resultPage(const Uuid&, std::int64_t, std::int64_t) { throw missingRoute(); }
+
+CellValue LocalClient::resultCell(const Uuid&, std::int64_t, std::int64_t) { throw missingRoute(); }
+
+void LocalClient::releaseResult(const Uuid&) { throw missingRoute(); }
+
+TailPage LocalClient::tail(const std::string&, const QueryRequest&) { throw missingRoute(); }
+
+ExportStats LocalClient::exportResult(const std::string&, const ExportRequest&, const std::filesystem::path&) { throw missingRoute(); }
+
+std::vector<GitRepo> LocalClient::repos() { throw missingRoute(); }
+
+GitRepo LocalClient::saveRepo(const GitRepo&) { throw missingRoute(); }
+
+void LocalClient::deleteRepo(const std::string&) { throw missingRoute(); }
+
+std::vector<GitWorktree> LocalClient::worktrees(const std::string&) { throw missingRoute(); }
+
+GitEnvironment LocalClient::gitEnvironment() { throw missingRoute(); }
+
+GitEnvironment LocalClient::checkGit() { throw missingRoute(); }
+
+GitLocalDrivers LocalClient::drivers(const std::string&) { throw missingRoute(); }
+
+GitRepo LocalClient::setTrust(const std::string&, bool, const std::optional<std::string>&) { throw missingRoute(); }
+
+GitActionResult LocalClient::fetch(const std::string&, std::optional<bool>) { throw missingRoute(); }
+
+GitActionResult LocalClient::pull(const std::string&, GitPullMode) { throw missingRoute(); }
+
+GitActionResult LocalClient::updateBranch(const std::string&, const std::string&) { throw APIError("unsupported", kUpdateBranchMessage); }
+
+GitActionResult LocalClient::push(const std::string&, bool) { throw missingRoute(); }
+
+GitActionResult LocalClient::switchBranch(const std::string&, const std::string&, GitDirtySwitch,
+                                          std::optional<bool>, std::optional<bool>) { throw missingRoute(); }
+
+GitActionResult LocalClient::createBranch(const std::string&, const GitNewBranchRequest&) { throw missingRoute(); }
+
+GitWorktree LocalClient::addWorktree(const std::string&, const GitNewWorktreeRequest&) { throw missingRoute(); }
+
+std::vector<GitStash> LocalClient::stashes(const std::string&) { throw missingRoute(); }
+
+GitActionResult LocalClient::popStash(const std::string&, std::int64_t) { throw missingRoute(); }
+
+GitRemoteInfo LocalClient::remotes(const std::string&) { throw missingRoute(); }
+
+GitChanges LocalClient::gitChanges(const std::vector<std::string>&, std::optional<std::int64_t>,
+                                   std::chrono::milliseconds) { throw missingRoute(); }
+
+GitActionResult LocalClient::stashAction(const std::string&, std::int64_t, GitStashAction,
+                                         const std::optional<std::string>&) { throw missingRoute(); }
+
+GitActionResult LocalClient::createStash(const std::string&, const std::optional<std::string>&, bool) { throw missingRoute(); }
+
+GitIgnoredFiles LocalClient::ignoredFiles(const std::string&) { throw missingRoute(); }
+
+GitCopyIgnoredResult LocalClient::copyIgnored(const std::string&, const std::vector<std::string>&) { throw missingRoute(); }
+
+ImportedConnection LocalClient::envConnection(const std::string&) { throw missingRoute(); }
+
+GitActionResult LocalClient::stage(const std::string&, const GitStageRequest&) { throw missingRoute(); }
+
+GitActionResult LocalClient::commit(const std::string&, const std::string&, bool, bool) { throw missingRoute(); }
+
+GitLastMessage LocalClient::lastMessage(const std::string&) { throw missingRoute(); }
+
+GitConflict LocalClient::conflict(const std::string&, const std::string&) { throw missingRoute(); }
+
+GitActionResult LocalClient::resolveConflict(const std::string&, const std::string&, std::optional<GitConflictSide>) { throw missingRoute(); }
+
+GitActionResult LocalClient::operation(const std::string&, GitOperationAction) { throw missingRoute(); }
+
+GitActionResult LocalClient::applyCommit(const std::string&, GitPick, const std::string&) { throw missingRoute(); }
+
+void LocalClient::removeWorktree(const std::string&, bool) { throw missingRoute(); }
+
+GitActionResult LocalClient::deleteBranch(const std::string&, const std::string&, bool) { throw missingRoute(); }
+
+std::vector<GitRef> LocalClient::refs(const std::string&) { throw missingRoute(); }
+
+GitLogResponse LocalClient::log(const std::string&, const std::optional<std::string>&, std::int64_t,
+                                const std::optional<std::string>&, const std::optional<std::string>&, const std::optional<std::string>&) { throw missingRoute(); }
+
+GitStatus LocalClient::status(const std::string&) { throw missingRoute(); }
+
+GitCommitDetail LocalClient::commitDetail(const std::string&, const std::string&) { throw missingRoute(); }
+
+GitBlame LocalClient::blame(const std::string&, const std::string&, const std::string&) { throw missingRoute(); }
+
+GitDiffSummary LocalClient::diff(const std::string&, const std::optional<std::string>&,
+                                 const std::optional<std::string>&, bool) { throw missingRoute(); }
+
+GitDiffSummary LocalClient::diffFiles(const std::string&, const std::optional<std::string>&,
+                                      const std::optional<std::string>&, bool, GitDiffPart) { throw missingRoute(); }
+
+GitFileDiff LocalClient::fileDiff(const std::string&, const std::optional<std::string>&,
+                                  const std::optional<std::string>&, bool, const std::string&, const std::optional<std::string>&) { throw missingRoute(); }
+
+GitFileContent LocalClient::fileAtRef(const std::string&, const std::string&, const std::string&) { throw missingRoute(); }
+
+std::vector<SymbolHit> LocalClient::definitions(const std::string&, const std::string&, const SymbolContext&) { throw missingRoute(); }
+
+std::vector<SymbolHit> LocalClient::symbols(const std::string&, const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
+
+SymbolStatus LocalClient::symbolStatus(const std::string&) { throw missingRoute(); }
+
+std::vector<LanguagePackInfo> LocalClient::languagePacks() { throw missingRoute(); }
+
+void LocalClient::installPack(const InstallPacksRequest&) { throw missingRoute(); }
+
+void LocalClient::removePack(const std::string&) { throw missingRoute(); }
+
+void LocalClient::rebuildIndex(const std::string&) { throw missingRoute(); }
+
+void LocalClient::unloadIndex(const std::string&) { throw missingRoute(); }
+
+void LocalClient::deleteIndex(const std::string&) { throw missingRoute(); }
+
+}  // namespace tolvan

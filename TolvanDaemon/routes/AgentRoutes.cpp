@@ -1,0 +1,91 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "TolvanCore/io/CanonicalPath.h"
+#include "TolvanCore/io/Clock.h"
+#include "TolvanCore/records/AgentNotifyRequest.h"
+#include "TolvanCore/records/AgentSignal.h"
+#include "TolvanCore/records/GitWorktree.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/services/AgentSignals.h"
+#include "TolvanDaemon/services/DaemonServices.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::size_t kMaxNoticeBytes = 8192;
+
+const char* const kNoticeShape =
+    R"(a signal is {"path": "<worktree>", "state": "done|waiting|working", "text": "…"})";
+
+// The notice body, read strictly: "path" and "state" are required texts and
+// the state one of the three exact words; "text" is optional; other keys are
+// ignored.
+AgentNotifyRequest decodeNotice(const std::string& body) {
+    const auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (!json.is_object()) throw DaemonError::invalid(kNoticeShape);
+    const auto path = json.find("path");
+    const auto state = json.find("state");
+    const auto text = json.find("text");
+    if (path == json.end() || !path->is_string() || state == json.end() || !state->is_string()) {
+        throw DaemonError::invalid(kNoticeShape);
+    }
+    const auto parsed = AgentSignal::stateFromText(state->get<std::string>());
+    if (!parsed) throw DaemonError::invalid(kNoticeShape);
+    AgentNotifyRequest notice{.path = path->get<std::string>(), .state = *parsed, .text = std::nullopt};
+    if (text != json.end() && !text->is_null()) {
+        if (!text->is_string()) throw DaemonError::invalid(kNoticeShape);
+        notice.text = text->get<std::string>();
+    }
+    return notice;
+}
+
+// The worktree that holds `target`: its folder or anything below it (a "/"
+// must follow the worktree's path), the deepest one when worktrees nest, the
+// first found when two are equally deep.
+std::optional<GitWorktree> worktreeHolding(const std::string& target, const std::vector<GitWorktree>& worktrees) {
+    std::optional<GitWorktree> best;
+    std::size_t bestLength = 0;
+    for (const GitWorktree& worktree : worktrees) {
+        const std::string real = canonicalPath(worktree.path);
+        const std::string prefix = real.ends_with('/') ? real : real + "/";
+        const bool inside = target == real || target.starts_with(prefix);
+        if (inside && (!best || real.size() > bestLength)) {
+            best = worktree;
+            bestLength = real.size();
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees) {
+    v1.post("/agents/notify", [&signals, worktrees = std::move(worktrees)](RequestContext& context) {
+        if (context.body().size() > kMaxNoticeBytes) throw DaemonError::tooLarge("a signal is at most 8192 bytes");
+        const AgentNotifyRequest notice = decodeNotice(context.body());
+        const std::string target = canonicalPath(notice.path);
+        const auto worktree = worktreeHolding(target, worktrees ? worktrees() : std::vector<GitWorktree>{});
+        if (!worktree) {
+            throw DaemonError::notFound(
+                notice.path + " is in no worktree of a repo this box has: add the repo in tolvanbox first");
+        }
+        const AgentSignal signal = AgentSignal::make(notice.state, notice.text, SystemClock::shared().now());
+        signals.set(canonicalPath(worktree->path), worktree->repo, worktree->id, signal);
+        return jsonResponse(AgentNotifyResult{.worktree = worktree->id, .name = worktree->name, .state = signal.state});
+    });
+}
+
+void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services) {
+    // Until the box keeps repositories it knows no worktree, so every notice
+    // names a path outside them. The handler keeps the signals alive.
+    auto signals = services.signals;
+    registerAgentRoutes(v1, *signals, [signals] { return std::vector<GitWorktree>{}; });
+}
+
+}  // namespace tolvan

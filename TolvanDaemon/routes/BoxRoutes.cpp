@@ -1,0 +1,13 @@
+#include "TolvanDaemon/routes/Routes.h"
+
+namespace tolvan {
+
+void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services) {
+    if (listener != Daemon::Listener::Tcp) registerAgentRoutes(v1, services);
+    registerProjectRoutes(v1, services);
+    registerInvestigationRoutes(v1, services);
+    registerRecentRoutes(v1, services);
+    registerStorageRoutes(v1, services);
+}
+
+}  // namespace tolvan

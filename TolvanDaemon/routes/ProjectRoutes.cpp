@@ -1,0 +1,33 @@
+#include <string>
+#include <vector>
+
+#include "TolvanCore/records/Project.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Gates.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/services/DaemonServices.h"
+#include "TolvanDaemon/stores/ProjectStore.h"
+
+namespace tolvan {
+
+void registerProjectRoutes(RouteGroup& v1, const DaemonServices& services) {
+    auto projects = services.projects;
+
+    v1.get("/projects", [projects](RequestContext&) { return jsonResponse(projects->list()); });
+
+    v1.put("/projects/:id", [projects](RequestContext& context) {
+        const auto sent = decodeBody<Project>(context);
+        if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
+        return jsonResponse(projects->save(sent, isThisComputer(context.principal())));
+    });
+
+    v1.del("/projects/:id", [projects](RequestContext& context) {
+        requireThisComputer(context.principal(),
+                            "projects can only be deleted on the computer: it drops the project's recent");
+        projects->remove(context.pathParam("id"));
+        return Response{.status = 204};
+    });
+}
+
+}  // namespace tolvan

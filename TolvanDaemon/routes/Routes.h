@@ -1,0 +1,37 @@
+#pragma once
+
+// The box's route families. Each adds its routes to one listener's "v1"
+// group; handlers keep shared references to the services they call, so the
+// container passed in need not outlive the registration.
+
+#include <functional>
+#include <vector>
+
+#include "TolvanDaemon/http/Fwd.h"
+#include "TolvanDaemon/server/Daemon.h"
+
+namespace tolvan {
+
+class AgentSignals;
+class DaemonServices;
+struct GitWorktree;
+
+// GET/PUT/DELETE "projects"...
+void registerProjectRoutes(RouteGroup& v1, const DaemonServices& services);
+// "investigations" and "investigations/:id": saved workspaces.
+void registerInvestigationRoutes(RouteGroup& v1, const DaemonServices& services);
+// GET/PUT "recent": a project's recent items.
+void registerRecentRoutes(RouteGroup& v1, const DaemonServices& services);
+// "storage", "storage/free-memory", "storage/clean-disk", "storage/rules".
+void registerStorageRoutes(RouteGroup& v1, const DaemonServices& services);
+
+// POST "agents/notify". The worktrees are those of every registered
+// repository, in the order of their repositories' names, read fresh per call.
+using WorktreeSource = std::function<std::vector<GitWorktree>()>;
+void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees);
+
+// Every family a listener serves; the agent notices only on the two sockets.
+void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);
+
+}  // namespace tolvan

@@ -1,0 +1,30 @@
+#include "TolvanCore/records/DiskCleaned.h"
+#include "TolvanCore/records/MemoryFreed.h"
+#include "TolvanCore/records/StorageReport.h"
+#include "TolvanCore/records/StorageRules.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/services/DaemonServices.h"
+#include "TolvanDaemon/services/StorageService.h"
+
+namespace tolvan {
+
+void registerStorageRoutes(RouteGroup& v1, const DaemonServices& services) {
+    auto storage = services.storage;
+
+    v1.get("/storage", [storage](RequestContext&) { return jsonResponse(storage->report()); });
+
+    // Neither clean-up reads a body.
+    v1.post("/storage/free-memory",
+            [storage](RequestContext& context) { return jsonResponse(storage->freeMemory(context.stopToken())); });
+    v1.post("/storage/clean-disk", [storage](RequestContext&) { return jsonResponse(storage->cleanDisk()); });
+
+    v1.put("/storage/rules", [storage](RequestContext& context) {
+        const auto rules = decodeBody<StorageRules>(context);
+        storage->setRules(rules);
+        return jsonResponse(rules);
+    });
+}
+
+}  // namespace tolvan

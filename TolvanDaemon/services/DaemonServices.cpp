@@ -1,0 +1,91 @@
+#include "TolvanDaemon/services/DaemonServices.h"
+
+#include <utility>
+#include <vector>
+
+#include "TolvanCore/io/Clock.h"
+#include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/records/FileRoot.h"
+#include "TolvanCore/records/GitRepo.h"
+#include "TolvanCore/records/RemoteGitWrite.h"
+#include "TolvanDaemon/services/AgentQueryLog.h"
+#include "TolvanDaemon/services/AgentSignals.h"
+#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/services/RemoteWriteLog.h"
+#include "TolvanDaemon/services/SecretStores.h"
+#include "TolvanDaemon/services/StorageService.h"
+#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanDaemon/stores/InvestigationStore.h"
+#include "TolvanDaemon/stores/ProjectStore.h"
+
+namespace tolvan {
+namespace {
+
+// What the storage view sees of a box that has no file roots, no result
+// buffers and no grammars: nothing held, nothing to free or clean. The
+// storage rules belong in the file roots' own file, so until that exists a
+// change is checked and then refused rather than forgotten at the next start.
+struct NoFileStorage final : StorageFiles {
+    std::vector<IndexUsage> indexUsage() override { return {}; }
+    std::vector<PackStorage> packStorage() override { return {}; }
+    Unloaded freeMemory() override { return {}; }
+    DiskCleaned cleanDisk(bool, Timestamp) override { return {}; }
+    StorageRules storageRules() override { return {}; }
+    void setStorageRules(const StorageRules& rules) override {
+        if (rules.closedProjectMinutes && *rules.closedProjectMinutes < 1) {
+            throw DaemonError::invalid("keep closed projects at least a minute");
+        }
+        if (rules.cacheDays && *rules.cacheDays < 1) throw DaemonError::invalid("keep caches at least a day");
+        throw DaemonError::internal("storage rules cannot be kept: this box has no file roots yet");
+    }
+};
+
+struct NoResults final : StorageResults {
+    std::int64_t resultCount() override { return 0; }
+    std::int64_t resultBytes() override { return 0; }
+};
+
+struct NoGrammars final : StorageGrammars {
+    std::vector<GrammarMemory> stats() override { return {}; }
+    Evicted freeMemory() override { return {}; }
+};
+
+// The storage service with the sources it holds; the service's shared
+// pointer keeps the whole bundle alive.
+struct StorageBundle {
+    NoFileStorage files;
+    NoResults results;
+    NoGrammars grammars;
+    StorageService service{files, results, grammars, SystemClock::shared()};
+};
+
+std::shared_ptr<StorageService> makeStorage() {
+    auto bundle = std::make_shared<StorageBundle>();
+    return {bundle, &bundle->service};
+}
+
+// The project store's hooks, as far as the box knows its members today:
+// no repository, file root or connection service exists yet, so the seed is
+// the empty default project and no member id is known.
+std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir, InvestigationStore& investigations) {
+    auto seed = [] { return ProjectStore::defaultProject({}, {}, {}); };
+    auto onOpen = [](const Project&) {};
+    auto known = [] { return ProjectStore::Known{}; };
+    return std::make_shared<ProjectStore>(dataDir, investigations, seed, onOpen, known);
+}
+
+}  // namespace
+
+DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared_ptr<SecretStore> secrets,
+                               std::optional<std::string> boxName)
+    : dataDir(dataDir),
+      remoteWrites(std::make_shared<RemoteWriteLog>()),
+      agentQueries(std::make_shared<AgentQueryLog>()),
+      devices(DeviceStore::open(dataDir, boxName ? std::move(*boxName) : DeviceStore::defaultBoxName())),
+      secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
+      investigations(std::make_shared<InvestigationStore>(dataDir)),
+      projects(makeProjects(dataDir, *investigations)),
+      storage(makeStorage()),
+      signals(std::make_shared<AgentSignals>()) {}
+
+}  // namespace tolvan

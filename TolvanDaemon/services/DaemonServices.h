@@ -1,0 +1,51 @@
+#pragma once
+
+// The one container of the box's services, built once per process from one
+// data folder. tolvand's serve command and the desktop program build it the
+// same way; every router and every in-process client takes its services from
+// a copy. Copies share the services (every field is a shared reference), and
+// the container never changes after construction.
+//
+// Services that do not exist yet in this build have no field: a route family
+// or client call that needs one is not offered until it does.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tolvan {
+
+class AgentQueryLog;
+class AgentSignals;
+class DeviceStore;
+class InvestigationStore;
+class ProjectStore;
+class SecretStore;
+class StorageService;
+struct RemoteGitWrite;
+template <typename Write>
+class BasicRemoteWriteLog;
+using RemoteWriteLog = BasicRemoteWriteLog<RemoteGitWrite>;
+
+class DaemonServices {
+public:
+    // Builds every service on `dataDir`. Without a secret store the standard
+    // one (keyring, else the data folder's file) is used; without a box name
+    // the device store's default. The device store comes first and creates the
+    // data folder; the first store that fails ends construction with its error.
+    explicit DaemonServices(const std::filesystem::path& dataDir, std::shared_ptr<SecretStore> secrets = nullptr,
+                            std::optional<std::string> boxName = std::nullopt);
+
+    const std::filesystem::path dataDir;
+    const std::shared_ptr<RemoteWriteLog> remoteWrites;
+    const std::shared_ptr<AgentQueryLog> agentQueries;
+    const std::shared_ptr<DeviceStore> devices;
+    const std::shared_ptr<SecretStore> secrets;  // for the database service's saved passwords
+    const std::shared_ptr<InvestigationStore> investigations;
+    const std::shared_ptr<ProjectStore> projects;
+    const std::shared_ptr<StorageService> storage;
+    const std::shared_ptr<AgentSignals> signals;  // the box's one instance
+};
+
+}  // namespace tolvan

@@ -1,0 +1,231 @@
+#include "TolvanDaemon/client/LocalClient.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/records/APIError.h"
+#include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/records/DiskCleaned.h"
+#include "TolvanCore/records/FileRoot.h"
+#include "TolvanCore/records/GitActionResult.h"
+#include "TolvanCore/records/GitEnvironment.h"
+#include "TolvanCore/records/GitRepo.h"
+#include "TolvanCore/records/Investigation.h"
+#include "TolvanCore/records/MemoryFreed.h"
+#include "TolvanCore/records/Project.h"
+#include "TolvanCore/records/RecentItem.h"
+#include "TolvanCore/records/SearchScopeInfo.h"
+#include "TolvanCore/records/Snippet.h"
+#include "TolvanCore/records/StorageReport.h"
+#include "TolvanCore/records/StorageRules.h"
+#include "TolvanCore/records/TextSearchRequest.h"
+#include "TolvanCore/records/TextSearchResult.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/services/DaemonServices.h"
+#include "tests/TolvanDaemon/routes/RunningBox.h"
+
+namespace tolvan {
+namespace {
+
+using testing::RunningBox;
+
+// What a call gave, as text to compare: the answer as JSON, "done" for an
+// action without one, "none" for an absent answer, or the error's code and
+// message.
+template <class Call>
+std::string outcome(Call call) {
+    try {
+        using Answer = decltype(call());
+        if constexpr (std::is_void_v<Answer>) {
+            call();
+            return "done";
+        } else {
+            return encodeJson(call(), false);
+        }
+    } catch (const APIError& error) {
+        return "error " + error.code + ": " + error.message;
+    }
+}
+
+std::string shown(const std::optional<Investigation>& investigation) {
+    return investigation ? encodeJson(*investigation, false) : "none";
+}
+
+// One box with both roads into it: in process, and over its admin socket.
+class LocalClientTest : public ::testing::Test {
+protected:
+    LocalClientTest() {
+        local.saveProject(Project::make("alpha", "Alpha", {}, {}, {}));
+        local.saveProject(Project::make("broken", "Broken", {}, {}, {}));
+        writeFileAtomically(box.dir / "recent" / "broken.json", "{\"not\": \"a list\"}");
+        workspace = local.createInvestigation({.title = "Orders", .project = "alpha"});
+        workspace = local.saveInvestigation(workspace);  // revision 1
+    }
+
+    RunningBox box;  // the box's own route families
+    LocalClient local{*box.services};
+    std::unique_ptr<RemoteClient> remote = socketClient((box.dir / "sock" / "tolvand.sock").string());
+    Investigation workspace;
+};
+
+TEST_F(LocalClientTest, AnswersAndFailsAsTheBoxRoutesDo) {
+    const Uuid unknown = *Uuid::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    Investigation stale = workspace;
+    stale.revision = 0;
+    const std::vector<RecentItem> items = {
+        {.id = "t1", .kind = RecentItem::Kind::Table, .title = "orders", .openedAt = Timestamp{1000}},
+        {.id = "w1", .kind = RecentItem::Kind::Workspace, .title = "Orders", .openedAt = Timestamp{2000}, .pinned = true},
+    };
+
+    struct Case {
+        const char* name;
+        std::function<std::string(TolvanClient&)> call;
+    };
+    const std::vector<Case> cases = {
+        {"projects", [](TolvanClient& c) { return outcome([&] { return c.projects(); }); }},
+        {"save a project", [](TolvanClient& c) {
+             return outcome([&] { return c.saveProject(Project::make("alpha", "Alpha", {}, {}, {})); });
+         }},
+        {"save a project with an id that is no slug", [](TolvanClient& c) {
+             return outcome([&] { return c.saveProject(Project::make("Not A Slug", "Odd", {}, {}, {})); });
+         }},
+        {"delete an unknown project", [](TolvanClient& c) { return outcome([&] { c.deleteProject("nope"); }); }},
+        {"workspaces of a project", [](TolvanClient& c) { return outcome([&] { return c.investigations("alpha"); }); }},
+        {"workspaces of an unknown project",
+         [](TolvanClient& c) { return outcome([&] { return c.investigations("nope"); }); }},
+        {"workspaces of an empty project id",
+         [](TolvanClient& c) { return outcome([&] { return c.investigations(""); }); }},
+        {"a workspace", [&](TolvanClient& c) { return outcome([&] { return c.investigation(workspace.id); }); }},
+        {"an unknown workspace", [&](TolvanClient& c) { return outcome([&] { return c.investigation(unknown); }); }},
+        {"revision held is current",
+         [&](TolvanClient& c) { return outcome([&] { return shown(c.investigationRevision(workspace.id, 1)); }); }},
+        {"revision held is older",
+         [&](TolvanClient& c) { return outcome([&] { return shown(c.investigationRevision(workspace.id, 0)); }); }},
+        {"no revision held", [&](TolvanClient& c) {
+             return outcome([&] { return shown(c.investigationRevision(workspace.id, std::nullopt)); });
+         }},
+        {"revision of an unknown workspace",
+         [&](TolvanClient& c) { return outcome([&] { return shown(c.investigationRevision(unknown, 3)); }); }},
+        {"create a workspace", [](TolvanClient& c) {
+             return outcome([&] {
+                 const Investigation made = c.createInvestigation({.title = "New", .project = "alpha"});
+                 return made.title + " in " + made.project.value_or("-") + ", " + std::to_string(made.cards.size()) +
+                        " cards, revision " + std::to_string(made.revision.value_or(-1));
+             });
+         }},
+        {"create a workspace in an unknown project", [](TolvanClient& c) {
+             return outcome([&] { return c.createInvestigation({.title = "New", .project = "nope"}); });
+         }},
+        {"save with a stale revision", [&](TolvanClient& c) { return outcome([&] { return c.saveInvestigation(stale); }); }},
+        {"delete an unknown workspace", [&](TolvanClient& c) { return outcome([&] { c.deleteInvestigation(unknown); }); }},
+        {"recent list not written yet", [](TolvanClient& c) { return outcome([&] { return c.recent("alpha"); }); }},
+        {"set the recent list", [&](TolvanClient& c) { return outcome([&] { return c.setRecent(items, "alpha"); }); }},
+        {"recent list as set", [](TolvanClient& c) { return outcome([&] { return c.recent("alpha"); }); }},
+        {"recent list that is no list", [](TolvanClient& c) { return outcome([&] { return c.recent("broken"); }); }},
+        {"recent list of an unknown project", [](TolvanClient& c) { return outcome([&] { return c.recent("nope"); }); }},
+        {"set the recent list of an unknown project",
+         [&](TolvanClient& c) { return outcome([&] { return c.setRecent(items, "nope"); }); }},
+        {"storage report", [](TolvanClient& c) {
+             return outcome([&] {
+                 StorageReport report = c.storage();
+                 report.processBytes.reset();  // the footprint moves between two calls
+                 return report;
+             });
+         }},
+        {"free memory", [](TolvanClient& c) {
+             return outcome([&] {
+                 MemoryFreed freed = c.freeMemory();
+                 freed.before.reset();
+                 freed.after.reset();
+                 return freed;
+             });
+         }},
+        {"clean the disk", [](TolvanClient& c) { return outcome([&] { return c.cleanDisk(); }); }},
+        {"storage rules", [](TolvanClient& c) {
+             return outcome([&] { return c.setStorageRules({.closedProjectMinutes = 30, .cacheDays = 7}); });
+         }},
+        {"storage rules out of range", [](TolvanClient& c) {
+             return outcome([&] { return c.setStorageRules({.closedProjectMinutes = 30, .cacheDays = 0}); });
+         }},
+        {"connections, a service this box lacks", [](TolvanClient& c) { return outcome([&] { return c.connections(); }); }},
+        {"repositories, a service this box lacks", [](TolvanClient& c) { return outcome([&] { return c.repos(); }); }},
+        {"git environment", [](TolvanClient& c) { return outcome([&] { return c.gitEnvironment(); }); }},
+        {"file roots", [](TolvanClient& c) { return outcome([&] { return c.fileRoots(); }); }},
+        {"snippets", [](TolvanClient& c) { return outcome([&] { return c.snippets(); }); }},
+        {"find in files", [](TolvanClient& c) { return outcome([&] { return c.searchText("app", {}); }); }},
+        {"search scope", [](TolvanClient& c) { return outcome([&] { return c.searchScope("app"); }); }},
+        {"update a branch", [](TolvanClient& c) { return outcome([&] { return c.updateBranch("app", "main"); }); }},
+    };
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string inProcess = test.call(local);
+        EXPECT_EQ(inProcess, test.call(*remote));
+    }
+}
+
+TEST_F(LocalClientTest, AbsentServicesFailAsABoxWithoutTheRoute) {
+    // A window must be able to tell "this box lacks it" from a refusal.
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {"connections", [&] { local.connections(); }, "http_404"},
+        {"delete a repository", [&] { local.deleteRepo("app"); }, "http_404"},
+        {"find in files", [&] { local.searchText("app", {}); }, "unsupported"},
+        {"set a search scope", [&] { local.setSearchScope("app", {}); }, "unsupported"},
+        {"update a branch", [&] { local.updateBranch("app", "main"); }, "unsupported"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        try {
+            test.call();
+            ADD_FAILURE() << "answered";
+        } catch (const APIError& error) {
+            EXPECT_EQ(error.code, test.code);
+        }
+    }
+}
+
+TEST_F(LocalClientTest, WritesLandInTheSameStores) {
+    Investigation edited = workspace;
+    edited.title = "Orders by week";
+    const Investigation saved = local.saveInvestigation(edited);
+    EXPECT_EQ(saved.revision, 2);
+    EXPECT_EQ(remote->investigation(workspace.id), saved);
+
+    // Each road deletes one project; both see the one left of the three.
+    local.saveProject(Project::make("beta", "Beta", {}, {}, {}));
+    EXPECT_EQ(outcome([&] { local.deleteProject("beta"); }), "done");
+    EXPECT_EQ(outcome([&] { remote->deleteProject("broken"); }), "done");
+    EXPECT_EQ(outcome([&] { local.deleteProject("beta"); }), "error not_found: no project beta");
+    EXPECT_EQ(outcome([&] { remote->deleteProject("beta"); }), "error not_found: no project beta");
+    EXPECT_EQ(local.projects(), remote->projects());
+
+    local.deleteInvestigation(workspace.id);
+    EXPECT_EQ(outcome([&] { remote->investigation(workspace.id); }),
+              outcome([&] { local.investigation(workspace.id); }));
+}
+
+TEST_F(LocalClientTest, ResolvesTheProjectOfANewWorkspace) {
+    const Investigation made = local.createInvestigation({.title = "Anywhere", .project = std::nullopt});
+    // No project given: the first project by name.
+    EXPECT_EQ(made.project, "alpha");
+    EXPECT_EQ(local.investigations("alpha").size(), 2u);
+}
+
+}  // namespace
+}  // namespace tolvan
