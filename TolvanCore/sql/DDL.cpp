@@ -10,11 +10,11 @@ namespace {
 bool isBareStart(char c) { return c == '_' || (c >= 'a' && c <= 'z'); }
 bool isBarePart(char c) { return isBareStart(c) || c == '$' || (c >= '0' && c <= '9'); }
 
-std::string joinQuoted(const std::vector<std::string>& names) {
+std::string joinQuoted(const std::vector<std::string>& names, SQLDialect dialect) {
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) out += ", ";
-        out += DDL::quoteIfNeeded(names[i]);
+        out += DDL::quoteIfNeeded(names[i], dialect);
     }
     return out;
 }
@@ -34,35 +34,36 @@ const std::unordered_set<std::string_view>& DDL::reservedWords() {
     return words;
 }
 
-std::string DDL::quoteIfNeeded(std::string_view name) {
+std::string DDL::quoteIfNeeded(std::string_view name, SQLDialect dialect) {
     // Byte tests suffice: any non-ASCII byte (a letter with a mark, another
     // script) fails them, and that alone makes the name quoted.
     bool bare = !name.empty() && isBareStart(name.front());
     for (std::size_t i = 1; bare && i < name.size(); ++i) bare = isBarePart(name[i]);
     if (bare && !reservedWords().contains(name)) return std::string(name);
-    std::string out = "\"";
+    const char quote = dialect.isMySQLFamily() ? '`' : '"';
+    std::string out(1, quote);
     for (char c : name) {
-        if (c == '"') out += '"';
+        if (c == quote) out += quote;
         out += c;
     }
-    out += '"';
+    out += quote;
     return out;
 }
 
-std::string DDL::qualifiedName(std::string_view schema, std::string_view name) {
-    if (schema == "public") return quoteIfNeeded(name);
-    return quoteIfNeeded(schema) + "." + quoteIfNeeded(name);
+std::string DDL::qualifiedName(std::string_view schema, std::string_view name, SQLDialect dialect) {
+    if (schema == "public") return quoteIfNeeded(name, dialect);
+    return quoteIfNeeded(schema, dialect) + "." + quoteIfNeeded(name, dialect);
 }
 
-std::string DDL::createTable(const DBTable& table) {
-    const std::string qualified = qualifiedName(table.schema, table.name);
+std::string DDL::createTable(const DBTable& table, SQLDialect dialect) {
+    const std::string qualified = qualifiedName(table.schema, table.name, dialect);
     if (table.kind != DBTable::Kind::Table && table.kind != DBTable::Kind::PartitionedTable)
         return "-- " + qualified + " is a " + std::string(rawText(table.kind)) +
                ", its definition is not in the schema we load\n";
 
     std::vector<std::string> lines;
     for (const DBColumn& column : table.columns) {
-        std::string line = "    " + quoteIfNeeded(column.name) + " " + column.type;
+        std::string line = "    " + quoteIfNeeded(column.name, dialect) + " " + column.type;
         if (column.defaultValue) line += " default " + *column.defaultValue;
         if (!column.nullable) line += " not null";
         lines.push_back(std::move(line));
@@ -71,16 +72,17 @@ std::string DDL::createTable(const DBTable& table) {
         std::string line = "    ";
         for (const DBIndex& index : table.indexes) {
             if (!index.primary) continue;
-            line += "constraint " + quoteIfNeeded(index.name) + " ";
+            line += "constraint " + quoteIfNeeded(index.name, dialect) + " ";
             break;
         }
-        line += "primary key (" + joinQuoted(table.primaryKey) + ")";
+        line += "primary key (" + joinQuoted(table.primaryKey, dialect) + ")";
         lines.push_back(std::move(line));
     }
     for (const DBForeignKey& key : table.foreignKeys) {
-        lines.push_back("    constraint " + quoteIfNeeded(key.name) + " foreign key (" + joinQuoted(key.columns) +
-                        ") references " + qualifiedName(key.referencedSchema, key.referencedTable) + " (" +
-                        joinQuoted(key.referencedColumns) + ")");
+        lines.push_back("    constraint " + quoteIfNeeded(key.name, dialect) + " foreign key (" +
+                        joinQuoted(key.columns, dialect) + ") references " +
+                        qualifiedName(key.referencedSchema, key.referencedTable, dialect) + " (" +
+                        joinQuoted(key.referencedColumns, dialect) + ")");
     }
 
     std::string text = "create table " + qualified + " (\n";

@@ -65,6 +65,7 @@ TEST(DBConnection, FillsDefaultsOfAMinimalRecord) {
     EXPECT_FALSE(c.remoteWrites);
     EXPECT_FALSE(c.agentQueries.has_value());
     EXPECT_EQ(encodeJsonValue(c).count("agentQueries"), 0u);
+    EXPECT_EQ(encodeJsonValue(c).size(), 15u);  // every other key is written back
 }
 
 TEST(DBConnection, ReadsEnumerationsTolerantly) {

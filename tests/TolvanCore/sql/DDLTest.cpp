@@ -90,5 +90,64 @@ TEST(DDL, CreateTableText) {
     }
 }
 
+TEST(DDL, QuotesInTheDialectOfTheTable) {
+    DBTable t{"shop", "Order Lines", DBTable::Kind::Table, {},
+              {DBColumn{"id", "bigint", false}, DBColumn{"Note`s", "varchar(20)", true, "'x'"}},
+              {"id"},
+              {DBForeignKey{"fk`1", {"id"}, "public", "Orders", {"id"}}}};
+    t.indexes = {DBIndex{"PRIMARY", {"id"}, true, true, ""},
+                 DBIndex{"by_note", {"Note`s"}, false, false, "CREATE INDEX by_note ON `Order Lines` (`Note``s`)"}};
+    const struct {
+        SQLDialect dialect;
+        const char* text;
+    } cases[] = {
+        {SQLDialect::postgres,
+         "create table shop.\"Order Lines\" (\n"
+         "    id bigint not null,\n"
+         "    \"Note`s\" varchar(20) default 'x',\n"
+         "    constraint \"PRIMARY\" primary key (id),\n"
+         "    constraint \"fk`1\" foreign key (id) references \"Orders\" (id)\n"
+         ");\n"
+         "\n"
+         "CREATE INDEX by_note ON `Order Lines` (`Note``s`);\n"},
+        {SQLDialect::sqlite,
+         "create table shop.\"Order Lines\" (\n"
+         "    id bigint not null,\n"
+         "    \"Note`s\" varchar(20) default 'x',\n"
+         "    constraint \"PRIMARY\" primary key (id),\n"
+         "    constraint \"fk`1\" foreign key (id) references \"Orders\" (id)\n"
+         ");\n"
+         "\n"
+         "CREATE INDEX by_note ON `Order Lines` (`Note``s`);\n"},
+        {SQLDialect::mysql,
+         "create table shop.`Order Lines` (\n"
+         "    id bigint not null,\n"
+         "    `Note``s` varchar(20) default 'x',\n"
+         "    constraint `PRIMARY` primary key (id),\n"
+         "    constraint `fk``1` foreign key (id) references `Orders` (id)\n"
+         ");\n"
+         "\n"
+         "CREATE INDEX by_note ON `Order Lines` (`Note``s`);\n"},
+        {SQLDialect::mariadb,
+         "create table shop.`Order Lines` (\n"
+         "    id bigint not null,\n"
+         "    `Note``s` varchar(20) default 'x',\n"
+         "    constraint `PRIMARY` primary key (id),\n"
+         "    constraint `fk``1` foreign key (id) references `Orders` (id)\n"
+         ");\n"
+         "\n"
+         "CREATE INDEX by_note ON `Order Lines` (`Note``s`);\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SQLDialect::rawValue(c.dialect.family));
+        EXPECT_EQ(DDL::createTable(t, c.dialect), c.text);
+    }
+    DBTable view{"shop", "Recent", DBTable::Kind::View, {}, {}, {}, {}};
+    EXPECT_EQ(DDL::createTable(view, SQLDialect::mysql),
+              "-- shop.`Recent` is a view, its definition is not in the schema we load\n");
+    EXPECT_EQ(DDL::quoteIfNeeded("say \"hi\"", SQLDialect::mysql), "`say \"hi\"`");
+    EXPECT_EQ(DDL::quoteIfNeeded("users", SQLDialect::mariadb), "users");
+}
+
 }  // namespace
 }  // namespace tolvan
