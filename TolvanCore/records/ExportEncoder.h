@@ -1,7 +1,9 @@
 #pragma once
 // Turns a result's column names and row batches into the bytes of a CSV or
 // JSON file, one chunk per batch, so that no side holds the whole result.
-// UTF-8, no byte-order mark. One encoder per export; not shared between threads.
+// Output is always valid UTF-8 without a byte-order mark: bytes of a cell or
+// name that are not valid UTF-8 are written as U+FFFD, one for each maximal
+// ill-formed sequence. One encoder per export; not shared between threads.
 
 #include <optional>
 #include <string>
@@ -17,8 +19,7 @@ public:
     using Cell = std::optional<std::string>;  // none is SQL NULL
     using Row = std::vector<Cell>;
 
-    ExportEncoder(ExportFormat format, std::vector<std::string> columns)
-        : format_(format), columns_(std::move(columns)) {}
+    ExportEncoder(ExportFormat format, std::vector<std::string> columns);
 
     // Emitted once, before any row: the CSV header line, or "[".
     std::string header() const;
@@ -43,6 +44,8 @@ private:
     ExportFormat format_;
     std::vector<std::string> columns_;
     bool first_ = true;
+    // Each column's JSON key with its colon, encoded once for every row.
+    std::vector<std::string> jsonKeys_;
 };
 
 }  // namespace tolvan

@@ -10,6 +10,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
     field("params", v.params);
     field("expectOne", v.expectOne);
     field("label", v.label);
+    field("blobParams", v.blobParams);
 };
 
 }  // namespace

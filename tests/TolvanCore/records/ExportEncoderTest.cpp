@@ -95,6 +95,42 @@ TEST(ExportEncoder, JsonStringRule) {
     }
 }
 
+// Bytes that are not UTF-8 (a database in another encoding, a cut cell)
+// become U+FFFD, one for each maximal ill-formed sequence, so a file is
+// always valid UTF-8 and the JSON always parses.
+TEST(ExportEncoder, InvalidUtf8BecomesReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string csv;
+        std::string json;
+    } cases[] = {
+        {"lone byte", "a\xFF" "b", "a" + r + "b", "\"a" + r + "b\""},
+        {"cut at the end", "caf\xC3", "caf" + r, "\"caf" + r + "\""},
+        {"cut three-byte sequence is one", "\xE2\x82x", r + "x", "\"" + r + "x\""},
+        {"lone continuation", "\x80", r, "\"" + r + "\""},
+        {"overlong", "\xC0\xAF", r + r, "\"" + r + r + "\""},
+        {"overlong three bytes", "\xE0\x80\x80", r + r + r, "\"" + r + r + r + "\""},
+        {"surrogate", "\xED\xA0\x80", r + r + r, "\"" + r + r + r + "\""},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r, "\"" + r + r + r + r + "\""},
+        {"valid four bytes kept", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+        {"with escapes and quoting", "\x01\xFF\",\"", "\"\x01" + r + "\"\",\"\"\"", "\"\\u0001" + r + "\\\",\\\"\""},
+        {"leading space", " \xFE", "\" " + r + "\"", "\" " + r + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ExportEncoder::csvField(c.text), c.csv);
+        EXPECT_EQ(ExportEncoder::jsonString(c.text), c.json);
+    }
+
+    std::string file = exportAll(ExportFormat::Json, {"n\xFFme"}, {{{"\xC3("}, {std::nullopt}}});
+    EXPECT_EQ(file, "[\n{\"n" + r + "me\":\"" + r + "(\"},\n{\"n" + r + "me\":null}\n]\n");
+    const Json parsed = Json::parse(file);  // throws on invalid UTF-8
+    EXPECT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(exportAll(ExportFormat::Csv, {"n\xFFme"}, {{{"\xC3("}}}), "n" + r + "me\r\n" + r + "(\r\n");
+}
+
 TEST(ExportEncoder, EmptyBatchLeavesFirstUnchanged) {
     ExportEncoder encoder(ExportFormat::Json, {"a"});
     EXPECT_EQ(encoder.encode({}), "");
