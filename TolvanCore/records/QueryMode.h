@@ -26,8 +26,8 @@ struct QueryMode {
         bool operator==(const Autocommit&) const = default;
     };
     struct Transaction {
-        bool commit = false;                // false: roll back (a preview), and skip the count check
-        std::optional<CountCheck> expect;   // checked before committing
+        bool commit = false;               // false: roll back (a preview), and skip the count check
+        std::optional<CountCheck> expect;  // checked before committing
         std::chrono::milliseconds lockTimeout{0};
         bool operator==(const Transaction&) const = default;
     };

@@ -28,8 +28,7 @@ struct RowCountChanged : std::exception {
     // The count check of a committing run against its preview: none when the
     // counts match (two absent counts match), else the error to throw.
     static std::optional<RowCountChanged> check(std::optional<std::int64_t> countNow,
-                                                const QueryMode::CountCheck& expect,
-                                                const char* locale = nullptr);
+                                                const QueryMode::CountCheck& expect, const char* locale = nullptr);
 
     // A grid statement that had to match one row and matched `matched` (≠ 1).
     static RowCountChanged gridRow(const std::string& label, std::int64_t matched);

@@ -40,8 +40,8 @@ public:
     // `maxRows`: the most rows delivered; the session stops the statement
     // there and reports the result as truncated (none: no cap). `clientName`:
     // announced to the server for this run only (none: the session's own).
-    virtual QueryEvents run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
-                            std::int64_t chunkSize, std::chrono::milliseconds timeout, QueryMode mode,
+    virtual QueryEvents run(std::string sql, Params params, std::optional<std::int64_t> maxRows, std::int64_t chunkSize,
+                            std::chrono::milliseconds timeout, QueryMode mode,
                             std::optional<std::string> clientName) = 0;
 
     // Asks the server to stop the running statement, if any; returns without

@@ -20,7 +20,8 @@ WritePreview PreviewMemo::remember(Entry entry, bool wrote, Timestamp now) {
     while (entries_.contains(id)) id = Uuid::random();
     const std::optional<std::int64_t> rows = entry.rows;
     entries_.emplace(id, Kept{std::move(entry), now});
-    return WritePreview{.id = id, .wrote = wrote, .rows = rows, .expires = Timestamp{now.millisSinceEpoch + kLifetimeMs}};
+    return WritePreview{
+        .id = id, .wrote = wrote, .rows = rows, .expires = Timestamp{now.millisSinceEpoch + kLifetimeMs}};
 }
 
 PreviewMemo::Entry PreviewMemo::take(const Uuid& id, const std::string& connection, Timestamp now) {

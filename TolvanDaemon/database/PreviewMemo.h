@@ -22,9 +22,9 @@ class PreviewMemo {
 public:
     struct Entry {
         std::string connection;
-        std::optional<std::string> sql;                  // a query preview's statement
-        std::vector<std::optional<std::string>> params;  // its parameters; empty for a grid save
-        std::optional<std::int64_t> rows;                // the preview's command-tag count
+        std::optional<std::string> sql;                         // a query preview's statement
+        std::vector<std::optional<std::string>> params;         // its parameters; empty for a grid save
+        std::optional<std::int64_t> rows;                       // the preview's command-tag count
         std::optional<std::vector<WriteStatement>> statements;  // a grid save's statements
         bool operator==(const Entry&) const = default;
     };

@@ -102,8 +102,8 @@ Uuid ResultBuffer::start(QueryEvents events, std::function<void()> completion) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     // The thread waits for this lock before its first event, so the entry is
     // complete before anything reaches it.
-    std::jthread thread([this, id, ended, events = std::move(events), completion = std::move(completion)](
-                            std::stop_token stop) mutable {
+    std::jthread thread([this, id, ended, events = std::move(events),
+                         completion = std::move(completion)](std::stop_token stop) mutable {
         feed(id, std::move(events), std::move(stop), std::move(completion));
         ended->store(true);
     });
@@ -159,8 +159,7 @@ void ResultBuffer::ingest(const Uuid& id, QueryEvent event) {
                 break;
             }
             recountLocked(*entry);
-            if (entry->bytes <= limits_.maxBytesPerResult &&
-                (total_ <= limits_.budget || enforceBudgetLocked(id)))
+            if (entry->bytes <= limits_.maxBytesPerResult && (total_ <= limits_.budget || enforceBudgetLocked(id)))
                 continue;
             // The row that crossed the limit stays; the query stops.
             entry->hitByteCap = true;
@@ -169,8 +168,8 @@ void ResultBuffer::ingest(const Uuid& id, QueryEvent event) {
         }
     } else if (auto* done = event.asDone()) {
         entry->preview = done->stats.preview;
-        entry->state.value = ResultState::Complete{
-            entry->rows.count(), done->stats.truncated, done->stats.durationMs, done->stats.commandTag};
+        entry->state.value = ResultState::Complete{entry->rows.count(), done->stats.truncated, done->stats.durationMs,
+                                                   done->stats.commandTag};
     }
     entry->waiters.notify_all();
 }
@@ -310,8 +309,8 @@ ResultPage ResultBuffer::finalPage(const Uuid& id, std::int64_t limit, std::chro
         return page;
     }
     dropLocked(id);
-    throw DaemonError::database(DBError{.sqlstate = "57014",
-                                        .message = "the query ran past the agents' limit and was stopped"});
+    throw DaemonError::database(
+        DBError{.sqlstate = "57014", .message = "the query ran past the agents' limit and was stopped"});
 }
 
 ResultPage ResultBuffer::buildPageLocked(const Uuid& id, const Entry& entry, std::int64_t offset,
@@ -345,8 +344,7 @@ ResultBuffer::Clipped ResultBuffer::clip(std::vector<QueryResult::Row> rows, std
             if (!cell || cell->size() <= limit) continue;
             const auto length = static_cast<std::int64_t>(cell->size());
             cell = std::string(utf8Prefix(*cell, limit));
-            out.clipped.push_back(
-                CellRef{offset + static_cast<std::int64_t>(i), static_cast<std::int64_t>(j), length});
+            out.clipped.push_back(CellRef{offset + static_cast<std::int64_t>(i), static_cast<std::int64_t>(j), length});
         }
     }
     out.rows = std::move(rows);
@@ -389,8 +387,8 @@ void ResultBuffer::sweep() {
     for (const auto& [id, entry] : entries_)
         if (!entry->task && now - entry->lastAccess >= limits_.idleLimit) idle.push_back(id);
     const std::string reason =
-        "not read for " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits_.idleLimit).count() / 60) +
-        " min";
+        "not read for " +
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits_.idleLimit).count() / 60) + " min";
     for (const Uuid& id : idle) releaseLocked(id, reason);
 }
 

@@ -43,8 +43,7 @@ void RowStore::addSegment(std::int64_t rowBytes) {
     const auto k = static_cast<int>(std::min<std::size_t>(segments_.size(), 4));
     Segment segment;
     // Mapped before anything changes, so a refused mapping leaves the store as it was.
-    segment.bytes =
-        std::make_shared<MappedBuffer<std::uint8_t>>(std::max(rowBytes, kFirstSegmentBytes << k), source_);
+    segment.bytes = std::make_shared<MappedBuffer<std::uint8_t>>(std::max(rowBytes, kFirstSegmentBytes << k), source_);
     segment.ends = std::make_shared<MappedBuffer<std::uint32_t>>(kCellsPerSegment, source_);
     segment.rowStarts = std::make_shared<MappedBuffer<std::uint32_t>>(kCellsPerSegment, source_);
     segment.firstRow = count_;

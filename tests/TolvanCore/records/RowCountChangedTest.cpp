@@ -14,8 +14,12 @@ TEST(RowCountChanged, DescribesCountsInTheLocalesFormat) {
         const char* locale;
         std::string text;
     } cases[] = {
-        {std::nullopt, "en_US", "no count"}, {0, "en_US", "0 rows"},         {1, "en_US", "1 row"},
-        {2, "en_US", "2 rows"},              {12345, "en_US", "12,345 rows"}, {12345, "de_DE", "12.345 rows"},
+        {std::nullopt, "en_US", "no count"},
+        {0, "en_US", "0 rows"},
+        {1, "en_US", "1 row"},
+        {2, "en_US", "2 rows"},
+        {12345, "en_US", "12,345 rows"},
+        {12345, "de_DE", "12.345 rows"},
         {-1, "en_US", "-1 rows"},
     };
     for (const auto& c : cases) {

@@ -23,8 +23,8 @@ TEST(DBSessionFetch, GathersEveryBatchInOrderAndTheLastColumnList) {
         rowBatch(500, 20),
         QueryEvent::done({.rowCount = 520, .durationMs = 7, .commandTag = "SELECT 520"}),
     }));
-    const auto [result, stats] = session->fetch("select n from t where a = ?", {std::string("x"), std::nullopt},
-                                                std::chrono::seconds(30));
+    const auto [result, stats] =
+        session->fetch("select n from t where a = ?", {std::string("x"), std::nullopt}, std::chrono::seconds(30));
     ASSERT_EQ(result.rows.size(), 520u);
     for (std::size_t i = 0; i < result.rows.size(); ++i) ASSERT_EQ(result.rows[i][0], std::to_string(i));
     EXPECT_EQ(result.columns, (std::vector<QueryResult::Column>{{"n", "int"}}));
@@ -57,9 +57,7 @@ TEST(DBSessionFetch, RethrowsTheRunsErrorAndCancelsAnEndWithoutStatistics) {
 }
 
 TEST(DBSession, ChunkSizeBelowOneCountsAsOne) {
-    const struct {
-        std::int64_t asked, used;
-    } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {500, 500}};
+    const struct { std::int64_t asked, used; } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {500, 500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         EXPECT_EQ(DBSession::effectiveChunkSize(c.asked), c.used);
@@ -72,9 +70,12 @@ TEST(DBError, DescriptionAndCancel) {
         std::string text;
         bool canceled;
     } cases[] = {
-        {{.sqlstate = "42601", .message = "syntax error at end of input"}, "[42601] syntax error at end of input", false},
+        {{.sqlstate = "42601", .message = "syntax error at end of input"},
+         "[42601] syntax error at end of input",
+         false},
         {{.sqlstate = "57014", .message = "canceling statement due to user request"},
-         "[57014] canceling statement due to user request", true},
+         "[57014] canceling statement due to user request",
+         true},
         {{.message = "connection refused"}, "connection refused", false},
     };
     for (const auto& c : cases) {

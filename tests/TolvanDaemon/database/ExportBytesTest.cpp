@@ -51,8 +51,8 @@ TEST(ExportState, BodyReadToTheEndFinishesOnceWithoutError) {
     auto session = std::make_shared<ScriptedSession>(ScriptedSession::emitting(
         {QueryEvent::columns({{"n", "int"}}), rowBatch(0, 500), rowBatch(500, 20), QueryEvent::done({})}));
     Calls calls;
-    auto state = makeExport(session->run("select", {}, {}, 500, std::chrono::seconds(600), QueryMode::readOnly(), {}),
-                            calls);
+    auto state =
+        makeExport(session->run("select", {}, {}, 500, std::chrono::seconds(600), QueryMode::readOnly(), {}), calls);
     auto counter = state->counter;
     readToEnd(*state);
     state.reset();
@@ -67,8 +67,8 @@ TEST(ExportState, BodyDroppedAfterTheHeaderCancelsThenFinishesWithCancellation) 
     auto session = std::make_shared<ScriptedSession>(
         ScriptedSession::emitting({QueryEvent::columns({{"n", "int"}}), rowBatch(0, 1), QueryEvent::done({})}));
     Calls calls;
-    auto state = makeExport(session->run("select", {}, {}, 500, std::chrono::seconds(600), QueryMode::readOnly(), {}),
-                            calls);
+    auto state =
+        makeExport(session->run("select", {}, {}, 500, std::chrono::seconds(600), QueryMode::readOnly(), {}), calls);
     ASSERT_TRUE(state->events.next()->asColumns());
     state->header.reset();  // the header went out
     state.reset();
@@ -82,8 +82,8 @@ TEST(ExportState, FailedQueryFinishesWithItsErrorAndIsNotCancelled) {
     auto session = std::make_shared<ScriptedSession>(ScriptedSession::emitting(
         {QueryEvent::columns({{"n", "int"}}), rowBatch(0, 2)}, std::make_exception_ptr(failure)));
     Calls calls;
-    auto state = makeExport(session->run("select", {}, {}, 500, std::chrono::seconds(600), QueryMode::readOnly(), {}),
-                            calls);
+    auto state =
+        makeExport(session->run("select", {}, {}, 500, std::chrono::seconds(600), QueryMode::readOnly(), {}), calls);
     readToEnd(*state);
     state.reset();
     session->joinAll();

@@ -12,7 +12,8 @@ const Timestamp kStart{1'700'000'000'000};
 Timestamp after(std::int64_t seconds) { return Timestamp{kStart.millisSinceEpoch + seconds * 1000}; }
 
 PreviewMemo::Entry queryEntry(std::optional<std::int64_t> rows = 3) {
-    return {.connection = "shop", .sql = "update t set a = 1", .params = {std::string("x"), std::nullopt}, .rows = rows};
+    return {
+        .connection = "shop", .sql = "update t set a = 1", .params = {std::string("x"), std::nullopt}, .rows = rows};
 }
 
 bool isGone(PreviewMemo& memo, const Uuid& id, const std::string& connection, Timestamp now) {
@@ -33,11 +34,10 @@ TEST(PreviewMemo, RememberAnswersThePreview) {
     EXPECT_TRUE(query.wrote);
     EXPECT_EQ(query.expires, after(600));
 
-    const PreviewMemo::Entry grid{.connection = "shop",
-                                  .statements = std::vector<WriteStatement>{{.sql = "delete from t where id = ?",
-                                                                             .params = {std::string("1")},
-                                                                             .expectOne = true,
-                                                                             .label = "1"}}};
+    const PreviewMemo::Entry grid{
+        .connection = "shop",
+        .statements = std::vector<WriteStatement>{
+            {.sql = "delete from t where id = ?", .params = {std::string("1")}, .expectOne = true, .label = "1"}}};
     const WritePreview save = memo.remember(grid, false, kStart);
     EXPECT_EQ(save.rows, std::nullopt);
     EXPECT_FALSE(save.wrote);

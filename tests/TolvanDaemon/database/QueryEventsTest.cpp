@@ -72,7 +72,8 @@ TEST(QueryEvents, ReaderThatTakesEverythingGetsAllEventsAndLeavesFourCredits) {
     auto session = std::make_shared<ScriptedSession>(ScriptedSession::emitting(
         {QueryEvent::columns({{"n", "int"}}), rowBatch(0, 2), rowBatch(2, 2), rowBatch(4, 2), rowBatch(6, 2),
          rowBatch(8, 2), rowBatch(10, 1), QueryEvent::done({.rowCount = 11, .commandTag = "SELECT 11"})}));
-    QueryEvents events = session->run("select", {}, std::nullopt, 2, std::chrono::seconds(1), QueryMode::readOnly(), {});
+    QueryEvents events =
+        session->run("select", {}, std::nullopt, 2, std::chrono::seconds(1), QueryMode::readOnly(), {});
     std::vector<std::string> seen;
     std::optional<QueryStats> stats;
     while (auto event = events.next()) {
@@ -95,7 +96,8 @@ TEST(QueryEvents, ReaderThatTakesEverythingGetsAllEventsAndLeavesFourCredits) {
 TEST(QueryEvents, ProducerStaysFourBatchesAheadOfASlowReader) {
     auto progress = std::make_shared<Progress>();
     auto session = std::make_shared<ScriptedSession>(counted(10, progress));
-    QueryEvents events = session->run("select", {}, std::nullopt, 1, std::chrono::seconds(1), QueryMode::readOnly(), {});
+    QueryEvents events =
+        session->run("select", {}, std::nullopt, 1, std::chrono::seconds(1), QueryMode::readOnly(), {});
     ASSERT_TRUE(events.next()->asColumns());
     ASSERT_TRUE(events.next()->asRows());
     ASSERT_TRUE(events.next()->asRows());
@@ -143,7 +145,8 @@ TEST(QueryEvents, StopTokenOfTheReaderEndsTheStreamAsCancelled) {
             gate.wait();
             emitQueryEvent(QueryEvent::columns({}), credits, out);
         });
-    QueryEvents events = session->run("select", {}, std::nullopt, 1, std::chrono::seconds(1), QueryMode::readOnly(), {});
+    QueryEvents events =
+        session->run("select", {}, std::nullopt, 1, std::chrono::seconds(1), QueryMode::readOnly(), {});
     std::stop_source stop;
     std::thread stopper([&] { stop.request_stop(); });
     EXPECT_FALSE(events.next(stop.get_token()));
@@ -158,7 +161,8 @@ TEST(QueryEvents, ProducerErrorArrivesAfterTheEventsBeforeIt) {
     const DBError failure{.sqlstate = "42P01", .message = "no such table: t"};
     auto session = std::make_shared<ScriptedSession>(ScriptedSession::emitting(
         {QueryEvent::columns({{"a", "text"}}), rowBatch(0, 3)}, std::make_exception_ptr(failure)));
-    QueryEvents events = session->run("select", {}, std::nullopt, 3, std::chrono::seconds(1), QueryMode::readOnly(), {});
+    QueryEvents events =
+        session->run("select", {}, std::nullopt, 3, std::chrono::seconds(1), QueryMode::readOnly(), {});
     ASSERT_TRUE(events.next()->asColumns());
     ASSERT_EQ(events.next()->asRows()->rows.size(), 3u);
     try {
@@ -177,7 +181,8 @@ TEST(QueryEvents, ProducerErrorArrivesAfterTheEventsBeforeIt) {
 TEST(QueryEvents, ResultWithoutRowsTakesNoCredit) {
     auto session = std::make_shared<ScriptedSession>(
         ScriptedSession::emitting({QueryEvent::columns({{"a", "text"}}), QueryEvent::done({})}));
-    QueryEvents events = session->run("select", {}, std::nullopt, 1, std::chrono::seconds(1), QueryMode::readOnly(), {});
+    QueryEvents events =
+        session->run("select", {}, std::nullopt, 1, std::chrono::seconds(1), QueryMode::readOnly(), {});
     session->joinAll();  // ran to its end without a reader
     EXPECT_EQ(events.credits()->available(), Credits::kBatchesInFlight);
     EXPECT_TRUE(events.next()->asColumns());
@@ -188,7 +193,8 @@ TEST(QueryEvents, ResultWithoutRowsTakesNoCredit) {
 TEST(QueryEvents, DoneIsNotHeldBackWhenAllCreditsAreOut) {
     auto session = std::make_shared<ScriptedSession>(ScriptedSession::emitting(
         {rowBatch(0, 1), rowBatch(1, 1), rowBatch(2, 1), rowBatch(3, 1), QueryEvent::done({.rowCount = 4})}));
-    QueryEvents events = session->run("select", {}, std::nullopt, 1, std::chrono::seconds(1), QueryMode::readOnly(), {});
+    QueryEvents events =
+        session->run("select", {}, std::nullopt, 1, std::chrono::seconds(1), QueryMode::readOnly(), {});
     session->joinAll();  // finished although nobody read: done never waits
     EXPECT_EQ(events.credits()->available(), 0);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(events.next()->asRows());

@@ -18,7 +18,9 @@ using testing::ScriptedSession;
 // A monotonic clock that moves only when the test moves it.
 class ManualNow {
 public:
-    ResultBuffer::TimePoint operator()() const { return ResultBuffer::TimePoint(std::chrono::seconds(offset_->load())); }
+    ResultBuffer::TimePoint operator()() const {
+        return ResultBuffer::TimePoint(std::chrono::seconds(offset_->load()));
+    }
     void advance(std::chrono::seconds by) { *offset_ += by.count(); }
 
 private:
@@ -37,7 +39,8 @@ std::vector<QueryEvent> resultEvents(int count, int batch = 500, QueryStats stat
                             i % 3 == 0 ? QueryResult::Cell() : QueryResult::Cell("note")});
         events.push_back(QueryEvent::rows(std::move(rows)));
     }
-    if (stats.commandTag.empty()) stats = {.rowCount = count, .durationMs = 4, .commandTag = "SELECT " + std::to_string(count)};
+    if (stats.commandTag.empty())
+        stats = {.rowCount = count, .durationMs = 4, .commandTag = "SELECT " + std::to_string(count)};
     events.push_back(QueryEvent::done(stats));
     return events;
 }
@@ -54,9 +57,8 @@ BufferedRun startRun(ResultBuffer& buffer, ScriptedSession::Work work) {
     run.session = std::make_shared<ScriptedSession>(std::move(work));
     auto ended = std::make_shared<std::promise<void>>();
     run.ended = ended->get_future().share();
-    run.id = buffer.start(
-        run.session->run("select", {}, std::nullopt, 500, 30s, QueryMode::readOnly(), std::nullopt),
-        [ended] { ended->set_value(); });
+    run.id = buffer.start(run.session->run("select", {}, std::nullopt, 500, 30s, QueryMode::readOnly(), std::nullopt),
+                          [ended] { ended->set_value(); });
     return run;
 }
 
@@ -121,8 +123,8 @@ TEST(ResultBuffer, PagesByOffsetAndLimit) {
         std::int64_t offset, limit;
         std::int64_t expectedOffset, expectedRows;
     } cases[] = {
-        {0, 500, 0, 500},      {6000, 500, 6000, 200}, {6200, 10, 6200, 0}, {9000, 10, 6200, 0},
-        {-5, 3, 0, 3},         {10, -1, 10, 0},        {0, 6000, 0, 5000},
+        {0, 500, 0, 500}, {6000, 500, 6000, 200}, {6200, 10, 6200, 0}, {9000, 10, 6200, 0},
+        {-5, 3, 0, 3},    {10, -1, 10, 0},        {0, 6000, 0, 5000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.limit));
@@ -163,7 +165,8 @@ TEST(ResultBuffer, ClipsLongCellsToWholeCharacters) {
         EXPECT_EQ(clipped.rows[i][0], std::nullopt);
         EXPECT_EQ(clipped.rows[i][1], cases[i].kept);
         if (cases[i].kept != cases[i].text)
-            expected.push_back({100 + static_cast<std::int64_t>(i), 1, static_cast<std::int64_t>(cases[i].text.size())});
+            expected.push_back(
+                {100 + static_cast<std::int64_t>(i), 1, static_cast<std::int64_t>(cases[i].text.size())});
     }
     EXPECT_EQ(clipped.clipped, expected);
 }
@@ -171,17 +174,15 @@ TEST(ResultBuffer, ClipsLongCellsToWholeCharacters) {
 TEST(ResultBuffer, PageClipsAndCellAnswersWholeValues) {
     ResultBuffer buffer(ResultBuffer::Limits{});
     const std::string long1(5000, 'x');
-    const BufferedRun run = finishedRun(
-        buffer, {QueryEvent::columns({{"a", "text"}, {"b", "text"}}),
-                 QueryEvent::rows({{"1", std::nullopt}, {"2", long1}, {"3", "short"}}), QueryEvent::done({.rowCount = 3})});
+    const BufferedRun run = finishedRun(buffer, {QueryEvent::columns({{"a", "text"}, {"b", "text"}}),
+                                                 QueryEvent::rows({{"1", std::nullopt}, {"2", long1}, {"3", "short"}}),
+                                                 QueryEvent::done({.rowCount = 3})});
     const ResultPage page = buffer.page(run.id, 1, 10, 2s);
     EXPECT_EQ(page.rows[0][1], std::string(4096, 'x'));
     EXPECT_EQ(page.clipped, (std::vector<CellRef>{{1, 1, 5000}}));
     EXPECT_EQ(buffer.cell(run.id, 1, 1), long1);
     EXPECT_EQ(buffer.cell(run.id, 0, 1), std::nullopt);
-    const struct {
-        std::int64_t row, column;
-    } outside[] = {{3, 0}, {-1, 0}, {0, 2}, {0, -1}};
+    const struct { std::int64_t row, column; } outside[] = {{3, 0}, {-1, 0}, {0, 2}, {0, -1}};
     for (const auto& c : outside) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
         EXPECT_EQ(failureOf([&] { buffer.cell(run.id, c.row, c.column); }),
@@ -263,7 +264,8 @@ TEST(ResultBuffer, CountEvictionReleasesTheLeastRecentlyReadEvenIfRunning) {
     now.advance(1s);
     finishedRun(buffer, resultEvents(3));
     EXPECT_NO_THROW(buffer.page(done[0].id, 0, 1, 0ms));
-    EXPECT_EQ(failureOf([&] { buffer.cell(done[1].id, 0, 0); }), "result released (more than 20 results), run it again");
+    EXPECT_EQ(failureOf([&] { buffer.cell(done[1].id, 0, 0); }),
+              "result released (more than 20 results), run it again");
 }
 
 std::vector<QueryEvent> wideRows(int count, std::size_t bytes) {
@@ -334,7 +336,8 @@ TEST(ResultBuffer, ReleasesAndRememberedReasons) {
     // 201 were released with a reason; the oldest reason is forgotten.
     EXPECT_EQ(failureOf([&] { buffer.page(ids[0], 0, 1, 0ms); }),
               "no result " + ids[0].text() + ", it may have been evicted");
-    EXPECT_EQ(failureOf([&] { buffer.page(ids[1], 0, 1, 0ms); }), "result released (more than 1 results), run it again");
+    EXPECT_EQ(failureOf([&] { buffer.page(ids[1], 0, 1, 0ms); }),
+              "result released (more than 1 results), run it again");
     EXPECT_NO_THROW(buffer.release(ids[1]));  // released with a reason: succeeds unchanged
 
     // A client's release keeps no reason.
@@ -361,7 +364,8 @@ TEST(ResultBuffer, SweepReleasesFinishedResultsUnreadFor30Minutes) {
     EXPECT_EQ(buffer.resultCount(), 3u);
     now.advance(1s);
     buffer.sweep();
-    EXPECT_EQ(failureOf([&] { buffer.page(idle.id, 0, 1, 0ms); }), "result released (not read for 30 min), run it again");
+    EXPECT_EQ(failureOf([&] { buffer.page(idle.id, 0, 1, 0ms); }),
+              "result released (not read for 30 min), run it again");
     EXPECT_NO_THROW(buffer.page(read.id, 0, 1, 0ms));
     EXPECT_NO_THROW(buffer.page(running.id, 0, 1, 0ms));  // never swept while running
     now.advance(3600s);
@@ -417,9 +421,9 @@ TEST(ResultBuffer, FailureBeforeRowsLeavesNoResultAndLaterFailureKeepsRows) {
     EXPECT_EQ(failureOf([&] { buffer.page(failed.id, 0, 1, 0ms); }),
               "no result " + failed.id.text() + ", it may have been evicted");
 
-    const BufferedRun later = startRun(buffer, ScriptedSession::emitting({QueryEvent::columns(kColumns),
-                                                                   QueryEvent::rows({{"1", "a", "b"}})},
-                                                                  std::make_exception_ptr(failure)));
+    const BufferedRun later =
+        startRun(buffer, ScriptedSession::emitting({QueryEvent::columns(kColumns), QueryEvent::rows({{"1", "a", "b"}})},
+                                                   std::make_exception_ptr(failure)));
     later.ended.wait();
     EXPECT_NO_THROW(buffer.throwIfFailedBeforeRows(later.id));
     const ResultPage page = buffer.page(later.id, 0, 10, 0ms);
@@ -462,8 +466,9 @@ TEST(ResultBuffer, BudgetFromTheEnvironmentText) {
         const char* text;
         std::int64_t budget;
     } cases[] = {
-        {nullptr, 536870912}, {"64", 67108864}, {"1", 1048576}, {"0", 536870912},      {"-5", 536870912},
-        {"1.5", 536870912},   {"", 536870912},  {"12ab", 536870912}, {"99999999999999999999", 536870912},
+        {nullptr, 536870912}, {"64", 67108864},    {"1", 1048576},
+        {"0", 536870912},     {"-5", 536870912},   {"1.5", 536870912},
+        {"", 536870912},      {"12ab", 536870912}, {"99999999999999999999", 536870912},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(unset)");

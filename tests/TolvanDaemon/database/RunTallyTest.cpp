@@ -39,8 +39,9 @@ TEST(RunTally, RunEndedEarlyHasNoStatistics) {
 }
 
 TEST(RunTally, StateWireText) {
-    test::expectWireText(RunTally::State{.rows = 2, .stats = QueryStats{.rowCount = 2, .commandTag = "SELECT 2"}},
-                         R"({"rows":2,"stats":{"commandTag":"SELECT 2","durationMs":0,"rowCount":2,"truncated":false}})");
+    test::expectWireText(
+        RunTally::State{.rows = 2, .stats = QueryStats{.rowCount = 2, .commandTag = "SELECT 2"}},
+        R"({"rows":2,"stats":{"commandTag":"SELECT 2","durationMs":0,"rowCount":2,"truncated":false}})");
     test::expectRoundTrips<RunTally::State>({{}, {.rows = 7}, {.rows = 1, .stats = QueryStats{.truncated = true}}});
 }
 

@@ -21,7 +21,8 @@ public:
     // throws to fail the stream.
     using Work = std::function<void(Credits&, const QueryContinuation&, Flag&)>;
 
-    explicit ScriptedSession(Work work, std::shared_ptr<std::atomic<int>> cancels = std::make_shared<std::atomic<int>>(0))
+    explicit ScriptedSession(Work work,
+                             std::shared_ptr<std::atomic<int>> cancels = std::make_shared<std::atomic<int>>(0))
         : work_(std::move(work)), cancels_(std::move(cancels)) {}
     ~ScriptedSession() override { joinAll(); }
 
