@@ -39,6 +39,16 @@ struct QueryEventChannel {
     }
 };
 
+// Shared by every copy of a run's continuation; the last one to go ends a
+// stream its producer left open.
+struct QueryProducerEnd {
+    explicit QueryProducerEnd(std::shared_ptr<QueryEventChannel> c) : channel(std::move(c)) {}
+    ~QueryProducerEnd() { channel->terminate(StreamEnd::Finished); }
+    QueryProducerEnd(const QueryProducerEnd&) = delete;
+    QueryProducerEnd& operator=(const QueryProducerEnd&) = delete;
+    std::shared_ptr<QueryEventChannel> channel;
+};
+
 }  // namespace detail
 
 QueryEvents::QueryEvents(std::shared_ptr<detail::QueryEventChannel> stream, std::shared_ptr<Credits> credits)
@@ -85,27 +95,31 @@ void QueryEvents::close() {
     if (stream_) stream_->terminate(StreamEnd::Cancelled);
 }
 
+QueryContinuation::QueryContinuation(std::shared_ptr<detail::QueryEventChannel> stream)
+    : end_(stream ? std::make_shared<detail::QueryProducerEnd>(std::move(stream)) : nullptr) {}
+
 bool QueryContinuation::yield(QueryEvent event) const {
-    if (!stream_) return false;
+    if (!end_) return false;
+    auto& channel = *end_->channel;
     {
-        std::scoped_lock lock(stream_->mutex);
-        if (stream_->terminated) return false;
-        stream_->buffer.push_back(std::move(event));
+        std::scoped_lock lock(channel.mutex);
+        if (channel.terminated) return false;
+        channel.buffer.push_back(std::move(event));
     }
-    stream_->changed.notify_all();
+    channel.changed.notify_all();
     return true;
 }
 
 void QueryContinuation::finish() const { finish(nullptr); }
 
 void QueryContinuation::finish(std::exception_ptr error) const {
-    if (stream_) stream_->terminate(StreamEnd::Finished, std::move(error));
+    if (end_) end_->channel->terminate(StreamEnd::Finished, std::move(error));
 }
 
 bool QueryContinuation::isTerminated() const {
-    if (!stream_) return true;
-    std::scoped_lock lock(stream_->mutex);
-    return stream_->terminated;
+    if (!end_) return true;
+    std::scoped_lock lock(end_->channel->mutex);
+    return end_->channel->terminated;
 }
 
 QueryRun makeQueryRun(std::weak_ptr<DBSession> session) {

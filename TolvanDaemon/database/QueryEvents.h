@@ -26,6 +26,7 @@ class DBSession;
 
 namespace detail {
 struct QueryEventChannel;
+struct QueryProducerEnd;
 }
 
 // How a stream ended: by its producer (normally or with an error), or by its
@@ -60,11 +61,12 @@ private:
 };
 
 // The producer's end of one run's events. Copyable handle; every call after
-// the stream ended is ignored.
+// the stream ended is ignored. When the last copy goes without finishing, the
+// stream ends normally, so a reader never waits for a producer that is gone.
 class QueryContinuation {
 public:
     QueryContinuation() = default;
-    explicit QueryContinuation(std::shared_ptr<detail::QueryEventChannel> stream) : stream_(std::move(stream)) {}
+    explicit QueryContinuation(std::shared_ptr<detail::QueryEventChannel> stream);
 
     // Hands one event over without waiting; false when the stream has ended
     // and the event was dropped. Producers send events through emitQueryEvent.
@@ -77,7 +79,7 @@ public:
     bool isTerminated() const;
 
 private:
-    std::shared_ptr<detail::QueryEventChannel> stream_;
+    std::shared_ptr<detail::QueryProducerEnd> end_;
 };
 
 // A new run's stream with its flow control, ready for the session's work:

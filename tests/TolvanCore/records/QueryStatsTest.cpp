@@ -17,7 +17,7 @@ TEST(QueryStats, WireTextAndRoundTrips) {
         QueryStats{.rowCount = 3, .durationMs = 12, .commandTag = "UPDATE 3", .wrote = true, .preview = kPreview},
         R"({"commandTag":"UPDATE 3","durationMs":12,"preview":{"expires":"2023-11-14T22:23:20.000Z",)"
         R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","rows":3,"wrote":true},"rowCount":3,)"
-        R"("truncated":false})");
+        R"("truncated":false,"wrote":true})");
     test::expectRoundTrips<QueryStats>({
         {},
         {.rowCount = 100000, .truncated = true, .durationMs = 5, .commandTag = "SELECT 100000"},

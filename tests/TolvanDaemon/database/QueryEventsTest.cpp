@@ -222,6 +222,18 @@ TEST(QueryEvents, SessionThatCancelledItselfIsNotCancelledAgain) {
     EXPECT_TRUE(run.flag->isSet());
 }
 
+TEST(QueryEvents, ProducerThatGoesWithoutFinishingEndsTheStream) {
+    auto session = std::make_shared<ScriptedSession>(ScriptedSession::emitting({}));
+    QueryRun run = makeQueryRun(session);
+    {
+        QueryContinuation work = std::move(run.continuation);
+        emitQueryEvent(QueryEvent::columns({}), *run.credits, work);
+    }
+    EXPECT_TRUE(run.events.next()->asColumns());
+    EXPECT_FALSE(run.events.next());  // ended, without statistics
+    EXPECT_EQ(session->cancels(), 0);
+}
+
 TEST(QueryEvents, BatchesAfterTheReaderLeftAreDroppedWithoutWaiting) {
     auto session = std::make_shared<ScriptedSession>(ScriptedSession::emitting({}));
     QueryRun run = makeQueryRun(session);
