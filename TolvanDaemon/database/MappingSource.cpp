@@ -26,7 +26,9 @@ void* MappingSource::map(std::size_t bytes) const {
     // The file lives only as long as its mapping: nothing is left behind.
     ::unlink(name.c_str());
     void* base = MAP_FAILED;
-    if (::ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+    // Blocks are taken now: a full disk must refuse the mapping here rather
+    // than fault a later write.
+    if (::posix_fallocate(fd, 0, static_cast<off_t>(bytes)) == 0)
         base = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     ::close(fd);
     if (base == MAP_FAILED) throw MappingError(bytes);
