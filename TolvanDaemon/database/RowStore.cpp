@@ -1,0 +1,114 @@
+#include "TolvanDaemon/database/RowStore.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <unicode/utf8.h>
+
+namespace tolvan {
+namespace {
+
+bool isAscii(const std::uint8_t* p, std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i)
+        if (p[i] & 0x80) return false;
+    return true;
+}
+
+// Keeps valid UTF-8 as is and turns each ill-formed sequence into U+FFFD.
+std::string decodeUtf8(const std::uint8_t* p, std::int64_t n) {
+    if (isAscii(p, n)) return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+    std::string out;
+    out.reserve(static_cast<std::size_t>(n));
+    const auto length = static_cast<std::int32_t>(n);
+    for (std::int32_t i = 0; i < length;) {
+        const std::int32_t start = i;
+        UChar32 c = 0;
+        U8_NEXT(p, i, length, c);
+        if (c < 0)
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(reinterpret_cast<const char*>(p) + start, static_cast<std::size_t>(i - start));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool RowStore::fits(const Segment& segment, std::int64_t rowBytes, std::int64_t cells) const {
+    return segment.bytes->room() >= rowBytes && segment.bytes->count() + rowBytes < kMaxSegmentBytes &&
+           segment.ends->count() + cells <= kCellsPerSegment && segment.rowStarts->room() >= 1;
+}
+
+void RowStore::addSegment(std::int64_t rowBytes) {
+    const auto k = static_cast<int>(std::min<std::size_t>(segments_.size(), 4));
+    Segment segment;
+    // Mapped before anything changes, so a refused mapping leaves the store as it was.
+    segment.bytes = std::make_shared<MappedBuffer<std::uint8_t>>(std::max(rowBytes, kFirstSegmentBytes << k), source_);
+    segment.ends = std::make_shared<MappedBuffer<std::uint32_t>>(kCellsPerSegment, source_);
+    segment.rowStarts = std::make_shared<MappedBuffer<std::uint32_t>>(kCellsPerSegment, source_);
+    segment.firstRow = count_;
+    segments_.push_back(std::move(segment));
+}
+
+void RowStore::append(const QueryResult::Row& row) {
+    std::int64_t rowBytes = 0;
+    for (const auto& cell : row)
+        if (cell) rowBytes += static_cast<std::int64_t>(cell->size());
+    const auto cells = static_cast<std::int64_t>(row.size());
+    if (rowBytes >= kMaxSegmentBytes)
+        throw std::length_error("a row of " + std::to_string(rowBytes) + " bytes is too large to keep");
+    if (cells > kCellsPerSegment)
+        throw std::length_error("a row of " + std::to_string(cells) + " cells is too wide to keep");
+
+    if (segments_.empty() || !fits(segments_.back(), rowBytes, cells)) addSegment(rowBytes);
+    Segment& segment = segments_.back();
+    segment.rowStarts->append(static_cast<std::uint32_t>(segment.ends->count()));
+    for (const auto& cell : row) {
+        if (!cell) {
+            segment.ends->append(static_cast<std::uint32_t>(segment.bytes->count()) | kNullBit);
+            continue;
+        }
+        segment.bytes->append(reinterpret_cast<const std::uint8_t*>(cell->data()), cell->size());
+        segment.ends->append(static_cast<std::uint32_t>(segment.bytes->count()));
+    }
+    ++count_;
+}
+
+RowStore::Location RowStore::locate(std::int64_t row) const {
+    std::size_t lo = 0;
+    std::size_t hi = segments_.size() - 1;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (row < segments_[mid].firstRow)
+            hi = mid - 1;
+        else
+            lo = mid;
+    }
+    const Segment& segment = segments_[lo];
+    const std::int64_t local = row - segment.firstRow;
+    const std::int64_t first = (*segment.rowStarts)[local];
+    const std::int64_t end =
+        local + 1 < segment.rowStarts->count() ? (*segment.rowStarts)[local + 1] : segment.ends->count();
+    return {&segment, first, end};
+}
+
+QueryResult::Cell RowStore::cell(const Segment& segment, std::int64_t index) {
+    const std::uint32_t e = (*segment.ends)[index];
+    if (e & kNullBit) return std::nullopt;
+    const std::uint32_t start = index == 0 ? 0 : ((*segment.ends)[index - 1] & ~kNullBit);
+    return decodeUtf8(segment.bytes->data() + start, static_cast<std::int64_t>(e) - start);
+}
+
+QueryResult::Row RowStore::row(std::int64_t row) const {
+    const Location at = locate(row);
+    QueryResult::Row out;
+    out.reserve(static_cast<std::size_t>(at.cells()));
+    for (std::int64_t i = at.first; i < at.end; ++i) out.push_back(cell(*at.segment, i));
+    return out;
+}
+
+void RowStore::trimLast() {
+    if (!segments_.empty()) segments_.back().bytes->trim();
+}
+
+}  // namespace tolvan
