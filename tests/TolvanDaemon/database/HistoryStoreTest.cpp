@@ -108,7 +108,7 @@ TEST_F(HistoryStoreTest, OnlyAnExactRepeatOfTheNewestEntryFolds) {
         {"A B A", {{"a", "A", {}}, {"a", "B", {}}, {"a", "A", {}}}, {1, 1, 1}},
         {"other connection between", {{"a", "A", {}}, {"b", "A", {}}, {"a", "A", {}}}, {1, 1, 1}},
         {"other connection", {{"a", "A", {}}, {"b", "A", {}}}, {1, 1}},
-        {"no params vs empty params", {{"a", "A", {}}, {"a", "A", Params{{}}}}, {1, 1}},
+        {"no params vs empty params", {{"a", "A", {}}, {"a", "A", Params(std::in_place)}}, {1, 1}},
         {"different params", {{"a", "A", Params{{"1"}}}, {"a", "A", Params{{"2"}}}}, {1, 1}},
         {"null vs text param", {{"a", "A", Params{{std::nullopt}}}, {"a", "A", Params{{"NULL"}}}}, {1, 1}},
         {"same params thrice", {{"a", "A", Params{{"1"}}}, {"a", "A", Params{{"1"}}}, {"a", "A", Params{{"1"}}}},

@@ -45,7 +45,9 @@ TEST(SQLiteStatementText, VacuumIntoIsRefused) {
         SCOPED_TRACE(c.sql);
         const auto refusal = SQLiteStatementText::vacuumIntoRefusal(c.sql);
         EXPECT_EQ(refusal.has_value(), c.refused);
-        if (refusal) EXPECT_EQ(*refusal, "refused: VACUUM INTO writes a file outside this database. run it in a terminal");
+        if (refusal) {
+            EXPECT_EQ(*refusal, "refused: VACUUM INTO writes a file outside this database. run it in a terminal");
+        }
     }
 }
 

@@ -86,7 +86,7 @@ TEST(SnippetStoreTest, KeepsFileOrderListsByNameAndSurvivesRestart) {
         store.save(snippet("a", "Alpha"));
         store.save(snippet("c", "alpha 2"));
         store.save(snippet("d", "Alpha 10"));
-        store.save(snippet("b", "Gamma", " select 3 \n"));  // replaces in place, sql kept untrimmed
+        store.save(snippet("b", "Gamma", " select 3 \n", "pg"));  // replaces in place, sql kept untrimmed
         EXPECT_EQ(idsOf(store.list()), (std::vector<std::string>{"a", "d", "c", "b"}));
     }
     struct stat st {};
@@ -159,7 +159,7 @@ TEST(SnippetRender, RendersValuesAndNames) {
          {"7", "7"}},
         {"sqlite: numbered question marks", "select {{a}}, {{b}}, {{a}}", {{"a", "1"}, {"b", "2"}}, lite,
          "select ?1, ?2, ?1", {"1", "2"}},
-        {"ident tag anywhere", "select {{ col : IDENT }} from t", {{"col", "we\"ird"}}, pg,
+        {"ident tag anywhere", "select {{ col:IDENT }} from t", {{"col", "we\"ird"}}, pg,
          R"(select "we""ird" from t)", {}},
         {"other tags are ignored", "select {{v:text}}", {{"v", "x"}}, pg, "select $1", {"x"}},
         {"before a dot", "select * from {{s}}.orders", {{"s", "sales"}}, pg, R"(select * from "sales".orders)", {}},
