@@ -109,6 +109,17 @@ std::string_view firstGraphemes(std::string_view text, std::size_t count) {
     return text.substr(0, end);
 }
 
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = 0;
+    forEachBoundary(text, [&](std::size_t boundary) {
+        if (boundary > maxBytes) return false;
+        end = boundary;
+        return true;
+    });
+    return text.substr(0, end);
+}
+
 char32_t firstCodePoint(std::string_view text) {
     if (text.empty()) return 0;
     std::size_t i = 0;

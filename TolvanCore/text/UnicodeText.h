@@ -17,6 +17,10 @@ std::vector<std::string_view> graphemeClusters(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
 // The longest prefix of at most `count` extended grapheme clusters.
 std::string_view firstGraphemes(std::string_view text, std::size_t count);
+// The text itself when it has at most `maxBytes` UTF-8 bytes; else its longest
+// prefix of whole characters (extended grapheme clusters) within that many
+// bytes. A character is never split.
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes);
 
 // The first code point of a text, U+FFFD when it is malformed, 0 when empty.
 char32_t firstCodePoint(std::string_view text);

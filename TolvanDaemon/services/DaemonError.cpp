@@ -1,6 +1,7 @@
 #include "TolvanDaemon/services/DaemonError.h"
 
 #include "TolvanCore/json/DecodeError.h"
+#include "TolvanCore/records/RowCountChanged.h"
 
 namespace tolvan {
 
@@ -50,6 +51,8 @@ DaemonError DaemonError::wrapping(std::exception_ptr error) {
         return e;
     } catch (const DBError& e) {
         return database(e);
+    } catch (const RowCountChanged& e) {
+        return countChanged(e.message);
     } catch (const std::exception& e) {
         return internal(e.what());
     } catch (...) {

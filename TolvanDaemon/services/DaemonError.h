@@ -18,6 +18,12 @@ struct DBError {
     std::optional<std::string> detail;
     std::optional<std::string> hint;
     std::optional<std::int64_t> position;
+
+    // "[<sqlstate>] <message>", or the message alone without a sqlstate.
+    std::string description() const { return sqlstate ? "[" + *sqlstate + "] " + message : message; }
+    // The statement was cancelled (by request or by its time limit).
+    bool isCanceled() const { return sqlstate == "57014"; }
+
     bool operator==(const DBError&) const = default;
 };
 

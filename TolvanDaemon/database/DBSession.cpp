@@ -1,0 +1,29 @@
+#include "TolvanDaemon/database/DBSession.h"
+
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanDaemon/database/CancellationError.h"
+
+namespace tolvan {
+
+std::pair<QueryResult, QueryStats> DBSession::fetch(const std::string& sql, const Params& params,
+                                                    std::chrono::milliseconds timeout, std::stop_token stop) {
+    QueryEvents events =
+        run(sql, params, std::nullopt, kDefaultChunkSize, timeout, QueryMode::readOnly(), std::nullopt);
+    QueryResult result;
+    std::optional<QueryStats> stats;
+    while (auto event = events.next(stop)) {
+        if (auto* columns = std::get_if<QueryEvent::Columns>(&event->value)) {
+            result.columns = std::move(columns->columns);
+        } else if (auto* rows = event->asRows()) {
+            for (auto& row : rows->rows) result.rows.push_back(std::move(row));
+        } else if (auto* done = std::get_if<QueryEvent::Done>(&event->value)) {
+            stats = std::move(done->stats);
+        }
+    }
+    if (!stats) throw CancellationError();
+    result.ranAt = Timestamp::now();
+    result.durationMs = stats->durationMs;
+    return {std::move(result), std::move(*stats)};
+}
+
+}  // namespace tolvan
