@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "TolvanCore/text/Utf16.h"
+#include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/TableOID.h"
 
 namespace tolvan {
@@ -70,6 +71,17 @@ const std::string SQLiteSchema::kIndexesQuery =
     "left join sqlite_master s on s.type = 'index' and s.name = l.name\norder by m.name, l.name, i.seqno";
 const std::string SQLiteSchema::kStatisticsPresentQuery = "select 1 from sqlite_master where name = 'sqlite_stat1'";
 const std::string SQLiteSchema::kStatisticsQuery = "select tbl, stat from sqlite_stat1";
+
+DBSchema SQLiteSchema::read(DBSession& session) const {
+    const auto rows = [&session](const std::string& sql) { return session.fetch(sql, {}, kQueryTimeout).first.rows; };
+    Catalog catalog;
+    catalog.tables = rows(kTablesQuery);
+    catalog.columns = rows(kColumnsQuery);
+    catalog.foreignKeys = rows(kForeignKeysQuery);
+    catalog.indexes = rows(kIndexesQuery);
+    if (!rows(kStatisticsPresentQuery).empty()) catalog.statistics = rows(kStatisticsQuery);
+    return assemble(catalog);
+}
 
 DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
     // 1. Row estimates: the largest first number of a table's statistics rows.

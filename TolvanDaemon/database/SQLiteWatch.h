@@ -4,12 +4,15 @@
 // per session, kept alive by it.
 //
 // Thread rule: `cancelled` is set from any thread (cancel, the reader going
-// away); everything else is touched only on the session's own thread, inside
-// or between its SQLite calls.
+// away) and `stepping` is read by cancel under the session's handle lock;
+// everything else is touched only on the session's own thread, inside or
+// between its SQLite calls.
 
 #include <atomic>
 #include <chrono>
 #include <optional>
+
+#include "TolvanDaemon/database/Flag.h"
 
 namespace tolvan {
 
@@ -18,16 +21,19 @@ struct SQLiteWatch {
 
     std::atomic<bool> cancelled{false};
     std::optional<Instant> deadline;            // the running statement's time limit
-    const std::atomic<bool>* stopped = nullptr;  // the run's stop flag, while it runs
+    const Flag* stopped = nullptr;               // the run's stop flag, while it runs
     bool readOnly = false;                       // the run may change nothing
     bool authorizing = false;                    // a statement of the session is being prepared
-    bool stepping = false;                       // the run's statement is executing
+    std::atomic<bool> stepping{false};           // the run's statement is executing
     bool timedOut = false;                       // the deadline interrupted the statement
 
-    // The progress check: true makes SQLite interrupt the statement.
+    // The progress check: true makes SQLite interrupt the statement. Only a
+    // run's own statement is ever interrupted: the session's cleanup after it
+    // (a rollback) must run to its end.
     bool shouldInterrupt() {
+        if (!stepping.load(std::memory_order_relaxed)) return false;
         if (cancelled.load(std::memory_order_relaxed)) return true;
-        if (stopped != nullptr && stopped->load(std::memory_order_relaxed)) return true;
+        if (stopped != nullptr && stopped->isSet()) return true;
         if (deadline && std::chrono::steady_clock::now() > *deadline) {
             timedOut = true;
             return true;

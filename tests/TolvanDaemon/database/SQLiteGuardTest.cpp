@@ -260,7 +260,8 @@ TEST(SQLiteGuard, InterruptsTellCancelFromTimeout) {
     c.watch().deadline.reset();
     c.watch().timedOut = false;
 
-    std::atomic<bool> stop{true};
+    Flag stop;
+    stop.exchange();
     c.watch().stopped = &stop;
     expectOutcome(c.run(endless), Expected{"57014", "canceling statement due to user request"});
 }

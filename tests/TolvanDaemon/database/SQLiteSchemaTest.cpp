@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/records/DBTarget.h"
+#include "TolvanDaemon/database/DBDrivers.h"
+#include "TolvanDaemon/database/DBSession.h"
+#include "TolvanDaemon/database/SQLiteSession.h"
 #include "TolvanDaemon/database/SchemaETag.h"
+#include "TolvanDaemon/services/DaemonError.h"
 #include "TolvanDaemon/database/TableOID.h"
 #include "tests/support/TempDir.h"
 
@@ -24,34 +29,21 @@ void exec(const fs::path& file, const std::string& sql) {
     sqlite3_close(db);
 }
 
-std::vector<QueryResult::Row> rowsOf(sqlite3* db, const std::string& sql) {
-    std::vector<QueryResult::Row> rows;
-    sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        QueryResult::Row row;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-            const auto* text = sqlite3_column_text(statement, i);
-            row.push_back(text ? std::optional<std::string>(reinterpret_cast<const char*>(text)) : std::nullopt);
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(statement);
-    return rows;
+DBTarget targetFor(const fs::path& file, DBAccess access = DBAccess::ReadOnly) {
+    DBTarget target;
+    target.connection.id = "fixture";
+    target.connection.kind = DBKind::sqlite();
+    target.connection.database = file.string();
+    target.connection.access = access;
+    return target;
 }
 
 DBSchema readSchema(const fs::path& file) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    SQLiteSchema::Catalog catalog;
-    catalog.tables = rowsOf(db, SQLiteSchema::kTablesQuery);
-    catalog.columns = rowsOf(db, SQLiteSchema::kColumnsQuery);
-    catalog.foreignKeys = rowsOf(db, SQLiteSchema::kForeignKeysQuery);
-    catalog.indexes = rowsOf(db, SQLiteSchema::kIndexesQuery);
-    if (!rowsOf(db, SQLiteSchema::kStatisticsPresentQuery).empty())
-        catalog.statistics = rowsOf(db, SQLiteSchema::kStatisticsQuery);
-    sqlite3_close(db);
-    return SQLiteSchema::assemble(catalog);
+    const auto driver = DBDrivers::standard().driver(DBKind::sqlite());
+    const auto session = driver->open(targetFor(file));
+    DBSchema schema = driver->schema().read(*session);
+    session->close();
+    return schema;
 }
 
 const char* const kFixture = R"(
@@ -196,6 +188,56 @@ TEST(SQLiteSchemaAssembly, SkipsMalformedRowsAndMarksPartialIndexes) {
     EXPECT_EQ(t.indexes[0].definition, "CREATE INDEX i ON t(a) WHERE a > 0");
     EXPECT_EQ(t.indexes[1].columns, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(t.indexes[1].definition, "UNIQUE (a, b) WHERE \xE2\x80\xA6");
+}
+
+TEST_F(SQLiteSchemaTest, DriverOpensByAccessAndReaderHasNoRights) {
+    const auto driver = DBDrivers::standard().driver(DBKind::sqlite());
+    EXPECT_EQ(driver->dialect(), SQLDialect::sqlite);
+    const struct Case {
+        DBAccess access;
+        bool readOnlyFile;
+    } cases[] = {{DBAccess::ReadOnly, true}, {DBAccess::Preview, false}, {DBAccess::Direct, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.access));
+        DBTarget target = targetFor(file_, c.access);
+        target.password = "ignored";
+        target.connection.host = "ignored";
+        const auto session = std::dynamic_pointer_cast<SQLiteSession>(driver->open(target));
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(session->isReadOnlyFile(), c.readOnlyFile);
+        EXPECT_TRUE(driver->schema().serverAccess(*session).empty());
+        // A read-only file stays read-only even in a run that may write.
+        QueryEvents events = session->run("insert into b(name) values ('w')", {}, std::nullopt, 500,
+                                          std::chrono::seconds(5), QueryMode::autocommit(), std::nullopt);
+        bool failed = false;
+        try {
+            while (events.next()) {
+            }
+        } catch (const DBError& e) {
+            failed = true;
+            EXPECT_EQ(e.sqlstate, "25006");
+        }
+        EXPECT_EQ(failed, c.readOnlyFile);
+    }
+    EXPECT_EQ(driver->schema().refusal("delete from b", {"SUPER"}), std::nullopt);
+}
+
+TEST_F(SQLiteSchemaTest, ColumnSourcesMatchTableNumbers) {
+    const DBSchema schema = readSchema(file_);
+    const auto session = DBDrivers::standard().driver(DBKind::sqlite())->open(targetFor(file_));
+    const auto columns = session->fetch("select note, name from b", {}, std::chrono::seconds(5)).first.columns;
+    const DBTable& b = tableNamed(schema, "b");
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns[0].sourceTable, b.oid);
+    EXPECT_EQ(columns[0].sourceColumn, b.columns.at(2).number);
+    EXPECT_EQ(columns[1].sourceColumn, b.columns.at(1).number);
+}
+
+TEST_F(SQLiteSchemaTest, FailingQueryFailsTheRead) {
+    const auto driver = DBDrivers::standard().driver(DBKind::sqlite());
+    const auto session = driver->open(targetFor(file_));
+    session->close();
+    EXPECT_THROW(driver->schema().read(*session), DBError);
 }
 
 TEST(TableOID, IsFnv1aOfSchemaDotTable) {
