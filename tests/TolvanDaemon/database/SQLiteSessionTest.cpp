@@ -297,6 +297,8 @@ TEST_F(SQLiteSessionTest, GuardsApplyToEveryRun) {
     const Outcome pragma = run(*session, "pragma user_version = 7", QueryMode::autocommit());
     EXPECT_FALSE(pragma.error);
     EXPECT_EQ(run(*session, "pragma user_version").rows, (Rows{{"7"}}));
+    const Outcome vacuum = run(*session, "vacuum", QueryMode::autocommit());  // its temporary attach is SQLite's own
+    EXPECT_FALSE(vacuum.error) << vacuum.error->message;
 }
 
 TEST_F(SQLiteSessionTest, RunsThatMayWriteGetAFreshConnection) {
