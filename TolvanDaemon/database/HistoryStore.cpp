@@ -58,6 +58,7 @@ HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSin
     entries_ = std::move(loaded.entries);
     while (entries_.size() > cap_) entries_.pop_front();
     lines_ = loaded.lines;
+    endsMidLine_ = loaded.endsMidLine;
     if (loaded.damaged) {
         // A damaged history must not keep the box from starting, and the
         // lines it could not read stay in the file set aside.
@@ -92,6 +93,7 @@ HistoryStore::Loaded HistoryStore::load() const {
         return loaded;
     }
     if (!bytes) return loaded;
+    loaded.endsMidLine = !bytes->empty() && bytes->back() != '\n';
     std::string_view rest = *bytes;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
@@ -141,6 +143,9 @@ void HistoryStore::appendLineLocked(const HistoryEntry& entry) {
     }
     const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode);
     if (fd < 0) return;
+    // A last line cut short must not swallow the new one.
+    if (endsMidLine_) line.insert(line.begin(), '\n');
+    endsMidLine_ = false;
     writeAll(fd, line);
     ++lines_;
     ::close(fd);
@@ -151,6 +156,7 @@ void HistoryStore::rewriteLocked() {
     for (const HistoryEntry& entry : entries_) content += encodeLine(entry);
     writeFileAtomically(file_, content, kFileMode);
     lines_ = entries_.size();
+    endsMidLine_ = false;
 }
 
 std::vector<HistoryEntry> HistoryStore::list(const std::optional<std::string>& connection,

@@ -73,6 +73,7 @@ private:
         std::deque<HistoryEntry> entries;
         std::size_t lines = 0;
         bool damaged = false;
+        bool endsMidLine = false;  // the last line has no line feed
     };
 
     Loaded load() const;
@@ -88,6 +89,7 @@ private:
     // guarded by mutex_
     std::deque<HistoryEntry> entries_;  // oldest first, each id once, at most cap_
     std::size_t lines_ = 0;              // lines the file is believed to hold
+    bool endsMidLine_ = false;           // the next append starts a line first
 };
 
 }  // namespace tolvan

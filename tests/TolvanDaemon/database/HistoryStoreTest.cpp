@@ -188,6 +188,14 @@ TEST_F(HistoryStoreTest, LoadKeepsEachIdOnceWhereItsLatestLinePutsIt) {
     EXPECT_EQ(listed[1].sql, "B");
 }
 
+TEST_F(HistoryStoreTest, LastLineWithoutLineFeedKeepsItsEntry) {
+    ensureDirectory(dir_.path() / "data");
+    writeFileAtomically(file(), encodeJson(run("c", "first")));
+    open()->record(run("c", "second"));
+    EXPECT_EQ(sqlOf(open()->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"second", "first"}));
+    EXPECT_TRUE(logged_.empty());
+}
+
 TEST_F(HistoryStoreTest, DamagedFileIsMovedAsideAndReadableEntriesKept) {
     HistoryEntry good = run("c", "select 1");
     HistoryEntry unknownSource = run("c", "select 2");
