@@ -23,4 +23,8 @@ std::string canonicalForm(std::string_view text);
 // it.
 int localizedStandardCompare(std::string_view a, std::string_view b);
 
+// The same order without the numeric rule: case-insensitive, accents
+// significant, digits compared one by one ("Box 10" before "Box 2").
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
+
 }  // namespace tolvan

@@ -1,5 +1,6 @@
 #include "TolvanDaemon/database/DBDrivers.h"
 
+#include "TolvanDaemon/database/SQLiteDriver.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
 namespace tolvan {
@@ -8,7 +9,9 @@ DBDrivers::DBDrivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>> dri
 
 const DBDrivers& DBDrivers::standard() {
     // One line per engine this box is built with.
-    static const DBDrivers drivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>>{});
+    static const DBDrivers drivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>>{
+        {DBKind::Case::Sqlite, std::make_shared<SQLiteDriver>()},
+    });
     return drivers;
 }
 

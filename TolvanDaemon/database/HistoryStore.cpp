@@ -1,0 +1,196 @@
+#include "TolvanDaemon/database/HistoryStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/UnicodeText.h"
+#include "TolvanCore/text/Utf16.h"
+#include "TolvanDaemon/database/CorruptFile.h"
+#include "TolvanDaemon/services/DaemonError.h"
+
+namespace tolvan {
+namespace {
+
+constexpr mode_t kFileMode = 0600;
+
+std::string encodeLine(const HistoryEntry& entry) {
+    std::string line = encodeJson(entry);
+    line.push_back('\n');
+    return line;
+}
+
+// Adds one decoded line: each id is kept once, where its latest line puts it.
+void addLoaded(std::deque<HistoryEntry>& entries, HistoryEntry entry) {
+    if (!entries.empty() && entries.back().id == entry.id) {
+        entries.back() = std::move(entry);
+        return;
+    }
+    std::erase_if(entries, [&](const HistoryEntry& e) { return e.id == entry.id; });
+    entries.push_back(std::move(entry));
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+void HistoryStore::logLine(const std::string& line) const {
+    if (log_) log_(asOneLine(line));
+}
+
+HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSink log)
+    : file_(folder / "history.jsonl"), cap_(cap), log_(std::move(log)) {
+    ensureDirectory(folder);
+    Loaded loaded = load();
+    std::scoped_lock lock(mutex_);
+    entries_ = std::move(loaded.entries);
+    while (entries_.size() > cap_) entries_.pop_front();
+    lines_ = loaded.lines;
+    endsMidLine_ = loaded.endsMidLine;
+    if (loaded.damaged) {
+        // A damaged history must not keep the box from starting, and the
+        // lines it could not read stay in the file set aside.
+        try {
+            const std::filesystem::path aside = moveCorruptFileAside(file_);
+            logLine("tolvand: " + file_.string() + " could not be read whole; moved it to " + aside.string() +
+                    " and kept the " + std::to_string(entries_.size()) + " entries that could be read");
+            rewriteLocked();
+        } catch (const std::system_error& e) {
+            logLine("tolvand: " + file_.string() + " could not be read whole and not be set aside (" + e.what() +
+                    "); kept the " + std::to_string(entries_.size()) + " entries that could be read");
+        }
+    } else if (lines_ > cap_) {
+        rewriteLocked();
+    } else {
+        // Older files may have been made with looser modes; statements hold data.
+        struct stat st {};
+        if (::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != kFileMode)
+            ::chmod(file_.c_str(), kFileMode);
+    }
+}
+
+HistoryStore::Loaded HistoryStore::load() const {
+    Loaded loaded;
+    std::optional<std::string> bytes;
+    try {
+        bytes = readFileIfExists(file_, kMaxFileBytes);
+    } catch (const std::system_error&) {
+        // Too large, not a regular file, or unreadable: nothing of it can be
+        // used, and writing over it would lose it.
+        loaded.damaged = true;
+        return loaded;
+    }
+    if (!bytes) return loaded;
+    loaded.endsMidLine = !bytes->empty() && bytes->back() != '\n';
+    std::string_view rest = *bytes;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (line.empty()) continue;
+        ++loaded.lines;
+        try {
+            addLoaded(loaded.entries, decodeJson<HistoryEntry>(line));
+        } catch (const DecodeError&) {
+            loaded.damaged = true;
+        }
+    }
+    return loaded;
+}
+
+void HistoryStore::record(HistoryEntry entry) {
+    std::scoped_lock lock(mutex_);
+    if (!entries_.empty() && entries_.back().connection == entry.connection && entries_.back().sql == entry.sql &&
+        entries_.back().params == entry.params) {
+        // Only the newest entry is compared: a run in between, on any
+        // connection, starts a new entry.
+        entry.id = entries_.back().id;
+        entry.runs = entries_.back().runs + 1;
+        entries_.back() = std::move(entry);
+    } else {
+        entries_.push_back(std::move(entry));
+        while (entries_.size() > cap_) entries_.pop_front();
+    }
+    if (entries_.empty()) return;
+    appendLineLocked(entries_.back());
+    if (lines_ >= 2 * cap_) {
+        try {
+            rewriteLocked();
+        } catch (const std::exception&) {
+            // The entry stays in memory; the next rewrite tries again.
+        }
+    }
+}
+
+void HistoryStore::appendLineLocked(const HistoryEntry& entry) {
+    std::string line;
+    try {
+        line = encodeLine(entry);
+    } catch (const std::exception&) {
+        return;
+    }
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode);
+    if (fd < 0) return;
+    // A last line cut short must not swallow the new one.
+    if (endsMidLine_) line.insert(line.begin(), '\n');
+    endsMidLine_ = false;
+    writeAll(fd, line);
+    ++lines_;
+    ::close(fd);
+}
+
+void HistoryStore::rewriteLocked() {
+    std::string content;
+    for (const HistoryEntry& entry : entries_) content += encodeLine(entry);
+    writeFileAtomically(file_, content, kFileMode);
+    lines_ = entries_.size();
+    endsMidLine_ = false;
+}
+
+std::vector<HistoryEntry> HistoryStore::list(const std::optional<std::string>& connection,
+                                             const std::optional<std::string>& search, std::int64_t limit,
+                                             const ConnectionFilter& visible) const {
+    std::string needle;
+    if (search) needle = lowercased(trimWhitespaceAndLineEnds(*search));
+    std::vector<HistoryEntry> out;
+    std::scoped_lock lock(mutex_);
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (connection && it->connection != *connection) continue;
+        if (visible && !visible(it->connection)) continue;
+        if (!needle.empty() && lowercased(it->sql).find(needle) == std::string::npos) continue;
+        out.push_back(*it);
+        if (static_cast<std::int64_t>(out.size()) >= limit) break;
+    }
+    return out;
+}
+
+void HistoryStore::deleteEntry(const Uuid& id) {
+    std::scoped_lock lock(mutex_);
+    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const HistoryEntry& e) { return e.id == id; });
+    if (it == entries_.end()) throw DaemonError::notFound("no history entry " + id.text());
+    entries_.erase(it);
+    rewriteLocked();
+}
+
+void HistoryStore::clear(const std::optional<std::string>& connection) {
+    std::scoped_lock lock(mutex_);
+    if (connection)
+        std::erase_if(entries_, [&](const HistoryEntry& e) { return e.connection == *connection; });
+    else
+        entries_.clear();
+    rewriteLocked();
+}
+
+}  // namespace tolvan

@@ -1,0 +1,321 @@
+#include "TolvanDaemon/database/HistoryStore.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/services/DaemonError.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+using Params = std::optional<std::vector<std::optional<std::string>>>;
+
+HistoryEntry run(const std::string& connection, const std::string& sql, Params params = std::nullopt,
+                 std::int64_t at = 1'700'000'000'000) {
+    HistoryEntry e;
+    e.connection = connection;
+    e.sql = sql;
+    e.params = std::move(params);
+    e.startedAt = Timestamp::fromMillis(at);
+    e.durationMs = 5;
+    e.rowCount = 1;
+    return e;
+}
+
+std::vector<std::string> fileLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string readAll(const fs::path& file) { return readFileIfExists(file).value_or(""); }
+
+std::vector<std::string> sqlOf(const std::vector<HistoryEntry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.sql);
+    return out;
+}
+
+mode_t modeOf(const fs::path& file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_mode & 07777;
+}
+
+class HistoryStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<HistoryStore> open(std::size_t cap = 5000) {
+        return std::make_unique<HistoryStore>(dir_.path() / "data", cap,
+                                              [this](std::string_view line) { logged_.emplace_back(line); });
+    }
+    fs::path file() const { return dir_.path() / "data" / "history.jsonl"; }
+
+    testing::TempDir dir_;
+    std::vector<std::string> logged_;
+};
+
+TEST_F(HistoryStoreTest, RepeatedRunFoldsIntoNewestEntryAndSurvivesRestart) {
+    auto store = open();
+    store->record(run("pg", "select 1", Params{{"a", std::nullopt}}, 1000));
+    HistoryEntry second = run("pg", "select 1", Params{{"a", std::nullopt}}, 2000);
+    second.durationMs = 77;
+    second.rowCount = 9;
+    second.truncated = true;
+    second.source = HistorySource::Tail;
+    store->record(second);
+
+    const auto listed = store->list(std::nullopt, std::nullopt, 200);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].runs, 2);
+    EXPECT_EQ(listed[0].startedAt, Timestamp::fromMillis(2000));
+    EXPECT_EQ(listed[0].durationMs, 77);
+    EXPECT_EQ(listed[0].rowCount, 9);
+    EXPECT_TRUE(listed[0].truncated);
+    EXPECT_EQ(listed[0].source, HistorySource::Tail);
+    EXPECT_NE(listed[0].id, second.id);  // keeps the first run's id
+
+    const auto lines = fileLines(file());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(decodeJson<HistoryEntry>(lines[0]).id, decodeJson<HistoryEntry>(lines[1]).id);
+
+    store = open();
+    EXPECT_EQ(store->list(std::nullopt, std::nullopt, 200), listed);
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(HistoryStoreTest, OnlyAnExactRepeatOfTheNewestEntryFolds) {
+    struct Step {
+        const char* connection;
+        const char* sql;
+        Params params;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::int64_t> runsNewestFirst;
+    } cases[] = {
+        {"same twice", {{"a", "select 1", {}}, {"a", "select 1", {}}}, {2}},
+        {"A B A", {{"a", "A", {}}, {"a", "B", {}}, {"a", "A", {}}}, {1, 1, 1}},
+        {"other connection between", {{"a", "A", {}}, {"b", "A", {}}, {"a", "A", {}}}, {1, 1, 1}},
+        {"other connection", {{"a", "A", {}}, {"b", "A", {}}}, {1, 1}},
+        {"no params vs empty params", {{"a", "A", {}}, {"a", "A", Params(std::in_place)}}, {1, 1}},
+        {"different params", {{"a", "A", Params{{"1"}}}, {"a", "A", Params{{"2"}}}}, {1, 1}},
+        {"null vs text param", {{"a", "A", Params{{std::nullopt}}}, {"a", "A", Params{{"NULL"}}}}, {1, 1}},
+        {"same params thrice", {{"a", "A", Params{{"1"}}}, {"a", "A", Params{{"1"}}}, {"a", "A", Params{{"1"}}}},
+         {3}},
+        {"case counts", {{"a", "select 1", {}}, {"a", "SELECT 1", {}}}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_.path() / "data");
+        auto store = open();
+        for (const Step& s : c.steps) store->record(run(s.connection, s.sql, s.params));
+        std::vector<std::int64_t> runs;
+        for (const auto& e : store->list(std::nullopt, std::nullopt, 200)) runs.push_back(e.runs);
+        EXPECT_EQ(runs, c.runsNewestFirst);
+    }
+}
+
+TEST_F(HistoryStoreTest, FileLinesAreSortedKeysWithSlashesAsWritten) {
+    auto store = open();
+    HistoryEntry e = run("pg", "select '/path/x'", Params{{"a/b", std::nullopt}}, 1709251199999);
+    e.id = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    e.error = "boom";
+    e.rowCount.reset();
+    store->record(e);
+    EXPECT_EQ(readAll(file()),
+              R"({"connection":"pg","durationMs":5,"error":"boom","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
+              R"("params":["a/b",null],"runs":1,"source":"query","sql":"select '/path/x'",)"
+              R"("startedAt":"2024-02-29T23:59:59.999Z","truncated":false})"
+              "\n");
+    EXPECT_EQ(modeOf(file()), 0600u);
+}
+
+TEST_F(HistoryStoreTest, CapKeepsNewestAndRewritesAtTwiceTheCap) {
+    auto store = open(5);
+    for (int i = 0; i < 9; ++i) store->record(run("a", "q" + std::to_string(i)));
+    // 9 lines appended, 5 entries kept; the file is not yet at twice the cap.
+    EXPECT_EQ(fileLines(file()).size(), 9u);
+    EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 100)),
+              (std::vector<std::string>{"q8", "q7", "q6", "q5", "q4"}));
+
+    store->record(run("a", "q9"));  // line 10: rewritten to the 5 entries
+    const auto lines = fileLines(file());
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(decodeJson<HistoryEntry>(lines.front()).sql, "q5");
+    EXPECT_EQ(decodeJson<HistoryEntry>(lines.back()).sql, "q9");
+    EXPECT_EQ(modeOf(file()), 0600u);
+
+    store->record(run("a", "q10"));
+    EXPECT_EQ(fileLines(file()).size(), 6u);
+}
+
+TEST_F(HistoryStoreTest, OverlongFileIsRewrittenAtStart) {
+    {
+        auto store = open(100);
+        for (int i = 0; i < 7; ++i) store->record(run("a", "q" + std::to_string(i)));
+    }
+    auto store = open(5);
+    const auto lines = fileLines(file());
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(decodeJson<HistoryEntry>(lines.front()).sql, "q2");
+    EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 100)),
+              (std::vector<std::string>{"q6", "q5", "q4", "q3", "q2"}));
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(HistoryStoreTest, LoadKeepsEachIdOnceWhereItsLatestLinePutsIt) {
+    HistoryEntry a = run("c", "A"), b = run("c", "B");
+    HistoryEntry a2 = a;
+    a2.runs = 4;
+    ensureDirectory(dir_.path() / "data");
+    writeFileAtomically(file(), encodeJson(a) + "\n" + encodeJson(b) + "\n\n" + encodeJson(a2) + "\n");
+    auto store = open();
+    const auto listed = store->list(std::nullopt, std::nullopt, 100);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].sql, "A");
+    EXPECT_EQ(listed[0].runs, 4);
+    EXPECT_EQ(listed[1].sql, "B");
+}
+
+TEST_F(HistoryStoreTest, LastLineWithoutLineFeedKeepsItsEntry) {
+    ensureDirectory(dir_.path() / "data");
+    writeFileAtomically(file(), encodeJson(run("c", "first")));
+    open()->record(run("c", "second"));
+    EXPECT_EQ(sqlOf(open()->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"second", "first"}));
+    EXPECT_TRUE(logged_.empty());
+}
+
+TEST_F(HistoryStoreTest, DamagedFileIsMovedAsideAndReadableEntriesKept) {
+    HistoryEntry good = run("c", "select 1");
+    HistoryEntry unknownSource = run("c", "select 2");
+    std::string unknownLine = encodeJson(unknownSource);
+    unknownLine.replace(unknownLine.find("\"query\""), 7, "\"later\"");  // unknown kinds read as query
+    Json noRuns = Json::parse(encodeJson(run("c", "select 3")));
+    noRuns.erase("runs");
+    const std::string original = encodeJson(good) + "\n" + "{not json\n" + noRuns.dump() + "\n" + unknownLine +
+                                 "\n" + R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sql")";
+    ensureDirectory(dir_.path() / "data");
+    writeFileAtomically(file(), original);
+
+    auto store = open();
+    EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 100)),
+              (std::vector<std::string>{"select 2", "select 1"}));
+    const fs::path aside = dir_.path() / "data" / "history.jsonl.corrupt";
+    EXPECT_EQ(readAll(aside), original);
+    EXPECT_EQ(fileLines(file()).size(), 2u);
+    EXPECT_EQ(modeOf(file()), 0600u);
+    ASSERT_EQ(logged_.size(), 1u);
+    EXPECT_NE(logged_[0].find(file().string()), std::string::npos);
+    EXPECT_NE(logged_[0].find(aside.string()), std::string::npos);
+
+    // A second damaged file finds the first name taken.
+    store.reset();
+    std::ofstream(file(), std::ios::app) << "garbage\n";
+    store = open();
+    EXPECT_TRUE(fs::exists(dir_.path() / "data" / "history.jsonl.corrupt-2"));
+    EXPECT_EQ(store->list(std::nullopt, std::nullopt, 100).size(), 2u);
+}
+
+TEST_F(HistoryStoreTest, UnreadableFileIsMovedAsideToo) {
+    fs::create_directories(file());  // a folder where the file should be
+    auto store = open();
+    EXPECT_TRUE(store->list(std::nullopt, std::nullopt, 10).empty());
+    EXPECT_TRUE(fs::is_directory(dir_.path() / "data" / "history.jsonl.corrupt"));
+    store->record(run("c", "select 1"));
+    EXPECT_EQ(fileLines(file()).size(), 1u);
+    EXPECT_EQ(logged_.size(), 1u);
+}
+
+TEST_F(HistoryStoreTest, ListFiltersAndLimits) {
+    auto store = open();
+    store->record(run("a", "SELECT * from orders"));
+    store->record(run("b", "select 2"));
+    store->record(run("a", "update t set x = 1"));
+    store->record(run("secret", "select secret"));
+    store->record(run("a", "Select 3"));
+
+    const auto allow = [](const std::string& c) { return c != "secret"; };
+    const struct Case {
+        const char* name;
+        std::optional<std::string> connection;
+        std::optional<std::string> search;
+        std::int64_t limit;
+        HistoryStore::ConnectionFilter visible;
+        std::vector<std::string> sql;
+    } cases[] = {
+        {"all", {}, {}, 200, {}, {"Select 3", "select secret", "update t set x = 1", "select 2", "SELECT * from orders"}},
+        {"connection", "a", {}, 200, {}, {"Select 3", "update t set x = 1", "SELECT * from orders"}},
+        {"search any case, trimmed", {}, " \n SeLeCt \t", 200, {}, {"Select 3", "select secret", "select 2", "SELECT * from orders"}},
+        {"blank search filters nothing", {}, "   ", 2, {}, {"Select 3", "select secret"}},
+        {"connection and search", "a", "select", 200, {}, {"Select 3", "SELECT * from orders"}},
+        {"limit", {}, {}, 2, {}, {"Select 3", "select secret"}},
+        {"limit 0 gives the newest match", {}, "update", 0, {}, {"update t set x = 1"}},
+        {"negative limit too", "b", {}, -5, {}, {"select 2"}},
+        {"visible connections only", {}, "select", 2, allow, {"Select 3", "select 2"}},
+        {"hidden connection asked by name", "secret", {}, 200, allow, {}},
+        {"no match", "c", {}, 200, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sqlOf(store->list(c.connection, c.search, c.limit, c.visible)), c.sql);
+    }
+}
+
+TEST_F(HistoryStoreTest, DeleteRewritesWithoutTheEntry) {
+    auto store = open();
+    store->record(run("a", "one"));
+    store->record(run("a", "two"));
+    const Uuid unknown = *Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+    try {
+        store->deleteEntry(unknown);
+        ADD_FAILURE() << "deleted an unknown id";
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::NotFound);
+        EXPECT_EQ(e.message(), "no history entry E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    }
+    const Uuid first = store->list(std::nullopt, "one", 1).at(0).id;
+    store->deleteEntry(first);
+    EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"two"}));
+    ASSERT_EQ(fileLines(file()).size(), 1u);
+    EXPECT_EQ(decodeJson<HistoryEntry>(fileLines(file())[0]).sql, "two");
+    EXPECT_EQ(modeOf(file()), 0600u);
+}
+
+TEST_F(HistoryStoreTest, ClearOneConnectionOrAll) {
+    auto store = open();
+    const std::pair<const char*, const char*> runs[] = {{"a", "a1"}, {"b", "b1"}, {"a", "a2"}, {"c", "c1"}, {"b", "b2"}};
+    for (const auto& [connection, sql] : runs) store->record(run(connection, sql));
+    store->clear(std::string("a"));
+    EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"b2", "c1", "b1"}));
+    EXPECT_EQ(fileLines(file()).size(), 3u);
+    store->clear(std::nullopt);
+    EXPECT_TRUE(store->list(std::nullopt, std::nullopt, 10).empty());
+    EXPECT_EQ(readAll(file()), "");
+    EXPECT_TRUE(open()->list(std::nullopt, std::nullopt, 10).empty());
+}
+
+TEST_F(HistoryStoreTest, FailedRewriteOfDeleteIsThrownAndMemoryKeepsTheChange) {
+    auto store = open();
+    store->record(run("a", "one"));
+    // A folder in place of the file makes the atomic rename fail.
+    fs::remove(file());
+    fs::create_directories(file() / "x");
+    EXPECT_THROW(store->clear(std::nullopt), std::system_error);
+    EXPECT_TRUE(store->list(std::nullopt, std::nullopt, 10).empty());
+    store->record(run("a", "two"));  // the append fails quietly
+    EXPECT_EQ(store->list(std::nullopt, std::nullopt, 10).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tolvan
