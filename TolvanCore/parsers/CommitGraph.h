@@ -53,8 +53,15 @@ struct CommitGraph {
         bool operator==(const Lane&) const = default;
     };
 
+    // Looks hashes up by view, so a lookup makes no copy of the text.
+    struct HashText {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using Index = std::unordered_map<std::string, std::int64_t, HashText, std::equal_to<>>;
+
     std::vector<Row> rows;
-    std::unordered_map<std::string, std::int64_t> index;  // hash -> position in rows
+    Index index;  // hash -> position in rows
     std::int32_t maxWidth = 0;
     std::vector<Lane> lanes;  // open below the last row, left to right
     std::int32_t nextColor = 0;
@@ -68,7 +75,12 @@ struct CommitGraph {
     bool operator==(const CommitGraph&) const = default;
 
 private:
-    void add(std::string_view hash, std::span<const std::string> parents);
+    // Buffers one build reuses from commit to commit.
+    struct Scratch {
+        std::vector<const std::string*> kept;
+        std::vector<Lane> next;
+    };
+    void add(std::string_view hash, std::span<const std::string> parents, Scratch& scratch);
 };
 
 }  // namespace tolvan

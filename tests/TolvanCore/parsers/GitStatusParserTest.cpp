@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/json/RecordCoding.h"
 #include "tests/support/GitFixtures.h"
 
 namespace tolvan {
@@ -43,6 +44,16 @@ TEST(GitStatusParser, ReadsEveryRecordKindOfARealStatus) {
     EXPECT_EQ(status.nestedRepos, std::vector<std::string>{"nested"});
     EXPECT_FALSE(status.operation);
     EXPECT_FALSE(status.localDriversOff);
+}
+
+TEST(GitStatusParser, ANameThatIsNotUtf8IsReadableOnTheWire) {
+    // In process the record keeps git's bytes; the JSON text cannot hold
+    // them and shows the replacement character instead, never failing.
+    GitStatus status;
+    status.entries.push_back(untracked("caf\xE9-latin1.txt"));
+    const std::string wire = encodeJson(status);
+    EXPECT_NE(wire.find("caf\xEF\xBF\xBD-latin1.txt"), std::string::npos) << wire;
+    EXPECT_EQ(decodeJson<GitStatus>(wire).entries[0].path, "caf\xEF\xBF\xBD-latin1.txt");
 }
 
 TEST(GitStatusParser, ReadsConflictsAndASubmoduleThatMoved) {
@@ -98,9 +109,9 @@ TEST(GitStatusParser, ReadsHeadersAndSkipsWhatItCannotRead) {
         {"an XY of three letters", "1 .MM" + modes + "x\0", GitStatus{}},
         {"a rename at the very end", "2 R." + modes + "R100 new.txt\0",
          GitStatus{{}, {}, {}, {}, {}, {changed("new.txt", Status::Renamed, std::nullopt)}}},
-        {"a skipped rename leaves the next item", "2 RRR" + modes + "R100 new.txt\0? old.txt\0",
+        {"a skipped rename leaves the next item", "2 RRR" + modes + "R100 new.txt\0? old.txt\0"s,
          GitStatus{{}, {}, {}, {}, {}, {untracked("old.txt")}}},
-        {"a copy and an unknown letter", "2 CX" + modes + "C75 copy.txt\0orig.txt\0",
+        {"a copy and an unknown letter", "2 CX" + modes + "C75 copy.txt\0orig.txt\0"s,
          GitStatus{{}, {}, {}, {}, {}, {GitStatusEntry{"copy.txt", "orig.txt", Status::Copied, {}, false, false}}}},
         {"an unmerged record without its path", "u UU N... 1 2 3 4 a b c\0"s, GitStatus{}},
         {"records without a NUL at the end", "? a\0? b"s,
