@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <stdexcept>
 
@@ -35,6 +36,9 @@ struct Pipe {
 
 GitSandbox::GitSandbox() {
     std::filesystem::create_directories(root() / "home" / ".config");
+    // git may stop reading its input early; the write then fails with EPIPE
+    // instead of ending the test program.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 GitSandbox::Result GitSandbox::run(const std::filesystem::path& folder, const std::vector<std::string>& args,
