@@ -26,10 +26,9 @@ bool isHexDigitCharacter(std::string_view character) {
 }
 
 bool isCommitHash(std::string_view text) {
-    const auto characters = graphemeClusters(text);
-    if (characters.size() < 7 || characters.size() > 64) return false;
-    for (std::string_view c : characters)
-        if (!isHexDigitCharacter(c)) return false;
+    if (text.size() < 7 || text.size() > 64) return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "TolvanCore/records/APIError.h"
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/ErrorWording.h"
 
 namespace tolvan {
 namespace {
@@ -24,6 +25,8 @@ bool APIError::operator==(const APIError& o) const {
     return code == o.code && message == o.message && sqlstate == o.sqlstate && detail == o.detail &&
            hint == o.hint && position == o.position;
 }
+
+std::string APIError::sentence() const { return ErrorWording::finish(message); }
 
 void to_json(nlohmann::json& j, const APIError& v) { encodeRecord(j, v, kFields); }
 void from_json(const nlohmann::json& j, APIError& v) { decodeRecord(j, v, kFields, "APIError"); }

@@ -28,6 +28,10 @@ struct APIError : std::exception {
     // The box refused a key because its device was removed: access to that
     // box is revoked.
     bool isDeviceRemoved() const { return code == "device_removed"; }
+
+    // The message as a short sentence for the user (ErrorWording's finishing
+    // rule: trimmed, first letter upper case, a full stop at the end).
+    std::string sentence() const;
 };
 
 struct ErrorResponse {

@@ -32,8 +32,10 @@
 #include "TolvanCore/records/GitDirtySwitch.h"
 #include "TolvanCore/records/GitEnvironment.h"
 #include "TolvanCore/records/GitFileDiff.h"
+#include "TolvanCore/records/GitIgnoredFiles.h"
 #include "TolvanCore/records/GitLogResponse.h"
 #include "TolvanCore/records/GitPick.h"
+#include "TolvanCore/records/GitRemoteInfo.h"
 #include "TolvanCore/records/GitRepo.h"
 #include "TolvanCore/records/GitStashAction.h"
 #include "TolvanCore/records/GitStatus.h"
@@ -179,6 +181,13 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
          "POST /v1/repos/r/stashes/-1/pop", "{}"},
         {"stash action", [](RemoteClient& c) { c.stashAction("r", 0, GitStashAction::Drop, "abc"); },
          wire(GitActionResult{}), "POST /v1/repos/r/stashes/0/drop", "{\"hash\":\"abc\"}"},
+        {"stash drop without a hash sends an empty record",
+         [](RemoteClient& c) { c.stashAction("r", 2, GitStashAction::Drop, std::nullopt); }, wire(GitActionResult{}),
+         "POST /v1/repos/r/stashes/2/drop", "{}"},
+        {"remotes", [](RemoteClient& c) { c.remotes("my-repo"); }, wire(GitRemoteInfo{}),
+         "GET /v1/repos/my-repo/remotes", std::nullopt},
+        {"ignored files of an id with a space", [](RemoteClient& c) { c.ignoredFiles("my repo"); },
+         wire(GitIgnoredFiles{}), "GET /v1/repos/my%20repo/ignored", std::nullopt},
         {"create stash", [](RemoteClient& c) { c.createStash("r", std::nullopt, true); }, wire(GitActionResult{}),
          "POST /v1/repos/r/stashes", "{\"includeUntracked\":true}"},
         {"git changes wait in milliseconds",

@@ -19,7 +19,8 @@ TEST(CommitHash, RecognisesSevenToSixtyFourHexCharacters) {
     } cases[] = {
         {"abc1234", true},       {"ABCDEF0", true},           {"abc123", false},
         {std::string(64, 'f'), true}, {std::string(65, 'f'), false}, {"abc123g", false},
-        {"\xEF\xBC\xA1\xEF\xBD\x82" "c12345", true},  // fullwidth A and b
+        {"\xEF\xBC\xA1\xEF\xBD\x82" "c12345", false},  // fullwidth A and b: git reads no hash from them
+        {"HEAD", false},         {std::string(40, '0'), true},
         {"", false},             {"abc 1234", false},
     };
     for (const auto& c : cases) {
