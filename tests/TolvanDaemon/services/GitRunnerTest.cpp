@@ -156,33 +156,46 @@ TEST_F(GitRunnerTest, ASignalIsReportedAsASignal) {
     EXPECT_EQ(messageOf([&] { runner().run({"die"}, options); }), "git ended by signal 9");
 }
 
-TEST_F(GitRunnerTest, ATimeLimitEndsTheWholeProcessGroupBeforeTheSlotIsFreed) {
-    const auto pidFile = dir_ / "sleeper.pid";
-    // The shell ignores SIGTERM and so does the sleep it becomes; only
-    // SIGKILL to the whole group ends them.
-    alias("hang", "trap '' TERM; echo $$ > " + pidFile.string() + "; exec sleep 600");
-    GitRunner::Options options;
-    options.timeout = 0.5;
-    EXPECT_EQ(messageOf([&] { runner().run({"hang"}, options); }), "git gave up after 0.5 s");
-    EXPECT_EQ(GitGate::git().running(repo_), 0);
+// True once the process is gone (or a zombie waiting for the system to reap it).
+bool ended(const std::filesystem::path& pidFile) {
     std::ifstream in(pidFile);
-    pid_t sleeper = 0;
-    in >> sleeper;
-    ASSERT_GT(sleeper, 0);
-    // Killed with the group; the system reaps the orphan on its own time.
-    EXPECT_TRUE(testing::eventually([&] {
-        std::ifstream stat("/proc/" + std::to_string(sleeper) + "/stat");
-        std::string pid, comm, state;
-        return !(stat >> pid >> comm >> state) || state == "Z";
-    }));
+    pid_t pid = 0;
+    in >> pid;
+    if (pid <= 0) return false;
+    return testing::eventually([&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string id, comm, state;
+        return !(stat >> id >> comm >> state) || state == "Z";
+    });
 }
 
-TEST_F(GitRunnerTest, ALimitOfASecondOrMoreBlamesTheRemote) {
-    alias("wait", "exec sleep 600");
+TEST_F(GitRunnerTest, ATimeLimitEndsTheWholeProcessGroupBeforeTheSlotIsFreed) {
+    const auto pidFile = dir_ / "sleeper.pid";
+    alias("wait", "echo $$ > " + pidFile.string() + "; exec sleep 600");
     GitRunner::Options options;
     options.timeout = 1;
     EXPECT_EQ(messageOf([&] { runner().run({"wait"}, options); }),
               "git gave up after 1 s, the remote did not answer");
+    EXPECT_EQ(GitGate::git().running(repo_), 0);
+    EXPECT_TRUE(ended(pidFile));  // git's own child went with the group
+}
+
+TEST_F(GitRunnerTest, AGitThatIgnoresTerminationIsKilled) {
+    const auto pidFile = dir_ / "sleeper.pid";
+    const auto fake = dir_ / "stubborn-git";
+    testing::writeScript(fake, R"(case "$*" in
+  --version) echo 'git version 2.39.5' ;;
+  *"--show-origin --list"*) ;;
+  *"--absolute-git-dir"*) printf '%s\n%s\n' "$2/.git" .git ;;
+  *) trap '' TERM; sleep 600 & echo $! > )" + pidFile.string() + R"(; wait ;;
+esac
+)");
+    testing::FakeGit use(fake);
+    GitRunner::Options options;
+    options.timeout = 0.5;
+    EXPECT_EQ(messageOf([&] { runner().run({"status"}, options); }), "git gave up after 0.5 s");
+    EXPECT_EQ(GitGate::git().running(repo_), 0);
+    EXPECT_TRUE(ended(pidFile));
 }
 
 TEST_F(GitRunnerTest, AtMostFourProcessesPerCheckout) {

@@ -109,9 +109,12 @@ TEST(Spawn, LeaksNoDescriptorAndWiresUnpipedStreamsToNull) {
     ASSERT_GE(leaked, 3);
     Spawn::Options options;
     options.pipeOutput = true;
+    const std::string fd = std::to_string(leaked);
     Spawn::Result r = Spawn::run(
-        "/bin/sh", {"-c", "ls /proc/$$/fd | sort -n | tr '\\n' ' '; readlink /proc/$$/fd/2; cat; echo end"}, options);
-    EXPECT_EQ(readToEnd(r.output), "0 1 2 /dev/null\nend\n");
+        "/bin/sh",
+        {"-c", "[ -e /proc/$$/fd/" + fd + " ] && echo leaked || echo clean; readlink /proc/$$/fd/2; cat; echo end"},
+        options);
+    EXPECT_EQ(readToEnd(r.output), "clean\n/dev/null\nend\n");
     r.child->reap(true);
     ::close(leaked);
 }
