@@ -178,15 +178,37 @@ TEST_F(GitConfigCacheTest, AFailedScanIsForgottenAndTriedAgain) {
     EXPECT_EQ(calls, 2);
 }
 
+// git itself refuses a listing whose includes it follows into a cycle or
+// deeper than ten files; behind a condition that does not hold, it never
+// follows them, while the walk for the file service does.
+constexpr const char* kNotThisBranch = "includeIf.onbranch:not-this-branch.path";
+
 TEST_F(GitConfigCacheTest, FollowsIncludesOnceWithinTheLimits) {
     // a includes b, b includes a and c: a cycle and one more file.
     testing::writeText(dir_ / "a.inc", "[include]\n\tpath = b.inc\n");
     testing::writeText(dir_ / "b.inc", "[include]\n\tpath = a.inc\n\tpath = c.inc\n");
     testing::writeText(dir_ / "c.inc", "[user]\n\tname = c\n");
-    testing::git(repo_, {"config", "include.path", (dir_ / "a.inc").string()});
+    testing::git(repo_, {"config", kNotThisBranch, (dir_ / "a.inc").string()});
     GitConfigCache cache(clock_);
     EXPECT_EQ(cache.includeFiles(repo_), (std::vector<std::string>{(dir_ / "a.inc").string(), (dir_ / "b.inc").string(),
                                                                   (dir_ / "c.inc").string()}));
+}
+
+TEST_F(GitConfigCacheTest, StopsReadingOnce64FilesAreListed) {
+    std::string many = "[include]\n";
+    for (int i = 0; i < 70; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".inc";
+        many += "\tpath = " + name + "\n";
+        testing::writeText(dir_ / name, "[include]\n\tpath = deeper" + std::to_string(i) + ".inc\n");
+    }
+    testing::writeText(dir_ / "many.inc", many);
+    testing::git(repo_, {"config", kNotThisBranch, (dir_ / "many.inc").string()});
+    GitConfigCache cache(clock_);
+    const std::vector<std::string> files = cache.includeFiles(repo_);
+    EXPECT_EQ(files.size(), 71u);  // many.inc and the 70 it names; none of them is read
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) { return f.find("deeper") != std::string::npos; }),
+              0);
 }
 
 TEST_F(GitConfigCacheTest, StopsAtTenLevelsOfIncludes) {
@@ -194,7 +216,7 @@ TEST_F(GitConfigCacheTest, StopsAtTenLevelsOfIncludes) {
         testing::writeText(dir_ / ("level" + std::to_string(i) + ".inc"),
                            "[include]\n\tpath = level" + std::to_string(i + 1) + ".inc\n");
     }
-    testing::git(repo_, {"config", "include.path", (dir_ / "level0.inc").string()});
+    testing::git(repo_, {"config", kNotThisBranch, (dir_ / "level0.inc").string()});
     GitConfigCache cache(clock_);
     const std::vector<std::string> files = cache.includeFiles(repo_);
     // The repository's own include is the first level; ten levels read give

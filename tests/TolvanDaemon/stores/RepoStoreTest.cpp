@@ -11,7 +11,7 @@
 namespace tolvan {
 namespace {
 
-GitRepo repo(std::string id, std::string name) { return GitRepo{std::move(id), std::move(name), "/src/" + name, {}, {}}; }
+GitRepo repo(const std::string& id, const std::string& name) { return GitRepo{id, name, "/src/" + name, {}, {}}; }
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
