@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = commandLine.parse(arguments, std::cout, std::cerr)) return *status;
     // Before any thread exists, so every thread leaves SIGTERM and SIGINT to
-    // the daemon's graceful stop.
-    tolvan::Daemon::blockStopSignals();
+    // the daemon's graceful stop. The client commands keep the usual Ctrl-C
+    // (pair takes it over itself).
+    if (commandLine.serveChosen()) tolvan::Daemon::blockStopSignals();
     return commandLine.run(std::cerr);
 }

@@ -5,15 +5,19 @@
 // container passed in need not outlive the registration.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "TolvanDaemon/http/Fwd.h"
 #include "TolvanDaemon/server/Daemon.h"
+#include "TolvanDaemon/services/DeviceAdministration.h"
 
 namespace tolvan {
 
 class AgentSignals;
 class DaemonServices;
+class DeviceStore;
+class PairingService;
 struct GitWorktree;
 
 // GET/PUT/DELETE "projects"...
@@ -30,6 +34,17 @@ void registerStorageRoutes(RouteGroup& v1, const DaemonServices& services);
 using WorktreeSource = std::function<std::vector<GitWorktree>()>;
 void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services);
 void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees);
+
+// Pairing and device administration. On TCP: POST "pair" (a device presents
+// a code, no key needed) and GET/DELETE "devices/self" (a paired device about
+// itself). On the admin socket, under "admin": "pairings" with their long
+// poll and decisions, and "devices" to list, rename, disconnect and remove.
+// Nothing on the agent socket. `setups` gives the running box's setup links.
+void registerDeviceRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services,
+                          SetupLinks setups);
+void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairing,
+                           std::shared_ptr<DeviceStore> devices);
+void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration);
 
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);

@@ -101,6 +101,11 @@ void runServe(const ServeOptions& options) {
     Daemon daemon(options.host, options.port, services.devices);
     daemon.addRoutes(
         [services](Daemon::Listener listener, RouteGroup& v1) { registerBoxRoutes(listener, v1, services); });
+    // The setup links name the daemon's own listener, which outlives its routers.
+    daemon.addRoutes([services, &daemon](Daemon::Listener listener, RouteGroup& v1) {
+        registerDeviceRoutes(listener, v1, services,
+                             [&daemon](const std::string& secret) { return daemon.setups(secret); });
+    });
     daemon.tcp = plan.tcp;
 
     for (const auto& text : plan.transportLines) printErrorLine(text);

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/records/APIError.h"
+#include "TolvanDaemon/cli/DeviceCLI.h"
 
 namespace tolvan {
 namespace {
@@ -46,6 +48,11 @@ std::string SocketLookup::requireAdminSocket(const std::string& path) {
     return path;
 }
 
+std::unique_ptr<RemoteClient> SocketLookup::adminClient(const std::optional<std::string>& socket,
+                                                       const std::string& data, const Environment& environment) {
+    return socketClient(requireAdminSocket(adminSocketPath(socket, data, environment)));
+}
+
 int reportFailure(const std::function<void()>& body, std::ostream& err) {
     std::string message;
     try {
@@ -53,6 +60,8 @@ int reportFailure(const std::function<void()>& body, std::ostream& err) {
         return 0;
     } catch (const CommandFailure& failure) {
         message = failure.what();
+    } catch (const DeviceCLI::Failure& failure) {
+        message = failure.message();
     } catch (const APIError& error) {
         message = error.message;
     }

@@ -5,12 +5,15 @@
 // report a failure. Pure functions over what they are given; any thread.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
 namespace tolvan {
+
+class RemoteClient;
 
 // A failure a client command reports to the user as its own sentence.
 class CommandFailure : public std::runtime_error {
@@ -35,10 +38,15 @@ struct SocketLookup {
     // that shows at the first request); else a CommandFailure saying how to
     // start a box.
     static std::string requireAdminSocket(const std::string& path);
+
+    // A client of the admin socket found as above, checked to exist; no
+    // request is sent yet.
+    static std::unique_ptr<RemoteClient> adminClient(const std::optional<std::string>& socket, const std::string& data,
+                                                     const Environment& environment = processEnvironment());
 };
 
-// Runs the body of an administration command. A CommandFailure or an
-// APIError is written to `err` as a line feed, "tolvand: ", the message and
+// Runs the body of an administration command. A CommandFailure, a
+// DeviceCLI::Failure or an APIError is written to `err` as a line feed, "tolvand: ", the message and
 // a line feed, and gives exit status 1; any other error passes on.
 int reportFailure(const std::function<void()>& body, std::ostream& err);
 

@@ -14,7 +14,21 @@ struct TolvandCommandLine::Impl {
     CLI::App root{"tolvanbox daemon", "tolvand"};
     CLI::App* serve = nullptr;
     CLI::App* notify = nullptr;
+    CLI::App* pair = nullptr;
+    CLI::App* devices = nullptr;
+    std::vector<CLI::App*> deviceActions;
 };
+
+namespace {
+
+// The `Socket` options that `pair` and every `devices` subcommand carry.
+void addSocketOptions(CLI::App* command, std::optional<std::string>& socket, std::string& data) {
+    command->add_option("--socket", socket,
+                        "the box's admin unix socket (or TOLVAN_SOCKET). default <data>/sock/tolvand.sock");
+    command->add_option("--data", data, "data directory of the box, only to find its socket")->capture_default_str();
+}
+
+}  // namespace
 
 std::string TolvandCommandLine::versionText() {
     return VersionMismatch::describe(TolvanProtocol::appVersion(), TolvanProtocol::level);
@@ -57,6 +71,38 @@ TolvandCommandLine::TolvandCommandLine() : impl_(std::make_unique<Impl>()) {
         ->capture_default_str();
     // A hook may append words of its own; they are taken and ignored.
     notify->add_option("appended", notify_.appended)->group("");
+
+    pair_.data = serve_.data;
+    CLI::App* pair = root.add_subcommand(
+        "pair", "pair a device with a running box: a one-time code as a qr, then confirm the device here");
+    impl_->pair = pair;
+    addSocketOptions(pair, pair_.socket, pair_.data);
+    pair->add_option("--name", pair_.name, "a name to suggest to the device");
+    pair->add_flag("--yes", pair_.yes, "allow the device without asking (scripts)");
+    pair->add_flag("--no-qr", pair_.noQr, "no qr code, only the code and the link");
+
+    devices_.data = serve_.data;
+    CLI::App* devices = root.add_subcommand("devices", "the paired devices: list, rename, disconnect, remove");
+    impl_->devices = devices;
+    devices->require_subcommand(0, 1);
+    using Action = DevicesCommandOptions::Action;
+    const auto action = [this, devices](const char* name, const char* about, Action chosen) {
+        CLI::App* command = devices->add_subcommand(name, about);
+        addSocketOptions(command, devices_.socket, devices_.data);
+        command->callback([this, chosen] { devices_.action = chosen; });
+        impl_->deviceActions.push_back(command);
+        return command;
+    };
+    action("list", "every paired device", Action::List);
+    CLI::App* rename = action("rename", "give a device another name", Action::Rename);
+    rename->add_option("device", devices_.device, "its id or its name")->required();
+    rename->add_option("name", devices_.name, "the new name")->required();
+    action("disconnect", "close its connections now (it may connect again)", Action::Disconnect)
+        ->add_option("device", devices_.device, "its id or its name")
+        ->required();
+    action("remove", "revoke its key: refused from now on, it has to pair again", Action::Remove)
+        ->add_option("device", devices_.device, "its id or its name")
+        ->required();
 }
 
 TolvandCommandLine::~TolvandCommandLine() = default;
@@ -72,13 +118,21 @@ std::optional<int> TolvandCommandLine::parse(const std::vector<std::string>& arg
                                   return c->get_name() == args[0];
                               });
     if (!rootAsked && !namesCommand) args.insert(args.begin(), "serve");
+    // `devices` alone, or with options only, lists.
+    if (args[0] == "devices") {
+        const bool namesAction =
+            args.size() > 1 && (args[1] == "--help" || args[1] == "-h" ||
+                                std::any_of(impl_->deviceActions.begin(), impl_->deviceActions.end(),
+                                            [&](const CLI::App* c) { return c->get_name() == args[1]; }));
+        if (!namesAction) args.insert(args.begin() + 1, "list");
+    }
 
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         impl_->root.parse(reversed);
         if (notifyChosen())
             notify_.validate();
-        else
+        else if (serveChosen())
             serve_.validate();
     } catch (const CLI::ParseError& e) {
         const int status = impl_->root.exit(e, out, err);
@@ -91,10 +145,21 @@ std::optional<int> TolvandCommandLine::parse(const std::vector<std::string>& arg
 }
 
 bool TolvandCommandLine::notifyChosen() const { return impl_->notify->parsed(); }
+bool TolvandCommandLine::pairChosen() const { return impl_->pair->parsed(); }
+bool TolvandCommandLine::devicesChosen() const { return impl_->devices->parsed(); }
+bool TolvandCommandLine::serveChosen() const { return !notifyChosen() && !pairChosen() && !devicesChosen(); }
 
 int TolvandCommandLine::run(std::ostream& err) {
     // notify writes its own one-line reports.
     if (notifyChosen()) return NotifyCommand::run(notify_, printOut, err);
+    if (pairChosen() || devicesChosen()) {
+        try {
+            return pairChosen() ? PairCommand::run(pair_, err) : DevicesCommand::run(devices_, printOut, err);
+        } catch (const std::exception& e) {
+            err << "tolvand: " << e.what() << "\n" << std::flush;
+            return kFailure;
+        }
+    }
     try {
         runServe(serve_);
         return 0;

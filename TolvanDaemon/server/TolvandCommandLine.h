@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "TolvanDaemon/cli/DevicesCommand.h"
 #include "TolvanDaemon/cli/NotifyCommand.h"
+#include "TolvanDaemon/cli/PairCommand.h"
 #include "TolvanDaemon/server/ServeCommand.h"
 
 namespace tolvan {
@@ -33,11 +35,18 @@ public:
     // The chosen command's options, after parse.
     const ServeOptions& serveOptions() const { return serve_; }
     const NotifyOptions& notifyOptions() const { return notify_; }
-    // Whether parse chose `notify` rather than serve.
+    const PairCommandOptions& pairOptions() const { return pair_; }
+    const DevicesCommandOptions& devicesOptions() const { return devices_; }
+    // Which command parse chose; serve when none of the others.
     bool notifyChosen() const;
+    bool pairChosen() const;
+    bool devicesChosen() const;
+    bool serveChosen() const;
 
     // Runs the chosen command and answers the exit status; a failure is
-    // reported on `err` as "tolvand: " and its message.
+    // reported on `err` as "tolvand: " and its message. `pair` and `devices`
+    // write to the process's standard output; `pair` reads its input and
+    // watches Ctrl-C (status 130).
     int run(std::ostream& err);
 
     static std::string versionText();
@@ -47,6 +56,8 @@ private:
     std::unique_ptr<Impl> impl_;
     ServeOptions serve_;
     NotifyOptions notify_;
+    PairCommandOptions pair_;
+    DevicesCommandOptions devices_;
 };
 
 }  // namespace tolvan

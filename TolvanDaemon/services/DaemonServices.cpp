@@ -11,6 +11,7 @@
 #include "TolvanDaemon/services/AgentQueryLog.h"
 #include "TolvanDaemon/services/AgentSignals.h"
 #include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/services/PairingService.h"
 #include "TolvanDaemon/services/RemoteWriteLog.h"
 #include "TolvanDaemon/services/SecretStores.h"
 #include "TolvanDaemon/services/StorageService.h"
@@ -86,6 +87,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       projects(makeProjects(dataDir, *investigations)),
       storage(makeStorage()),
-      signals(std::make_shared<AgentSignals>()) {}
+      signals(std::make_shared<AgentSignals>()),
+      pairing(std::make_shared<PairingService>(devices, SystemClock::shared())) {}
 
 }  // namespace tolvan

@@ -20,6 +20,7 @@ class AgentQueryLog;
 class AgentSignals;
 class DeviceStore;
 class InvestigationStore;
+class PairingService;
 class ProjectStore;
 class SecretStore;
 class StorageService;
@@ -46,6 +47,7 @@ public:
     const std::shared_ptr<ProjectStore> projects;
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
+    const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
 };
 
 }  // namespace tolvan

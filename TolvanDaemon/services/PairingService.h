@@ -103,6 +103,9 @@ public:
     // Observers are told, without detail, after a change; never removed.
     void observe(std::function<void()> observer);
 
+    // The clock the waits run on; callers take "now" from it too.
+    const Clock& clock() const { return clock_; }
+
     // The name a redeeming device gets: its proposal cleaned, else its kind's label.
     static std::string deviceName(std::string_view proposed, DeviceKind kind);
 

@@ -22,7 +22,14 @@ RunningBox::RunningBox(Registration registration, const std::function<void(const
     daemon = std::make_unique<Daemon>("127.0.0.1", 0, services->devices);
     daemon->socketPath = (dir / "sock" / "tolvand.sock").string();
     daemon->agentSocketPath = (dir / "sock" / "agent.sock").string();
-    if (!registration) registration = registerBoxRoutes;
+    if (!registration) {
+        // The box's whole route set, as tolvand serves it.
+        registration = [this](Daemon::Listener listener, RouteGroup& v1, const DaemonServices& box) {
+            registerBoxRoutes(listener, v1, box);
+            registerDeviceRoutes(listener, v1, box,
+                                 [this](const std::string& secret) { return daemon->setups(secret); });
+        };
+    }
     daemon->addRoutes([this, registration](Daemon::Listener listener, RouteGroup& v1) {
         registration(listener, v1, *services);
     });

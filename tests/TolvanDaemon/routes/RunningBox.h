@@ -15,7 +15,8 @@ namespace tolvan::testing {
 
 // A real daemon on a fresh data folder: TCP on a free loopback port, both
 // sockets in the folder, one paired device ("Pad") whose key `key` is. The
-// routes come from `registration`, the box's own families by default; `prepare`
+// routes come from `registration`, the box's own families (device routes
+// included) by default; `prepare`
 // may write files into the data folder before the services read it.
 class RunningBox {
 public:

@@ -56,6 +56,76 @@ TEST(TolvandCommandLine, ParsesServeAsTheDefault) {
     }
 }
 
+TEST(TolvandCommandLine, ParsesPairAndTheDeviceCommands) {
+    const std::string defaultData = Daemon::defaultDataDirectory().string();
+    using Action = DevicesCommandOptions::Action;
+    const struct {
+        std::vector<std::string> args;
+        std::optional<int> status;
+        const char* chosen;  // "pair" or "devices" when parsed
+        PairCommandOptions pair;
+        DevicesCommandOptions devices;
+    } cases[] = {
+        {{"pair"}, std::nullopt, "pair", {.data = defaultData}, {}},
+        {{"pair", "--yes", "--no-qr", "--name", "Kitchen iPad", "--socket", "/s/a.sock", "--data", "/d"},
+         std::nullopt,
+         "pair",
+         {.socket = "/s/a.sock", .data = "/d", .name = "Kitchen iPad", .yes = true, .noQr = true},
+         {}},
+        {{"pair", "extra"}, TolvandCommandLine::kUsage, "", {}, {}},
+        {{"pair", "--help"}, 0, "", {}, {}},
+        {{"devices"}, std::nullopt, "devices", {}, {.action = Action::List, .data = defaultData}},
+        {{"devices", "--socket", "/s"}, std::nullopt, "devices", {}, {.socket = "/s", .data = defaultData}},
+        {{"devices", "list", "--data", "/d"}, std::nullopt, "devices", {}, {.data = "/d"}},
+        {{"devices", "rename", "My Pad", "Kitchen"},
+         std::nullopt,
+         "devices",
+         {},
+         {.action = Action::Rename, .data = defaultData, .device = "My Pad", .name = "Kitchen"}},
+        {{"devices", "disconnect", "a1"},
+         std::nullopt,
+         "devices",
+         {},
+         {.action = Action::Disconnect, .data = defaultData, .device = "a1"}},
+        {{"devices", "remove", "--socket", "/s", "a1"},
+         std::nullopt,
+         "devices",
+         {},
+         {.action = Action::Remove, .socket = "/s", .data = defaultData, .device = "a1"}},
+        {{"devices", "remove"}, TolvandCommandLine::kUsage, "", {}, {}},
+        {{"devices", "rename", "a1"}, TolvandCommandLine::kUsage, "", {}, {}},
+        {{"devices", "forget", "a1"}, TolvandCommandLine::kUsage, "", {}, {}},
+        {{"devices", "--help"}, 0, "", {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        TolvandCommandLine commandLine;
+        std::ostringstream out, err;
+        EXPECT_EQ(commandLine.parse(c.args, out, err), c.status) << err.str();
+        if (c.status) continue;
+        EXPECT_FALSE(commandLine.serveChosen());
+        EXPECT_EQ(commandLine.pairChosen(), std::string(c.chosen) == "pair");
+        EXPECT_EQ(commandLine.devicesChosen(), std::string(c.chosen) == "devices");
+        if (commandLine.pairChosen()) {
+            const PairCommandOptions& got = commandLine.pairOptions();
+            EXPECT_EQ(got.socket, c.pair.socket);
+            EXPECT_EQ(got.data, c.pair.data);
+            EXPECT_EQ(got.name, c.pair.name);
+            EXPECT_EQ(got.yes, c.pair.yes);
+            EXPECT_EQ(got.noQr, c.pair.noQr);
+        } else {
+            const DevicesCommandOptions& got = commandLine.devicesOptions();
+            EXPECT_EQ(got.action, c.devices.action);
+            EXPECT_EQ(got.socket, c.devices.socket);
+            EXPECT_EQ(got.data, c.devices.data);
+            EXPECT_EQ(got.device, c.devices.device);
+            EXPECT_EQ(got.name, c.devices.name);
+        }
+    }
+}
+
 TEST(TolvandCommandLine, VersionAndValidationTexts) {
     TolvandCommandLine commandLine;
     std::ostringstream out, err;

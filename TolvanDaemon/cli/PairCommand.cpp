@@ -1,0 +1,98 @@
+#include "TolvanDaemon/cli/PairCommand.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <mutex>
+
+#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/cli/DeviceCLI.h"
+#include "TolvanDaemon/cli/InterruptWatch.h"
+#include "TolvanDaemon/cli/RemoteDeviceAdminClient.h"
+#include "TolvanDaemon/server/ServeCommand.h"
+
+namespace tolvan {
+namespace {
+
+// The id of the pairing this command opened, shared by the flow (which
+// writes it once the box has answered) and the Ctrl-C handler.
+class PairingCell {
+public:
+    void set(const std::string& id) {
+        std::scoped_lock lock(mutex_);
+        id_ = id;
+    }
+    std::optional<std::string> get() const {
+        std::scoped_lock lock(mutex_);
+        return id_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::optional<std::string> id_;
+};
+
+}  // namespace
+
+bool PairCommand::colorWanted(bool outputIsTerminal, const SocketLookup::Environment& environment) {
+    return outputIsTerminal && !environment("NO_COLOR");
+}
+
+std::optional<std::string> PairCommand::readStandardInputLine() {
+    std::string line;
+    if (!std::getline(std::cin, line)) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+int PairCommand::run(const PairCommandOptions& options, std::ostream& err) {
+    const SocketLookup::Environment environment = SocketLookup::processEnvironment();
+    const Io io{.out = printOut,
+                .readLine = readStandardInputLine,
+                .color = colorWanted(::isatty(STDOUT_FILENO) == 1, environment),
+                .environment = environment};
+    return run(options, io, err, /*watchInterrupt=*/true);
+}
+
+int PairCommand::run(const PairCommandOptions& options, const Io& io, std::ostream& err, bool watchInterrupt) {
+    PairingCell cell;
+    std::unique_ptr<RemoteClient> client;
+    // Declared after the client, so the watch ends before the client goes.
+    std::unique_ptr<InterruptWatch> watch;
+    return reportFailure(
+        [&] {
+            // Until the client stands, Ctrl-C ends the process as usual.
+            client = SocketLookup::adminClient(options.socket, options.data, io.environment);
+            if (watchInterrupt) {
+                watch = std::make_unique<InterruptWatch>([&cell, &client, out = io.out] {
+                    // The flow is not waited for: wherever it is, the process ends here.
+                    if (const std::optional<std::string> id = cell.get()) {
+                        try {
+                            client->cancelPairing(*id);
+                        } catch (const std::exception&) {
+                            // A box that is gone has no pairing left to cancel.
+                        }
+                    }
+                    out(kStoppedText);
+                    std::_Exit(kInterrupted);
+                });
+            }
+            RemoteDeviceAdminClient admin(*client);
+            DeviceCLI cli(
+                admin, [&io](const std::string& line) { io.out(line + "\n"); },
+                [&io](const std::string& prompt) {
+                    io.out(prompt);
+                    return io.readLine();
+                },
+                SystemClock::shared());
+            const DeviceCLI::PairOptions pairOptions{
+                .nameHint = options.name, .yes = options.yes, .qr = !options.noQr, .color = io.color};
+            cli.pair(pairOptions, [&cell](const std::string& id) { cell.set(id); });
+        },
+        err);
+}
+
+}  // namespace tolvan

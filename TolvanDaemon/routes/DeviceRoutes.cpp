@@ -1,0 +1,136 @@
+#include <charconv>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "TolvanCore/io/Clock.h"
+#include "TolvanCore/records/PairedDevice.h"
+#include "TolvanCore/records/Pairing.h"
+#include "TolvanCore/records/PairingMessages.h"
+#include "TolvanCore/records/PairingOffer.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/services/DaemonServices.h"
+#include "TolvanDaemon/services/DeviceAdministration.h"
+#include "TolvanDaemon/services/PairingService.h"
+#include "TolvanDaemon/stores/DeviceStore.h"
+
+namespace tolvan {
+namespace {
+
+Response noContent() { return Response{.status = 204}; }
+
+// The "wait" query item in milliseconds; a missing or non-integer one means
+// no wait.
+std::chrono::milliseconds waitParameter(const RequestContext& context) {
+    const std::optional<std::string> text = context.query("wait");
+    if (!text) return std::chrono::milliseconds{0};
+    long long value = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error != std::errc{} || stop != end) return std::chrono::milliseconds{0};
+    return std::chrono::milliseconds{value};
+}
+
+// The device a request carries the key of; none for any other caller.
+std::optional<std::string> deviceOf(const RequestContext& context) {
+    const auto& principal = context.principal();
+    if (!principal || !principal->isDevice()) return std::nullopt;
+    return principal->id;
+}
+
+}  // namespace
+
+void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairing,
+                           std::shared_ptr<DeviceStore> devices) {
+    // The one route a caller without a key reaches: it presents a code and
+    // waits for the box's owner to decide.
+    v1.post("/pair", [pairing](RequestContext& context) {
+        const auto redeem = decodeBody<PairRedeem>(context);
+        const auto& remote = context.remoteAddress();
+        const std::string peer = remote && !remote->isUnix() && !remote->ip.empty() ? remote->ip : "unknown";
+        return jsonResponse(pairing->redeem(redeem, peer, pairing->clock().now(), context.stopToken()));
+    });
+
+    v1.get("/devices/self", [devices](RequestContext& context) {
+        const std::optional<std::string> id = deviceOf(context);
+        std::optional<PairedDevice> device = id ? devices->device(*id) : std::nullopt;
+        if (!device) throw DaemonError::invalid("only a paired device has an entry here");
+        return jsonResponse(*device);
+    });
+
+    // The device leaves: this connection stays open so the answer reaches it.
+    v1.del("/devices/self", [pairing, devices](RequestContext& context) {
+        const std::optional<std::string> id = deviceOf(context);
+        if (!id) throw DaemonError::invalid("only a paired device can leave the box");
+        devices->remove(*id, pairing->clock().now(), context.connection());
+        return noContent();
+    });
+}
+
+void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration) {
+    admin.post("/pairings", [administration](RequestContext& context) {
+        // No body, or one that is no NewPairing, asks for a pairing without a name hint.
+        NewPairing request;
+        try {
+            request = decodeJson<NewPairing>(context.body());
+        } catch (const DecodeError&) {
+            request = NewPairing{};
+        }
+        return jsonResponse(administration->createPairing(request));
+    });
+
+    admin.get("/pairings/:id", [administration](RequestContext& context) {
+        return jsonResponse(administration->pairingStatus(context.pathParam("id"), context.query("seen"),
+                                                          waitParameter(context), context.stopToken()));
+    });
+
+    admin.post("/pairings/:id/approve", [administration](RequestContext& context) {
+        return jsonResponse(administration->approve(context.pathParam("id")));
+    });
+
+    admin.post("/pairings/:id/deny", [administration](RequestContext& context) {
+        administration->deny(context.pathParam("id"));
+        return noContent();
+    });
+
+    admin.del("/pairings/:id", [administration](RequestContext& context) {
+        administration->cancel(context.pathParam("id"));
+        return noContent();
+    });
+
+    admin.get("/devices", [administration](RequestContext&) { return jsonResponse(administration->devices()); });
+
+    admin.patch("/devices/:id", [administration](RequestContext& context) {
+        const auto rename = decodeBody<DeviceRename>(context);
+        return jsonResponse(administration->rename(context.pathParam("id"), rename.name));
+    });
+
+    admin.post("/devices/:id/disconnect", [administration](RequestContext& context) {
+        administration->disconnect(context.pathParam("id"));
+        return noContent();
+    });
+
+    admin.del("/devices/:id", [administration](RequestContext& context) {
+        administration->remove(context.pathParam("id"));
+        return noContent();
+    });
+}
+
+void registerDeviceRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services,
+                          SetupLinks setups) {
+    switch (listener) {
+        case Daemon::Listener::Tcp: registerPairingRoutes(v1, services.pairing, services.devices); break;
+        case Daemon::Listener::Admin: {
+            RouteGroup admin = v1.group("/admin");
+            registerAdminRoutes(admin, std::make_shared<DeviceAdministration>(services.pairing, services.devices,
+                                                                             std::move(setups)));
+            break;
+        }
+        case Daemon::Listener::Agent: break;
+    }
+}
+
+}  // namespace tolvan

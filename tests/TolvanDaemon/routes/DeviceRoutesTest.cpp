@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <variant>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/records/DeviceKey.h"
+#include "TolvanCore/records/PairedDevice.h"
+#include "TolvanCore/records/Pairing.h"
+#include "TolvanCore/records/PairingMessages.h"
+#include "TolvanCore/records/PairingOffer.h"
+#include "TolvanDaemon/stores/DeviceStore.h"
+#include "tests/TolvanDaemon/routes/RunningBox.h"
+
+namespace tolvan {
+namespace {
+
+using testing::HttpAnswer;
+using testing::HttpTestClient;
+using testing::RunningBox;
+using Door = RunningBox::Door;
+
+constexpr const char* kPad = "00000000000000a1";
+
+std::string errorOf(const HttpAnswer& answer) {
+    const Json body = parseJson(answer.body);
+    return body["error"]["code"].get<std::string>() + ": " + body["error"]["message"].get<std::string>();
+}
+
+std::string bearer(const std::string& key) { return "Authorization: Bearer " + key + "\r\n"; }
+
+// Beside "Pad" (whose key the box hands out): two devices whose names differ
+// only in case, one named like Pad's id, and one with a space in its name.
+void moreDevices(const std::filesystem::path& data) {
+    auto content = decodeJson<DeviceStore::FileContent>(*readFileIfExists(data / "devices.json", 1 << 20));
+    const auto add = [&](const char* id, const char* name) {
+        content.devices.push_back({.id = id, .name = name, .kind = DeviceKind::Iphone,
+                                   .keyHash = DeviceStore::keyHash(DeviceKey::make(id)), .pairedAt = Timestamp{0}});
+    };
+    add("00000000000000b1", "iPad");
+    add("00000000000000b2", "ipad");
+    add("00000000000000b3", kPad);
+    add("00000000000000b4", "My Phone");
+    writeFileAtomically(data / "devices.json", encodeJson(content, true));
+}
+
+// A device without a key presents `code` over TCP and waits for the answer.
+std::future<HttpAnswer> redeemLater(std::uint16_t port, const std::string& code, const char* name = "Phone") {
+    const std::string body = encodeJson(PairRedeem{.code = code, .name = name, .kind = DeviceKind::Iphone});
+    return std::async(std::launch::async,
+                      [port, body] { return HttpTestClient::tcp(port).request("POST", "/v1/pair", body); });
+}
+
+class DeviceRoutesTest : public ::testing::Test {
+protected:
+    PairingOffer openPairing(std::string_view body = {}) {
+        const HttpAnswer answer = box.request(Door::Admin, "POST", "/v1/admin/pairings", body);
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        return decodeJson<PairingOffer>(answer.body);
+    }
+
+    // Follows a pairing until it no longer waits for a device.
+    Pairing pollPastWaiting(const std::string& id) {
+        for (;;) {
+            const HttpAnswer answer =
+                box.request(Door::Admin, "GET", "/v1/admin/pairings/" + id + "?seen=waiting&wait=30000");
+            Pairing pairing = decodeJson<Pairing>(answer.body);
+            if (!std::holds_alternative<Pairing::Waiting>(pairing.state)) return pairing;
+        }
+    }
+
+    RunningBox box{{}, moreDevices};
+};
+
+TEST_F(DeviceRoutesTest, RefusalsAndRoutesThatAreNotThere) {
+    struct Case {
+        const char* name;
+        Door door;
+        bool withKey;
+        const char* method;
+        const char* target;
+        const char* body;
+        int status;
+        const char* error;  // "code: message", or "" for no body to check
+    } cases[] = {
+        {"pairing is for tcp only", Door::Admin, false, "POST", "/v1/pair", "{}", 404, ""},
+        {"devices/self is for tcp only", Door::Admin, false, "GET", "/v1/devices/self", "", 404, ""},
+        {"admin routes are not on tcp", Door::Device, true, "GET", "/v1/admin/devices", "", 404, ""},
+        {"nor on the agent socket", Door::Agent, false, "GET", "/v1/admin/devices", "", 404, ""},
+        {"devices/self needs a key", Door::Device, false, "GET", "/v1/devices/self", "", 401,
+         "unauthorized: missing or wrong key"},
+        {"a redeem that is no PairRedeem", Door::Device, false, "POST", "/v1/pair", R"({"code":1})", 400, ""},
+        {"a code that matches nothing", Door::Device, false, "POST", "/v1/pair",
+         R"({"code":"ABCD2345","name":"x","kind":"ipad"})", 401,
+         "pairing_invalid: no pairing with this code: it was used, it expired or it is mistyped. make a new one on "
+         "the box"},
+        {"an unknown pairing", Door::Admin, false, "GET", "/v1/admin/pairings/0123456789abcdef?wait=10", "", 404,
+         "not_found: no pairing 0123456789abcdef"},
+        {"approving an unknown pairing", Door::Admin, false, "POST", "/v1/admin/pairings/0123456789abcdef/approve", "",
+         400, "invalid: no device waits for this pairing"},
+        {"denying an unknown pairing changes nothing", Door::Admin, false, "POST",
+         "/v1/admin/pairings/0123456789abcdef/deny", "", 204, ""},
+        {"cancelling an unknown pairing changes nothing", Door::Admin, false, "DELETE",
+         "/v1/admin/pairings/0123456789abcdef", "", 204, ""},
+        {"renaming nobody", Door::Admin, false, "PATCH", "/v1/admin/devices/nobody", R"({"name":"x"})", 404,
+         "not_found: no device nobody"},
+        {"a name that cleans to nothing", Door::Admin, false, "PATCH", "/v1/admin/devices/Pad",
+         "{\"name\":\" \\u0007 \"}", 400, "invalid: a device needs a name"},
+        {"a rename without a name", Door::Admin, false, "PATCH", "/v1/admin/devices/Pad", "{}", 400, ""},
+        {"two devices answer to the name", Door::Admin, false, "PATCH", "/v1/admin/devices/IPAD", R"({"name":"x"})",
+         400, "invalid: 2 devices are called IPAD, use the id"},
+        {"disconnecting nobody", Door::Admin, false, "POST", "/v1/admin/devices/nobody/disconnect", "", 404,
+         "not_found: no device nobody"},
+        {"removing by an ambiguous name removes nothing", Door::Admin, false, "DELETE", "/v1/admin/devices/ipad", "",
+         400, "invalid: 2 devices are called ipad, use the id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpAnswer answer =
+            c.door == Door::Device && !c.withKey
+                ? HttpTestClient::tcp(box.port).request(c.method, c.target, c.body)
+                : box.request(c.door, c.method, c.target, c.body);
+        EXPECT_EQ(answer.status, c.status) << answer.body;
+        if (*c.error) {
+            EXPECT_EQ(errorOf(answer), c.error);
+        } else if (c.status == 404 || c.status == 204) {
+            EXPECT_EQ(answer.body, "");
+        }
+    }
+    EXPECT_EQ(box.services->devices->devices().size(), 5u);
+}
+
+TEST_F(DeviceRoutesTest, DeviceNamesAreResolvedAfterDecoding) {
+    const HttpAnswer byName = box.request(Door::Admin, "PATCH", "/v1/admin/devices/my%20phone", R"({"name":"Old"})");
+    ASSERT_EQ(byName.status, 200) << byName.body;
+    EXPECT_EQ(decodeJson<PairedDevice>(byName.body).id, "00000000000000b4");
+    EXPECT_EQ(decodeJson<PairedDevice>(byName.body).name, "Old");
+
+    // An id wins over a device that bears the id as its name.
+    const HttpAnswer byId = box.request(Door::Admin, "PATCH", std::string("/v1/admin/devices/") + kPad,
+                                        R"({"name":"  Tablet  "})");
+    ASSERT_EQ(byId.status, 200) << byId.body;
+    EXPECT_EQ(decodeJson<PairedDevice>(byId.body).id, kPad);
+    EXPECT_EQ(decodeJson<PairedDevice>(byId.body).name, "Tablet");
+
+    const auto list = decodeJson<DeviceList>(box.request(Door::Admin, "GET", "/v1/admin/devices").body);
+    ASSERT_EQ(list.devices.size(), 5u);
+    EXPECT_EQ(list.devices[0].id, kPad);
+    EXPECT_EQ(list.devices[0].name, "Tablet");
+    EXPECT_EQ(list.devices[4].name, "Old");
+}
+
+TEST_F(DeviceRoutesTest, APairingIsOfferedRedeemedAndApproved) {
+    const PairingOffer plain = openPairing();
+    EXPECT_EQ(plain.pairing.nameHint, std::nullopt);
+    const PairingOffer offer = openPairing(R"({"nameHint":"  Kitchen  "})");
+    EXPECT_EQ(offer.pairing.nameHint, "Kitchen");
+    EXPECT_TRUE(std::holds_alternative<Pairing::Waiting>(offer.pairing.state));
+    EXPECT_EQ(offer.boxName, "Box");
+    ASSERT_EQ(offer.links.size(), 1u);
+    EXPECT_EQ(offer.links[0].url, "http://127.0.0.1:" + std::to_string(box.port) + "/");
+    EXPECT_EQ(offer.links[0].code, offer.pairing.secret);
+    EXPECT_EQ(offer.links[0].pin, std::nullopt);
+
+    const std::string path = "/v1/admin/pairings/" + offer.pairing.id;
+    // Without a state seen, or with one that does not stand, a poll answers at once.
+    for (const char* query : {"?wait=5000", "?seen=redeemed&wait=5000", "?seen=waiting&wait=0", "?seen=waiting&wait=x",
+                              "?seen=waiting&wait=-5"}) {
+        SCOPED_TRACE(query);
+        const HttpAnswer answer = box.request(Door::Admin, "GET", path + query);
+        ASSERT_EQ(answer.status, 200);
+        EXPECT_EQ(decodeJson<Pairing>(answer.body), offer.pairing);
+    }
+
+    auto device = redeemLater(box.port, offer.pairing.secret);
+    const Pairing redeemed = pollPastWaiting(offer.pairing.id);
+    EXPECT_EQ(redeemed.state, (Pairing::State{Pairing::Redeemed{"Phone", DeviceKind::Iphone, "127.0.0.1"}}));
+
+    const HttpAnswer approved = box.request(Door::Admin, "POST", path + "/approve");
+    ASSERT_EQ(approved.status, 200) << approved.body;
+    const auto added = decodeJson<PairedDevice>(approved.body);
+    EXPECT_EQ(added.name, "Phone");
+    EXPECT_EQ(added.kind, DeviceKind::Iphone);
+
+    const HttpAnswer granted = device.get();
+    ASSERT_EQ(granted.status, 200) << granted.body;
+    const auto grant = decodeJson<PairGranted>(granted.body);
+    EXPECT_EQ(grant.deviceID, added.id);
+    EXPECT_EQ(grant.name, "Phone");
+    EXPECT_EQ(grant.boxName, "Box");
+
+    const HttpAnswer after = box.request(Door::Admin, "GET", path + "?seen=redeemed&wait=30000");
+    EXPECT_EQ(decodeJson<Pairing>(after.body).state, (Pairing::State{Pairing::Approved{added.id, "Phone"}}));
+
+    const HttpAnswer self = HttpTestClient::tcp(box.port).request("GET", "/v1/devices/self", {}, bearer(grant.key));
+    ASSERT_EQ(self.status, 200) << self.body;
+    EXPECT_EQ(decodeJson<PairedDevice>(self.body).id, added.id);
+    // The code is used up.
+    EXPECT_EQ(redeemLater(box.port, offer.pairing.secret).get().status, 401);
+}
+
+TEST_F(DeviceRoutesTest, DeniedAndCancelledPairingsLetNobodyIn) {
+    const PairingOffer denied = openPairing();
+    auto device = redeemLater(box.port, denied.pairing.code);
+    pollPastWaiting(denied.pairing.id);
+    EXPECT_EQ(box.request(Door::Admin, "POST", "/v1/admin/pairings/" + denied.pairing.id + "/deny").status, 204);
+    const HttpAnswer refused = device.get();
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(errorOf(refused), "pairing_denied: the box did not allow this device");
+
+    const PairingOffer cancelled = openPairing();
+    const std::string path = "/v1/admin/pairings/" + cancelled.pairing.id;
+    EXPECT_EQ(box.request(Door::Admin, "DELETE", path).status, 204);
+    const HttpAnswer state = box.request(Door::Admin, "GET", path + "?seen=waiting&wait=30000");
+    EXPECT_EQ(decodeJson<Pairing>(state.body).state, (Pairing::State{Pairing::Expired{}}));
+    const HttpAnswer late = redeemLater(box.port, cancelled.pairing.secret).get();
+    EXPECT_EQ(late.status, 401);
+    EXPECT_EQ(parseJson(late.body)["error"]["code"], "pairing_invalid");
+    EXPECT_EQ(box.services->devices->devices().size(), 5u);
+}
+
+TEST_F(DeviceRoutesTest, ADeviceLeavesOnItsOwnConnection) {
+    auto other = HttpTestClient::tcp(box.port);
+    ASSERT_EQ(other.request("GET", "/v1/devices/self", {}, bearer(box.key)).status, 200);
+
+    auto own = HttpTestClient::tcp(box.port);
+    const HttpAnswer left = own.request("DELETE", "/v1/devices/self", {}, bearer(box.key));
+    EXPECT_EQ(left.status, 204);
+    EXPECT_TRUE(other.serverClosed());
+
+    const HttpAnswer again = HttpTestClient::tcp(box.port).request("GET", "/v1/devices/self", {}, bearer(box.key));
+    EXPECT_EQ(again.status, 401);
+    EXPECT_EQ(parseJson(again.body)["error"]["code"], "device_removed");
+}
+
+TEST_F(DeviceRoutesTest, DisconnectKeepsTheKeyAndRemoveRevokesIt) {
+    auto connection = HttpTestClient::tcp(box.port);
+    ASSERT_EQ(connection.request("GET", "/v1/devices/self", {}, bearer(box.key)).status, 200);
+    EXPECT_EQ(box.request(Door::Admin, "POST", "/v1/admin/devices/pad/disconnect").status, 204);
+    EXPECT_TRUE(connection.serverClosed());
+    EXPECT_EQ(box.request(Door::Device, "GET", "/v1/devices/self").status, 200);
+
+    EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/admin/devices/Pad").status, 204);
+    const HttpAnswer refused = box.request(Door::Device, "GET", "/v1/devices/self");
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(parseJson(refused.body)["error"]["code"], "device_removed");
+    EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/admin/devices/Pad").status, 404);
+}
+
+}  // namespace
+}  // namespace tolvan

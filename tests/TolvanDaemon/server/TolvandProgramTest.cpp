@@ -1,0 +1,288 @@
+// The real tolvand program, started as its own process on a fresh data folder
+// and a free port: a device pairs over HTTPS with the pinned certificate, uses
+// its key, and is removed with the device commands.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/records/APIError.h"
+#include "TolvanCore/records/BoxSetup.h"
+#include "TolvanCore/records/PairedDevice.h"
+#include "TolvanCore/records/PairingMessages.h"
+#include "TolvanCore/records/Project.h"
+#include "TolvanDaemon/server/ServeCommand.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace tolvan {
+namespace {
+
+// Only a hang reaches this: every wait below ends on an event of the program.
+constexpr int kHangMillis = 60'000;
+
+// A free TCP port on `address`, found by binding port 0.
+std::uint16_t freePort(in_addr_t address) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_addr.s_addr = address;
+    socklen_t size = sizeof bound;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) != 0) {
+        ::close(fd);
+        throw std::runtime_error(std::string("no free port: ") + std::strerror(errno));
+    }
+    ::close(fd);
+    return ntohs(bound.sin_port);
+}
+
+// One run of tolvand: standard input from /dev/null, standard output through
+// a pipe read line by line, standard error into a file.
+class Program {
+public:
+    Program(const std::vector<std::string>& arguments, const std::filesystem::path& errorFile) {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        out_ = pipeFds[0];
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+
+        std::vector<std::string> words{TOLVAND_PROGRAM};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        // The test's own socket settings must not steer the program.
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e) {
+            const std::string_view entry(*e);
+            if (entry.starts_with("TOLVAN_SOCKET=") || entry.starts_with("TOLVAN_AGENT_SOCKET=")) continue;
+            envp.push_back(*e);
+        }
+        envp.push_back(nullptr);
+
+        const int error = ::posix_spawn(&pid_, TOLVAND_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        if (error != 0) throw std::runtime_error(std::string("cannot start tolvand: ") + std::strerror(error));
+    }
+
+    ~Program() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_);
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // The next line of standard output without its line feed; none at its end.
+    std::optional<std::string> line() {
+        for (;;) {
+            if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
+                std::string text = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                return text;
+            }
+            if (!readMore()) {
+                if (buffer_.empty()) return std::nullopt;
+                return std::exchange(buffer_, {});
+            }
+        }
+    }
+
+    // Lines up to and including the first that starts with `prefix`.
+    std::vector<std::string> linesThrough(std::string_view prefix) {
+        std::vector<std::string> lines;
+        while (auto text = line()) {
+            lines.push_back(*text);
+            if (text->starts_with(prefix)) return lines;
+        }
+        ADD_FAILURE() << "no line starting with " << prefix;
+        return lines;
+    }
+
+    // The rest of standard output.
+    std::string rest() {
+        while (readMore()) {
+        }
+        return std::exchange(buffer_, {});
+    }
+
+    // The exit status; -1 when a signal ended the program.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    bool readMore() {
+        pollfd fd{out_, POLLIN, 0};
+        if (::poll(&fd, 1, kHangMillis) != 1) throw std::runtime_error("tolvand wrote nothing for a minute");
+        char chunk[4096];
+        const ssize_t n = ::read(out_, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+};
+
+// The daemon on a fresh data folder. Ready once its agent socket exists: the
+// listeners start one after another (TCP, admin socket, agent socket), each
+// bound and listening before the next.
+class RunningTolvand {
+public:
+    explicit RunningTolvand(const std::string& host) : port(freePort(::inet_addr(host.c_str()))) {
+        const std::filesystem::path sock = data / "sock";
+        ensureDirectory(sock, 0700);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ::inotify_add_watch(watch, sock.c_str(), IN_CREATE);
+        daemon.emplace(std::vector<std::string>{"--host", host, "--port", std::to_string(port), "--data", data.string()},
+                       dir / "daemon.log");
+        while (!std::filesystem::exists(sock / "agent.sock")) {
+            pollfd fd{watch, POLLIN, 0};
+            if (::poll(&fd, 1, kHangMillis) != 1) {
+                ::close(watch);
+                throw std::runtime_error("tolvand did not start: " + log());
+            }
+            char events[4096];
+            [[maybe_unused]] const auto got = ::read(watch, events, sizeof events);
+        }
+        ::close(watch);
+    }
+
+    ~RunningTolvand() {
+        if (daemon) {
+            ::kill(daemon->pid(), SIGTERM);
+            daemon->wait();
+        }
+    }
+
+    // A command of the program against this box's data folder.
+    Program command(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--data", data.string()});
+        return Program(arguments, dir / "command.log");
+    }
+
+    std::string log() const { return readFileIfExists(dir / "daemon.log", 1 << 20).value_or(""); }
+    std::string commandLog() const { return readFileIfExists(dir / "command.log", 1 << 20).value_or(""); }
+
+    testing::TempDir dir;
+    std::filesystem::path data = dir / "data";
+    std::uint16_t port;
+    std::optional<Program> daemon;
+};
+
+std::optional<BoxSetup> setupIn(const std::vector<std::string>& lines) {
+    const std::string_view marker = "or paste the setup: ";
+    if (lines.empty() || !lines.back().starts_with(marker)) return std::nullopt;
+    return BoxSetup::parsing(std::string_view(lines.back()).substr(marker.size()));
+}
+
+std::string errorCode(const std::function<void()>& call) {
+    try {
+        call();
+        return "no error";
+    } catch (const APIError& error) {
+        return error.code;
+    }
+}
+
+TEST(TolvandProgram, ADevicePairsOverHttpsUsesItsKeyAndIsRemoved) {
+    // A host that is not loopback makes the box serve HTTPS with its own identity.
+    RunningTolvand box("0.0.0.0");
+    const std::string url = "https://127.0.0.1:" + std::to_string(box.port) + "/";
+
+    Program pair = box.command({"pair", "--yes", "--name", "Test Pad"});
+    const std::vector<std::string> shown = pair.linesThrough("or paste the setup: ");
+    const std::optional<BoxSetup> setup = setupIn(shown);
+    ASSERT_TRUE(setup) << box.commandLog();
+    ASSERT_TRUE(setup->pin);
+    EXPECT_TRUE(setup->url.starts_with("https://")) << setup->url;
+    // The pin the setup carries is the one the daemon announced.
+    EXPECT_NE(box.log().find(pinLines(*setup->pin)[0]), std::string::npos) << box.log();
+
+    // A device that trusts another key is stopped before it presents the code.
+    const PairRedeem redeem{.code = setup->code, .name = "Test Pad", .kind = DeviceKind::Ipad};
+    EXPECT_EQ(errorCode([&] { RemoteClient::pair(redeem, url, std::string(64, '0')); }), "pin_mismatch");
+
+    const PairGranted grant = RemoteClient::pair(redeem, url, setup->pin);
+    EXPECT_EQ(grant.name, "Test Pad");
+    const std::string said = pair.rest();
+    EXPECT_EQ(pair.wait(), 0) << box.commandLog();
+    const std::string decided = "new device: \"Test Pad\" (iPad) from 127.0.0.1, this machine\nallowed (--yes)\n"
+                                "paired \"Test Pad\" (id " + grant.deviceID +
+                                "). remove it with: tolvand devices remove " + grant.deviceID + "\n";
+    EXPECT_NE(said.find(decided), std::string::npos) << said;
+
+    RemoteClient device(url, grant.key, setup->pin);
+    EXPECT_EQ(device.deviceSelf().id, grant.deviceID);
+    EXPECT_FALSE(device.projects().empty());
+
+    Program list = box.command({"devices"});
+    const std::string table = list.rest();
+    EXPECT_EQ(list.wait(), 0) << box.commandLog();
+    EXPECT_NE(table.find(grant.deviceID + "  Test Pad  iPad"), std::string::npos) << table;
+
+    Program remove = box.command({"devices", "remove", grant.deviceID});
+    EXPECT_EQ(remove.rest(), "removed " + grant.deviceID + ": its key no longer opens this box, it has to pair again\n");
+    EXPECT_EQ(remove.wait(), 0) << box.commandLog();
+
+    try {
+        device.deviceSelf();
+        ADD_FAILURE() << "the removed key still opens the box";
+    } catch (const APIError& error) {
+        EXPECT_EQ(error.code, "device_removed");
+        EXPECT_TRUE(error.message.starts_with("Test Pad was removed from ")) << error.message;
+    }
+}
+
+TEST(TolvandProgram, CtrlCCancelsThePairingAndEndsWith130) {
+    RunningTolvand box("127.0.0.1");
+    Program pair = box.command({"pair", "--no-qr"});
+    const std::optional<BoxSetup> setup = setupIn(pair.linesThrough("or paste the setup: "));
+    ASSERT_TRUE(setup) << box.commandLog();
+    pair.linesThrough("single use, valid for 10 minutes.");
+
+    ASSERT_EQ(::kill(pair.pid(), SIGINT), 0);
+    EXPECT_EQ(pair.rest(), "\nstopped, the code is cancelled\n");
+    EXPECT_EQ(pair.wait(), 130);
+
+    // The box no longer waits for that code.
+    const PairRedeem redeem{.code = setup->code, .name = "Late", .kind = DeviceKind::Iphone};
+    EXPECT_EQ(errorCode([&] { RemoteClient::pair(redeem, setup->url, std::nullopt); }), "pairing_invalid");
+}
+
+}  // namespace
+}  // namespace tolvan
