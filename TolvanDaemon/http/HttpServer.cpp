@@ -4,6 +4,7 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/asio/defer.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -132,7 +134,20 @@ private:
 // still find the session registry alive.
 struct ServerCore {
     explicit ServerCore(HttpServerOptions o)
-        : options(std::move(o)), pool(options.workerThreads, options.maxQueuedRequests) {}
+        : options(std::move(o)),
+          inlineLimit(std::max<std::size_t>(1, options.ioThreads) - 1),
+          pool(options.workerThreads, options.maxQueuedRequests) {}
+
+    // A place for one route on the I/O thread that read its request; false
+    // when all but one I/O thread already run routes. The one left keeps the
+    // sockets, timers and stop requests moving whatever the routes do.
+    bool takeInlineSlot() {
+        std::size_t running = inlineRoutes.load(std::memory_order_relaxed);
+        while (running < inlineLimit)
+            if (inlineRoutes.compare_exchange_weak(running, running + 1, std::memory_order_acquire)) return true;
+        return false;
+    }
+    void releaseInlineSlot() { inlineRoutes.fetch_sub(1, std::memory_order_release); }
 
     // False once the server stops: the caller must not start the session.
     bool registerSession(SessionBase* key, std::weak_ptr<SessionBase> session) {
@@ -161,6 +176,8 @@ struct ServerCore {
     }
 
     const HttpServerOptions options;
+    const std::size_t inlineLimit;
+    std::atomic<std::size_t> inlineRoutes{0};
     std::condition_variable sessionsChanged;
     std::mutex sessionsMutex;
     // guarded by sessionsMutex
@@ -328,6 +345,20 @@ private:
         state_ = State::Handling;
         startWatch();
         auto context = std::make_shared<RequestContext>(std::move(data));
+        if (core_.takeInlineSlot()) {
+            // Handing a short route to a worker and its answer back costs two
+            // thread wake-ups, more than most routes themselves. So the route
+            // runs on this thread, right after this handler and off the strand,
+            // so the watch above still sees a client that goes away.
+            net::defer(core_.io.get_executor(), [self = this->shared_from_this(), context] {
+                struct Release {
+                    ServerCore& core;
+                    ~Release() { core.releaseInlineSlot(); }
+                } release{self->core_};
+                self->work(*context);
+            });
+            return;
+        }
         const bool queued = core_.pool.trySubmit([self = this->shared_from_this(), context] { self->work(*context); });
         if (!queued)
             writeResponse(errorResponse(DaemonError::busy("the box is busy, try again in a moment", 1)));
@@ -367,11 +398,13 @@ private:
 
     // Answering --------------------------------------------------------------
 
-    // On a worker thread: the route, then the answer.
+    // On a worker or an I/O thread, off the strand: the route, then the
+    // answer. The hand-backs are deferred: on an I/O thread they then run on
+    // it once the route returns, without waking another thread.
     void work(RequestContext& context) {
         Response response = router_->handle(context);
         if (!response.stream || isHead_) {
-            net::post(stream_.get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
+            net::defer(stream_.get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
                 self->writeResponse(std::move(r));
             });
             return;
@@ -387,7 +420,7 @@ private:
             }
         }
         if (ok) ok = waitOnStrand([&](auto done) { writeLastChunk(std::move(done)); });
-        net::post(stream_.get_executor(), [self = this->shared_from_this(), ok] {
+        net::defer(stream_.get_executor(), [self = this->shared_from_this(), ok] {
             self->cancelTimer();
             if (ok)
                 self->finishRequest();
@@ -444,7 +477,8 @@ private:
         http::async_write(stream_, *out, [out, done](IoError ec, std::size_t n) { done(ec, n); });
     }
 
-    // Runs `start` on the strand and blocks this worker until it reports.
+    // Runs `start` on the strand and blocks this thread until it reports.
+    // Posted, never deferred: deferred work would wait for this very thread.
     template <class Start>
     bool waitOnStrand(Start start) {
         // Shared, so the strand may still be inside set_value() when this

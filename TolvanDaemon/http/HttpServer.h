@@ -18,7 +18,7 @@
 namespace tolvan {
 
 struct HttpServerOptions {
-    std::size_t ioThreads = 2;
+    std::size_t ioThreads = 4;
     // Long polls hold a worker for their whole wait, so the pool is generous;
     // the per-client request limits keep one client from taking all of it.
     std::size_t workerThreads = 64;
