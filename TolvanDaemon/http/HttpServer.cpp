@@ -192,9 +192,10 @@ tcp::socket& lowestLayer(tcp::socket& s) { return s; }
 tcp::socket& lowestLayer(TlsStream& s) { return s.next_layer(); }
 unixsock::socket& lowestLayer(unixsock::socket& s) { return s; }
 
-// One connection: reads requests one after another, hands each to the worker
-// pool and writes its answer. Every member is touched only on the
-// connection's strand, except where a worker waits for a write it posted.
+// One connection: reads requests one after another, runs each route (on this
+// I/O thread off the strand, or on the worker pool) and writes its answer.
+// Every member is touched only on the connection's strand, except where the
+// thread that runs a route waits for a write it posted.
 template <class Stream>
 class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
@@ -245,15 +246,30 @@ private:
 
     // Timer ------------------------------------------------------------------
 
+    // Each request arms and cancels the deadline several times. Moving the
+    // asio timer each time would cancel its wait, run the aborted handler and
+    // reprogram the kernel timer; instead the deadline is a plain value, and
+    // one wait at a time checks it when it fires and waits again if the
+    // deadline has moved on. Only a deadline earlier than the wait moves it.
     void armTimer(std::chrono::milliseconds after) {
-        timer_.expires_after(after);
+        deadline_ = std::chrono::steady_clock::now() + after;
+        if (timerWaiting_ && timer_.expiry() <= deadline_) return;
+        timer_.expires_at(deadline_);  // cancels a later wait, whose handler then does nothing
+        waitForDeadline();
+    }
+    void cancelTimer() { deadline_ = std::chrono::steady_clock::time_point::max(); }
+
+    void waitForDeadline() {
+        timerWaiting_ = true;
         timer_.async_wait([self = this->shared_from_this()](IoError ec) {
             if (ec == net::error::operation_aborted) return;
-            // A wait that completed just as the timer was moved is stale.
-            if (self->timer_.expiry() <= std::chrono::steady_clock::now()) self->closeNow();
+            self->timerWaiting_ = false;
+            if (self->closed_ || self->deadline_ == std::chrono::steady_clock::time_point::max()) return;
+            if (self->deadline_ <= std::chrono::steady_clock::now()) return self->closeNow();
+            self->timer_.expires_at(self->deadline_);
+            self->waitForDeadline();
         });
     }
-    void cancelTimer() { timer_.expires_at(std::chrono::steady_clock::time_point::max()); }
 
     // Reading ----------------------------------------------------------------
 
@@ -584,6 +600,7 @@ private:
         if (closed_) return;
         closed_ = true;
         cancelTimer();
+        timer_.cancel();  // the wait holds the session: let it go now
         requestStop_.request_stop();
         IoError ignored;
         lowestLayer(stream_).shutdown(net::socket_base::shutdown_both, ignored);
@@ -595,6 +612,8 @@ private:
     std::shared_ptr<net::ssl::context> tls_;  // outlives the stream that uses it
     Stream stream_;
     net::steady_timer timer_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    bool timerWaiting_ = false;  // a wait is pending that was not cancelled
     std::shared_ptr<const Router> router_;
     const ConnectionInfo info_;
     std::shared_ptr<ConnectionHandle> handle_;
