@@ -4,6 +4,7 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/asio/defer.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -132,7 +134,20 @@ private:
 // still find the session registry alive.
 struct ServerCore {
     explicit ServerCore(HttpServerOptions o)
-        : options(std::move(o)), pool(options.workerThreads, options.maxQueuedRequests) {}
+        : options(std::move(o)),
+          inlineLimit(std::max<std::size_t>(1, options.ioThreads) - 1),
+          pool(options.workerThreads, options.maxQueuedRequests) {}
+
+    // A place for one route on the I/O thread that read its request; false
+    // when all but one I/O thread already run routes. The one left keeps the
+    // sockets, timers and stop requests moving whatever the routes do.
+    bool takeInlineSlot() {
+        std::size_t running = inlineRoutes.load(std::memory_order_relaxed);
+        while (running < inlineLimit)
+            if (inlineRoutes.compare_exchange_weak(running, running + 1, std::memory_order_acquire)) return true;
+        return false;
+    }
+    void releaseInlineSlot() { inlineRoutes.fetch_sub(1, std::memory_order_release); }
 
     // False once the server stops: the caller must not start the session.
     bool registerSession(SessionBase* key, std::weak_ptr<SessionBase> session) {
@@ -161,6 +176,8 @@ struct ServerCore {
     }
 
     const HttpServerOptions options;
+    const std::size_t inlineLimit;
+    std::atomic<std::size_t> inlineRoutes{0};
     std::condition_variable sessionsChanged;
     std::mutex sessionsMutex;
     // guarded by sessionsMutex
@@ -175,9 +192,10 @@ tcp::socket& lowestLayer(tcp::socket& s) { return s; }
 tcp::socket& lowestLayer(TlsStream& s) { return s.next_layer(); }
 unixsock::socket& lowestLayer(unixsock::socket& s) { return s; }
 
-// One connection: reads requests one after another, hands each to the worker
-// pool and writes its answer. Every member is touched only on the
-// connection's strand, except where a worker waits for a write it posted.
+// One connection: reads requests one after another, runs each route (on this
+// I/O thread off the strand, or on the worker pool) and writes its answer.
+// Every member is touched only on the connection's strand, except where the
+// thread that runs a route waits for a write it posted.
 template <class Stream>
 class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
@@ -228,15 +246,30 @@ private:
 
     // Timer ------------------------------------------------------------------
 
+    // Each request arms and cancels the deadline several times. Moving the
+    // asio timer each time would cancel its wait, run the aborted handler and
+    // reprogram the kernel timer; instead the deadline is a plain value, and
+    // one wait at a time checks it when it fires and waits again if the
+    // deadline has moved on. Only a deadline earlier than the wait moves it.
     void armTimer(std::chrono::milliseconds after) {
-        timer_.expires_after(after);
+        deadline_ = std::chrono::steady_clock::now() + after;
+        if (timerWaiting_ && timer_.expiry() <= deadline_) return;
+        timer_.expires_at(deadline_);  // cancels a later wait, whose handler then does nothing
+        waitForDeadline();
+    }
+    void cancelTimer() { deadline_ = std::chrono::steady_clock::time_point::max(); }
+
+    void waitForDeadline() {
+        timerWaiting_ = true;
         timer_.async_wait([self = this->shared_from_this()](IoError ec) {
             if (ec == net::error::operation_aborted) return;
-            // A wait that completed just as the timer was moved is stale.
-            if (self->timer_.expiry() <= std::chrono::steady_clock::now()) self->closeNow();
+            self->timerWaiting_ = false;
+            if (self->closed_ || self->deadline_ == std::chrono::steady_clock::time_point::max()) return;
+            if (self->deadline_ <= std::chrono::steady_clock::now()) return self->closeNow();
+            self->timer_.expires_at(self->deadline_);
+            self->waitForDeadline();
         });
     }
-    void cancelTimer() { timer_.expires_at(std::chrono::steady_clock::time_point::max()); }
 
     // Reading ----------------------------------------------------------------
 
@@ -328,6 +361,20 @@ private:
         state_ = State::Handling;
         startWatch();
         auto context = std::make_shared<RequestContext>(std::move(data));
+        if (core_.takeInlineSlot()) {
+            // Handing a short route to a worker and its answer back costs two
+            // thread wake-ups, more than most routes themselves. So the route
+            // runs on this thread, right after this handler and off the strand,
+            // so the watch above still sees a client that goes away.
+            net::defer(core_.io.get_executor(), [self = this->shared_from_this(), context] {
+                struct Release {
+                    ServerCore& core;
+                    ~Release() { core.releaseInlineSlot(); }
+                } release{self->core_};
+                self->work(*context);
+            });
+            return;
+        }
         const bool queued = core_.pool.trySubmit([self = this->shared_from_this(), context] { self->work(*context); });
         if (!queued)
             writeResponse(errorResponse(DaemonError::busy("the box is busy, try again in a moment", 1)));
@@ -367,11 +414,13 @@ private:
 
     // Answering --------------------------------------------------------------
 
-    // On a worker thread: the route, then the answer.
+    // On a worker or an I/O thread, off the strand: the route, then the
+    // answer. The hand-backs are deferred: on an I/O thread they then run on
+    // it once the route returns, without waking another thread.
     void work(RequestContext& context) {
         Response response = router_->handle(context);
         if (!response.stream || isHead_) {
-            net::post(stream_.get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
+            net::defer(stream_.get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
                 self->writeResponse(std::move(r));
             });
             return;
@@ -387,7 +436,7 @@ private:
             }
         }
         if (ok) ok = waitOnStrand([&](auto done) { writeLastChunk(std::move(done)); });
-        net::post(stream_.get_executor(), [self = this->shared_from_this(), ok] {
+        net::defer(stream_.get_executor(), [self = this->shared_from_this(), ok] {
             self->cancelTimer();
             if (ok)
                 self->finishRequest();
@@ -444,7 +493,8 @@ private:
         http::async_write(stream_, *out, [out, done](IoError ec, std::size_t n) { done(ec, n); });
     }
 
-    // Runs `start` on the strand and blocks this worker until it reports.
+    // Runs `start` on the strand and blocks this thread until it reports.
+    // Posted, never deferred: deferred work would wait for this very thread.
     template <class Start>
     bool waitOnStrand(Start start) {
         // Shared, so the strand may still be inside set_value() when this
@@ -550,6 +600,7 @@ private:
         if (closed_) return;
         closed_ = true;
         cancelTimer();
+        timer_.cancel();  // the wait holds the session: let it go now
         requestStop_.request_stop();
         IoError ignored;
         lowestLayer(stream_).shutdown(net::socket_base::shutdown_both, ignored);
@@ -561,6 +612,8 @@ private:
     std::shared_ptr<net::ssl::context> tls_;  // outlives the stream that uses it
     Stream stream_;
     net::steady_timer timer_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    bool timerWaiting_ = false;  // a wait is pending that was not cancelled
     std::shared_ptr<const Router> router_;
     const ConnectionInfo info_;
     std::shared_ptr<ConnectionHandle> handle_;

@@ -1,9 +1,11 @@
 #pragma once
 // The box's HTTP/1.1 server: listeners on TCP (plain or TLS) and on unix
 // sockets, each with its own router. Connections are read and written on a
-// few I/O threads; every request runs on a bounded pool of worker threads, so
-// routes may block on services. Thread-safe: listeners may be added from any
-// thread until stop(), which may be called from any thread once.
+// few I/O threads. A request's route runs on the I/O thread that read it
+// while all but one I/O thread are free of routes, else on a bounded pool of
+// worker threads; either way routes may block on services, and one I/O thread
+// always stays free for the sockets. Thread-safe: listeners may be added from
+// any thread until stop(), which may be called from any thread once.
 
 #include <chrono>
 #include <cstddef>
@@ -18,7 +20,8 @@
 namespace tolvan {
 
 struct HttpServerOptions {
-    std::size_t ioThreads = 2;
+    // All but one of them may run routes themselves (see above).
+    std::size_t ioThreads = 4;
     // Long polls hold a worker for their whole wait, so the pool is generous;
     // the per-client request limits keep one client from taking all of it.
     std::size_t workerThreads = 64;

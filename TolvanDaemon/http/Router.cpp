@@ -60,11 +60,18 @@ struct TrieNode {
     std::map<std::string, Route, std::less<>> methods;
 };
 
-Response runChain(const std::vector<const Middleware*>& chain, std::size_t index, RequestContext& context,
-                  const Next& last) {
-    if (index == chain.size()) return last(context);
-    const Next next = [&chain, index, &last](RequestContext& c) { return runChain(chain, index + 1, c, last); };
-    return (*chain[index])(context, next);
+struct Chain {
+    const std::vector<const Middleware*>& middlewares;
+    const Next& last;
+};
+
+Response runChain(const Chain& chain, std::size_t index, RequestContext& context) {
+    if (index == chain.middlewares.size()) return chain.last(context);
+    // A pointer and an index: small enough for std::function to keep in
+    // place, so a request does not allocate once per middleware.
+    const Chain* whole = &chain;
+    const Next next = [whole, index](RequestContext& c) { return runChain(*whole, index + 1, c); };
+    return (*chain.middlewares[index])(context, next);
 }
 
 Response emptyAnswer(int status) {
@@ -138,7 +145,7 @@ struct Router::Impl {
         std::vector<const Middleware*> chain;
         for (auto it = groups.rbegin(); it != groups.rend(); ++it)
             for (const Middleware& m : (*it)->middlewares) chain.push_back(&m);
-        return runChain(chain, 0, context, route.handler);
+        return runChain(Chain{chain, route.handler}, 0, context);
     }
 };
 
@@ -188,7 +195,7 @@ Response Router::handle(RequestContext& context) const noexcept {
             const Next last = [this](RequestContext& c) { return impl_->dispatch(c); };
             std::vector<const Middleware*> chain;
             for (const Middleware& m : impl_->middlewares) chain.push_back(&m);
-            return runChain(chain, 0, context, last);
+            return runChain(Chain{chain, last}, 0, context);
         } catch (...) {
             return errorResponse(DaemonError::wrapping(std::current_exception()));
         }

@@ -1,0 +1,507 @@
+// The box's HTTP rate next to nginx's on this machine: the real `tolvand`
+// serves a fresh data folder (one paired device, a few projects) on loopback
+// plain HTTP, nginx serves the same answers as static files, and wrk drives
+// each for the same time with keep-alive (2 threads, 8 connections). Both get
+// the device's key, as the app sends it on every request. The figure is the
+// box's rate as a share of nginx's, the lower of GET /health and
+// GET /v1/projects.
+//
+// Needs wrk and nginx (Debian packages wrk and nginx-light) and the tolvand
+// program of the same build. TOLVAN_BENCH_SECONDS shortens the wrk runs (10 by
+// default), e.g. under a profiler.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <grp.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/records/DeviceKey.h"
+#include "TolvanCore/records/Project.h"
+#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanDaemon/stores/JSONListFile.h"
+#include "bench/support/BenchSummary.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const char* const kPaths[] = {"/health", "/v1/projects"};
+constexpr const char* kDeviceID = "00000000000000b1";
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string tmpl = (fs::temp_directory_path() / "tolvan-bench-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::optional<fs::path> findProgram(const std::string& name, const std::vector<fs::path>& extra = {}) {
+    std::vector<fs::path> folders;
+    if (const char* path = std::getenv("PATH")) {
+        std::stringstream in(path);
+        for (std::string folder; std::getline(in, folder, ':');)
+            if (!folder.empty()) folders.emplace_back(folder);
+    }
+    folders.insert(folders.end(), extra.begin(), extra.end());
+    for (const auto& folder : folders)
+        if (::access((folder / name).c_str(), X_OK) == 0) return folder / name;
+    return std::nullopt;
+}
+
+// tolvand of this build: the bench programs land in <build>/bench, the daemon
+// in <build>/daemon-cli.
+std::optional<fs::path> findTolvand() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    const fs::path candidate = self.parent_path().parent_path() / "daemon-cli" / "tolvand";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    return std::nullopt;
+}
+
+// A port nobody listens on now. Another program could take it before the
+// server binds it; the start then fails loudly, which is fine for a bench.
+std::uint16_t freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("cannot find a free loopback port");
+    }
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A program run in the background with its output in a log file; ended with
+// SIGTERM when the value goes, and by the kernel if this bench dies first.
+class ChildProcess {
+public:
+    ChildProcess(std::vector<std::string> arguments, const fs::path& log) : log_(log) {
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(127);
+            // The bench may run with SIGTERM blocked; the child must not inherit that.
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (out >= 0) {
+                ::dup2(out, STDOUT_FILENO);
+                ::dup2(out, STDERR_FILENO);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~ChildProcess() { stop(); }
+    pid_t pid() const { return pid_; }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool running() {
+        if (pid_ <= 0) return false;
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+        return pid_ > 0;
+    }
+
+    void stop() {
+        if (!running()) return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 200 && running(); ++i) std::this_thread::sleep_for(50ms);
+        if (running()) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    std::string logTail() const {
+        std::ifstream in(log_);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string all = text.str();
+        return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
+    }
+
+private:
+    fs::path log_;
+    pid_t pid_ = -1;
+};
+
+// CPU seconds (user and system) a process and its direct children (nginx's
+// workers) have used so far: what a request costs the server, whatever the
+// other load on the machine does to the rate.
+double cpuSeconds(pid_t root) {
+    double ticks = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::stringstream fields(stat.substr(close + 2));
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+        // After the name: state(0) ppid(1) ... utime(11) stime(12).
+        if (f.size() < 13) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid != root && std::stol(f[1]) != root) continue;
+        ticks += std::stod(f[11]) + std::stod(f[12]);
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+struct HttpAnswer {
+    int status = 0;
+    std::string body;
+};
+
+// One GET on its own connection, read to the end; none when nobody answers.
+std::optional<HttpAnswer> httpGet(std::uint16_t port, const std::string& target, const std::string& headers) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n" + headers + "\r\n";
+    std::size_t sent = 0;
+    while (sent < request.size()) {
+        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string raw;
+    char chunk[16384];
+    for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) raw.append(chunk, static_cast<std::size_t>(n));
+    ::close(fd);
+    const std::size_t headEnd = raw.find("\r\n\r\n");
+    if (raw.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos || raw.size() < 12) return std::nullopt;
+    return HttpAnswer{std::atoi(raw.substr(9, 3).c_str()), raw.substr(headEnd + 4)};
+}
+
+// Waits until the server answers GET /health, or fails with its log.
+void waitUntilServing(ChildProcess& child, std::uint16_t port, const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!child.running()) throw std::runtime_error(what + " ended at start:\n" + child.logTail());
+        if (const auto answer = httpGet(port, "/health", {}); answer && answer->status > 0) return;
+        std::this_thread::sleep_for(50ms);
+    }
+    throw std::runtime_error(what + " did not answer on port " + std::to_string(port) + " within 20 s:\n" +
+                             child.logTail());
+}
+
+// A data folder as a box that has been used a while leaves it: one paired
+// device, a handful of projects with members, starred branches and settings.
+void prepareDataFolder(const fs::path& data, const std::string& key) {
+    DeviceStore::FileContent devices;
+    devices.devices.push_back({.id = kDeviceID, .name = "Bench Pad", .kind = DeviceKind::Ipad,
+                               .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{1'700'000'000'000}});
+    writeFileAtomically(data / "devices.json", encodeJson(devices, true));
+
+    const char* const names[] = {"Shop", "Billing", "Warehouse", "Mobile app", "Infrastructure", "Data science"};
+    JSONListFile<Project>::Map projects;
+    int n = 0;
+    for (const char* name : names) {
+        const std::string slug = "project-" + std::to_string(++n);
+        Project p = Project::make(slug, name, {slug + "-api", slug + "-web", slug + "-infra"},
+                                  {slug + "-docs", slug + "-assets"}, {slug + "-pg", slug + "-redis"}, n % 2 == 0,
+                                  n % 2 == 0, n % 3 == 0);
+        p.setComposeDefault("docker-compose.yml", slug + "-infra");
+        p.agentWorktrees = std::vector<std::string>{"~/src/" + slug + "-*", "/srv/agents/" + slug + "/*"};
+        p.setStarred({"main", "develop", "release/2024." + std::to_string(n)}, slug + "-api");
+        projects.emplace(slug, std::move(p));
+    }
+    JSONListFile<Project>(data, "projects.json").save(projects);
+}
+
+void writeNginxConfig(const fs::path& prefix, std::uint16_t port) {
+    std::string user;
+    // Run as root, nginx hands its workers to "nobody"; they stay this user.
+    if (::geteuid() == 0) {
+        const passwd* pw = ::getpwuid(::geteuid());
+        const group* gr = ::getgrgid(::getegid());
+        if (pw && gr) user = std::string("user ") + pw->pw_name + " " + gr->gr_name + ";\n";
+    }
+    const std::string p = prefix.string();
+    std::ofstream conf(prefix / "nginx.conf");
+    conf << user << "daemon off;\n"
+         << "worker_processes auto;\n"  // as Debian's own nginx.conf
+         << "pid " << p << "/nginx.pid;\n"
+         << "error_log " << p << "/error.log warn;\n"
+         << "events { worker_connections 1024; }\n"
+         << "http {\n"
+         << "  access_log off;\n"
+         << "  client_body_temp_path " << p << "/body;\n"
+         << "  proxy_temp_path " << p << "/proxy;\n"
+         << "  fastcgi_temp_path " << p << "/fastcgi;\n"
+         << "  uwsgi_temp_path " << p << "/uwsgi;\n"
+         << "  scgi_temp_path " << p << "/scgi;\n"
+         << "  types { application/json json; }\n"
+         << "  default_type application/json;\n"
+         // Both servers keep every connection for the whole run.
+         << "  keepalive_requests 100000000;\n"
+         << "  keepalive_timeout 120s;\n"
+         << "  server {\n"
+         << "    listen 127.0.0.1:" << port << ";\n"
+         << "    root " << p << "/www;\n"
+         << "    location = /health { try_files /health.json =404; }\n"
+         << "    location = /v1/projects { try_files /projects.json =404; }\n"
+         << "  }\n"
+         << "}\n";
+    if (!conf) throw std::runtime_error("cannot write the nginx configuration");
+}
+
+struct WrkResult {
+    double rate = -1;
+    double requests = 0;
+    long non2xx = 0;
+    std::string socketErrors;
+    std::string latency;  // "p50 .. p99 .."
+};
+
+WrkResult runWrk(const fs::path& wrk, std::uint16_t port, const std::string& path, const std::string& header,
+                 int seconds) {
+    // The pieces are ours: an absolute path, a number, a literal path and a key
+    // of letters, digits and underscores, so single quotes are enough.
+    std::string command = "'";
+    command += wrk.string();
+    command += "' -t2 -c8 -d" + std::to_string(seconds) + "s --latency -H '" + header;
+    command += "' 'http://127.0.0.1:" + std::to_string(port) + path + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) throw std::runtime_error("cannot run wrk");
+    std::string output;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, n);
+    const int status = ::pclose(pipe);
+
+    WrkResult result;
+    std::map<std::string, std::string> percentiles;
+    std::stringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::stringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "Requests/sec:") words >> result.rate;
+        if (line.find(" requests in ") != std::string::npos) result.requests = std::atof(first.c_str());
+        if (first == "Non-2xx") result.non2xx = std::atol(line.substr(line.find(':') + 1).c_str());
+        if (first == "Socket") result.socketErrors = line.substr(line.find(':') + 2);
+        if (first == "50%" || first == "99%") words >> percentiles[first];
+    }
+    if (status != 0 || result.rate < 0)
+        throw std::runtime_error("wrk failed on " + path + " (status " + std::to_string(status) + "):\n" + output);
+    result.latency = "p50 " + percentiles["50%"] + " p99 " + percentiles["99%"];
+    return result;
+}
+
+struct Setup {
+    fs::path wrk;
+    fs::path nginx;
+    fs::path tolvand;
+};
+
+// What the run found; main turns a failure into a non-zero exit.
+bool failed = false;
+
+class Servers {
+public:
+    explicit Servers(const Setup& setup)
+        : key_(DeviceKey::make(kDeviceID)), boxPort_(freeLoopbackPort()), nginxPort_(freeLoopbackPort()) {
+        const fs::path data = scratch_.path() / "data";
+        ensureDirectory(data, 0700);
+        prepareDataFolder(data, key_);
+        box_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{setup.tolvand.string(), "serve", "--host", "127.0.0.1", "--port",
+                                     std::to_string(boxPort_), "--data", data.string()},
+            scratch_.path() / "tolvand.log");
+        waitUntilServing(*box_, boxPort_, "tolvand");
+
+        const fs::path prefix = scratch_.path() / "nginx";
+        ensureDirectory(prefix / "www", 0755);
+        // Workers that run as this user read the files; the folder must let them in.
+        fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        for (const char* path : kPaths) {
+            const auto answer = httpGet(boxPort_, path, authorization() + "\r\n");
+            if (!answer || answer->status != 200)
+                throw std::runtime_error(std::string("tolvand did not answer GET ") + path + " with 200");
+            bodies_[path] = answer->body;
+            const fs::path file = prefix / "www" / (fs::path(path).filename().string() + ".json");
+            std::ofstream(file, std::ios::binary) << answer->body;
+        }
+        writeNginxConfig(prefix, nginxPort_);
+        nginx_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{setup.nginx.string(), "-p", prefix.string(), "-c",
+                                     (prefix / "nginx.conf").string(), "-e", (prefix / "error.log").string()},
+            scratch_.path() / "nginx.log");
+        waitUntilServing(*nginx_, nginxPort_, "nginx");
+        for (const char* path : kPaths) {
+            const auto answer = httpGet(nginxPort_, path, {});
+            if (!answer || answer->status != 200 || answer->body != bodies_[path])
+                throw std::runtime_error(std::string("nginx does not serve the box's answer for ") + path + ":\n" +
+                                         nginx_->logTail());
+        }
+    }
+
+    std::string authorization() const { return "Authorization: Bearer " + key_; }
+    std::uint16_t boxPort() const { return boxPort_; }
+    std::uint16_t nginxPort() const { return nginxPort_; }
+    pid_t boxPid() const { return box_->pid(); }
+    pid_t nginxPid() const { return nginx_->pid(); }
+    std::size_t bodySize(const std::string& path) const { return bodies_.at(path).size(); }
+
+private:
+    ScratchFolder scratch_;
+    std::string key_;
+    std::uint16_t boxPort_;
+    std::uint16_t nginxPort_;
+    std::map<std::string, std::string> bodies_;
+    std::unique_ptr<ChildProcess> box_;    // after scratch_: stopped before the folder goes
+    std::unique_ptr<ChildProcess> nginx_;
+};
+
+void registerRuns(Servers& servers, const Setup& setup, int seconds) {
+    for (const char* path : kPaths) {
+        for (const bool box : {true, false}) {
+            const std::string name = std::string(box ? "BM_Box" : "BM_Nginx") + path;
+            benchmark::RegisterBenchmark(name.c_str(), [&servers, &setup, seconds, box, path](benchmark::State& state) {
+                for (auto _ : state) {
+                    try {
+                        const pid_t server = box ? servers.boxPid() : servers.nginxPid();
+                        const double cpuBefore = cpuSeconds(server);
+                        const WrkResult r = runWrk(setup.wrk, box ? servers.boxPort() : servers.nginxPort(), path,
+                                                   servers.authorization(), seconds);
+                        const double cpu = cpuSeconds(server) - cpuBefore;
+                        state.SetIterationTime(seconds);
+                        if (r.non2xx != 0) {
+                            failed = true;
+                            state.SkipWithError((std::to_string(r.non2xx) + " answers were not 2xx").c_str());
+                            return;
+                        }
+                        state.counters["req/s"] = r.rate;
+                        state.counters["body_bytes"] = static_cast<double>(servers.bodySize(path));
+                        if (r.requests > 0) state.counters["cpu_us/req"] = cpu * 1e6 / r.requests;
+                        state.SetLabel(r.latency + (r.socketErrors.empty() ? "" : "; socket errors " + r.socketErrors));
+                    } catch (const std::exception& e) {
+                        failed = true;
+                        std::fprintf(stderr, "%s\n", e.what());
+                        state.SkipWithError("wrk run failed");
+                        return;
+                    }
+                }
+            })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond);
+        }
+    }
+}
+
+std::string summary(const bench::Runs& runs) {
+    double worst = -1;
+    std::string detail;
+    for (const char* path : kPaths) {
+        const double box = bench::counterOf(runs, std::string("BM_Box") + path, "req/s");
+        const double nginx = bench::counterOf(runs, std::string("BM_Nginx") + path, "req/s");
+        if (box <= 0 || nginx <= 0) {
+            failed = true;
+            return std::string("ratio unavailable (no figure for GET ") + path + ")";
+        }
+        const double ratio = box / nginx;
+        char line[200];
+        std::snprintf(line, sizeof line, "GET %s: box %.0f req/s, nginx %.0f req/s, ratio %.2f", path, box, nginx,
+                      ratio);
+        std::printf("%s\n", line);
+        std::snprintf(line, sizeof line, "%sGET %s %.0f req/s vs %.0f req/s", detail.empty() ? "" : "; ", path, box,
+                      nginx);
+        detail += line;
+        if (worst < 0 || ratio < worst) worst = ratio;
+    }
+    char head[64];
+    std::snprintf(head, sizeof head, "ratio %.2f of nginx (", worst);
+    return head + detail + ")";
+}
+
+}  // namespace
+}  // namespace tolvan
+
+int main(int argc, char** argv) {
+    using namespace tolvan;
+    Setup setup;
+    const auto wrk = findProgram("wrk");
+    const auto nginx = findProgram("nginx", {"/usr/sbin", "/sbin"});
+    const auto tolvand = findTolvand();
+    if (!wrk || !nginx || !tolvand) {
+        if (!wrk) std::fprintf(stderr, "BoxServerBench: wrk not found on PATH (Debian package wrk)\n");
+        if (!nginx) std::fprintf(stderr, "BoxServerBench: nginx not found (Debian package nginx-light)\n");
+        if (!tolvand)
+            std::fprintf(stderr, "BoxServerBench: no tolvand beside this build (build the tolvand target first)\n");
+        return 2;
+    }
+    setup = Setup{*wrk, *nginx, *tolvand};
+
+    int seconds = 10;
+    if (const char* text = std::getenv("TOLVAN_BENCH_SECONDS"); text && std::atoi(text) > 0) seconds = std::atoi(text);
+
+    std::unique_ptr<Servers> servers;
+    try {
+        servers = std::make_unique<Servers>(setup);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "BoxServerBench: %s\n", e.what());
+        return 1;
+    }
+    registerRuns(*servers, setup, seconds);
+    const int status = bench::runWithSummary(argc, argv, summary);
+    servers.reset();
+    return failed ? 1 : status;
+}
