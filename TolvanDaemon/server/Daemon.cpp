@@ -78,7 +78,8 @@ std::vector<BoxSetup> Daemon::setups(const std::string& code) const {
     }
     std::optional<std::string> pin;
     if (tls) pin = tls->fingerprint;
-    auto setup = BoxAddresses::setup(code, hosts, port_, std::move(pin), devices_->boxName());
+    const std::uint16_t port = boundPort_.load() != 0 ? boundPort_.load() : port_;
+    auto setup = BoxAddresses::setup(code, hosts, port, std::move(pin), devices_->boxName());
     if (!setup) return {};
     return {std::move(*setup)};
 }
@@ -189,6 +190,7 @@ void Daemon::serve(bool handleSignals, ReadyAction onReady) {
                 case Listener::Agent: server.listenUnix(*agentSocketPath, std::move(router)); break;
             }
         }
+        boundPort_ = boundPort;
         if (onReady) onReady(boundPort);
         waitForStop(handleSignals);
     } catch (...) {

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -98,6 +99,8 @@ private:
 
     const std::string host_;
     const std::uint16_t port_;
+    // The port the TCP listener got, which differs from port_ when that is 0.
+    std::atomic<std::uint16_t> boundPort_{0};
     const std::shared_ptr<DeviceStore> devices_;
     const bool strictHost_;
     const std::shared_ptr<RequestLimiter> limiter_;

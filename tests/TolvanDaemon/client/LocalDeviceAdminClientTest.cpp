@@ -114,7 +114,7 @@ TEST_F(LocalDeviceAdminClientTest, OpensPairingsWithTheRunningBoxsLinksAndRemove
     EXPECT_EQ(offer.pairing.nameHint, "Kitchen");
     EXPECT_EQ(offer.boxName, "Box");
     ASSERT_EQ(offer.links.size(), 1u);
-    EXPECT_EQ(offer.links[0].url, "http://127.0.0.1:" + std::to_string(box.port) + "/");
+    EXPECT_EQ(offer.links[0].url, "http://127.0.0.1:" + std::to_string(box.port));
     EXPECT_EQ(offer.links[0].code, offer.pairing.secret);
     // The pairing is the box's: the socket sees it too, and a cancel on one road shows on the other.
     EXPECT_EQ(remote.pairingStatus(offer.pairing.id, "", 0ms), offer.pairing);

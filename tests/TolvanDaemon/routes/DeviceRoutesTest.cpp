@@ -160,7 +160,7 @@ TEST_F(DeviceRoutesTest, APairingIsOfferedRedeemedAndApproved) {
     EXPECT_TRUE(std::holds_alternative<Pairing::Waiting>(offer.pairing.state));
     EXPECT_EQ(offer.boxName, "Box");
     ASSERT_EQ(offer.links.size(), 1u);
-    EXPECT_EQ(offer.links[0].url, "http://127.0.0.1:" + std::to_string(box.port) + "/");
+    EXPECT_EQ(offer.links[0].url, "http://127.0.0.1:" + std::to_string(box.port));
     EXPECT_EQ(offer.links[0].code, offer.pairing.secret);
     EXPECT_EQ(offer.links[0].pin, std::nullopt);
 
