@@ -1,3 +1,5 @@
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,31 @@ namespace tolvan {
 void registerProjectRoutes(RouteGroup& v1, const DaemonServices& services) {
     auto projects = services.projects;
 
-    v1.get("/projects", [projects](RequestContext&) { return jsonResponse(projects->list()); });
+    // The list is read far more often than it changes: its encoded form is
+    // kept until the store hands out a new list.
+    struct Encoded {
+        std::mutex mutex;
+        std::shared_ptr<const std::vector<Project>> list;
+        std::string body;
+    };
+    auto encoded = std::make_shared<Encoded>();
+    v1.get("/projects", [projects, encoded](RequestContext&) {
+        const auto list = projects->sortedList();
+        Response response;
+        response.headers.emplace_back("Content-Type", "application/json");
+        {
+            std::lock_guard lock(encoded->mutex);
+            if (encoded->list == list) {
+                response.body = encoded->body;
+                return response;
+            }
+        }
+        response = jsonResponse(*list);
+        std::lock_guard lock(encoded->mutex);
+        encoded->list = list;
+        encoded->body = response.body;
+        return response;
+    });
 
     v1.put("/projects/:id", [projects](RequestContext& context) {
         const auto sent = decodeBody<Project>(context);

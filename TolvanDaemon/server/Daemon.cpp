@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -93,12 +94,21 @@ void Daemon::checkSocketPath(const std::string& path) {
     }
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(where, ignored));
     ensureDirectory(where, 0700);
     struct stat info {};
     if (::lstat(where.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         throw DaemonError::invalid(where.string() + " is not a folder");
-    if (info.st_uid != ::getuid()) throw DaemonError::invalid(where.string() + " belongs to another user");
-    if (::chmod(where.c_str(), 0700) != 0) throw DaemonError::invalid("cannot set " + where.string() + " to 0700");
+    // A shared folder such as /tmp or /run (sticky, usually root's) holds
+    // sockets of many users: it is used as it is, never changed. The socket
+    // itself stays 0600 and its peers are checked.
+    const bool shared = existed && (info.st_mode & S_ISVTX) != 0;
+    if (!shared && info.st_uid != ::getuid()) throw DaemonError::invalid(where.string() + " belongs to another user");
+    // Only a folder the box made is given its mode; an existing one is the
+    // user's choice.
+    if (!existed && ::chmod(where.c_str(), 0700) != 0)
+        throw DaemonError::invalid("cannot set " + where.string() + " to 0700");
 }
 
 std::string Daemon::tcpLimitClient(const RequestContext& context) {

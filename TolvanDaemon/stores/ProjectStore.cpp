@@ -148,7 +148,10 @@ ProjectStore::Map ProjectStore::load() {
     try {
         Map loaded = firstLoad();
         lock.lock();
-        if (!cache_) cache_ = std::move(loaded);  // a change made meanwhile wins
+        if (!cache_) {  // a change made meanwhile wins
+            cache_ = std::move(loaded);
+            sorted_.reset();
+        }
         loading_ = false;
         changed_.notify_all();
         return *cache_;
@@ -205,7 +208,10 @@ void ProjectStore::commit(Change change) {
     }
     lock.lock();
     writing_ = false;
-    if (!error) cache_ = std::move(next);
+    if (!error) {
+        cache_ = std::move(next);
+        sorted_.reset();
+    }
     changed_.notify_all();
     if (error) std::rethrow_exception(error);
 }
@@ -215,12 +221,26 @@ void ProjectStore::open(const std::string& id) {
     if (const Project* p = find(projects, id)) onOpen_(*p);
 }
 
-std::vector<Project> ProjectStore::list() {
+std::vector<Project> ProjectStore::list() { return *sortedList(); }
+
+std::shared_ptr<const std::vector<Project>> ProjectStore::sortedList() {
+    {
+        std::lock_guard lock(mutex_);
+        if (sorted_) return sorted_;
+    }
     const Map projects = load();
-    std::vector<Project> out;
-    for (const auto& entry : projects) out.push_back(entry.second);
-    std::stable_sort(out.begin(), out.end(),
+    auto out = std::make_shared<std::vector<Project>>();
+    out->reserve(projects.size());
+    for (const auto& entry : projects) out->push_back(entry.second);
+    std::stable_sort(out->begin(), out->end(),
                      [](const Project& a, const Project& b) { return localizedStandardCompare(a.name, b.name) < 0; });
+    std::lock_guard lock(mutex_);
+    // Published only when nothing changed while it was sorted; a newer list
+    // is sorted by the next caller.
+    if (!sorted_ && cache_ && cache_->size() == projects.size() &&
+        std::equal(cache_->begin(), cache_->end(), projects.begin(),
+                   [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }))
+        sorted_ = out;
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -62,6 +63,10 @@ public:
 
     // Sorted by name in the order a file browser uses.
     std::vector<Project> list();
+    // The same list, shared: the same object until the projects change, so
+    // a caller may keep what it derived from it (the encoded answer) keyed by
+    // the pointer.
+    std::shared_ptr<const std::vector<Project>> sortedList();
 
     // notFound "no project <id>"; without an id the first by name, or
     // notFound "no project".
@@ -101,6 +106,7 @@ private:
     mutable std::mutex mutex_;
     // guarded by mutex_
     std::optional<Map> cache_;
+    std::shared_ptr<const std::vector<Project>> sorted_;  // of cache_; reset when cache_ changes
     bool loading_ = false;
     std::uint64_t loadAttempt_ = 0;
     std::exception_ptr loadError_;   // of attempt failedAttempt_

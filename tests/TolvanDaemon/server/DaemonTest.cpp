@@ -347,11 +347,16 @@ TEST(DaemonCheckSocketPath, LengthAndFolder) {
                                    std::to_string(Daemon::kMaxSocketPathBytes + 1) + " bytes), pass a shorter --socket");
     }
 
-    std::filesystem::create_directory(dir / "real");
-    ::chmod((dir / "real").c_str(), 0755);
-    EXPECT_NO_THROW(Daemon::checkSocketPath((dir / "real" / "x.sock").string()));
-    ASSERT_EQ(::stat((dir / "real").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // Existing folders are used as they are: the user's own, and a shared
+    // sticky one like /tmp.
+    for (const auto& [name, mode] : {std::pair{"real", 0755u}, std::pair{"shared", 01777u}}) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directory(dir / name);
+        ::chmod((dir / name).c_str(), mode);
+        EXPECT_NO_THROW(Daemon::checkSocketPath((dir / name / "x.sock").string()));
+        ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
 
     std::filesystem::create_directory_symlink(dir / "real", dir / "link");
     try {

@@ -380,6 +380,23 @@ TEST_F(ProjectStoreTest, FindsProjectsByIdOrFirstByName) {
     EXPECT_EQ(opened_, Ids{"z"});
 }
 
+TEST_F(ProjectStoreTest, TheSharedListStaysUntilAChange) {
+    given({Project::make("b", "Beta", {}, {}, {})});
+    const auto first = store().sortedList();
+    EXPECT_EQ(store().sortedList(), first);  // unchanged: the very same list
+
+    store().save(Project::make("a", "Alpha", {}, {}, {}), true);
+    const auto second = store().sortedList();
+    ASSERT_NE(second, first);
+    Ids order;
+    for (const Project& p : *second) order.push_back(p.id);
+    EXPECT_EQ(order, (Ids{"a", "b"}));
+    EXPECT_EQ(first->size(), 1u);  // a list handed out earlier is never changed
+
+    store().remove("b");
+    EXPECT_EQ(store().list().size(), 1u);
+}
+
 TEST_F(ProjectStoreTest, AFailedWriteKeepsTheStoredList) {
     given({Project::make("a", "A", {}, {}, {})});
     store().load();
