@@ -226,10 +226,13 @@ void BM_StatusParse(benchmark::State& state) {
 }
 
 // git's own runs are child processes: only wall-clock time says how long they took.
-BENCHMARK(BM_GitLog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LogParseAndGraph)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GitStatus)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_StatusParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Both sides are timed over several runs after a warm-up, as a box that reads
+// logs again and again sees them: a single cold run of the parser mostly
+// measures the first page faults of its heap.
+BENCHMARK(BM_GitLog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0)->MinTime(2.0);
+BENCHMARK(BM_LogParseAndGraph)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0)->MinTime(2.0);
+BENCHMARK(BM_GitStatus)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0)->MinTime(2.0);
+BENCHMARK(BM_StatusParse)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0)->MinTime(2.0);
 
 }  // namespace
 
