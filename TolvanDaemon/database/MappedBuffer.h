@@ -2,6 +2,8 @@
 // A growing array of one element type in one memory mapping: bytes for cell
 // texts, 32-bit numbers for cell ends and row starts. It never grows past the
 // capacity it was made with; the caller checks room before appending.
+// Pages are made ready a chunk ahead of the writes, one call per chunk: a
+// first write to a fresh page costs a fault apiece, more than the copy itself.
 // Unmapped when destroyed. Not thread-safe: its result buffer serializes use.
 
 #include <sys/mman.h>
@@ -37,9 +39,13 @@ public:
     MappedBuffer(const MappedBuffer&) = delete;
     MappedBuffer& operator=(const MappedBuffer&) = delete;
 
-    void append(T value) { base_[count_++] = value; }
+    void append(T value) {
+        prepare(1);
+        base_[count_++] = value;
+    }
     void append(const T* values, std::size_t n) {
         if (n == 0) return;
+        prepare(static_cast<std::int64_t>(n));
         std::memcpy(base_ + count_, values, n * sizeof(T));
         count_ += static_cast<std::int64_t>(n);
     }
@@ -55,6 +61,7 @@ public:
         if (keep >= mappedBytes_) return;
         ::munmap(reinterpret_cast<char*>(base_) + keep, static_cast<std::size_t>(mappedBytes_ - keep));
         mappedBytes_ = keep;
+        if (prepared_ > keep) prepared_ = keep;
         capacity_ = keep / static_cast<std::int64_t>(sizeof(T));
     }
 
@@ -64,10 +71,23 @@ public:
     std::int64_t room() const { return capacity_ - count_; }
 
 private:
+    static constexpr std::int64_t kPrefaultChunk = 65536;
+
+    void prepare(std::int64_t n) {
+        const std::int64_t end = (count_ + n) * static_cast<std::int64_t>(sizeof(T));
+        if (end <= prepared_) return;
+        std::int64_t upTo = (end + kPrefaultChunk - 1) / kPrefaultChunk * kPrefaultChunk;
+        if (upTo > mappedBytes_) upTo = mappedBytes_;
+        MappingSource::prefault(reinterpret_cast<char*>(base_) + prepared_,
+                                static_cast<std::size_t>(upTo - prepared_));
+        prepared_ = upTo;
+    }
+
     T* base_ = nullptr;
     std::int64_t mappedBytes_ = 0;
     std::int64_t capacity_ = 0;
     std::int64_t count_ = 0;
+    std::int64_t prepared_ = 0;  // bytes from base_ made ready for writing
 };
 
 }  // namespace tolvan

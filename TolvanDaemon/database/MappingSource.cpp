@@ -14,6 +14,12 @@ std::size_t MappingSource::pageSize() {
     return size;
 }
 
+void MappingSource::prefault(void* from, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (bytes) ::madvise(from, bytes, MADV_POPULATE_WRITE);
+#endif
+}
+
 void* MappingSource::map(std::size_t bytes) const {
     if (!folder_) {
         void* base = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_ANONYMOUS | MAP_PRIVATE, -1, 0);

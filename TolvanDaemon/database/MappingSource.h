@@ -28,6 +28,9 @@ public:
     void* map(std::size_t bytes) const;
 
     static std::size_t pageSize();
+    // Makes a page-aligned range of a writable mapping ready for writing in
+    // one call where the system can; otherwise its pages fault in as written.
+    static void prefault(void* from, std::size_t bytes);
 
 private:
     explicit MappingSource(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {}
