@@ -1,8 +1,10 @@
 #include "TolvanDaemon/database/BrowseQuery.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "TolvanCore/sql/WhereSyntax.h"
+#include "TolvanDaemon/database/ResultBuffer.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
 namespace tolvan {
@@ -206,6 +208,38 @@ BrowseQuery::Neighbours BrowseQuery::neighbours(const std::vector<QueryResult::R
         },
         page.value);
     return n;
+}
+
+BrowsePage BrowseQuery::page(QueryResult result, const DBTable& table, const BrowsePosition& requested) const {
+    std::vector<QueryResult::Row>& rows = result.rows;
+    const bool more = static_cast<std::int64_t>(rows.size()) > limit;
+    if (more) rows.resize(static_cast<std::size_t>(limit));
+    if (reversed) std::reverse(rows.begin(), rows.end());
+    std::vector<std::string> names;
+    for (const auto& column : result.columns) names.push_back(column.name);
+    BrowsePage page;
+    const Neighbours around = neighbours(rows, names, more, requested);
+    page.next = around.next;
+    page.previous = around.previous;
+    ResultBuffer::Clipped clipped = ResultBuffer::clip(std::move(rows), 0, kMaxCellBytes);
+    page.rows = std::move(clipped.rows);
+    page.clipped = std::move(clipped.clipped);
+    page.columns = std::move(result.columns);
+    for (auto& column : page.columns) column.references = table.foreignKey(column.name);
+    page.estimatedRows = table.estimatedRows;
+    return page;
+}
+
+std::int64_t BrowseQuery::countValue(const QueryResult& result) {
+    if (result.rows.empty() || result.rows.front().empty() || !result.rows.front().front()) return 0;
+    std::string_view text = *result.rows.front().front();
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return negative ? -value : value;
 }
 
 }  // namespace tolvan

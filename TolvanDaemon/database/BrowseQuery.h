@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "TolvanCore/records/BrowsePage.h"
 #include "TolvanCore/records/BrowsePosition.h"
 #include "TolvanCore/records/BrowseRequest.h"
 #include "TolvanCore/records/DBTable.h"
@@ -24,6 +25,7 @@ struct BrowseQuery {
     using Params = std::vector<std::optional<std::string>>;
 
     static constexpr std::int64_t kMaxLimit = 5000;
+    static constexpr std::int64_t kMaxCellBytes = 4096;
 
     struct Count {
         std::string sql;                      // select count(*) ...
@@ -55,6 +57,16 @@ struct BrowseQuery {
     // the database returned more than `limit` rows.
     Neighbours neighbours(const std::vector<QueryResult::Row>& rows, const std::vector<std::string>& columns, bool more,
                           const BrowsePosition& page) const;
+
+    // The page of this statement's result: at most `limit` rows in display
+    // order, the neighbours, cells cut to 4096 bytes, the columns with the
+    // table's single-column foreign keys and its estimate. `durationMs` is
+    // the caller's.
+    BrowsePage page(QueryResult result, const DBTable& table, const BrowsePosition& requested) const;
+
+    // A count statement's answer: the first cell as a decimal integer (an
+    // optional sign, then digits only); 0 for no row, NULL or other text.
+    static std::int64_t countValue(const QueryResult& result);
 
     // The key of one row: its values under the key columns, in key order, a
     // NULL as the empty text; none when a key column is missing.

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -174,6 +175,29 @@ ConnectionBundles::Passwords ConnectionBundles::open(const ConnectionBundle& bun
         if (!password.is_string()) throw wrong();
         out[id] = password.get<std::string>();
     }
+    return out;
+}
+
+std::vector<DBConnection> ConnectionBundles::select(const std::vector<DBConnection>& list,
+                                                  const std::optional<std::vector<std::string>>& ids) {
+    if (!ids) return list;
+    std::vector<DBConnection> out;
+    for (const DBConnection& c : list)
+        if (std::find(ids->begin(), ids->end(), c.id) != ids->end()) out.push_back(c);
+    return out;
+}
+
+std::optional<DBConnection> ConnectionBundles::fromOtherDevice(const DBConnection& incoming,
+                                                               const std::optional<DBConnection>& saved) {
+    if (incoming.kind.isSQLite()) {
+        if (!saved || !saved->kind.isSQLite() || saved->database != incoming.database) return std::nullopt;
+    } else if (saved && saved->kind.isSQLite()) {
+        return std::nullopt;
+    }
+    DBConnection out = incoming;
+    out.access = saved ? saved->access : DBAccess::ReadOnly;
+    out.remoteWrites = saved ? saved->remoteWrites : false;
+    out.agentQueries = saved ? saved->agentQueries : std::nullopt;
     return out;
 }
 

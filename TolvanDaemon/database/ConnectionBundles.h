@@ -39,6 +39,19 @@ struct ConnectionBundles {
     // file's encrypted passwords are damaged", "this file needs its
     // passphrase" or "wrong passphrase".
     static Passwords open(const ConnectionBundle& bundle, const std::optional<std::string>& passphrase);
+
+    // The connections an export takes, in the list's order: those named in
+    // `ids` (unknown ids ignored, repeats once), or all when `ids` is absent.
+    static std::vector<DBConnection> select(const std::vector<DBConnection>& list,
+                                            const std::optional<std::vector<std::string>>& ids);
+
+    // A bundle's connection as another device may import it over the one
+    // saved under its id (`saved`), or none when it must be skipped: an
+    // SQLite file is taken only over the same file of a saved SQLite
+    // connection, and the access settings always stay the saved ones (a new
+    // connection arrives read-only, without remote writes or agent queries).
+    static std::optional<DBConnection> fromOtherDevice(const DBConnection& incoming,
+                                                       const std::optional<DBConnection>& saved);
 };
 
 // PBKDF2 (RFC 8018) with HMAC-SHA-256, one 32-byte block; the passphrase's

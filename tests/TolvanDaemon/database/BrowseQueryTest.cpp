@@ -312,5 +312,51 @@ TEST_F(BrowseQueryOnSQLite, OffsetPagesFollowTheSort) {
     EXPECT_TRUE(none.empty());
 }
 
+TEST_F(BrowseQueryOnSQLite, PageCutsLongCellsAndNamesReferences) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "update users set name = printf('%.5000c', 'x') where id = 2;"
+                           "update users set name = replace(printf('%.1500c', 'x'), 'x', '€') where id = 3;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    DBTable table = users("main");
+    table.estimatedRows = 23;
+    table.foreignKeys = {DBForeignKey{.name = "fk", .columns = {"Age"}, .referencedSchema = "main",
+                                      .referencedTable = "ages", .referencedColumns = {"value"}}};
+    const BrowseRequest r = request(BrowsePosition::before({"5"}), {}, {}, 3);
+    const BrowseQuery q = BrowseQuery::make(r, table, Family::Sqlite);
+    const BrowsePage page = q.page(session_->fetch(q.sql, q.params, std::chrono::seconds(5)).first, table, r.page);
+    ASSERT_EQ(page.rows.size(), 3u);
+    EXPECT_EQ(page.rows[0][0], "2");  // display order: ascending keys
+    EXPECT_EQ(page.rows[0][1]->size(), 4096u);
+    std::string euros;  // three bytes each: 1365 of them fit in 4096 bytes
+    for (int i = 0; i < 1365; ++i) euros += "€";
+    EXPECT_EQ(page.rows[1][1], euros);
+    EXPECT_EQ(page.clipped, (std::vector<CellRef>{{.row = 0, .column = 1, .length = 5000},
+                                                  {.row = 1, .column = 1, .length = 4500}}));
+    EXPECT_EQ(page.next, BrowsePosition::after({"4"}));
+    EXPECT_EQ(page.previous, BrowsePosition::before({"2"}));
+    EXPECT_EQ(page.estimatedRows, 23);
+    ASSERT_EQ(page.columns.size(), 3u);
+    EXPECT_FALSE(page.columns[0].references);
+    EXPECT_EQ(page.columns[2].references, (QueryResult::ForeignKey{"main", "ages", "value"}));
+}
+
+TEST(BrowseQuery, CountValueReadsOnlyWholeNumbers) {
+    const std::vector<std::pair<QueryResult::Cell, std::int64_t>> cases = {
+        {"42", 42}, {"+7", 7}, {"-3", -3}, {std::nullopt, 0}, {"", 0}, {"4.5", 0}, {" 4", 0}, {"12abc", 0},
+        {"99999999999999999999", 0},
+    };
+    for (const auto& [cell, expected] : cases) {
+        SCOPED_TRACE(cell.value_or("NULL"));
+        QueryResult result;
+        result.rows = {{cell}};
+        EXPECT_EQ(BrowseQuery::countValue(result), expected);
+    }
+    EXPECT_EQ(BrowseQuery::countValue(QueryResult{}), 0);
+}
+
 }  // namespace
 }  // namespace tolvan

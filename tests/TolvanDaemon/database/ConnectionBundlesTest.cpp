@@ -185,5 +185,77 @@ TEST(ConnectionBundles, Base64TakesOnlyThePaddedStandardForm) {
     }
 }
 
+TEST(ConnectionBundles, ExportTakesTheListOrder) {
+    std::vector<DBConnection> list(3);
+    list[0].id = "alpha";
+    list[1].id = "beta";
+    list[2].id = "gamma";
+    const auto ids = [](const std::vector<DBConnection>& cs) {
+        std::vector<std::string> out;
+        for (const auto& c : cs) out.push_back(c.id);
+        return out;
+    };
+    using Ids = std::vector<std::string>;
+    const std::vector<std::pair<std::optional<Ids>, Ids>> cases = {
+        {std::nullopt, {"alpha", "beta", "gamma"}},
+        {Ids{}, {}},
+        {Ids{"gamma", "alpha", "gamma", "nope"}, {"alpha", "gamma"}},
+    };
+    for (const auto& [asked, expected] : cases) {
+        SCOPED_TRACE(expected.size());
+        EXPECT_EQ(ids(ConnectionBundles::select(list, asked)), expected);
+    }
+}
+
+TEST(ConnectionBundles, OtherDevicesKeepTheSavedAccess) {
+    DBConnection pg;
+    pg.id = "pg";
+    pg.kind = DBKind::postgres();
+    pg.host = "db.example.org";
+    pg.access = DBAccess::Direct;
+    pg.remoteWrites = true;
+    pg.agentQueries = true;
+    DBConnection savedPg = pg;
+    savedPg.host = "old.example.org";
+    savedPg.access = DBAccess::Preview;
+    savedPg.remoteWrites = false;
+    savedPg.agentQueries = false;
+    DBConnection lite;
+    lite.id = "pg";
+    lite.kind = DBKind::sqlite();
+    lite.database = "/data/app.db";
+    lite.access = DBAccess::Direct;
+    DBConnection otherFile = lite;
+    otherFile.database = "/data/other.db";
+
+    DBConnection newPg = pg;
+    newPg.access = DBAccess::ReadOnly;
+    newPg.remoteWrites = false;
+    newPg.agentQueries = std::nullopt;
+    DBConnection updatedPg = pg;
+    updatedPg.access = DBAccess::Preview;
+    updatedPg.remoteWrites = false;
+    updatedPg.agentQueries = false;
+    struct Case {
+        std::string name;
+        DBConnection incoming;
+        std::optional<DBConnection> saved;
+        std::optional<DBConnection> taken;
+    };
+    const std::vector<Case> cases = {
+        {"new server connection", pg, std::nullopt, newPg},
+        {"update of a server connection", pg, savedPg, updatedPg},
+        {"new sqlite file", lite, std::nullopt, std::nullopt},
+        {"sqlite over another file", lite, otherFile, std::nullopt},
+        {"sqlite over a server connection", lite, savedPg, std::nullopt},
+        {"server connection over sqlite", pg, lite, std::nullopt},
+        {"sqlite over the same file", otherFile, otherFile, otherFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConnectionBundles::fromOtherDevice(c.incoming, c.saved), c.taken);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
