@@ -27,6 +27,7 @@ namespace tolvan {
 class DaemonServices;
 class InvestigationStore;
 class ProjectStore;
+class SnippetStore;
 class StorageService;
 
 class LocalClient final : public TolvanClient {
@@ -179,6 +180,7 @@ private:
     std::shared_ptr<InvestigationStore> investigations_;
     std::shared_ptr<ProjectStore> projectStore_;
     std::shared_ptr<StorageService> storage_;
+    std::shared_ptr<SnippetStore> snippets_;
 };
 
 }  // namespace tolvan

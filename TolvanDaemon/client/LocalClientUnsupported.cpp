@@ -116,14 +116,6 @@ void LocalClient::deleteHistoryEntry(const Uuid&) { throw missingRoute(); }
 
 void LocalClient::clearHistory(const std::optional<std::string>&) { throw missingRoute(); }
 
-std::vector<Snippet> LocalClient::snippets() { throw missingRoute(); }
-
-Snippet LocalClient::saveSnippet(const Snippet&) { throw missingRoute(); }
-
-void LocalClient::deleteSnippet(const std::string&) { throw missingRoute(); }
-
-RenderedSQL LocalClient::renderSnippet(const RenderSnippetRequest&) { throw missingRoute(); }
-
 ShellStatus LocalClient::startShellRun(const ShellRunRequest&) { throw missingRoute(); }
 
 ShellPoll LocalClient::pollShellRun(const Uuid&, std::int64_t, std::chrono::milliseconds) { throw missingRoute(); }

@@ -5,6 +5,8 @@
 // container passed in need not outlive the registration.
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "TolvanDaemon/http/Fwd.h"
@@ -14,7 +16,11 @@ namespace tolvan {
 
 class AgentSignals;
 class DaemonServices;
+class HistoryStore;
+class SnippetStore;
 struct GitWorktree;
+struct RenderSnippetRequest;
+struct RenderedSQL;
 
 // GET/PUT/DELETE "projects"...
 void registerProjectRoutes(RouteGroup& v1, const DaemonServices& services);
@@ -24,6 +30,16 @@ void registerInvestigationRoutes(RouteGroup& v1, const DaemonServices& services)
 void registerRecentRoutes(RouteGroup& v1, const DaemonServices& services);
 // "storage", "storage/free-memory", "storage/clean-disk", "storage/rules".
 void registerStorageRoutes(RouteGroup& v1, const DaemonServices& services);
+
+// "history" and "history/:id": the query history. `visibility`, when set,
+// gives per request which connections' entries the caller may see.
+using HistoryVisibility = std::function<std::function<bool(const std::string&)>(const RequestContext&)>;
+void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<HistoryStore> history, HistoryVisibility visibility = {});
+// "snippets", "snippets/:id" and "snippets/render".
+void registerSnippetRoutes(RouteGroup& v1, std::shared_ptr<SnippetStore> snippets);
+// The render route's work, shared with the in-process client: an absent or
+// unknown kind renders as Postgres.
+RenderedSQL renderSnippetRequest(const RenderSnippetRequest& request);
 
 // POST "agents/notify". The worktrees are those of every registered
 // repository, in the order of their repositories' names, read fresh per call.

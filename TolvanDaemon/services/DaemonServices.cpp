@@ -8,6 +8,7 @@
 #include "TolvanCore/records/FileRoot.h"
 #include "TolvanCore/records/GitRepo.h"
 #include "TolvanCore/records/RemoteGitWrite.h"
+#include "TolvanDaemon/database/SnippetStore.h"
 #include "TolvanDaemon/services/AgentQueryLog.h"
 #include "TolvanDaemon/services/AgentSignals.h"
 #include "TolvanDaemon/services/DaemonError.h"
@@ -86,6 +87,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       projects(makeProjects(dataDir, *investigations)),
       storage(makeStorage()),
-      signals(std::make_shared<AgentSignals>()) {}
+      signals(std::make_shared<AgentSignals>()),
+      snippets(std::make_shared<SnippetStore>(dataDir)) {}
 
 }  // namespace tolvan

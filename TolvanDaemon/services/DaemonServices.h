@@ -22,6 +22,7 @@ class DeviceStore;
 class InvestigationStore;
 class ProjectStore;
 class SecretStore;
+class SnippetStore;
 class StorageService;
 struct RemoteGitWrite;
 template <typename Write>
@@ -46,6 +47,7 @@ public:
     const std::shared_ptr<ProjectStore> projects;
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
+    const std::shared_ptr<SnippetStore> snippets;
 };
 
 }  // namespace tolvan
