@@ -11,6 +11,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
     field("totalRows", v.totalRows);
     field("firstRow", v.firstRow);
     field("durationMs", v.durationMs);
+    field("clipped", v.clipped);
 };
 
 }  // namespace

@@ -1,11 +1,15 @@
 #pragma once
-// The last rows of a statement's result, oldest first, uncut.
+// The last rows of a statement's result, oldest first. Cells are cut as a
+// result page cuts them and the cut ones listed (row numbers over the whole
+// result); absent when no cell was cut.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "TolvanCore/records/CellRef.h"
 #include "TolvanCore/records/QueryResult.h"
 
 namespace tolvan {
@@ -16,6 +20,7 @@ struct TailPage {
     std::int64_t totalRows = 0;  // rows the statement produced in all
     std::int64_t firstRow = 0;   // 0-based number of rows[0]: totalRows minus the rows held
     std::int64_t durationMs = 0;
+    std::optional<std::vector<CellRef>> clipped;
     bool operator==(const TailPage&) const = default;
 };
 

@@ -93,6 +93,12 @@ ResultBuffer::~ResultBuffer() {
 }
 
 Uuid ResultBuffer::start(QueryEvents events, std::function<void()> completion) {
+    Completion done;
+    if (completion) done = [completion = std::move(completion)](std::exception_ptr) { completion(); };
+    return start(std::move(events), Transform{}, std::move(done));
+}
+
+Uuid ResultBuffer::start(QueryEvents events, Transform transform, Completion completion) {
     reapFeeders();
     std::scoped_lock lock(mutex_);
     enforceCountLocked();
@@ -102,9 +108,9 @@ Uuid ResultBuffer::start(QueryEvents events, std::function<void()> completion) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     // The thread waits for this lock before its first event, so the entry is
     // complete before anything reaches it.
-    std::jthread thread([this, id, ended, events = std::move(events),
+    std::jthread thread([this, id, ended, events = std::move(events), transform = std::move(transform),
                          completion = std::move(completion)](std::stop_token stop) mutable {
-        feed(id, std::move(events), std::move(stop), std::move(completion));
+        feed(id, std::move(events), std::move(stop), transform, completion);
         ended->store(true);
     });
     entry->task = thread.get_stop_source();
@@ -116,16 +122,20 @@ Uuid ResultBuffer::start(QueryEvents events, std::function<void()> completion) {
     return id;
 }
 
-void ResultBuffer::feed(Uuid id, QueryEvents events, std::stop_token stop, std::function<void()> completion) {
+void ResultBuffer::feed(Uuid id, QueryEvents events, std::stop_token stop, const Transform& transform,
+                        const Completion& completion) {
     std::exception_ptr error;
     try {
-        while (auto event = events.next(stop)) ingest(id, std::move(*event));
+        while (auto event = events.next(stop)) {
+            if (transform) transform(*event);
+            ingest(id, std::move(*event));
+        }
     } catch (...) {
         error = std::current_exception();
     }
     events.close();
     finish(id, error);
-    if (completion) completion();
+    if (completion) completion(error);
 }
 
 void ResultBuffer::reapFeeders() {

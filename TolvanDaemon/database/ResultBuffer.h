@@ -77,6 +77,12 @@ public:
     // into a new result on a thread of its own and, once they ended, runs
     // `completion` (outside the buffer's lock). Answers the new id.
     Uuid start(QueryEvents events, std::function<void()> completion = {});
+    // The same with each event passed through `transform` (on the feeding
+    // thread, before the buffer takes it) and a completion that hears how
+    // the events ended: null, or the stream's error.
+    using Transform = std::function<void(QueryEvent&)>;
+    using Completion = std::function<void(std::exception_ptr)>;
+    Uuid start(QueryEvents events, Transform transform, Completion completion);
 
     // Rows offset..offset+limit (limit clamped to 0...5000) with cells
     // clipped to maxCellBytes. Waits up to `wait` while the result is running
@@ -130,7 +136,8 @@ private:
     std::int64_t elapsedMsLocked(const Entry& entry) const;
     void startSweeperLocked();
     void reapFeeders();
-    void feed(Uuid id, QueryEvents events, std::stop_token stop, std::function<void()> completion);
+    void feed(Uuid id, QueryEvents events, std::stop_token stop, const Transform& transform,
+              const Completion& completion);
 
     Limits limits_;
     Now now_;

@@ -14,4 +14,9 @@ void SchemaCache::store(const std::string& connection, Entry entry) {
     entries_.insert_or_assign(connection, std::move(entry));
 }
 
+void SchemaCache::remove(const std::string& connection) {
+    std::scoped_lock lock(mutex_);
+    entries_.erase(connection);
+}
+
 }  // namespace tolvan

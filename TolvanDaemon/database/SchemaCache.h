@@ -25,6 +25,8 @@ public:
     std::optional<Entry> entry(const std::string& connection) const;
     // Replaces any older entry of the connection.
     void store(const std::string& connection, Entry entry);
+    // Forgets the connection's schema (after its settings changed).
+    void remove(const std::string& connection);
 
 private:
     mutable std::mutex mutex_;

@@ -8,6 +8,7 @@
 #include "TolvanCore/records/FileRoot.h"
 #include "TolvanCore/records/GitRepo.h"
 #include "TolvanCore/records/RemoteGitWrite.h"
+#include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/SnippetStore.h"
 #include "TolvanDaemon/services/AgentQueryLog.h"
 #include "TolvanDaemon/services/AgentSignals.h"
@@ -88,6 +89,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       projects(makeProjects(dataDir, *investigations)),
       storage(makeStorage()),
       signals(std::make_shared<AgentSignals>()),
-      snippets(std::make_shared<SnippetStore>(dataDir)) {}
+      snippets(std::make_shared<SnippetStore>(dataDir)),
+      database(std::make_shared<DatabaseService>(dataDir, this->secrets)) {}
 
 }  // namespace tolvan

@@ -18,6 +18,7 @@ namespace tolvan {
 
 class AgentQueryLog;
 class AgentSignals;
+class DatabaseService;
 class DeviceStore;
 class InvestigationStore;
 class ProjectStore;
@@ -48,6 +49,7 @@ public:
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
     const std::shared_ptr<SnippetStore> snippets;
+    const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
 };
 
 }  // namespace tolvan

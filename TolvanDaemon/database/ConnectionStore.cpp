@@ -1,0 +1,134 @@
+#include "TolvanDaemon/database/ConnectionStore.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/Slug.h"
+#include "TolvanCore/text/UnicodeCompare.h"
+#include "TolvanDaemon/database/CorruptFile.h"
+#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/services/SecretStore.h"
+
+namespace tolvan {
+namespace {
+
+DaemonError unknown(const std::string& id) { return DaemonError::notFound("no connection " + id); }
+
+}  // namespace
+
+ConnectionStore::ConnectionStore(const std::filesystem::path& folder, std::shared_ptr<SecretStore> secrets,
+                                 LogSink log)
+    : file_(folder, kFileName), secrets_(std::move(secrets)) {
+    std::scoped_lock lock(mutex_);
+    loadLocked(log ? log : standardErrorSink());
+}
+
+void ConnectionStore::loadLocked(const LogSink& log) {
+    const std::optional<std::string> bytes = readFileIfExists(file(), kMaxFileBytes);
+    if (!bytes) return;
+    // A file the box cannot read whole must not keep it from starting: the
+    // file is kept aside for its owner and the readable connections stay.
+    bool damaged = false;
+    try {
+        const Json array = parseJson(*bytes);
+        if (!array.is_array()) {
+            damaged = true;
+        } else {
+            for (const Json& element : array) {
+                try {
+                    auto record = decodeJsonValue<DBConnection>(element);
+                    std::string id = record.id;
+                    connections_.try_emplace(std::move(id), std::move(record));
+                } catch (const DecodeError&) {
+                    damaged = true;
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        damaged = true;
+    }
+    if (!damaged) return;
+    const std::string kept = " and kept the " + std::to_string(connections_.size()) + " connections that could be read";
+    try {
+        const std::filesystem::path aside = moveCorruptFileAside(file());
+        log("tolvand: " + file().string() + " could not be read whole; moved it to " + aside.string() + kept);
+        if (!connections_.empty()) file_.save(connections_);
+    } catch (const std::system_error& e) {
+        log("tolvand: " + file().string() + " could not be read whole and not be set aside (" + e.what() + ")" +
+            kept);
+    }
+}
+
+bool ConnectionStore::sameEndpoint(const DBConnection& a, const DBConnection& b) {
+    return a.kind == b.kind && a.host == b.host && a.port == b.port && a.user == b.user;
+}
+
+std::vector<DBConnection> ConnectionStore::list() const {
+    std::vector<DBConnection> out;
+    {
+        std::scoped_lock lock(mutex_);
+        out.reserve(connections_.size());
+        for (const auto& [id, connection] : connections_) out.push_back(connection);
+    }
+    // The file's order: by name as a file browser sorts, ties by id.
+    std::stable_sort(out.begin(), out.end(), [](const DBConnection& a, const DBConnection& b) {
+        return localizedStandardCompare(a.name, b.name) < 0;
+    });
+    return out;
+}
+
+DBConnection ConnectionStore::connection(const std::string& id) const {
+    std::scoped_lock lock(mutex_);
+    auto found = connections_.find(id);
+    if (found == connections_.end()) throw unknown(id);
+    return found->second;
+}
+
+std::optional<DBConnection> ConnectionStore::find(const std::string& id) const {
+    std::scoped_lock lock(mutex_);
+    auto found = connections_.find(id);
+    if (found == connections_.end()) return std::nullopt;
+    return found->second;
+}
+
+void ConnectionStore::save(const DBConnection& connection, const std::optional<std::string>& password,
+                           bool forgetPasswordOnNewEndpoint) {
+    if (!isValidSlug(connection.id)) throw DaemonError::invalid("connection id must be a slug like falcon-local");
+    std::scoped_lock lock(mutex_);
+    bool movedEndpoint = false;
+    if (auto old = connections_.find(connection.id); old != connections_.end()) {
+        movedEndpoint = !sameEndpoint(old->second, connection);
+    }
+    connections_.insert_or_assign(connection.id, connection);
+    file_.save(connections_);
+    if (password) {
+        secrets_->write(secretKey(connection.id), password);
+    } else if (forgetPasswordOnNewEndpoint && movedEndpoint) {
+        secrets_->remove(secretKey(connection.id));
+    }
+}
+
+void ConnectionStore::remove(const std::string& id) {
+    std::scoped_lock lock(mutex_);
+    if (connections_.erase(id) == 0) throw unknown(id);
+    file_.save(connections_);
+    secrets_->remove(secretKey(id));
+}
+
+DBTarget ConnectionStore::target(const std::string& id) const {
+    std::scoped_lock lock(mutex_);
+    auto found = connections_.find(id);
+    if (found == connections_.end()) throw unknown(id);
+    return DBTarget{found->second, secrets_->read(secretKey(id))};
+}
+
+std::optional<std::string> ConnectionStore::password(const std::string& id) const {
+    std::scoped_lock lock(mutex_);
+    if (!connections_.contains(id)) return std::nullopt;
+    return secrets_->read(secretKey(id));
+}
+
+}  // namespace tolvan

@@ -1,0 +1,201 @@
+#include <algorithm>
+#include <deque>
+#include <utility>
+
+#include "TolvanCore/records/DBClientName.h"
+#include "TolvanCore/sql/CommandTag.h"
+#include "TolvanCore/sql/SQLPreview.h"
+#include "TolvanDaemon/database/CancellationError.h"
+#include "TolvanDaemon/database/ConnectionStore.h"
+#include "TolvanDaemon/database/DBSession.h"
+#include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/RunTally.h"
+#include "TolvanDaemon/services/DaemonError.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::int64_t kPreviewRows = 50;
+constexpr std::int64_t kAgentRows = 500;
+constexpr std::chrono::seconds kAgentTimeLimit{30};
+constexpr std::chrono::seconds kAgentGrace{5};
+constexpr std::int64_t kTailRows = 500;
+// A tail holds at most this many bytes of cell text; older rows give way.
+constexpr std::int64_t kTailMaxBytes = 64 << 20;
+
+std::int64_t rowBytes(const QueryResult::Row& row) {
+    std::int64_t bytes = 0;
+    for (const auto& cell : row) bytes += cell ? static_cast<std::int64_t>(cell->size()) : 0;
+    return bytes;
+}
+
+}  // namespace
+
+ResultPage DatabaseService::query(const std::string& connection, const QueryRequest& request) {
+    return runIntoBuffer(connection, request, false);
+}
+
+ResultPage DatabaseService::runIntoBuffer(const std::string& id, const QueryRequest& request, bool agent) {
+    const DBConnection connection = store_->connection(id);
+    std::optional<DBSchema> schema;
+    try {
+        schema = this->schema(id, false).schema;
+    } catch (...) {
+        // A run goes on without a schema: its columns then carry no references.
+    }
+    const WriteCheck check = checkWrite(id, connection, request);
+    serverRightsGuard(id, request.sql);
+
+    std::int64_t rowLimit = request.maxRows.value_or(connection.maxRows);
+    std::string statement = request.sql;
+    if (check.preview && SQLDialect{connection.kind.dialect()}.supportsReturning()) {
+        if (auto returning = SQLPreview::returningClause(request.sql)) {
+            statement = std::move(*returning);
+            rowLimit = std::min(rowLimit, kPreviewRows);
+        }
+    }
+    std::chrono::milliseconds limit = timeLimit(connection);
+    if (agent) limit = std::min<std::chrono::milliseconds>(limit, kAgentTimeLimit);
+
+    auto lease = std::make_shared<LeasedSession>(session(id));
+    std::shared_ptr<RunTally> tally = startTally();
+    const Params params = request.params.value_or(Params{});
+    QueryEvents events = (*lease)->run(statement, params, rowLimit, kBatchRows, limit, check.mode,
+                                       agent ? std::optional<std::string>(DBClientName::agent()) : std::nullopt);
+
+    const bool preview = check.preview;
+    auto transform = [this, tally, schema, preview, id, request](QueryEvent& event) {
+        tally->count(event);
+        if (auto* columns = std::get_if<QueryEvent::Columns>(&event.value)) {
+            if (schema) columns->columns = schema->withReferences(std::move(columns->columns));
+        } else if (auto* done = std::get_if<QueryEvent::Done>(&event.value); done && preview) {
+            PreviewMemo::Entry entry;
+            entry.connection = id;
+            entry.sql = request.sql;
+            entry.params = request.params.value_or(Params{});
+            entry.rows = CommandTag::rows(done->stats.commandTag);
+            done->stats.preview = rememberPreview(std::move(entry), done->stats.wrote.value_or(true));
+        }
+    };
+    const bool record = !preview && !agent;
+    auto completion = [this, lease, tally, record, id, request](std::exception_ptr error) {
+        lease->releaseAfter(error);
+        if (record) recordRun(id, request.sql, request.params, *tally, error, HistorySource::Query);
+    };
+    const Uuid result = results_->start(std::move(events), std::move(transform), std::move(completion));
+    if (agent) return ResultPage{.resultID = result};
+
+    ResultPage first = page(result, 0, request.limit.value_or(kDefaultPageRows));
+    results_->throwIfFailedBeforeRows(result);
+    return first;
+}
+
+ResultPage DatabaseService::agentQuery(const std::string& id, const QueryRequest& request) {
+    const DBConnection connection = store_->connection(id);
+    if (!connection.allowsAgentQueries()) {
+        throw DaemonError::forbidden("agents may not query " + connection.name +
+                                     ": turn it on in the connection's settings on the computer");
+    }
+    const std::int64_t kept = std::clamp<std::int64_t>(request.maxRows.value_or(kAgentRows), 1, kAgentRows);
+    QueryRequest bounded;
+    bounded.sql = request.sql;
+    bounded.params = request.params;
+    bounded.maxRows = kept;
+    bounded.limit = kept;
+    std::int64_t answered = kept;
+    if (request.limit && std::max<std::int64_t>(*request.limit, 0) <= kept) {
+        answered = std::max<std::int64_t>(*request.limit, 0);
+    }
+    std::chrono::milliseconds limit = timeLimit(connection);
+    limit = std::min<std::chrono::milliseconds>(limit, kAgentTimeLimit);
+    const Uuid result = runIntoBuffer(id, bounded, true).resultID;
+    return results_->finalPage(result, answered, limit + kAgentGrace);
+}
+
+TailPage DatabaseService::tail(const std::string& id, const QueryRequest& request) {
+    const DBConnection connection = store_->connection(id);
+    const std::int64_t keep = request.limit ? std::clamp<std::int64_t>(*request.limit, 1, kMaxPageRows) : kTailRows;
+    serverRightsGuard(id, request.sql);
+    std::shared_ptr<RunTally> tally = startTally();
+
+    LeasedSession lease;
+    try {
+        lease = session(id);
+    } catch (...) {
+        recordRun(id, request.sql, request.params, *tally, std::current_exception(), HistorySource::Tail);
+        throw;
+    }
+
+    const std::int64_t maxCell = results_->limits().maxCellBytes;
+    TailPage page;
+    // The ring: the newest rows, cut as pages cut cells, each with its cut
+    // cells (numbered over the whole result) and its bytes.
+    struct Held {
+        QueryResult::Row row;
+        std::vector<CellRef> clipped;
+        std::int64_t bytes = 0;
+    };
+    std::deque<Held> ring;
+    std::int64_t ringBytes = 0;
+    std::int64_t counted = 0;
+    bool finished = false;
+    std::exception_ptr failure;
+    try {
+        QueryEvents events = lease->run(request.sql, request.params.value_or(Params{}), std::nullopt, kBatchRows,
+                                        timeLimit(connection), QueryMode::readOnly(), std::nullopt);
+        while (auto event = events.next()) {
+            tally->count(*event);
+            if (auto* columns = event->asColumns()) {
+                page.columns = columns->columns;
+            } else if (auto* rows = event->asRows()) {
+                for (auto& row : rows->rows) {
+                    ResultBuffer::Clipped cut = ResultBuffer::clip({std::move(row)}, counted++, maxCell);
+                    Held held{std::move(cut.rows.front()), std::move(cut.clipped), 0};
+                    held.bytes = rowBytes(held.row);
+                    ringBytes += held.bytes;
+                    ring.push_back(std::move(held));
+                    while (static_cast<std::int64_t>(ring.size()) > keep ||
+                           (ringBytes > kTailMaxBytes && ring.size() > 1)) {
+                        ringBytes -= ring.front().bytes;
+                        ring.pop_front();
+                    }
+                }
+            } else if (event->asDone()) {
+                finished = true;
+            }
+        }
+        if (!finished) throw CancellationError();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        bool cancelled = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const CancellationError&) {
+            cancelled = true;
+        } catch (...) {
+        }
+        lease.release(cancelled ? false : breaksSession(failure));
+        recordRun(id, request.sql, request.params, *tally, failure, HistorySource::Tail);
+        if (cancelled) std::rethrow_exception(failure);
+        throw DaemonError::wrapping(failure);
+    }
+    lease.release(false);
+    recordRun(id, request.sql, request.params, *tally, nullptr, HistorySource::Tail);
+
+    page.totalRows = counted;
+    page.firstRow = counted - static_cast<std::int64_t>(ring.size());
+    page.rows.reserve(ring.size());
+    std::vector<CellRef> clipped;
+    for (Held& held : ring) {
+        clipped.insert(clipped.end(), held.clipped.begin(), held.clipped.end());
+        page.rows.push_back(std::move(held.row));
+    }
+    if (!clipped.empty()) page.clipped = std::move(clipped);
+    page.durationMs = tally->elapsedMs(monotonicNow());
+    return page;
+}
+
+}  // namespace tolvan
