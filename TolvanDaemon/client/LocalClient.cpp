@@ -18,7 +18,8 @@ namespace tolvan {
 
 LocalClient::LocalClient(const DaemonServices& services)
     : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage),
-      snippets_(services.snippets) {}
+      snippets_(services.snippets),
+      database_(services.database) {}
 
 std::vector<Project> LocalClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

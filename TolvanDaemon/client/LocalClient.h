@@ -25,6 +25,7 @@
 namespace tolvan {
 
 class DaemonServices;
+class DatabaseService;
 class InvestigationStore;
 class ProjectStore;
 class SnippetStore;
@@ -181,6 +182,7 @@ private:
     std::shared_ptr<ProjectStore> projectStore_;
     std::shared_ptr<StorageService> storage_;
     std::shared_ptr<SnippetStore> snippets_;
+    std::shared_ptr<DatabaseService> database_;
 };
 
 }  // namespace tolvan

@@ -11,6 +11,8 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerRecentRoutes(v1, services);
     registerStorageRoutes(v1, services);
     registerSnippetRoutes(v1, services.snippets);
+    registerConnectionRoutes(v1, services);
+    registerHistoryRoutes(v1, services);
 }
 
 }  // namespace tolvan

@@ -9,12 +9,14 @@
 #include "TolvanCore/records/RenderSnippetRequest.h"
 #include "TolvanCore/records/RenderedSQL.h"
 #include "TolvanCore/records/Snippet.h"
+#include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "TolvanDaemon/database/SnippetStore.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/RouteParameters.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/services/DaemonServices.h"
 
 namespace tolvan {
 namespace {
@@ -57,6 +59,16 @@ void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<HistoryStore> history
     v1.del("/history", [history](RequestContext& context) {
         history->clear(connectionQuery(context));
         return Response{.status = 204};
+    });
+}
+
+void registerHistoryRoutes(RouteGroup& v1, const DaemonServices& services) {
+    auto database = services.database;
+    // The store lives as long as the service that owns it.
+    std::shared_ptr<HistoryStore> history(database, &database->history());
+    registerHistoryRoutes(v1, history, [database](const RequestContext& context) {
+        const bool agent = context.principal() && context.principal()->kind == Principal::Kind::Agent;
+        return agent ? database->agentVisible() : HistoryStore::ConnectionFilter{};
     });
 }
 

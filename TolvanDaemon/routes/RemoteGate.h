@@ -60,7 +60,7 @@ struct RemoteGate {
     }
 
     static constexpr const char* kConnectionWritesOff =
-        "writes from other devices are off for this connection: on the mac, Edit Connection → Allow Writes "
+        "writes from other devices are off for this connection: on the computer, Edit Connection → Allow Writes "
         "from Other Devices";
 
 private:

@@ -31,6 +31,13 @@ void registerRecentRoutes(RouteGroup& v1, const DaemonServices& services);
 // "storage", "storage/free-memory", "storage/clean-disk", "storage/rules".
 void registerStorageRoutes(RouteGroup& v1, const DaemonServices& services);
 
+// "connections..." (saved connections), "db/:id/..." (work on a database),
+// "db/results/..." (buffered results) and "agent-queries".
+void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services);
+
+// The query history of the database service; on the agent socket only the
+// connections open to agents.
+void registerHistoryRoutes(RouteGroup& v1, const DaemonServices& services);
 // "history" and "history/:id": the query history. `visibility`, when set,
 // gives per request which connections' entries the caller may see.
 using HistoryVisibility = std::function<std::function<bool(const std::string&)>(const RequestContext&)>;
