@@ -1,15 +1,91 @@
-#include "TolvanDaemon/database/DatabaseService.h"
+#include <algorithm>
 
+#include "TolvanCore/parsers/ExplainPlan.h"
+#include "TolvanDaemon/database/BrowseQuery.h"
+#include "TolvanDaemon/database/DBSession.h"
+#include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
 namespace tolvan {
+namespace {
 
-BrowsePage DatabaseService::browse(const std::string&, const BrowseRequest&) {
-    throw DaemonError::internal("not built yet");
+// Counting stops here and answers an estimate instead.
+constexpr std::chrono::seconds kCountLimit{3};
+// An unfiltered table the schema estimates above this is not counted at all.
+constexpr std::int64_t kCountCeiling = 1'000'000;
+
+std::int64_t millisSince(DatabaseService::TimePoint start, DatabaseService::TimePoint now) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
 }
 
-RowCount DatabaseService::count(const std::string&, const BrowseRequest&) {
-    throw DaemonError::internal("not built yet");
+const DBTable& tableOf(const DBSchema& schema, const BrowseRequest& request) {
+    const DBTable* table = schema.table(request.schema, request.table);
+    if (!table) throw DaemonError::notFound("no table " + request.schema + "." + request.table);
+    return *table;
+}
+
+// Runs one statement the box wrote on a leased session and gives the session
+// back on every path; a failure is thrown in its DaemonError form.
+QueryResult collect(DatabaseService::LeasedSession& lease, const std::string& sql,
+                    const DatabaseService::Params& params, std::chrono::milliseconds limit) {
+    try {
+        QueryResult result = lease->fetch(sql, params, limit).first;
+        lease.release(false);
+        return result;
+    } catch (...) {
+        const auto error = std::current_exception();
+        lease.releaseAfter(error);
+        throw DaemonError::wrapping(error);
+    }
+}
+
+bool stoppedByTimeLimit(const DaemonError& error) {
+    return error.code() == ErrorCode::Database && error.apiError().sqlstate == "57014";
+}
+
+}  // namespace
+
+BrowsePage DatabaseService::browse(const std::string& id, const BrowseRequest& request) {
+    const SchemaLoad loaded = schema(id, false);
+    const DBTable& table = tableOf(loaded.schema, request);
+    const DBConnection saved = connection(id);
+    const BrowseQuery query = BrowseQuery::make(request, table, saved.kind.dialect());
+    const TimePoint start = monotonicNow();
+    LeasedSession lease = session(id);
+    QueryResult result = collect(lease, query.sql, query.params, timeLimit(saved));
+    BrowsePage page = query.page(std::move(result), table, request.page);
+    page.durationMs = millisSince(start, monotonicNow());
+    return page;
+}
+
+RowCount DatabaseService::count(const std::string& id, const BrowseRequest& request) {
+    const SchemaLoad loaded = schema(id, false);
+    const DBTable& table = tableOf(loaded.schema, request);
+    const TimePoint start = monotonicNow();
+    if (request.filters.empty() && table.estimatedRows && *table.estimatedRows > kCountCeiling)
+        return RowCount{.rows = *table.estimatedRows, .exact = false, .durationMs = 0};
+
+    const DBConnection saved = connection(id);
+    const SQLDialect::Family family = saved.kind.dialect();
+    const BrowseQuery::Count statements = BrowseQuery::countSQL(request, table, family);
+    try {
+        LeasedSession lease = session(id);
+        const QueryResult result = collect(lease, statements.sql, statements.params, kCountLimit);
+        return RowCount{.rows = BrowseQuery::countValue(result),
+                        .exact = true,
+                        .durationMs = millisSince(start, monotonicNow())};
+    } catch (const DaemonError& error) {
+        if (!stoppedByTimeLimit(error)) throw;
+    }
+    // Out of time: the planner's guess where there is one, else the schema's.
+    std::int64_t rows = table.estimatedRows.value_or(0);
+    if (statements.estimate) {
+        LeasedSession lease = session(id);
+        const QueryResult plan = collect(lease, *statements.estimate, statements.params, kCountLimit);
+        if (!plan.rows.empty() && !plan.rows.front().empty() && plan.rows.front().front())
+            if (auto estimate = ExplainPlan::estimatedRows(*plan.rows.front().front(), family)) rows = *estimate;
+    }
+    return RowCount{.rows = rows, .exact = false, .durationMs = millisSince(start, monotonicNow())};
 }
 
 }  // namespace tolvan

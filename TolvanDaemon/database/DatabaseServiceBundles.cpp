@@ -1,16 +1,60 @@
-#include "TolvanDaemon/database/DatabaseService.h"
+#include <set>
 
+#include "TolvanDaemon/database/ConnectionBundles.h"
+#include "TolvanDaemon/database/ConnectionStore.h"
+#include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
 namespace tolvan {
 
-ConnectionBundle DatabaseService::exportConnections(const std::optional<std::vector<std::string>>&, PasswordExport,
-                                                    const std::optional<std::string>&, bool) {
-    throw DaemonError::internal("not built yet");
+ConnectionBundle DatabaseService::exportConnections(const std::optional<std::vector<std::string>>& ids,
+                                                    PasswordExport passwords,
+                                                    const std::optional<std::string>& passphrase, bool local) {
+    // Passwords leave the box only for this computer; another device gets
+    // the connections alone.
+    if (!local) passwords = PasswordExport::None;
+    std::vector<DBConnection> chosen = ConnectionBundles::select(store().list(), ids);
+    ConnectionBundles::Passwords stored;
+    if (passwords != PasswordExport::None)
+        for (const DBConnection& c : chosen)
+            if (auto password = store().password(c.id)) stored[c.id] = std::move(*password);
+    return ConnectionBundles::bundle(std::move(chosen), stored, passwords, passphrase, wallNow());
 }
 
-ImportConnectionsResult DatabaseService::importConnections(const ImportConnectionsRequest&, bool) {
-    throw DaemonError::internal("not built yet");
+ImportConnectionsResult DatabaseService::importConnections(const ImportConnectionsRequest& request, bool local) {
+    const ConnectionBundle& bundle = request.bundle;
+    if (bundle.format != ConnectionBundle::kFormat) throw DaemonError::invalid("not a tolvanbox connections file");
+    const ConnectionBundles::Passwords passwords = ConnectionBundles::open(bundle, request.passphrase);
+    std::set<std::string> before;
+    for (const DBConnection& c : store().list()) before.insert(c.id);
+
+    ImportConnectionsResult result;
+    for (const DBConnection& incoming : bundle.connections) {
+        DBConnection taken = incoming;
+        if (!local) {
+            auto ruled = ConnectionBundles::fromOtherDevice(incoming, store().find(incoming.id));
+            if (!ruled) {
+                result.skipped.push_back(incoming.id);
+                continue;
+            }
+            taken = std::move(*ruled);
+        }
+        const bool existed = before.contains(incoming.id);
+        if (existed && !request.overwrite) {
+            result.skipped.push_back(incoming.id);
+            continue;
+        }
+        const auto password = passwords.find(incoming.id);
+        const std::optional<std::string> carried =
+            password == passwords.end() ? std::nullopt : std::optional<std::string>(password->second);
+        // From another device, a connection that now points elsewhere loses
+        // the password stored for its old server unless the file brings one.
+        store().save(taken, carried, !local);
+        forget(taken.id);
+        if (carried) ++result.passwords;
+        (existed ? result.updated : result.added).push_back(incoming.id);
+    }
+    return result;
 }
 
 }  // namespace tolvan

@@ -1,11 +1,57 @@
-#include "TolvanDaemon/database/DatabaseService.h"
+#include <algorithm>
 
+#include "TolvanDaemon/database/DBSession.h"
+#include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/ExportStream.h"
+#include "TolvanDaemon/database/RunTally.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
 namespace tolvan {
+namespace {
 
-ExportBytes DatabaseService::exportResult(const std::string&, const ExportRequest&, std::shared_ptr<ExportCounter>) {
-    throw DaemonError::internal("not built yet");
+// An export reads the whole result, so it gets at least ten minutes.
+constexpr std::chrono::milliseconds kLeastExportLimit{600'000};
+
+}  // namespace
+
+ExportBytes DatabaseService::exportResult(const std::string& id, const ExportRequest& request,
+                                          std::shared_ptr<ExportCounter> counter) {
+    const DBConnection saved = connection(id);
+    serverRightsGuard(id, request.sql);
+    auto lease = std::make_shared<LeasedSession>(session(id));
+    const std::shared_ptr<RunTally> tally = startTally();
+    if (!counter) counter = std::make_shared<ExportCounter>();
+    const Params params = request.params.value_or(Params{});
+
+    std::shared_ptr<DBSession> running = lease->session();
+    QueryEvents events = running->run(request.sql, params, std::nullopt, kBatchRows,
+                                      std::max(timeLimit(saved), kLeastExportLimit), QueryMode::readOnly(),
+                                      std::nullopt);
+    // The end of the export, heard once: the session goes back (closed when
+    // the connection itself failed) and the history keeps the run. Both are
+    // quick and done in place, so nothing outlives the service.
+    auto finish = [this, id, sql = request.sql, params, lease, tally, counter](std::exception_ptr error) {
+        lease->releaseAfter(error);
+        tally->setRows(counter->value());
+        const ExportStream::Outcome outcome = ExportStream::outcome(error, tally->state().rows);
+        HistoryEntry entry;
+        entry.connection = id;
+        entry.sql = sql;
+        if (!params.empty()) entry.params = params;
+        entry.startedAt = tally->startedAt;
+        entry.durationMs = tally->elapsedMs(monotonicNow());
+        entry.rowCount = outcome.rowCount;
+        entry.error = outcome.error;
+        entry.truncated = outcome.truncated;
+        entry.source = HistorySource::Export;
+        try {
+            history().record(std::move(entry));
+        } catch (...) {
+            // The history is a convenience; an export never fails for it.
+        }
+    };
+    return ExportStream::begin(std::move(events), request.format, counter, [running] { running->cancel(); },
+                               std::move(finish));
 }
 
 }  // namespace tolvan

@@ -1,11 +1,107 @@
+#include "TolvanCore/sql/SQLLexer.h"
+#include "TolvanDaemon/database/ConnectionStore.h"
+#include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-
 #include "TolvanDaemon/services/DaemonError.h"
 
 namespace tolvan {
+namespace {
 
-WriteResult DatabaseService::write(const std::string&, const WriteRequest&) {
-    throw DaemonError::internal("not built yet");
+// How long a grid save waits for rows another transaction holds.
+constexpr std::chrono::seconds kLockWait{2};
+
+// The first word of a statement, lower-cased, past comments and symbols.
+std::string firstWord(const std::string& sql) {
+    for (const SQLToken8& token : SQLLexer::tokenize(sql, SQLDialect::postgres))
+        if (token.kind == SQLTokenKind::Word) return token.lower();
+    return {};
+}
+
+std::int64_t millisSince(DatabaseService::TimePoint start, DatabaseService::TimePoint now) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
+}
+
+}  // namespace
+
+WriteResult DatabaseService::write(const std::string& id, const WriteRequest& request) {
+    const DBConnection saved = connection(id);
+    if (saved.access == DBAccess::ReadOnly)
+        throw DaemonError::forbidden(saved.name + " is read-only: on the mac, Edit Connection → Access");
+    if (request.statements.empty()) return WriteResult{};
+
+    for (const WriteStatement& statement : request.statements) {
+        const std::string word = firstWord(statement.sql);
+        if (word != "insert" && word != "update" && word != "delete")
+            throw DaemonError::invalid("a grid save takes INSERT, UPDATE and DELETE only");
+        serverRightsGuard(id, statement.sql);
+    }
+
+    const bool previewRun = saved.access == DBAccess::Preview && !request.apply;
+    if (saved.access == DBAccess::Preview && request.apply) {
+        const PreviewMemo::Entry kept = takePreview(*request.apply, id);
+        if (!kept.statements || *kept.statements != request.statements)
+            throw DaemonError::needs("preview_gone", "the changes are not the ones previewed: preview them again");
+    }
+
+    const TimePoint start = monotonicNow();
+    const Timestamp startedAt = wallNow();
+    const auto recordFailure = [&](const DaemonError& error) {
+        if (previewRun) return;
+        std::string joined;
+        for (const WriteStatement& statement : request.statements)
+            joined += (joined.empty() ? "" : ";\n") + statement.sql;
+        HistoryEntry entry;
+        entry.connection = id;
+        entry.sql = std::move(joined);
+        entry.startedAt = startedAt;
+        entry.durationMs = millisSince(start, monotonicNow());
+        entry.error = error.apiError().message;
+        entry.source = HistorySource::Query;
+        history().record(std::move(entry));
+    };
+
+    LeasedSession lease;
+    try {
+        lease = session(id);
+    } catch (const DaemonError& error) {
+        recordFailure(error);
+        throw;
+    } catch (...) {
+        recordFailure(DaemonError::wrapping(std::current_exception()));
+        throw;
+    }
+    std::vector<DBSession::Rows> rows;
+    try {
+        rows = lease->write(request.statements, !previewRun, timeLimit(saved), kLockWait);
+    } catch (...) {
+        const auto error = std::current_exception();
+        lease.releaseAfter(error);
+        const DaemonError wrapped = DaemonError::wrapping(error);
+        recordFailure(wrapped);
+        throw wrapped;
+    }
+    lease.release(false);
+
+    WriteResult result;
+    result.rows = std::move(rows);
+    result.durationMs = millisSince(start, monotonicNow());
+    if (previewRun) {
+        result.preview = rememberPreview(
+            PreviewMemo::Entry{.connection = id, .statements = request.statements}, true);
+        return result;
+    }
+    for (const WriteStatement& statement : request.statements) {
+        HistoryEntry entry;
+        entry.connection = id;
+        entry.sql = statement.sql;
+        if (!statement.params.empty()) entry.params = statement.params;
+        entry.startedAt = startedAt;
+        entry.durationMs = result.durationMs;
+        entry.rowCount = 1;
+        entry.source = HistorySource::Query;
+        history().record(std::move(entry));
+    }
+    return result;
 }
 
 }  // namespace tolvan

@@ -1,0 +1,105 @@
+#include "TolvanDaemon/database/HistoryStore.h"
+#include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"
+
+namespace tolvan {
+namespace {
+
+using DatabaseServiceGridSave = testing::SQLiteServiceFixture;
+
+WriteStatement update(std::string id, std::string name) {
+    return WriteStatement{.sql = "update items set name = ?1 where id = ?2",
+                          .params = {std::move(name), std::move(id)},
+                          .expectOne = true,
+                          .label = "row"};
+}
+
+TEST_F(DatabaseServiceGridSave, DirectSavesCommitAndLeaveHistory) {
+    const WriteRequest r{.statements = {update("1", "washer"),
+                                        WriteStatement{.sql = "/* grid */ insert into items (id, name, qty) values "
+                                                              "(?1, ?2, ?3) returning id",
+                                                       .params = {"100", "spring", std::nullopt}},
+                                        WriteStatement{.sql = "delete from items where id = ?1", .params = {"2"},
+                                                       .expectOne = true, .label = "row 2"}}};
+    const WriteResult result = service_->write("shop", r);
+    EXPECT_FALSE(result.preview);
+    ASSERT_EQ(result.rows.size(), 3u);
+    EXPECT_EQ(result.rows[1], (std::vector<QueryResult::Row>{{"100"}}));
+    EXPECT_EQ(scalar("select name from items where id = 1"), "washer");
+    EXPECT_EQ(scalar("select qty from items where id = 100"), "NULL");
+    EXPECT_EQ(scalar("select count(*) from items where id = 2"), "0");
+    const auto history = service_->history().list(std::string("shop"), std::nullopt, 100);
+    ASSERT_EQ(history.size(), 3u);
+    for (const auto& entry : history) {
+        EXPECT_EQ(entry.rowCount, 1);
+        EXPECT_FALSE(entry.error);
+        EXPECT_EQ(entry.startedAt, history.front().startedAt);
+    }
+}
+
+TEST_F(DatabaseServiceGridSave, RowCountCheckRollsTheWholeSaveBack) {
+    const WriteRequest r{.statements = {update("1", "washer"), update("999", "ghost")}};
+    try {
+        service_->write("shop", r);
+        ADD_FAILURE() << "no failure";
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::CountChanged);
+    }
+    EXPECT_EQ(scalar("select name from items where id = 1"), "nut");
+    const auto history = service_->history().list(std::string("shop"), std::nullopt, 100);
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].sql, "update items set name = ?1 where id = ?2;\nupdate items set name = ?1 where id = ?2");
+    EXPECT_TRUE(history[0].error);
+    EXPECT_FALSE(history[0].rowCount);
+}
+
+TEST_F(DatabaseServiceGridSave, PreviewThenApplyOnce) {
+    saveShop(DBAccess::Preview);
+    const WriteRequest first{.statements = {update("1", "washer")}};
+    const WriteResult previewed = service_->write("shop", first);
+    ASSERT_TRUE(previewed.preview);
+    EXPECT_TRUE(previewed.preview->wrote);
+    EXPECT_EQ(scalar("select name from items where id = 1"), "nut");  // rolled back
+    EXPECT_TRUE(service_->history().list(std::string("shop"), std::nullopt, 100).empty());
+
+    WriteRequest changed = first;
+    changed.apply = previewed.preview->id;
+    changed.statements[0].label = "other";
+    EXPECT_EQ(messageOf([&] { service_->write("shop", changed); }),
+              "the changes are not the ones previewed: preview them again");
+
+    const WriteResult again = service_->write("shop", first);
+    WriteRequest apply = first;
+    apply.apply = again.preview->id;
+    EXPECT_FALSE(service_->write("shop", apply).preview);
+    EXPECT_EQ(scalar("select name from items where id = 1"), "washer");
+    EXPECT_EQ(messageOf([&] { service_->write("shop", apply); }),
+              "that preview is gone (10 min, or the box restarted): preview it again");
+}
+
+TEST_F(DatabaseServiceGridSave, RefusesWhatIsNoGridSave) {
+    struct Case {
+        DBAccess access;
+        WriteRequest request;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {DBAccess::ReadOnly, WriteRequest{}, "Shop is read-only: on the mac, Edit Connection → Access"},
+        {DBAccess::Preview, WriteRequest{.apply = Uuid::random()}, "no error"},
+        {DBAccess::Direct, WriteRequest{.statements = {{.sql = "with x as (select 1) update items set qty = 0"}}},
+         "a grid save takes INSERT, UPDATE and DELETE only"},
+        {DBAccess::Direct, WriteRequest{.statements = {update("1", "washer"), {.sql = "drop table items"}}},
+         "a grid save takes INSERT, UPDATE and DELETE only"},
+        {DBAccess::Direct, WriteRequest{.statements = {{.sql = "select 1"}}},
+         "a grid save takes INSERT, UPDATE and DELETE only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        saveShop(c.access);
+        EXPECT_EQ(messageOf([&] { service_->write("shop", c.request); }), c.message);
+        EXPECT_EQ(scalar("select name from items where id = 1"), "nut");
+    }
+    EXPECT_EQ(messageOf([&] { service_->write("gone", WriteRequest{}); }), "no connection gone");
+}
+
+}  // namespace
+}  // namespace tolvan
