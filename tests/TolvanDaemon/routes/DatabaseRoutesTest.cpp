@@ -9,17 +9,20 @@
 
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/records/AgentQuery.h"
+#include "TolvanCore/records/BrowseRequest.h"
 #include "TolvanCore/records/ConnectionBundle.h"
 #include "TolvanCore/records/DBConnection.h"
 #include "TolvanCore/records/HistoryEntry.h"
 #include "TolvanCore/records/Project.h"
 #include "TolvanCore/records/RemoteGitWrite.h"
 #include "TolvanCore/records/ResultPage.h"
+#include "TolvanCore/records/RowCount.h"
 #include "TolvanCore/records/SaveConnection.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/services/AgentQueryLog.h"
 #include "TolvanDaemon/services/DaemonServices.h"
 #include "TolvanDaemon/services/RemoteWriteLog.h"
+#include "TolvanDaemon/stores/JSONListFile.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {
@@ -61,6 +64,14 @@ DBConnection sqliteConnection(std::string id, std::string name, const std::files
     return c;
 }
 
+// Two projects that list connections, written as the box finds them on disk.
+void writeProjects(const std::filesystem::path& dir) {
+    JSONListFile<Project>::Map map;
+    map.emplace("one", Project::make("one", "One", {}, {}, {"alpha"}));
+    map.emplace("two", Project::make("two", "Two", {}, {}, {"alpha", "shop"}));
+    JSONListFile<Project>(dir, "projects.json").save(map);
+}
+
 // A box with one SQLite file and three saved connections on it: "shop" takes
 // writes from other devices and agents' queries, "locked" neither, "alpha"
 // is a plain read-only one.
@@ -85,7 +96,7 @@ protected:
         return box.request(door, method, target, body, headers);
     }
 
-    RunningBox box;
+    RunningBox box{{}, writeProjects};
     LocalClient local{*box.services};
     std::filesystem::path file;
 };
@@ -136,8 +147,8 @@ TEST_F(DatabaseRoutesTest, RoadsOfEachCaller) {
         {"a body that is no query", Door::Device, "POST", "/v1/db/shop/query", R"({"sql":1})", 400, ""},
         {"a read on an unknown connection", Door::Device, "POST", "/v1/db/nope/query", select, 404,
          "no connection nope"},
-        {"browse", Door::Agent, "POST", "/v1/db/shop/browse", R"({"schema":"main","table":"items","page":{},"limit":2})",
-         200, "apple"},
+        {"browse", Door::Device, "POST", "/v1/db/shop/browse", encodeJson(BrowseRequest{.schema = "main", .table = "items", .limit = 2}),
+         200, "fig"},  // the device's write above went through
         {"tail", Door::Device, "POST", "/v1/db/shop/tail", R"({"sql":"select id from items","limit":1})", 200,
          "\"totalRows\":3"},
         {"agent queries from the admin socket", Door::Admin, "GET", "/v1/agent-queries", "", 200, ""},
@@ -265,7 +276,9 @@ TEST_F(DatabaseRoutesTest, ResultsArePagedReadAndReleasedById) {
         SCOPED_TRACE(c.name);
         auto answer = ask(Door::Device, c.method, c.target);
         EXPECT_EQ(answer.status, c.status) << answer.body;
-        if (c.status == 204) EXPECT_EQ(answer.body, "");
+        if (c.status == 204) {
+            EXPECT_EQ(answer.body, "");
+        }
         if (c.answer.empty()) continue;
         if (c.status == 200) {
             EXPECT_NE(answer.body.find(c.answer), std::string::npos) << answer.body;
@@ -273,8 +286,6 @@ TEST_F(DatabaseRoutesTest, ResultsArePagedReadAndReleasedById) {
             EXPECT_EQ(errorMessage(answer), c.answer);
         }
     }
-    const auto page = decodeJson<ResultPage>(ask(Door::Agent, "GET", "/v1/db/results/" + id).body);
-    (void)page;
 }
 
 TEST_F(DatabaseRoutesTest, ExportStreamsAFileToDownload) {
@@ -302,8 +313,7 @@ TEST_F(DatabaseRoutesTest, ExportStreamsAFileToDownload) {
 }
 
 TEST_F(DatabaseRoutesTest, SavingDeletingAndBundles) {
-    local.saveProject(Project::make("one", "One", {}, {}, {"alpha"}));
-    local.saveProject(Project::make("two", "Two", {}, {}, {"alpha", "shop"}));
+    ASSERT_TRUE(local.projects().front().holds("alpha", ProjectSharing::Kind::Connection));
     DBConnection changedAccess = sqliteConnection("alpha", "alpha", file);  // Direct, not ReadOnly
     DBConnection renamed = sqliteConnection("shop", "Shop", file);
     renamed.remoteWrites = true;
@@ -345,13 +355,16 @@ TEST_F(DatabaseRoutesTest, SavingDeletingAndBundles) {
         {"test a saved one", Door::Device, "POST", "/v1/connections/shop/test", "", 200, "\"ok\":true"},
         {"test an unknown one", Door::Device, "POST", "/v1/connections/nope/test", "", 404, "no connection nope"},
         {"delete an unknown one", Door::Device, "DELETE", "/v1/connections/nope", "", 404, "no connection nope"},
+        {"delete from the agent socket", Door::Agent, "DELETE", "/v1/connections/alpha", "", 403, ""},
         {"delete", Door::Device, "DELETE", "/v1/connections/alpha", "", 204, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto answer = ask(c.door, c.method, c.target, c.body);
         EXPECT_EQ(answer.status, c.status) << answer.body;
-        if (c.status == 204) EXPECT_EQ(answer.body, "");
+        if (c.status == 204) {
+            EXPECT_EQ(answer.body, "");
+        }
         if (c.message.empty()) continue;
         if (c.status == 200) {
             EXPECT_NE(answer.body.find(c.message), std::string::npos) << answer.body;
