@@ -125,5 +125,13 @@ TEST(TailPage, RoundTripsAgainstGoldenText) {
     EXPECT_THROW(decodeJson<TailPage>(R"({"columns":[],"rows":[],"totalRows":0,"durationMs":0})"), DecodeError);
 }
 
+TEST(TailPage, ListsCutCellsOnlyWhenThereAreAny) {
+    TailPage cut{{QueryResult::Column{"s", "text"}}, {{"aaa"}}, 7, 6, 2};
+    cut.clipped = std::vector<CellRef>{CellRef{6, 0, 5000}};
+    EXPECT_EQ(encodeJson(cut), R"({"clipped":[{"column":0,"length":5000,"row":6}],"columns":[{"name":"s","type":"text"}],)"
+                               R"("durationMs":2,"firstRow":6,"rows":[["aaa"]],"totalRows":7})");
+    EXPECT_EQ(decodeJson<TailPage>(encodeJson(cut)), cut);
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -1,0 +1,626 @@
+#include "TolvanDaemon/database/DatabaseService.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "TolvanDaemon/database/ConnectionPool.h"
+#include "TolvanDaemon/database/ConnectionStore.h"
+#include "TolvanDaemon/database/DBDrivers.h"
+#include "TolvanDaemon/database/SQLiteDriver.h"
+#include "TolvanDaemon/database/SchemaCache.h"
+#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/services/MemorySecretStore.h"
+#include "tests/TolvanDaemon/database/ScriptedSession.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void exec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string scalar(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    std::string out;
+    if (sqlite3_step(stmt) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+using testing::ScriptedSession;
+
+// A driver for the kind "postgres" whose sessions run a test's script, whose
+// reader answers the rights it is given, and which records what it opened.
+struct ScriptDriver final : DBDriver, DBSchemaReader {
+    ScriptedSession::Work work = ScriptedSession::emitting({QueryEvent::columns({}), QueryEvent::done({})});
+    std::vector<std::string> rights;
+    mutable std::atomic<int> rightsAsked{0};
+    mutable std::atomic<int> opens{0};
+    mutable std::mutex mutex;
+    mutable std::vector<DBTarget> targets;
+    bool failOpen = false;
+
+    SQLDialect dialect() const override { return SQLDialect::postgres; }
+    const DBSchemaReader& schema() const override { return *this; }
+    std::shared_ptr<DBSession> open(const DBTarget& target) const override {
+        {
+            std::scoped_lock lock(mutex);
+            targets.push_back(target);
+        }
+        ++opens;
+        if (failOpen) throw DBError{std::nullopt, "could not connect"};
+        return std::make_shared<ScriptedSession>(work);
+    }
+    DBSchema read(DBSession&) const override { return {}; }
+    std::vector<std::string> serverAccess(DBSession&) const override {
+        ++rightsAsked;
+        return rights;
+    }
+    std::optional<std::string> refusal(const std::string& sql, const std::vector<std::string>&) const override {
+        if (sql.find("lo_export") != std::string::npos) return "lo_export writes files on the db server";
+        return std::nullopt;
+    }
+};
+struct Box {
+    testing::TempDir dir;
+    fs::path db = dir / "app.db";
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::atomic<std::int64_t> monotonicSeconds{1'000'000};
+    std::shared_ptr<ScriptDriver> script = std::make_shared<ScriptDriver>();
+    DBDrivers drivers{{{DBKind::Case::Sqlite, std::make_shared<SQLiteDriver>()}, {DBKind::Case::Postgres, script}}};
+    std::unique_ptr<DatabaseService> service;
+
+    explicit Box(std::chrono::milliseconds pageWait = 2000ms, std::optional<ResultBuffer::Limits> limits = std::nullopt) {
+        exec(db,
+             "create table t(n integer primary key, s text);"
+             "with recursive c(i) as (select 1 union all select i + 1 from c where i < 6000)"
+             " insert into t select i, 'row ' || i from c;");
+        DatabaseService::Options options;
+        options.drivers = &drivers;
+        options.clock = clock;
+        options.monotonic = [this] {
+            return DatabaseService::TimePoint(std::chrono::seconds(monotonicSeconds.load()));
+        };
+        options.pageWait = pageWait;
+        options.limits = limits;
+        options.log = [](std::string_view) {};
+        service = std::make_unique<DatabaseService>(dir.path(), secrets, options);
+    }
+    ~Box() { service.reset(); }
+
+    DBConnection sqlite(std::string id, DBAccess access = DBAccess::ReadOnly) {
+        DBConnection c;
+        c.id = id;
+        c.name = id + " db";
+        c.kind = DBKind::sqlite();
+        c.host = "";
+        c.database = db.string();
+        c.access = access;
+        service->save({c, std::nullopt}, true);
+        return c;
+    }
+    DBConnection scripted(std::string id) {
+        DBConnection c;
+        c.id = id;
+        c.name = id;
+        c.kind = DBKind::postgres();
+        c.user = "app";
+        service->save({c, std::string("pw")}, true);
+        return c;
+    }
+    // Pages until the run has ended (spinning, no sleeps).
+    ResultPage settled(const Uuid& id, std::int64_t limit = 5000) {
+        for (;;) {
+            ResultPage page = service->page(id, 0, limit);
+            if (!page.state.isRunning()) return page;
+            std::this_thread::yield();
+        }
+    }
+    std::vector<HistoryEntry> history() { return service->history().list(std::nullopt, std::nullopt, 100); }
+};
+
+// Spins (no sleeping) until `done` holds.
+template <class F>
+void until(F done) {
+    while (!done()) std::this_thread::yield();
+}
+
+QueryRequest sql(std::string text) {
+    QueryRequest r;
+    r.sql = std::move(text);
+    return r;
+}
+
+QueryRequest writing(std::string text, std::optional<Uuid> apply = std::nullopt) {
+    QueryRequest r = sql(std::move(text));
+    r.write = WriteRun{apply};
+    return r;
+}
+
+template <class F>
+DaemonError errorOf(F call) {
+    try {
+        call();
+    } catch (const DaemonError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error";
+    return DaemonError::internal("none");
+}
+
+TEST(DatabaseService, TimeLimitsOfZeroOrLessAreTheDefault) {
+    const struct {
+        std::int64_t seconds;
+        std::chrono::milliseconds limit;
+    } cases[] = {{0, 30s}, {-5, 30s}, {1, 1s}, {120, 120s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        DBConnection conn;
+        conn.timeoutSeconds = c.seconds;
+        EXPECT_EQ(DatabaseService::timeLimit(conn), c.limit);
+    }
+}
+
+TEST(DatabaseService, FirstPagesAndLaterPagesKeepTheirLimits) {
+    Box box;
+    box.sqlite("local");
+    const struct {
+        const char* name;
+        std::optional<std::int64_t> limit;
+        std::size_t rows;
+    } cases[] = {{"no limit", std::nullopt, 500}, {"20", 20, 20}, {"20000", 20000, 5000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryRequest r = sql("select n, s from t order by n");
+        r.limit = c.limit;
+        ResultPage first = box.service->query("local", r);
+        ResultPage done = box.settled(first.resultID, c.limit.value_or(500));
+        EXPECT_EQ(done.rows.size(), c.rows);
+        EXPECT_EQ(done.rows.front()[0], "1");
+    }
+    ResultPage first = box.service->query("local", sql("select n from t order by n"));
+    box.settled(first.resultID);
+    ResultPage negative = box.service->page(first.resultID, -5, 3);
+    EXPECT_EQ(negative.offset, 0);
+    EXPECT_EQ(negative.rows.size(), 3u);
+    ResultPage beyond = box.service->page(first.resultID, 999999, 10);
+    EXPECT_TRUE(beyond.rows.empty());
+    EXPECT_EQ(beyond.bufferedRows, 6000);
+    EXPECT_FALSE(beyond.state.isRunning());
+
+    box.service->release(first.resultID);
+    EXPECT_EQ(errorOf([&] { box.service->page(first.resultID, 0, 1); }).message(),
+              "no result " + first.resultID.text() + ", it may have been evicted");
+}
+
+TEST(DatabaseService, ANewQueryFirstEvictsTheLeastRecentlyReadResult) {
+    ResultBuffer::Limits limits;
+    limits.maxResults = 2;
+    Box box(2000ms, limits);
+    box.sqlite("local");
+    const Uuid first = box.service->query("local", sql("select 1")).resultID;
+    const Uuid second = box.service->query("local", sql("select 2")).resultID;
+    box.settled(second);
+    box.settled(first);  // read last: the second is now the least recently read
+    box.service->query("local", sql("select 3"));
+    EXPECT_EQ(errorOf([&] { box.service->page(second, 0, 1); }).message(),
+              "result released (more than 2 results), run it again");
+    EXPECT_NO_THROW(box.service->page(first, 0, 1));
+}
+
+TEST(DatabaseService, AWaitingPageIsWokenByRowsAndByTheEnd) {
+    for (bool withRows : {true, false}) {
+        SCOPED_TRACE(withRows);
+        Box box(1h);  // a page that waited for its deadline would never answer
+        box.scripted("pg");
+        std::promise<void> go;
+        std::shared_future<void> started = go.get_future().share();
+        box.script->work = [started, withRows](Credits& credits, const QueryContinuation& out, Flag&) {
+            emitQueryEvent(QueryEvent::columns({QueryResult::Column{"n", "int4"}}), credits, out);
+            started.wait();
+            if (withRows) emitQueryEvent(QueryEvent::rows({{"1"}}), credits, out);
+            emitQueryEvent(QueryEvent::done(QueryStats{.rowCount = withRows ? 1 : 0}), credits, out);
+        };
+        auto first = std::async(std::launch::async, [&] { return box.service->query("pg", sql("select 1")); });
+        // Let the run go once the first page is waiting for it.
+        std::thread release([&] {
+            until([&] { return box.service->results().resultCount() == 1; });
+            go.set_value();
+        });
+        ResultPage page = first.get();
+        release.join();
+        EXPECT_EQ(page.rows.size(), withRows ? 1u : 0u);
+    }
+}
+
+TEST(DatabaseService, APageThatRunsOutOfWaitAnswersWhatIsThere) {
+    Box box(0ms);
+    box.scripted("pg");
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    box.script->work = [started](Credits& credits, const QueryContinuation& out, Flag&) {
+        emitQueryEvent(QueryEvent::columns({QueryResult::Column{"n", "int4"}}), credits, out);
+        started.wait();
+        emitQueryEvent(QueryEvent::rows({{"1"}, {"2"}}), credits, out);
+        emitQueryEvent(QueryEvent::done(QueryStats{.rowCount = 2}), credits, out);
+    };
+    ResultPage first = box.service->query("pg", sql("select n"));
+    EXPECT_TRUE(first.rows.empty());
+    EXPECT_TRUE(first.state.isRunning());
+    go.set_value();
+    EXPECT_EQ(box.settled(first.resultID).rows.size(), 2u);
+}
+
+TEST(DatabaseService, AFailedRunThrowsItsErrorAndLeavesNothingBuffered) {
+    Box box;
+    box.sqlite("local");
+    DaemonError e = errorOf([&] { box.service->query("local", sql("selec nothing")); });
+    EXPECT_EQ(e.code(), ErrorCode::Database);
+    EXPECT_EQ(box.service->results().resultCount(), 0u);
+    // The session went back healthy and the failure is in the history.
+    until([&] { return !box.history().empty(); });
+    EXPECT_TRUE(box.history()[0].error.has_value());
+}
+
+TEST(DatabaseService, AReadQueryLeavesOneHistoryEntry) {
+    Box box;
+    box.sqlite("local");
+    ResultPage first = box.service->query("local", sql("select n from t where n <= 3"));
+    box.settled(first.resultID);
+    until([&] { return !box.history().empty(); });
+    auto h = box.history();
+    EXPECT_EQ(h[0].source, HistorySource::Query);
+    EXPECT_EQ(h[0].runs, 1);
+    EXPECT_EQ(h[0].rowCount, 3);
+    EXPECT_EQ(h[0].error, std::nullopt);
+}
+
+TEST(DatabaseService, WriteRulesFollowTheConnectionsAccess) {
+    const struct {
+        const char* name;
+        DBAccess access;
+        std::string sql;
+        bool write;
+        std::optional<ErrorCode> refused;
+        std::string message;
+    } cases[] = {
+        {"read-only refuses writes first", DBAccess::ReadOnly, "begin", true, ErrorCode::Forbidden,
+         "local db is read-only: on the computer, Edit Connection → Access"},
+        {"transaction word after a comment", DBAccess::Direct, "-- note\nBEGIN", true, ErrorCode::Invalid,
+         "each run is its own transaction: BEGIN is not taken, run the statements one by one"},
+        {"savepoint", DBAccess::Preview, "savepoint a", true, ErrorCode::Invalid,
+         "each run is its own transaction: SAVEPOINT is not taken, run the statements one by one"},
+        {"only the first word counts", DBAccess::Preview, "select 1; commit", true, std::nullopt, ""},
+        {"no write runs read-only", DBAccess::ReadOnly, "-- note\nbegin", false, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Box box;
+        DBConnection conn = box.sqlite("local", c.access);
+        QueryRequest r = c.write ? writing(c.sql) : sql(c.sql);
+        if (c.refused) {
+            DaemonError e = errorOf([&] { box.service->checkWrite("local", conn, r); });
+            EXPECT_EQ(e.code(), *c.refused);
+            EXPECT_EQ(e.message(), c.message);
+        } else {
+            EXPECT_NO_THROW(box.service->checkWrite("local", conn, r));
+        }
+    }
+    Box box;
+    DBConnection direct = box.sqlite("local", DBAccess::Direct);
+    EXPECT_EQ(box.service->checkWrite("local", direct, writing("delete from t")).mode, QueryMode::autocommit());
+    EXPECT_EQ(box.service->checkWrite("local", direct, sql("delete from t")).mode, QueryMode::readOnly());
+}
+
+TEST(DatabaseService, APreviewIsAppliedOnceWithItsRowCountChecked) {
+    Box box;
+    box.sqlite("local", DBAccess::Preview);
+    const std::string update = "update t set s = 'x' where n <= 60";
+    ResultPage previewPage = box.service->query("local", writing(update));
+    ResultPage preview = box.settled(previewPage.resultID);
+    ASSERT_TRUE(preview.preview.has_value());
+    EXPECT_EQ(preview.preview->rows, 60);
+    EXPECT_EQ(preview.rows.size(), 50u);  // RETURNING rows, kept to 50
+    EXPECT_EQ(scalar(box.db, "select count(*) from t where s = 'x'"), "0");
+
+    // Another statement is not this preview's apply; the preview is used up.
+    DaemonError changed = errorOf([&] { box.service->query("local", writing("UPDATE t set s = 'x' where n <= 60", preview.preview->id)); });
+    EXPECT_EQ(changed.customCode(), "preview_gone");
+    EXPECT_EQ(changed.message(), "the statement changed since its preview: preview it again");
+    DaemonError gone = errorOf([&] { box.service->query("local", writing(update, preview.preview->id)); });
+    EXPECT_EQ(gone.message(), "that preview is gone (10 min, or the box restarted): preview it again");
+
+    // A fresh preview applies.
+    ResultPage again = box.settled(box.service->query("local", writing(update)).resultID);
+    ResultPage applied = box.settled(box.service->query("local", writing(update, again.preview->id)).resultID);
+    EXPECT_FALSE(applied.state.failed() != nullptr);
+    EXPECT_EQ(scalar(box.db, "select count(*) from t where s = 'x'"), "60");
+
+    // Rows that changed between the preview and the apply: nothing is written.
+    const std::string second = "update t set s = 'y' where n <= 60";
+    ResultPage before = box.settled(box.service->query("local", writing(second)).resultID);
+    exec(box.db, "delete from t where n = 1");
+    ResultPage refused;
+    try {
+        refused = box.settled(box.service->query("local", writing(second, before.preview->id)).resultID);
+        EXPECT_TRUE(refused.state.failed() != nullptr);
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::CountChanged);
+    }
+    EXPECT_EQ(scalar(box.db, "select count(*) from t where s = 'y'"), "0");
+}
+
+TEST(DatabaseService, DirectWritesCommitAtOnce) {
+    Box box;
+    box.sqlite("local", DBAccess::Direct);
+    box.settled(box.service->query("local", writing("delete from t where n > 10")).resultID);
+    EXPECT_EQ(scalar(box.db, "select count(*) from t"), "10");
+}
+
+TEST(DatabaseService, AgentsGetBoundedReadOnlyAnswers) {
+    Box box;
+    DBConnection conn = box.sqlite("local", DBAccess::Direct);
+    EXPECT_EQ(errorOf([&] { box.service->agentQuery("local", sql("select 1")); }).message(),
+              "agents may not query local db: turn it on in the connection's settings on the computer");
+    conn.agentQueries = true;
+    box.service->save({conn, std::nullopt}, true);
+    const struct {
+        const char* name;
+        std::optional<std::int64_t> maxRows;
+        std::optional<std::int64_t> limit;
+        std::size_t rows;
+    } cases[] = {
+        {"maxRows 0", 0, std::nullopt, 1},
+        {"maxRows 10000", 10000, std::nullopt, 500},
+        {"limit 20", std::nullopt, 20, 20},
+        {"negative limit", std::nullopt, -3, 0},
+        {"limit above maxRows", 5, 50, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryRequest r = sql("select n from t order by n");
+        r.maxRows = c.maxRows;
+        r.limit = c.limit;
+        ResultPage page = box.service->agentQuery("local", r);
+        EXPECT_EQ(page.rows.size(), c.rows);
+    }
+    // A write from an agent runs read-only whatever the connection allows.
+    EXPECT_EQ(errorOf([&] { box.service->agentQuery("local", writing("delete from t")); }).code(),
+              ErrorCode::Database);
+    EXPECT_EQ(scalar(box.db, "select count(*) from t"), "6000");
+    EXPECT_EQ(box.service->results().resultCount(), 0u);
+    EXPECT_TRUE(box.history().empty());
+    EXPECT_TRUE(box.service->agentVisible()("local"));
+}
+
+TEST(DatabaseService, TailsKeepTheLastRowsClipped) {
+    const struct {
+        const char* name;
+        std::string sql;
+        std::optional<std::int64_t> limit;
+        std::size_t rows;
+        std::int64_t total;
+        std::int64_t first;
+    } cases[] = {
+        {"3 rows", "select n from t where n <= 3", std::nullopt, 3, 3, 0},
+        {"1200 rows, 500", "select n - 1 from t where n <= 1200 order by n", 500, 500, 1200, 700},
+        {"limit 0 keeps one", "select n from t where n <= 3", 0, 1, 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Box box;
+        box.sqlite("local");
+        QueryRequest r = sql(c.sql);
+        r.limit = c.limit;
+        TailPage tail = box.service->tail("local", r);
+        EXPECT_EQ(tail.rows.size(), c.rows);
+        EXPECT_EQ(tail.totalRows, c.total);
+        EXPECT_EQ(tail.firstRow, c.first);
+        if (c.total == 1200) {
+            EXPECT_EQ(tail.rows.front()[0], "700");
+            EXPECT_EQ(tail.rows.back()[0], "1199");
+        }
+        ASSERT_EQ(box.history().size(), 1u);
+        EXPECT_EQ(box.history()[0].source, HistorySource::Tail);
+    }
+    Box box;
+    box.sqlite("local");
+    TailPage wide = box.service->tail("local", sql("select n, replace(hex(zeroblob(2500)), '0', 'a') from t where n <= 2"));
+    ASSERT_TRUE(wide.clipped.has_value());
+    ASSERT_EQ(wide.clipped->size(), 2u);
+    EXPECT_EQ((*wide.clipped)[1].row, 1);
+    EXPECT_EQ((*wide.clipped)[1].column, 1);
+    EXPECT_EQ((*wide.clipped)[1].length, 5000);
+    EXPECT_EQ(wide.rows[0][1]->size(), 4096u);
+}
+
+TEST(DatabaseService, TheGuardAsksTheServerOnlyEveryThirtySeconds) {
+    Box box;
+    box.scripted("pg");
+    box.script->rights = {"superuser"};
+    EXPECT_EQ(errorOf([&] { box.service->serverRightsGuard("pg", "select lo_export(1, '/tmp/x')"); }).code(),
+              ErrorCode::Forbidden);
+    EXPECT_NO_THROW(box.service->serverRightsGuard("pg", "select 1"));
+    EXPECT_EQ(box.script->rightsAsked, 1);
+    box.monotonicSeconds += 29;
+    box.service->serverRightsGuard("pg", "select 1");
+    EXPECT_EQ(box.script->rightsAsked, 1);
+    box.monotonicSeconds += 1;
+    box.service->serverRightsGuard("pg", "select 1");
+    EXPECT_EQ(box.script->rightsAsked, 2);
+    // Refused tails leave no history entry.
+    EXPECT_EQ(errorOf([&] { box.service->tail("pg", sql("select lo_export(1, '/x')")); }).code(), ErrorCode::Forbidden);
+    EXPECT_TRUE(box.history().empty());
+}
+
+TEST(DatabaseService, SchemasAreCachedUntilTheConnectionChanges) {
+    Box box;
+    DBConnection conn = box.sqlite("local");
+    auto first = box.service->schema("local", false);
+    EXPECT_EQ(first.schema.tables.size(), 1u);
+    EXPECT_EQ(first.schema.serverAccess, std::vector<std::string>{});
+    EXPECT_EQ(box.service->schema("local", false).etag, first.etag);
+    EXPECT_TRUE(box.service->schemas().entry("local").has_value());
+    exec(box.db, "create table u(x)");
+    EXPECT_EQ(box.service->schema("local", false).schema.tables.size(), 1u);
+    box.service->save({conn, std::nullopt}, true);
+    EXPECT_FALSE(box.service->schemas().entry("local").has_value());
+    EXPECT_EQ(box.service->schema("local", false).schema.tables.size(), 2u);
+    exec(box.db, "create table v(x)");
+    EXPECT_EQ(box.service->schema("local", true).schema.tables.size(), 3u);
+}
+
+TEST(DatabaseService, SavingAndDeletingForgetDerivedState) {
+    Box box;
+    DBConnection conn = box.scripted("pg");
+    {
+        auto lent = box.service->session("pg");
+        box.service->save({conn, std::nullopt}, true);
+        EXPECT_EQ(box.service->pool().state("pg").generation, 1);
+    }
+    // The session lent before the save was closed when it came back.
+    EXPECT_EQ(box.service->pool().state("pg").idle, 0);
+    { auto fresh = box.service->session("pg"); }
+    EXPECT_EQ(box.service->pool().state("pg").idle, 1);
+    box.service->deleteConnection("pg");
+    EXPECT_EQ(box.service->pool().state("pg").idle, 0);
+    EXPECT_EQ(errorOf([&] { box.service->session("pg"); }).message(), "no connection pg");
+    EXPECT_EQ(errorOf([&] { box.service->deleteConnection("pg"); }).message(), "no connection pg");
+}
+
+TEST(DatabaseService, OtherDevicesCannotRaiseAConnectionsRights) {
+    Box box;
+    DBConnection lite = box.sqlite("lite", DBAccess::ReadOnly);
+    DBConnection pg = box.scripted("pg");
+    pg.access = DBAccess::Direct;
+    box.service->save({pg, std::nullopt}, true);
+
+    const std::string fileText = "a database file is picked on the computer that has it (Edit Connection)";
+    const std::string accessText =
+        "a connection's access is set only on the computer that has it (Edit Connection → Access)";
+    const std::string writesText = "writes from other devices are turned on only on the computer (Edit Connection)";
+    struct Case {
+        const char* name;
+        std::function<DBConnection()> incoming;
+        std::string refusal;
+        std::function<void(const DBConnection&)> check;
+    };
+    const Case cases[] = {
+        {"new sqlite", [&] { DBConnection c = lite; c.id = "new-lite"; return c; }, fileText, {}},
+        {"sqlite file changed", [&] { DBConnection c = lite; c.database = "/etc/other.db"; return c; }, fileText, {}},
+        {"sqlite made postgres", [&] { DBConnection c = lite; c.kind = DBKind::postgres(); return c; }, fileText, {}},
+        {"access raised", [&] { DBConnection c = lite; c.access = DBAccess::Direct; return c; }, accessText, {}},
+        {"remote writes on", [&] { DBConnection c = pg; c.remoteWrites = true; return c; }, writesText, {}},
+        {"access lowered keeps direct",
+         [&] { DBConnection c = pg; c.access = DBAccess::ReadOnly; c.agentQueries = true; return c; }, "",
+         [](const DBConnection& c) {
+             EXPECT_EQ(c.access, DBAccess::Direct);
+             EXPECT_EQ(c.agentQueries, std::nullopt);
+         }},
+        {"host changed", [&] { DBConnection c = pg; c.host = "elsewhere"; return c; }, "",
+         [](const DBConnection& c) { EXPECT_EQ(c.host, "elsewhere"); }},
+        {"new postgres", [&] { DBConnection c = pg; c.id = "fresh"; c.access = DBAccess::ReadOnly; return c; }, "",
+         [](const DBConnection& c) { EXPECT_EQ(c.access, DBAccess::ReadOnly); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.refusal.empty()) {
+            for (bool viaTest : {false, true}) {
+                DaemonError e = errorOf([&] {
+                    if (viaTest) box.service->test({c.incoming(), std::nullopt}, false);
+                    else box.service->save({c.incoming(), std::nullopt}, false);
+                });
+                EXPECT_EQ(e.code(), ErrorCode::Forbidden);
+                EXPECT_EQ(e.message(), c.refusal);
+            }
+        } else {
+            box.service->save({c.incoming(), std::nullopt}, false);
+            c.check(box.service->connection(c.incoming().id));
+        }
+    }
+    // This computer changes anything.
+    DBConnection moved = lite;
+    moved.database = (box.dir / "other.db").string();
+    moved.access = DBAccess::Direct;
+    box.service->save({moved, std::nullopt}, true);
+    EXPECT_EQ(box.service->connection("lite"), moved);
+}
+
+TEST(DatabaseService, ANewEndpointFromAnotherDeviceDropsTheStoredPassword) {
+    Box box;
+    DBConnection pg = box.scripted("pg");
+    DBConnection moved = pg;
+    moved.host = "attacker.example";
+    box.service->save({moved, std::nullopt}, false);
+    EXPECT_EQ(box.secrets->read("connection.pg"), std::nullopt);
+    box.service->save({pg, std::string("new")}, false);
+    EXPECT_EQ(box.secrets->read("connection.pg"), "new");
+}
+
+TEST(DatabaseService, ConnectionTestsUseTheStoredPasswordOnlyForTheSameEndpoint) {
+    const struct {
+        const char* name;
+        std::function<void(DBConnection&)> change;
+        std::optional<std::string> given;
+        std::optional<std::string> sent;
+    } cases[] = {
+        {"database changed", [](DBConnection& c) { c.database = "other"; }, std::nullopt, "pw"},
+        {"host changed", [](DBConnection& c) { c.host = "elsewhere"; }, std::nullopt, std::nullopt},
+        {"user changed", [](DBConnection& c) { c.user = "root"; }, std::nullopt, std::nullopt},
+        {"password given", [](DBConnection& c) { c.host = "elsewhere"; }, "typed", "typed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Box box;
+        DBConnection conn = box.scripted("pg");
+        box.script->failOpen = true;
+        c.change(conn);
+        ConnectionTest result = box.service->test({conn, c.given}, true);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, "could not connect");
+        ASSERT_FALSE(box.script->targets.empty());
+        EXPECT_EQ(box.script->targets.back().password, c.sent);
+        EXPECT_EQ(box.service->pool().state("pg").open, 0);
+    }
+    Box box;
+    box.sqlite("local");
+    ConnectionTest ok = box.service->testSaved("local");
+    EXPECT_TRUE(ok.ok);
+    EXPECT_TRUE(ok.serverVersion.has_value());
+    EXPECT_EQ(errorOf([&] { box.service->testSaved("ghost"); }).message(), "no connection ghost");
+}
+
+TEST(DatabaseService, ListsSavedConnectionsByNameAndImportsPastedText) {
+    Box box;
+    for (const char* id : {"zeta", "alpha", "mid"}) box.scripted(id);
+    std::vector<std::string> ids;
+    for (const auto& c : box.service->connections()) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"alpha", "mid", "zeta"}));
+    EXPECT_EQ(box.service->importConnection("postgres://u:p@h:5433/app").connection.port, 5433);
+    EXPECT_EQ(errorOf([&] { box.service->importConnection("nothing here"); }).message(),
+              "could not find a database in that text, paste a .env or a postgres://, mysql:// or mariadb:// url");
+}
+
+}  // namespace
+}  // namespace tolvan
