@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "TolvanDaemon/database/SQLiteSession.h"
 #include "TolvanDaemon/services/DaemonError.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/services/DaemonError.h"
 

@@ -1,3 +1,6 @@
+#include "TolvanCore/records/EditTarget.h"
+#include "TolvanCore/records/GridEdits.h"
+#include "TolvanCore/sql/TableWrite.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"
 
@@ -99,6 +102,42 @@ TEST_F(DatabaseServiceGridSave, RefusesWhatIsNoGridSave) {
         EXPECT_EQ(scalar("select name from items where id = 1"), "nut");
     }
     EXPECT_EQ(messageOf([&] { service_->write("gone", WriteRequest{}); }), "no connection gone");
+}
+
+// A grid's staged edits, built into statements the way the desktop program
+// builds them, saved, and read back: the rows the save returned are the rows
+// a fresh page shows.
+TEST_F(DatabaseServiceGridSave, GridEditsSaveAndReadBack) {
+    const BrowseRequest first{.schema = "main", .table = "items", .page = BrowsePosition::first(), .limit = 3};
+    const BrowsePage page = service_->browse("shop", first);
+    const DatabaseService::SchemaLoad loaded = service_->schema("shop", false);
+    const DBTable* table = loaded.schema.table("main", "items");
+    ASSERT_TRUE(table);
+    const auto target = EditTarget::make(*table, page.columns, SQLDialect::Family::Sqlite);
+    ASSERT_TRUE(target.has_value()) << target.error().reason;
+
+    GridEdits edits;
+    edits.set(0, 1, CellEdit::value("washer"), page.rows[0][1]);
+    edits.set(2, 2, CellEdit::null(), page.rows[2][2]);
+    edits.deleted.insert(1);
+    edits.insertRow({{0, CellEdit::value("40")}, {1, CellEdit::value("it's new")}});
+    const auto statements = TableWrite::statements(
+        *target, edits, [&](std::int64_t row) { return &page.rows.at(static_cast<std::size_t>(row)); },
+        [](std::int64_t, std::int64_t) { return false; });
+    ASSERT_TRUE(statements.has_value()) << statements.error().reason;
+
+    const WriteResult saved = service_->write("shop", WriteRequest{.statements = *statements});
+    ASSERT_EQ(saved.rows.size(), 4u);  // delete, two updates, insert
+    const BrowsePage after = service_->browse("shop", first);
+    const BrowsePage added = service_->browse(
+        "shop", BrowseRequest{.schema = "main", .table = "items", .page = BrowsePosition::after({"39"}), .limit = 3});
+    EXPECT_EQ(after.rows, (std::vector<QueryResult::Row>{{"1", "washer", "1"}, {"3", "bolt", std::nullopt},
+                                                         {"4", "nut", "0"}}));
+    EXPECT_EQ(added.rows, (std::vector<QueryResult::Row>{{"40", "it's new", std::nullopt}}));
+    // Each written row comes back from the save as the table now holds it.
+    EXPECT_EQ(saved.rows[1], (std::vector<QueryResult::Row>{after.rows[0]}));
+    EXPECT_EQ(saved.rows[2], (std::vector<QueryResult::Row>{after.rows[1]}));
+    EXPECT_EQ(saved.rows[3], added.rows);
 }
 
 }  // namespace
