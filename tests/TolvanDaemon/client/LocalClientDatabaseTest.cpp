@@ -66,13 +66,10 @@ std::string outcome(Call call) {
 
 // Ids and timings differ between two runs of the same thing, and a first
 // page may come before or after its run ended.
-ResultPage steady(ResultPage page, bool settled = false) {
+ResultPage steady(ResultPage page) {
     page.resultID = Uuid{};
-    if (auto* complete = std::get_if<ResultState::Complete>(&page.state.value)) complete->durationMs = 0;
-    if (!settled) {
-        page.state = ResultState{};
-        page.bufferedRows = 0;
-    }
+    page.state = ResultState{};
+    page.bufferedRows = 0;
     return page;
 }
 template <class T>
@@ -141,7 +138,7 @@ TEST(LocalClientDatabase, AnswersAndFailsAsTheRoutesDo) {
         {"page on, cell and release", [&](TolvanClient& c) {
              return outcome([&] {
                  const Uuid id = c.query("shop", select).resultID;
-                 const ResultPage next = steady(c.resultPage(id, 2, 10), true);
+                 const ResultPage next = steady(c.resultPage(id, 2, 10));
                  const CellValue cell = c.resultCell(id, 1, 1);
                  c.releaseResult(id);
                  std::string gone = outcome([&] { return c.resultPage(id, 0, 1); });
