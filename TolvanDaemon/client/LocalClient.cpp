@@ -17,7 +17,9 @@
 namespace tolvan {
 
 LocalClient::LocalClient(const DaemonServices& services)
-    : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage) {}
+    : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage),
+      snippets_(services.snippets),
+      database_(services.database) {}
 
 std::vector<Project> LocalClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

@@ -25,8 +25,10 @@
 namespace tolvan {
 
 class DaemonServices;
+class DatabaseService;
 class InvestigationStore;
 class ProjectStore;
+class SnippetStore;
 class StorageService;
 
 class LocalClient final : public TolvanClient {
@@ -179,6 +181,8 @@ private:
     std::shared_ptr<InvestigationStore> investigations_;
     std::shared_ptr<ProjectStore> projectStore_;
     std::shared_ptr<StorageService> storage_;
+    std::shared_ptr<SnippetStore> snippets_;
+    std::shared_ptr<DatabaseService> database_;
 };
 
 }  // namespace tolvan

@@ -82,8 +82,6 @@ ComposeStatus LocalClient::composeStacks(const std::string&) { throw missingRout
 
 ComposeStatus LocalClient::composeAction(const ComposeActionRequest&) { throw missingRoute(); }
 
-WriteResult LocalClient::writeRows(const std::string&, const WriteRequest&) { throw missingRoute(); }
-
 std::vector<FileRoot> LocalClient::fileRoots() { throw missingRoute(); }
 
 FileRoot LocalClient::saveFileRoot(const FileRoot&) { throw missingRoute(); }
@@ -109,21 +107,6 @@ SearchScopeInfo LocalClient::searchScope(const std::string&) { throw APIError("u
 
 SearchScopeInfo LocalClient::setSearchScope(const std::string&, const SearchScope&) { throw APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)); }
 
-std::vector<HistoryEntry> LocalClient::history(const std::optional<std::string>&,
-                                               const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
-
-void LocalClient::deleteHistoryEntry(const Uuid&) { throw missingRoute(); }
-
-void LocalClient::clearHistory(const std::optional<std::string>&) { throw missingRoute(); }
-
-std::vector<Snippet> LocalClient::snippets() { throw missingRoute(); }
-
-Snippet LocalClient::saveSnippet(const Snippet&) { throw missingRoute(); }
-
-void LocalClient::deleteSnippet(const std::string&) { throw missingRoute(); }
-
-RenderedSQL LocalClient::renderSnippet(const RenderSnippetRequest&) { throw missingRoute(); }
-
 ShellStatus LocalClient::startShellRun(const ShellRunRequest&) { throw missingRoute(); }
 
 ShellPoll LocalClient::pollShellRun(const Uuid&, std::int64_t, std::chrono::milliseconds) { throw missingRoute(); }
@@ -131,41 +114,6 @@ ShellPoll LocalClient::pollShellRun(const Uuid&, std::int64_t, std::chrono::mill
 void LocalClient::stopShellRun(const Uuid&) { throw missingRoute(); }
 
 std::vector<ShellRecentEntry> LocalClient::shellRecent(const std::vector<std::string>&) { throw missingRoute(); }
-
-std::vector<DBConnection> LocalClient::connections() { throw missingRoute(); }
-
-DBConnection LocalClient::saveConnection(const SaveConnection&) { throw missingRoute(); }
-
-void LocalClient::deleteConnection(const std::string&) { throw missingRoute(); }
-
-ImportedConnection LocalClient::importConnections(const std::string&) { throw missingRoute(); }
-
-ConnectionTest LocalClient::testSavedConnection(const std::string&) { throw missingRoute(); }
-
-ConnectionTest LocalClient::testConnection(const SaveConnection&) { throw missingRoute(); }
-
-ConnectionBundle LocalClient::exportConnections(const std::optional<std::vector<std::string>>&,
-                                                PasswordExport, const std::optional<std::string>&) { throw missingRoute(); }
-
-ImportConnectionsResult LocalClient::importConnectionFile(const ImportConnectionsRequest&) { throw missingRoute(); }
-
-DBSchema LocalClient::schema(const std::string&, bool) { throw missingRoute(); }
-
-BrowsePage LocalClient::browse(const std::string&, const BrowseRequest&) { throw missingRoute(); }
-
-RowCount LocalClient::count(const std::string&, const BrowseRequest&) { throw missingRoute(); }
-
-ResultPage LocalClient::query(const std::string&, const QueryRequest&) { throw missingRoute(); }
-
-ResultPage LocalClient::resultPage(const Uuid&, std::int64_t, std::int64_t) { throw missingRoute(); }
-
-CellValue LocalClient::resultCell(const Uuid&, std::int64_t, std::int64_t) { throw missingRoute(); }
-
-void LocalClient::releaseResult(const Uuid&) { throw missingRoute(); }
-
-TailPage LocalClient::tail(const std::string&, const QueryRequest&) { throw missingRoute(); }
-
-ExportStats LocalClient::exportResult(const std::string&, const ExportRequest&, const std::filesystem::path&) { throw missingRoute(); }
 
 std::vector<GitRepo> LocalClient::repos() { throw missingRoute(); }
 

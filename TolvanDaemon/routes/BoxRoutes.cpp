@@ -1,5 +1,7 @@
 #include "TolvanDaemon/routes/Routes.h"
 
+#include "TolvanDaemon/services/DaemonServices.h"
+
 namespace tolvan {
 
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services) {
@@ -8,6 +10,9 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerInvestigationRoutes(v1, services);
     registerRecentRoutes(v1, services);
     registerStorageRoutes(v1, services);
+    registerSnippetRoutes(v1, services.snippets);
+    registerConnectionRoutes(v1, services);
+    registerHistoryRoutes(v1, services);
 }
 
 }  // namespace tolvan

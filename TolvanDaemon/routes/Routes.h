@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TolvanDaemon/http/Fwd.h"
@@ -18,7 +19,11 @@ class AgentSignals;
 class DaemonServices;
 class DeviceStore;
 class PairingService;
+class HistoryStore;
+class SnippetStore;
 struct GitWorktree;
+struct RenderSnippetRequest;
+struct RenderedSQL;
 
 // GET/PUT/DELETE "projects"...
 void registerProjectRoutes(RouteGroup& v1, const DaemonServices& services);
@@ -28,6 +33,23 @@ void registerInvestigationRoutes(RouteGroup& v1, const DaemonServices& services)
 void registerRecentRoutes(RouteGroup& v1, const DaemonServices& services);
 // "storage", "storage/free-memory", "storage/clean-disk", "storage/rules".
 void registerStorageRoutes(RouteGroup& v1, const DaemonServices& services);
+
+// "connections..." (saved connections), "db/:id/..." (work on a database),
+// "db/results/..." (buffered results) and "agent-queries".
+void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services);
+
+// The query history of the database service; on the agent socket only the
+// connections open to agents.
+void registerHistoryRoutes(RouteGroup& v1, const DaemonServices& services);
+// "history" and "history/:id": the query history. `visibility`, when set,
+// gives per request which connections' entries the caller may see.
+using HistoryVisibility = std::function<std::function<bool(const std::string&)>(const RequestContext&)>;
+void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<HistoryStore> history, HistoryVisibility visibility = {});
+// "snippets", "snippets/:id" and "snippets/render".
+void registerSnippetRoutes(RouteGroup& v1, std::shared_ptr<SnippetStore> snippets);
+// The render route's work, shared with the in-process client: an absent or
+// unknown kind renders as Postgres.
+RenderedSQL renderSnippetRequest(const RenderSnippetRequest& request);
 
 // POST "agents/notify". The worktrees are those of every registered
 // repository, in the order of their repositories' names, read fresh per call.

@@ -9,6 +9,7 @@
 #include "TolvanCore/records/GitRepo.h"
 #include "TolvanCore/records/RemoteGitWrite.h"
 #include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/SnippetStore.h"
 #include "TolvanDaemon/services/AgentQueryLog.h"
 #include "TolvanDaemon/services/AgentSignals.h"
 #include "TolvanDaemon/services/DaemonError.h"
@@ -90,6 +91,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       storage(makeStorage()),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
+      snippets(std::make_shared<SnippetStore>(dataDir)),
       database(std::make_shared<DatabaseService>(dataDir, this->secrets)) {}
 
 }  // namespace tolvan

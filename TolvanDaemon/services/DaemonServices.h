@@ -24,6 +24,7 @@ class InvestigationStore;
 class PairingService;
 class ProjectStore;
 class SecretStore;
+class SnippetStore;
 class StorageService;
 struct RemoteGitWrite;
 template <typename Write>
@@ -49,6 +50,7 @@ public:
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
+    const std::shared_ptr<SnippetStore> snippets;
     const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
 };
 

@@ -158,7 +158,7 @@ TEST_F(LocalClientTest, AnswersAndFailsAsTheBoxRoutesDo) {
         {"storage rules out of range", [](TolvanClient& c) {
              return outcome([&] { return c.setStorageRules({.closedProjectMinutes = 30, .cacheDays = 0}); });
          }},
-        {"connections, a service this box lacks", [](TolvanClient& c) { return outcome([&] { return c.connections(); }); }},
+        {"connections", [](TolvanClient& c) { return outcome([&] { return c.connections(); }); }},
         {"repositories, a service this box lacks", [](TolvanClient& c) { return outcome([&] { return c.repos(); }); }},
         {"git environment", [](TolvanClient& c) { return outcome([&] { return c.gitEnvironment(); }); }},
         {"file roots", [](TolvanClient& c) { return outcome([&] { return c.fileRoots(); }); }},
@@ -183,7 +183,7 @@ TEST_F(LocalClientTest, AbsentServicesFailAsABoxWithoutTheRoute) {
         const char* code;
     };
     const std::vector<Case> cases = {
-        {"connections", [&] { local.connections(); }, "http_404"},
+        {"file roots", [&] { local.fileRoots(); }, "http_404"},
         {"delete a repository", [&] { local.deleteRepo("app"); }, "http_404"},
         {"find in files", [&] { local.searchText("app", {}); }, "unsupported"},
         {"set a search scope", [&] { local.setSearchScope("app", {}); }, "unsupported"},

@@ -1,0 +1,143 @@
+// LocalClient's calls on saved connections and the databases behind them:
+// this computer's own road, so saves, tests and imports are local, queries
+// take the ordinary road, and no gate or log applies.
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/records/BrowsePage.h"
+#include "TolvanCore/records/BrowseRequest.h"
+#include "TolvanCore/records/CellValue.h"
+#include "TolvanCore/records/ConnectionBundle.h"
+#include "TolvanCore/records/ConnectionTest.h"
+#include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/records/DBSchema.h"
+#include "TolvanCore/records/ExportRequest.h"
+#include "TolvanCore/records/ExportStats.h"
+#include "TolvanCore/records/ImportConnectionsRequest.h"
+#include "TolvanCore/records/ImportConnectionsResult.h"
+#include "TolvanCore/records/ImportedConnection.h"
+#include "TolvanCore/records/PasswordExport.h"
+#include "TolvanCore/records/ProjectSharing.h"
+#include "TolvanCore/records/QueryRequest.h"
+#include "TolvanCore/records/ResultPage.h"
+#include "TolvanCore/records/RowCount.h"
+#include "TolvanCore/records/SaveConnection.h"
+#include "TolvanCore/records/TailPage.h"
+#include "TolvanCore/records/WriteRequest.h"
+#include "TolvanCore/records/WriteResult.h"
+#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/database/ExportBytes.h"
+#include "TolvanDaemon/database/ExportStream.h"
+#include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/stores/ProjectStore.h"
+
+namespace tolvan {
+
+std::vector<DBConnection> LocalClient::connections() { return database_->connections(); }
+
+DBConnection LocalClient::saveConnection(const SaveConnection& connection) {
+    return inProcess([&] {
+        database_->save(connection, true);
+        return connection.connection;
+    });
+}
+
+void LocalClient::deleteConnection(const std::string& connectionId) {
+    inProcess([&] {
+        database_->deleteConnection(connectionId);
+        projectStore_->removeMember(connectionId, ProjectSharing::Kind::Connection);
+    });
+}
+
+ImportedConnection LocalClient::importConnections(const std::string& pastedText) {
+    return inProcess([&] { return database_->importConnection(pastedText); });
+}
+
+ConnectionTest LocalClient::testSavedConnection(const std::string& connectionId) {
+    return inProcess([&] { return database_->testSaved(connectionId); });
+}
+
+ConnectionTest LocalClient::testConnection(const SaveConnection& connection) {
+    return inProcess([&] { return database_->test(connection, true); });
+}
+
+ConnectionBundle LocalClient::exportConnections(const std::optional<std::vector<std::string>>& connectionIds,
+                                                PasswordExport passwords,
+                                                const std::optional<std::string>& passphrase) {
+    return inProcess([&] { return database_->exportConnections(connectionIds, passwords, passphrase, true); });
+}
+
+ImportConnectionsResult LocalClient::importConnectionFile(const ImportConnectionsRequest& request) {
+    return inProcess([&] { return database_->importConnections(request, true); });
+}
+
+DBSchema LocalClient::schema(const std::string& connectionId, bool refresh) {
+    return inProcess([&] { return database_->schema(connectionId, refresh).schema; });
+}
+
+BrowsePage LocalClient::browse(const std::string& connectionId, const BrowseRequest& request) {
+    return inProcess([&] { return database_->browse(connectionId, request); });
+}
+
+RowCount LocalClient::count(const std::string& connectionId, const BrowseRequest& request) {
+    return inProcess([&] { return database_->count(connectionId, request); });
+}
+
+ResultPage LocalClient::query(const std::string& connectionId, const QueryRequest& request) {
+    return inProcess([&] { return database_->query(connectionId, request); });
+}
+
+ResultPage LocalClient::resultPage(const Uuid& resultId, std::int64_t offset, std::int64_t limit) {
+    return inProcess([&] { return database_->page(resultId, offset, limit); });
+}
+
+CellValue LocalClient::resultCell(const Uuid& resultId, std::int64_t row, std::int64_t column) {
+    return inProcess([&] { return CellValue{database_->cell(resultId, row, column)}; });
+}
+
+void LocalClient::releaseResult(const Uuid& resultId) {
+    inProcess([&] { database_->release(resultId); });
+}
+
+TailPage LocalClient::tail(const std::string& connectionId, const QueryRequest& request) {
+    return inProcess([&] { return database_->tail(connectionId, request); });
+}
+
+ExportStats LocalClient::exportResult(const std::string& connectionId, const ExportRequest& request,
+                                      const std::filesystem::path& destination) {
+    return inProcess([&] {
+        auto counter = std::make_shared<ExportCounter>();
+        ExportBytes bytes =
+            database_->exportResult(connectionId, request, counter);
+        std::FILE* out = std::fopen(destination.c_str(), "wb");
+        if (!out) throw std::system_error(errno, std::generic_category(), "cannot open " + destination.string());
+        // What was written stays when the stream or a write fails.
+        std::int64_t total = 0;
+        try {
+            while (auto chunk = ExportStream::next(bytes)) {
+                if (std::fwrite(chunk->data(), 1, chunk->size(), out) != chunk->size()) {
+                    throw std::system_error(errno, std::generic_category(), "cannot write " + destination.string());
+                }
+                total += static_cast<std::int64_t>(chunk->size());
+            }
+        } catch (...) {
+            std::fclose(out);
+            throw;
+        }
+        std::fclose(out);
+        return ExportStats{total, counter->value()};
+    });
+}
+
+WriteResult LocalClient::writeRows(const std::string& connectionId, const WriteRequest& request) {
+    return inProcess([&] { return database_->write(connectionId, request); });
+}
+
+}  // namespace tolvan

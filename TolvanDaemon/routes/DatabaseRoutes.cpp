@@ -1,0 +1,292 @@
+// The routes of saved connections and of the databases behind them. Handlers
+// are thin: decode, apply the caller's road (this computer, another device,
+// an agent), call the database service, answer its record.
+
+#include <chrono>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/records/AgentQuery.h"
+#include "TolvanCore/records/BrowsePage.h"
+#include "TolvanCore/records/BrowseRequest.h"
+#include "TolvanCore/records/CellValue.h"
+#include "TolvanCore/records/ConnectionBundle.h"
+#include "TolvanCore/records/ConnectionTest.h"
+#include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/records/DBSchema.h"
+#include "TolvanCore/records/ExportConnectionsRequest.h"
+#include "TolvanCore/records/ExportFormat.h"
+#include "TolvanCore/records/ExportRequest.h"
+#include "TolvanCore/records/ImportConnectionsRequest.h"
+#include "TolvanCore/records/ImportConnectionsResult.h"
+#include "TolvanCore/records/ImportRequest.h"
+#include "TolvanCore/records/ImportedConnection.h"
+#include "TolvanCore/records/PasswordExport.h"
+#include "TolvanCore/records/ProjectSharing.h"
+#include "TolvanCore/records/QueryRequest.h"
+#include "TolvanCore/records/ResultPage.h"
+#include "TolvanCore/records/RowCount.h"
+#include "TolvanCore/records/SaveConnection.h"
+#include "TolvanCore/records/TailPage.h"
+#include "TolvanCore/records/WriteRequest.h"
+#include "TolvanCore/records/WriteResult.h"
+#include "TolvanCore/sql/SQLDialect.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Gates.h"
+#include "TolvanDaemon/routes/RemoteGate.h"
+#include "TolvanDaemon/routes/RouteParameters.h"
+#include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/ExportStream.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/services/AgentQueryLog.h"
+#include "TolvanDaemon/services/DaemonServices.h"
+#include "TolvanDaemon/services/RemoteWriteLog.h"
+#include "TolvanDaemon/stores/ProjectStore.h"
+
+namespace tolvan {
+namespace {
+
+constexpr const char* kSocketWrite =
+    "the unix socket is the agents' door (tolvand mcp): it never writes to a database, whatever the connection "
+    "allows";
+
+// Over a unix socket: the remote address is a unix-domain one, or else the
+// channel's own local address is.
+bool overUnixSocket(const RequestContext& context) {
+    if (const auto& remote = context.remoteAddress()) return remote->isUnix();
+    if (const auto& local = context.localAddress()) return local->isUnix();
+    return false;
+}
+
+bool isAgent(const RequestContext& context) {
+    return context.principal() && context.principal()->kind == Principal::Kind::Agent;
+}
+
+std::optional<std::int64_t> integerQuery(const RequestContext& context, std::string_view name) {
+    const auto text = context.query(name);
+    if (!text) return std::nullopt;
+    std::int64_t value = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error != std::errc{} || stop != end) return std::nullopt;
+    return value;
+}
+
+// A required integer: the HTTP layer's own wording for one that is missing
+// or not a number.
+std::int64_t requiredInteger(const RequestContext& context, std::string_view name) {
+    if (!context.query(name)) throw DaemonError::invalid("Expected parameter does not exist");
+    if (auto value = integerQuery(context, name)) return *value;
+    throw DaemonError::invalid("Parameter '" + std::string(name) + "' can not be converted to the expected type (Int)");
+}
+
+RemoteGate gateFor(const RequestContext& context, std::shared_ptr<RemoteWriteLog> log, std::string action) {
+    return RemoteGate{.log = std::move(log), .from = context.origin(), .action = std::move(action),
+                      .checkout = context.pathParam("id")};
+}
+
+// The first line of what a client would read for the error.
+std::optional<std::string> clientFirstLine(std::exception_ptr error) {
+    const std::string message = DaemonError::wrapping(error).apiError().message;
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        std::size_t end = message.find('\n', start);
+        if (end == std::string::npos) end = message.size();
+        if (end > start) return message.substr(start, end - start);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The agents' road: read-only whatever the request holds, and one log entry
+// for every query, answered or refused, before the answer leaves.
+ResultPage agentQuery(DatabaseService& database, AgentQueryLog& log, const std::string& id,
+                      const QueryRequest& request) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<DBConnection> connection = [&]() -> std::optional<DBConnection> {
+        try {
+            return database.connection(id);
+        } catch (...) {
+            return std::nullopt;  // simply unknown
+        }
+    }();
+    const SQLDialect dialect{connection ? connection->kind.dialect() : SQLDialect::Family::Postgres};
+    AgentQuery entry{.id = Uuid::random(),
+                     .connection = id,
+                     .connectionName = connection ? connection->name : id,
+                     .statement = AgentQuery::shortStatement(request.sql, dialect, AgentQuery::kStatementLimit)};
+    const auto elapsedMs = [&] {
+        return static_cast<std::int64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+    };
+    try {
+        if (request.write) throw DaemonError::forbidden(kSocketWrite);
+        ResultPage page = database.agentQuery(id, request);
+        if (const auto* complete = page.state.complete()) {
+            entry.rows = complete->rowCount;
+            entry.durationMs = complete->durationMs;
+        } else {
+            entry.rows = static_cast<std::int64_t>(page.rows.size());
+            entry.durationMs = elapsedMs();
+        }
+        entry.at = Timestamp::now();
+        log.record(entry);
+        return page;
+    } catch (...) {
+        entry.durationMs = elapsedMs();
+        entry.error = clientFirstLine(std::current_exception());
+        entry.at = Timestamp::now();
+        log.record(entry);
+        throw;
+    }
+}
+
+}  // namespace
+
+void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services) {
+    auto database = services.database;
+    auto projects = services.projects;
+    auto remoteWrites = services.remoteWrites;
+    auto agentQueries = services.agentQueries;
+
+    v1.get("/connections", [database](RequestContext&) { return jsonResponse(database->connections()); });
+
+    v1.put("/connections/:id", [database](RequestContext& context) {
+        const auto sent = decodeBody<SaveConnection>(context);
+        if (sent.connection.id != context.pathParam("id")) {
+            throw DaemonError::invalid("id in body does not match the path");
+        }
+        // Every caller of a route counts as not local, the admin socket too.
+        database->save(sent, false);
+        return jsonResponse(sent.connection);
+    });
+
+    v1.del("/connections/:id", [database, projects](RequestContext& context) {
+        const std::string& id = context.pathParam("id");
+        database->deleteConnection(id);
+        projects->removeMember(id, ProjectSharing::Kind::Connection);
+        return Response{.status = 204};
+    });
+
+    v1.post("/connections/test", [database](RequestContext& context) {
+        return jsonResponse(database->test(decodeBody<SaveConnection>(context), false));
+    });
+
+    v1.post("/connections/:id/test", [database](RequestContext& context) {
+        return jsonResponse(database->testSaved(context.pathParam("id")));
+    });
+
+    v1.post("/connections/export", [database](RequestContext& context) {
+        const auto request = decodeBody<ExportConnectionsRequest>(context);
+        const bool local = isThisComputer(context.principal());
+        if (!local && request.passwords == PasswordExport::Plain) {
+            throw DaemonError::invalid("plain password export is only allowed from this machine, use encrypted");
+        }
+        // Passwords leave only from this computer, sealed or not: the service
+        // leaves them out of anyone else's bundle.
+        return jsonResponse(database->exportConnections(request.ids, request.passwords, request.passphrase, local));
+    });
+
+    v1.post("/connections/import-file", [database](RequestContext& context) {
+        return jsonResponse(database->importConnections(decodeBody<ImportConnectionsRequest>(context), false));
+    });
+
+    // Nothing is saved: the client reviews what was read.
+    v1.post("/connections/import", [database](RequestContext& context) {
+        return jsonResponse(database->importConnection(decodeBody<ImportRequest>(context).text));
+    });
+
+    v1.get("/db/:id/schema", [database](RequestContext& context) {
+        const bool refresh = context.query("refresh") == "1";
+        const auto [schema, etag] = database->schema(context.pathParam("id"), refresh);
+        // Exact text only: no list or weak form is read.
+        if (context.header("If-None-Match") == etag) {
+            Response unchanged{.status = 304};
+            unchanged.setHeader("ETag", etag);
+            return unchanged;
+        }
+        Response answer = jsonResponse(schema);
+        answer.setHeader("ETag", etag);
+        return answer;
+    });
+
+    v1.post("/db/:id/browse", [database](RequestContext& context) {
+        return jsonResponse(database->browse(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
+    });
+
+    v1.post("/db/:id/count", [database](RequestContext& context) {
+        return jsonResponse(database->count(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
+    });
+
+    v1.post("/db/:id/query", [database, remoteWrites, agentQueries](RequestContext& context) {
+        const auto request = decodeBody<QueryRequest>(context);
+        const std::string& id = context.pathParam("id");
+        if (isAgent(context)) return jsonResponse(agentQuery(*database, *agentQueries, id, request));
+        if (!request.write) return jsonResponse(database->query(id, request));
+        if (overUnixSocket(context)) throw DaemonError::forbidden(kSocketWrite);
+        const RemoteGate gate = gateFor(context, remoteWrites, request.write->apply ? "sql apply" : "sql run");
+        return jsonResponse(gate.connectionWrite([&] { return database->connection(id); },
+                                                 [&] { return database->query(id, request); }));
+    });
+
+    v1.post("/db/:id/write", [database, remoteWrites](RequestContext& context) {
+        const auto request = decodeBody<WriteRequest>(context);
+        const std::string& id = context.pathParam("id");
+        if (overUnixSocket(context)) throw DaemonError::forbidden(kSocketWrite);
+        const RemoteGate gate = gateFor(context, remoteWrites, request.apply ? "grid apply" : "grid save");
+        return jsonResponse(gate.connectionWrite([&] { return database->connection(id); },
+                                                 [&] { return database->write(id, request); }));
+    });
+
+    v1.post("/db/:id/tail", [database](RequestContext& context) {
+        return jsonResponse(database->tail(context.pathParam("id"), decodeBody<QueryRequest>(context)));
+    });
+
+    v1.post("/db/:id/export", [database](RequestContext& context) {
+        const auto request = decodeBody<ExportRequest>(context);
+        // An unknown connection or a failed start fails here, before any header.
+        auto bytes = std::make_shared<ExportBytes>(
+            database->exportResult(context.pathParam("id"), request));
+        Response answer = Response::streamed(std::string(contentType(request.format)), [bytes](ChunkWriter& out) {
+            while (auto chunk = ExportStream::next(*bytes)) {
+                if (!out.write(*chunk)) return;
+            }
+        });
+        answer.setHeader("Content-Disposition",
+                         "attachment; filename=\"export." + std::string(fileExtension(request.format)) + "\"");
+        return answer;
+    });
+
+    v1.get("/agent-queries", [agentQueries](RequestContext& context) {
+        if (!isThisComputer(context.principal())) {
+            throw DaemonError::invalid("the log of agent queries is read on this machine");
+        }
+        return jsonResponse(agentQueries->entries());
+    });
+
+    v1.get("/db/results/:result", [database](RequestContext& context) {
+        const Uuid result = uuidParameter(context, "result");
+        return jsonResponse(database->page(result, integerQuery(context, "offset").value_or(0),
+                                           integerQuery(context, "limit").value_or(500)));
+    });
+
+    v1.get("/db/results/:result/cell", [database](RequestContext& context) {
+        const Uuid result = uuidParameter(context, "result");
+        const std::int64_t row = requiredInteger(context, "row");
+        const std::int64_t column = requiredInteger(context, "column");
+        return jsonResponse(CellValue{database->cell(result, row, column)});
+    });
+
+    v1.del("/db/results/:result", [database](RequestContext& context) {
+        database->release(uuidParameter(context, "result"));
+        return Response{.status = 204};
+    });
+}
+
+}  // namespace tolvan

@@ -1,0 +1,106 @@
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "TolvanCore/records/HistoryEntry.h"
+#include "TolvanCore/records/RenderSnippetRequest.h"
+#include "TolvanCore/records/RenderedSQL.h"
+#include "TolvanCore/records/Snippet.h"
+#include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/HistoryStore.h"
+#include "TolvanDaemon/database/SnippetStore.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/RouteParameters.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/services/DaemonServices.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::int64_t kDefaultHistoryLimit = 200;
+constexpr std::int64_t kMaxHistoryLimit = 5000;
+
+// An empty value filters nothing, like an absent one.
+std::optional<std::string> connectionQuery(const RequestContext& context) {
+    auto connection = context.query("connection");
+    if (connection && connection->empty()) return std::nullopt;
+    return connection;
+}
+
+// A list is never longer than the cap, whatever was asked.
+std::int64_t historyLimit(const RequestContext& context) {
+    const auto text = context.query("limit");
+    if (!text) return kDefaultHistoryLimit;
+    std::int64_t value = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error != std::errc{} || stop != end) return kDefaultHistoryLimit;
+    return std::clamp<std::int64_t>(value, 1, kMaxHistoryLimit);
+}
+
+}  // namespace
+
+void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<HistoryStore> history, HistoryVisibility visibility) {
+    v1.get("/history", [history, visibility](RequestContext& context) {
+        HistoryStore::ConnectionFilter visible;
+        if (visibility) visible = visibility(context);
+        return jsonResponse(history->list(connectionQuery(context), context.query("q"), historyLimit(context), visible));
+    });
+
+    v1.del("/history/:id", [history](RequestContext& context) {
+        history->deleteEntry(uuidParameter(context, "id"));
+        return Response{.status = 204};
+    });
+
+    v1.del("/history", [history](RequestContext& context) {
+        history->clear(connectionQuery(context));
+        return Response{.status = 204};
+    });
+}
+
+void registerHistoryRoutes(RouteGroup& v1, const DaemonServices& services) {
+    auto database = services.database;
+    // The store lives as long as the service that owns it.
+    std::shared_ptr<HistoryStore> history(database, &database->history());
+    registerHistoryRoutes(v1, history, [database](const RequestContext& context) {
+        const bool agent = context.principal() && context.principal()->kind == Principal::Kind::Agent;
+        return agent ? database->agentVisible() : HistoryStore::ConnectionFilter{};
+    });
+}
+
+void registerSnippetRoutes(RouteGroup& v1, std::shared_ptr<SnippetStore> snippets) {
+    v1.get("/snippets", [snippets](RequestContext&) { return jsonResponse(snippets->list()); });
+
+    v1.get("/snippets/:id",
+           [snippets](RequestContext& context) { return jsonResponse(snippets->snippet(context.pathParam("id"))); });
+
+    v1.put("/snippets/:id", [snippets](RequestContext& context) {
+        const auto sent = decodeBody<Snippet>(context);
+        if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
+        return jsonResponse(snippets->save(sent));
+    });
+
+    v1.del("/snippets/:id", [snippets](RequestContext& context) {
+        snippets->deleteSnippet(context.pathParam("id"));
+        return Response{.status = 204};
+    });
+
+    // Stores nothing, so it needs no store.
+    v1.post("/snippets/render", [](RequestContext& context) {
+        const auto request = decodeBody<RenderSnippetRequest>(context);
+        return jsonResponse(renderSnippetRequest(request));
+    });
+}
+
+RenderedSQL renderSnippetRequest(const RenderSnippetRequest& request) {
+    // An absent or unknown kind is Postgres (DBKind keeps an unknown one's
+    // text but works as Postgres).
+    const SQLDialect dialect{request.kind ? request.kind->dialect() : SQLDialect::Family::Postgres};
+    return SnippetStore::render(request.sql, request.values, dialect);
+}
+
+}  // namespace tolvan

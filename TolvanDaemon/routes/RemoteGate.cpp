@@ -1,0 +1,75 @@
+#include "TolvanDaemon/routes/RemoteGate.h"
+
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/records/APIError.h"
+#include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/records/RemoteGitWrite.h"
+#include "TolvanDaemon/services/DaemonError.h"
+
+namespace tolvan {
+namespace {
+
+// The first line of a message that is not empty; none when every line is.
+std::optional<std::string> firstLine(const std::string& message) {
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        std::size_t end = message.find('\n', start);
+        if (end == std::string::npos) end = message.size();
+        if (end > start) return message.substr(start, end - start);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void RemoteGate::recordDone() const {
+    if (!log) return;
+    log->record({.id = Uuid::random(), .at = Timestamp::now(), .from = from, .action = action, .checkout = checkout,
+                 .path = path, .outcome = RemoteGitWrite::Outcome::Done});
+}
+
+void RemoteGate::recordFailure(std::exception_ptr error) const {
+    RemoteGitWrite entry{.id = Uuid::random(), .at = Timestamp::now(), .from = from, .action = action,
+                         .checkout = checkout, .path = path, .outcome = RemoteGitWrite::Outcome::Failed};
+    const auto record = [&] {
+        // Recording never fails the request.
+        if (!log) return;
+        try {
+            log->record(entry);
+        } catch (...) {
+        }
+    };
+    try {
+        std::rethrow_exception(error);
+    } catch (const Refusal& refusal) {
+        entry.outcome = RemoteGitWrite::Outcome::Refused;
+        entry.detail = refusal.message;
+        if (refusal.action) entry.action = *refusal.action;
+        record();
+        throw DaemonError::forbidden(refusal.message);
+    } catch (const DaemonError& daemonError) {
+        if (daemonError.code() == ErrorCode::Forbidden) {
+            entry.outcome = RemoteGitWrite::Outcome::Refused;
+            entry.detail = daemonError.message();
+        } else {
+            entry.detail = firstLine(daemonError.apiError().message);
+        }
+        record();
+        throw;
+    } catch (const std::exception& other) {
+        entry.detail = std::string(other.what());
+        record();
+        throw;
+    } catch (...) {
+        record();
+        throw;
+    }
+}
+
+void RemoteGate::requireRemoteWrites(const DBConnection& connection) {
+    if (!connection.remoteWrites) throw Refusal(kConnectionWritesOff);
+}
+
+}  // namespace tolvan
