@@ -11,7 +11,7 @@ namespace tolvan {
 namespace {
 
 bool isGuarded(std::string_view name) {
-    const auto& names = PostgresGuard::functionNames();
+    const auto& names = guardedFunctionNames();
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
@@ -46,7 +46,7 @@ std::optional<std::string> guardedWordIn(std::string_view text) {
 
 }  // namespace
 
-const std::vector<std::string_view>& PostgresGuard::functionNames() {
+const std::vector<std::string_view>& guardedFunctionNames() {
     static const std::vector<std::string_view> names{
         "lo_export",     "lo_import",         "pg_read_file",          "pg_read_binary_file", "pg_ls_dir",
         "pg_file_write", "pg_file_rename",    "pg_file_unlink",        "pg_file_sync",        "pg_logdir_ls",
@@ -56,8 +56,8 @@ const std::vector<std::string_view>& PostgresGuard::functionNames() {
     return names;
 }
 
-std::vector<std::string> PostgresGuard::roleRights(const std::optional<QueryResult::Row>& row) {
-    if (!row || row->size() != 4) return {std::string(kUnreadableRights)};
+std::vector<std::string> roleRights(const std::optional<QueryResult::Row>& row) {
+    if (!row || row->size() != 4) return {std::string(kRoleRightsUnreadable)};
     static const char* const kNames[] = {"superuser", "pg_execute_server_program", "pg_write_server_files",
                                          "pg_read_server_files"};
     std::vector<std::string> rights;
@@ -66,7 +66,7 @@ std::vector<std::string> PostgresGuard::roleRights(const std::optional<QueryResu
     return rights;
 }
 
-std::string PostgresGuard::serverRightsRefusal(std::string_view what, const std::vector<std::string>& rights) {
+std::string serverRightsRefusal(std::string_view what, const std::vector<std::string>& rights) {
     std::string joined;
     for (const std::string& right : rights) {
         if (!joined.empty()) joined += ", ";
@@ -82,7 +82,7 @@ std::string PostgresGuard::serverRightsRefusal(std::string_view what, const std:
     return out;
 }
 
-std::optional<std::string> PostgresGuard::check(std::string_view sql, const std::vector<std::string>& rights) {
+std::optional<std::string> postgresGuard(std::string_view sql, const std::vector<std::string>& rights) {
     if (rights.empty()) return std::nullopt;
     const auto refuse = [&](std::string_view what) { return serverRightsRefusal(what, rights); };
 

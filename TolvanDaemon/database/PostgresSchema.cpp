@@ -191,16 +191,16 @@ std::vector<std::string> PostgresSchema::serverAccess(DBSession& session) const 
         const auto [result, stats] = session.fetch(kRightsQuery, {}, kRightsTimeout);
         std::optional<Row> first;
         if (!result.rows.empty()) first = result.rows.front();
-        return PostgresGuard::roleRights(first);
+        return roleRights(first);
     } catch (const DBError& error) {
         if (!error.sqlstate) throw;
-        return {std::string(PostgresGuard::kUnreadableRights)};
+        return {std::string(kRoleRightsUnreadable)};
     }
 }
 
 std::optional<std::string> PostgresSchema::refusal(const std::string& sql,
                                                    const std::vector<std::string>& rights) const {
-    return PostgresGuard::check(sql, rights);
+    return postgresGuard(sql, rights);
 }
 
 }  // namespace tolvan

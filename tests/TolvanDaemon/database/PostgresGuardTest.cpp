@@ -8,7 +8,7 @@ namespace {
 using Rights = std::vector<std::string>;
 
 TEST(PostgresGuard, RoleRowBecomesRightNames) {
-    const std::string unreadable(PostgresGuard::kUnreadableRights);
+    const std::string unreadable(kRoleRightsUnreadable);
     const struct {
         std::optional<QueryResult::Row> row;
         Rights rights;
@@ -23,16 +23,16 @@ TEST(PostgresGuard, RoleRowBecomesRightNames) {
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(PostgresGuard::roleRights(cases[i].row), cases[i].rights);
+        EXPECT_EQ(roleRights(cases[i].row), cases[i].rights);
     }
 }
 
 TEST(PostgresGuard, RefusalNamesWhatAndTheRights) {
-    EXPECT_EQ(PostgresGuard::check("COPY t TO '/tmp/x'", {"superuser"}),
+    EXPECT_EQ(postgresGuard("COPY t TO '/tmp/x'", {"superuser"}),
               "refused: COPY … TO '<file>' writes a file on the db server, and this connection's role has superuser. "
               "a read-only transaction does not stop that. connect with a role without superuser / "
               "pg_execute_server_program / pg_write_server_files to run it");
-    const std::string both = PostgresGuard::serverRightsRefusal("x", {"superuser", "pg_read_server_files"});
+    const std::string both = serverRightsRefusal("x", {"superuser", "pg_read_server_files"});
     EXPECT_EQ(both.rfind("refused: x, and this connection's role has superuser, pg_read_server_files. ", 0), 0u)
         << both;
 }
@@ -73,13 +73,13 @@ TEST(PostgresGuard, StatementsOfALoginWithRights) {
     const Rights rights{"superuser"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
-        const auto refusal = PostgresGuard::check(c.sql, rights);
+        const auto refusal = postgresGuard(c.sql, rights);
         if (c.what) {
-            EXPECT_EQ(refusal, PostgresGuard::serverRightsRefusal(*c.what, rights));
+            EXPECT_EQ(refusal, serverRightsRefusal(*c.what, rights));
         } else {
             EXPECT_EQ(refusal, std::nullopt);
         }
-        EXPECT_EQ(PostgresGuard::check(c.sql, {}), std::nullopt);
+        EXPECT_EQ(postgresGuard(c.sql, {}), std::nullopt);
     }
 }
 

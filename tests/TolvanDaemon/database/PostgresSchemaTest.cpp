@@ -156,7 +156,7 @@ TEST(PostgresSchema, ServerRightsOfEachKindOfLogin) {
             exec(*admin, sql);
     }
     const auto& reader = DBDrivers::standard().driver(DBKind::postgres())->schema();
-    const std::string unreadable(PostgresGuard::kUnreadableRights);
+    const std::string unreadable(kRoleRightsUnreadable);
     const struct {
         std::string user;
         std::string password;
