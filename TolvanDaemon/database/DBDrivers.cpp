@@ -1,5 +1,6 @@
 #include "TolvanDaemon/database/DBDrivers.h"
 
+#include "TolvanDaemon/database/MySQLDriver.h"
 #include "TolvanDaemon/database/SQLiteDriver.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
@@ -11,6 +12,8 @@ const DBDrivers& DBDrivers::standard() {
     // One line per engine this box is built with.
     static const DBDrivers drivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>>{
         {DBKind::Case::Sqlite, std::make_shared<SQLiteDriver>()},
+        {DBKind::Case::Mysql, std::make_shared<MySQLDriver>(SQLDialect::Family::Mysql)},
+        {DBKind::Case::Mariadb, std::make_shared<MySQLDriver>(SQLDialect::Family::Mariadb)},
     });
     return drivers;
 }
