@@ -144,7 +144,9 @@ struct AddressFailure {
 MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTLS) {
     MYSQL* handle = mysql_init(nullptr);
     if (handle == nullptr) throw AddressFailure{"could not log in to " + config.host + ":" + std::to_string(config.port) + ": out of memory"};
-    const unsigned limit = static_cast<unsigned>(MySQLSession::kLoginLimit.count());
+    // The box's own deadline below bounds the whole login; the library's
+    // must not end it first with an error of its own.
+    const unsigned limit = static_cast<unsigned>(MySQLSession::kLoginLimit.count()) + 5;
     mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &limit);
     // LOAD DATA LOCAL would let the server read any file of the box.
     const unsigned localInfile = 0;
@@ -179,6 +181,10 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
         long wait = left;
         if (status & MYSQL_WAIT_TIMEOUT) wait = std::min<long>(wait, static_cast<long>(mysql_get_timeout_value_ms(handle)));
         const int ready = poll(&fd, 1, static_cast<int>(wait));
+        if (ready == 0 && Clock::now() >= deadline) {
+            mysql_close(handle);
+            throw LoginTimedOut{};
+        }
         int events = 0;
         if (ready == 0 && (status & MYSQL_WAIT_TIMEOUT)) events |= MYSQL_WAIT_TIMEOUT;
         if (ready > 0) {
@@ -207,23 +213,35 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
     throw AddressFailure{"could not log in to " + where + ": " + text};
 }
 
-// A server the TLS request was refused by answers 2026 when TLS is merely
-// preferred; the login then goes on in plain text.
+// TLS is asked for unless it is off. When the TLS login fails, a plain one
+// tells what happened: a server without TLS is fine for "prefer" and the
+// mode's own error for the modes that demand it; a server that offers TLS
+// keeps the TLS failure.
 MYSQL* attemptPreferringTLS(const MySQLConfig& config, const std::string& address) {
     if (config.sslmode == "disable") return attempt(config, address, false);
     try {
         return attempt(config, address, true);
-    } catch (const AddressFailure&) {
-        if (demandsTLS(config.sslmode)) throw;
+    } catch (const AddressFailure& failure) {
+        if (!demandsTLS(config.sslmode)) return attempt(config, address, false);
+        MYSQL* plain = nullptr;
+        try {
+            plain = attempt(config, address, false);
+        } catch (...) {
+            throw failure;
+        }
+        unsigned long capabilities = 0;
+        mariadb_get_infov(plain, MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities);
+        mysql_close(plain);
+        if (capabilities & CLIENT_SSL) throw failure;
+        throw DBError{"08004", "the server does not offer tls, and the connection's sslmode is " + config.sslmode};
     }
-    return attempt(config, address, false);
 }
 
 }  // namespace
 
 // Logs in with the configuration; shared by sessions and their one-off
 // cancel connections. Throws DBError.
-MYSQL* mysqlLogin(const MySQLConfig& config) {
+static MYSQL* mysqlLogin(const MySQLConfig& config) {
     std::vector<std::string> addresses;
     if (isIPLiteral(config.host))
         addresses.push_back(config.host);
@@ -889,8 +907,6 @@ void MySQLSession::runBody(RunArgs& args, Sink& sink, const Flag& flag) {
         outcome = Outcome{};
         outcome.columns = sink.columns;
         outcome.hasResultSet = !sink.columns.empty();
-    } catch (const RowCountChanged&) {
-        throw;
     }
     sink.finish(outcome);
 

@@ -8,7 +8,7 @@
 
 #include "TolvanCore/records/DBTarget.h"
 #include "TolvanCore/records/RowCountChanged.h"
-#include "TolvanDaemon/database/DBDrivers.h"
+#include "TolvanDaemon/database/MySQLDriver.h"
 #include "TolvanDaemon/database/MySQLSchema.h"
 #include "TolvanDaemon/database/TableOID.h"
 #include "tests/support/MariaDBServer.h"
@@ -305,27 +305,27 @@ TEST_F(MySQLSessionTest, CancelsByKillAndByTimeLimit) {
     session->cancel();
     EXPECT_EQ(scalar(*session, "select 1"), "1");
 
-    // The statement's columns arrive before its row is computed, so the
-    // statement is running when cancel() comes.
-    QueryEvents events = session->run("select sleep(60) as s", {}, std::nullopt, 100, 120s, QueryMode::autocommit(),
-                                      std::nullopt);
-    auto first = events.next();
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(std::holds_alternative<QueryEvent::Columns>(first->value));
+    // The first hundred rows fill the server's network buffer and reach
+    // the reader, then the statement sleeps: it is running when cancel()
+    // comes.
+    QueryEvents events = session->run(
+        "select seq, repeat('x', 1000), sleep(if(seq = 100, 60, 0)) from seq_1_to_200", {}, std::nullopt, 10, 120s,
+        QueryMode::autocommit(), std::nullopt);
+    bool sawRows = false;
+    while (!sawRows) {
+        auto event = events.next();
+        ASSERT_TRUE(event);
+        sawRows = event->asRows() != nullptr;
+    }
     session->cancel();
     const Ran cancelled = drain(std::move(events));
-    ASSERT_TRUE(cancelled.error || cancelled.stats);
-    if (cancelled.error) {
-        EXPECT_EQ(cancelled.error->sqlstate, "57014");
-        EXPECT_EQ(cancelled.error->message, "canceling statement due to user request");
-    } else {
-        // MariaDB ends a killed sleep() with the value 1 rather than an error.
-        EXPECT_EQ(cancelled.rows, (std::vector<QueryResult::Row>{{"1"}}));
-    }
+    ASSERT_TRUE(cancelled.error);
+    EXPECT_EQ(cancelled.error->sqlstate, "57014");
+    EXPECT_EQ(cancelled.error->message, "canceling statement due to user request");
 
-    const Ran timedOut = run(*session, "select count(*) from seq_1_to_100000000000 a", QueryMode::readOnly(), {},
+    const Ran timedOut = run(*session, "select sum(a.seq + b.seq) from seq_1_to_100000 a, seq_1_to_100000 b", QueryMode::readOnly(), {},
                              std::nullopt, 300ms);
-    ASSERT_TRUE(timedOut.error);
+    ASSERT_TRUE(timedOut.error) << (timedOut.rows.empty() ? "no rows" : timedOut.rows[0][0].value_or("NULL"));
     EXPECT_EQ(timedOut.error->sqlstate, "57014");
     EXPECT_EQ(timedOut.error->message, "canceling statement due to statement timeout");
     EXPECT_EQ(scalar(*session, "select 2"), "2");
@@ -343,7 +343,7 @@ TEST_F(MySQLSessionTest, StopsAtTheRowCap) {
 
 TEST_F(MySQLSessionTest, RefusesWhatTheBoxDoesNotRun) {
     auto session = open();
-    ok(*session, "create table lines (a varchar(100))");
+    ok(*session, "create table textlines (a varchar(100))");
     ok(*session, "create procedure two() begin select 1 as a; select 2 as b; end");
     struct Case {
         std::string label;
@@ -353,10 +353,10 @@ TEST_F(MySQLSessionTest, RefusesWhatTheBoxDoesNotRun) {
     };
     const std::vector<Case> cases = {
         {"nothing to run", " ;; ", "42601", std::nullopt},
-        {"two statements", "select 1; select 2", "42601", 9},
+        {"two statements", "select 1; select 2", "42601", 11},
         {"misspelt keyword", "selct 1", "42601", 1},
         {"error at the end", "select * from", "42601", 14},
-        {"load data local", "load data local infile '/etc/hostname' into table lines", "", std::nullopt},
+        {"load data local", "load data local infile '/etc/hostname' into table textlines", "", std::nullopt},
         {"unknown table", "select * from nowhere", "42P01", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -368,7 +368,7 @@ TEST_F(MySQLSessionTest, RefusesWhatTheBoxDoesNotRun) {
         }
         EXPECT_EQ(ran.error->position, c.position) << ran.error->message;
     }
-    EXPECT_EQ(scalar(*session, "select count(*) from lines"), "0");
+    EXPECT_EQ(scalar(*session, "select count(*) from textlines"), "0");
 
     // A procedure's further result sets are read and dropped.
     const Ran called = run(*session, "call two()");
@@ -401,9 +401,9 @@ TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
     ok(*session, "create table parents (a int, b int, name varchar(30) default 'x', primary key (b, a), "
                  "key by_name (name(10)))");
     ok(*session, "create table kids (id int primary key, pa int, pb int, "
-                 "constraint fk_parent foreign key (pa, pb) references parents (a, b))");
+                 "constraint fk_parent foreign key (pb, pa) references parents (b, a))");
     ok(*session, "create view grown as select id from kids");
-    const DBDriver& driver = *DBDrivers::standard().driver(DBKind::mariadb());
+    const MySQLDriver driver(SQLDialect::Family::Mariadb);
     const DBSchema schema = driver.schema().read(*session);
     EXPECT_EQ(schema.kind, DBKind::mariadb());
     const DBTable* parents = schema.table(MariaDBServer::kDatabase, "parents");
@@ -415,8 +415,8 @@ TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
     EXPECT_EQ(parents->indexes.at(1).definition, "KEY `by_name` (`name`) WHERE … (a prefix or an expression)");
     EXPECT_EQ(parents->columns.at(2).defaultValue, "'x'");
     ASSERT_EQ(kids->foreignKeys.size(), 1u);
-    EXPECT_EQ(kids->foreignKeys[0].columns, (std::vector<std::string>{"pa", "pb"}));
-    EXPECT_EQ(kids->foreignKeys[0].referencedColumns, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(kids->foreignKeys[0].columns, (std::vector<std::string>{"pb", "pa"}));
+    EXPECT_EQ(kids->foreignKeys[0].referencedColumns, (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(grown->kind, DBTable::Kind::View);
     EXPECT_FALSE(grown->estimatedRows);
 
