@@ -36,11 +36,19 @@ std::optional<std::string> clientProgram() { return findProgram({"/usr/bin/maria
 
 // Starts a program with its standard output and error going to `out` (a
 // file descriptor) and its input from `in`; the child ends with this process.
-pid_t spawn(const std::vector<std::string>& argv, int in, int out) {
+// `tmpdir`, when given, is the child's TMPDIR: servers started side by side
+// (one per test process) must not share their temporary files.
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::string& tmpdir = {}) {
     // Built before the fork: the child only calls what is safe there.
     std::vector<char*> args;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    const std::string tmpEntry = "TMPDIR=" + tmpdir;
+    std::vector<char*> env;
+    for (char** at = environ; *at != nullptr; ++at)
+        if (tmpdir.empty() || std::strncmp(*at, "TMPDIR=", 7) != 0) env.push_back(*at);
+    if (!tmpdir.empty()) env.push_back(const_cast<char*>(tmpEntry.c_str()));
+    env.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -48,7 +56,7 @@ pid_t spawn(const std::vector<std::string>& argv, int in, int out) {
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
-        ::execv(args[0], args.data());
+        ::execve(args[0], args.data(), env.data());
         ::_exit(127);
     }
     return pid;
@@ -121,13 +129,16 @@ MariaDBServer* MariaDBServer::shared() {
 MariaDBServer::MariaDBServer() {
     const fs::path data = dir_ / "data";
     const fs::path installLog = dir_ / "install.log";
+    const fs::path tmp = dir_ / "tmp";
+    fs::create_directories(tmp);
     {
         std::vector<std::string> argv{*installProgram(), "--no-defaults", "--datadir=" + data.string(),
+                                      "--tmpdir=" + tmp.string(),
                                       "--auth-root-authentication-method=normal", "--skip-test-db"};
         if (runningAsRoot()) argv.push_back("--user=root");
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(installLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const pid_t pid = spawn(argv, in, out);
+        const pid_t pid = spawn(argv, in, out, tmp.string());
         ::close(in);
         ::close(out);
         if (waitFor(pid) != 0) throw std::runtime_error("mariadb-install-db failed: " + readAll(installLog));
@@ -141,6 +152,7 @@ MariaDBServer::MariaDBServer() {
                                   "--port=" + std::to_string(port_),
                                   "--bind-address=127.0.0.1",
                                   "--pid-file=" + (dir_ / "mariadbd.pid").string(),
+                                  "--tmpdir=" + tmp.string(),
                                   "--skip-name-resolve",
                                   "--innodb-buffer-pool-size=64M",
                                   "--max-connections=200"};
@@ -148,7 +160,7 @@ MariaDBServer::MariaDBServer() {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const int in = ::open("/dev/null", O_RDONLY);
-    pid_ = spawn(argv, in, pipe[1]);
+    pid_ = spawn(argv, in, pipe[1], tmp.string());
     ::close(in);
     ::close(pipe[1]);
 
