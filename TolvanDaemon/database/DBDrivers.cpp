@@ -1,6 +1,7 @@
 #include "TolvanDaemon/database/DBDrivers.h"
 
 #include "TolvanDaemon/database/PostgresDriver.h"
+#include "TolvanDaemon/database/MySQLDriver.h"
 #include "TolvanDaemon/database/SQLiteDriver.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
@@ -13,6 +14,8 @@ const DBDrivers& DBDrivers::standard() {
     static const DBDrivers drivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>>{
         {DBKind::Case::Sqlite, std::make_shared<SQLiteDriver>()},
         {DBKind::Case::Postgres, std::make_shared<PostgresDriver>()},
+        {DBKind::Case::Mysql, std::make_shared<MySQLDriver>(SQLDialect::Family::Mysql)},
+        {DBKind::Case::Mariadb, std::make_shared<MySQLDriver>(SQLDialect::Family::Mariadb)},
     });
     return drivers;
 }

@@ -1,0 +1,226 @@
+#include "tests/support/MariaDBServer.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace tolvan::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> findProgram(const std::vector<std::string>& candidates) {
+    for (const auto& path : candidates)
+        if (::access(path.c_str(), X_OK) == 0) return path;
+    return std::nullopt;
+}
+
+std::optional<std::string> serverProgram() { return findProgram({"/usr/sbin/mariadbd", "/usr/bin/mariadbd"}); }
+std::optional<std::string> installProgram() {
+    return findProgram({"/usr/bin/mariadb-install-db", "/usr/sbin/mariadb-install-db"});
+}
+std::optional<std::string> clientProgram() { return findProgram({"/usr/bin/mariadb"}); }
+
+// Starts a program with its standard output and error going to `out` (a
+// file descriptor) and its input from `in`; the child ends with this process.
+// `tmpdir`, when given, is the child's TMPDIR: servers started side by side
+// (one per test process) must not share their temporary files.
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::string& tmpdir = {}) {
+    // Built before the fork: the child only calls what is safe there.
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const std::string tmpEntry = "TMPDIR=" + tmpdir;
+    std::vector<char*> env;
+    for (char** at = environ; *at != nullptr; ++at)
+        if (tmpdir.empty() || std::strncmp(*at, "TMPDIR=", 7) != 0) env.push_back(*at);
+    if (!tmpdir.empty()) env.push_back(const_cast<char*>(tmpEntry.c_str()));
+    env.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execve(args[0], args.data(), env.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+}  // namespace
+
+// Reads the server's log from its pipe for as long as it runs, so the
+// server never blocks on a full pipe.
+struct MariaDBServer::Drain {
+    int fd = -1;
+    std::thread thread;
+    ~Drain() {
+        if (thread.joinable()) thread.join();
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::optional<std::string> MariaDBServer::unavailable() {
+    if (!serverProgram()) return "mariadbd is not installed (apt-get install mariadb-server)";
+    if (!installProgram()) return "mariadb-install-db is not installed (apt-get install mariadb-server)";
+    if (!clientProgram()) return "the mariadb client is not installed (apt-get install mariadb-client)";
+    return std::nullopt;
+}
+
+MariaDBServer* MariaDBServer::shared() {
+    static std::once_flag once;
+    static std::unique_ptr<MariaDBServer> server;
+    static std::string failure;
+    if (unavailable()) return nullptr;
+    std::call_once(once, [] {
+        try {
+            server = std::make_unique<MariaDBServer>();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    });
+    if (!server) throw std::runtime_error("the test MariaDB server did not start: " + failure);
+    return server.get();
+}
+
+MariaDBServer::MariaDBServer() {
+    const fs::path data = dir_ / "data";
+    const fs::path installLog = dir_ / "install.log";
+    const fs::path tmp = dir_ / "tmp";
+    fs::create_directories(tmp);
+    {
+        std::vector<std::string> argv{*installProgram(), "--no-defaults", "--datadir=" + data.string(),
+                                      "--tmpdir=" + tmp.string(),
+                                      "--auth-root-authentication-method=normal", "--skip-test-db"};
+        if (runningAsRoot()) argv.push_back("--user=root");
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(installLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const pid_t pid = spawn(argv, in, out, tmp.string());
+        ::close(in);
+        ::close(out);
+        if (waitFor(pid) != 0) throw std::runtime_error("mariadb-install-db failed: " + readAll(installLog));
+    }
+
+    port_ = freeLoopbackPort();
+    std::vector<std::string> argv{*serverProgram(),
+                                  "--no-defaults",
+                                  "--datadir=" + data.string(),
+                                  "--socket=" + socketPath(),
+                                  "--port=" + std::to_string(port_),
+                                  "--bind-address=127.0.0.1",
+                                  "--pid-file=" + (dir_ / "mariadbd.pid").string(),
+                                  "--tmpdir=" + tmp.string(),
+                                  "--skip-name-resolve",
+                                  "--innodb-buffer-pool-size=64M",
+                                  "--max-connections=200"};
+    if (runningAsRoot()) argv.push_back("--user=root");
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const int in = ::open("/dev/null", O_RDONLY);
+    pid_ = spawn(argv, in, pipe[1], tmp.string());
+    ::close(in);
+    ::close(pipe[1]);
+
+    // The server says when it takes connections; reading its log blocks
+    // until then, or ends when the server dies.
+    std::string log;
+    char buffer[4096];
+    bool ready = false;
+    while (!ready) {
+        const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        log.append(buffer, static_cast<std::size_t>(n));
+        ready = log.find("ready for connections") != std::string::npos;
+    }
+    drain_ = std::make_unique<Drain>();
+    drain_->fd = pipe[0];
+    if (!ready) {
+        waitFor(pid_);
+        pid_ = -1;
+        throw std::runtime_error("mariadbd did not start: " + log);
+    }
+    drain_->thread = std::thread([fd = pipe[0]] {
+        char sink[4096];
+        while (::read(fd, sink, sizeof sink) > 0) {
+        }
+    });
+
+    rootSQL(std::string("create database ") + kDatabase + ";\n" +  //
+            "create user '" + kAppUser + "'@'%' identified by '" + kAppPassword + "';\n" +
+            "grant all on " + kDatabase + ".* to '" + kAppUser + "'@'%';\n" +
+            "create user '" + kReaderUser + "'@'%' identified by '" + kReaderPassword + "';\n" +
+            "grant select on " + kDatabase + ".* to '" + kReaderUser + "'@'%';\n" +
+            "create user '" + kPowerUser + "'@'%' identified by '" + kPowerPassword + "';\n" +
+            "grant all privileges on *.* to '" + kPowerUser + "'@'%' with grant option;\n");
+}
+
+MariaDBServer::~MariaDBServer() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        waitFor(pid_);
+    }
+    drain_.reset();
+}
+
+std::string MariaDBServer::socketPath() const { return (dir_ / "mariadbd.sock").string(); }
+
+void MariaDBServer::rootSQL(const std::string& sql) const {
+    const fs::path script = dir_ / "script.sql";
+    const fs::path output = dir_ / "script.log";
+    {
+        std::ofstream out(script);
+        out << sql;
+    }
+    const int in = ::open(script.c_str(), O_RDONLY);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = spawn({*clientProgram(), "--no-defaults", "--socket=" + socketPath(), "-uroot"}, in, out);
+    ::close(in);
+    ::close(out);
+    if (waitFor(pid) != 0) throw std::runtime_error("mariadb client failed: " + readAll(output));
+}
+
+}  // namespace tolvan::testing

@@ -1,0 +1,55 @@
+#pragma once
+// A real MariaDB server for driver tests and benchmarks: a fresh data folder
+// made by mariadb-install-db in a temporary folder, mariadbd listening on a
+// free loopback port (and a unix socket in that folder), and test logins with
+// passwords created over the socket by the server's root account. Started
+// once per process on first use and stopped when the process ends.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace tolvan::testing {
+
+class MariaDBServer {
+public:
+    static constexpr const char* kDatabase = "tolvan_test";
+    // All rights on kDatabase only.
+    static constexpr const char* kAppUser = "app";
+    static constexpr const char* kAppPassword = "app-secret";
+    // SELECT on kDatabase only.
+    static constexpr const char* kReaderUser = "reader";
+    static constexpr const char* kReaderPassword = "reader-secret";
+    // Every right on the server, with the grant option.
+    static constexpr const char* kPowerUser = "power";
+    static constexpr const char* kPowerPassword = "power-secret";
+
+    // Why no server can run here (its programs are not installed), or none.
+    static std::optional<std::string> unavailable();
+    // The process's server, started on first use; null when unavailable().
+    // Throws std::runtime_error when the programs exist but the server does
+    // not start.
+    static MariaDBServer* shared();
+
+    MariaDBServer();
+    ~MariaDBServer();
+    MariaDBServer(const MariaDBServer&) = delete;
+    MariaDBServer& operator=(const MariaDBServer&) = delete;
+
+    int port() const { return port_; }
+    std::string socketPath() const;
+    // Runs SQL as the server's root over the socket with the mariadb client;
+    // throws std::runtime_error with its output when it fails.
+    void rootSQL(const std::string& sql) const;
+
+private:
+    TempDir dir_;
+    int port_ = 0;
+    int pid_ = -1;
+    struct Drain;
+    std::unique_ptr<Drain> drain_;
+};
+
+}  // namespace tolvan::testing
