@@ -68,12 +68,19 @@ std::shared_ptr<StorageService> makeStorage() {
 }
 
 // The project store's hooks, as far as the box knows its members today:
-// no repository, file root or connection service exists yet, so the seed is
-// the empty default project and no member id is known.
-std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir, InvestigationStore& investigations) {
+// the saved connections; no repository or file root service exists yet, so
+// the seed is the empty default project and no repository or folder id is
+// known.
+std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir, InvestigationStore& investigations,
+                                           std::weak_ptr<DatabaseService> database) {
     auto seed = [] { return ProjectStore::defaultProject({}, {}, {}); };
     auto onOpen = [](const Project&) {};
-    auto known = [] { return ProjectStore::Known{}; };
+    auto known = [database = std::move(database)] {
+        ProjectStore::Known known;
+        if (const auto service = database.lock())
+            for (const DBConnection& connection : service->connections()) known.connections.insert(connection.id);
+        return known;
+    };
     return std::make_shared<ProjectStore>(dataDir, investigations, seed, onOpen, known);
 }
 
@@ -87,11 +94,11 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       devices(DeviceStore::open(dataDir, boxName ? std::move(*boxName) : DeviceStore::defaultBoxName())),
       secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
       investigations(std::make_shared<InvestigationStore>(dataDir)),
-      projects(makeProjects(dataDir, *investigations)),
+      database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
+      projects(makeProjects(dataDir, *investigations, database)),
       storage(makeStorage()),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
-      snippets(std::make_shared<SnippetStore>(dataDir)),
-      database(std::make_shared<DatabaseService>(dataDir, this->secrets)) {}
+      snippets(std::make_shared<SnippetStore>(dataDir)) {}
 
 }  // namespace tolvan

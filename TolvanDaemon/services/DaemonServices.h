@@ -46,12 +46,13 @@ public:
     const std::shared_ptr<DeviceStore> devices;
     const std::shared_ptr<SecretStore> secrets;  // for the database service's saved passwords
     const std::shared_ptr<InvestigationStore> investigations;
+    // Before `projects`: a project keeps only connections that exist.
+    const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
     const std::shared_ptr<ProjectStore> projects;
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
     const std::shared_ptr<SnippetStore> snippets;
-    const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
 };
 
 }  // namespace tolvan

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/records/DBConnection.h"
 #include "TolvanCore/records/Project.h"
+#include "TolvanCore/records/SaveConnection.h"
+#include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/services/MemorySecretStore.h"
 #include "TolvanDaemon/stores/DeviceStore.h"
 #include "TolvanDaemon/stores/ProjectStore.h"
@@ -32,6 +35,17 @@ TEST(DaemonServices, WithNothingKnownTheSeedIsTheEmptyDefaultProject) {
     ASSERT_EQ(projects.size(), 1u);
     EXPECT_EQ(projects[0], Project::make("default", "Default", {}, {}, {}));
     EXPECT_TRUE(std::filesystem::exists(dir / "projects.json"));
+}
+
+TEST(DaemonServices, AProjectKeepsTheConnectionsThatAreSaved) {
+    testing::TempDir dir;
+    const DaemonServices services(dir / "data", std::make_shared<MemorySecretStore>());
+    DBConnection saved{.id = "shop", .name = "shop", .kind = DBKind::sqlite()};
+    saved.database = (dir / "shop.db").string();
+    services.database->save({saved, std::nullopt}, true);
+
+    services.projects->save(Project::make("work", "Work", {}, {}, {"shop", "gone"}), true);
+    EXPECT_EQ(services.projects->project("work").connections, (std::vector<std::string>{"shop"}));
 }
 
 TEST(DaemonServices, AFileInPlaceOfTheDataFolderFailsBeforeAnyStoreWrites) {
