@@ -201,7 +201,12 @@ std::shared_ptr<SQLiteSession> SQLiteSession::open(const std::string& path, bool
 
 void SQLiteSession::connect() {
     closeConnection();
-    const int flags = (readOnlyFile_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
+    // Multi-thread mode, not serialized: the connection is only ever used on
+    // this session's queue, and the one call from other threads,
+    // sqlite3_interrupt, is safe in every mode (handleMutex_ keeps it off a
+    // closed handle). Serialized mode would take the connection's mutex in
+    // every sqlite3_column_* call, three times per cell of a result.
+    const int flags = (readOnlyFile_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
                       SQLITE_OPEN_NOFOLLOW;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -343,7 +348,10 @@ void SQLiteSession::execute(const RunArgs& args, Credits& credits, const QueryCo
                 }
                 batch.push_back(rowOf(statement.get()));
                 ++rows;
-                if (batch.size() >= chunk) emitQueryEvent(QueryEvent::rows(std::exchange(batch, {})), credits, out);
+                if (batch.size() >= chunk) {
+                    emitQueryEvent(QueryEvent::rows(std::exchange(batch, {})), credits, out);
+                    batch.reserve(chunk);
+                }
             } else if (rc == SQLITE_DONE) {
                 sendColumns(false);
                 break;
