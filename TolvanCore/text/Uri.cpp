@@ -5,9 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include <unicode/utf8.h>
-
 #include "TolvanCore/text/HexString.h"
+#include "TolvanCore/text/ValidUtf8.h"
 
 namespace tolvan {
 namespace {
@@ -23,17 +22,6 @@ bool isSubDelim(char c) {
         default:
             return false;
     }
-}
-
-bool isValidUtf8(std::string_view text) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    for (std::int32_t i = 0; i < length;) {
-        UChar32 c = 0;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
 }
 
 // Every character belongs to the part's alphabet (unreserved, sub-delims and

@@ -1,8 +1,10 @@
 #include "TolvanCore/text/ValidUtf8.h"
 
-#include <cstdint>
+#include <unicode/utf8.h>
 
-#include "TolvanCore/text/Utf16.h"
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace tolvan {
 namespace {
@@ -50,9 +52,50 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 std::string withValidUtf8(std::string_view bytes) {
-    // Most output is valid; only the rest takes the round trip through UTF-16.
-    if (isValidUtf8(bytes)) return std::string(bytes);
-    return utf8FromUtf16(utf16FromUtf8(bytes));
+    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t n = bytes.size();
+    // One sequence at p: its length when well-formed, else the length of its
+    // maximal ill-formed part as a negative number. A sequence has at most
+    // four bytes, so a window of four keeps the offsets small whatever the
+    // size of the text.
+    const auto next = [&](std::size_t p) -> std::int32_t {
+        const auto window = static_cast<std::int32_t>(std::min<std::size_t>(n - p, 4));
+        std::int32_t i = 0;
+        UChar32 c = 0;
+        U8_NEXT(s + p, i, window, c);
+        return c < 0 ? -i : i;
+    };
+    // Most text is valid and is copied as it is; ASCII is skipped eight bytes
+    // at a time.
+    std::size_t i = 0;
+    while (i < n) {
+        if (std::uint64_t word; n - i >= 8 && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::int32_t length = next(i);
+        if (length < 0) break;
+        i += static_cast<std::size_t>(length);
+    }
+    if (i == n) return std::string(bytes);
+
+    std::string out(bytes.substr(0, i));
+    out.reserve(n + 8);
+    while (i < n) {
+        const std::int32_t length = s[i] < 0x80 ? 1 : next(i);
+        if (length < 0) {
+            out += "\xEF\xBF\xBD";
+            i += static_cast<std::size_t>(-length);
+        } else {
+            out.append(bytes.data() + i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        }
+    }
+    return out;
 }
 
 }  // namespace tolvan

@@ -2,11 +2,11 @@
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <charconv>
 #include <cmath>
 
+#include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/database/TableOID.h"
 
 namespace tolvan {
@@ -121,7 +121,7 @@ std::string MySQLColumn::cellText(std::string_view bytes) const {
         return std::to_string(value);
     }
     if (isBinary()) return hexText(bytes);
-    return repairedText(bytes);
+    return withValidUtf8(bytes);
 }
 
 std::int64_t mysqlColumnNumber(std::string_view name) {
@@ -143,35 +143,6 @@ std::string hexText(std::string_view bytes) {
         out[at++] = kDigits[b & 0xF];
     }
     return out;
-}
-
-std::string repairedText(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    const auto length = static_cast<int32_t>(bytes.size());
-    int32_t i = 0;
-    while (i < length) {
-        if (s[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const int32_t at = i;
-        UChar32 c = 0;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) {
-            std::string out(bytes.substr(0, static_cast<std::size_t>(at)));
-            out += "\xEF\xBF\xBD";
-            while (i < length) {
-                const int32_t from = i;
-                U8_NEXT(s, i, length, c);
-                if (c < 0)
-                    out += "\xEF\xBF\xBD";
-                else
-                    out.append(bytes.data() + from, static_cast<std::size_t>(i - from));
-            }
-            return out;
-        }
-    }
-    return std::string(bytes);
 }
 
 std::string floatText(float value) { return shortestText(value); }

@@ -50,9 +50,6 @@ std::int64_t mysqlColumnNumber(std::string_view name);
 // "\x" followed by two lower-case hexadecimal digits per byte.
 std::string hexText(std::string_view bytes);
 
-// The bytes as UTF-8, each ill-formed part replaced by U+FFFD; valid text is
-// copied as it is.
-std::string repairedText(std::string_view bytes);
 
 // The shortest text that reads back to the same value, with ".0" on whole
 // numbers and exponent forms for very large and small magnitudes.

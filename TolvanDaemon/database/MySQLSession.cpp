@@ -16,6 +16,7 @@
 
 #include "TolvanCore/records/RowCountChanged.h"
 #include "TolvanCore/sql/BlobText.h"
+#include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/database/DelayedTasks.h"
 #include "TolvanDaemon/database/MySQLColumn.h"
 #include "TolvanDaemon/database/MySQLError.h"
@@ -89,7 +90,7 @@ std::vector<CellRule> rulesOf(const std::vector<MySQLColumn>& columns) {
 QueryResult::Cell cellOf(CellRule rule, const MySQLColumn& column, const char* data, unsigned long length) {
     const std::string_view bytes(data, length);
     switch (rule) {
-    case CellRule::Text: return repairedText(bytes);
+    case CellRule::Text: return withValidUtf8(bytes);
     case CellRule::Binary: return hexText(bytes);
     case CellRule::Bit: return column.cellText(bytes);
     }

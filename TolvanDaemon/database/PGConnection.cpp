@@ -1,17 +1,16 @@
 #include "TolvanDaemon/database/PGConnection.h"
 
 #include <libpq-fe.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstring>
 
 #include "TolvanCore/records/RowCountChanged.h"
 #include "TolvanCore/sql/CommandTag.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanCore/text/UnicodeText.h"
+#include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/database/PGConfig.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
@@ -64,44 +63,12 @@ std::optional<std::uint32_t> readOID(std::string_view text) {
     return value;
 }
 
-bool isAscii(const char* bytes, std::size_t length) {
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        if (word & 0x8080808080808080ULL) return false;
-    }
-    for (; i < length; ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-    return true;
-}
-
-// The bytes as UTF-8, each maximal ill-formed part replaced by U+FFFD.
-std::string repairedUtf8(const char* bytes, std::size_t size) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes);
-    const auto length = static_cast<int32_t>(std::min<std::size_t>(size, INT32_MAX));
-    std::string out;
-    out.reserve(size + 8);
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t from = i;
-        UChar32 c = 0;
-        U8_NEXT(s, i, length, c);
-        if (c < 0)
-            out += "\xEF\xBF\xBD";
-        else
-            out.append(bytes + from, static_cast<std::size_t>(i - from));
-    }
-    return out;
-}
-
 QueryResult::Cell cellOf(const PGresult* result, int row, int column) {
     if (PQgetisnull(result, row, column)) return std::nullopt;
     const char* value = PQgetvalue(result, row, column);
     if (value == nullptr) return std::nullopt;
     const auto length = static_cast<std::size_t>(PQgetlength(result, row, column));
-    if (isAscii(value, length)) return QueryResult::Cell(std::in_place, value, length);
-    return repairedUtf8(value, length);
+    return withValidUtf8(std::string_view(value, length));
 }
 
 void appendRows(const PGresult* result, std::vector<QueryResult::Row>& rows, int count) {

@@ -3,36 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <unicode/utf8.h>
+#include <string_view>
+
+#include "TolvanCore/text/ValidUtf8.h"
 
 namespace tolvan {
-namespace {
-
-bool isAscii(const std::uint8_t* p, std::int64_t n) {
-    for (std::int64_t i = 0; i < n; ++i)
-        if (p[i] & 0x80) return false;
-    return true;
-}
-
-// Keeps valid UTF-8 as is and turns each ill-formed sequence into U+FFFD.
-std::string decodeUtf8(const std::uint8_t* p, std::int64_t n) {
-    if (isAscii(p, n)) return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-    std::string out;
-    out.reserve(static_cast<std::size_t>(n));
-    const auto length = static_cast<std::int32_t>(n);
-    for (std::int32_t i = 0; i < length;) {
-        const std::int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(p, i, length, c);
-        if (c < 0)
-            out += "\xEF\xBF\xBD";
-        else
-            out.append(reinterpret_cast<const char*>(p) + start, static_cast<std::size_t>(i - start));
-    }
-    return out;
-}
-
-}  // namespace
 
 bool RowStore::fits(const Segment& segment, std::int64_t rowBytes, std::int64_t cells) const {
     return segment.bytes->room() >= rowBytes && segment.bytes->count() + rowBytes < kMaxSegmentBytes &&
@@ -96,7 +71,8 @@ QueryResult::Cell RowStore::cell(const Segment& segment, std::int64_t index) {
     const std::uint32_t e = (*segment.ends)[index];
     if (e & kNullBit) return std::nullopt;
     const std::uint32_t start = index == 0 ? 0 : ((*segment.ends)[index - 1] & ~kNullBit);
-    return decodeUtf8(segment.bytes->data() + start, static_cast<std::int64_t>(e) - start);
+    return withValidUtf8(std::string_view(reinterpret_cast<const char*>(segment.bytes->data()) + start,
+                                          static_cast<std::size_t>(e - start)));
 }
 
 QueryResult::Row RowStore::row(std::int64_t row) const {

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unicode/utf8.h>
 
 #include <charconv>
 #include <climits>
@@ -10,6 +9,7 @@
 #include <map>
 
 #include "TolvanCore/records/RowCountChanged.h"
+#include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/database/SQLiteGuard.h"
 #include "TolvanDaemon/database/SQLiteStatementText.h"
 #include "TolvanDaemon/database/TableOID.h"
@@ -52,36 +52,6 @@ std::optional<std::int64_t> countOfTag(std::string_view tag) {
     return value;
 }
 
-// The bytes as UTF-8, each maximal ill-formed part replaced by U+FFFD. Most
-// cells are valid, and they are copied as they are.
-std::string repairedUtf8(const char* bytes, int length) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(bytes);
-    int32_t i = 0;
-    while (i < length) {
-        if (s[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const int32_t at = i;
-        UChar32 c = 0;
-        U8_NEXT(s, i, length, c);
-        if (c < 0) {
-            std::string out(bytes, static_cast<std::size_t>(at));
-            out += "\xEF\xBF\xBD";
-            while (i < length) {
-                const int32_t from = i;
-                U8_NEXT(s, i, length, c);
-                if (c < 0)
-                    out += "\xEF\xBF\xBD";
-                else
-                    out.append(bytes + from, static_cast<std::size_t>(i - from));
-            }
-            return out;
-        }
-    }
-    return std::string(bytes, static_cast<std::size_t>(length));
-}
-
 QueryResult::Cell cellAt(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL: return std::nullopt;
@@ -101,7 +71,7 @@ QueryResult::Cell cellAt(sqlite3_stmt* statement, int column) {
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         if (text == nullptr) return std::nullopt;
-        return repairedUtf8(text, sqlite3_column_bytes(statement, column));
+        return withValidUtf8(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
     }
     }
 }
