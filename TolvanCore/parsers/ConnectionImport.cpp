@@ -45,20 +45,8 @@ constexpr SchemeKind kSchemes[] = {
 [[noreturn]] void nothingFound() { throw ConnectionImport::Error{}; }
 
 // Every form starts from the same limits and rules: a local, read-only
-// connection with the box's default limits.
-DBConnection foundConnection() {
-    DBConnection c;
-    c.environment = DBEnvironment::Local;
-    c.maxRows = 100000;
-    c.timeoutSeconds = 30;
-    c.maxConnections = 3;
-    c.idleTimeoutSeconds = 3600;
-    c.access = DBAccess::ReadOnly;
-    c.remoteWrites = false;
-    c.agentQueries.reset();
-    c.sslmode = "prefer";
-    return c;
-}
+// connection with the box's default limits, which are the record's own.
+DBConnection foundConnection() { return DBConnection{}; }
 
 std::int64_t defaultPort(const DBKind& kind) {
     return kind.value() == DBKind::Case::Mysql || kind.value() == DBKind::Case::Mariadb ? 3306 : 5432;

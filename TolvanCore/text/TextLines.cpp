@@ -26,4 +26,15 @@ std::vector<std::basic_string<Char>> split(std::basic_string_view<Char> text) {
 std::vector<std::string> textLines(std::string_view text) { return split(text); }
 std::vector<std::u16string> textLines(std::u16string_view text) { return split(text); }
 
+std::optional<std::string> firstNonEmptyLine(std::string_view text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) return std::string(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
 }  // namespace tolvan

@@ -36,6 +36,7 @@
 #include "TolvanCore/records/WriteRequest.h"
 #include "TolvanCore/records/WriteResult.h"
 #include "TolvanCore/sql/SQLDialect.h"
+#include "TolvanCore/text/TextLines.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Gates.h"
@@ -93,15 +94,7 @@ RemoteGate gateFor(const RequestContext& context, std::shared_ptr<RemoteWriteLog
 
 // The first line of what a client would read for the error.
 std::optional<std::string> clientFirstLine(std::exception_ptr error) {
-    const std::string message = DaemonError::wrapping(error).apiError().message;
-    std::size_t start = 0;
-    while (start <= message.size()) {
-        std::size_t end = message.find('\n', start);
-        if (end == std::string::npos) end = message.size();
-        if (end > start) return message.substr(start, end - start);
-        start = end + 1;
-    }
-    return std::nullopt;
+    return firstNonEmptyLine(DaemonError::wrapping(error).apiError().message);
 }
 
 // The agents' road: read-only whatever the request holds, and one log entry

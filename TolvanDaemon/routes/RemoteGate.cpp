@@ -5,24 +5,10 @@
 #include "TolvanCore/records/APIError.h"
 #include "TolvanCore/records/DBConnection.h"
 #include "TolvanCore/records/RemoteGitWrite.h"
+#include "TolvanCore/text/TextLines.h"
 #include "TolvanDaemon/services/DaemonError.h"
 
 namespace tolvan {
-namespace {
-
-// The first line of a message that is not empty; none when every line is.
-std::optional<std::string> firstLine(const std::string& message) {
-    std::size_t start = 0;
-    while (start <= message.size()) {
-        std::size_t end = message.find('\n', start);
-        if (end == std::string::npos) end = message.size();
-        if (end > start) return message.substr(start, end - start);
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 void RemoteGate::recordDone() const {
     if (!log) return;
@@ -54,7 +40,7 @@ void RemoteGate::recordFailure(std::exception_ptr error) const {
             entry.outcome = RemoteGitWrite::Outcome::Refused;
             entry.detail = daemonError.message();
         } else {
-            entry.detail = firstLine(daemonError.apiError().message);
+            entry.detail = firstNonEmptyLine(daemonError.apiError().message);
         }
         record();
         throw;
