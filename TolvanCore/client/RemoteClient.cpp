@@ -13,8 +13,8 @@
 #include "TolvanCore/client/ServerPin.h"
 #include "TolvanCore/client/TcpTransport.h"
 #include "TolvanCore/client/UnixSocketTransport.h"
-#include "TolvanCore/records/Health.h"
-#include "TolvanCore/records/TolvanProtocol.h"
+#include "TolvanCore/client/Health.h"
+#include "TolvanCore/client/TolvanProtocol.h"
 
 namespace tolvan {
 namespace {

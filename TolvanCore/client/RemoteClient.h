@@ -27,8 +27,8 @@
 
 #include "TolvanCore/client/HttpTransport.h"
 #include "TolvanCore/client/TolvanClient.h"
-#include "TolvanCore/records/APIError.h"
-#include "TolvanCore/records/VersionMismatch.h"
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/client/VersionMismatch.h"
 
 namespace tolvan {
 

@@ -5,11 +5,11 @@
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
-#include "TolvanCore/records/AgentNotifyRequest.h"
-#include "TolvanCore/records/PairedDevice.h"
-#include "TolvanCore/records/Pairing.h"
-#include "TolvanCore/records/PairingMessages.h"
-#include "TolvanCore/records/PairingOffer.h"
+#include "TolvanCore/workspace/AgentNotifyRequest.h"
+#include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/Pairing.h"
+#include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/devices/PairingOffer.h"
 
 namespace tolvan {
 namespace {

@@ -5,16 +5,16 @@
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
-#include "TolvanCore/records/FileContent.h"
-#include "TolvanCore/records/FileEntry.h"
-#include "TolvanCore/records/FileHit.h"
-#include "TolvanCore/records/FileRoot.h"
-#include "TolvanCore/records/SearchScope.h"
-#include "TolvanCore/records/SearchScopeInfo.h"
-#include "TolvanCore/records/TextSearchRequest.h"
-#include "TolvanCore/records/TextSearchResult.h"
-#include "TolvanCore/records/WriteFileRequest.h"
-#include "TolvanCore/records/WriteFileResult.h"
+#include "TolvanCore/files/FileContent.h"
+#include "TolvanCore/files/FileEntry.h"
+#include "TolvanCore/files/FileHit.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/files/SearchScope.h"
+#include "TolvanCore/files/SearchScopeInfo.h"
+#include "TolvanCore/files/TextSearchRequest.h"
+#include "TolvanCore/files/TextSearchResult.h"
+#include "TolvanCore/files/WriteFileRequest.h"
+#include "TolvanCore/files/WriteFileResult.h"
 
 namespace tolvan {
 namespace {

@@ -6,10 +6,10 @@
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/HistoryEntry.h"
-#include "TolvanCore/records/RenderSnippetRequest.h"
-#include "TolvanCore/records/RenderedSQL.h"
-#include "TolvanCore/records/Snippet.h"
+#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/RenderSnippetRequest.h"
+#include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/db/Snippet.h"
 
 namespace tolvan {
 

@@ -6,10 +6,10 @@
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/ShellPoll.h"
-#include "TolvanCore/records/ShellRecentEntry.h"
-#include "TolvanCore/records/ShellRunRequest.h"
-#include "TolvanCore/records/ShellStatus.h"
+#include "TolvanCore/shell/ShellPoll.h"
+#include "TolvanCore/shell/ShellRecentEntry.h"
+#include "TolvanCore/shell/ShellRunRequest.h"
+#include "TolvanCore/shell/ShellStatus.h"
 
 namespace tolvan {
 

@@ -6,9 +6,9 @@
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/Investigation.h"
-#include "TolvanCore/records/Project.h"
-#include "TolvanCore/records/RecentItem.h"
+#include "TolvanCore/workspace/Investigation.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanCore/workspace/RecentItem.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
 #include "TolvanCore/client/TolvanClient.h"
 
-#include "TolvanCore/records/GitActionResult.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
 
 namespace tolvan {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "TolvanCore/records/DBTable.h"
+#include "TolvanCore/db/DBTable.h"
 
 namespace tolvan {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/records/DBSchema.h"
+#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/sql/SQLCompletion.h"
 #include "TolvanCore/sql/SQLContext.h"
 

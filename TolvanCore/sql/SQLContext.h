@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/records/DBSchema.h"
-#include "TolvanCore/records/DBTable.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanCore/sql/SQLRange.h"
 

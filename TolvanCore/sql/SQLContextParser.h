@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "TolvanCore/records/DBSchema.h"
+#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/sql/SQLContext.h"
 #include "TolvanCore/sql/SQLToken.h"
 

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <string_view>
 
-#include "TolvanCore/records/EditTarget.h"
-#include "TolvanCore/records/GridEdits.h"
+#include "TolvanCore/query/EditTarget.h"
+#include "TolvanCore/query/GridEdits.h"
 #include "TolvanCore/sql/BlobText.h"
 
 namespace tolvan {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/records/WriteStatement.h"
+#include "TolvanCore/query/WriteStatement.h"
 
 namespace tolvan {
 

@@ -5,7 +5,7 @@
 
 #include <unicode/uchar.h>
 
-#include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
 

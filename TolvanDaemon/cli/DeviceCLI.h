@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "TolvanCore/json/Timestamp.h"
-#include "TolvanCore/records/PairedDevice.h"
+#include "TolvanCore/devices/PairedDevice.h"
 
 namespace tolvan {
 

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "TolvanCore/client/RemoteClient.h"
-#include "TolvanCore/records/APIError.h"
-#include "TolvanCore/records/AgentNotifyRequest.h"
-#include "TolvanCore/records/AgentSignal.h"
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/workspace/AgentNotifyRequest.h"
+#include "TolvanCore/workspace/AgentSignal.h"
 #include "TolvanDaemon/server/ServeCommand.h"
 
 namespace tolvan {

@@ -1,11 +1,11 @@
 #include "TolvanDaemon/cli/RemoteDeviceAdminClient.h"
 
 #include "TolvanCore/client/RemoteClient.h"
-#include "TolvanCore/records/Health.h"
-#include "TolvanCore/records/PairedDevice.h"
-#include "TolvanCore/records/Pairing.h"
-#include "TolvanCore/records/PairingMessages.h"
-#include "TolvanCore/records/PairingOffer.h"
+#include "TolvanCore/client/Health.h"
+#include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/Pairing.h"
+#include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/devices/PairingOffer.h"
 
 namespace tolvan {
 

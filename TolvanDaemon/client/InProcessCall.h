@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

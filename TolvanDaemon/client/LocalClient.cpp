@@ -6,13 +6,13 @@
 #include <set>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/Investigation.h"
-#include "TolvanCore/records/Project.h"
-#include "TolvanCore/records/RecentItem.h"
+#include "TolvanCore/workspace/Investigation.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanDaemon/client/InProcessCall.h"
-#include "TolvanDaemon/services/DaemonServices.h"
-#include "TolvanDaemon/stores/InvestigationStore.h"
-#include "TolvanDaemon/stores/ProjectStore.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/workspace/InvestigationStore.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 

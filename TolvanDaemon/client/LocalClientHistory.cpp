@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/HistoryEntry.h"
-#include "TolvanCore/records/RenderSnippetRequest.h"
-#include "TolvanCore/records/RenderedSQL.h"
-#include "TolvanCore/records/Snippet.h"
+#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/RenderSnippetRequest.h"
+#include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/db/Snippet.h"
 #include "TolvanDaemon/client/InProcessCall.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/database/DatabaseService.h"

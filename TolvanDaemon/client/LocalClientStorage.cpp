@@ -2,12 +2,12 @@
 
 #include "TolvanDaemon/client/LocalClient.h"
 
-#include "TolvanCore/records/DiskCleaned.h"
-#include "TolvanCore/records/MemoryFreed.h"
-#include "TolvanCore/records/StorageReport.h"
-#include "TolvanCore/records/StorageRules.h"
+#include "TolvanCore/files/DiskCleaned.h"
+#include "TolvanCore/files/MemoryFreed.h"
+#include "TolvanCore/files/StorageReport.h"
+#include "TolvanCore/files/StorageRules.h"
 #include "TolvanDaemon/client/InProcessCall.h"
-#include "TolvanDaemon/services/StorageService.h"
+#include "TolvanDaemon/box/StorageService.h"
 
 namespace tolvan {
 

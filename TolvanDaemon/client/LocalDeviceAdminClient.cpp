@@ -1,13 +1,13 @@
 #include "TolvanDaemon/client/LocalDeviceAdminClient.h"
 
-#include "TolvanCore/records/Health.h"
-#include "TolvanCore/records/PairedDevice.h"
-#include "TolvanCore/records/Pairing.h"
-#include "TolvanCore/records/PairingMessages.h"
-#include "TolvanCore/records/PairingOffer.h"
+#include "TolvanCore/client/Health.h"
+#include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/Pairing.h"
+#include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/devices/PairingOffer.h"
 #include "TolvanDaemon/client/InProcessCall.h"
-#include "TolvanDaemon/services/DaemonServices.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "TolvanDaemon/cli/DeviceAdminClient.h"
-#include "TolvanDaemon/services/DeviceAdministration.h"
+#include "TolvanDaemon/devices/DeviceAdministration.h"
 
 namespace tolvan {
 

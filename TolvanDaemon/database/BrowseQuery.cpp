@@ -5,7 +5,7 @@
 
 #include "TolvanCore/sql/WhereSyntax.h"
 #include "TolvanDaemon/database/ResultBuffer.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanCore/records/BrowsePage.h"
-#include "TolvanCore/records/BrowsePosition.h"
-#include "TolvanCore/records/BrowseRequest.h"
-#include "TolvanCore/records/DBTable.h"
-#include "TolvanCore/records/QueryResult.h"
+#include "TolvanCore/query/BrowsePage.h"
+#include "TolvanCore/query/BrowsePosition.h"
+#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/sql/SQLDialect.h"
 
 namespace tolvan {

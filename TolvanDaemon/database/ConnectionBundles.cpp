@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

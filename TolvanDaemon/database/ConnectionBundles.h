@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "TolvanCore/json/Timestamp.h"
-#include "TolvanCore/records/ConnectionBundle.h"
+#include "TolvanCore/db/ConnectionBundle.h"
 
 namespace tolvan {
 

@@ -5,7 +5,7 @@
 
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/database/DBSession.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

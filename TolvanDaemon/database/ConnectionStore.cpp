@@ -8,9 +8,9 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeCompare.h"
-#include "TolvanDaemon/database/CorruptFile.h"
-#include "TolvanDaemon/services/DaemonError.h"
-#include "TolvanDaemon/services/SecretStore.h"
+#include "TolvanDaemon/box/CorruptFile.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/SecretStore.h"
 
 namespace tolvan {
 namespace {

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/records/DBConnection.h"
-#include "TolvanCore/records/DBTarget.h"
-#include "TolvanDaemon/services/LogSink.h"
-#include "TolvanDaemon/stores/JSONListFile.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBTarget.h"
+#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/workspace/JSONListFile.h"
 
 namespace tolvan {
 

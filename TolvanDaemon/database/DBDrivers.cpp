@@ -1,9 +1,9 @@
 #include "TolvanDaemon/database/DBDrivers.h"
 
-#include "TolvanDaemon/database/PostgresDriver.h"
-#include "TolvanDaemon/database/MySQLDriver.h"
-#include "TolvanDaemon/database/SQLiteDriver.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/drivers/PostgresDriver.h"
+#include "TolvanDaemon/drivers/MySQLDriver.h"
+#include "TolvanDaemon/drivers/SQLiteDriver.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

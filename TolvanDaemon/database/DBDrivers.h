@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "TolvanCore/records/DBKind.h"
+#include "TolvanCore/db/DBKind.h"
 #include "TolvanDaemon/database/DBDriver.h"
 
 namespace tolvan {

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanCore/records/QueryMode.h"
-#include "TolvanCore/records/QueryResult.h"
-#include "TolvanCore/records/QueryStats.h"
-#include "TolvanCore/records/WriteStatement.h"
+#include "TolvanCore/query/QueryMode.h"
+#include "TolvanCore/query/QueryResult.h"
+#include "TolvanCore/query/QueryStats.h"
+#include "TolvanCore/query/WriteStatement.h"
 #include "TolvanDaemon/database/QueryEvents.h"
 
 namespace tolvan {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "TolvanCore/io/Clock.h"
-#include "TolvanCore/parsers/ConnectionImport.h"
+#include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/sql/SQLLexer.h"
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/database/ConnectionPool.h"
@@ -16,8 +16,8 @@
 #include "TolvanDaemon/database/SchemaCache.h"
 #include "TolvanDaemon/database/SchemaETag.h"
 #include "TolvanDaemon/database/ServerVersion.h"
-#include "TolvanDaemon/services/DaemonError.h"
-#include "TolvanDaemon/services/SecretStore.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/SecretStore.h"
 
 namespace tolvan {
 namespace {

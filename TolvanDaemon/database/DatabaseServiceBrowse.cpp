@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "TolvanCore/parsers/ExplainPlan.h"
+#include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanDaemon/database/BrowseQuery.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -3,7 +3,7 @@
 #include "TolvanDaemon/database/ConnectionBundles.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

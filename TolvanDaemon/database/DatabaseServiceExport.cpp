@@ -4,7 +4,7 @@
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/ExportStream.h"
 #include "TolvanDaemon/database/RunTally.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

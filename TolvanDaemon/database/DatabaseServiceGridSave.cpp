@@ -2,7 +2,7 @@
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -2,7 +2,7 @@
 #include <deque>
 #include <utility>
 
-#include "TolvanCore/records/DBClientName.h"
+#include "TolvanCore/db/DBClientName.h"
 #include "TolvanCore/sql/CommandTag.h"
 #include "TolvanCore/sql/SQLPreview.h"
 #include "TolvanDaemon/database/CancellationError.h"
@@ -10,7 +10,7 @@
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/RunTally.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/records/ExportEncoder.h"
+#include "TolvanCore/query/ExportEncoder.h"
 #include "TolvanDaemon/database/QueryEvents.h"
 
 namespace tolvan {

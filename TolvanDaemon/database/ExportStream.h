@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/records/ExportFormat.h"
+#include "TolvanCore/query/ExportFormat.h"
 #include "TolvanDaemon/database/ExportBytes.h"
 #include "TolvanDaemon/database/QueryEvents.h"
 

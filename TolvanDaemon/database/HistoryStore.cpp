@@ -11,8 +11,8 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
-#include "TolvanDaemon/database/CorruptFile.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/CorruptFile.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

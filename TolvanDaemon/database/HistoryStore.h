@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/HistoryEntry.h"
-#include "TolvanDaemon/services/LogSink.h"
+#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanDaemon/box/LogSink.h"
 
 namespace tolvan {
 

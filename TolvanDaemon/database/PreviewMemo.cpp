@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -13,8 +13,8 @@
 
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/WritePreview.h"
-#include "TolvanCore/records/WriteStatement.h"
+#include "TolvanCore/query/WritePreview.h"
+#include "TolvanCore/query/WriteStatement.h"
 
 namespace tolvan {
 

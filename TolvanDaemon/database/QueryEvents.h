@@ -16,7 +16,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "TolvanCore/records/QueryEvent.h"
+#include "TolvanCore/query/QueryEvent.h"
 #include "TolvanDaemon/database/Credits.h"
 #include "TolvanDaemon/database/Flag.h"
 

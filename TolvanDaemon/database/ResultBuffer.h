@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/CellRef.h"
-#include "TolvanCore/records/QueryEvent.h"
-#include "TolvanCore/records/ResultPage.h"
+#include "TolvanCore/query/CellRef.h"
+#include "TolvanCore/query/QueryEvent.h"
+#include "TolvanCore/query/ResultPage.h"
 #include "TolvanDaemon/database/MappingSource.h"
 #include "TolvanDaemon/database/QueryEvents.h"
 #include "TolvanDaemon/database/RowStore.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

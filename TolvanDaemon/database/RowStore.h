@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/records/QueryResult.h"
+#include "TolvanCore/query/QueryResult.h"
 #include "TolvanDaemon/database/MappedBuffer.h"
 #include "TolvanDaemon/database/MappingSource.h"
 

@@ -13,8 +13,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "TolvanCore/json/Timestamp.h"
-#include "TolvanCore/records/QueryEvent.h"
-#include "TolvanCore/records/QueryStats.h"
+#include "TolvanCore/query/QueryEvent.h"
+#include "TolvanCore/query/QueryStats.h"
 
 namespace tolvan {
 

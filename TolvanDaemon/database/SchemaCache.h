@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/records/DBSchema.h"
+#include "TolvanCore/db/DBSchema.h"
 
 namespace tolvan {
 

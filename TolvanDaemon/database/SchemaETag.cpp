@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/DBSchema.h"
+#include "TolvanCore/db/DBSchema.h"
 
 namespace tolvan {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "TolvanCore/records/DBTarget.h"
+#include "TolvanCore/db/DBTarget.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/database/DBSession.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

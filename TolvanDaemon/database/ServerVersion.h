@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "TolvanCore/records/ConnectionTest.h"
+#include "TolvanCore/db/ConnectionTest.h"
 
 namespace tolvan {
 

@@ -8,7 +8,7 @@
 #include "TolvanCore/text/Placeholder.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/records/RenderedSQL.h"
-#include "TolvanCore/records/Snippet.h"
+#include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/db/Snippet.h"
 #include "TolvanCore/sql/SQLDialect.h"
 
 namespace tolvan {

@@ -35,8 +35,8 @@
 #include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/http/UnixSocketFile.h"
 #include "TolvanDaemon/http/WorkerPool.h"
-#include "TolvanDaemon/services/DaemonError.h"
-#include "TolvanDaemon/stores/DeviceConnection.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceConnection.h"
 
 namespace tolvan {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/http/HeaderName.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -6,14 +6,14 @@
 
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/io/Clock.h"
-#include "TolvanCore/records/AgentNotifyRequest.h"
-#include "TolvanCore/records/AgentSignal.h"
-#include "TolvanCore/records/GitWorktree.h"
+#include "TolvanCore/workspace/AgentNotifyRequest.h"
+#include "TolvanCore/workspace/AgentSignal.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/AgentSignals.h"
-#include "TolvanDaemon/services/DaemonServices.h"
+#include "TolvanDaemon/box/AgentSignals.h"
+#include "TolvanDaemon/box/DaemonServices.h"
 
 namespace tolvan {
 namespace {

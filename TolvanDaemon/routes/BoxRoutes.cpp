@@ -1,6 +1,6 @@
 #include "TolvanDaemon/routes/Routes.h"
 
-#include "TolvanDaemon/services/DaemonServices.h"
+#include "TolvanDaemon/box/DaemonServices.h"
 
 namespace tolvan {
 

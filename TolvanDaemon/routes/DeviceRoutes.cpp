@@ -5,17 +5,17 @@
 #include <string>
 
 #include "TolvanCore/io/Clock.h"
-#include "TolvanCore/records/PairedDevice.h"
-#include "TolvanCore/records/Pairing.h"
-#include "TolvanCore/records/PairingMessages.h"
-#include "TolvanCore/records/PairingOffer.h"
+#include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/Pairing.h"
+#include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/devices/PairingOffer.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/DaemonServices.h"
-#include "TolvanDaemon/services/DeviceAdministration.h"
-#include "TolvanDaemon/services/PairingService.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/devices/DeviceAdministration.h"
+#include "TolvanDaemon/devices/PairingService.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {
 namespace {

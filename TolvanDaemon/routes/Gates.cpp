@@ -2,10 +2,10 @@
 
 #include <variant>
 
-#include "TolvanCore/records/Investigation.h"
+#include "TolvanCore/workspace/Investigation.h"
 #include "TolvanDaemon/http/Principal.h"
-#include "TolvanDaemon/services/DaemonError.h"
-#include "TolvanDaemon/stores/ProjectStore.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "TolvanCore/records/HistoryEntry.h"
-#include "TolvanCore/records/RenderSnippetRequest.h"
-#include "TolvanCore/records/RenderedSQL.h"
-#include "TolvanCore/records/Snippet.h"
+#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/RenderSnippetRequest.h"
+#include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/db/Snippet.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "TolvanDaemon/database/SnippetStore.h"
@@ -16,7 +16,7 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/RouteParameters.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/DaemonServices.h"
+#include "TolvanDaemon/box/DaemonServices.h"
 
 namespace tolvan {
 namespace {

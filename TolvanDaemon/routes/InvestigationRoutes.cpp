@@ -1,16 +1,16 @@
 #include <string>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/Investigation.h"
-#include "TolvanCore/records/Project.h"
+#include "TolvanCore/workspace/Investigation.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/RouteParameters.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/DaemonServices.h"
-#include "TolvanDaemon/stores/InvestigationStore.h"
-#include "TolvanDaemon/stores/ProjectStore.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/workspace/InvestigationStore.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 namespace {

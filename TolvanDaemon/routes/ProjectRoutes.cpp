@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/records/Project.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/DaemonServices.h"
-#include "TolvanDaemon/stores/ProjectStore.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 

@@ -1,13 +1,13 @@
 #include <vector>
 
-#include "TolvanCore/records/Project.h"
-#include "TolvanCore/records/RecentItem.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/DaemonServices.h"
-#include "TolvanDaemon/stores/InvestigationStore.h"
-#include "TolvanDaemon/stores/ProjectStore.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/workspace/InvestigationStore.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 

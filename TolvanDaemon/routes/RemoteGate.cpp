@@ -2,11 +2,11 @@
 
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/records/APIError.h"
-#include "TolvanCore/records/DBConnection.h"
-#include "TolvanCore/records/RemoteGitWrite.h"
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/text/TextLines.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "TolvanDaemon/services/RemoteWriteLog.h"
+#include "TolvanDaemon/box/RemoteWriteLog.h"
 
 namespace tolvan {
 

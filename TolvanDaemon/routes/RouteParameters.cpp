@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TolvanDaemon/http/RequestContext.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

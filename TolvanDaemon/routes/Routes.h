@@ -11,7 +11,7 @@
 
 #include "TolvanDaemon/http/Fwd.h"
 #include "TolvanDaemon/server/Daemon.h"
-#include "TolvanDaemon/services/DeviceAdministration.h"
+#include "TolvanDaemon/devices/DeviceAdministration.h"
 
 namespace tolvan {
 

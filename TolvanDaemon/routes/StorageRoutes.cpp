@@ -1,12 +1,12 @@
-#include "TolvanCore/records/DiskCleaned.h"
-#include "TolvanCore/records/MemoryFreed.h"
-#include "TolvanCore/records/StorageReport.h"
-#include "TolvanCore/records/StorageRules.h"
+#include "TolvanCore/files/DiskCleaned.h"
+#include "TolvanCore/files/MemoryFreed.h"
+#include "TolvanCore/files/StorageReport.h"
+#include "TolvanCore/files/StorageRules.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/DaemonServices.h"
-#include "TolvanDaemon/services/StorageService.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/box/StorageService.h"
 
 namespace tolvan {
 

@@ -6,7 +6,7 @@
 
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

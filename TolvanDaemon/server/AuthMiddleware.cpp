@@ -5,8 +5,8 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
-#include "TolvanDaemon/services/DaemonError.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {
 namespace {

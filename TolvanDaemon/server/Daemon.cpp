@@ -16,7 +16,7 @@
 #include "TolvanCore/client/HostAddress.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/DataFolder.h"
-#include "TolvanCore/records/Health.h"
+#include "TolvanCore/client/Health.h"
 #include "TolvanDaemon/http/HttpServer.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/RouteCoding.h"
@@ -28,9 +28,9 @@
 #include "TolvanDaemon/server/LimitMiddleware.h"
 #include "TolvanDaemon/server/PeerMiddleware.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
-#include "TolvanDaemon/services/BoxAddresses.h"
-#include "TolvanDaemon/services/DaemonError.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanDaemon/box/BoxAddresses.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "TolvanDaemon/http/Fwd.h"
-#include "TolvanCore/records/BoxSetup.h"
-#include "TolvanDaemon/services/TLSIdentity.h"
+#include "TolvanCore/devices/BoxSetup.h"
+#include "TolvanDaemon/box/TLSIdentity.h"
 
 namespace tolvan {
 

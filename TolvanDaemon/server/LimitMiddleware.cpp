@@ -3,7 +3,7 @@
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

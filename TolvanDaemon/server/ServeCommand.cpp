@@ -7,9 +7,9 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/server/Daemon.h"
-#include "TolvanDaemon/services/DaemonServices.h"
-#include "TolvanDaemon/services/TLSIdentity.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/box/TLSIdentity.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "TolvanCore/client/RemoteClient.h"
-#include "TolvanCore/records/APIError.h"
+#include "TolvanCore/client/APIError.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 
 namespace tolvan {

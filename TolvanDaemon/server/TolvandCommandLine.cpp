@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "TolvanCore/records/TolvanProtocol.h"
-#include "TolvanCore/records/VersionMismatch.h"
+#include "TolvanCore/client/TolvanProtocol.h"
+#include "TolvanCore/client/VersionMismatch.h"
 #include "TolvanDaemon/server/Daemon.h"
 
 namespace tolvan {

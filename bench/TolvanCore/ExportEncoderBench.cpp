@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/records/ExportEncoder.h"
+#include "TolvanCore/query/ExportEncoder.h"
 #include "bench/support/BenchSummary.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/parsers/CommitGraph.h"
-#include "TolvanCore/parsers/GitLogFormat.h"
-#include "TolvanCore/parsers/GitStatusParser.h"
+#include "TolvanCore/gitparsers/CommitGraph.h"
+#include "TolvanCore/gitparsers/GitLogFormat.h"
+#include "TolvanCore/gitparsers/GitStatusParser.h"
 #include "bench/support/BenchSummary.h"
 
 namespace {

@@ -37,10 +37,10 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/DeviceKey.h"
-#include "TolvanCore/records/Project.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
-#include "TolvanDaemon/stores/JSONListFile.h"
+#include "TolvanCore/devices/DeviceKey.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/workspace/JSONListFile.h"
 #include "bench/support/BenchSummary.h"
 
 namespace tolvan {

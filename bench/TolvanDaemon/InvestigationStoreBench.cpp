@@ -13,7 +13,7 @@
 
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/FileSystem.h"
-#include "TolvanDaemon/stores/InvestigationStore.h"
+#include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "bench/support/BenchSummary.h"
 
 namespace tolvan {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanDaemon/database/MySQLSession.h"
+#include "TolvanDaemon/drivers/MySQLSession.h"
 #include "TolvanDaemon/database/ResultBuffer.h"
 #include "bench/support/BenchSummary.h"
 #include "tests/support/MariaDBServer.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "TolvanDaemon/database/ResultBuffer.h"
-#include "TolvanDaemon/database/SQLiteSession.h"
+#include "TolvanDaemon/drivers/SQLiteSession.h"
 #include "bench/support/BenchSummary.h"
 
 extern char** environ;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/records/DBTarget.h"
+#include "TolvanCore/db/DBTarget.h"
 
 namespace tolvan::testing {
 

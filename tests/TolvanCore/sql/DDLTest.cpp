@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/records/DBTable.h"
+#include "TolvanCore/db/DBTable.h"
 
 namespace tolvan {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/EditTarget.h"
-#include "TolvanCore/records/GridEdits.h"
+#include "TolvanCore/query/EditTarget.h"
+#include "TolvanCore/query/GridEdits.h"
 
 namespace tolvan {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/records/APIError.h"
-#include "TolvanCore/records/DBConnection.h"
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/db/DBConnection.h"
 
 namespace tolvan {
 namespace {

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "TolvanCore/client/RemoteClient.h"
-#include "TolvanCore/records/APIError.h"
-#include "TolvanCore/records/BoxSetup.h"
-#include "TolvanCore/records/PairingMessages.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/devices/BoxSetup.h"
+#include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

@@ -4,9 +4,9 @@
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/PairedDevice.h"
-#include "TolvanCore/records/Pairing.h"
-#include "TolvanCore/records/PairingOffer.h"
+#include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/Pairing.h"
+#include "TolvanCore/devices/PairingOffer.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LoopbackHttpServer.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

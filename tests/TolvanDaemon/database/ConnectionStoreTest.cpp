@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanDaemon/services/DaemonError.h"
-#include "TolvanDaemon/services/MemorySecretStore.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/records/DBSchema.h"
-#include "TolvanCore/records/DBTarget.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/DBTarget.h"
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/database/DBDrivers.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 
 namespace tolvan {

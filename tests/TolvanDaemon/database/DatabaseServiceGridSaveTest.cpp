@@ -1,5 +1,5 @@
-#include "TolvanCore/records/EditTarget.h"
-#include "TolvanCore/records/GridEdits.h"
+#include "TolvanCore/query/EditTarget.h"
+#include "TolvanCore/query/GridEdits.h"
 #include "TolvanCore/sql/TableWrite.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"

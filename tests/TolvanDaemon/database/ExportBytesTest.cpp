@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanDaemon/database/CancellationError.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 
 namespace tolvan {

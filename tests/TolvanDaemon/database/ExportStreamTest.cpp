@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 
 #include "TolvanDaemon/database/CancellationError.h"
-#include "TolvanDaemon/database/SQLiteSession.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/drivers/SQLiteSession.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 #include "tests/support/TempDir.h"
 

@@ -10,7 +10,7 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "TolvanCore/records/SaveConnection.h"
+#include "TolvanCore/db/SaveConnection.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/services/DaemonError.h"
-#include "TolvanDaemon/services/MemorySecretStore.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::testing {

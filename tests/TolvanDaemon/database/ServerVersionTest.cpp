@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/records/DBTarget.h"
+#include "TolvanCore/db/DBTarget.h"
 #include "TolvanDaemon/database/DBDrivers.h"
-#include "TolvanDaemon/database/SQLiteDriver.h"
+#include "TolvanDaemon/drivers/SQLiteDriver.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -8,7 +8,7 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/DecodeError.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -21,7 +21,7 @@
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/http/TlsContext.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/TolvanDaemon/http/TestTlsIdentity.h"
 #include "tests/support/TempDir.h"

@@ -4,7 +4,7 @@
 
 #include <unordered_set>
 
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -9,7 +9,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
-#include "TolvanDaemon/services/DaemonError.h"
+#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

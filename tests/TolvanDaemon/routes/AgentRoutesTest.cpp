@@ -6,10 +6,10 @@
 
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/AgentNotifyRequest.h"
-#include "TolvanCore/records/GitWorktree.h"
+#include "TolvanCore/workspace/AgentNotifyRequest.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/AgentSignals.h"
+#include "TolvanDaemon/box/AgentSignals.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

@@ -6,12 +6,12 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/DeviceKey.h"
-#include "TolvanCore/records/PairedDevice.h"
-#include "TolvanCore/records/Pairing.h"
-#include "TolvanCore/records/PairingMessages.h"
-#include "TolvanCore/records/PairingOffer.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanCore/devices/DeviceKey.h"
+#include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/Pairing.h"
+#include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/devices/PairingOffer.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

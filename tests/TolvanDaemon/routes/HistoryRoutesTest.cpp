@@ -7,14 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/HistoryEntry.h"
-#include "TolvanCore/records/RenderedSQL.h"
-#include "TolvanCore/records/Snippet.h"
+#include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/db/Snippet.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "TolvanDaemon/database/SnippetStore.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/DaemonServices.h"
+#include "TolvanDaemon/box/DaemonServices.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

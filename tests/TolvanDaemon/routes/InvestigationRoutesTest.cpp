@@ -2,9 +2,9 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/Investigation.h"
-#include "TolvanCore/records/Project.h"
-#include "TolvanCore/records/RecentItem.h"
+#include "TolvanCore/workspace/Investigation.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanCore/workspace/RecentItem.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

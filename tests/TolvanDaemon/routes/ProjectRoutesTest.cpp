@@ -2,8 +2,8 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/APIError.h"
-#include "TolvanCore/records/Project.h"
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/workspace/Project.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

@@ -4,10 +4,10 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/DeviceKey.h"
+#include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/services/MemorySecretStore.h"
-#include "TolvanDaemon/stores/DeviceStore.h"
+#include "TolvanDaemon/devices/MemorySecretStore.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan::testing {
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "TolvanDaemon/server/Daemon.h"
-#include "TolvanDaemon/services/DaemonServices.h"
+#include "TolvanDaemon/box/DaemonServices.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/TempDir.h"
 

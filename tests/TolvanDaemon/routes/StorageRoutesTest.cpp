@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/records/DiskCleaned.h"
-#include "TolvanCore/records/MemoryFreed.h"
-#include "TolvanCore/records/StorageReport.h"
+#include "TolvanCore/files/DiskCleaned.h"
+#include "TolvanCore/files/MemoryFreed.h"
+#include "TolvanCore/files/StorageReport.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

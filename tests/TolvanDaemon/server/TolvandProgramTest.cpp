@@ -24,11 +24,11 @@
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/io/AtomicFile.h"
-#include "TolvanCore/records/APIError.h"
-#include "TolvanCore/records/BoxSetup.h"
-#include "TolvanCore/records/PairedDevice.h"
-#include "TolvanCore/records/PairingMessages.h"
-#include "TolvanCore/records/Project.h"
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/devices/BoxSetup.h"
+#include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/server/ServeCommand.h"
 #include "tests/support/TempDir.h"
 

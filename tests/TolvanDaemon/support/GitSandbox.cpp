@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "TolvanDaemon/services/GitInstall.h"
-#include "TolvanDaemon/services/Spawn.h"
+#include "TolvanDaemon/git/GitInstall.h"
+#include "TolvanDaemon/process/Spawn.h"
 
 namespace tolvan::testing {
 namespace {

@@ -1,0 +1,23 @@
+#include "TolvanCore/db/ConnectionBundle.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("format", v.format);
+    field("version", v.version);
+    field("exportedAt", v.exportedAt);
+    field("passwords", v.passwords);
+    field("connections", v.connections);
+    field("plainPasswords", v.plainPasswords);
+    field("encryptedPasswords", v.encryptedPasswords);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const ConnectionBundle& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, ConnectionBundle& v) { decodeRecord(j, v, kFields, "ConnectionBundle"); }
+
+}  // namespace tolvan

@@ -1,0 +1,20 @@
+#include "TolvanCore/db/ConnectionTest.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("ok", v.ok);
+    field("serverVersion", v.serverVersion);
+    field("error", v.error);
+    field("durationMs", v.durationMs);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const ConnectionTest& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, ConnectionTest& v) { decodeRecord(j, v, kFields, "ConnectionTest"); }
+
+}  // namespace tolvan

@@ -1,0 +1,20 @@
+#include "TolvanCore/db/EncryptedSecrets.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("kdf", v.kdf);
+    field("iterations", v.iterations);
+    field("salt", v.salt);
+    field("sealed", v.sealed);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const EncryptedSecrets& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, EncryptedSecrets& v) { decodeRecord(j, v, kFields, "EncryptedSecrets"); }
+
+}  // namespace tolvan

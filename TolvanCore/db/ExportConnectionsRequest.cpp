@@ -1,0 +1,19 @@
+#include "TolvanCore/db/ExportConnectionsRequest.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("ids", v.ids);
+    field("passwords", v.passwords);
+    field("passphrase", v.passphrase);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const ExportConnectionsRequest& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, ExportConnectionsRequest& v) { decodeRecord(j, v, kFields, "ExportConnectionsRequest"); }
+
+}  // namespace tolvan

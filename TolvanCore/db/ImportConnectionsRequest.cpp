@@ -1,0 +1,19 @@
+#include "TolvanCore/db/ImportConnectionsRequest.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("bundle", v.bundle);
+    field("passphrase", v.passphrase);
+    field("overwrite", v.overwrite);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const ImportConnectionsRequest& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, ImportConnectionsRequest& v) { decodeRecord(j, v, kFields, "ImportConnectionsRequest"); }
+
+}  // namespace tolvan

@@ -1,0 +1,18 @@
+#include "TolvanCore/db/RenderedSQL.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("sql", v.sql);
+    field("params", v.params);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const RenderedSQL& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, RenderedSQL& v) { decodeRecord(j, v, kFields, "RenderedSQL"); }
+
+}  // namespace tolvan

@@ -1,0 +1,47 @@
+#include "TolvanCore/devices/DeviceKey.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "TolvanCore/devices/PairingCode.h"
+#include "TolvanCore/text/UnicodeText.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::size_t kMinTail = 32;
+
+// Letters and numbers of any script; anything else (or broken UTF-8) is not.
+bool isLettersAndNumbers(std::string_view text) {
+    int32_t i = 0;
+    const auto size = static_cast<int32_t>(text.size());
+    while (i < size) {
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, size, c);
+        if (c < 0) return false;
+        const auto mask = U_GET_GC_MASK(c);
+        if ((mask & (U_GC_L_MASK | U_GC_N_MASK)) == 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DeviceKey::make(std::string_view deviceID) {
+    return std::string(prefix) + std::string(deviceID) + "_" + randomHex(32);
+}
+
+std::optional<std::string> DeviceKey::deviceID(std::string_view key) {
+    if (!key.starts_with(prefix)) return std::nullopt;
+    const std::string_view rest = key.substr(prefix.size());
+    const auto underscore = rest.find('_');
+    if (underscore == std::string_view::npos || underscore == 0) return std::nullopt;
+    const std::string_view id = rest.substr(0, underscore);
+    if (!isLettersAndNumbers(id)) return std::nullopt;
+    const std::string_view tail = rest.substr(underscore + 1);
+    // Fewer than 32 bytes cannot hold 32 characters; skip the cluster count then.
+    if (tail.size() < kMinTail || graphemeCount(tail) < kMinTail) return std::nullopt;
+    return std::string(id);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,20 @@
+#include "TolvanCore/files/FileRoot.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("id", v.id);
+    field("name", v.name);
+    field("path", v.path);
+    field("isRepo", v.isRepo);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const FileRoot& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, FileRoot& v) { decodeRecord(j, v, kFields, "FileRoot"); }
+
+}  // namespace tolvan

@@ -1,0 +1,90 @@
+#include "TolvanCore/files/SearchScopeInfo.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kSkippedFields = [](auto& v, auto& field) {
+    field("path", v.path);
+    field("skip", v.skip);
+};
+
+constexpr auto kCountFields = [](auto& v, auto& field) {
+    field("path", v.path);
+    field("files", v.files);
+};
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("scope", v.scope);
+    field("skipped", v.skipped);
+    field("truncated", v.truncated);
+    field("files", v.files);
+    field("pathBytes", v.pathBytes);
+    field("walkMilliseconds", v.walkMilliseconds);
+    field("capped", v.capped);
+    field("heaviest", v.heaviest);
+};
+
+// `inner` lies somewhere below `outer`.
+bool isBelow(std::string_view inner, std::string_view outer) {
+    return inner.size() > outer.size() && inner.starts_with(outer) && inner[outer.size()] == '/';
+}
+
+}  // namespace
+
+std::vector<SearchScopeInfo::FolderCount> SearchScopeInfo::heaviestFolders(const std::vector<std::string>& filePaths,
+                                                                           std::size_t limit) {
+    std::unordered_map<std::string, std::int64_t> counts;
+    for (const auto& path : filePaths) {
+        for (auto slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            ++counts[path.substr(0, slash)];
+    }
+    std::vector<FolderCount> sorted;
+    sorted.reserve(counts.size());
+    for (auto& [path, files] : counts) sorted.push_back({path, files});
+    std::sort(sorted.begin(), sorted.end(), [](const FolderCount& a, const FolderCount& b) {
+        return a.files != b.files ? a.files > b.files : a.path < b.path;
+    });
+
+    // A folder below F never holds more files than F's child folder above it,
+    // so the largest child count is the largest count anywhere below F.
+    std::unordered_map<std::string, std::int64_t> largestChild;
+    for (const auto& [path, files] : counts) {
+        if (const auto slash = path.rfind('/'); slash != std::string::npos) {
+            auto& largest = largestChild[path.substr(0, slash)];
+            largest = std::max(largest, files);
+        }
+    }
+
+    std::vector<FolderCount> chosen;
+    for (const auto& folder : sorted) {
+        if (chosen.size() >= limit) break;
+        if (const auto it = largestChild.find(folder.path);
+            it != largestChild.end() && 5 * it->second >= 4 * folder.files)
+            continue;
+        const bool nests = std::any_of(chosen.begin(), chosen.end(), [&](const FolderCount& other) {
+            return isBelow(folder.path, other.path) || isBelow(other.path, folder.path);
+        });
+        if (nests) continue;
+        chosen.push_back(folder);
+    }
+    return chosen;
+}
+
+void to_json(nlohmann::json& j, const SearchScopeInfo::SkippedFolder& v) { encodeRecord(j, v, kSkippedFields); }
+void from_json(const nlohmann::json& j, SearchScopeInfo::SkippedFolder& v) {
+    decodeRecord(j, v, kSkippedFields, "SearchScopeInfo.SkippedFolder");
+}
+void to_json(nlohmann::json& j, const SearchScopeInfo::FolderCount& v) { encodeRecord(j, v, kCountFields); }
+void from_json(const nlohmann::json& j, SearchScopeInfo::FolderCount& v) {
+    decodeRecord(j, v, kCountFields, "SearchScopeInfo.FolderCount");
+}
+void to_json(nlohmann::json& j, const SearchScopeInfo& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, SearchScopeInfo& v) { decodeRecord(j, v, kFields, "SearchScopeInfo"); }
+
+}  // namespace tolvan

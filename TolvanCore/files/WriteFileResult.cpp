@@ -1,0 +1,19 @@
+#include "TolvanCore/files/WriteFileResult.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("etag", v.etag);
+    field("size", v.size);
+    field("modified", v.modified);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const WriteFileResult& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, WriteFileResult& v) { decodeRecord(j, v, kFields, "WriteFileResult"); }
+
+}  // namespace tolvan

@@ -1,0 +1,18 @@
+#include "TolvanCore/git/GitChanges.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("generation", v.generation);
+    field("repos", v.repos);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const GitChanges& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitChanges& v) { decodeRecord(j, v, kFields, "GitChanges"); }
+
+}  // namespace tolvan

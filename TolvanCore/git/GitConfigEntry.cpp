@@ -1,0 +1,19 @@
+#include "TolvanCore/git/GitConfigEntry.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("scope", v.scope);
+    field("key", v.key);
+    field("value", v.value);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const GitConfigEntry& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitConfigEntry& v) { decodeRecord(j, v, kFields, "GitConfigEntry"); }
+
+}  // namespace tolvan

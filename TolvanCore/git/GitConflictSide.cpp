@@ -1,0 +1,20 @@
+#include "TolvanCore/git/GitConflictSide.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr EnumName<GitConflictSide> kNames[] = {
+    {GitConflictSide::Ours, "ours"},
+    {GitConflictSide::Theirs, "theirs"},
+};
+
+}  // namespace
+
+std::string_view wireName(GitConflictSide v) { return enumToName(v, kNames); }
+
+void to_json(nlohmann::json& j, const GitConflictSide& v) { encodeEnum(j, v, kNames); }
+void from_json(const nlohmann::json& j, GitConflictSide& v) { decodeEnum(j, v, kNames); }
+
+}  // namespace tolvan

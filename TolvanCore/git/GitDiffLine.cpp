@@ -1,0 +1,33 @@
+#include "TolvanCore/git/GitDiffLine.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr EnumName<GitDiffLine::Kind> kKindNames[] = {
+    {GitDiffLine::Kind::Context, "context"},
+    {GitDiffLine::Kind::Added, "added"},
+    {GitDiffLine::Kind::Removed, "removed"},
+};
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("kind", v.kind);
+    field("text", v.text);
+    field("oldLine", v.oldLine);
+    field("newLine", v.newLine);
+    field("noNewline", v.noNewline);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const GitDiffLine::Kind& v) { encodeEnum(j, v, kKindNames); }
+void from_json(const nlohmann::json& j, GitDiffLine::Kind& v) {
+    // An unknown kind from a newer box shows as an unchanged line.
+    decodeTolerantEnum(j, v, kKindNames, GitDiffLine::Kind::Context);
+}
+
+void to_json(nlohmann::json& j, const GitDiffLine& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitDiffLine& v) { decodeRecord(j, v, kFields, "GitDiffLine"); }
+
+}  // namespace tolvan

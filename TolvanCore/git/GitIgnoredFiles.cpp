@@ -1,0 +1,19 @@
+#include "TolvanCore/git/GitIgnoredFiles.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("from", v.from);
+    field("files", v.files);
+    field("more", v.more);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const GitIgnoredFiles& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitIgnoredFiles& v) { decodeRecord(j, v, kFields, "GitIgnoredFiles"); }
+
+}  // namespace tolvan

@@ -1,0 +1,24 @@
+#pragma once
+// The answer of a log read: the ref it was read from and its commits in
+// git's order. Plain value.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "TolvanCore/git/GitCommit.h"
+
+namespace tolvan {
+
+struct GitLogResponse {
+    std::string ref;
+    std::vector<GitCommit> commits;
+
+    bool operator==(const GitLogResponse&) const = default;
+};
+
+void to_json(nlohmann::json& j, const GitLogResponse& v);
+void from_json(const nlohmann::json& j, GitLogResponse& v);
+
+}  // namespace tolvan

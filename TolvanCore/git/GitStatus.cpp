@@ -1,0 +1,73 @@
+#include "TolvanCore/git/GitStatus.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("branch", v.branch);
+    field("head", v.head);
+    field("upstream", v.upstream);
+    field("ahead", v.ahead);
+    field("behind", v.behind);
+    field("entries", v.entries);
+    field("operation", v.operation);
+    field("localDriversOff", v.localDriversOff);
+    field("nestedRepos", v.nestedRepos);
+};
+
+template <class Keep>
+std::vector<GitStatusEntry> select(const std::vector<GitStatusEntry>& entries, Keep keep) {
+    std::vector<GitStatusEntry> out;
+    for (const GitStatusEntry& e : entries)
+        if (keep(e)) out.push_back(e);
+    return out;
+}
+
+}  // namespace
+
+std::vector<GitStatusEntry> GitStatus::staged() const {
+    return select(entries, [](const GitStatusEntry& e) { return e.staged.has_value(); });
+}
+
+std::vector<GitStatusEntry> GitStatus::unstaged() const {
+    return select(entries, [](const GitStatusEntry& e) { return e.unstaged.has_value(); });
+}
+
+std::vector<GitStatusEntry> GitStatus::untracked() const {
+    return select(entries, [](const GitStatusEntry& e) { return e.untracked; });
+}
+
+std::vector<GitStatusEntry> GitStatus::conflicted() const {
+    return select(entries, [](const GitStatusEntry& e) { return e.conflicted; });
+}
+
+bool GitStatus::tracksOtherBranch() const {
+    if (!upstream || !branch) return false;
+    return !upstream->ends_with("/" + *branch);
+}
+
+std::optional<std::string> GitStatus::trackedUpstream() const {
+    return tracksOtherBranch() ? std::nullopt : upstream;
+}
+
+std::optional<std::int64_t> GitStatus::trackedAhead() const {
+    return tracksOtherBranch() ? std::nullopt : ahead;
+}
+
+std::optional<std::int64_t> GitStatus::trackedBehind() const {
+    return tracksOtherBranch() ? std::nullopt : behind;
+}
+
+std::int64_t GitStatus::uncommittedCount() const {
+    std::int64_t count = 0;
+    for (const GitStatusEntry& e : entries)
+        if (!e.untracked && (e.staged || e.unstaged || e.conflicted)) ++count;
+    return count;
+}
+
+void to_json(nlohmann::json& j, const GitStatus& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitStatus& v) { decodeRecord(j, v, kFields, "GitStatus"); }
+
+}  // namespace tolvan

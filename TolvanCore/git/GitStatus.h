@@ -1,0 +1,54 @@
+#pragma once
+// The status of one checkout: its branch against the upstream, every changed
+// path, and the operation in progress. Plain value; the lists below are
+// derived on each call.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "TolvanCore/git/GitOperation.h"
+#include "TolvanCore/git/GitStatusEntry.h"
+
+namespace tolvan {
+
+struct GitStatus {
+    std::optional<std::string> branch;
+    std::optional<std::string> head;  // the commit the checkout stands on
+    std::optional<std::string> upstream;  // as git names it ("origin/main")
+    std::optional<std::int64_t> ahead;
+    std::optional<std::int64_t> behind;
+    std::vector<GitStatusEntry> entries;  // in the parser's order
+    std::optional<GitOperation> operation;
+    std::optional<bool> localDriversOff;  // read without the repository's own drivers
+    std::optional<std::vector<std::string>> nestedRepos;  // repositories inside the checkout
+
+    // The entries with a staged change, an unstaged change, untracked or
+    // conflicted, in the order of `entries`; one entry may be in several.
+    std::vector<GitStatusEntry> staged() const;
+    std::vector<GitStatusEntry> unstaged() const;
+    std::vector<GitStatusEntry> untracked() const;
+    std::vector<GitStatusEntry> conflicted() const;
+
+    // The upstream is a branch of another name: `upstream` does not end with
+    // "/" and `branch`. The tracked values are then none, so counts are shown
+    // only against an upstream of the same name.
+    bool tracksOtherBranch() const;
+    std::optional<std::string> trackedUpstream() const;
+    std::optional<std::int64_t> trackedAhead() const;
+    std::optional<std::int64_t> trackedBehind() const;
+
+    // Tracked entries with a staged or unstaged change or a conflict;
+    // untracked files never count.
+    std::int64_t uncommittedCount() const;
+
+    bool operator==(const GitStatus&) const = default;
+};
+
+void to_json(nlohmann::json& j, const GitStatus& v);
+void from_json(const nlohmann::json& j, GitStatus& v);
+
+}  // namespace tolvan

@@ -1,0 +1,22 @@
+#include "TolvanCore/git/GitStatusEntry.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("path", v.path);
+    field("oldPath", v.oldPath);
+    field("staged", v.staged);
+    field("unstaged", v.unstaged);
+    field("untracked", v.untracked);
+    field("conflicted", v.conflicted);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const GitStatusEntry& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitStatusEntry& v) { decodeRecord(j, v, kFields, "GitStatusEntry"); }
+
+}  // namespace tolvan

@@ -1,0 +1,29 @@
+#pragma once
+// One changed, untracked or conflicted path of a checkout's status. Plain value.
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "TolvanCore/git/GitFileChange.h"
+
+namespace tolvan {
+
+struct GitStatusEntry {
+    std::string path;  // the new path of a rename or copy
+    std::optional<std::string> oldPath;
+    std::optional<GitFileChange::Status> staged;  // the change in the index
+    std::optional<GitFileChange::Status> unstaged;  // the working tree against the index
+    bool untracked = false;
+    bool conflicted = false;
+
+    const std::string& id() const { return path; }
+
+    bool operator==(const GitStatusEntry&) const = default;
+};
+
+void to_json(nlohmann::json& j, const GitStatusEntry& v);
+void from_json(const nlohmann::json& j, GitStatusEntry& v);
+
+}  // namespace tolvan

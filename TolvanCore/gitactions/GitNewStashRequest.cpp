@@ -1,0 +1,18 @@
+#include "TolvanCore/gitactions/GitNewStashRequest.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("message", v.message);
+    field("includeUntracked", v.includeUntracked);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const GitNewStashRequest& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitNewStashRequest& v) { decodeRecord(j, v, kFields, "GitNewStashRequest"); }
+
+}  // namespace tolvan

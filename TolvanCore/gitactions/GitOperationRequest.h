@@ -1,0 +1,20 @@
+#pragma once
+// Body of a continue, abort or skip of the operation the status reports.
+
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "TolvanCore/gitactions/GitOperationAction.h"
+
+namespace tolvan {
+
+struct GitOperationRequest {
+    GitOperationAction action = GitOperationAction::Continue;
+
+    bool operator==(const GitOperationRequest&) const = default;
+};
+
+void to_json(nlohmann::json& j, const GitOperationRequest& v);
+void from_json(const nlohmann::json& j, GitOperationRequest& v);
+
+}  // namespace tolvan

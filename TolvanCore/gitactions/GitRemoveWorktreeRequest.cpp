@@ -1,0 +1,17 @@
+#include "TolvanCore/gitactions/GitRemoveWorktreeRequest.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("force", v.force);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const GitRemoveWorktreeRequest& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitRemoveWorktreeRequest& v) { decodeRecord(j, v, kFields, "GitRemoveWorktreeRequest"); }
+
+}  // namespace tolvan

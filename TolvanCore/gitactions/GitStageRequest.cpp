@@ -1,0 +1,19 @@
+#include "TolvanCore/gitactions/GitStageRequest.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("command", v.command);
+    field("paths", v.paths);
+    field("hunk", v.hunk);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const GitStageRequest& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitStageRequest& v) { decodeRecord(j, v, kFields, "GitStageRequest"); }
+
+}  // namespace tolvan

@@ -1,0 +1,20 @@
+#include "TolvanCore/gitactions/GitSwitchRequest.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("branch", v.branch);
+    field("dirty", v.dirty);
+    field("leaveCommits", v.leaveCommits);
+    field("detach", v.detach);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const GitSwitchRequest& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, GitSwitchRequest& v) { decodeRecord(j, v, kFields, "GitSwitchRequest"); }
+
+}  // namespace tolvan

@@ -1,0 +1,19 @@
+#include "TolvanCore/query/ExportRequest.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("sql", v.sql);
+    field("format", v.format);
+    field("params", v.params);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const ExportRequest& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, ExportRequest& v) { decodeRecord(j, v, kFields, "ExportRequest"); }
+
+}  // namespace tolvan

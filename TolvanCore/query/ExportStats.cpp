@@ -1,0 +1,18 @@
+#include "TolvanCore/query/ExportStats.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("bytes", v.bytes);
+    field("rows", v.rows);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const ExportStats& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, ExportStats& v) { decodeRecord(j, v, kFields, "ExportStats"); }
+
+}  // namespace tolvan

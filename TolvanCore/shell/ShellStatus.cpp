@@ -1,0 +1,36 @@
+#include "TolvanCore/shell/ShellStatus.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr EnumName<ShellState> kStateNames[] = {
+    {ShellState::Running, "running"},   {ShellState::Exited, "exited"}, {ShellState::Cancelled, "cancelled"},
+    {ShellState::TimedOut, "timedOut"}, {ShellState::Failed, "failed"}, {ShellState::Lost, "lost"},
+};
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("id", v.id);
+    field("root", v.root);
+    field("dir", v.dir);
+    field("command", v.command);
+    field("startedAt", v.startedAt);
+    field("state", v.state);
+    field("exitCode", v.exitCode);
+    field("signal", v.signal);
+    field("durationMs", v.durationMs);
+    field("message", v.message);
+    field("timeout", v.timeout);
+    field("service", v.service);
+    field("exec", v.exec);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, ShellState v) { encodeEnum(j, v, kStateNames); }
+void from_json(const nlohmann::json& j, ShellState& v) { decodeTolerantEnum(j, v, kStateNames, ShellState::Lost); }
+void to_json(nlohmann::json& j, const ShellStatus& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, ShellStatus& v) { decodeRecord(j, v, kFields, "ShellStatus"); }
+
+}  // namespace tolvan

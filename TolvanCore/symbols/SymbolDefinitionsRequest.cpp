@@ -1,0 +1,18 @@
+#include "TolvanCore/symbols/SymbolDefinitionsRequest.h"
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kFields = [](auto& v, auto& field) {
+    field("name", v.name);
+    field("context", v.context, kDefaulted);
+};
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const SymbolDefinitionsRequest& v) { encodeRecord(j, v, kFields); }
+void from_json(const nlohmann::json& j, SymbolDefinitionsRequest& v) { decodeRecord(j, v, kFields, "SymbolDefinitionsRequest"); }
+
+}  // namespace tolvan

@@ -1,0 +1,119 @@
+#include "TolvanCore/workspace/CardBody.h"
+
+#include <array>
+#include <type_traits>
+
+#include "TolvanCore/json/RecordCoding.h"
+
+namespace tolvan {
+namespace {
+
+using Payload = decltype(CardBody::value);
+
+constexpr std::array<std::string_view, std::variant_size_v<Payload>> kKindNames = {
+    "note", "sql", "diff", "file", "table", "log", "shell",
+};
+
+constexpr auto fieldsOf(std::type_identity<CardBody::Note>) {
+    return [](auto& v, auto& field) { field("text", v.text); };
+}
+constexpr auto fieldsOf(std::type_identity<CardBody::Sql>) {
+    return [](auto& v, auto& field) {
+        field("connection", v.connection);
+        field("query", v.query);
+        field("result", v.result);
+    };
+}
+constexpr auto fieldsOf(std::type_identity<CardBody::Diff>) {
+    return [](auto& v, auto& field) {
+        field("repo", v.repo);
+        field("from", v.from);
+        field("to", v.to);
+        field("viewed", v.viewed, kDefaulted);  // written always, also as []
+        field("message", v.message);
+    };
+}
+constexpr auto fieldsOf(std::type_identity<CardBody::File>) {
+    return [](auto& v, auto& field) {
+        field("root", v.root);
+        field("path", v.path);
+        field("draft", v.draft);
+    };
+}
+constexpr auto fieldsOf(std::type_identity<CardBody::Table>) {
+    return [](auto& v, auto& field) {
+        field("connection", v.connection);
+        field("schema", v.schema);
+        field("table", v.table);
+        field("filters", v.filters);  // required: an empty list is written as []
+        field("sort", v.sort);
+    };
+}
+constexpr auto fieldsOf(std::type_identity<CardBody::Log>) {
+    return [](auto& v, auto& field) {
+        field("repo", v.repo);
+        field("ref", v.ref);
+        field("path", v.path);
+        field("q", v.q);
+    };
+}
+constexpr auto fieldsOf(std::type_identity<CardBody::Shell>) {
+    return [](auto& v, auto& field) {
+        field("root", v.root);
+        field("command", v.command);
+        field("timeout", v.timeout);
+        field("runs", v.runs, kDefaulted);  // written only when not empty, see to_json
+        field("edit", v.edit);
+        field("dir", v.dir);
+        field("service", v.service);
+    };
+}
+
+template <std::size_t I = 0>
+void decodePayload(std::size_t index, const Json& j, CardBody& body) {
+    if constexpr (I < std::variant_size_v<Payload>) {
+        if (index != I) return decodePayload<I + 1>(index, j, body);
+        using T = std::variant_alternative_t<I, Payload>;
+        T payload;
+        decodeRecord(j, payload, fieldsOf(std::type_identity<T>{}), "CardBody payload");
+        body.value = std::move(payload);
+    }
+}
+
+}  // namespace
+
+std::string_view kindName(CardBody::Kind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
+
+void to_json(nlohmann::json& j, const CardBody& v) {
+    Json payload;
+    std::visit(
+        [&payload](const auto& p) {
+            encodeRecord(payload, p, fieldsOf(std::type_identity<std::decay_t<decltype(p)>>{}));
+            if constexpr (std::is_same_v<std::decay_t<decltype(p)>, CardBody::Shell>)
+                if (p.runs.empty()) payload.erase("runs");
+        },
+        v.value);
+    j = Json::object();
+    j[std::string(kindName(v.kind()))] = std::move(payload);
+}
+
+void from_json(const nlohmann::json& j, CardBody& v) {
+    if (!j.is_object()) throw DecodeError("expected an object for CardBody, found " + coding::typeName(j));
+    std::optional<std::size_t> found;
+    std::size_t kinds = 0;
+    for (std::size_t i = 0; i < kKindNames.size(); ++i) {
+        if (j.contains(std::string(kKindNames[i]))) {
+            found = i;
+            ++kinds;
+        }
+    }
+    if (kinds != 1) throw DecodeError("a card body has exactly one kind");
+    const std::string key(kKindNames[*found]);
+    try {
+        decodePayload(*found, j.at(key), v);
+    } catch (const DecodeError& e) {
+        throw e.under(key);
+    }
+}
+
+}  // namespace tolvan

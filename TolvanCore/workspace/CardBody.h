@@ -1,0 +1,93 @@
+#pragma once
+// What a stored card shows and the state it keeps: exactly one of seven kinds,
+// each with its own payload. On the wire: {"<kind>": {<payload>}}.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "TolvanCore/files/FileDraft.h"
+#include "TolvanCore/query/Filter.h"
+#include "TolvanCore/query/QueryResult.h"
+#include "TolvanCore/shell/ShellEdit.h"
+#include "TolvanCore/shell/ShellRun.h"
+#include "TolvanCore/query/SortKey.h"
+
+namespace tolvan {
+
+struct CardBody {
+    // In the order of the alternatives of `value`.
+    enum class Kind { Note, Sql, Diff, File, Table, Log, Shell };
+
+    struct Note {
+        std::string text;
+        bool operator==(const Note&) const = default;
+    };
+    struct Sql {
+        std::string connection;
+        std::string query;
+        std::optional<QueryResult> result;
+        bool operator==(const Sql&) const = default;
+    };
+    struct Diff {
+        std::string repo;
+        std::string from;
+        std::string to;
+        std::vector<std::string> viewed;  // absent on the wire reads as empty
+        std::optional<std::string> message;
+        bool operator==(const Diff&) const = default;
+    };
+    struct File {
+        std::string root;
+        std::string path;
+        std::optional<FileDraft> draft;
+        bool operator==(const File&) const = default;
+    };
+    struct Table {
+        std::string connection;
+        std::string schema;
+        std::string table;
+        std::vector<Filter> filters;
+        std::optional<SortKey> sort;
+        bool operator==(const Table&) const = default;
+    };
+    struct Log {
+        std::string repo;
+        std::string ref;
+        std::optional<std::string> path;
+        std::optional<std::string> q;
+        bool operator==(const Log&) const = default;
+    };
+    struct Shell {
+        std::string root;
+        std::string command;
+        std::optional<std::int64_t> timeout;  // seconds
+        std::vector<ShellRun> runs;           // absent on the wire reads as empty
+        std::optional<ShellEdit> edit;
+        std::optional<std::string> dir;
+        std::optional<std::string> service;
+        bool operator==(const Shell&) const = default;
+    };
+
+    std::variant<Note, Sql, Diff, File, Table, Log, Shell> value;
+
+    Kind kind() const { return static_cast<Kind>(value.index()); }
+    template <class T> const T* as() const { return std::get_if<T>(&value); }
+    template <class T> T* as() { return std::get_if<T>(&value); }
+
+    bool operator==(const CardBody&) const = default;
+};
+
+// "note", "sql", "diff", "file", "table", "log", "shell".
+std::string_view kindName(CardBody::Kind kind);
+
+void to_json(nlohmann::json& j, const CardBody& v);
+// Fails with "a card body has exactly one kind" unless exactly one kind key is present.
+void from_json(const nlohmann::json& j, CardBody& v);
+
+}  // namespace tolvan

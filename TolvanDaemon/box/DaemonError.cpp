@@ -1,0 +1,120 @@
+#include "TolvanDaemon/box/DaemonError.h"
+
+#include "TolvanCore/json/DecodeError.h"
+#include "TolvanCore/query/RowCountChanged.h"
+
+namespace tolvan {
+
+DaemonError::DaemonError(ErrorCode code, std::string message) : code_(code), message_(std::move(message)) {}
+
+DaemonError DaemonError::leavesCommits(std::int64_t count, std::string message) {
+    DaemonError e(ErrorCode::LeavesCommits, std::move(message));
+    e.count_ = count;
+    return e;
+}
+
+DaemonError DaemonError::busy(std::string message, std::int64_t retryAfterSeconds) {
+    DaemonError e(ErrorCode::Busy, std::move(message));
+    e.count_ = retryAfterSeconds;
+    return e;
+}
+
+DaemonError DaemonError::database(DBError error) {
+    DaemonError e(ErrorCode::Database, error.message);
+    e.db_ = std::move(error);
+    return e;
+}
+
+DaemonError DaemonError::needs(std::string code, std::string message) {
+    DaemonError e(ErrorCode::Needs, std::move(message));
+    e.customCode_ = std::move(code);
+    return e;
+}
+
+DaemonError DaemonError::access(std::string code, std::string message, std::optional<std::string> detail) {
+    DaemonError e(ErrorCode::Access, std::move(message));
+    e.customCode_ = std::move(code);
+    e.detail_ = std::move(detail);
+    return e;
+}
+
+DaemonError DaemonError::gitMissing() {
+    return DaemonError(ErrorCode::GitMissing,
+                       "Git is not installed on this computer. Install git with your package manager "
+                       "(for example apt install git), then Check Again.");
+}
+
+DaemonError DaemonError::wrapping(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DaemonError& e) {
+        return e;
+    } catch (const DBError& e) {
+        return database(e);
+    } catch (const RowCountChanged& e) {
+        return countChanged(e.message);
+    } catch (const std::exception& e) {
+        return internal(e.what());
+    } catch (...) {
+        return internal("unknown error");
+    }
+}
+
+APIError DaemonError::apiError() const {
+    static constexpr const char* kCodes[] = {
+        "not_found", "invalid",  "conflict",      "leaves_commits", "too_large", "unauthorized", "forbidden",
+        "busy",      "db_error", "count_changed", "",               "internal",  "",             "git_missing",
+    };
+    APIError out(kCodes[static_cast<int>(code_)], message_);
+    switch (code_) {
+        case ErrorCode::LeavesCommits: out.detail = std::to_string(count_); break;
+        case ErrorCode::Database:
+            out.code = db_->sqlstate ? "db_error" : "db_unavailable";
+            out.sqlstate = db_->sqlstate;
+            out.detail = db_->detail;
+            out.hint = db_->hint;
+            out.position = db_->position;
+            break;
+        case ErrorCode::Needs: out.code = customCode_; break;
+        case ErrorCode::Access:
+            out.code = customCode_;
+            out.detail = detail_;
+            break;
+        default: break;
+    }
+    return out;
+}
+
+HttpStatus DaemonError::status() const {
+    switch (code_) {
+        case ErrorCode::NotFound: return {404, "Not Found"};
+        case ErrorCode::Invalid: return {400, "Bad Request"};
+        case ErrorCode::Conflict:
+        case ErrorCode::LeavesCommits:
+        case ErrorCode::CountChanged:
+        case ErrorCode::Needs: return {409, "Conflict"};
+        case ErrorCode::TooLarge: return {413, "Content Too Large"};
+        case ErrorCode::Unauthorized:
+        case ErrorCode::Access: return {401, "Unauthorized"};
+        case ErrorCode::Forbidden: return {403, "Forbidden"};
+        case ErrorCode::Busy: return {429, "Too Many Requests"};
+        case ErrorCode::Internal: return {500, "Internal Server Error"};
+        case ErrorCode::GitMissing: return {503, "Service Unavailable"};
+        case ErrorCode::Database: {
+            const auto& state = db_->sqlstate;
+            if (!state) return {502, "Bad Gateway"};
+            if (*state == "25006") return {403, "Forbidden"};
+            if (*state == "57014") return {408, "Request Timeout"};
+            if (state->starts_with("28")) return {502, "Bad Gateway"};
+            return {400, "Bad Request"};
+        }
+    }
+    return {500, "Internal Server Error"};
+}
+
+bool DaemonError::operator==(const DaemonError& o) const {
+    return code_ == o.code_ && message_ == o.message_ && count_ == o.count_ && db_ == o.db_ &&
+           customCode_ == o.customCode_ && detail_ == o.detail_;
+}
+
+}  // namespace tolvan

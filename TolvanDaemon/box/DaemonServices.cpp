@@ -1,0 +1,104 @@
+#include "TolvanDaemon/box/DaemonServices.h"
+
+#include <utility>
+#include <vector>
+
+#include "TolvanCore/io/Clock.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/RemoteGitWrite.h"
+#include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/SnippetStore.h"
+#include "TolvanDaemon/box/AgentQueryLog.h"
+#include "TolvanDaemon/box/AgentSignals.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/PairingService.h"
+#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/devices/SecretStores.h"
+#include "TolvanDaemon/box/StorageService.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/workspace/InvestigationStore.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
+
+namespace tolvan {
+namespace {
+
+// What the storage view sees of a box that has no file roots, no result
+// buffers and no grammars: nothing held, nothing to free or clean. The
+// storage rules belong in the file roots' own file, so until that exists a
+// change is checked and then refused rather than forgotten at the next start.
+struct NoFileStorage final : StorageFiles {
+    std::vector<IndexUsage> indexUsage() override { return {}; }
+    std::vector<PackStorage> packStorage() override { return {}; }
+    Unloaded freeMemory() override { return {}; }
+    DiskCleaned cleanDisk(bool, Timestamp) override { return {}; }
+    StorageRules storageRules() override { return {}; }
+    void setStorageRules(const StorageRules& rules) override {
+        if (rules.closedProjectMinutes && *rules.closedProjectMinutes < 1) {
+            throw DaemonError::invalid("keep closed projects at least a minute");
+        }
+        if (rules.cacheDays && *rules.cacheDays < 1) throw DaemonError::invalid("keep caches at least a day");
+        throw DaemonError::internal("storage rules cannot be kept: this box has no file roots yet");
+    }
+};
+
+struct NoResults final : StorageResults {
+    std::int64_t resultCount() override { return 0; }
+    std::int64_t resultBytes() override { return 0; }
+};
+
+struct NoGrammars final : StorageGrammars {
+    std::vector<GrammarMemory> stats() override { return {}; }
+    Evicted freeMemory() override { return {}; }
+};
+
+// The storage service with the sources it holds; the service's shared
+// pointer keeps the whole bundle alive.
+struct StorageBundle {
+    NoFileStorage files;
+    NoResults results;
+    NoGrammars grammars;
+    StorageService service{files, results, grammars, SystemClock::shared()};
+};
+
+std::shared_ptr<StorageService> makeStorage() {
+    auto bundle = std::make_shared<StorageBundle>();
+    return {bundle, &bundle->service};
+}
+
+// The project store's hooks, as far as the box knows its members today:
+// the saved connections; no repository or file root service exists yet, so
+// the seed is the empty default project and no repository or folder id is
+// known.
+std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir, InvestigationStore& investigations,
+                                           std::weak_ptr<DatabaseService> database) {
+    auto seed = [] { return ProjectStore::defaultProject({}, {}, {}); };
+    auto onOpen = [](const Project&) {};
+    auto known = [database = std::move(database)] {
+        ProjectStore::Known known;
+        if (const auto service = database.lock())
+            for (const DBConnection& connection : service->connections()) known.connections.insert(connection.id);
+        return known;
+    };
+    return std::make_shared<ProjectStore>(dataDir, investigations, seed, onOpen, known);
+}
+
+}  // namespace
+
+DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared_ptr<SecretStore> secrets,
+                               std::optional<std::string> boxName)
+    : dataDir(dataDir),
+      remoteWrites(std::make_shared<RemoteWriteLog>()),
+      agentQueries(std::make_shared<AgentQueryLog>()),
+      devices(DeviceStore::open(dataDir, boxName ? std::move(*boxName) : DeviceStore::defaultBoxName())),
+      secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
+      investigations(std::make_shared<InvestigationStore>(dataDir)),
+      database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
+      projects(makeProjects(dataDir, *investigations, database)),
+      storage(makeStorage()),
+      signals(std::make_shared<AgentSignals>()),
+      pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
+      snippets(std::make_shared<SnippetStore>(dataDir)) {}
+
+}  // namespace tolvan

@@ -1,0 +1,305 @@
+#include "TolvanDaemon/devices/PairingService.h"
+
+#include <algorithm>
+#include <variant>
+
+#include <openssl/crypto.h>
+
+#include "TolvanCore/io/Clock.h"
+#include "TolvanCore/devices/PairingCode.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
+
+namespace tolvan {
+namespace {
+
+constexpr const char* kNoMatch =
+    "no pairing with this code: it was used, it expired or it is mistyped. make a new one on the box";
+constexpr const char* kNotAllowed = "the box did not allow this device";
+constexpr const char* kNotInTime = "the box did not confirm this device in time";
+
+Timestamp plus(Timestamp t, std::int64_t millis) { return Timestamp{t.millisSinceEpoch + millis}; }
+
+// Digests are compared in constant time, so timing tells nothing about how
+// close a guess came.
+bool sameDigest(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool isWaiting(const Pairing& p) { return std::holds_alternative<Pairing::Waiting>(p.state); }
+bool isRedeemed(const Pairing& p) { return std::holds_alternative<Pairing::Redeemed>(p.state); }
+
+}  // namespace
+
+PairingService::PairingService(std::shared_ptr<DeviceStore> devices, const Clock& clock)
+    : devices_(std::move(devices)), clock_(clock) {}
+
+PairingService::~PairingService() { shutdown(); }
+
+std::string PairingService::deviceName(std::string_view proposed, DeviceKind kind) {
+    std::string name = DeviceStore::cleanName(proposed);
+    return name.empty() ? std::string(label(kind)) : name;
+}
+
+Pairing PairingService::newPairing(const std::optional<std::string>& nameHint, bool autoApprove, Timestamp now) {
+    Pairing pairing;
+    pairing.code = PairingCode::generate();
+    pairing.secret = randomHex(32);
+    pairing.expiresAt = plus(now, kLifetimeMillis);
+    if (nameHint) {
+        std::string hint = DeviceStore::cleanName(*nameHint);
+        if (!hint.empty()) pairing.nameHint = std::move(hint);
+    }
+    {
+        std::scoped_lock lock(mutex_);
+        pruneLocked(now);
+        do pairing.id = randomHex(8);
+        while (pendings_.contains(pairing.id));
+        pendings_.emplace(pairing.id, PendingPairing{.pairing = pairing, .autoApprove = autoApprove});
+    }
+    notifyObservers();
+    return pairing;
+}
+
+std::optional<Pairing> PairingService::pairing(const std::string& id, Timestamp now) {
+    std::scoped_lock lock(mutex_);
+    pruneLocked(now);
+    const auto it = pendings_.find(id);
+    if (it == pendings_.end()) return std::nullopt;
+    return it->second.pairing;
+}
+
+std::vector<Pairing> PairingService::pairings(Timestamp now) {
+    std::vector<Pairing> out;
+    {
+        std::scoped_lock lock(mutex_);
+        pruneLocked(now);
+        for (const auto& [id, pending] : pendings_) out.push_back(pending.pairing);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Pairing& a, const Pairing& b) { return a.expiresAt < b.expiresAt; });
+    return out;
+}
+
+PairGranted PairingService::redeem(const PairRedeem& request, const std::string& peer, Timestamp now,
+                                   std::stop_token stop) {
+    const std::string normalized = PairingCode::normalize(request.code);
+    const std::string name = deviceName(request.name, request.kind);
+
+    std::optional<RedeemMatch> match;
+    {
+        std::scoped_lock lock(mutex_);
+        match = redeemLocked(now, peer, request, normalized, name);  // a blocked address throws
+    }
+    if (!match) {
+        notifyObservers();
+        throw DaemonError::access("pairing_invalid", kNoMatch);
+    }
+    markChanged(match->id);
+    notifyObservers();
+
+    if (match->autoApprove) {
+        try {
+            approve(match->id, clock_.now());
+        } catch (const std::exception&) {
+            // The device then waits for a decision like any other.
+        }
+    }
+
+    const Timestamp deadline = plus(now, kRedeemWaitMillis);
+    for (;;) {
+        std::uint64_t version = 0;
+        {
+            std::scoped_lock lock(mutex_);
+            version = versionLocked(match->id);
+            const auto it = pendings_.find(match->id);
+            if (it != pendings_.end() && it->second.grant) {
+                // The key leaves the box once, to this request only.
+                PairGranted grant = std::move(*it->second.grant);
+                it->second.grant.reset();
+                return grant;
+            }
+            pruneLocked(clock_.now());
+            const auto still = pendings_.find(match->id);
+            if (still == pendings_.end() || !isRedeemed(still->second.pairing))
+                throw DaemonError::access("pairing_denied", kNotAllowed);
+            if (stopping_) break;
+        }
+        if (stop.stop_requested() || clock_.now() >= deadline) break;
+        waitForChange(match->id, version, deadline, stop);
+    }
+    // No decision in time (or nobody left to hear it): the pairing must not
+    // be approved later for a device that no longer listens.
+    deny(match->id, clock_.now());
+    throw DaemonError::access("pairing_denied", kNotInTime);
+}
+
+std::optional<PairingService::RedeemMatch> PairingService::redeemLocked(Timestamp now, const std::string& peer,
+                                                                        const PairRedeem& request,
+                                                                        const std::string& normalizedCode,
+                                                                        const std::string& name) {
+    pruneLocked(now);
+    const bool anyWaiting = std::any_of(pendings_.begin(), pendings_.end(),
+                                        [](const auto& item) { return isWaiting(item.second.pairing); });
+    if (!anyWaiting) {
+        throttle_.nothingWaiting(now);
+        return std::nullopt;
+    }
+    throttle_.checkAllowed(peer, now);
+
+    const std::string presentedDigest = DeviceStore::keyHash(request.code);
+    const bool typedCode = normalizedCode.size() == PairingCode::length;
+    const std::string typedDigest = typedCode ? DeviceStore::keyHash(normalizedCode) : std::string();
+    for (auto& [id, pending] : pendings_) {
+        Pairing& p = pending.pairing;
+        if (!isWaiting(p) || !(p.expiresAt > now)) continue;
+        const bool bySecret = sameDigest(presentedDigest, DeviceStore::keyHash(p.secret));
+        const bool byCode = typedCode && sameDigest(typedDigest, DeviceStore::keyHash(p.code));
+        if (!bySecret && !byCode) continue;
+        throttle_.recordMatch(peer);
+        p.state = Pairing::Redeemed{name, request.kind, peer};
+        pending.replaces = request.replaces;
+        return RedeemMatch{id, pending.autoApprove};
+    }
+
+    if (throttle_.recordMiss(peer, now)) {
+        // Enough guesses in all that a code may be next: end every open invitation.
+        for (auto& [id, pending] : pendings_) {
+            if (!isWaiting(pending.pairing)) continue;
+            pending.pairing.state = Pairing::Expired{};
+            pending.settledAt = now;
+        }
+    }
+    return std::nullopt;
+}
+
+PairedDevice PairingService::approve(const std::string& id, Timestamp now) {
+    DeviceStore::Admission admission;
+    {
+        std::scoped_lock lock(mutex_);
+        const auto it = pendings_.find(id);
+        if (it == pendings_.end() || !isRedeemed(it->second.pairing))
+            throw DaemonError::invalid("no device waits for this pairing");
+        const auto redeemed = std::get<Pairing::Redeemed>(it->second.pairing.state);
+        // Under this lock so a second approval finds the pairing settled. A
+        // failed write throws here and leaves the pairing redeemed.
+        admission = devices_->admit(redeemed.name, redeemed.kind, redeemed.address, it->second.replaces, now);
+        it->second.grant = PairGranted{admission.device.id, admission.key, redeemed.name, devices_->boxName()};
+        it->second.pairing.state = Pairing::Approved{admission.device.id, redeemed.name};
+        it->second.settledAt = now;
+    }
+    devices_->announce(admission);
+    markChanged(id);
+    notifyObservers();
+    return admission.device;
+}
+
+void PairingService::deny(const std::string& id, Timestamp now) { settle(id, Pairing::Denied{}, now); }
+
+void PairingService::cancel(const std::string& id, Timestamp now) { settle(id, Pairing::Expired{}, now); }
+
+void PairingService::settle(const std::string& id, const Pairing::State& state, Timestamp now) {
+    {
+        std::scoped_lock lock(mutex_);
+        const auto it = pendings_.find(id);
+        if (it == pendings_.end()) return;
+        Pairing& p = it->second.pairing;
+        if (!isWaiting(p) && !isRedeemed(p)) return;
+        p.state = state;
+        it->second.settledAt = now;
+    }
+    markChanged(id);
+    notifyObservers();
+}
+
+std::optional<Pairing> PairingService::pollPairing(const std::string& id, const std::optional<Pairing::State>& seen,
+                                                   std::chrono::milliseconds wait, Timestamp now,
+                                                   std::stop_token stop) {
+    const std::int64_t waitMillis = std::clamp<std::int64_t>(wait.count(), 0, kLongestPollMillis);
+    const Timestamp deadline = plus(now, waitMillis);
+    for (;;) {
+        std::uint64_t version = 0;
+        Timestamp wakeAt;
+        {
+            std::scoped_lock lock(mutex_);
+            version = versionLocked(id);
+            const Timestamp current = clock_.now();
+            pruneLocked(current);
+            const auto it = pendings_.find(id);
+            if (it == pendings_.end()) return std::nullopt;
+            const Pairing& p = it->second.pairing;
+            if (!seen || p.state != *seen) return p;
+            if (current >= deadline || stopping_ || stop.stop_requested()) return p;
+            const Timestamp expiryWake =
+                std::max(plus(p.expiresAt, kExpiryWakeMillis), plus(current, kExpiryWakeMillis));
+            wakeAt = std::min(deadline, expiryWake);
+        }
+        waitForChange(id, version, wakeAt, stop);
+    }
+}
+
+void PairingService::shutdown() {
+    {
+        std::scoped_lock lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+}
+
+void PairingService::observe(std::function<void()> observer) {
+    std::scoped_lock lock(observersMutex_);
+    observers_.push_back(std::move(observer));
+}
+
+void PairingService::notifyObservers() {
+    std::vector<std::function<void()>> copy;
+    {
+        std::scoped_lock lock(observersMutex_);
+        copy = observers_;
+    }
+    for (const auto& observer : copy) observer();
+}
+
+void PairingService::pruneLocked(Timestamp now) {
+    for (auto it = pendings_.begin(); it != pendings_.end();) {
+        PendingPairing& pending = it->second;
+        if (isWaiting(pending.pairing) && pending.pairing.expiresAt <= now) {
+            pending.pairing.state = Pairing::Expired{};
+            pending.settledAt = now;
+        } else if (pending.settledAt && now.millisSinceEpoch - pending.settledAt->millisSinceEpoch > kKeepSettledMillis) {
+            // Dropping the counter too wakes anyone parked on it: 0 differs
+            // from any value they saw after a change.
+            versions_.erase(it->first);
+            it = pendings_.erase(it);
+            continue;
+        }
+        ++it;
+    }
+}
+
+std::uint64_t PairingService::versionLocked(const std::string& id) const {
+    const auto it = versions_.find(id);
+    return it == versions_.end() ? 0 : it->second;
+}
+
+void PairingService::markChanged(const std::string& id) {
+    {
+        std::scoped_lock lock(mutex_);
+        ++versions_[id];
+    }
+    changed_.notify_all();
+}
+
+void PairingService::waitForChange(const std::string& id, std::uint64_t seen, Timestamp until,
+                                   const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    // The counter is checked under the lock before parking, so a change made
+    // since the caller read it is never missed.
+    const auto ready = [&] { return stopping_ || versionLocked(id) != seen; };
+    if (ready()) return;
+    const std::int64_t left = until.millisSinceEpoch - clock_.now().millisSinceEpoch;
+    if (left <= 0) return;
+    changed_.wait_for(lock, stop, std::chrono::milliseconds(left), ready);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,146 @@
+#pragma once
+// Pairing a new device with the box: the administrator opens a short-lived
+// pairing with a one-time code and secret, a device presents one of them
+// (wrong codes throttled per address and in all), the administrator approves
+// or denies, and on approval the device store issues the device's id and key,
+// which the device's held request receives exactly once. Nothing here is
+// stored: a restart of the box ends every open pairing.
+//
+// Thread rule: every method may be called from any thread. One mutex guards
+// the open pairings and is never held while waiting; redeems and long polls
+// park on a condition variable with a deadline and end at once on shutdown()
+// or when their stop token fires. Approval holds this mutex while the device
+// store takes its own (never the other way round), so two approvals of one
+// pairing cannot both admit a device. Observers are told outside the lock.
+// Codes, secrets and keys are never written to a log.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/devices/DeviceKind.h"
+#include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/Pairing.h"
+#include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanDaemon/devices/PairingThrottle.h"
+
+namespace tolvan {
+
+class Clock;
+class DeviceStore;
+
+class PairingService {
+public:
+    static constexpr std::int64_t kLifetimeMillis = 600'000;
+    static constexpr std::int64_t kRedeemWaitMillis = 60'000;
+    static constexpr std::int64_t kLongestPollMillis = 30'000;
+    static constexpr std::int64_t kKeepSettledMillis = 120'000;
+    // A long poll wakes this long after a pairing's expiry, so that pruning
+    // has turned it into expired by then.
+    static constexpr std::int64_t kExpiryWakeMillis = 50;
+
+    // One open pairing as the service keeps it.
+    struct PendingPairing {
+        Pairing pairing;
+        std::optional<PairGranted> grant;       // set on approval, taken by the held redeem
+        std::optional<std::string> replaces;    // device id the redeeming device asked to replace
+        std::optional<Timestamp> settledAt;     // when it became approved, denied or expired
+        bool autoApprove = false;
+    };
+
+    // `clock` gives the current time of the waits; it must outlive the service.
+    PairingService(std::shared_ptr<DeviceStore> devices, const Clock& clock);
+    ~PairingService();
+
+    PairingService(const PairingService&) = delete;
+    PairingService& operator=(const PairingService&) = delete;
+
+    // Opens a pairing in state waiting, valid for ten minutes. A hint that
+    // cleans to nothing means no hint.
+    Pairing newPairing(const std::optional<std::string>& nameHint, bool autoApprove, Timestamp now);
+    std::optional<Pairing> pairing(const std::string& id, Timestamp now);
+    // Every pairing still known, earliest expiresAt first.
+    std::vector<Pairing> pairings(Timestamp now);
+
+    // A device presents a code or a setup secret from `peer` (its IP address
+    // text, "unknown" when it has none). Waits up to 60 seconds after `now`
+    // for the administrator's decision and answers the grant. Throws
+    // DaemonError access "pairing_invalid" (no match, blocked address) or
+    // "pairing_denied" (denied, cancelled, gone, or no decision in time; a
+    // stop or shutdown counts as no decision).
+    PairGranted redeem(const PairRedeem& request, const std::string& peer, Timestamp now,
+                       std::stop_token stop = {});
+
+    // Issues the device of a redeemed pairing. Throws DaemonError invalid "no
+    // device waits for this pairing", or the device file's write error (the
+    // pairing then stays redeemed).
+    PairedDevice approve(const std::string& id, Timestamp now);
+    // Settle a waiting or redeemed pairing as denied / expired; anything else
+    // (unknown, already settled) is left alone without an error.
+    void deny(const std::string& id, Timestamp now);
+    void cancel(const std::string& id, Timestamp now);
+
+    // The long poll: answers at once without `seen` or when the state differs
+    // from it, otherwise when it changes, when the pairing expires, or when
+    // `wait` (at most 30 seconds) after `now` has passed. Nothing for an
+    // unknown pairing.
+    std::optional<Pairing> pollPairing(const std::string& id, const std::optional<Pairing::State>& seen,
+                                       std::chrono::milliseconds wait, Timestamp now, std::stop_token stop = {});
+
+    // Ends every parked wait at once and keeps new ones from parking.
+    void shutdown();
+
+    // Observers are told, without detail, after a change; never removed.
+    void observe(std::function<void()> observer);
+
+    // The clock the waits run on; callers take "now" from it too.
+    const Clock& clock() const { return clock_; }
+
+    // The name a redeeming device gets: its proposal cleaned, else its kind's label.
+    static std::string deviceName(std::string_view proposed, DeviceKind kind);
+
+private:
+    struct RedeemMatch {
+        std::string id;
+        bool autoApprove = false;
+    };
+
+    std::optional<RedeemMatch> redeemLocked(Timestamp now, const std::string& peer, const PairRedeem& request,
+                                            const std::string& normalizedCode, const std::string& name);
+    void pruneLocked(Timestamp now);
+    std::uint64_t versionLocked(const std::string& id) const;
+    void settle(const std::string& id, const Pairing::State& state, Timestamp now);
+    void markChanged(const std::string& id);
+    // Parks until the pairing's counter differs from `seen`, `until` passes on
+    // the clock, `stop` fires or the service shuts down.
+    void waitForChange(const std::string& id, std::uint64_t seen, Timestamp until, const std::stop_token& stop);
+    void notifyObservers();
+
+    const std::shared_ptr<DeviceStore> devices_;
+    const Clock& clock_;
+
+    mutable std::mutex mutex_;
+    // guarded by mutex_
+    std::map<std::string, PendingPairing> pendings_;
+    std::map<std::string, std::uint64_t> versions_;  // change counter per pairing id, 0 when absent
+    PairingThrottle throttle_;
+    bool stopping_ = false;
+
+    std::condition_variable_any changed_;
+
+    std::mutex observersMutex_;
+    // guarded by observersMutex_
+    std::vector<std::function<void()>> observers_;
+};
+
+}  // namespace tolvan

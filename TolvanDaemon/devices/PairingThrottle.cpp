@@ -1,0 +1,48 @@
+#include "TolvanDaemon/devices/PairingThrottle.h"
+
+#include "TolvanDaemon/box/DaemonError.h"
+
+namespace tolvan {
+
+void PairingThrottle::nothingWaiting(Timestamp now) {
+    missesInAll_ = 0;
+    std::erase_if(byPeer_, [&](const auto& item) {
+        const auto& until = item.second.blockedUntil;
+        return !until || *until <= now;
+    });
+}
+
+void PairingThrottle::checkAllowed(const std::string& peer, Timestamp now) {
+    const auto it = byPeer_.find(peer);
+    if (it == byPeer_.end() || !it->second.blockedUntil) return;
+    if (*it->second.blockedUntil > now)
+        throw DaemonError::access("pairing_invalid",
+                                  "too many wrong codes from this address: try again in a few minutes");
+    byPeer_.erase(it);
+}
+
+bool PairingThrottle::recordMiss(const std::string& peer, Timestamp now) {
+    Entry& entry = byPeer_[peer];
+    ++entry.count;
+    if (entry.count >= kMissesBeforeBlock && !entry.blockedUntil)
+        entry.blockedUntil = Timestamp{now.millisSinceEpoch + kBlockMillis};
+    if (++missesInAll_ >= kMissesBeforeExpiringAll) {
+        missesInAll_ = 0;
+        return true;
+    }
+    return false;
+}
+
+void PairingThrottle::recordMatch(const std::string& peer) { byPeer_.erase(peer); }
+
+int PairingThrottle::misses(const std::string& peer) const {
+    const auto it = byPeer_.find(peer);
+    return it == byPeer_.end() ? 0 : it->second.count;
+}
+
+std::optional<Timestamp> PairingThrottle::blockedUntil(const std::string& peer) const {
+    const auto it = byPeer_.find(peer);
+    return it == byPeer_.end() ? std::nullopt : it->second.blockedUntil;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,1015 @@
+#include "TolvanDaemon/drivers/MySQLSession.h"
+
+#include <mysql.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <thread>
+
+#include "TolvanCore/query/RowCountChanged.h"
+#include "TolvanCore/sql/BlobText.h"
+#include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanDaemon/database/DelayedTasks.h"
+#include "TolvanDaemon/drivers/MySQLColumn.h"
+#include "TolvanDaemon/drivers/MySQLError.h"
+#include "TolvanDaemon/drivers/MySQLGuard.h"
+
+namespace tolvan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct LoginTimedOut {};
+
+std::chrono::milliseconds effectiveTimeout(std::chrono::milliseconds timeout) {
+    return timeout.count() > 0 ? timeout : MySQLSession::kDefaultTimeout;
+}
+
+// Codes of the client library itself (a broken or unreadable connection), as
+// opposed to the server's refusals.
+bool isClientError(unsigned code) { return (code >= 2000 && code < 3000) || code >= 5000; }
+
+DBError connectionFailure(const std::string& description) {
+    return DBError{std::nullopt, "the connection to the server failed: " + description};
+}
+
+DBError errorOf(MYSQL* handle) {
+    const unsigned code = mysql_errno(handle);
+    if (isClientError(code) || code == 0) return connectionFailure(mysql_error(handle));
+    const char* state = mysql_sqlstate(handle);
+    return MySQLError::fromServer(code, state ? state : "", mysql_error(handle));
+}
+
+DBError errorOf(MYSQL_STMT* statement) {
+    const unsigned code = mysql_stmt_errno(statement);
+    if (isClientError(code) || code == 0) return connectionFailure(mysql_stmt_error(statement));
+    const char* state = mysql_stmt_sqlstate(statement);
+    return MySQLError::fromServer(code, state ? state : "", mysql_stmt_error(statement));
+}
+
+MySQLColumn columnOf(const MYSQL_FIELD& field) {
+    MySQLColumn column;
+    column.schema.assign(field.db ? field.db : "", field.db_length);
+    column.table.assign(field.table ? field.table : "", field.table_length);
+    column.orgTable.assign(field.org_table ? field.org_table : "", field.org_table_length);
+    column.name.assign(field.name ? field.name : "", field.name_length);
+    column.orgName.assign(field.org_name ? field.org_name : "", field.org_name_length);
+    column.charset = static_cast<std::uint16_t>(field.charsetnr);
+    column.type = static_cast<std::uint8_t>(field.type);
+    column.flags = static_cast<std::uint16_t>(field.flags);
+    column.decimals = static_cast<std::uint8_t>(field.decimals);
+    return column;
+}
+
+std::vector<MySQLColumn> columnsOf(MYSQL_FIELD* fields, unsigned count) {
+    std::vector<MySQLColumn> columns;
+    columns.reserve(count);
+    for (unsigned i = 0; i < count; ++i) columns.push_back(columnOf(fields[i]));
+    return columns;
+}
+
+// How a column's values become text, decided once per result.
+enum class CellRule : std::uint8_t { Text, Binary, Bit };
+
+std::vector<CellRule> rulesOf(const std::vector<MySQLColumn>& columns) {
+    std::vector<CellRule> rules;
+    rules.reserve(columns.size());
+    for (const MySQLColumn& column : columns)
+        rules.push_back(column.type == 16 ? CellRule::Bit : column.isBinary() ? CellRule::Binary : CellRule::Text);
+    return rules;
+}
+
+QueryResult::Cell cellOf(CellRule rule, const MySQLColumn& column, const char* data, unsigned long length) {
+    const std::string_view bytes(data, length);
+    switch (rule) {
+    case CellRule::Text: return withValidUtf8(bytes);
+    case CellRule::Binary: return hexText(bytes);
+    case CellRule::Bit: return column.cellText(bytes);
+    }
+    return std::nullopt;
+}
+
+bool isIPLiteral(const std::string& host) {
+    unsigned char buffer[sizeof(in6_addr)];
+    return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+}
+
+// The host's addresses as numeric texts, IPv4 before IPv6, each family in
+// the resolver's order.
+std::vector<std::string> resolve(const MySQLConfig& config) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(config.port);
+    if (getaddrinfo(config.host.c_str(), service.c_str(), &hints, &found) != 0)
+        throw DBError{std::nullopt, "could not resolve " + config.host};
+    std::vector<std::string> v4;
+    std::vector<std::string> v6;
+    for (addrinfo* at = found; at != nullptr; at = at->ai_next) {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (at->ai_family == AF_INET) {
+            inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(at->ai_addr)->sin_addr, text, sizeof text);
+            v4.emplace_back(text);
+        } else if (at->ai_family == AF_INET6) {
+            inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(at->ai_addr)->sin6_addr, text, sizeof text);
+            v6.emplace_back(text);
+        }
+    }
+    freeaddrinfo(found);
+    v4.insert(v4.end(), v6.begin(), v6.end());
+    if (v4.empty()) throw DBError{std::nullopt, "no address for " + config.host};
+    return v4;
+}
+
+bool demandsTLS(const std::string& sslmode) {
+    return sslmode == "require" || sslmode == "verify-ca" || sslmode == "verify-full";
+}
+
+// The failure of one login attempt that lets the next address be tried.
+struct AddressFailure {
+    std::string text;
+};
+
+// One login attempt on one address, bounded by the non-blocking connect.
+// Throws DBError (the server refused: try no further address),
+// AddressFailure or LoginTimedOut.
+MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTLS) {
+    MYSQL* handle = mysql_init(nullptr);
+    if (handle == nullptr) throw AddressFailure{"could not log in to " + config.host + ":" + std::to_string(config.port) + ": out of memory"};
+    // The box's own deadline below bounds the whole login; the library's
+    // must not end it first with an error of its own.
+    const unsigned limit = static_cast<unsigned>(MySQLSession::kLoginLimit.count()) + 5;
+    mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &limit);
+    // LOAD DATA LOCAL would let the server read any file of the box.
+    const unsigned localInfile = 0;
+    mysql_optionsv(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_optionsv(handle, MYSQL_OPT_NONBLOCK, 0);
+    if (useTLS) {
+        const my_bool verify = config.sslmode == "verify-ca" || config.sslmode == "verify-full";
+        mysql_optionsv(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+        // Asked for, not enforced: the modes that demand TLS are checked
+        // after the login, so that they fail with their own message.
+        handle->options.use_ssl = 1;
+    }
+    const char* host = address.c_str();
+    const char* database = config.database.empty() ? nullptr : config.database.c_str();
+    const char* password = config.password ? config.password->c_str() : nullptr;
+    MYSQL* connected = nullptr;
+    const Clock::time_point deadline = Clock::now() + MySQLSession::kLoginLimit;
+    int status = mysql_real_connect_start(&connected, handle, host, config.user.c_str(), password, database,
+                                          static_cast<unsigned>(config.port), nullptr, CLIENT_MULTI_RESULTS);
+    while (status != 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            mysql_close(handle);
+            throw LoginTimedOut{};
+        }
+        pollfd fd{};
+        fd.fd = mysql_get_socket(handle);
+        if (status & MYSQL_WAIT_READ) fd.events |= POLLIN;
+        if (status & MYSQL_WAIT_WRITE) fd.events |= POLLOUT;
+        if (status & MYSQL_WAIT_EXCEPT) fd.events |= POLLPRI;
+        long wait = left;
+        if (status & MYSQL_WAIT_TIMEOUT) wait = std::min<long>(wait, static_cast<long>(mysql_get_timeout_value_ms(handle)));
+        const int ready = poll(&fd, 1, static_cast<int>(wait));
+        if (ready == 0 && Clock::now() >= deadline) {
+            mysql_close(handle);
+            throw LoginTimedOut{};
+        }
+        int events = 0;
+        if (ready == 0 && (status & MYSQL_WAIT_TIMEOUT)) events |= MYSQL_WAIT_TIMEOUT;
+        if (ready > 0) {
+            if (fd.revents & (POLLIN | POLLHUP | POLLERR)) events |= MYSQL_WAIT_READ;
+            if (fd.revents & (POLLOUT | POLLHUP | POLLERR)) events |= MYSQL_WAIT_WRITE;
+            if (fd.revents & POLLPRI) events |= MYSQL_WAIT_EXCEPT;
+        }
+        if (events == 0) continue;
+        status = mysql_real_connect_cont(&connected, handle, events);
+    }
+    if (connected != nullptr) return handle;
+
+    const unsigned code = mysql_errno(handle);
+    const std::string text = mysql_error(handle);
+    mysql_close(handle);
+    const std::string where = config.host + ":" + std::to_string(config.port);
+    if (!isClientError(code)) {
+        DBError error = MySQLError::fromServer(code, "", text);
+        if (code == 1045 && config.sslmode == "disable")
+            error.hint = "a mysql 8 login (caching_sha2_password) needs tls here: set sslmode to prefer or require, "
+                         "or give the login mysql_native_password";
+        throw error;
+    }
+    // 2002 to 2005: the socket could not be opened or reached.
+    if (code >= 2002 && code <= 2005) throw AddressFailure{"could not connect to " + where + ": " + text};
+    throw AddressFailure{"could not log in to " + where + ": " + text};
+}
+
+// TLS is asked for unless it is off. When the TLS login fails, a plain one
+// tells what happened: a server without TLS is fine for "prefer" and the
+// mode's own error for the modes that demand it; a server that offers TLS
+// keeps the TLS failure.
+MYSQL* attemptPreferringTLS(const MySQLConfig& config, const std::string& address) {
+    if (config.sslmode == "disable") return attempt(config, address, false);
+    try {
+        return attempt(config, address, true);
+    } catch (const AddressFailure& failure) {
+        if (!demandsTLS(config.sslmode)) return attempt(config, address, false);
+        MYSQL* plain = nullptr;
+        try {
+            plain = attempt(config, address, false);
+        } catch (...) {
+            throw failure;
+        }
+        unsigned long capabilities = 0;
+        mariadb_get_infov(plain, MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities);
+        mysql_close(plain);
+        if (capabilities & CLIENT_SSL) throw failure;
+        throw DBError{"08004", "the server does not offer tls, and the connection's sslmode is " + config.sslmode};
+    }
+}
+
+}  // namespace
+
+// Logs in with the configuration; shared by sessions and their one-off
+// cancel connections. Throws DBError.
+static MYSQL* mysqlLogin(const MySQLConfig& config) {
+    std::vector<std::string> addresses;
+    if (isIPLiteral(config.host))
+        addresses.push_back(config.host);
+    else
+        addresses = resolve(config);
+    const std::string where = config.host + ":" + std::to_string(config.port);
+    std::optional<DBError> last;
+    for (const std::string& address : addresses) {
+        for (int round = 0; round < 2; ++round) {
+            try {
+                // Full verification checks the name the user gave, so the
+                // client library is handed the name rather than the address.
+                const std::string& target =
+                    config.sslmode == "verify-full" && !isIPLiteral(config.host) ? config.host : address;
+                MYSQL* handle = attemptPreferringTLS(config, target);
+                if (demandsTLS(config.sslmode) && mysql_get_ssl_cipher(handle) == nullptr) {
+                    mysql_close(handle);
+                    throw DBError{"08004", "the server does not offer tls, and the connection's sslmode is " +
+                                               config.sslmode};
+                }
+                return handle;
+            } catch (const LoginTimedOut&) {
+                last = DBError{std::nullopt, where + " did not finish the login in " +
+                                                 std::to_string(MySQLSession::kLoginLimit.count()) + " s"};
+                continue;
+            } catch (const AddressFailure& failure) {
+                last = DBError{std::nullopt, failure.text};
+                break;
+            }
+        }
+    }
+    throw last.value_or(DBError{std::nullopt, "no address for " + config.host});
+}
+
+void MySQLSession::Closer::operator()(st_mysql* handle) const {
+    if (handle != nullptr) mysql_close(handle);
+}
+
+struct MySQLSession::RunArgs {
+    std::string sql;
+    Params params;
+    std::optional<std::int64_t> maxRows;
+    std::int64_t chunkSize = kDefaultChunkSize;
+    std::chrono::milliseconds timeout{0};
+    QueryMode mode;
+    std::shared_ptr<Credits> credits;
+    QueryContinuation out;
+};
+
+// Where one statement's columns and rows go: row batches into the run's
+// events, the cap counted, the statement stopped at the cap when the run only
+// reads. A write statement's sink keeps nothing.
+struct MySQLSession::Sink {
+    std::optional<std::int64_t> maxRows;
+    std::size_t chunkSize = 1;
+    bool writes = false;
+    std::function<void()> stop;
+    Credits* credits = nullptr;               // none: no events (write statements)
+    const QueryContinuation* out = nullptr;
+    std::vector<MySQLColumn> columns;
+    bool sentColumns = false;
+    std::vector<QueryResult::Row> batch;
+    std::int64_t rowCount = 0;
+    bool truncated = false;
+
+    void emit(QueryEvent event) {
+        if (out != nullptr) emitQueryEvent(std::move(event), *credits, *out);
+    }
+    void onColumns(const std::vector<MySQLColumn>& received) {
+        columns = received;
+        sentColumns = true;
+        if (out == nullptr) return;
+        std::vector<QueryResult::Column> result;
+        result.reserve(received.size());
+        for (const MySQLColumn& column : received) result.push_back(column.resultColumn());
+        emit(QueryEvent::columns(std::move(result)));
+    }
+    // Whether the next row is kept; past the cap it is not, and a reading
+    // run stops its statement there.
+    bool accepts() {
+        if (truncated) return false;
+        if (!maxRows || rowCount < *maxRows) return out != nullptr;
+        truncated = true;
+        if (!writes && stop) stop();
+        return false;
+    }
+    void onRow(QueryResult::Row row) {
+        batch.push_back(std::move(row));
+        ++rowCount;
+        if (batch.size() >= chunkSize) emit(QueryEvent::rows(std::exchange(batch, {})));
+    }
+    void finish(const Outcome& outcome) {
+        if (!sentColumns) {
+            sentColumns = true;
+            std::vector<QueryResult::Column> result;
+            for (const MySQLColumn& column : outcome.columns) result.push_back(column.resultColumn());
+            emit(QueryEvent::columns(std::move(result)));
+        }
+        if (!batch.empty()) emit(QueryEvent::rows(std::exchange(batch, {})));
+    }
+};
+
+namespace {
+
+// Reads the rest of a text-protocol result (unbuffered) into the sink.
+void readTextResult(MYSQL* handle, MySQLSession::Outcome& outcome, const std::function<bool()>& accepts,
+                    const std::function<void(QueryResult::Row)>& onRow,
+                    const std::function<void(const std::vector<MySQLColumn>&)>& onColumns) {
+    MYSQL_RES* result = mysql_use_result(handle);
+    if (result == nullptr) throw errorOf(handle);
+    const unsigned count = mysql_num_fields(result);
+    outcome.hasResultSet = true;
+    outcome.columns = columnsOf(mysql_fetch_fields(result), count);
+    onColumns(outcome.columns);
+    const std::vector<CellRule> rules = rulesOf(outcome.columns);
+    while (MYSQL_ROW values = mysql_fetch_row(result)) {
+        ++outcome.rows;
+        if (!accepts()) continue;
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        QueryResult::Row row;
+        row.reserve(count);
+        for (unsigned i = 0; i < count; ++i) {
+            if (values[i] == nullptr)
+                row.emplace_back(std::nullopt);
+            else
+                row.push_back(cellOf(rules[i], outcome.columns[i], values[i], lengths[i]));
+        }
+        onRow(std::move(row));
+    }
+    if (mysql_errno(handle) != 0) {
+        DBError error = errorOf(handle);
+        mysql_free_result(result);
+        throw error;
+    }
+    mysql_free_result(result);
+}
+
+// Reads and drops the result sets after the first (a CALL's).
+void drainTextResults(MYSQL* handle) {
+    while (mysql_more_results(handle)) {
+        if (mysql_next_result(handle) > 0) throw errorOf(handle);
+        if (mysql_field_count(handle) == 0) continue;
+        MYSQL_RES* result = mysql_use_result(handle);
+        if (result == nullptr) throw errorOf(handle);
+        while (mysql_fetch_row(result) != nullptr) {
+        }
+        const bool failed = mysql_errno(handle) != 0;
+        const DBError error = failed ? errorOf(handle) : DBError{};
+        mysql_free_result(result);
+        if (failed) throw error;
+    }
+}
+
+void readOK(MYSQL* handle, MySQLSession::Outcome& outcome) {
+    const my_ulonglong affected = mysql_affected_rows(handle);
+    outcome.affectedRows = affected == static_cast<my_ulonglong>(-1) ? 0 : affected;
+    const char* info = mysql_info(handle);
+    outcome.info = info ? info : "";
+    outcome.warnings = mysql_warning_count(handle);
+}
+
+struct StatementCloser {
+    void operator()(MYSQL_STMT* statement) const { mysql_stmt_close(statement); }
+};
+
+// One result column of a prepared statement, read as text (floating-point
+// columns as numbers, so their text is the shortest exact one).
+struct BoundColumn {
+    std::vector<char> buffer = std::vector<char>(64);
+    double real = 0;
+    float single = 0;
+    unsigned long length = 0;
+    my_bool isNull = 0;
+    my_bool error = 0;
+};
+
+void runPrepared(MYSQL* handle, const std::string& sql, const DBSession::Params& params,
+                 const std::vector<bool>& blobs, MySQLSession::Outcome& outcome, const std::function<bool()>& accepts,
+                 const std::function<void(QueryResult::Row)>& onRow,
+                 const std::function<void(const std::vector<MySQLColumn>&)>& onColumns) {
+    std::unique_ptr<MYSQL_STMT, StatementCloser> statement(mysql_stmt_init(handle));
+    if (!statement) throw errorOf(handle);
+    if (mysql_stmt_prepare(statement.get(), sql.data(), sql.size()) != 0) throw errorOf(statement.get());
+    const unsigned long expected = mysql_stmt_param_count(statement.get());
+    if (expected != params.size())
+        throw DBError{"42P02", "the statement has " + std::to_string(expected) + " parameters (?), " +
+                                   std::to_string(params.size()) + " given"};
+    std::vector<MYSQL_BIND> binds(params.size());
+    std::vector<unsigned long> lengths(params.size());
+    std::vector<my_bool> nulls(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        std::memset(&binds[i], 0, sizeof binds[i]);
+        binds[i].buffer_type = i < blobs.size() && blobs[i] ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+        nulls[i] = params[i] ? 0 : 1;
+        if (params[i]) {
+            binds[i].buffer = const_cast<char*>(params[i]->data());
+            binds[i].buffer_length = params[i]->size();
+            lengths[i] = params[i]->size();
+        }
+        binds[i].length = &lengths[i];
+        binds[i].is_null = &nulls[i];
+    }
+    if (!binds.empty() && mysql_stmt_bind_param(statement.get(), binds.data()) != 0) throw errorOf(statement.get());
+    if (mysql_stmt_execute(statement.get()) != 0) throw errorOf(statement.get());
+
+    MYSQL_RES* meta = mysql_stmt_result_metadata(statement.get());
+    if (meta == nullptr) {
+        readOK(handle, outcome);
+        outcome.affectedRows = mysql_stmt_affected_rows(statement.get());
+    } else {
+        const unsigned count = mysql_num_fields(meta);
+        outcome.hasResultSet = true;
+        outcome.columns = columnsOf(mysql_fetch_fields(meta), count);
+        mysql_free_result(meta);
+        onColumns(outcome.columns);
+        const std::vector<CellRule> rules = rulesOf(outcome.columns);
+        std::vector<BoundColumn> bound(count);
+        std::vector<MYSQL_BIND> results(count);
+        const auto bindColumn = [&](unsigned i) {
+            MYSQL_BIND& bind = results[i];
+            std::memset(&bind, 0, sizeof bind);
+            const std::uint8_t type = outcome.columns[i].type;
+            if (type == MYSQL_TYPE_DOUBLE) {
+                bind.buffer_type = MYSQL_TYPE_DOUBLE;
+                bind.buffer = &bound[i].real;
+            } else if (type == MYSQL_TYPE_FLOAT) {
+                bind.buffer_type = MYSQL_TYPE_FLOAT;
+                bind.buffer = &bound[i].single;
+            } else {
+                bind.buffer_type = MYSQL_TYPE_STRING;
+                bind.buffer = bound[i].buffer.data();
+                bind.buffer_length = bound[i].buffer.size();
+            }
+            bind.length = &bound[i].length;
+            bind.is_null = &bound[i].isNull;
+            bind.error = &bound[i].error;
+        };
+        for (unsigned i = 0; i < count; ++i) bindColumn(i);
+        if (mysql_stmt_bind_result(statement.get(), results.data()) != 0) throw errorOf(statement.get());
+        for (;;) {
+            const int rc = mysql_stmt_fetch(statement.get());
+            if (rc == MYSQL_NO_DATA) break;
+            if (rc == 1) throw errorOf(statement.get());
+            ++outcome.rows;
+            if (!accepts()) continue;
+            QueryResult::Row row;
+            row.reserve(count);
+            for (unsigned i = 0; i < count; ++i) {
+                BoundColumn& column = bound[i];
+                if (column.isNull) {
+                    row.emplace_back(std::nullopt);
+                    continue;
+                }
+                const std::uint8_t type = outcome.columns[i].type;
+                if (type == MYSQL_TYPE_DOUBLE) {
+                    row.emplace_back(doubleText(column.real));
+                    continue;
+                }
+                if (type == MYSQL_TYPE_FLOAT) {
+                    row.emplace_back(floatText(column.single));
+                    continue;
+                }
+                if (column.length > column.buffer.size()) {
+                    // A long value: fetch it whole, then bind the bigger
+                    // buffer for the rows to come.
+                    column.buffer.resize(column.length);
+                    bindColumn(i);
+                    if (mysql_stmt_fetch_column(statement.get(), &results[i], i, 0) != 0)
+                        throw errorOf(statement.get());
+                    mysql_stmt_bind_result(statement.get(), results.data());
+                }
+                row.push_back(cellOf(rules[i], outcome.columns[i], column.buffer.data(), column.length));
+            }
+            onRow(std::move(row));
+        }
+        readOK(handle, outcome);
+    }
+    while (mysql_stmt_more_results(statement.get())) {
+        if (mysql_stmt_next_result(statement.get()) > 0) throw errorOf(statement.get());
+        if (mysql_stmt_field_count(statement.get()) == 0) continue;
+        while (mysql_stmt_fetch(statement.get()) == 0) {
+        }
+    }
+}
+
+}  // namespace
+
+MySQLSession::MySQLSession(MySQLConfig config, SQLDialect dialect)
+    : config_(std::move(config)), dialect_(dialect), serverFamily_(dialect.family), queue_("tolvanbox.mysql") {}
+
+MySQLSession::~MySQLSession() {
+    std::scoped_lock lock(mutex_);
+    connection_.reset();
+}
+
+std::shared_ptr<MySQLSession> MySQLSession::open(MySQLConfig config, SQLDialect dialect) {
+    std::shared_ptr<MySQLSession> session(new MySQLSession(std::move(config), dialect));
+    try {
+        session->queue_.sync([&] { session->liveConnection(); });
+    } catch (...) {
+        session->close();
+        throw;
+    }
+    return session;
+}
+
+std::uint64_t MySQLSession::threadID() const {
+    std::scoped_lock lock(mutex_);
+    return threadID_;
+}
+
+st_mysql* MySQLSession::liveConnection() {
+    {
+        std::scoped_lock lock(mutex_);
+        if (closed_) throw DBError{std::nullopt, "the connection was closed"};
+        if (connection_) {
+            // An idle connection has nothing to read: a readable or hung-up
+            // socket means the server closed it.
+            pollfd fd{};
+            fd.fd = mysql_get_socket(connection_.get());
+            fd.events = POLLIN | POLLRDHUP;
+            if (fd.fd >= 0 && poll(&fd, 1, 0) == 0) return connection_.get();
+        }
+    }
+    dropConnection();
+    Handle handle(mysqlLogin(config_));
+    const std::uint64_t id = mysql_thread_id(handle.get());
+    if (id == 0) throw DBError{std::nullopt, "the server did not say its connection id"};
+    const char* version = mysql_get_server_info(handle.get());
+    serverFamily_.store(version && std::strstr(version, "MariaDB") ? SQLDialect::Family::Mariadb
+                                                                    : SQLDialect::Family::Mysql);
+    std::scoped_lock lock(mutex_);
+    if (closed_) throw DBError{std::nullopt, "the connection was closed"};
+    connection_ = std::move(handle);
+    threadID_ = id;
+    return connection_.get();
+}
+
+void MySQLSession::dropConnection() {
+    Handle handle;
+    {
+        std::scoped_lock lock(mutex_);
+        handle = std::move(connection_);
+    }
+}
+
+void MySQLSession::close() {
+    queue_.async([self = std::static_pointer_cast<MySQLSession>(shared_from_this())] {
+        Handle handle;
+        std::scoped_lock lock(self->mutex_);
+        self->closed_ = true;
+        handle = std::move(self->connection_);
+    });
+}
+
+DBError MySQLSession::mapped(const DBError& error, const std::string& sql) {
+    if (!error.sqlstate) {
+        dropConnection();
+        return error;
+    }
+    DBError out = error;
+    if (*error.sqlstate == "57014") {
+        const std::string detail = error.detail.value_or("");
+        const bool limit = timedOut_.load() || detail.find("error 3024") != std::string::npos ||
+                           detail.find("error 1969") != std::string::npos;
+        out.message = limit ? "canceling statement due to statement timeout" : "canceling statement due to user request";
+    } else if (*error.sqlstate == "42601" || *error.sqlstate == "42000") {
+        out.position = MySQLError::syntaxPosition(error.message, sql);
+    }
+    return out;
+}
+
+MySQLSession::Outcome MySQLSession::runOwnOutcome(st_mysql* handle, const std::string& sql,
+                                                  std::chrono::milliseconds) {
+    Outcome outcome;
+    try {
+        if (mysql_real_query(handle, sql.data(), sql.size()) != 0) throw errorOf(handle);
+        if (mysql_field_count(handle) == 0)
+            readOK(handle, outcome);
+        else
+            readTextResult(
+                handle, outcome, [] { return false; }, [](QueryResult::Row) {},
+                [](const std::vector<MySQLColumn>&) {});
+        drainTextResults(handle);
+    } catch (const DBError& error) {
+        throw mapped(error, sql);
+    }
+    return outcome;
+}
+
+void MySQLSession::runOwn(st_mysql* handle, const std::string& sql, std::chrono::milliseconds timeout) {
+    runOwnOutcome(handle, sql, timeout);
+}
+
+void MySQLSession::rollbackQuietly(st_mysql* handle) {
+    if (handle == nullptr) return;
+    {
+        std::scoped_lock lock(mutex_);
+        if (connection_.get() != handle) return;
+    }
+    try {
+        runOwn(handle, "ROLLBACK", kDefaultTimeout);
+    } catch (const DBError&) {
+    }
+}
+
+void MySQLSession::resetSession() {
+    st_mysql* handle = nullptr;
+    {
+        std::scoped_lock lock(mutex_);
+        handle = connection_.get();
+    }
+    if (handle == nullptr) return;
+    bool ok = mysql_reset_connection(handle) == 0;
+    if (ok && !config_.database.empty()) {
+        try {
+            runOwn(handle, "USE " + dialect_.quoteIdentifier(config_.database), kDefaultTimeout);
+        } catch (const DBError&) {
+            ok = false;
+        }
+    }
+    if (!ok) dropConnection();
+}
+
+void MySQLSession::checkRollbackWarnings(st_mysql* handle, const Outcome& rollback) {
+    if (rollback.warnings == 0) return;
+    bool lost = false;
+    Outcome outcome;
+    if (mysql_real_query(handle, "show warnings", 13) != 0) throw mapped(errorOf(handle), "show warnings");
+    try {
+        readTextResult(
+            handle, outcome, [] { return true; },
+            [&](QueryResult::Row row) {
+                if (row.size() >= 2 && row[1] == "1196") lost = true;
+            },
+            [](const std::vector<MySQLColumn>&) {});
+    } catch (const DBError& error) {
+        throw mapped(error, "show warnings");
+    }
+    if (lost)
+        throw DBError{"25000",
+                      "this was written, the rollback could not undo it: a table it changed is not transactional "
+                      "(MyISAM, MEMORY…), mysql cannot preview a write to it"};
+}
+
+MySQLSession::Outcome MySQLSession::execute(st_mysql* handle, const std::string& statementText, const Params& params,
+                                            std::chrono::milliseconds timeout, Sink& sink,
+                                            const std::vector<bool>& blobs) {
+    const std::string sql = MySQLGuard::trimmed(statementText);
+    timedOut_.store(false);
+    {
+        std::scoped_lock lock(mutex_);
+        running_ = true;
+        ++run_;
+        abandoned_ = false;
+    }
+    std::weak_ptr<MySQLSession> weak = std::static_pointer_cast<MySQLSession>(shared_from_this());
+    const auto timer = DelayedTasks::shared().after(timeout + kTimerGrace, [weak] {
+        if (auto self = weak.lock()) {
+            self->timedOut_.store(true);
+            self->cancel();
+        }
+    });
+
+    Outcome outcome;
+    std::exception_ptr failure;
+    try {
+        const auto accepts = [&sink] { return sink.accepts(); };
+        const auto onRow = [&sink](QueryResult::Row row) { sink.onRow(std::move(row)); };
+        const auto onColumns = [&sink](const std::vector<MySQLColumn>& columns) { sink.onColumns(columns); };
+        if (params.empty()) {
+            if (mysql_real_query(handle, sql.data(), sql.size()) != 0) throw errorOf(handle);
+            if (mysql_field_count(handle) == 0)
+                readOK(handle, outcome);
+            else
+                readTextResult(handle, outcome, accepts, onRow, onColumns);
+            drainTextResults(handle);
+        } else {
+            runPrepared(handle, sql, params, blobs, outcome, accepts, onRow, onColumns);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    DelayedTasks::shared().cancel(timer);
+    std::vector<std::shared_future<void>> kills;
+    bool abandoned = false;
+    {
+        std::scoped_lock lock(mutex_);
+        running_ = false;
+        kills = std::exchange(kills_, {});
+        abandoned = abandoned_;
+    }
+    for (const auto& kill : kills) {
+        try {
+            kill.get();
+        } catch (...) {
+        }
+    }
+    if (abandoned) {
+        dropConnection();
+        if (failure) throw mapped(DBError{"57014", "Query execution was interrupted"}, sql);
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const DBError& error) {
+            throw mapped(error, sql);
+        }
+    }
+    return outcome;
+}
+
+void MySQLSession::cancel() {
+    auto promise = std::make_shared<std::promise<void>>();
+    std::uint64_t thread = 0;
+    std::uint64_t run = 0;
+    {
+        std::scoped_lock lock(mutex_);
+        if (!running_ || threadID_ == 0) return;
+        kills_.push_back(promise->get_future().share());
+        thread = threadID_;
+        run = run_;
+    }
+    std::weak_ptr<MySQLSession> weak = std::static_pointer_cast<MySQLSession>(shared_from_this());
+    const auto check = [weak, run] {
+        if (auto self = weak.lock()) self->abandonCheck(run);
+    };
+    DelayedTasks::shared().after(kAbandonAfter, check);
+    std::thread([config = config_, thread, promise, check] {
+        try {
+            Handle handle(mysqlLogin(config));
+            const std::string kill = "KILL QUERY " + std::to_string(thread);
+            if (mysql_real_query(handle.get(), kill.data(), kill.size()) != 0) throw errorOf(handle.get());
+            promise->set_value();
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+        DelayedTasks::shared().after(std::chrono::milliseconds(200), check);
+    }).detach();
+}
+
+void MySQLSession::abandonCheck(std::uint64_t run) {
+    std::scoped_lock lock(mutex_);
+    if (!running_ || run_ != run || abandoned_ || !connection_) return;
+    abandoned_ = true;
+    // Shut down, not closed: the queue's thread still owns the handle and
+    // drops it once its blocked read fails.
+    ::shutdown(mysql_get_socket(connection_.get()), SHUT_RDWR);
+}
+
+QueryEvents MySQLSession::run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
+                              std::int64_t chunkSize, std::chrono::milliseconds timeout, QueryMode mode,
+                              std::optional<std::string>) {
+    QueryRun queryRun = makeQueryRun(weak_from_this());
+    auto args = std::make_shared<RunArgs>(RunArgs{std::move(sql), std::move(params), maxRows, chunkSize, timeout,
+                                                  std::move(mode), queryRun.credits, queryRun.continuation});
+    queue_.async([self = std::static_pointer_cast<MySQLSession>(shared_from_this()), args, flag = queryRun.flag] {
+        Sink sink;
+        sink.maxRows = args->maxRows;
+        sink.chunkSize = static_cast<std::size_t>(effectiveChunkSize(args->chunkSize));
+        sink.writes = !args->mode.isReadOnly();
+        std::weak_ptr<MySQLSession> weak = self;
+        sink.stop = [weak, flag] {
+            flag->exchange();
+            if (auto session = weak.lock()) session->cancel();
+        };
+        sink.credits = args->credits.get();
+        sink.out = &args->out;
+        try {
+            self->runBody(*args, sink, *flag);
+            args->out.finish();
+        } catch (...) {
+            args->out.finish(std::current_exception());
+        }
+    });
+    return std::move(queryRun.events);
+}
+
+namespace {
+
+// The number after the first "Rows matched: " of an UPDATE's summary.
+std::optional<std::uint64_t> rowsMatched(const std::string& info) {
+    const std::size_t at = info.find("Rows matched: ");
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t from = at + 14;
+    std::size_t end = from;
+    while (end < info.size() && info[end] >= '0' && info[end] <= '9') ++end;
+    std::uint64_t value = 0;
+    const auto [stop, error] = std::from_chars(info.data() + from, info.data() + end, value);
+    if (end == from || error != std::errc()) return std::nullopt;
+    return value;
+}
+
+std::int64_t countOf(const std::string& verb, const MySQLSession::Outcome& outcome) {
+    std::uint64_t count = outcome.affectedRows;
+    if (verb == "update")
+        if (auto matched = rowsMatched(outcome.info)) count = *matched;
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(count, std::numeric_limits<std::int64_t>::max()));
+}
+
+// The count that ends a command tag of two words or more.
+std::optional<std::int64_t> tagRows(const std::string& tag) {
+    const std::size_t space = tag.rfind(' ');
+    if (space == std::string::npos) return std::nullopt;
+    std::int64_t value = 0;
+    const char* begin = tag.data() + space + 1;
+    const char* end = tag.data() + tag.size();
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (begin == end || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+bool keepsSession(const std::string& verb) {
+    for (const char* reading : {"select", "show", "explain", "describe", "desc", "table", "values", "help"})
+        if (verb == reading) return true;
+    return false;
+}
+
+}  // namespace
+
+void MySQLSession::runBody(RunArgs& args, Sink& sink, const Flag& flag) {
+    if (MySQLGuard::hasNoStatement(args.sql)) throw DBError{"42601", "nothing to run: the text has no statement"};
+    if (auto refusal = MySQLGuard::implicitCommit(args.sql, args.mode)) throw DBError{"0A000", *refusal};
+    st_mysql* handle = liveConnection();
+    const Clock::time_point start = Clock::now();
+    const std::chrono::milliseconds timeout = effectiveTimeout(args.timeout);
+    const std::string verb = MySQLGuard::verb(args.sql);
+    const bool resets = !args.mode.isReadOnly() || !keepsSession(verb);
+    const auto* transaction = args.mode.asTransaction();
+    const SQLDialect server{serverFamily_.load()};
+
+    const auto failWith = [&](const DBError& error) {
+        rollbackQuietly(handle);
+        if (resets) resetSession();
+        throw error;
+    };
+
+    std::vector<std::string> opening;
+    if (const auto* autocommit = args.mode.asAutocommit()) {
+        std::optional<std::int64_t> lock;
+        if (autocommit->lockTimeout) lock = autocommit->lockTimeout->count();
+        opening.push_back(server.sessionLimits(false, timeout.count(), lock));
+    } else if (transaction) {
+        opening.push_back(server.sessionLimits(false, timeout.count(), transaction->lockTimeout.count()));
+        opening.push_back("START TRANSACTION");
+    } else {
+        opening = server.readOnlyStatements(timeout.count());
+    }
+    for (const std::string& statement : opening) {
+        try {
+            runOwn(handle, statement, timeout);
+        } catch (const DBError& error) {
+            failWith(error);
+        }
+    }
+
+    Outcome outcome;
+    try {
+        outcome = execute(handle, args.sql, args.params, timeout, sink);
+    } catch (const DBError& error) {
+        if (!(error.isCanceled() && flag.isSet())) failWith(error);
+        outcome = Outcome{};
+        outcome.columns = sink.columns;
+        outcome.hasResultSet = !sink.columns.empty();
+    }
+    sink.finish(outcome);
+
+    const std::int64_t count = countOf(verb, outcome);
+    QueryStats stats;
+    stats.rowCount = sink.rowCount;
+    stats.truncated = sink.truncated;
+    stats.commandTag = MySQLGuard::commandTag(args.sql, sink.rowCount, count, outcome.hasResultSet);
+    if (transaction) {
+        if (transaction->commit && transaction->expect) {
+            if (auto changed = RowCountChanged::check(tagRows(stats.commandTag), *transaction->expect)) {
+                rollbackQuietly(handle);
+                resetSession();
+                throw *changed;
+            }
+        }
+        Outcome ending;
+        try {
+            ending = runOwnOutcome(handle, transaction->commit ? "COMMIT" : "ROLLBACK", timeout);
+        } catch (const DBError& error) {
+            failWith(error);
+        }
+        if (!transaction->commit) {
+            try {
+                checkRollbackWarnings(handle, ending);
+            } catch (const DBError& error) {
+                failWith(error);
+            }
+        }
+        stats.wrote = !outcome.hasResultSet && count > 0;
+    }
+    stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    sink.emit(QueryEvent::done(std::move(stats)));
+    if (args.mode.isReadOnly()) rollbackQuietly(handle);
+    if (resets) resetSession();
+}
+
+std::vector<DBSession::Rows> MySQLSession::write(const std::vector<WriteStatement>& statements, bool commit,
+                                                 std::chrono::milliseconds timeout,
+                                                 std::chrono::milliseconds lockTimeout) {
+    auto self = std::static_pointer_cast<MySQLSession>(shared_from_this());
+    return queue_.sync([&] { return self->writeOnQueue(statements, commit, timeout, lockTimeout); });
+}
+
+std::vector<DBSession::Rows> MySQLSession::writeOnQueue(const std::vector<WriteStatement>& statements, bool commit,
+                                                        std::chrono::milliseconds timeout,
+                                                        std::chrono::milliseconds lockTimeout) {
+    st_mysql* handle = liveConnection();
+    const std::chrono::milliseconds limit = effectiveTimeout(timeout);
+    const auto fail = [&](const auto& error) {
+        rollbackQuietly(handle);
+        resetSession();
+        throw error;
+    };
+    try {
+        runOwn(handle, SQLDialect{serverFamily_.load()}.sessionLimits(false, limit.count(), lockTimeout.count()),
+               limit);
+        runOwn(handle, "START TRANSACTION", limit);
+    } catch (const DBError& error) {
+        fail(error);
+    }
+    std::vector<Rows> answer;
+    for (const WriteStatement& statement : statements) {
+        Sink sink;
+        sink.chunkSize = std::numeric_limits<std::size_t>::max();
+        sink.writes = true;
+        // Blob values travel in their hex text form and are bound as bytes.
+        Params params = statement.params;
+        std::vector<bool> blobs(params.size(), false);
+        for (const std::int64_t at : statement.blobParams.value_or(std::vector<std::int64_t>{})) {
+            if (at < 0 || static_cast<std::size_t>(at) >= params.size() || !params[at]) continue;
+            if (auto bytes = blobBytes(*params[at])) {
+                params[at] = std::move(*bytes);
+                blobs[at] = true;
+            }
+        }
+        Outcome outcome;
+        try {
+            outcome = execute(handle, statement.sql, params, limit, sink, blobs);
+        } catch (const DBError& error) {
+            fail(error);
+        }
+        const std::int64_t count = countOf(MySQLGuard::verb(statement.sql), outcome);
+        if (statement.expectOne && count != 1) fail(RowCountChanged::gridRow(statement.label, count));
+        answer.emplace_back();
+    }
+    Outcome ending;
+    try {
+        ending = runOwnOutcome(handle, commit ? "COMMIT" : "ROLLBACK", limit);
+    } catch (const DBError& error) {
+        fail(error);
+    }
+    if (!commit) {
+        try {
+            checkRollbackWarnings(handle, ending);
+        } catch (const DBError& error) {
+            resetSession();
+            throw;
+        }
+    }
+    resetSession();
+    return answer;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,503 @@
+#include "TolvanDaemon/drivers/PGConnection.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+#include "TolvanCore/query/RowCountChanged.h"
+#include "TolvanCore/sql/CommandTag.h"
+#include "TolvanCore/sql/SQLDialect.h"
+#include "TolvanCore/text/UnicodeText.h"
+#include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanDaemon/drivers/PGConfig.h"
+#include "TolvanDaemon/box/DaemonError.h"
+
+namespace tolvan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// libpq's limit for a client name (NAMEDATALEN - 1).
+constexpr std::size_t kNameBytes = 63;
+
+std::string millis(std::chrono::milliseconds limit) { return std::to_string(std::max<std::int64_t>(limit.count(), 0)); }
+
+std::optional<std::string> field(const PGresult* result, int code) {
+    const char* value = PQresultErrorField(result, code);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+DBError resultError(const PGresult* result) {
+    DBError error;
+    if (PQresultStatus(result) == PGRES_EMPTY_QUERY) {
+        // libpq gives an empty statement no text at all, which would read
+        // as a broken connection with nothing to show.
+        error.sqlstate = "42601";
+        error.message = "the statement is empty";
+        return error;
+    }
+    error.sqlstate = field(result, PG_DIAG_SQLSTATE);
+    if (auto primary = field(result, PG_DIAG_MESSAGE_PRIMARY))
+        error.message = std::move(*primary);
+    else
+        error.message = PQresultErrorMessage(result);
+    error.detail = field(result, PG_DIAG_MESSAGE_DETAIL);
+    error.hint = field(result, PG_DIAG_MESSAGE_HINT);
+    if (const char* position = PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION)) {
+        std::int64_t value = 0;
+        const char* end = position + std::strlen(position);
+        const auto [at, rc] = std::from_chars(position, end, value);
+        if (rc == std::errc() && at == end && at != position) error.position = value;
+    }
+    return error;
+}
+
+std::optional<std::uint32_t> readOID(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::uint32_t value = 0;
+    const auto [at, rc] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || rc != std::errc() || at != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+QueryResult::Cell cellOf(const PGresult* result, int row, int column) {
+    if (PQgetisnull(result, row, column)) return std::nullopt;
+    const char* value = PQgetvalue(result, row, column);
+    if (value == nullptr) return std::nullopt;
+    const auto length = static_cast<std::size_t>(PQgetlength(result, row, column));
+    return withValidUtf8(std::string_view(value, length));
+}
+
+void appendRows(const PGresult* result, std::vector<QueryResult::Row>& rows, int count) {
+    const int columns = PQnfields(result);
+    for (int r = 0; r < count; ++r) {
+        QueryResult::Row& row = rows.emplace_back();
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) row.push_back(cellOf(result, r, c));
+    }
+}
+
+std::vector<QueryResult::Column> columnsOf(const PGresult* result,
+                                           const std::unordered_map<std::uint32_t, std::string>& types) {
+    std::vector<QueryResult::Column> columns;
+    const int count = PQnfields(result);
+    columns.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        QueryResult::Column column;
+        column.name = PQfname(result, i);
+        const Oid type = PQftype(result, i);
+        if (auto it = types.find(type); it != types.end())
+            column.type = it->second;
+        else
+            column.type = "oid " + std::to_string(type);
+        if (const Oid table = PQftable(result, i); table != 0) column.sourceTable = table;
+        if (const int number = PQftablecol(result, i); number != 0) column.sourceColumn = number;
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+void ignoreNotice(void*, const char*) {}
+
+// The statement's parameters as libpq takes them: a null pointer for NULL.
+std::vector<const char*> parameterValues(const DBSession::Params& params) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& param : params) values.push_back(param ? param->c_str() : nullptr);
+    return values;
+}
+
+}  // namespace
+
+const std::string PGConnection::kTypeNamesQuery =
+    "select t.oid, case when t.typcategory = 'A' and e.typname is not null\n"
+    "                   then e.typname || '[]' else t.typname end\n"
+    "from pg_type t left join pg_type e on e.oid = t.typelem";
+
+PGConnection::PGConnection() : queue_("tolvanbox.pg") {}
+
+PGConnection::~PGConnection() { finishConnection(); }
+
+std::shared_ptr<PGConnection> PGConnection::connect(const PGConfig& config) {
+    std::shared_ptr<PGConnection> session(new PGConnection());
+    session->queue_.sync([&] { session->open(config); });
+    return session;
+}
+
+void PGConnection::open(const PGConfig& config) {
+    const auto pairs = config.parameters();
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const auto& [key, value] : pairs) {
+        keywords.push_back(key.c_str());
+        values.push_back(value.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 1);
+    if (conn == nullptr) throw DBError{std::nullopt, "out of memory"};
+    if (PQstatus(conn) != CONNECTION_OK) {
+        DBError error{std::nullopt, std::string(trimWhitespaceAndLineEnds(PQerrorMessage(conn)))};
+        PQfinish(conn);
+        throw error;
+    }
+    PGcancel* cancel = PQgetCancel(conn);
+    if (cancel == nullptr) {
+        PQfinish(conn);
+        throw DBError{std::nullopt, "could not create a cancel handle"};
+    }
+    // Notices (the warning a ROLLBACK outside a transaction draws, RAISE
+    // NOTICE) are not part of any result; they must not land on stderr.
+    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    conn_ = conn;
+    cancelHandle_ = std::shared_ptr<pg_cancel>(cancel, PQfreeCancel);
+}
+
+void PGConnection::finishConnection() {
+    std::scoped_lock lock(closedMutex_);
+    if (!closed_ && conn_ != nullptr) PQfinish(conn_);
+    closed_ = true;
+    conn_ = nullptr;
+}
+
+void PGConnection::close() {
+    queue_.async([self = std::static_pointer_cast<PGConnection>(shared_from_this())] { self->finishConnection(); });
+}
+
+void PGConnection::checkOpen() {
+    std::scoped_lock lock(closedMutex_);
+    if (closed_ || conn_ == nullptr) throw DBError{std::nullopt, "the connection was closed"};
+}
+
+void PGConnection::cancel() {
+    // libpq's cancel request opens a connection of its own and returns once
+    // the server has passed the request on. Sent from the calling thread on
+    // purpose: a request still travelling after the run ended could stop the
+    // session's next statement instead.
+    if (!cancelHandle_) return;
+    char error[256];
+    PQcancel(cancelHandle_.get(), error, sizeof error);
+}
+
+DBError PGConnection::connectionError() const {
+    return DBError{std::nullopt, std::string(trimWhitespaceAndLineEnds(PQerrorMessage(conn_)))};
+}
+
+bool PGConnection::isIdle() const { return PQtransactionStatus(conn_) == PQTRANS_IDLE; }
+
+void PGConnection::abandonCopy(int status) {
+    if (status == PGRES_COPY_IN) {
+        PQputCopyEnd(conn_, "the box does not send copy data");
+    } else if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+        // Stop the server's output, then read what is already on its way.
+        if (!cancelHandle_) return;
+        char error[256];
+        PQcancel(cancelHandle_.get(), error, sizeof error);
+        char* buffer = nullptr;
+        while (PQgetCopyData(conn_, &buffer, 0) >= 0) {
+            PQfreemem(buffer);
+            buffer = nullptr;
+        }
+        if (buffer) PQfreemem(buffer);
+    }
+}
+
+void PGConnection::command(const std::string& sql) {
+    PGresult* result = PQexec(conn_, sql.c_str());
+    if (result == nullptr) throw connectionError();
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        PQclear(result);
+        return;
+    }
+    DBError error = resultError(result);
+    PQclear(result);
+    throw error;
+}
+
+void PGConnection::commandIgnoringErrors(const char* sql) { PQclear(PQexec(conn_, sql)); }
+
+std::optional<std::string> PGConnection::readValue(const char* sql) {
+    PGresult* result = PQexec(conn_, sql);
+    if (result == nullptr) throw connectionError();
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        DBError error = resultError(result);
+        PQclear(result);
+        throw error;
+    }
+    std::optional<std::string> value;
+    if (PQntuples(result) > 0 && PQnfields(result) > 0 && !PQgetisnull(result, 0, 0))
+        value = PQgetvalue(result, 0, 0);
+    PQclear(result);
+    return value;
+}
+
+void PGConnection::reset() {
+    commandIgnoringErrors("ROLLBACK");
+    if (!isIdle()) commandIgnoringErrors("ROLLBACK");
+    commandIgnoringErrors("DISCARD ALL");
+}
+
+std::shared_ptr<const PGConnection::TypeNames> PGConnection::typeNames() {
+    {
+        std::scoped_lock lock(typeMutex_);
+        if (typeNames_) return typeNames_;
+    }
+    PGresult* result = PQexec(conn_, kTypeNamesQuery.c_str());
+    if (result == nullptr) throw connectionError();
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        DBError error = resultError(result);
+        PQclear(result);
+        throw error;
+    }
+    auto names = std::make_shared<TypeNames>();
+    const int rows = PQntuples(result);
+    for (int r = 0; r < rows; ++r) {
+        if (PQgetisnull(result, r, 0) || PQgetisnull(result, r, 1)) continue;
+        if (auto oid = readOID(PQgetvalue(result, r, 0))) (*names)[*oid] = PQgetvalue(result, r, 1);
+    }
+    PQclear(result);
+    std::scoped_lock lock(typeMutex_);
+    typeNames_ = std::move(names);
+    return typeNames_;
+}
+
+QueryEvents PGConnection::run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
+                              std::int64_t chunkSize, std::chrono::milliseconds timeout, QueryMode mode,
+                              std::optional<std::string> clientName) {
+    QueryRun run = makeQueryRun(weak_from_this());
+    RunArgs args{std::move(sql), std::move(params), maxRows, chunkSize, timeout, std::move(mode),
+                 std::move(clientName)};
+    queue_.async([self = std::static_pointer_cast<PGConnection>(shared_from_this()), args = std::move(args),
+                  credits = run.credits, out = run.continuation, flag = run.flag] {
+        try {
+            self->execute(args, *credits, out, *flag);
+            out.finish();
+        } catch (...) {
+            out.finish(std::current_exception());
+        }
+    });
+    return std::move(run.events);
+}
+
+void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {
+    checkOpen();
+    const Clock::time_point start = Clock::now();
+    const std::shared_ptr<const TypeNames> types = typeNames();
+
+    std::optional<std::string> nameCommand;
+    if (args.clientName) {
+        std::string name;
+        for (char c : utf8Prefix(*args.clientName, kNameBytes)) {
+            name += c;
+            if (c == '\'') name += c;
+        }
+        nameCommand = "SET LOCAL application_name = '" + name + "'";
+    }
+
+    const QueryMode::Transaction* transaction = args.mode.asTransaction();
+    const bool readOnly = args.mode.isReadOnly();
+    try {
+        if (const auto* autocommit = args.mode.asAutocommit()) {
+            command("SET statement_timeout = " + millis(args.timeout));
+            if (autocommit->lockTimeout) command("SET lock_timeout = " + millis(*autocommit->lockTimeout));
+        } else if (transaction) {
+            command("BEGIN");
+            command("SET LOCAL statement_timeout = " + millis(args.timeout));
+            command("SET LOCAL lock_timeout = " + millis(transaction->lockTimeout));
+            if (nameCommand) command(*nameCommand);
+        } else {
+            for (const std::string& statement : SQLDialect::postgres.readOnlyStatements(args.timeout.count()))
+                command(statement);
+            if (nameCommand) command(*nameCommand);
+        }
+    } catch (...) {
+        // Whatever part of the set-up ran (an open transaction, a session
+        // setting) must not stay behind for the pool's next borrower.
+        reset();
+        throw;
+    }
+
+    const auto failureEnding = [&] {
+        commandIgnoringErrors("ROLLBACK");
+        if (!readOnly) {
+            if (!isIdle()) commandIgnoringErrors("ROLLBACK");
+            commandIgnoringErrors("DISCARD ALL");
+        }
+    };
+
+    const std::vector<const char*> values = parameterValues(args.params);
+    if (values.size() > static_cast<std::size_t>(INT_MAX) ||
+        PQsendQueryParams(conn_, args.sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                          nullptr, 0) != 1) {
+        DBError error = connectionError();
+        failureEnding();
+        throw error;
+    }
+    if (PQsetSingleRowMode(conn_) != 1) {
+        DBError error = connectionError();
+        while (PGresult* result = PQgetResult(conn_)) PQclear(result);
+        failureEnding();
+        throw error;
+    }
+
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::int64_t>(effectiveChunkSize(args.chunkSize), INT_MAX));
+    bool columnsSent = false;
+    bool truncated = false;
+    std::int64_t rowCount = 0;  // rows kept, sent or waiting in `batch`
+    std::string tag;
+    std::optional<DBError> kept;
+    std::vector<QueryResult::Row> batch;
+    const auto flush = [&] {
+        if (batch.empty()) return;
+        emitQueryEvent(QueryEvent::rows(std::exchange(batch, {})), credits, out);
+        batch.reserve(std::min<std::size_t>(chunk, 4096));
+    };
+    batch.reserve(std::min<std::size_t>(chunk, 4096));
+
+    while (PGresult* result = PQgetResult(conn_)) {
+        const ExecStatusType status = PQresultStatus(result);
+        switch (status) {
+        case PGRES_SINGLE_TUPLE:
+        case PGRES_TUPLES_OK: {
+            if (truncated) break;
+            if (!columnsSent) {
+                emitQueryEvent(QueryEvent::columns(columnsOf(result, *types)), credits, out);
+                columnsSent = true;
+            }
+            std::int64_t count = PQntuples(result);
+            if (args.maxRows && rowCount + count > *args.maxRows) {
+                count = std::max<std::int64_t>(*args.maxRows - rowCount, 0);
+                truncated = true;
+                // In read-only mode the server stops producing rows nobody
+                // takes; other modes read on, so a write runs to its end.
+                if (readOnly && !flag.exchange()) cancel();
+            }
+            if (count > 0) {
+                appendRows(result, batch, static_cast<int>(count));
+                rowCount += count;
+                if (batch.size() >= chunk) flush();
+            }
+            if (const char* text = PQcmdStatus(result); text && *text) tag = text;
+            break;
+        }
+        case PGRES_COMMAND_OK: tag = PQcmdStatus(result); break;
+        case PGRES_COPY_OUT:
+        case PGRES_COPY_IN:
+        case PGRES_COPY_BOTH:
+            // Reading on would loop on the copy result forever.
+            if (!kept)
+                kept = DBError{"0A000", std::string(status == PGRES_COPY_IN ? kCopyInRefusal : kCopyOutRefusal)};
+            abandonCopy(status);
+            break;
+        default: {
+            DBError error = resultError(result);
+            if ((error.isCanceled() && flag.isSet()) || kept) break;
+            kept = std::move(error);
+            break;
+        }
+        }
+        PQclear(result);
+    }
+    flush();
+
+    if (kept) {
+        failureEnding();
+        throw *kept;
+    }
+    if (!columnsSent) emitQueryEvent(QueryEvent::columns({}), credits, out);
+
+    QueryStats stats;
+    if (args.mode.asAutocommit()) {
+        if (!isIdle()) commandIgnoringErrors("ROLLBACK");
+        commandIgnoringErrors("DISCARD ALL");
+    } else if (transaction) {
+        bool wrote = false;
+        try {
+            wrote = readValue("select txid_current_if_assigned() is not null") == "t";
+        } catch (const DBError&) {
+        }
+        stats.wrote = wrote;
+        if (transaction->commit && transaction->expect) {
+            if (auto changed = RowCountChanged::check(CommandTag::rows(tag), *transaction->expect)) {
+                reset();
+                throw *changed;
+            }
+        }
+        try {
+            command(transaction->commit ? "COMMIT" : "ROLLBACK");
+        } catch (...) {
+            reset();
+            throw;
+        }
+        if (!isIdle()) commandIgnoringErrors("ROLLBACK");
+        commandIgnoringErrors("DISCARD ALL");
+    }
+    stats.rowCount = rowCount;
+    stats.truncated = truncated;
+    stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    stats.commandTag = std::move(tag);
+    emitQueryEvent(QueryEvent::done(std::move(stats)), credits, out);
+    if (readOnly) commandIgnoringErrors("ROLLBACK");
+}
+
+std::vector<DBSession::Rows> PGConnection::write(const std::vector<WriteStatement>& statements, bool commit,
+                                                 std::chrono::milliseconds timeout,
+                                                 std::chrono::milliseconds lockTimeout) {
+    auto self = std::static_pointer_cast<PGConnection>(shared_from_this());
+    return queue_.sync([&] { return self->writeOnQueue(statements, commit, timeout, lockTimeout); });
+}
+
+std::vector<DBSession::Rows> PGConnection::writeOnQueue(const std::vector<WriteStatement>& statements, bool commit,
+                                                        std::chrono::milliseconds timeout,
+                                                        std::chrono::milliseconds lockTimeout) {
+    checkOpen();
+    command("BEGIN");
+    std::vector<Rows> answer;
+    try {
+        command("SET LOCAL statement_timeout = " + millis(timeout));
+        command("SET LOCAL lock_timeout = " + millis(lockTimeout));
+        for (const WriteStatement& statement : statements) {
+            const std::vector<const char*> values = parameterValues(statement.params);
+            PGresult* result = PQexecParams(conn_, statement.sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                            values.data(), nullptr, nullptr, 0);
+            if (result == nullptr) throw connectionError();
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+                PQclear(result);
+                abandonCopy(status);
+                while (PGresult* rest = PQgetResult(conn_)) PQclear(rest);
+                throw DBError{"0A000", std::string(status == PGRES_COPY_IN ? kCopyInRefusal : kCopyOutRefusal)};
+            }
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                DBError error = resultError(result);
+                PQclear(result);
+                throw error;
+            }
+            std::int64_t matched = 0;
+            const char* tuples = PQcmdTuples(result);
+            const std::size_t length = std::strlen(tuples);
+            if (std::from_chars(tuples, tuples + length, matched).ptr != tuples + length) matched = 0;
+            if (statement.expectOne && matched != 1) {
+                PQclear(result);
+                throw RowCountChanged::gridRow(statement.label, matched);
+            }
+            Rows rows;
+            appendRows(result, rows, PQntuples(result));
+            PQclear(result);
+            answer.push_back(std::move(rows));
+        }
+        command(commit ? "COMMIT" : "ROLLBACK");
+    } catch (...) {
+        reset();
+        throw;
+    }
+    if (!isIdle()) commandIgnoringErrors("ROLLBACK");
+    commandIgnoringErrors("DISCARD ALL");
+    return answer;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,58 @@
+#include "TolvanDaemon/git/RepoStore.h"
+
+#include <algorithm>
+
+#include "TolvanCore/text/UnicodeCompare.h"
+#include "TolvanDaemon/box/DaemonError.h"
+
+namespace tolvan {
+
+RepoStore::RepoStore(const std::filesystem::path& dataDir)
+    : file_(dataDir, "repos.json"), repos_(file_.load()) {}
+
+std::vector<GitRepo> RepoStore::all() const {
+    std::vector<GitRepo> out;
+    {
+        std::scoped_lock lock(mutex_);
+        out.reserve(repos_.size());
+        for (const auto& [id, repo] : repos_) out.push_back(repo);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const GitRepo& a, const GitRepo& b) { return localizedStandardCompare(a.name, b.name) < 0; });
+    return out;
+}
+
+GitRepo RepoStore::repo(const std::string& id) const {
+    std::scoped_lock lock(mutex_);
+    const auto it = repos_.find(id);
+    if (it == repos_.end()) throw DaemonError::notFound("no repo " + id);
+    return it->second;
+}
+
+void RepoStore::save(const GitRepo& repo) {
+    // Writers take turns so changes reach the file in the order they were
+    // made; readers only wait for the map update.
+    std::scoped_lock writing(writeMutex_);
+    std::map<std::string, GitRepo> snapshot;
+    {
+        std::scoped_lock lock(mutex_);
+        repos_[repo.id] = repo;
+        snapshot = repos_;
+    }
+    file_.save(snapshot);
+}
+
+void RepoStore::remove(const std::string& id) {
+    std::scoped_lock writing(writeMutex_);
+    std::map<std::string, GitRepo> snapshot;
+    {
+        std::scoped_lock lock(mutex_);
+        const auto it = repos_.find(id);
+        if (it == repos_.end()) throw DaemonError::notFound("no repo " + id);
+        repos_.erase(it);
+        snapshot = repos_;
+    }
+    file_.save(snapshot);
+}
+
+}  // namespace tolvan

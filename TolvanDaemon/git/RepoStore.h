@@ -1,0 +1,53 @@
+#pragma once
+// The Git repositories registered with the box, one GitRepo per id, kept in
+// memory and written whole to "repos.json" of the data folder after every
+// change. It checks nothing about the records it is given: the Git service
+// validates a record before saving it. Thread-safe: changes take turns, each
+// (its file write included) finishing before the next starts, so every write
+// reflects all earlier changes; reads never wait for a file write.
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanDaemon/workspace/JSONListFile.h"
+
+namespace tolvan {
+
+class RepoStore {
+public:
+    // Creates the data folder when missing and loads "repos.json" (none:
+    // empty). Throws the folder's, the read's or the decoding's error; the
+    // file is left untouched then.
+    explicit RepoStore(const std::filesystem::path& dataDir);
+    RepoStore(const RepoStore&) = delete;
+    RepoStore& operator=(const RepoStore&) = delete;
+
+    // Every record, by name in the order a file browser uses.
+    std::vector<GitRepo> all() const;
+
+    // notFound "no repo <id>".
+    GitRepo repo(const std::string& id) const;
+
+    // Stores the record under its id, replacing any with that id, then
+    // writes the file. On a write failure the change stays in memory (and
+    // reaches the file with the next write) and the error is thrown.
+    void save(const GitRepo& repo);
+
+    // notFound "no repo <id>" (nothing written), or the write's error.
+    void remove(const std::string& id);
+
+    const std::filesystem::path& file() const { return file_.file(); }
+
+private:
+    JSONListFile<GitRepo> file_;
+    std::mutex writeMutex_;  // held across a change and its file write
+    mutable std::mutex mutex_;
+    // guarded by mutex_
+    std::map<std::string, GitRepo> repos_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,45 @@
+#include "TolvanCore/devices/DeviceKey.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan {
+namespace {
+
+TEST(DeviceKey, IssuedKeysNameTheirDevice) {
+    const std::string id = "0123456789abcdef";
+    const std::string key = DeviceKey::make(id);
+    EXPECT_EQ(key.size(), 85u);
+    EXPECT_TRUE(key.starts_with(DeviceKey::prefix));
+    EXPECT_EQ(DeviceKey::deviceID(key), id);
+    EXPECT_EQ(key.substr(4 + 16 + 1).find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(key, DeviceKey::make(id));  // 256 fresh random bits each time
+}
+
+TEST(DeviceKey, ReadsTheIdOnlyFromKeyShapedText) {
+    const std::string tail32(32, 'x');
+    const std::string prefix(DeviceKey::prefix);
+    const struct {
+        std::string key;
+        std::optional<std::string> id;
+    } cases[] = {
+        {prefix + "abc_" + tail32, "abc"},                       // 32 characters suffice
+        {prefix + "abc_" + std::string(31, 'x'), std::nullopt},
+        {prefix + "abc_" + std::string(20, '_') + "123456789012", "abc"},  // further "_" count
+        {prefix + "ÄbcΩ٣_" + tail32, "ÄbcΩ٣"},                   // letters and numbers of any script
+        {prefix + "_" + tail32, std::nullopt},                   // empty id
+        {prefix + "ab-c_" + tail32, std::nullopt},
+        {prefix + "ab.c_" + tail32, std::nullopt},
+        {prefix + "abc" + tail32, std::nullopt},                 // no "_" after the id
+        {"xyz_abc_" + tail32, std::nullopt},                     // wrong prefix
+        {"abc_" + tail32, std::nullopt},
+        {"", std::nullopt},
+        {prefix, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(DeviceKey::deviceID(c.key), c.id);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,59 @@
+#include "TolvanDaemon/box/DaemonError.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan {
+namespace {
+
+TEST(DaemonError, MapsEveryCaseToCodeAndStatus) {
+    const struct {
+        DaemonError error;
+        const char* code;
+        int status;
+    } cases[] = {
+        {DaemonError::notFound("x"), "not_found", 404},
+        {DaemonError::invalid("x"), "invalid", 400},
+        {DaemonError::conflict("x"), "conflict", 409},
+        {DaemonError::leavesCommits(3, "x"), "leaves_commits", 409},
+        {DaemonError::tooLarge("x"), "too_large", 413},
+        {DaemonError::unauthorized("x"), "unauthorized", 401},
+        {DaemonError::forbidden("x"), "forbidden", 403},
+        {DaemonError::busy("x", 1), "busy", 429},
+        {DaemonError::database({"25006", "read only"}), "db_error", 403},
+        {DaemonError::database({"57014", "cancelled"}), "db_error", 408},
+        {DaemonError::database({"28P01", "auth"}), "db_error", 502},
+        {DaemonError::database({"42P01", "no table"}), "db_error", 400},
+        {DaemonError::database({std::nullopt, "down"}), "db_unavailable", 502},
+        {DaemonError::countChanged("x"), "count_changed", 409},
+        {DaemonError::needs("needs_password", "x"), "needs_password", 409},
+        {DaemonError::internal("x"), "internal", 500},
+        {DaemonError::access("device_removed", "x"), "device_removed", 401},
+        {DaemonError::gitMissing(), "git_missing", 503},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(c.error.apiError().code, c.code);
+        EXPECT_EQ(c.error.status().code, c.status);
+    }
+}
+
+TEST(DaemonError, CarriesPayloadIntoTheApiError) {
+    EXPECT_EQ(DaemonError::leavesCommits(3, "x").apiError().detail, "3");
+    const DBError db{"25006", "read only", "d", "h", 7};
+    const APIError api = DaemonError::database(db).apiError();
+    EXPECT_EQ(api.message, "read only");
+    EXPECT_EQ(api.sqlstate, "25006");
+    EXPECT_EQ(api.detail, "d");
+    EXPECT_EQ(api.hint, "h");
+    EXPECT_EQ(api.position, 7);
+    EXPECT_FALSE(DaemonError::busy("x", 1).apiError().detail.has_value());
+}
+
+TEST(DaemonError, WrapsForeignErrors) {
+    EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(DaemonError::notFound("a"))), DaemonError::notFound("a"));
+    EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(DBError{"1", "m"})).code(), ErrorCode::Database);
+    EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(std::runtime_error("boom"))), DaemonError::internal("boom"));
+}
+
+}  // namespace
+}  // namespace tolvan

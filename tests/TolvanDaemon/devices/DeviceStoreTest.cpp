@@ -1,0 +1,433 @@
+#include "TolvanDaemon/devices/DeviceStore.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/devices/DeviceKey.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceConnection.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kStart = 1'700'000'000'000;
+
+Timestamp at(std::int64_t offsetMillis) { return Timestamp{kStart + offsetMillis}; }
+
+// A connection whose closing the test finishes by hand, as the server
+// finishes it later on its own thread.
+class FakeConnection final : public DeviceConnection {
+public:
+    void close() override {
+        std::scoped_lock lock(mutex_);
+        ++closeRequests_;
+    }
+    void onClose(std::function<void()> closed) override {
+        std::unique_lock lock(mutex_);
+        if (closed_) {
+            lock.unlock();
+            closed();
+            return;
+        }
+        callbacks_.push_back(std::move(closed));
+    }
+    void finishClose() {
+        std::vector<std::function<void()>> callbacks;
+        {
+            std::scoped_lock lock(mutex_);
+            closed_ = true;
+            callbacks.swap(callbacks_);
+        }
+        for (auto& callback : callbacks) callback();
+    }
+    int closeRequests() const {
+        std::scoped_lock lock(mutex_);
+        return closeRequests_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    int closeRequests_ = 0;
+    bool closed_ = false;
+    std::vector<std::function<void()>> callbacks_;
+};
+
+struct Seeded {
+    std::string id;
+    std::string key;
+};
+
+DeviceStore::StoredDevice stored(const Seeded& s, std::string name, std::int64_t pairedAt) {
+    return DeviceStore::StoredDevice{.id = s.id, .name = std::move(name), .kind = DeviceKind::Ipad,
+                                     .keyHash = DeviceStore::keyHash(s.key), .pairedAt = at(pairedAt)};
+}
+
+Seeded seed(std::string id) {
+    std::string key = DeviceKey::make(id);
+    return Seeded{std::move(id), std::move(key)};
+}
+
+void writeContent(const fs::path& folder, const DeviceStore::FileContent& content) {
+    ensureDirectory(folder);
+    writeFileAtomically(folder / "devices.json", encodeJson(content, true));
+}
+
+DeviceStore::FileContent readContent(const fs::path& folder) {
+    return decodeJson<DeviceStore::FileContent>(*readFileIfExists(folder / "devices.json"));
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_mode & 07777;
+}
+
+class DeviceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        content.devices = {stored(ipad, "iPad", 10), stored(phone, "Phone", 5)};
+        content.removed = {DeviceStore::RemovedDevice{.id = gone.id, .name = "Old laptop", .removedAt = at(-50),
+                                                      .keyHash = DeviceStore::keyHash(gone.key)}};
+        writeContent(dir.path(), content);
+        store = DeviceStore::open(dir.path(), "studio");
+        store->observe([this] { ++notified; });
+    }
+
+    TempDir dir;
+    Seeded ipad = seed("00000000000000a1");
+    Seeded phone = seed("00000000000000b2");
+    Seeded gone = seed("00000000000000c3");
+    DeviceStore::FileContent content;
+    std::shared_ptr<DeviceStore> store;
+    int notified = 0;
+};
+
+TEST(DeviceStoreOpen, MissingFileGivesAnEmptyStoreAndNoFileUntilTheFirstWrite) {
+    TempDir dir;
+    const fs::path folder = dir / "a" / "b" / "box";
+    const auto store = DeviceStore::open(folder, "studio");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(store->devices().empty());
+    EXPECT_FALSE(fs::exists(folder / "devices.json"));
+    EXPECT_EQ(store->boxName(), "studio");
+    store->save();
+    EXPECT_EQ(readContent(folder), DeviceStore::FileContent{});
+    EXPECT_EQ(modeOf(folder / "devices.json"), 0600u);
+}
+
+TEST(DeviceStoreOpen, LoadsEntriesWithoutLastSeenOrLastAddressAsAbsent) {
+    TempDir dir;
+    std::ofstream(dir / "devices.json") << R"({"devices":[{"id":"d1","keyHash":"00","kind":"watch","name":"W",)"
+                                           R"("pairedAt":"2025-01-02T03:04:05.006Z","extra":1}],"removed":[]})";
+    const auto store = DeviceStore::open(dir.path(), "studio");
+    const auto devices = store->devices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].kind, DeviceKind::Other);
+    EXPECT_FALSE(devices[0].lastSeen);
+    EXPECT_FALSE(devices[0].lastAddress);
+    EXPECT_FALSE(devices[0].online);
+}
+
+TEST(DeviceStoreOpen, MovesAnUndecodableFileAsideAndStartsEmpty) {
+    const char* broken[] = {
+        R"({"devices":[]})",  // "removed" is required
+        R"({"devices":[{"id":"d1"}],"removed":[]})",
+        "{\"devices\":[",
+        "\xff\xfe not json",
+    };
+    for (const char* text : broken) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        const fs::path file = dir / "devices.json";
+        std::ofstream(dir / "devices.json.corrupt") << "an earlier casualty";
+        std::ofstream(file) << text;
+
+        ::testing::internal::CaptureStderr();
+        const auto store = DeviceStore::open(dir.path(), "studio");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_TRUE(store->devices().empty());
+        EXPECT_FALSE(fs::exists(file));
+        // Nothing on disk is lost: the earlier file keeps its name, the new one takes the next.
+        EXPECT_EQ(*readFileIfExists(dir / "devices.json.corrupt"), "an earlier casualty");
+        EXPECT_EQ(*readFileIfExists(dir / "devices.json.corrupt-2"), text);
+        EXPECT_TRUE(err.starts_with("tolvand: ")) << err;
+        EXPECT_NE(err.find((dir / "devices.json.corrupt-2").string()), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+
+        store->save();
+        EXPECT_EQ(readContent(dir.path()), DeviceStore::FileContent{});
+    }
+}
+
+TEST(DeviceStoreOpen, MovesAnImplausiblyLargeFileAside) {
+    TempDir dir;
+    std::ofstream(dir / "devices.json") << "{";
+    fs::resize_file(dir / "devices.json", 9u << 20);  // sparse: cheap to make
+    ::testing::internal::CaptureStderr();
+    const auto store = DeviceStore::open(dir.path(), "studio");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store->devices().empty());
+    EXPECT_EQ(fs::file_size(dir / "devices.json.corrupt"), 9u << 20);
+}
+
+TEST(DeviceStoreOpen, AFileThatCannotBeReadStillFails) {
+    TempDir dir;
+    fs::create_directory(dir / "devices.json");
+    EXPECT_THROW(DeviceStore::open(dir.path(), "studio"), std::system_error);
+}
+
+TEST_F(DeviceStoreTest, KeyCheckAcceptsOnlyTheRightKeyOfAPairedDevice) {
+    std::string changed = gone.key;
+    changed.back() = changed.back() == 'a' ? 'b' : 'a';
+    std::string wrongIpad = ipad.key;
+    wrongIpad[30] = wrongIpad[30] == '0' ? '1' : '0';
+    const Seeded stranger = seed("00000000000000d4");
+    const struct {
+        const char* what;
+        std::string key;
+        DeviceStore::Access expected;
+    } cases[] = {
+        {"right key", ipad.key, DeviceStore::AccessDevice{ipad.id, "iPad"}},
+        {"other device", phone.key, DeviceStore::AccessDevice{phone.id, "Phone"}},
+        {"wrong key of a paired device", wrongIpad, DeviceStore::AccessNone{}},
+        {"removed device", gone.key, DeviceStore::AccessRemoved{"Old laptop", at(-50)}},
+        {"removed device, one character changed", changed, DeviceStore::AccessNone{}},
+        {"unknown device", stranger.key, DeviceStore::AccessNone{}},
+        {"empty", "", DeviceStore::AccessNone{}},
+        {"malformed", "Bearer nonsense", DeviceStore::AccessNone{}},
+        // A paired device's id with a removed device's key: the removed list
+        // is not consulted once the id is found.
+        {"paired id, other digest", std::string(DeviceKey::prefix) + ipad.id + "_" + gone.key.substr(21),
+         DeviceStore::AccessNone{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(store->access(c.key, "10.0.0.2", at(0)), c.expected);
+    }
+}
+
+TEST_F(DeviceStoreTest, KeyCheckWritesTheFileAtMostEvery30Seconds) {
+    ASSERT_TRUE(std::holds_alternative<DeviceStore::AccessDevice>(store->access(ipad.key, "10.0.0.2", at(0))));
+    EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));  // the first accepted key writes at once
+    EXPECT_EQ(notified, 1);                                          // never seen before
+
+    store->access(ipad.key, "10.0.0.3", at(10'000));
+    EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));
+    EXPECT_EQ(store->device(ipad.id)->lastSeen, at(10'000));
+    EXPECT_EQ(notified, 1);
+
+    store->access(ipad.key, std::nullopt, at(31'000));
+    const auto written = readContent(dir.path()).devices[0];
+    EXPECT_EQ(written.lastSeen, at(31'000));
+    EXPECT_EQ(written.lastAddress, "10.0.0.3");  // no peer keeps the last address
+    EXPECT_EQ(notified, 1);                     // 21 s since the previous sighting
+
+    store->access(ipad.key, std::nullopt, at(61'001));
+    EXPECT_EQ(notified, 2);
+    // The key itself never reaches the file.
+    EXPECT_EQ(readFileIfExists(dir / "devices.json")->find(ipad.key.substr(21)), std::string::npos);
+}
+
+TEST_F(DeviceStoreTest, ListsDevicesByPairingTimeWithTheirOnlineFlag) {
+    const auto connection = std::make_shared<FakeConnection>();
+    store->trackConnection(connection, ipad.id);
+    store->trackConnection(connection, ipad.id);  // once per connection
+    EXPECT_EQ(notified, 1);
+    const auto devices = store->devices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0].id, phone.id);
+    EXPECT_FALSE(devices[0].online);
+    EXPECT_EQ(devices[1].id, ipad.id);
+    EXPECT_TRUE(devices[1].online);
+    EXPECT_FALSE(store->device("nope"));
+}
+
+TEST_F(DeviceStoreTest, ResolvesIdsFirstThenUniqueNamesIgnoringCase) {
+    const Seeded lower = seed("00000000000000e5");
+    const Seeded tricky = seed("00000000000000f6");
+    content.devices.push_back(stored(lower, "ipad", 20));
+    content.devices.push_back(stored(tricky, ipad.id, 30));  // named like another device's id
+    writeContent(dir.path(), content);
+    store = DeviceStore::open(dir.path(), "studio");
+
+    EXPECT_EQ(store->resolve(ipad.id).id, ipad.id);
+    EXPECT_EQ(store->resolve("PHONE").id, phone.id);
+    try {
+        store->resolve("IPAD");
+        FAIL();
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::Invalid);
+        EXPECT_EQ(e.message(), "2 devices are called IPAD, use the id");
+    }
+    try {
+        store->resolve("Tablet");
+        FAIL();
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::NotFound);
+        EXPECT_EQ(e.message(), "no device Tablet");
+    }
+}
+
+TEST_F(DeviceStoreTest, RenameCleansTheNameAndWritesTheFile) {
+    const struct {
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {"  Kitchen iPad \n", "Kitchen iPad"},
+        {"Kitchen\tiPad", "KitcheniPad"},
+        {"A\u200Bb\u0007c", "Abc"},  // format and control characters go
+        {std::string(70, 'x'), std::string(60, 'x')},
+        {std::string(59, 'x') + "e\u0301\u0301z", std::string(59, 'x') + "e\u0301\u0301"},  // characters, not bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(store->rename(ipad.id, c.typed).name, c.kept);
+        EXPECT_EQ(readContent(dir.path()).devices[0].name, c.kept);
+    }
+    for (const char* empty : {"   ", " \t\u0001\u200E \n", ""}) {
+        SCOPED_TRACE(empty);
+        try {
+            store->rename(ipad.id, empty);
+            FAIL();
+        } catch (const DaemonError& e) {
+            EXPECT_EQ(e.message(), "a device needs a name");
+        }
+    }
+    try {
+        store->rename("nope", "x");
+        FAIL();
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::NotFound);
+        EXPECT_EQ(e.message(), "no device nope");
+    }
+}
+
+TEST_F(DeviceStoreTest, DisconnectClosesEveryConnectionAndTheKeyStaysValid) {
+    const auto a = std::make_shared<FakeConnection>();
+    const auto b = std::make_shared<FakeConnection>();
+    store->trackConnection(a, ipad.id);
+    store->trackConnection(b, ipad.id);
+    store->disconnect(ipad.id);
+    EXPECT_EQ(a->closeRequests(), 1);
+    EXPECT_EQ(b->closeRequests(), 1);
+    EXPECT_TRUE(store->device(ipad.id)->online);  // until the connections report their closing
+    a->finishClose();
+    EXPECT_TRUE(store->device(ipad.id)->online);
+    b->finishClose();
+    EXPECT_FALSE(store->device(ipad.id)->online);
+    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0)), (DeviceStore::Access{DeviceStore::AccessDevice{ipad.id, "iPad"}}));
+    EXPECT_THROW(store->disconnect("nope"), DaemonError);
+}
+
+TEST_F(DeviceStoreTest, RemoveRevokesTheKeyAndSparesOnlyTheGivenConnection) {
+    const auto own = std::make_shared<FakeConnection>();
+    const auto other = std::make_shared<FakeConnection>();
+    store->trackConnection(own, ipad.id);
+    store->trackConnection(other, ipad.id);
+    store->remove(ipad.id, at(5'000), own);
+    EXPECT_EQ(own->closeRequests(), 0);
+    EXPECT_EQ(other->closeRequests(), 1);
+    EXPECT_FALSE(store->device(ipad.id));
+    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(6'000)),
+              (DeviceStore::Access{DeviceStore::AccessRemoved{"iPad", at(5'000)}}));
+    const auto written = readContent(dir.path());
+    ASSERT_EQ(written.removed.size(), 2u);
+    EXPECT_EQ(written.removed.back().id, ipad.id);
+    EXPECT_EQ(written.removed.back().keyHash, DeviceStore::keyHash(ipad.key));
+    EXPECT_THROW(store->remove(ipad.id, at(7'000)), DaemonError);
+}
+
+TEST_F(DeviceStoreTest, RemovedListKeepsTheNewest100) {
+    content.removed.clear();
+    for (int i = 0; i < 100; ++i)
+        content.removed.push_back({.id = "r" + std::to_string(i), .name = "n", .removedAt = at(i), .keyHash = "00"});
+    writeContent(dir.path(), content);
+    store = DeviceStore::open(dir.path(), "studio");
+    store->remove(phone.id, at(1'000));
+    const auto written = readContent(dir.path());
+    ASSERT_EQ(written.removed.size(), 100u);
+    EXPECT_EQ(written.removed.front().id, "r1");
+    EXPECT_EQ(written.removed.back().id, phone.id);
+}
+
+TEST_F(DeviceStoreTest, TheFileIsPrivateAfterEveryWrite) {
+    ::chmod((dir / "devices.json").c_str(), 0644);
+    const mode_t old = ::umask(0);
+    store->rename(ipad.id, "Tablet");
+    ::umask(old);
+    EXPECT_EQ(modeOf(dir / "devices.json"), 0600u);
+}
+
+TEST_F(DeviceStoreTest, AConnectionClosingAfterTheStoreWentIsHarmless) {
+    const auto connection = std::make_shared<FakeConnection>();
+    store->trackConnection(connection, ipad.id);
+    store.reset();
+    connection->finishClose();
+    // A connection already closed at registration is dropped at once.
+    const auto again = DeviceStore::open(dir.path(), "studio");
+    again->trackConnection(connection, ipad.id);
+    EXPECT_FALSE(again->device(ipad.id)->online);
+}
+
+TEST_F(DeviceStoreTest, ObserversMayCallBackIntoTheStore) {
+    std::size_t seen = 0;
+    store->observe([&] { seen = store->devices().size(); });
+    store->rename(phone.id, "Phone 2");
+    EXPECT_EQ(seen, 2u);
+}
+
+TEST_F(DeviceStoreTest, AFailedWriteIsReportedAndTheChangeStaysInMemory) {
+    // A non-empty folder where the file should be makes the replacing rename fail.
+    fs::remove(dir / "devices.json");
+    fs::create_directories(dir / "devices.json" / "blocker");
+    EXPECT_THROW(store->rename(ipad.id, "Tablet"), std::system_error);
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(store->device(ipad.id)->name, "Tablet");
+
+    EXPECT_THROW(store->remove(phone.id, at(0)), std::system_error);
+    EXPECT_FALSE(store->device(phone.id));
+    // The key check and shutdown ignore their write failures.
+    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0)),
+              (DeviceStore::Access{DeviceStore::AccessDevice{ipad.id, "Tablet"}}));
+    EXPECT_NO_THROW(store->save());
+
+    fs::remove_all(dir / "devices.json");
+    store->save();
+    EXPECT_EQ(readContent(dir.path()).devices.size(), 1u);
+}
+
+TEST_F(DeviceStoreTest, ConcurrentKeyChecksAndConnectionsKeepTheStateWhole) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                const Seeded& who = (i + t) % 2 ? ipad : phone;
+                store->access(who.key, "10.0.0." + std::to_string(t), at(i * 40'000));
+                const auto connection = std::make_shared<FakeConnection>();
+                store->trackConnection(connection, who.id);
+                store->devices();
+                connection->finishClose();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const auto& d : store->devices()) EXPECT_FALSE(d.online) << d.id;
+    EXPECT_EQ(readContent(dir.path()).devices.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,415 @@
+#include "TolvanDaemon/devices/PairingService.h"
+
+#include <cctype>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/devices/DeviceKey.h"
+#include "TolvanCore/devices/PairingCode.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceConnection.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeClock;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+constexpr const char* kNoMatch =
+    "no pairing with this code: it was used, it expired or it is mistyped. make a new one on the box";
+constexpr const char* kBlocked = "too many wrong codes from this address: try again in a few minutes";
+constexpr const char* kNotAllowed = "the box did not allow this device";
+constexpr const char* kNotInTime = "the box did not confirm this device in time";
+
+const Pairing::State kWaiting = Pairing::Waiting{};
+
+class CountingConnection final : public DeviceConnection {
+public:
+    void close() override { ++closes; }
+    void onClose(std::function<void()>) override {}
+    std::atomic<int> closes = 0;
+};
+
+struct Refusal {
+    std::string code;
+    std::string message;
+};
+
+// The access refusal a call ends with, or none when it returned.
+template <class Call>
+std::optional<Refusal> refusalOf(Call&& call) {
+    try {
+        call();
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::Access) << e.message();
+        return Refusal{e.customCode(), e.message()};
+    }
+    return std::nullopt;
+}
+
+void expectRefusal(const std::optional<Refusal>& got, std::string_view code, std::string_view message) {
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->code, code);
+    EXPECT_EQ(got->message, message);
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+class PairingServiceTest : public ::testing::Test {
+protected:
+    PairRedeem request(std::string code, DeviceKind kind = DeviceKind::Ipad,
+                       std::optional<std::string> replaces = std::nullopt) {
+        return PairRedeem{std::move(code), "Anna's iPad", kind, std::move(replaces)};
+    }
+
+    // A redeem that matches parks until the decision. With the clock already
+    // past its 60 seconds it settles at once, so a match shows as "did not
+    // confirm in time" and a miss as "pairing_invalid", without waiting.
+    std::optional<Refusal> redeemWithoutWaiting(const PairRedeem& r, const std::string& peer, Timestamp now) {
+        clock.set(Timestamp{now.millisSinceEpoch + 61'000});
+        auto refusal = refusalOf([&] { service->redeem(r, peer, now); });
+        clock.set(now);
+        return refusal;
+    }
+
+    // Starts a redeem on its own thread and returns once it holds the pairing.
+    std::future<PairGranted> startRedeem(const PairRedeem& r, const std::string& pairingID,
+                                         const std::string& peer = "10.0.0.7") {
+        const Timestamp now = clock.now();
+        auto held = std::async(std::launch::async, [this, r, peer, now] { return service->redeem(r, peer, now); });
+        const auto seen = service->pollPairing(pairingID, kWaiting, 30s, now);
+        EXPECT_TRUE(seen && std::holds_alternative<Pairing::Redeemed>(seen->state));
+        return held;
+    }
+
+    TempDir dir;
+    FakeClock clock;
+    std::shared_ptr<DeviceStore> devices = DeviceStore::open(dir.path(), "studio");
+    std::unique_ptr<PairingService> service = std::make_unique<PairingService>(devices, clock);
+};
+
+TEST_F(PairingServiceTest, NewPairingHasFreshCredentialsAndACleanedHint) {
+    const struct {
+        std::optional<std::string> hint;
+        std::optional<std::string> kept;
+    } cases[] = {
+        {std::nullopt, std::nullopt},
+        {"   ", std::nullopt},
+        {" Anna ", "Anna"},
+        {std::string(80, 'x'), std::string(60, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint.value_or("(none)"));
+        const Pairing p = service->newPairing(c.hint, false, clock.now());
+        EXPECT_EQ(p.nameHint, c.kept);
+        EXPECT_EQ(p.id.size(), 16u);
+        EXPECT_EQ(p.secret.size(), 64u);
+        EXPECT_TRUE(PairingCode::isValid(p.code));
+        EXPECT_EQ(p.expiresAt.millisSinceEpoch, clock.now().millisSinceEpoch + 600'000);
+        EXPECT_EQ(p.state, kWaiting);
+        EXPECT_EQ(service->pairing(p.id, clock.now()), p);
+    }
+    const auto all = service->pairings(clock.now());
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_NE(all[0].code, all[1].code);
+    EXPECT_NE(all[0].secret, all[1].secret);
+}
+
+TEST_F(PairingServiceTest, TypedCodesMatchNormalizedAndSecretsOnlyExactly) {
+    const struct {
+        const char* name;
+        std::function<std::string(const Pairing&)> presented;
+        bool matches;
+    } cases[] = {
+        {"code", [](const Pairing& p) { return p.code; }, true},
+        {"lower case with separators",
+         [](const Pairing& p) { return lower(p.code.substr(0, 4)) + "-" + lower(p.code.substr(4)) + " "; }, true},
+        {"display form", [](const Pairing& p) { return p.displayCode(); }, true},
+        {"secret", [](const Pairing& p) { return p.secret; }, true},
+        {"secret upper case",
+         [](const Pairing& p) {
+             std::string s = p.secret;
+             for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+             return s;
+         },
+         false},
+        {"seven characters", [](const Pairing& p) { return p.code.substr(0, 7); }, false},
+        {"another code", [](const Pairing& p) { return p.code == "00000000" ? "11111111" : "00000000"; }, false},
+        {"empty", [](const Pairing&) { return std::string(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service = std::make_unique<PairingService>(devices, clock);
+        const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+        const auto refusal = redeemWithoutWaiting(request(c.presented(p)), "10.0.0.7", clock.now());
+        if (c.matches) {
+            expectRefusal(refusal, "pairing_denied", kNotInTime);
+            EXPECT_EQ(service->pairing(p.id, clock.now())->state, Pairing::State{Pairing::Denied{}});
+        } else {
+            expectRefusal(refusal, "pairing_invalid", kNoMatch);
+            EXPECT_EQ(service->pairing(p.id, clock.now())->state, kWaiting);
+        }
+    }
+}
+
+TEST_F(PairingServiceTest, FiveWrongCodesBlockAnAddressForTenMinutes) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    const Timestamp t0 = clock.now();
+    for (int i = 0; i < 5; ++i)
+        expectRefusal(redeemWithoutWaiting(request("WRONG-000"), "10.0.0.9", t0), "pairing_invalid", kNoMatch);
+    // Even the right code is refused from that address; another one gets in.
+    expectRefusal(redeemWithoutWaiting(request(p.code), "10.0.0.9", t0), "pairing_invalid", kBlocked);
+    EXPECT_EQ(service->pairing(p.id, t0)->state, kWaiting);
+
+    // After the block the address is judged anew and its count starts again.
+    const Timestamp later{t0.millisSinceEpoch + 600'000};
+    clock.set(later);
+    const Pairing q = service->newPairing(std::nullopt, false, later);
+    for (int i = 0; i < 4; ++i)
+        expectRefusal(redeemWithoutWaiting(request("WRONG-000"), "10.0.0.9", later), "pairing_invalid", kNoMatch);
+    expectRefusal(redeemWithoutWaiting(request(q.code), "10.0.0.9", later), "pairing_denied", kNotInTime);
+}
+
+TEST_F(PairingServiceTest, AMissWhileNothingWaitsIsNotCountedAndForgetsUnblockedCounts) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    for (int i = 0; i < 4; ++i)
+        expectRefusal(redeemWithoutWaiting(request("WRONG-000"), "10.0.0.9", clock.now()), "pairing_invalid", kNoMatch);
+    service->cancel(p.id, clock.now());
+    expectRefusal(redeemWithoutWaiting(request("WRONG-000"), "10.0.0.9", clock.now()), "pairing_invalid", kNoMatch);
+
+    const Pairing q = service->newPairing(std::nullopt, false, clock.now());
+    for (int i = 0; i < 4; ++i)
+        expectRefusal(redeemWithoutWaiting(request("WRONG-000"), "10.0.0.9", clock.now()), "pairing_invalid", kNoMatch);
+    expectRefusal(redeemWithoutWaiting(request(q.code), "10.0.0.9", clock.now()), "pairing_denied", kNotInTime);
+}
+
+TEST_F(PairingServiceTest, TheHundredthWrongCodeInAllExpiresEveryWaitingPairing) {
+    const Pairing held = service->newPairing(std::nullopt, false, clock.now());
+    auto redeem = startRedeem(request(held.code), held.id);
+    const Pairing waiting = service->newPairing(std::nullopt, false, clock.now());
+
+    const auto miss = [&](int i) {
+        expectRefusal(refusalOf([&] { service->redeem(request("WRONG-000"), "10.1." + std::to_string(i), clock.now()); }),
+                      "pairing_invalid", kNoMatch);
+    };
+    for (int i = 0; i < 99; ++i) miss(i);
+    EXPECT_EQ(service->pairing(waiting.id, clock.now())->state, kWaiting);
+    miss(99);
+    EXPECT_EQ(service->pairing(waiting.id, clock.now())->state, Pairing::State{Pairing::Expired{}});
+    EXPECT_TRUE(std::holds_alternative<Pairing::Redeemed>(service->pairing(held.id, clock.now())->state));
+    // Expired means the code no longer works.
+    expectRefusal(redeemWithoutWaiting(request(waiting.code), "10.2.0.1", clock.now()), "pairing_invalid", kNoMatch);
+
+    // The count in all started again.
+    const Pairing next = service->newPairing(std::nullopt, false, clock.now());
+    for (int i = 100; i < 198; ++i) miss(i);
+    EXPECT_EQ(service->pairing(next.id, clock.now())->state, kWaiting);
+
+    service->deny(held.id, clock.now());
+    expectRefusal(refusalOf([&] { redeem.get(); }), "pairing_denied", kNotAllowed);
+}
+
+TEST_F(PairingServiceTest, ASecondDeviceWithARedeemedCodeFindsNoPairing) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    auto first = startRedeem(request(p.code), p.id);
+    expectRefusal(refusalOf([&] { service->redeem(request(p.code), "10.0.0.8", clock.now()); }), "pairing_invalid",
+                  kNoMatch);
+    service->cancel(p.id, clock.now());
+    expectRefusal(refusalOf([&] { first.get(); }), "pairing_denied", kNotAllowed);
+}
+
+TEST_F(PairingServiceTest, ApprovalAnswersTheHeldRedeemWithAKeyTheStoreAccepts) {
+    const Pairing p = service->newPairing("Anna", false, clock.now());
+    auto redeem = startRedeem(PairRedeem{p.secret, "  ", DeviceKind::Iphone, std::nullopt}, p.id, "::ffff:10.0.0.7");
+
+    const PairedDevice device = service->approve(p.id, clock.now());
+    const PairGranted grant = redeem.get();
+    EXPECT_EQ(grant.deviceID, device.id);
+    EXPECT_EQ(grant.name, "iPhone");  // an empty proposal is named after the kind
+    EXPECT_EQ(grant.boxName, "studio");
+    EXPECT_EQ(DeviceKey::deviceID(grant.key), device.id);
+    EXPECT_EQ(device, (PairedDevice{device.id, "iPhone", DeviceKind::Iphone, clock.now(), std::nullopt,
+                                    "::ffff:10.0.0.7", false}));
+    EXPECT_EQ(devices->access(grant.key, std::nullopt, clock.now()),
+              (DeviceStore::Access{DeviceStore::AccessDevice{device.id, "iPhone"}}));
+    EXPECT_EQ(service->pairing(p.id, clock.now())->state,
+              (Pairing::State{Pairing::Approved{device.id, "iPhone"}}));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto error = [&]() -> std::optional<DaemonError> {
+            try {
+                service->approve(p.id, clock.now());
+            } catch (const DaemonError& e) {
+                return e;
+            }
+            return std::nullopt;
+        }();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(*error, DaemonError::invalid("no device waits for this pairing"));
+    }
+    EXPECT_EQ(devices->devices().size(), 1u);
+}
+
+TEST_F(PairingServiceTest, OnlyARedeemedPairingCanBeApproved) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    for (const std::string& id : {p.id, std::string("0123456789abcdef")}) {
+        SCOPED_TRACE(id);
+        try {
+            service->approve(id, clock.now());
+            ADD_FAILURE() << "approved";
+        } catch (const DaemonError& e) {
+            EXPECT_EQ(e, DaemonError::invalid("no device waits for this pairing"));
+        }
+    }
+    EXPECT_TRUE(devices->devices().empty());
+}
+
+TEST_F(PairingServiceTest, DenyingOrCancellingEndsTheHeldRedeem) {
+    const struct {
+        const char* name;
+        void (PairingService::*settle)(const std::string&, Timestamp);
+        Pairing::State state;
+    } cases[] = {
+        {"deny", &PairingService::deny, Pairing::Denied{}},
+        {"cancel", &PairingService::cancel, Pairing::Expired{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+        auto redeem = startRedeem(request(p.code), p.id);
+        (service.get()->*c.settle)(p.id, clock.now());
+        expectRefusal(refusalOf([&] { redeem.get(); }), "pairing_denied", kNotAllowed);
+        EXPECT_EQ(service->pairing(p.id, clock.now())->state, c.state);
+        // Settled pairings stay settled.
+        service->deny(p.id, clock.now());
+        service->cancel(p.id, clock.now());
+        EXPECT_EQ(service->pairing(p.id, clock.now())->state, c.state);
+    }
+    EXPECT_TRUE(devices->devices().empty());
+}
+
+TEST_F(PairingServiceTest, AStoppedRedeemCountsAsNoDecision) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    std::stop_source stop;
+    const Timestamp now = clock.now();
+    auto redeem = std::async(std::launch::async, [&] { return service->redeem(request(p.code), "10.0.0.7", now, stop.get_token()); });
+    ASSERT_TRUE(std::holds_alternative<Pairing::Redeemed>(service->pollPairing(p.id, kWaiting, 30s, now)->state));
+    stop.request_stop();
+    expectRefusal(refusalOf([&] { redeem.get(); }), "pairing_denied", kNotInTime);
+    EXPECT_EQ(service->pairing(p.id, clock.now())->state, Pairing::State{Pairing::Denied{}});
+}
+
+TEST_F(PairingServiceTest, ReplacesRevokesOnlyAPairedDeviceOfTheSameKind) {
+    // The device pairing again as itself keeps its kind; anything else named
+    // in `replaces` stays paired.
+    const struct {
+        const char* name;
+        DeviceKind newKind;
+        bool namesUnknown;
+        bool revoked;
+    } cases[] = {
+        {"same kind", DeviceKind::Ipad, false, true},
+        {"other kind", DeviceKind::Linux, false, false},
+        {"unknown id", DeviceKind::Ipad, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        devices = DeviceStore::open(folder.path(), "studio");
+        service = std::make_unique<PairingService>(devices, clock);
+
+        const Pairing first = service->newPairing(std::nullopt, false, clock.now());
+        auto firstRedeem = startRedeem(request(first.code, DeviceKind::Ipad), first.id);
+        const PairedDevice old = service->approve(first.id, clock.now());
+        const PairGranted oldGrant = firstRedeem.get();
+        auto connection = std::make_shared<CountingConnection>();
+        devices->trackConnection(connection, old.id);
+
+        const std::string replaces = c.namesUnknown ? "00000000000000ff" : old.id;
+        const Pairing second = service->newPairing(std::nullopt, false, clock.now());
+        auto secondRedeem = startRedeem(request(second.code, c.newKind, replaces), second.id);
+        const PairedDevice fresh = service->approve(second.id, clock.now());
+        EXPECT_NE(fresh.id, old.id);
+        EXPECT_EQ(secondRedeem.get().deviceID, fresh.id);
+
+        const auto access = devices->access(oldGrant.key, std::nullopt, clock.now());
+        EXPECT_EQ(std::holds_alternative<DeviceStore::AccessRemoved>(access), c.revoked);
+        EXPECT_EQ(devices->device(old.id).has_value(), !c.revoked);
+        EXPECT_EQ(connection->closes.load(), c.revoked ? 1 : 0);
+        EXPECT_EQ(devices->devices().size(), c.revoked ? 1u : 2u);
+    }
+}
+
+TEST_F(PairingServiceTest, AFailedWriteLeavesThePairingRedeemedAndNoDeviceBehind) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    auto redeem = startRedeem(request(p.code), p.id);
+    // A non-empty folder where the file should be makes the replacing rename fail.
+    fs::create_directories(dir / "devices.json" / "blocker");
+    EXPECT_THROW(service->approve(p.id, clock.now()), std::system_error);
+    EXPECT_TRUE(std::holds_alternative<Pairing::Redeemed>(service->pairing(p.id, clock.now())->state));
+    EXPECT_TRUE(devices->devices().empty());
+
+    fs::remove_all(dir / "devices.json");
+    const PairedDevice device = service->approve(p.id, clock.now());
+    EXPECT_EQ(redeem.get().deviceID, device.id);
+    EXPECT_EQ(devices->devices().size(), 1u);
+}
+
+TEST_F(PairingServiceTest, LongPollAnswersOnChangeDeadlineOrExpiry) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    const Timestamp t0 = clock.now();
+
+    EXPECT_EQ(service->pollPairing(p.id, std::nullopt, 30s, t0), p);
+    EXPECT_EQ(service->pollPairing(p.id, Pairing::State{Pairing::Denied{}}, 30s, t0), p);
+    EXPECT_EQ(service->pollPairing("0123456789abcdef", kWaiting, 30s, t0), std::nullopt);
+
+    // A wait is capped at 30 seconds: 60 asked, 30 passed, the answer is due.
+    clock.set(Timestamp{t0.millisSinceEpoch + 30'000});
+    EXPECT_EQ(service->pollPairing(p.id, kWaiting, 60s, t0), p);
+
+    // Reaching expiresAt while parked gives expired.
+    clock.set(p.expiresAt);
+    EXPECT_EQ(service->pollPairing(p.id, kWaiting, 30s, clock.now())->state, Pairing::State{Pairing::Expired{}});
+}
+
+TEST_F(PairingServiceTest, SettledPairingsAreKeptForTwoMinutes) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    const Timestamp settled = clock.now();
+    service->cancel(p.id, settled);
+    EXPECT_TRUE(service->pairing(p.id, Timestamp{settled.millisSinceEpoch + 120'000}));
+    EXPECT_FALSE(service->pairing(p.id, Timestamp{settled.millisSinceEpoch + 120'001}));
+    EXPECT_TRUE(service->pairings(clock.now()).empty());
+}
+
+TEST_F(PairingServiceTest, ShutdownEndsAParkedPollAtOnce) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    auto poll = std::async(std::launch::async, [&] { return service->pollPairing(p.id, kWaiting, 30s, clock.now()); });
+    service->shutdown();
+    EXPECT_EQ(poll.get(), p);
+}
+
+TEST_F(PairingServiceTest, ARestartForgetsOpenPairings) {
+    const Pairing p = service->newPairing(std::nullopt, false, clock.now());
+    service = std::make_unique<PairingService>(devices, clock);
+    expectRefusal(redeemWithoutWaiting(request(p.code), "10.0.0.7", clock.now()), "pairing_invalid", kNoMatch);
+}
+
+TEST(PairingServiceDeviceName, FallsBackToTheKindsLabel) {
+    EXPECT_EQ(PairingService::deviceName(" Anna's iPad\n", DeviceKind::Ipad), "Anna's iPad");
+    EXPECT_EQ(PairingService::deviceName("", DeviceKind::Iphone), "iPhone");
+    EXPECT_EQ(PairingService::deviceName("\t\u200b", DeviceKind::Other), "Device");
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,457 @@
+#include "TolvanDaemon/drivers/MySQLSession.h"
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/db/DBTarget.h"
+#include "TolvanCore/query/RowCountChanged.h"
+#include "TolvanDaemon/drivers/MySQLDriver.h"
+#include "TolvanDaemon/drivers/MySQLSchema.h"
+#include "TolvanDaemon/drivers/TableOID.h"
+#include "tests/support/MariaDBServer.h"
+
+namespace tolvan {
+namespace {
+
+using testing::MariaDBServer;
+using namespace std::chrono_literals;
+
+// What one run gave: its columns, rows and statistics, or its error.
+struct Ran {
+    std::vector<QueryResult::Column> columns;
+    std::vector<QueryResult::Row> rows;
+    std::optional<QueryStats> stats;
+    std::optional<DBError> error;
+    std::optional<std::string> countChanged;
+};
+
+Ran drain(QueryEvents events) {
+    Ran ran;
+    try {
+        while (auto event = events.next()) {
+            if (auto* columns = std::get_if<QueryEvent::Columns>(&event->value)) ran.columns = columns->columns;
+            if (auto* rows = event->asRows())
+                for (auto& row : rows->rows) ran.rows.push_back(std::move(row));
+            if (auto* done = std::get_if<QueryEvent::Done>(&event->value)) ran.stats = done->stats;
+        }
+    } catch (const DBError& error) {
+        ran.error = error;
+    } catch (const RowCountChanged& changed) {
+        ran.countChanged = changed.message;
+    }
+    return ran;
+}
+
+const QueryMode kPreview = QueryMode::transaction(false, std::nullopt, 5s);
+QueryMode apply(std::optional<std::int64_t> rows) { return QueryMode::transaction(true, QueryMode::CountCheck{rows}, 5s); }
+
+class MySQLSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto why = MariaDBServer::unavailable()) GTEST_SKIP() << "no MariaDB server: " << *why;
+        server_ = MariaDBServer::shared();
+    }
+
+    MySQLConfig config(const char* user = MariaDBServer::kAppUser,
+                       const char* password = MariaDBServer::kAppPassword) const {
+        MySQLConfig c;
+        c.host = "127.0.0.1";
+        c.port = server_->port();
+        c.database = MariaDBServer::kDatabase;
+        c.user = user;
+        c.password = password;
+        c.sslmode = "disable";
+        return c;
+    }
+
+    std::shared_ptr<MySQLSession> open(SQLDialect dialect = SQLDialect::mariadb) const {
+        return MySQLSession::open(config(), dialect);
+    }
+
+    static Ran run(MySQLSession& session, const std::string& sql, QueryMode mode = QueryMode::autocommit(),
+                   DBSession::Params params = {}, std::optional<std::int64_t> maxRows = std::nullopt,
+                   std::chrono::milliseconds timeout = 30s) {
+        return drain(session.run(sql, std::move(params), maxRows, 100, timeout, std::move(mode), std::nullopt));
+    }
+
+    static void ok(MySQLSession& session, const std::string& sql) {
+        const Ran ran = run(session, sql);
+        ASSERT_FALSE(ran.error) << sql << ": " << ran.error->description();
+    }
+
+    static std::string scalar(MySQLSession& session, const std::string& sql) {
+        const Ran ran = run(session, sql, QueryMode::readOnly());
+        if (ran.error) return "error: " + ran.error->description();
+        if (ran.rows.empty() || ran.rows[0].empty()) return "no row";
+        return ran.rows[0][0].value_or("NULL");
+    }
+
+    MariaDBServer* server_ = nullptr;
+};
+
+TEST_F(MySQLSessionTest, LogsInOrSaysWhyNot) {
+    // A port that takes connections and never answers: the login must give up.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    const int silentPort = ntohs(address.sin_port);
+    // A port nobody listens on.
+    const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in closedAddress = address;
+    closedAddress.sin_port = 0;
+    ::bind(closed, reinterpret_cast<sockaddr*>(&closedAddress), sizeof closedAddress);
+    length = sizeof closedAddress;
+    ::getsockname(closed, reinterpret_cast<sockaddr*>(&closedAddress), &length);
+    const int closedPort = ntohs(closedAddress.sin_port);
+    ::close(closed);
+
+    struct Case {
+        std::string label;
+        std::function<void(MySQLConfig&)> change;
+        std::optional<std::string> sqlstate;
+        std::string messageStart;
+        std::optional<std::string> hint;
+    };
+    const std::vector<Case> cases = {
+        {"good password", [](MySQLConfig&) {}, std::nullopt, "", std::nullopt},
+        {"prefer on a server without tls", [](MySQLConfig& c) { c.sslmode = "prefer"; }, std::nullopt, "",
+         std::nullopt},
+        {"wrong password", [](MySQLConfig& c) { c.password = "wrong"; }, "28000", "Access denied for user 'app'",
+         "a mysql 8 login (caching_sha2_password) needs tls here: set sslmode to prefer or require, or give the login "
+         "mysql_native_password"},
+        {"unknown database", [](MySQLConfig& c) { c.database = "nowhere"; }, "42501", "Access denied", std::nullopt},
+        {"tls required", [](MySQLConfig& c) { c.sslmode = "require"; }, "08004",
+         "the server does not offer tls, and the connection's sslmode is require", std::nullopt},
+        {"nobody listening", [&](MySQLConfig& c) { c.port = closedPort; }, std::nullopt,
+         "could not connect to 127.0.0.1:" + std::to_string(closedPort) + ": ", std::nullopt},
+        {"unknown host", [](MySQLConfig& c) { c.host = "no-such-host.invalid"; }, std::nullopt,
+         "could not resolve no-such-host.invalid", std::nullopt},
+        {"silent server", [&](MySQLConfig& c) { c.port = silentPort; }, std::nullopt,
+         "127.0.0.1:" + std::to_string(silentPort) + " did not finish the login in 10 s", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MySQLConfig cfg = config();
+        c.change(cfg);
+        try {
+            auto session = MySQLSession::open(cfg, SQLDialect::mariadb);
+            EXPECT_TRUE(c.messageStart.empty()) << "logged in";
+            EXPECT_NE(session->threadID(), 0u);
+            EXPECT_EQ(scalar(*session, "select current_user()"), "app@%");
+            session->close();
+        } catch (const DBError& error) {
+            EXPECT_EQ(error.sqlstate, c.sqlstate) << error.message;
+            EXPECT_EQ(error.message.rfind(c.messageStart, 0), 0u) << error.message;
+            EXPECT_FALSE(c.messageStart.empty()) << error.message;
+            EXPECT_EQ(error.hint, c.hint);
+        }
+    }
+    ::close(silent);
+}
+
+TEST_F(MySQLSessionTest, ReadsCellsOfEveryTypeFamilyAsText) {
+    auto session = open();
+    ok(*session, "create table cells (id int primary key, ti tinyint, tu tinyint unsigned, bi bigint unsigned, "
+                 "de decimal(10,3), fl float, db double, dt date, dtm datetime(3), dt0 datetime, ts timestamp null, "
+                 "tm time, yr year, ch char(3), vc varchar(10), tx text, vb varbinary(4), bl blob, bt bit(16), "
+                 "en enum('red','green'), st set('a','b'), js json, gm point)");
+    ok(*session, "insert into cells values (1, -1, 255, 18446744073709551615, -12.5, 0.1, 1e16, '2024-03-07', "
+                 "'2024-01-02 03:04:05.120', '2024-01-02 03:04:05', null, '-838:59:59', 2155, 'ab', 'héllo', "
+                 "'long text', x'00ff', x'', b'100000000', 'green', 'a,b', '{\"k\": 1}', point(1, 2))");
+    const std::vector<std::pair<std::string, QueryResult::Cell>> expected = {
+        {"int", "1"},
+        {"tinyint", "-1"},
+        {"tinyint unsigned", "255"},
+        {"bigint unsigned", "18446744073709551615"},
+        {"decimal", "-12.500"},
+        {"float", "0.1"},
+        {"double", "1e16"},
+        {"date", "2024-03-07"},
+        {"datetime", "2024-01-02 03:04:05.120"},
+        {"datetime", "2024-01-02 03:04:05"},
+        {"timestamp", std::nullopt},
+        {"time", "-838:59:59"},
+        {"year", "2155"},
+        {"char", "ab"},
+        {"varchar", "héllo"},
+        {"text", "long text"},
+        {"varbinary", "\\x00ff"},
+        {"blob", "\\x"},
+        {"bit", "256"},
+        {"enum", "green"},
+        {"set", "a,b"},
+        {"text", "{\"k\": 1}"},
+        {"geometry", std::nullopt},
+    };
+    // The text protocol (no parameters) and prepared statements (with one)
+    // read the same values the same way; doubles are exact in both.
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "text");
+        const Ran ran = prepared ? run(*session, "select * from cells where id = ?", QueryMode::readOnly(), {"1"})
+                                 : run(*session, "select * from cells", QueryMode::readOnly());
+        ASSERT_FALSE(ran.error) << ran.error->description();
+        ASSERT_EQ(ran.rows.size(), 1u);
+        ASSERT_EQ(ran.columns.size(), expected.size());
+        for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+            SCOPED_TRACE(ran.columns[i].name);
+            EXPECT_EQ(ran.columns[i].type, expected[i].first);
+            if (expected[i].first == "double" && prepared)
+                EXPECT_EQ(ran.rows[0][i], "1e+16");
+            else
+                EXPECT_EQ(ran.rows[0][i], expected[i].second);
+        }
+        EXPECT_EQ(ran.columns.back().type, "geometry");
+        ASSERT_TRUE(ran.rows[0].back());
+        EXPECT_EQ(ran.rows[0].back()->rfind("\\x", 0), 0u);
+        EXPECT_EQ(ran.columns[0].sourceTable, tableOID(MariaDBServer::kDatabase, "cells"));
+        EXPECT_EQ(ran.stats->commandTag, "SELECT 1");
+    }
+}
+
+TEST_F(MySQLSessionTest, KeepsReadOnlyRunsAndPreviewsFromWriting) {
+    auto session = open();
+    ok(*session, "create table notes (id int primary key, body varchar(20)) engine=InnoDB");
+    ok(*session, "create table loose (id int) engine=MyISAM");
+    ok(*session, "insert into notes values (1, 'one')");
+
+    struct Case {
+        std::string label;
+        std::string sql;
+        QueryMode mode;
+        std::optional<std::string> sqlstate;  // none: succeeds
+        std::string tag;
+        std::string rowsAfter;  // count(*) of notes afterwards
+    };
+    const std::vector<Case> cases = {
+        {"read-only insert", "insert into notes values (2, 'two')", QueryMode::readOnly(), "25006", "", "1"},
+        {"read-only ddl", "create table other (a int)", QueryMode::readOnly(), "0A000", "", "1"},
+        {"preview insert rolls back", "insert into notes values (2, 'two')", kPreview, std::nullopt, "INSERT 0 1",
+         "1"},
+        {"preview ddl refused", "drop table notes", kPreview, "0A000", "", "1"},
+        {"preview call refused", "call nothing()", kPreview, "0A000", "", "1"},
+        {"preview of a non-transactional table", "insert into loose values (1)", kPreview, "25000", "", "1"},
+        {"apply with the preview's count", "insert into notes values (2, 'two')", apply(1), std::nullopt,
+         "INSERT 0 1", "2"},
+        {"apply with another count", "delete from notes", apply(1), std::nullopt, "", "2"},
+        {"update to the same value counts matched rows", "update notes set body = 'one' where id = 1", kPreview,
+         std::nullopt, "UPDATE 1", "2"},
+        {"autocommit writes", "delete from notes where id = 2", QueryMode::autocommit(), std::nullopt, "DELETE 1",
+         "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Ran ran = run(*session, c.sql, c.mode);
+        if (c.label == "apply with another count") {
+            EXPECT_EQ(ran.countChanged.has_value(), true);
+        } else if (c.sqlstate) {
+            ASSERT_TRUE(ran.error);
+            EXPECT_EQ(ran.error->sqlstate, c.sqlstate) << ran.error->message;
+            EXPECT_FALSE(ran.stats);
+        } else {
+            ASSERT_FALSE(ran.error) << ran.error->description();
+            EXPECT_EQ(ran.stats->commandTag, c.tag);
+        }
+        EXPECT_EQ(scalar(*session, "select count(*) from notes"), c.rowsAfter);
+    }
+    EXPECT_EQ(scalar(*session, "select count(*) from information_schema.tables where table_name = 'other'"), "0");
+}
+
+TEST_F(MySQLSessionTest, SavesGridRowsInOneTransaction) {
+    auto session = open();
+    ok(*session, "create table people (id int primary key, name varchar(20), photo varbinary(8))");
+    ok(*session, "insert into people values (1, 'ann', null), (2, 'bob', null)");
+    const auto update = [](std::string id, std::string name) {
+        WriteStatement s;
+        s.sql = "update people set name = ? where id = ?";
+        s.params = {name, id};
+        s.expectOne = true;
+        s.label = id;
+        return s;
+    };
+    WriteStatement photo;
+    photo.sql = "update people set photo = ? where id = ?";
+    photo.params = {"\\x00ff10", "1"};
+    photo.blobParams = std::vector<std::int64_t>{0};
+    photo.expectOne = true;
+    photo.label = "1";
+
+    // A save whose second row is gone undoes the first.
+    try {
+        session->write({update("1", "anna"), update("9", "x")}, true, 5s, 5s);
+        ADD_FAILURE() << "saved";
+    } catch (const RowCountChanged& changed) {
+        EXPECT_EQ(changed.message, RowCountChanged::gridRow("9", 0).message);
+    }
+    EXPECT_EQ(scalar(*session, "select name from people where id = 1"), "ann");
+    // A preview of a save leaves nothing; an unchanged value still matches one row.
+    session->write({update("1", "ann"), update("2", "bobby")}, false, 5s, 5s);
+    EXPECT_EQ(scalar(*session, "select name from people where id = 2"), "bob");
+    session->write({update("2", "bobby"), photo}, true, 5s, 5s);
+    EXPECT_EQ(scalar(*session, "select name from people where id = 2"), "bobby");
+    EXPECT_EQ(scalar(*session, "select photo from people where id = 1"), "\\x00ff10");
+}
+
+TEST_F(MySQLSessionTest, CancelsByKillAndByTimeLimit) {
+    auto session = open();
+    // Cancel while nothing runs does nothing.
+    session->cancel();
+    EXPECT_EQ(scalar(*session, "select 1"), "1");
+
+    // The first hundred rows fill the server's network buffer and reach
+    // the reader, then the statement sleeps: it is running when cancel()
+    // comes.
+    QueryEvents events = session->run(
+        "select seq, repeat('x', 1000), sleep(if(seq = 100, 60, 0)) from seq_1_to_200", {}, std::nullopt, 10, 120s,
+        QueryMode::autocommit(), std::nullopt);
+    bool sawRows = false;
+    while (!sawRows) {
+        auto event = events.next();
+        ASSERT_TRUE(event);
+        sawRows = event->asRows() != nullptr;
+    }
+    session->cancel();
+    const Ran cancelled = drain(std::move(events));
+    ASSERT_TRUE(cancelled.error);
+    EXPECT_EQ(cancelled.error->sqlstate, "57014");
+    EXPECT_EQ(cancelled.error->message, "canceling statement due to user request");
+
+    const Ran timedOut = run(*session, "select sum(a.seq + b.seq) from seq_1_to_100000 a, seq_1_to_100000 b", QueryMode::readOnly(), {},
+                             std::nullopt, 300ms);
+    ASSERT_TRUE(timedOut.error) << (timedOut.rows.empty() ? "no rows" : timedOut.rows[0][0].value_or("NULL"));
+    EXPECT_EQ(timedOut.error->sqlstate, "57014");
+    EXPECT_EQ(timedOut.error->message, "canceling statement due to statement timeout");
+    EXPECT_EQ(scalar(*session, "select 2"), "2");
+}
+
+TEST_F(MySQLSessionTest, StopsAtTheRowCap) {
+    auto session = open();
+    const Ran capped = run(*session, "select seq, seq * 2 from seq_1_to_1000000", QueryMode::readOnly(), {}, 1000);
+    ASSERT_FALSE(capped.error) << capped.error->description();
+    EXPECT_EQ(capped.rows.size(), 1000u);
+    EXPECT_TRUE(capped.stats->truncated);
+    EXPECT_EQ(capped.stats->commandTag, "SELECT 1000");
+    EXPECT_EQ(scalar(*session, "select 3"), "3");
+}
+
+TEST_F(MySQLSessionTest, RefusesWhatTheBoxDoesNotRun) {
+    auto session = open();
+    ok(*session, "create table textlines (a varchar(100))");
+    ok(*session, "create procedure two() begin select 1 as a; select 2 as b; end");
+    struct Case {
+        std::string label;
+        std::string sql;
+        std::optional<std::string> sqlstate;
+        std::optional<std::int64_t> position;
+    };
+    const std::vector<Case> cases = {
+        {"nothing to run", " ;; ", "42601", std::nullopt},
+        {"two statements", "select 1; select 2", "42601", 11},
+        {"misspelt keyword", "selct 1", "42601", 1},
+        {"error at the end", "select * from", "42601", 14},
+        {"load data local", "load data local infile '/etc/hostname' into table textlines", "", std::nullopt},
+        {"unknown table", "select * from nowhere", "42P01", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Ran ran = run(*session, c.sql);
+        ASSERT_TRUE(ran.error);
+        if (c.sqlstate && !c.sqlstate->empty()) {
+            EXPECT_EQ(ran.error->sqlstate, c.sqlstate) << ran.error->message;
+        }
+        EXPECT_EQ(ran.error->position, c.position) << ran.error->message;
+    }
+    EXPECT_EQ(scalar(*session, "select count(*) from textlines"), "0");
+
+    // A procedure's further result sets are read and dropped.
+    const Ran called = run(*session, "call two()");
+    ASSERT_FALSE(called.error) << called.error->description();
+    EXPECT_EQ(called.rows, (std::vector<QueryResult::Row>{{"1"}}));
+    EXPECT_EQ(called.columns.at(0).name, "a");
+    EXPECT_EQ(scalar(*session, "select 4"), "4");
+}
+
+TEST_F(MySQLSessionTest, SetsLimitsInTheServersOwnFamilyAndResetsAfter) {
+    // Saved as MySQL, the server is MariaDB: its statements must still work.
+    for (const SQLDialect dialect : {SQLDialect::mysql, SQLDialect::mariadb}) {
+        SCOPED_TRACE(std::string(SQLDialect::rawValue(dialect.family)));
+        auto session = open(dialect);
+        const Ran limits =
+            run(*session, "select @@max_statement_time, @@tx_read_only", QueryMode::readOnly(), {}, {}, 2500ms);
+        ASSERT_FALSE(limits.error) << limits.error->description();
+        EXPECT_EQ(limits.rows, (std::vector<QueryResult::Row>{{"2.500000", "1"}}));
+        // A user variable set in a run does not outlive it.
+        ok(*session, "set @kept = 5");
+        EXPECT_EQ(scalar(*session, "select @kept"), "NULL");
+        EXPECT_EQ(scalar(*session, "select @@tx_read_only"), "1");
+        EXPECT_EQ(drain(session->run("select @@tx_read_only", {}, {}, 1, 5s, QueryMode::autocommit(), {})).rows,
+                  (std::vector<QueryResult::Row>{{"0"}}));
+    }
+}
+
+TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
+    auto session = open();
+    ok(*session, "create table parents (a int, b int, name varchar(30) default 'x', primary key (b, a), "
+                 "key by_name (name(10)))");
+    ok(*session, "create table kids (id int primary key, pa int, pb int, "
+                 "constraint fk_parent foreign key (pb, pa) references parents (b, a))");
+    ok(*session, "create view grown as select id from kids");
+    const MySQLDriver driver(SQLDialect::Family::Mariadb);
+    const DBSchema schema = driver.schema().read(*session);
+    EXPECT_EQ(schema.kind, DBKind::mariadb());
+    const DBTable* parents = schema.table(MariaDBServer::kDatabase, "parents");
+    const DBTable* kids = schema.table(MariaDBServer::kDatabase, "kids");
+    const DBTable* grown = schema.table(MariaDBServer::kDatabase, "grown");
+    ASSERT_TRUE(parents && kids && grown);
+    EXPECT_EQ(parents->primaryKey, (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(parents->indexes.at(0).definition, "PRIMARY KEY (`b`, `a`)");
+    EXPECT_EQ(parents->indexes.at(1).definition, "KEY `by_name` (`name`) WHERE … (a prefix or an expression)");
+    EXPECT_EQ(parents->columns.at(2).defaultValue, "'x'");
+    ASSERT_EQ(kids->foreignKeys.size(), 1u);
+    EXPECT_EQ(kids->foreignKeys[0].columns, (std::vector<std::string>{"pb", "pa"}));
+    EXPECT_EQ(kids->foreignKeys[0].referencedColumns, (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(grown->kind, DBTable::Kind::View);
+    EXPECT_FALSE(grown->estimatedRows);
+
+    // A result column finds its schema column.
+    const Ran ran = run(*session, "select name as label from parents", QueryMode::readOnly());
+    EXPECT_EQ(ran.columns.at(0).sourceTable, parents->oid);
+    EXPECT_EQ(ran.columns.at(0).sourceColumn, parents->columns.at(2).number);
+
+    EXPECT_TRUE(driver.schema().serverAccess(*session).empty());
+    auto reader = MySQLSession::open(config(MariaDBServer::kReaderUser, MariaDBServer::kReaderPassword),
+                                     SQLDialect::mariadb);
+    EXPECT_TRUE(driver.schema().serverAccess(*reader).empty());
+    auto power = MySQLSession::open(config(MariaDBServer::kPowerUser, MariaDBServer::kPowerPassword),
+                                    SQLDialect::mariadb);
+    const std::vector<std::string> rights = driver.schema().serverAccess(*power);
+    ASSERT_GE(rights.size(), 3u);
+    EXPECT_EQ(rights.front(), "SUPER");
+    EXPECT_EQ(rights[1], "FILE");
+    EXPECT_EQ(rights.back(), "GRANT OPTION");
+    // The power login could read the server's files even in a read-only
+    // transaction; the guard refuses that for it and not for the others.
+    const std::string sql = "select load_file('/etc/hostname')";
+    EXPECT_FALSE(driver.schema().refusal(sql, {}));
+    const auto refusal = driver.schema().refusal(sql, rights);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->rfind("refused: LOAD_FILE reads a file on the db server, and this connection's login has SUPER, "
+                             "FILE, ",
+                             0),
+              0u);
+    for (const char* refused : {"select 1 into outfile '/tmp/x'", "set global max_connections = 10", "kill 1",
+                                "shutdown"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_TRUE(driver.schema().refusal(refused, rights));
+    }
+}
+
+}  // namespace
+}  // namespace tolvan
