@@ -26,4 +26,18 @@ std::pair<QueryResult, QueryStats> DBSession::fetch(const std::string& sql, cons
     return {std::move(result), std::move(*stats)};
 }
 
+QueryEvents DBSession::startRun(SerialQueue& queue, RunArgs args, RunBody body) {
+    QueryRun run = makeQueryRun(weak_from_this());
+    queue.async([args = std::move(args), body = std::move(body), credits = run.credits, out = run.continuation,
+                 flag = run.flag] {
+        try {
+            body(args, *credits, out, *flag);
+            out.finish();
+        } catch (...) {
+            out.finish(std::current_exception());
+        }
+    });
+    return std::move(run.events);
+}
+
 }  // namespace tolvan

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -19,6 +20,7 @@
 #include "TolvanCore/query/QueryStats.h"
 #include "TolvanCore/query/WriteStatement.h"
 #include "TolvanDaemon/database/QueryEvents.h"
+#include "TolvanDaemon/database/SerialQueue.h"
 
 namespace tolvan {
 
@@ -66,6 +68,25 @@ public:
     // without its statistics (also when `stop` fires). Blocking.
     std::pair<QueryResult, QueryStats> fetch(const std::string& sql, const Params& params,
                                              std::chrono::milliseconds timeout, std::stop_token stop = {});
+
+protected:
+    // One run's arguments as run() received them.
+    struct RunArgs {
+        std::string sql;
+        Params params;
+        std::optional<std::int64_t> maxRows;
+        std::int64_t chunkSize = kDefaultChunkSize;
+        std::chrono::milliseconds timeout{0};
+        QueryMode mode;
+        std::optional<std::string> clientName;
+    };
+    using RunBody = std::function<void(const RunArgs&, Credits&, const QueryContinuation&, Flag&)>;
+
+    // The start every engine's run() shares: makes the stream, queues the
+    // body on the session's queue with the run's credits, continuation and
+    // stop flag, and ends the stream with the body's outcome (an exception
+    // ends it with that error).
+    QueryEvents startRun(SerialQueue& queue, RunArgs args, RunBody body);
 };
 
 }  // namespace tolvan

@@ -281,17 +281,6 @@ void MySQLSession::Closer::operator()(st_mysql* handle) const {
     if (handle != nullptr) mysql_close(handle);
 }
 
-struct MySQLSession::RunArgs {
-    std::string sql;
-    Params params;
-    std::optional<std::int64_t> maxRows;
-    std::int64_t chunkSize = kDefaultChunkSize;
-    std::chrono::milliseconds timeout{0};
-    QueryMode mode;
-    std::shared_ptr<Credits> credits;
-    QueryContinuation out;
-};
-
 // Where one statement's columns and rows go: row batches into the run's
 // events, the cap counted, the statement stopped at the cap when the run only
 // reads. A write statement's sink keeps nothing.
@@ -797,29 +786,22 @@ void MySQLSession::abandonCheck(std::uint64_t run) {
 QueryEvents MySQLSession::run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
                               std::int64_t chunkSize, std::chrono::milliseconds timeout, QueryMode mode,
                               std::optional<std::string>) {
-    QueryRun queryRun = makeQueryRun(weak_from_this());
-    auto args = std::make_shared<RunArgs>(RunArgs{std::move(sql), std::move(params), maxRows, chunkSize, timeout,
-                                                  std::move(mode), queryRun.credits, queryRun.continuation});
-    queue_.async([self = std::static_pointer_cast<MySQLSession>(shared_from_this()), args, flag = queryRun.flag] {
-        Sink sink;
-        sink.maxRows = args->maxRows;
-        sink.chunkSize = static_cast<std::size_t>(effectiveChunkSize(args->chunkSize));
-        sink.writes = !args->mode.isReadOnly();
-        std::weak_ptr<MySQLSession> weak = self;
-        sink.stop = [weak, flag] {
-            flag->exchange();
-            if (auto session = weak.lock()) session->cancel();
-        };
-        sink.credits = args->credits.get();
-        sink.out = &args->out;
-        try {
-            self->runBody(*args, sink, *flag);
-            args->out.finish();
-        } catch (...) {
-            args->out.finish(std::current_exception());
-        }
-    });
-    return std::move(queryRun.events);
+    return startRun(queue_, {std::move(sql), std::move(params), maxRows, chunkSize, timeout, std::move(mode), {}},
+                    [self = std::static_pointer_cast<MySQLSession>(shared_from_this())](
+                        const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {
+                        Sink sink;
+                        sink.maxRows = args.maxRows;
+                        sink.chunkSize = static_cast<std::size_t>(effectiveChunkSize(args.chunkSize));
+                        sink.writes = !args.mode.isReadOnly();
+                        std::weak_ptr<MySQLSession> weak = self;
+                        sink.stop = [weak, &flag] {
+                            flag.exchange();
+                            if (auto session = weak.lock()) session->cancel();
+                        };
+                        sink.credits = &credits;
+                        sink.out = &out;
+                        self->runBody(args, sink, flag);
+                    });
 }
 
 namespace {
@@ -864,7 +846,7 @@ bool keepsSession(const std::string& verb) {
 
 }  // namespace
 
-void MySQLSession::runBody(RunArgs& args, Sink& sink, const Flag& flag) {
+void MySQLSession::runBody(const RunArgs& args, Sink& sink, const Flag& flag) {
     if (MySQLGuard::hasNoStatement(args.sql)) throw DBError{"42601", "nothing to run: the text has no statement"};
     if (auto refusal = MySQLGuard::implicitCommit(args.sql, args.mode)) throw DBError{"0A000", *refusal};
     st_mysql* handle = liveConnection();

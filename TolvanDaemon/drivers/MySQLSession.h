@@ -75,7 +75,6 @@ public:
     };
 
 private:
-    struct RunArgs;
     struct Sink;
     struct Closer {
         void operator()(st_mysql* handle) const;
@@ -86,7 +85,7 @@ private:
 
     // Queue-side work.
     st_mysql* liveConnection();
-    void runBody(RunArgs& args, Sink& sink, const class Flag& flag);
+    void runBody(const RunArgs& args, Sink& sink, const class Flag& flag);
     Outcome execute(st_mysql* handle, const std::string& sql, const Params& params, std::chrono::milliseconds timeout,
                     Sink& sink, const std::vector<bool>& blobs = {});
     void runOwn(st_mysql* handle, const std::string& sql, std::chrono::milliseconds timeout);

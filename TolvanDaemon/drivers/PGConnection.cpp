@@ -268,19 +268,13 @@ std::shared_ptr<const PGConnection::TypeNames> PGConnection::typeNames() {
 QueryEvents PGConnection::run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
                               std::int64_t chunkSize, std::chrono::milliseconds timeout, QueryMode mode,
                               std::optional<std::string> clientName) {
-    QueryRun run = makeQueryRun(weak_from_this());
-    RunArgs args{std::move(sql), std::move(params), maxRows, chunkSize, timeout, std::move(mode),
-                 std::move(clientName)};
-    queue_.async([self = std::static_pointer_cast<PGConnection>(shared_from_this()), args = std::move(args),
-                  credits = run.credits, out = run.continuation, flag = run.flag] {
-        try {
-            self->execute(args, *credits, out, *flag);
-            out.finish();
-        } catch (...) {
-            out.finish(std::current_exception());
-        }
-    });
-    return std::move(run.events);
+    return startRun(queue_,
+                    {std::move(sql), std::move(params), maxRows, chunkSize, timeout, std::move(mode),
+                     std::move(clientName)},
+                    [self = std::static_pointer_cast<PGConnection>(shared_from_this())](
+                        const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {
+                        self->execute(args, credits, out, flag);
+                    });
 }
 
 void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {

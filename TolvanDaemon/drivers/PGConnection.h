@@ -59,15 +59,6 @@ public:
     static const std::string kTypeNamesQuery;
 
 private:
-    struct RunArgs {
-        std::string sql;
-        Params params;
-        std::optional<std::int64_t> maxRows;
-        std::int64_t chunkSize = kDefaultChunkSize;
-        std::chrono::milliseconds timeout{0};
-        QueryMode mode;
-        std::optional<std::string> clientName;
-    };
     using TypeNames = std::unordered_map<std::uint32_t, std::string>;
 
     PGConnection();

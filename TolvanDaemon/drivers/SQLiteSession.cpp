@@ -250,18 +250,11 @@ void SQLiteSession::close() {
 QueryEvents SQLiteSession::run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
                                std::int64_t chunkSize, std::chrono::milliseconds timeout, QueryMode mode,
                                std::optional<std::string>) {
-    QueryRun run = makeQueryRun(weak_from_this());
-    RunArgs args{std::move(sql), std::move(params), maxRows, chunkSize, timeout, std::move(mode)};
-    queue_.async([self = std::static_pointer_cast<SQLiteSession>(shared_from_this()), args = std::move(args),
-                  credits = run.credits, out = run.continuation, flag = run.flag] {
-        try {
-            self->execute(args, *credits, out, *flag);
-            out.finish();
-        } catch (...) {
-            out.finish(std::current_exception());
-        }
-    });
-    return std::move(run.events);
+    return startRun(queue_, {std::move(sql), std::move(params), maxRows, chunkSize, timeout, std::move(mode), {}},
+                    [self = std::static_pointer_cast<SQLiteSession>(shared_from_this())](
+                        const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {
+                        self->execute(args, credits, out, flag);
+                    });
 }
 
 void SQLiteSession::execute(const RunArgs& args, Credits& credits, const QueryContinuation& out, const Flag& flag) {

@@ -54,15 +54,6 @@ public:
     bool isReadOnlyFile() const { return readOnlyFile_; }
 
 private:
-    struct RunArgs {
-        std::string sql;
-        Params params;
-        std::optional<std::int64_t> maxRows;
-        std::int64_t chunkSize = kDefaultChunkSize;
-        std::chrono::milliseconds timeout{0};
-        QueryMode mode;
-    };
-
     SQLiteSession(std::string path, bool readOnlyFile);
 
     // Queue-side work.
