@@ -1,4 +1,4 @@
-#include "TolvanDaemon/database/LocalVolume.h"
+#include "TolvanCore/io/LocalVolume.h"
 
 #include <fstream>
 
@@ -15,17 +15,18 @@ TEST(LocalVolume, PathsOnThisComputerAndPathsThatCannotBeExamined) {
     const struct Case {
         const char* name;
         std::string path;
+        std::optional<bool> local;
     } cases[] = {
-        {"root", "/"},
-        {"temporary folder", dir.path().string()},
-        {"a file answers for its volume", (dir / "file.txt").string()},
-        {"missing path", (dir / "missing" / "deeper").string()},
-        {"empty path", ""},
-        {"proc", "/proc/self"},
+        {"root", "/", true},
+        {"temporary folder", dir.path().string(), true},
+        {"a file answers for its volume", (dir / "file.txt").string(), true},
+        {"missing path", (dir / "missing" / "deeper").string(), std::nullopt},
+        {"empty path", "", std::nullopt},
+        {"proc", "/proc/self", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(isLocalVolume(c.path));
+        EXPECT_EQ(isLocalVolume(c.path), c.local);
     }
 }
 
