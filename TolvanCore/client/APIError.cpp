@@ -6,7 +6,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kAPIErrorFields = [](auto& v, auto& field) {
     field("code", v.code);
     field("message", v.message);
     field("sqlstate", v.sqlstate);
@@ -28,8 +28,8 @@ bool APIError::operator==(const APIError& o) const {
 
 std::string APIError::sentence() const { return ErrorWording::finish(message); }
 
-void to_json(nlohmann::json& j, const APIError& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, APIError& v) { decodeRecord(j, v, kFields, "APIError"); }
+void to_json(nlohmann::json& j, const APIError& v) { encodeRecord(j, v, kAPIErrorFields); }
+void from_json(const nlohmann::json& j, APIError& v) { decodeRecord(j, v, kAPIErrorFields, "APIError"); }
 void to_json(nlohmann::json& j, const ErrorResponse& v) { encodeRecord(j, v, kResponseFields); }
 void from_json(const nlohmann::json& j, ErrorResponse& v) { decodeRecord(j, v, kResponseFields, "ErrorResponse"); }
 

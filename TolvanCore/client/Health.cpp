@@ -6,7 +6,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kHealthFields = [](auto& v, auto& field) {
     field("version", v.version);
     field("boxName", v.boxName);
     field("level", v.level);
@@ -35,8 +35,8 @@ std::optional<VersionMismatch> Health::mismatch(std::int64_t ownLevel, std::int6
     return VersionMismatch{side, *version, boxLevel, ownVersion, ownLevel};
 }
 
-void to_json(nlohmann::json& j, const Health& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, Health& v) { decodeRecord(j, v, kFields, "Health"); }
+void to_json(nlohmann::json& j, const Health& v) { encodeRecord(j, v, kHealthFields); }
+void from_json(const nlohmann::json& j, Health& v) { decodeRecord(j, v, kHealthFields, "Health"); }
 
 }  // namespace tolvan
 

@@ -1,4 +1,5 @@
 #include "TolvanCore/client/HostAddress.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 #include <arpa/inet.h>
 
@@ -8,13 +9,6 @@
 
 namespace tolvan {
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 // inet_pton's own rules: four dotted decimal parts only, so "127.1" is not an address.
 bool parseIPv4(const std::string& text, std::array<unsigned char, 4>& bytes) {
@@ -26,7 +20,7 @@ bool parseIPv4(const std::string& text, std::array<unsigned char, 4>& bytes) {
 bool isLoopbackHost(std::string_view host) {
     // inet_pton reads up to the first NUL, which would let "127.0.0.1\0evil" pass.
     if (host.find('\0') != std::string_view::npos) return false;
-    std::string text = lowered(host);
+    std::string text = lowerAscii(host);
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
     if (text == "localhost") return true;
     std::array<unsigned char, 4> v4{};
@@ -42,7 +36,7 @@ bool isLoopbackHost(std::string_view host) {
 
 std::string unmapIPv4(std::string_view address) {
     constexpr std::string_view kPrefix = "::ffff:";
-    if (address.size() < kPrefix.size() || lowered(address.substr(0, kPrefix.size())) != kPrefix)
+    if (address.size() < kPrefix.size() || lowerAscii(address.substr(0, kPrefix.size())) != kPrefix)
         return std::string(address);
     const std::string rest(address.substr(kPrefix.size()));
     if (rest.find('\0') != std::string::npos) return std::string(address);

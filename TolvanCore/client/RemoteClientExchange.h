@@ -11,6 +11,11 @@
 
 namespace tolvan {
 
+// The path of a file root's route: "v1/files/<root>" and the suffix.
+inline std::string filesPath(const std::string& rootId, std::string_view suffix) {
+    return "v1/files/" + RemoteClient::pathSegment(rootId) + std::string(suffix);
+}
+
 template <class Answer>
 Answer RemoteClient::decodeAnswer(const std::string& bytes, bool checkVersionOnFailure) {
     try {

@@ -19,10 +19,6 @@
 namespace tolvan {
 namespace {
 
-std::string filesPath(const std::string& rootId, std::string_view suffix) {
-    return "v1/files/" + RemoteClient::pathSegment(rootId) + std::string(suffix);
-}
-
 // A bare 404 is how a box without the route answers; a 404 with the box's own
 // error body is a real refusal and stands.
 template <class Call>

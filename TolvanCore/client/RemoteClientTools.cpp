@@ -19,14 +19,6 @@
 #include "TolvanCore/symbols/SymbolStatus.h"
 
 namespace tolvan {
-namespace {
-
-std::string filesPath(const std::string& rootId, std::string_view suffix) {
-    return "v1/files/" + RemoteClient::pathSegment(rootId) + std::string(suffix);
-}
-
-}  // namespace
-
 ComposeStatus RemoteClient::composeStacks(const std::string& rootId) {
     return request<ComposeStatus>("GET", "v1/compose" + queryString({{"root", rootId}}));
 }

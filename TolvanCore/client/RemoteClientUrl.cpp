@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
@@ -78,20 +79,13 @@ std::string removeDotSegments(std::string_view path) {
     return out.empty() ? "/" : out;
 }
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return out;
-}
-
 }  // namespace
 
 RemoteClient::Endpoint RemoteClient::parseBaseURL(std::string_view url) {
     Endpoint endpoint;
     const std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos) return endpoint;
-    endpoint.scheme = lowered(url.substr(0, schemeEnd));
+    endpoint.scheme = lowerAscii(url.substr(0, schemeEnd));
     std::uint16_t defaultPort = 0;
     if (endpoint.scheme == "http")
         defaultPort = 80;

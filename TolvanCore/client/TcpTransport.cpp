@@ -31,7 +31,7 @@ bool isIPv6Literal(const std::string& host) {
     return ::inet_pton(AF_INET6, host.c_str(), buffer) == 1;
 }
 
-bool isAddressLiteral(const std::string& host) {
+bool isIpLiteral(const std::string& host) {
     unsigned char buffer[16];
     return ::inet_pton(AF_INET, host.c_str(), buffer) == 1 || isIPv6Literal(host);
 }
@@ -80,7 +80,7 @@ TcpTransport::TcpTransport(TcpEndpoint endpoint, std::shared_ptr<PinningDelegate
     } else {
         SSL_CTX_set_default_verify_paths(tls_->context);
         X509_VERIFY_PARAM* param = SSL_CTX_get0_param(tls_->context);
-        if (isAddressLiteral(endpoint_.host)) {
+        if (isIpLiteral(endpoint_.host)) {
             X509_VERIFY_PARAM_set1_ip_asc(param, endpoint_.host.c_str());
         } else {
             X509_VERIFY_PARAM_set1_host(param, endpoint_.host.c_str(), 0);

@@ -11,7 +11,7 @@ constexpr EnumName<ComposeVerb> kVerbNames[] = {
     {ComposeVerb::Restart, "restart"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kComposeActionRequestFields = [](auto& v, auto& field) {
     field("root", v.root);
     field("service", v.service);
     field("verb", v.verb);
@@ -24,9 +24,9 @@ std::optional<ComposeVerb> composeVerbFromName(std::string_view name) { return e
 
 void to_json(nlohmann::json& j, ComposeVerb v) { encodeEnum(j, v, kVerbNames); }
 void from_json(const nlohmann::json& j, ComposeVerb& v) { decodeEnum(j, v, kVerbNames); }
-void to_json(nlohmann::json& j, const ComposeActionRequest& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const ComposeActionRequest& v) { encodeRecord(j, v, kComposeActionRequestFields); }
 void from_json(const nlohmann::json& j, ComposeActionRequest& v) {
-    decodeRecord(j, v, kFields, "ComposeActionRequest");
+    decodeRecord(j, v, kComposeActionRequestFields, "ComposeActionRequest");
 }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kComposeMountFields = [](auto& v, auto& field) {
     field("source", v.source);
     field("target", v.target);
     field("readOnly", v.readOnly);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ComposeMount& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ComposeMount& v) { decodeRecord(j, v, kFields, "ComposeMount"); }
+void to_json(nlohmann::json& j, const ComposeMount& v) { encodeRecord(j, v, kComposeMountFields); }
+void from_json(const nlohmann::json& j, ComposeMount& v) { decodeRecord(j, v, kComposeMountFields, "ComposeMount"); }
 
 }  // namespace tolvan

@@ -7,7 +7,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kComposePortFields = [](auto& v, auto& field) {
     field("host", v.host);
     field("published", v.published);
     field("target", v.target);
@@ -36,7 +36,7 @@ bool ComposePort::matches(std::string_view givenHost, std::int64_t port) const {
     return host && *host == givenHost;
 }
 
-void to_json(nlohmann::json& j, const ComposePort& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ComposePort& v) { decodeRecord(j, v, kFields, "ComposePort"); }
+void to_json(nlohmann::json& j, const ComposePort& v) { encodeRecord(j, v, kComposePortFields); }
+void from_json(const nlohmann::json& j, ComposePort& v) { decodeRecord(j, v, kComposePortFields, "ComposePort"); }
 
 }  // namespace tolvan

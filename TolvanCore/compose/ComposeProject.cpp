@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kComposeProjectFields = [](auto& v, auto& field) {
     field("dir", v.dir);
     field("files", v.files);
     field("name", v.name);
@@ -15,7 +15,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ComposeProject& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ComposeProject& v) { decodeRecord(j, v, kFields, "ComposeProject"); }
+void to_json(nlohmann::json& j, const ComposeProject& v) { encodeRecord(j, v, kComposeProjectFields); }
+void from_json(const nlohmann::json& j, ComposeProject& v) { decodeRecord(j, v, kComposeProjectFields, "ComposeProject"); }
 
 }  // namespace tolvan

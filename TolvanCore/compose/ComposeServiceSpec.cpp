@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kComposeServiceSpecFields = [](auto& v, auto& field) {
     field("name", v.name);
     field("workingDir", v.workingDir);
     field("mounts", v.mounts);
@@ -22,9 +22,9 @@ std::optional<std::int64_t> ComposeServiceSpec::publishedPort(std::int64_t targe
     return std::nullopt;
 }
 
-void to_json(nlohmann::json& j, const ComposeServiceSpec& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const ComposeServiceSpec& v) { encodeRecord(j, v, kComposeServiceSpecFields); }
 void from_json(const nlohmann::json& j, ComposeServiceSpec& v) {
-    decodeRecord(j, v, kFields, "ComposeServiceSpec");
+    decodeRecord(j, v, kComposeServiceSpecFields, "ComposeServiceSpec");
 }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kComposeServiceStatusFields = [](auto& v, auto& field) {
     field("name", v.name);
     field("state", v.state);
     field("exitCode", v.exitCode);
@@ -38,9 +38,9 @@ ComposeServiceSpec ComposeServiceStatus::spec() const {
     return spec;
 }
 
-void to_json(nlohmann::json& j, const ComposeServiceStatus& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const ComposeServiceStatus& v) { encodeRecord(j, v, kComposeServiceStatusFields); }
 void from_json(const nlohmann::json& j, ComposeServiceStatus& v) {
-    decodeRecord(j, v, kFields, "ComposeServiceStatus");
+    decodeRecord(j, v, kComposeServiceStatusFields, "ComposeServiceStatus");
 }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kComposeStatusFields = [](auto& v, auto& field) {
     field("root", v.root);
     field("path", v.path);
     field("files", v.files);
@@ -30,7 +30,7 @@ const ComposeServiceStatus* ComposeStatus::servicePublishing(std::string_view ho
     return nullptr;
 }
 
-void to_json(nlohmann::json& j, const ComposeStatus& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ComposeStatus& v) { decodeRecord(j, v, kFields, "ComposeStatus"); }
+void to_json(nlohmann::json& j, const ComposeStatus& v) { encodeRecord(j, v, kComposeStatusFields); }
+void from_json(const nlohmann::json& j, ComposeStatus& v) { decodeRecord(j, v, kComposeStatusFields, "ComposeStatus"); }
 
 }  // namespace tolvan

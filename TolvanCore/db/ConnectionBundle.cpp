@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kConnectionBundleFields = [](auto& v, auto& field) {
     field("format", v.format);
     field("version", v.version);
     field("exportedAt", v.exportedAt);
@@ -17,7 +17,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ConnectionBundle& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ConnectionBundle& v) { decodeRecord(j, v, kFields, "ConnectionBundle"); }
+void to_json(nlohmann::json& j, const ConnectionBundle& v) { encodeRecord(j, v, kConnectionBundleFields); }
+void from_json(const nlohmann::json& j, ConnectionBundle& v) { decodeRecord(j, v, kConnectionBundleFields, "ConnectionBundle"); }
 
 }  // namespace tolvan

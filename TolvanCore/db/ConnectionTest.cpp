@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kConnectionTestFields = [](auto& v, auto& field) {
     field("ok", v.ok);
     field("serverVersion", v.serverVersion);
     field("error", v.error);
@@ -14,7 +14,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ConnectionTest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ConnectionTest& v) { decodeRecord(j, v, kFields, "ConnectionTest"); }
+void to_json(nlohmann::json& j, const ConnectionTest& v) { encodeRecord(j, v, kConnectionTestFields); }
+void from_json(const nlohmann::json& j, ConnectionTest& v) { decodeRecord(j, v, kConnectionTestFields, "ConnectionTest"); }
 
 }  // namespace tolvan

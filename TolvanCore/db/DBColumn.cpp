@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kDBColumnFields = [](auto& v, auto& field) {
     field("name", v.name);
     field("type", v.type);
     field("nullable", v.nullable);
@@ -15,7 +15,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const DBColumn& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, DBColumn& v) { decodeRecord(j, v, kFields, "DBColumn"); }
+void to_json(nlohmann::json& j, const DBColumn& v) { encodeRecord(j, v, kDBColumnFields); }
+void from_json(const nlohmann::json& j, DBColumn& v) { decodeRecord(j, v, kDBColumnFields, "DBColumn"); }
 
 }  // namespace tolvan

@@ -18,7 +18,7 @@ constexpr SSLAlias kSSLAliases[] = {
     {"verify-identity", "verify-full"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kDBConnectionFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("name", v.name);
     field("kind", v.kind, kDefaulted);
@@ -50,11 +50,11 @@ std::optional<std::string> normalizedSSLMode(std::string_view text) {
     return std::nullopt;
 }
 
-void to_json(nlohmann::json& j, const DBConnection& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const DBConnection& v) { encodeRecord(j, v, kDBConnectionFields); }
 
 void from_json(const nlohmann::json& j, DBConnection& v) {
     v = DBConnection{};
-    decodeRecord(j, v, kFields, "DBConnection");
+    decodeRecord(j, v, kDBConnectionFields, "DBConnection");
     // The idle time's default depends on the environment as decoded.
     const auto idle = j.find("idleTimeoutSeconds");
     if (idle == j.end() || idle->is_null()) v.idleTimeoutSeconds = defaultIdleTimeoutSeconds(v.environment);

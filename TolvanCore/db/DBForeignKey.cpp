@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kDBForeignKeyFields = [](auto& v, auto& field) {
     field("name", v.name);
     field("columns", v.columns);
     field("referencedSchema", v.referencedSchema);
@@ -15,7 +15,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const DBForeignKey& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, DBForeignKey& v) { decodeRecord(j, v, kFields, "DBForeignKey"); }
+void to_json(nlohmann::json& j, const DBForeignKey& v) { encodeRecord(j, v, kDBForeignKeyFields); }
+void from_json(const nlohmann::json& j, DBForeignKey& v) { decodeRecord(j, v, kDBForeignKeyFields, "DBForeignKey"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kDBIndexFields = [](auto& v, auto& field) {
     field("name", v.name);
     field("columns", v.columns);
     field("unique", v.unique);
@@ -15,7 +15,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const DBIndex& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, DBIndex& v) { decodeRecord(j, v, kFields, "DBIndex"); }
+void to_json(nlohmann::json& j, const DBIndex& v) { encodeRecord(j, v, kDBIndexFields); }
+void from_json(const nlohmann::json& j, DBIndex& v) { decodeRecord(j, v, kDBIndexFields, "DBIndex"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<DBKind::Case> kKindNames[] = {
+constexpr EnumName<DBKind::Case> kDBKindKindNames[] = {
     {DBKind::Case::Postgres, "postgres"},
     {DBKind::Case::Sqlite, "sqlite"},
     {DBKind::Case::Mysql, "mysql"},
@@ -25,7 +25,7 @@ constexpr SSLModeChoice kMySQLSSLModes[] = {
 }  // namespace
 
 DBKind DBKind::parse(std::string_view text) {
-    if (const auto known = enumFromName(text, kKindNames)) return DBKind(*known);
+    if (const auto known = enumFromName(text, kDBKindKindNames)) return DBKind(*known);
     return unknown(std::string(text));
 }
 
@@ -36,7 +36,7 @@ std::span<const DBKind> DBKind::known() {
 
 std::string DBKind::text() const {
     if (case_ == Case::Unknown) return unknownText_;
-    return std::string(enumToName(case_, kKindNames));
+    return std::string(enumToName(case_, kDBKindKindNames));
 }
 
 std::string DBKind::displayName() const {

@@ -4,23 +4,16 @@
 #include <unicode/unistr.h>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kDBSchemaFields = [](auto& v, auto& field) {
     field("tables", v.tables);
     field("serverAccess", v.serverAccess);
     field("kind", v.kind);
 };
-
-std::string lowered(std::string_view text) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
 
 }  // namespace
 
@@ -41,8 +34,8 @@ SQLDialect::Family DBSchema::dialect() const { return kind ? kind->dialect() : S
 std::unordered_map<std::string, SyntaxToken::Kind> DBSchema::identifierKinds() const {
     std::unordered_map<std::string, SyntaxToken::Kind> kinds;
     for (const DBTable& t : tables)
-        for (const DBColumn& c : t.columns) kinds[lowered(c.name)] = SyntaxToken::Kind::Attribute;
-    for (const DBTable& t : tables) kinds[lowered(t.name)] = SyntaxToken::Kind::Type;
+        for (const DBColumn& c : t.columns) kinds[lowercased(c.name)] = SyntaxToken::Kind::Attribute;
+    for (const DBTable& t : tables) kinds[lowercased(t.name)] = SyntaxToken::Kind::Type;
     return kinds;
 }
 
@@ -62,10 +55,10 @@ std::vector<QueryResult::Column> DBSchema::withReferences(std::vector<QueryResul
     return columns;
 }
 
-void to_json(nlohmann::json& j, const DBSchema& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const DBSchema& v) { encodeRecord(j, v, kDBSchemaFields); }
 void from_json(const nlohmann::json& j, DBSchema& v) {
     v = DBSchema{};
-    decodeRecord(j, v, kFields, "DBSchema");
+    decodeRecord(j, v, kDBSchemaFields, "DBSchema");
 }
 
 }  // namespace tolvan

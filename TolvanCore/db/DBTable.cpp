@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<DBTable::Kind> kKindNames[] = {
+constexpr EnumName<DBTable::Kind> kTableKindNames[] = {
     {DBTable::Kind::Table, "table"},
     {DBTable::Kind::View, "view"},
     {DBTable::Kind::MaterializedView, "materializedView"},
@@ -13,7 +13,7 @@ constexpr EnumName<DBTable::Kind> kKindNames[] = {
     {DBTable::Kind::PartitionedTable, "partitionedTable"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kDBTableFields = [](auto& v, auto& field) {
     field("schema", v.schema);
     field("name", v.name);
     field("kind", v.kind);
@@ -36,17 +36,17 @@ std::optional<QueryResult::ForeignKey> DBTable::foreignKey(std::string_view colu
     return std::nullopt;
 }
 
-std::string_view rawText(DBTable::Kind kind) { return enumToName(kind, kKindNames); }
-std::optional<DBTable::Kind> dbTableKindFromRaw(std::string_view text) { return enumFromName(text, kKindNames); }
+std::string_view rawText(DBTable::Kind kind) { return enumToName(kind, kTableKindNames); }
+std::optional<DBTable::Kind> dbTableKindFromRaw(std::string_view text) { return enumFromName(text, kTableKindNames); }
 
-void to_json(nlohmann::json& j, const DBTable::Kind& v) { encodeEnum(j, v, kKindNames); }
+void to_json(nlohmann::json& j, const DBTable::Kind& v) { encodeEnum(j, v, kTableKindNames); }
 void from_json(const nlohmann::json& j, DBTable::Kind& v) {
-    decodeTolerantEnum(j, v, kKindNames, DBTable::Kind::Table);
+    decodeTolerantEnum(j, v, kTableKindNames, DBTable::Kind::Table);
 }
-void to_json(nlohmann::json& j, const DBTable& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const DBTable& v) { encodeRecord(j, v, kDBTableFields); }
 void from_json(const nlohmann::json& j, DBTable& v) {
     v = DBTable{};
-    decodeRecord(j, v, kFields, "DBTable");
+    decodeRecord(j, v, kDBTableFields, "DBTable");
 }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kEncryptedSecretsFields = [](auto& v, auto& field) {
     field("kdf", v.kdf);
     field("iterations", v.iterations);
     field("salt", v.salt);
@@ -14,7 +14,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const EncryptedSecrets& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, EncryptedSecrets& v) { decodeRecord(j, v, kFields, "EncryptedSecrets"); }
+void to_json(nlohmann::json& j, const EncryptedSecrets& v) { encodeRecord(j, v, kEncryptedSecretsFields); }
+void from_json(const nlohmann::json& j, EncryptedSecrets& v) { decodeRecord(j, v, kEncryptedSecretsFields, "EncryptedSecrets"); }
 
 }  // namespace tolvan

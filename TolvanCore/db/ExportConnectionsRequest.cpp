@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kExportConnectionsRequestFields = [](auto& v, auto& field) {
     field("ids", v.ids);
     field("passwords", v.passwords);
     field("passphrase", v.passphrase);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ExportConnectionsRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ExportConnectionsRequest& v) { decodeRecord(j, v, kFields, "ExportConnectionsRequest"); }
+void to_json(nlohmann::json& j, const ExportConnectionsRequest& v) { encodeRecord(j, v, kExportConnectionsRequestFields); }
+void from_json(const nlohmann::json& j, ExportConnectionsRequest& v) { decodeRecord(j, v, kExportConnectionsRequestFields, "ExportConnectionsRequest"); }
 
 }  // namespace tolvan

@@ -14,7 +14,7 @@ constexpr EnumName<HistorySource> kSourceNames[] = {
     {HistorySource::Export, "export"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kHistoryEntryFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("connection", v.connection);
     field("sql", v.sql);
@@ -65,7 +65,7 @@ void to_json(nlohmann::json& j, const HistorySource& v) { encodeEnum(j, v, kSour
 void from_json(const nlohmann::json& j, HistorySource& v) {
     decodeTolerantEnum(j, v, kSourceNames, HistorySource::Query);
 }
-void to_json(nlohmann::json& j, const HistoryEntry& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, HistoryEntry& v) { decodeRecord(j, v, kFields, "HistoryEntry"); }
+void to_json(nlohmann::json& j, const HistoryEntry& v) { encodeRecord(j, v, kHistoryEntryFields); }
+void from_json(const nlohmann::json& j, HistoryEntry& v) { decodeRecord(j, v, kHistoryEntryFields, "HistoryEntry"); }
 
 }  // namespace tolvan

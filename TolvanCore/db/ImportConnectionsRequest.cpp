@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kImportConnectionsRequestFields = [](auto& v, auto& field) {
     field("bundle", v.bundle);
     field("passphrase", v.passphrase);
     field("overwrite", v.overwrite);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ImportConnectionsRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ImportConnectionsRequest& v) { decodeRecord(j, v, kFields, "ImportConnectionsRequest"); }
+void to_json(nlohmann::json& j, const ImportConnectionsRequest& v) { encodeRecord(j, v, kImportConnectionsRequestFields); }
+void from_json(const nlohmann::json& j, ImportConnectionsRequest& v) { decodeRecord(j, v, kImportConnectionsRequestFields, "ImportConnectionsRequest"); }
 
 }  // namespace tolvan

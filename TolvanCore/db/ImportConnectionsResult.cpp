@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kImportConnectionsResultFields = [](auto& v, auto& field) {
     field("added", v.added);
     field("updated", v.updated);
     field("skipped", v.skipped);
@@ -14,7 +14,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ImportConnectionsResult& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ImportConnectionsResult& v) { decodeRecord(j, v, kFields, "ImportConnectionsResult"); }
+void to_json(nlohmann::json& j, const ImportConnectionsResult& v) { encodeRecord(j, v, kImportConnectionsResultFields); }
+void from_json(const nlohmann::json& j, ImportConnectionsResult& v) { decodeRecord(j, v, kImportConnectionsResultFields, "ImportConnectionsResult"); }
 
 }  // namespace tolvan

@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kImportRequestFields = [](auto& v, auto& field) {
     field("text", v.text);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ImportRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ImportRequest& v) { decodeRecord(j, v, kFields, "ImportRequest"); }
+void to_json(nlohmann::json& j, const ImportRequest& v) { encodeRecord(j, v, kImportRequestFields); }
+void from_json(const nlohmann::json& j, ImportRequest& v) { decodeRecord(j, v, kImportRequestFields, "ImportRequest"); }
 
 }  // namespace tolvan

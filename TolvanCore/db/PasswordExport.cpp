@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<PasswordExport> kNames[] = {
+constexpr EnumName<PasswordExport> kPasswordExportNames[] = {
     {PasswordExport::None, "none"},
     {PasswordExport::Encrypted, "encrypted"},
     {PasswordExport::Plain, "plain"},
@@ -13,9 +13,9 @@ constexpr EnumName<PasswordExport> kNames[] = {
 
 }  // namespace
 
-std::string_view rawText(PasswordExport mode) { return enumToName(mode, kNames); }
+std::string_view rawText(PasswordExport mode) { return enumToName(mode, kPasswordExportNames); }
 
-void to_json(nlohmann::json& j, const PasswordExport& v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, PasswordExport& v) { decodeEnum(j, v, kNames); }
+void to_json(nlohmann::json& j, const PasswordExport& v) { encodeEnum(j, v, kPasswordExportNames); }
+void from_json(const nlohmann::json& j, PasswordExport& v) { decodeEnum(j, v, kPasswordExportNames); }
 
 }  // namespace tolvan

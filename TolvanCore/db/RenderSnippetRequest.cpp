@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kRenderSnippetRequestFields = [](auto& v, auto& field) {
     field("sql", v.sql);
     field("values", v.values);
     field("kind", v.kind);
@@ -13,9 +13,9 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const RenderSnippetRequest& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const RenderSnippetRequest& v) { encodeRecord(j, v, kRenderSnippetRequestFields); }
 void from_json(const nlohmann::json& j, RenderSnippetRequest& v) {
-    decodeRecord(j, v, kFields, "RenderSnippetRequest");
+    decodeRecord(j, v, kRenderSnippetRequestFields, "RenderSnippetRequest");
 }
 
 }  // namespace tolvan

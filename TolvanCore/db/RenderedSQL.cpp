@@ -5,14 +5,14 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kRenderedSQLFields = [](auto& v, auto& field) {
     field("sql", v.sql);
     field("params", v.params);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const RenderedSQL& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, RenderedSQL& v) { decodeRecord(j, v, kFields, "RenderedSQL"); }
+void to_json(nlohmann::json& j, const RenderedSQL& v) { encodeRecord(j, v, kRenderedSQLFields); }
+void from_json(const nlohmann::json& j, RenderedSQL& v) { decodeRecord(j, v, kRenderedSQLFields, "RenderedSQL"); }
 
 }  // namespace tolvan

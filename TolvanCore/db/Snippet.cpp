@@ -7,7 +7,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kSnippetFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("name", v.name);
     field("connection", v.connection);
@@ -42,7 +42,7 @@ std::string Snippet::slug(std::string_view name) {
     return slug.empty() ? "snippet" : slug;
 }
 
-void to_json(nlohmann::json& j, const Snippet& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, Snippet& v) { decodeRecord(j, v, kFields, "Snippet"); }
+void to_json(nlohmann::json& j, const Snippet& v) { encodeRecord(j, v, kSnippetFields); }
+void from_json(const nlohmann::json& j, Snippet& v) { decodeRecord(j, v, kSnippetFields, "Snippet"); }
 
 }  // namespace tolvan

@@ -28,7 +28,7 @@ void checkUrl(const std::string& text) {
     if (!isAbsoluteUrlText(text)) throw DecodeError("not an absolute URL");
 }
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kBoxSetupFields = [](auto& v, auto& field) {
     field("url", v.url);
     field("pin", v.pin);
     field("code", v.code);
@@ -46,10 +46,10 @@ std::vector<std::string> BoxSetup::addresses() const {
     return out;
 }
 
-void to_json(nlohmann::json& j, const BoxSetup& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const BoxSetup& v) { encodeRecord(j, v, kBoxSetupFields); }
 
 void from_json(const nlohmann::json& j, BoxSetup& v) {
-    decodeRecord(j, v, kFields, "BoxSetup");
+    decodeRecord(j, v, kBoxSetupFields, "BoxSetup");
     try {
         checkUrl(v.url);
     } catch (const DecodeError& e) {

@@ -18,6 +18,7 @@
 #include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Uri.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
@@ -29,14 +30,7 @@ constexpr std::size_t kMaxBoxName = 80;
 constexpr std::size_t kMaxCode = 128;
 
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) { return lowered(a) == lowered(b); }
+bool equalsIgnoringCase(std::string_view a, std::string_view b) { return lowerAscii(a) == lowerAscii(b); }
 
 // The code points of a UTF-8 text; a broken sequence gives a negative value.
 template <class Visit>
@@ -254,7 +248,7 @@ std::optional<std::string> BoxSetup::urlFromAddress(std::string_view typed, int 
     std::optional<std::string> scheme;
     std::string_view rest = text;
     if (const auto mark = text.find("://"); mark != std::string_view::npos) {
-        scheme = lowered(text.substr(0, mark));
+        scheme = lowerAscii(text.substr(0, mark));
         if (*scheme != "http" && *scheme != "https") return std::nullopt;
         rest = text.substr(mark + 3);
     }
@@ -292,7 +286,7 @@ std::optional<std::string> BoxSetup::urlFromAddress(std::string_view typed, int 
 
     std::string writtenHost;
     if (host.find(':') != std::string::npos) {
-        writtenHost = "[" + lowered(host) + "]";
+        writtenHost = "[" + lowerAscii(host) + "]";
     } else {
         bool valid = true;
         forEachCodePoint(host, [&valid](UChar32 c) { valid = valid && isHostNameCharacter(c); });

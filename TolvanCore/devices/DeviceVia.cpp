@@ -5,27 +5,21 @@
 
 #include "TolvanCore/client/HostAddress.h"
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
 
-constexpr EnumName<DeviceVia> kRawNames[] = {
+constexpr EnumName<DeviceVia> kViaRawNames[] = {
     {DeviceVia::Tailscale, "tailscale"}, {DeviceVia::Lan, "lan"},     {DeviceVia::Loopback, "loopback"},
     {DeviceVia::Internet, "internet"},   {DeviceVia::Relay, "relay"},
 };
 
-constexpr EnumName<DeviceVia> kLabels[] = {
+constexpr EnumName<DeviceVia> kViaLabels[] = {
     {DeviceVia::Tailscale, "Tailscale"}, {DeviceVia::Lan, "Local network"},
     {DeviceVia::Loopback, "This machine"}, {DeviceVia::Internet, "Internet"},
     {DeviceVia::Relay, "Relay"},
 };
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // Decimal 0...255 with leading zeros allowed; -1 when the piece is not one.
 int octet(std::string_view piece) {
@@ -41,12 +35,12 @@ int octet(std::string_view piece) {
 
 }  // namespace
 
-std::string_view rawText(DeviceVia via) { return enumToName(via, kRawNames); }
-std::optional<DeviceVia> deviceViaFromRaw(std::string_view text) { return enumFromName(text, kRawNames); }
-std::string_view label(DeviceVia via) { return enumToName(via, kLabels); }
+std::string_view rawText(DeviceVia via) { return enumToName(via, kViaRawNames); }
+std::optional<DeviceVia> deviceViaFromRaw(std::string_view text) { return enumFromName(text, kViaRawNames); }
+std::string_view label(DeviceVia via) { return enumToName(via, kViaLabels); }
 
 DeviceVia classifyAddress(std::string_view address) {
-    const std::string s = lowered(address);
+    const std::string s = lowerAscii(address);
     if (isLoopbackHost(s)) return DeviceVia::Loopback;
     const std::string_view sv = s;
     if (sv.starts_with("fd7a:115c:a1e0:")) return DeviceVia::Tailscale;
@@ -80,7 +74,7 @@ DeviceVia classifyAddress(std::string_view address) {
     return DeviceVia::Internet;
 }
 
-void to_json(nlohmann::json& j, DeviceVia v) { encodeEnum(j, v, kRawNames); }
-void from_json(const nlohmann::json& j, DeviceVia& v) { decodeTolerantEnum(j, v, kRawNames, DeviceVia::Internet); }
+void to_json(nlohmann::json& j, DeviceVia v) { encodeEnum(j, v, kViaRawNames); }
+void from_json(const nlohmann::json& j, DeviceVia& v) { decodeTolerantEnum(j, v, kViaRawNames, DeviceVia::Internet); }
 
 }  // namespace tolvan

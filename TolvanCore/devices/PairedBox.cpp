@@ -8,7 +8,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kPairedBoxFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("url", v.url);
     field("pin", v.pin);
@@ -33,8 +33,8 @@ bool PairedBox::operator==(const PairedBox& other) const {
            plainHTTP == other.plainHTTP && equalText(deviceID, other.deviceID) && equalText(name, other.name);
 }
 
-void to_json(nlohmann::json& j, const PairedBox& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, PairedBox& v) { decodeRecord(j, v, kFields, "PairedBox"); }
+void to_json(nlohmann::json& j, const PairedBox& v) { encodeRecord(j, v, kPairedBoxFields); }
+void from_json(const nlohmann::json& j, PairedBox& v) { decodeRecord(j, v, kPairedBoxFields, "PairedBox"); }
 
 }  // namespace tolvan
 

@@ -9,7 +9,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kPairedBoxesFields = [](auto& v, auto& field) {
     field("boxes", v.boxes);
     field("current", v.current);
 };
@@ -64,8 +64,8 @@ bool PairedBoxes::operator==(const PairedBoxes& other) const {
     return !current || canonicallyEqual(*current, *other.current);
 }
 
-void to_json(nlohmann::json& j, const PairedBoxes& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, PairedBoxes& v) { decodeRecord(j, v, kFields, "PairedBoxes"); }
+void to_json(nlohmann::json& j, const PairedBoxes& v) { encodeRecord(j, v, kPairedBoxesFields); }
+void from_json(const nlohmann::json& j, PairedBoxes& v) { decodeRecord(j, v, kPairedBoxesFields, "PairedBoxes"); }
 
 }  // namespace tolvan
 

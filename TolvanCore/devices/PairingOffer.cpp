@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kPairingOfferFields = [](auto& v, auto& field) {
     field("pairing", v.pairing);
     field("links", v.links);
     field("boxName", v.boxName);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const PairingOffer& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, PairingOffer& v) { decodeRecord(j, v, kFields, "PairingOffer"); }
+void to_json(nlohmann::json& j, const PairingOffer& v) { encodeRecord(j, v, kPairingOfferFields); }
+void from_json(const nlohmann::json& j, PairingOffer& v) { decodeRecord(j, v, kPairingOfferFields, "PairingOffer"); }
 
 }  // namespace tolvan

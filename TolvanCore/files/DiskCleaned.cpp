@@ -5,14 +5,14 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kDiskCleanedFields = [](auto& v, auto& field) {
     field("removed", v.removed);
     field("bytes", v.bytes);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const DiskCleaned& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, DiskCleaned& v) { decodeRecord(j, v, kFields, "DiskCleaned"); }
+void to_json(nlohmann::json& j, const DiskCleaned& v) { encodeRecord(j, v, kDiskCleanedFields); }
+void from_json(const nlohmann::json& j, DiskCleaned& v) { decodeRecord(j, v, kDiskCleanedFields, "DiskCleaned"); }
 
 }  // namespace tolvan

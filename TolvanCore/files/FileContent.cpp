@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kFileContentFields = [](auto& v, auto& field) {
     field("root", v.root);
     field("path", v.path);
     field("text", v.text);
@@ -19,7 +19,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const FileContent& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, FileContent& v) { decodeRecord(j, v, kFields, "FileContent"); }
+void to_json(nlohmann::json& j, const FileContent& v) { encodeRecord(j, v, kFileContentFields); }
+void from_json(const nlohmann::json& j, FileContent& v) { decodeRecord(j, v, kFileContentFields, "FileContent"); }
 
 }  // namespace tolvan

@@ -5,14 +5,14 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kFileDraftFields = [](auto& v, auto& field) {
     field("text", v.text);
     field("base", v.base);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const FileDraft& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, FileDraft& v) { decodeRecord(j, v, kFields, "FileDraft"); }
+void to_json(nlohmann::json& j, const FileDraft& v) { encodeRecord(j, v, kFileDraftFields); }
+void from_json(const nlohmann::json& j, FileDraft& v) { decodeRecord(j, v, kFileDraftFields, "FileDraft"); }
 
 }  // namespace tolvan

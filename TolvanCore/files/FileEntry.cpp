@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kFileEntryFields = [](auto& v, auto& field) {
     field("name", v.name);
     field("path", v.path);
     field("isDirectory", v.isDirectory);
@@ -18,7 +18,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const FileEntry& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, FileEntry& v) { decodeRecord(j, v, kFields, "FileEntry"); }
+void to_json(nlohmann::json& j, const FileEntry& v) { encodeRecord(j, v, kFileEntryFields); }
+void from_json(const nlohmann::json& j, FileEntry& v) { decodeRecord(j, v, kFileEntryFields, "FileEntry"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kFileRootFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("name", v.name);
     field("path", v.path);
@@ -14,7 +14,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const FileRoot& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, FileRoot& v) { decodeRecord(j, v, kFields, "FileRoot"); }
+void to_json(nlohmann::json& j, const FileRoot& v) { encodeRecord(j, v, kFileRootFields); }
+void from_json(const nlohmann::json& j, FileRoot& v) { decodeRecord(j, v, kFileRootFields, "FileRoot"); }
 
 }  // namespace tolvan

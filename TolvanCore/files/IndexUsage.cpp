@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kIndexUsageFields = [](auto& v, auto& field) {
     field("root", v.root);
     field("name", v.name);
     field("exists", v.exists);
@@ -45,7 +45,7 @@ std::string_view IndexUsage::baseRoot() const {
     return id.substr(0, id.find("--"));
 }
 
-void to_json(nlohmann::json& j, const IndexUsage& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, IndexUsage& v) { decodeRecord(j, v, kFields, "IndexUsage"); }
+void to_json(nlohmann::json& j, const IndexUsage& v) { encodeRecord(j, v, kIndexUsageFields); }
+void from_json(const nlohmann::json& j, IndexUsage& v) { decodeRecord(j, v, kIndexUsageFields, "IndexUsage"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kMemoryFreedFields = [](auto& v, auto& field) {
     field("unloaded", v.unloaded);
     field("grammars", v.grammars);
     field("parsers", v.parsers);
@@ -16,7 +16,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const MemoryFreed& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, MemoryFreed& v) { decodeRecord(j, v, kFields, "MemoryFreed"); }
+void to_json(nlohmann::json& j, const MemoryFreed& v) { encodeRecord(j, v, kMemoryFreedFields); }
+void from_json(const nlohmann::json& j, MemoryFreed& v) { decodeRecord(j, v, kMemoryFreedFields, "MemoryFreed"); }
 
 }  // namespace tolvan

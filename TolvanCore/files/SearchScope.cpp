@@ -7,7 +7,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kSearchScopeFields = [](auto& v, auto& field) {
     field("gitignored", v.gitignored);
     field("excluded", v.excluded);
     field("included", v.included);
@@ -66,7 +66,7 @@ void SearchScope::remove(std::string_view pattern) {
     erasePattern(included, pattern);
 }
 
-void to_json(nlohmann::json& j, const SearchScope& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, SearchScope& v) { decodeRecord(j, v, kFields, "SearchScope"); }
+void to_json(nlohmann::json& j, const SearchScope& v) { encodeRecord(j, v, kSearchScopeFields); }
+void from_json(const nlohmann::json& j, SearchScope& v) { decodeRecord(j, v, kSearchScopeFields, "SearchScope"); }
 
 }  // namespace tolvan

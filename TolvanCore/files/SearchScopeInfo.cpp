@@ -19,7 +19,7 @@ constexpr auto kCountFields = [](auto& v, auto& field) {
     field("files", v.files);
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kSearchScopeInfoFields = [](auto& v, auto& field) {
     field("scope", v.scope);
     field("skipped", v.skipped);
     field("truncated", v.truncated);
@@ -84,7 +84,7 @@ void to_json(nlohmann::json& j, const SearchScopeInfo::FolderCount& v) { encodeR
 void from_json(const nlohmann::json& j, SearchScopeInfo::FolderCount& v) {
     decodeRecord(j, v, kCountFields, "SearchScopeInfo.FolderCount");
 }
-void to_json(nlohmann::json& j, const SearchScopeInfo& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, SearchScopeInfo& v) { decodeRecord(j, v, kFields, "SearchScopeInfo"); }
+void to_json(nlohmann::json& j, const SearchScopeInfo& v) { encodeRecord(j, v, kSearchScopeInfoFields); }
+void from_json(const nlohmann::json& j, SearchScopeInfo& v) { decodeRecord(j, v, kSearchScopeInfoFields, "SearchScopeInfo"); }
 
 }  // namespace tolvan

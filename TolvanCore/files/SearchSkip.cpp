@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kSearchSkipFields = [](auto& v, auto& field) {
     field("kind", v.kind);
     field("pattern", v.pattern);
     field("label", v.label);
@@ -28,7 +28,7 @@ std::string SearchSkip::reason() const {
 
 void to_json(nlohmann::json& j, const SearchSkipKind& v) { j = v.rawValue; }
 void from_json(const nlohmann::json& j, SearchSkipKind& v) { v.rawValue = decodeJsonValue<std::string>(j); }
-void to_json(nlohmann::json& j, const SearchSkip& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, SearchSkip& v) { decodeRecord(j, v, kFields, "SearchSkip"); }
+void to_json(nlohmann::json& j, const SearchSkip& v) { encodeRecord(j, v, kSearchSkipFields); }
+void from_json(const nlohmann::json& j, SearchSkip& v) { decodeRecord(j, v, kSearchSkipFields, "SearchSkip"); }
 
 }  // namespace tolvan

@@ -19,7 +19,7 @@ constexpr auto kGrammarFields = [](auto& v, auto& field) {
     field("parsers", v.parsers);
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kStorageReportFields = [](auto& v, auto& field) {
     field("roots", v.roots);
     field("packs", v.packs);
     field("grammars", v.grammars);
@@ -66,7 +66,7 @@ void to_json(nlohmann::json& j, const PackStorage& v) { encodeRecord(j, v, kPack
 void from_json(const nlohmann::json& j, PackStorage& v) { decodeRecord(j, v, kPackFields, "PackStorage"); }
 void to_json(nlohmann::json& j, const GrammarMemory& v) { encodeRecord(j, v, kGrammarFields); }
 void from_json(const nlohmann::json& j, GrammarMemory& v) { decodeRecord(j, v, kGrammarFields, "GrammarMemory"); }
-void to_json(nlohmann::json& j, const StorageReport& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, StorageReport& v) { decodeRecord(j, v, kFields, "StorageReport"); }
+void to_json(nlohmann::json& j, const StorageReport& v) { encodeRecord(j, v, kStorageReportFields); }
+void from_json(const nlohmann::json& j, StorageReport& v) { decodeRecord(j, v, kStorageReportFields, "StorageReport"); }
 
 }  // namespace tolvan

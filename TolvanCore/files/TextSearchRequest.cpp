@@ -13,7 +13,7 @@ constexpr auto kQueryFields = [](auto& v, auto& field) {
     field("mask", v.mask);
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kTextSearchRequestFields = [](auto& v, auto& field) {
     field("query", v.query);
     field("limit", v.limit);
 };
@@ -22,7 +22,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 void to_json(nlohmann::json& j, const TextQuery& v) { encodeRecord(j, v, kQueryFields); }
 void from_json(const nlohmann::json& j, TextQuery& v) { decodeRecord(j, v, kQueryFields, "TextQuery"); }
-void to_json(nlohmann::json& j, const TextSearchRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, TextSearchRequest& v) { decodeRecord(j, v, kFields, "TextSearchRequest"); }
+void to_json(nlohmann::json& j, const TextSearchRequest& v) { encodeRecord(j, v, kTextSearchRequestFields); }
+void from_json(const nlohmann::json& j, TextSearchRequest& v) { decodeRecord(j, v, kTextSearchRequestFields, "TextSearchRequest"); }
 
 }  // namespace tolvan

@@ -25,7 +25,7 @@ constexpr auto kFileFields = [](auto& v, auto& field) {
     field("more", v.more);
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kTextSearchResultFields = [](auto& v, auto& field) {
     field("files", v.files);
     field("truncated", v.truncated);
     field("searched", v.searched);
@@ -40,7 +40,7 @@ void to_json(nlohmann::json& j, const TextLineHit& v) { encodeRecord(j, v, kLine
 void from_json(const nlohmann::json& j, TextLineHit& v) { decodeRecord(j, v, kLineFields, "TextLineHit"); }
 void to_json(nlohmann::json& j, const TextFileHits& v) { encodeRecord(j, v, kFileFields); }
 void from_json(const nlohmann::json& j, TextFileHits& v) { decodeRecord(j, v, kFileFields, "TextFileHits"); }
-void to_json(nlohmann::json& j, const TextSearchResult& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, TextSearchResult& v) { decodeRecord(j, v, kFields, "TextSearchResult"); }
+void to_json(nlohmann::json& j, const TextSearchResult& v) { encodeRecord(j, v, kTextSearchResultFields); }
+void from_json(const nlohmann::json& j, TextSearchResult& v) { decodeRecord(j, v, kTextSearchResultFields, "TextSearchResult"); }
 
 }  // namespace tolvan

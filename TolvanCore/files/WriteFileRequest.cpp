@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kWriteFileRequestFields = [](auto& v, auto& field) {
     field("path", v.path);
     field("text", v.text);
     field("ifMatch", v.ifMatch);
@@ -14,7 +14,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const WriteFileRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, WriteFileRequest& v) { decodeRecord(j, v, kFields, "WriteFileRequest"); }
+void to_json(nlohmann::json& j, const WriteFileRequest& v) { encodeRecord(j, v, kWriteFileRequestFields); }
+void from_json(const nlohmann::json& j, WriteFileRequest& v) { decodeRecord(j, v, kWriteFileRequestFields, "WriteFileRequest"); }
 
 }  // namespace tolvan

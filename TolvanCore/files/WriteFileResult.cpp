@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kWriteFileResultFields = [](auto& v, auto& field) {
     field("etag", v.etag);
     field("size", v.size);
     field("modified", v.modified);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const WriteFileResult& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, WriteFileResult& v) { decodeRecord(j, v, kFields, "WriteFileResult"); }
+void to_json(nlohmann::json& j, const WriteFileResult& v) { encodeRecord(j, v, kWriteFileResultFields); }
+void from_json(const nlohmann::json& j, WriteFileResult& v) { decodeRecord(j, v, kWriteFileResultFields, "WriteFileResult"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitBlameFields = [](auto& v, auto& field) {
     field("ref", v.ref);
     field("path", v.path);
     field("runs", v.runs);
@@ -23,7 +23,7 @@ std::map<std::int64_t, std::size_t> GitBlame::runByLine() const {
     return map;
 }
 
-void to_json(nlohmann::json& j, const GitBlame& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitBlame& v) { decodeRecord(j, v, kFields, "GitBlame"); }
+void to_json(nlohmann::json& j, const GitBlame& v) { encodeRecord(j, v, kGitBlameFields); }
+void from_json(const nlohmann::json& j, GitBlame& v) { decodeRecord(j, v, kGitBlameFields, "GitBlame"); }
 
 }  // namespace tolvan

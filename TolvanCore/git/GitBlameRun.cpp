@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitBlameRunFields = [](auto& v, auto& field) {
     field("hash", v.hash);
     field("shortHash", v.shortHash);
     field("author", v.author);
@@ -17,7 +17,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitBlameRun& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitBlameRun& v) { decodeRecord(j, v, kFields, "GitBlameRun"); }
+void to_json(nlohmann::json& j, const GitBlameRun& v) { encodeRecord(j, v, kGitBlameRunFields); }
+void from_json(const nlohmann::json& j, GitBlameRun& v) { decodeRecord(j, v, kGitBlameRunFields, "GitBlameRun"); }
 
 }  // namespace tolvan

@@ -5,14 +5,14 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitChangesFields = [](auto& v, auto& field) {
     field("generation", v.generation);
     field("repos", v.repos);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitChanges& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitChanges& v) { decodeRecord(j, v, kFields, "GitChanges"); }
+void to_json(nlohmann::json& j, const GitChanges& v) { encodeRecord(j, v, kGitChangesFields); }
+void from_json(const nlohmann::json& j, GitChanges& v) { decodeRecord(j, v, kGitChangesFields, "GitChanges"); }
 
 }  // namespace tolvan

@@ -7,7 +7,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitCommitFields = [](auto& v, auto& field) {
     field("hash", v.hash);
     field("shortHash", v.shortHash);
     field("author", v.author);
@@ -34,7 +34,7 @@ std::optional<GitCommit> GitCommit::fromLogFields(std::span<const std::string_vi
     return commit;
 }
 
-void to_json(nlohmann::json& j, const GitCommit& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitCommit& v) { decodeRecord(j, v, kFields, "GitCommit"); }
+void to_json(nlohmann::json& j, const GitCommit& v) { encodeRecord(j, v, kGitCommitFields); }
+void from_json(const nlohmann::json& j, GitCommit& v) { decodeRecord(j, v, kGitCommitFields, "GitCommit"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitCommitDetailFields = [](auto& v, auto& field) {
     field("commit", v.commit);
     field("body", v.body);
     field("parents", v.parents);
@@ -26,7 +26,7 @@ std::int64_t GitCommitDetail::deletions() const {
     return sum;
 }
 
-void to_json(nlohmann::json& j, const GitCommitDetail& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitCommitDetail& v) { decodeRecord(j, v, kFields, "GitCommitDetail"); }
+void to_json(nlohmann::json& j, const GitCommitDetail& v) { encodeRecord(j, v, kGitCommitDetailFields); }
+void from_json(const nlohmann::json& j, GitCommitDetail& v) { decodeRecord(j, v, kGitCommitDetailFields, "GitCommitDetail"); }
 
 }  // namespace tolvan

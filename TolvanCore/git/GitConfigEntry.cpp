@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitConfigEntryFields = [](auto& v, auto& field) {
     field("scope", v.scope);
     field("key", v.key);
     field("value", v.value);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitConfigEntry& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitConfigEntry& v) { decodeRecord(j, v, kFields, "GitConfigEntry"); }
+void to_json(nlohmann::json& j, const GitConfigEntry& v) { encodeRecord(j, v, kGitConfigEntryFields); }
+void from_json(const nlohmann::json& j, GitConfigEntry& v) { decodeRecord(j, v, kGitConfigEntryFields, "GitConfigEntry"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitConflictFields = [](auto& v, auto& field) {
     field("path", v.path);
     field("base", v.base);
     field("ours", v.ours);
@@ -17,7 +17,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitConflict& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitConflict& v) { decodeRecord(j, v, kFields, "GitConflict"); }
+void to_json(nlohmann::json& j, const GitConflict& v) { encodeRecord(j, v, kGitConflictFields); }
+void from_json(const nlohmann::json& j, GitConflict& v) { decodeRecord(j, v, kGitConflictFields, "GitConflict"); }
 
 }  // namespace tolvan

@@ -5,16 +5,16 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitConflictSide> kNames[] = {
+constexpr EnumName<GitConflictSide> kGitConflictSideNames[] = {
     {GitConflictSide::Ours, "ours"},
     {GitConflictSide::Theirs, "theirs"},
 };
 
 }  // namespace
 
-std::string_view wireName(GitConflictSide v) { return enumToName(v, kNames); }
+std::string_view wireName(GitConflictSide v) { return enumToName(v, kGitConflictSideNames); }
 
-void to_json(nlohmann::json& j, const GitConflictSide& v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, GitConflictSide& v) { decodeEnum(j, v, kNames); }
+void to_json(nlohmann::json& j, const GitConflictSide& v) { encodeEnum(j, v, kGitConflictSideNames); }
+void from_json(const nlohmann::json& j, GitConflictSide& v) { decodeEnum(j, v, kGitConflictSideNames); }
 
 }  // namespace tolvan

@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitDiffLine::Kind> kKindNames[] = {
+constexpr EnumName<GitDiffLine::Kind> kGitDiffLineKindNames[] = {
     {GitDiffLine::Kind::Context, "context"},
     {GitDiffLine::Kind::Added, "added"},
     {GitDiffLine::Kind::Removed, "removed"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitDiffLineFields = [](auto& v, auto& field) {
     field("kind", v.kind);
     field("text", v.text);
     field("oldLine", v.oldLine);
@@ -21,13 +21,13 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitDiffLine::Kind& v) { encodeEnum(j, v, kKindNames); }
+void to_json(nlohmann::json& j, const GitDiffLine::Kind& v) { encodeEnum(j, v, kGitDiffLineKindNames); }
 void from_json(const nlohmann::json& j, GitDiffLine::Kind& v) {
     // An unknown kind from a newer box shows as an unchanged line.
-    decodeTolerantEnum(j, v, kKindNames, GitDiffLine::Kind::Context);
+    decodeTolerantEnum(j, v, kGitDiffLineKindNames, GitDiffLine::Kind::Context);
 }
 
-void to_json(nlohmann::json& j, const GitDiffLine& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitDiffLine& v) { decodeRecord(j, v, kFields, "GitDiffLine"); }
+void to_json(nlohmann::json& j, const GitDiffLine& v) { encodeRecord(j, v, kGitDiffLineFields); }
+void from_json(const nlohmann::json& j, GitDiffLine& v) { decodeRecord(j, v, kGitDiffLineFields, "GitDiffLine"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitDiffSummaryFields = [](auto& v, auto& field) {
     field("from", v.from);
     field("to", v.to);
     field("mergeBase", v.mergeBase);
@@ -29,7 +29,7 @@ std::int64_t GitDiffSummary::deletions() const {
     return sum;
 }
 
-void to_json(nlohmann::json& j, const GitDiffSummary& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitDiffSummary& v) { decodeRecord(j, v, kFields, "GitDiffSummary"); }
+void to_json(nlohmann::json& j, const GitDiffSummary& v) { encodeRecord(j, v, kGitDiffSummaryFields); }
+void from_json(const nlohmann::json& j, GitDiffSummary& v) { decodeRecord(j, v, kGitDiffSummaryFields, "GitDiffSummary"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitEnvironmentFields = [](auto& v, auto& field) {
     field("version", v.version);
     field("supported", v.supported);
     field("problem", v.problem);
@@ -15,7 +15,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitEnvironment& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitEnvironment& v) { decodeRecord(j, v, kFields, "GitEnvironment"); }
+void to_json(nlohmann::json& j, const GitEnvironment& v) { encodeRecord(j, v, kGitEnvironmentFields); }
+void from_json(const nlohmann::json& j, GitEnvironment& v) { decodeRecord(j, v, kGitEnvironmentFields, "GitEnvironment"); }
 
 }  // namespace tolvan

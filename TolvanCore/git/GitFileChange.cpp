@@ -14,7 +14,7 @@ constexpr EnumName<GitFileChange::Status> kStatusNames[] = {
     {GitFileChange::Status::TypeChanged, "typeChanged"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitFileChangeFields = [](auto& v, auto& field) {
     field("path", v.path);
     field("oldPath", v.oldPath);
     field("status", v.status);
@@ -41,7 +41,7 @@ void from_json(const nlohmann::json& j, GitFileChange::Status& v) {
     decodeTolerantEnum(j, v, kStatusNames, GitFileChange::Status::Modified);
 }
 
-void to_json(nlohmann::json& j, const GitFileChange& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitFileChange& v) { decodeRecord(j, v, kFields, "GitFileChange"); }
+void to_json(nlohmann::json& j, const GitFileChange& v) { encodeRecord(j, v, kGitFileChangeFields); }
+void from_json(const nlohmann::json& j, GitFileChange& v) { decodeRecord(j, v, kGitFileChangeFields, "GitFileChange"); }
 
 }  // namespace tolvan

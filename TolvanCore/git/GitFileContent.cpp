@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitFileContentFields = [](auto& v, auto& field) {
     field("ref", v.ref);
     field("path", v.path);
     field("text", v.text);
@@ -15,7 +15,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitFileContent& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitFileContent& v) { decodeRecord(j, v, kFields, "GitFileContent"); }
+void to_json(nlohmann::json& j, const GitFileContent& v) { encodeRecord(j, v, kGitFileContentFields); }
+void from_json(const nlohmann::json& j, GitFileContent& v) { decodeRecord(j, v, kGitFileContentFields, "GitFileContent"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitFileDiffFields = [](auto& v, auto& field) {
     field("path", v.path);
     field("oldPath", v.oldPath);
     field("isBinary", v.isBinary);
@@ -33,7 +33,7 @@ std::int64_t GitFileDiff::lineCount(std::string_view data) {
     return lines;
 }
 
-void to_json(nlohmann::json& j, const GitFileDiff& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitFileDiff& v) { decodeRecord(j, v, kFields, "GitFileDiff"); }
+void to_json(nlohmann::json& j, const GitFileDiff& v) { encodeRecord(j, v, kGitFileDiffFields); }
+void from_json(const nlohmann::json& j, GitFileDiff& v) { decodeRecord(j, v, kGitFileDiffFields, "GitFileDiff"); }
 
 }  // namespace tolvan

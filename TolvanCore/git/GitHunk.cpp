@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitHunkFields = [](auto& v, auto& field) {
     field("header", v.header);
     field("oldStart", v.oldStart);
     field("oldCount", v.oldCount);
@@ -16,7 +16,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitHunk& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitHunk& v) { decodeRecord(j, v, kFields, "GitHunk"); }
+void to_json(nlohmann::json& j, const GitHunk& v) { encodeRecord(j, v, kGitHunkFields); }
+void from_json(const nlohmann::json& j, GitHunk& v) { decodeRecord(j, v, kGitHunkFields, "GitHunk"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitHunkRangeFields = [](auto& v, auto& field) {
     field("oldStart", v.oldStart);
     field("oldCount", v.oldCount);
     field("newStart", v.newStart);
@@ -14,7 +14,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitHunkRange& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitHunkRange& v) { decodeRecord(j, v, kFields, "GitHunkRange"); }
+void to_json(nlohmann::json& j, const GitHunkRange& v) { encodeRecord(j, v, kGitHunkRangeFields); }
+void from_json(const nlohmann::json& j, GitHunkRange& v) { decodeRecord(j, v, kGitHunkRangeFields, "GitHunkRange"); }
 
 }  // namespace tolvan

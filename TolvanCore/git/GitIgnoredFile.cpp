@@ -7,7 +7,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitIgnoredFileFields = [](auto& v, auto& field) {
     field("path", v.path);
     field("size", v.size);
     field("suggested", v.suggested);
@@ -35,7 +35,7 @@ bool GitIgnoredFile::isOffered(std::string_view path) {
     return parts == 1 || isSuggested(name);
 }
 
-void to_json(nlohmann::json& j, const GitIgnoredFile& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitIgnoredFile& v) { decodeRecord(j, v, kFields, "GitIgnoredFile"); }
+void to_json(nlohmann::json& j, const GitIgnoredFile& v) { encodeRecord(j, v, kGitIgnoredFileFields); }
+void from_json(const nlohmann::json& j, GitIgnoredFile& v) { decodeRecord(j, v, kGitIgnoredFileFields, "GitIgnoredFile"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitIgnoredFilesFields = [](auto& v, auto& field) {
     field("from", v.from);
     field("files", v.files);
     field("more", v.more);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitIgnoredFiles& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitIgnoredFiles& v) { decodeRecord(j, v, kFields, "GitIgnoredFiles"); }
+void to_json(nlohmann::json& j, const GitIgnoredFiles& v) { encodeRecord(j, v, kGitIgnoredFilesFields); }
+void from_json(const nlohmann::json& j, GitIgnoredFiles& v) { decodeRecord(j, v, kGitIgnoredFilesFields, "GitIgnoredFiles"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitLocalDriversFields = [](auto& v, auto& field) {
     field("drivers", v.drivers);
     field("fingerprint", v.fingerprint);
     field("trusted", v.trusted);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitLocalDrivers& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitLocalDrivers& v) { decodeRecord(j, v, kFields, "GitLocalDrivers"); }
+void to_json(nlohmann::json& j, const GitLocalDrivers& v) { encodeRecord(j, v, kGitLocalDriversFields); }
+void from_json(const nlohmann::json& j, GitLocalDrivers& v) { decodeRecord(j, v, kGitLocalDriversFields, "GitLocalDrivers"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitOperation> kNames[] = {
+constexpr EnumName<GitOperation> kGitOperationNames[] = {
     {GitOperation::Merge, "merge"},
     {GitOperation::Rebase, "rebase"},
     {GitOperation::CherryPick, "cherryPick"},
@@ -14,13 +14,13 @@ constexpr EnumName<GitOperation> kNames[] = {
 
 }  // namespace
 
-std::string_view wireName(GitOperation v) { return enumToName(v, kNames); }
+std::string_view wireName(GitOperation v) { return enumToName(v, kGitOperationNames); }
 
 std::string_view commandWord(GitOperation v) {
-    return v == GitOperation::CherryPick ? "cherry-pick" : enumToName(v, kNames);
+    return v == GitOperation::CherryPick ? "cherry-pick" : enumToName(v, kGitOperationNames);
 }
 
-void to_json(nlohmann::json& j, const GitOperation& v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, GitOperation& v) { decodeEnum(j, v, kNames); }
+void to_json(nlohmann::json& j, const GitOperation& v) { encodeEnum(j, v, kGitOperationNames); }
+void from_json(const nlohmann::json& j, GitOperation& v) { decodeEnum(j, v, kGitOperationNames); }
 
 }  // namespace tolvan

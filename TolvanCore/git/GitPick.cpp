@@ -6,14 +6,14 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitPick> kNames[] = {
+constexpr EnumName<GitPick> kGitPickNames[] = {
     {GitPick::Revert, "revert"},
     {GitPick::CherryPick, "cherryPick"},
 };
 
 }  // namespace
 
-std::string_view wireName(GitPick v) { return enumToName(v, kNames); }
+std::string_view wireName(GitPick v) { return enumToName(v, kGitPickNames); }
 
 std::string_view commandWord(GitPick v) { return v == GitPick::CherryPick ? "cherry-pick" : "revert"; }
 
@@ -36,7 +36,7 @@ std::optional<std::string> pickRefusal(GitPick pick, const GitStatus* status, co
     return std::nullopt;
 }
 
-void to_json(nlohmann::json& j, const GitPick& v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, GitPick& v) { decodeEnum(j, v, kNames); }
+void to_json(nlohmann::json& j, const GitPick& v) { encodeEnum(j, v, kGitPickNames); }
+void from_json(const nlohmann::json& j, GitPick& v) { decodeEnum(j, v, kGitPickNames); }
 
 }  // namespace tolvan

@@ -10,13 +10,13 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitRef::Kind> kKindNames[] = {
+constexpr EnumName<GitRef::Kind> kGitRefKindNames[] = {
     {GitRef::Kind::Branch, "branch"},
     {GitRef::Kind::Remote, "remote"},
     {GitRef::Kind::Tag, "tag"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitRefFields = [](auto& v, auto& field) {
     field("name", v.name);
     field("kind", v.kind);
     field("hash", v.hash);
@@ -50,7 +50,7 @@ std::optional<std::int64_t> positiveCount(std::string_view word) {
 
 }  // namespace
 
-std::string GitRef::id() const { return std::string(enumToName(kind, kKindNames)) + ":" + name; }
+std::string GitRef::id() const { return std::string(enumToName(kind, kGitRefKindNames)) + ":" + name; }
 
 std::optional<Timestamp> GitRef::time() const { return parseIsoDateTime(date); }
 
@@ -83,10 +83,10 @@ void GitRef::applyTrack(std::string_view track) {
     }
 }
 
-void to_json(nlohmann::json& j, const GitRef::Kind& v) { encodeEnum(j, v, kKindNames); }
-void from_json(const nlohmann::json& j, GitRef::Kind& v) { decodeEnum(j, v, kKindNames); }
+void to_json(nlohmann::json& j, const GitRef::Kind& v) { encodeEnum(j, v, kGitRefKindNames); }
+void from_json(const nlohmann::json& j, GitRef::Kind& v) { decodeEnum(j, v, kGitRefKindNames); }
 
-void to_json(nlohmann::json& j, const GitRef& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitRef& v) { decodeRecord(j, v, kFields, "GitRef"); }
+void to_json(nlohmann::json& j, const GitRef& v) { encodeRecord(j, v, kGitRefFields); }
+void from_json(const nlohmann::json& j, GitRef& v) { decodeRecord(j, v, kGitRefFields, "GitRef"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitRemoteInfoFields = [](auto& v, auto& field) {
     field("remotes", v.remotes);
     field("fetchedAt", v.fetchedAt);
 };
@@ -18,7 +18,7 @@ std::optional<Timestamp> GitRemoteInfo::fetchedDate() const {
     return parseIsoDateTime(*fetchedAt);
 }
 
-void to_json(nlohmann::json& j, const GitRemoteInfo& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitRemoteInfo& v) { decodeRecord(j, v, kFields, "GitRemoteInfo"); }
+void to_json(nlohmann::json& j, const GitRemoteInfo& v) { encodeRecord(j, v, kGitRemoteInfoFields); }
+void from_json(const nlohmann::json& j, GitRemoteInfo& v) { decodeRecord(j, v, kGitRemoteInfoFields, "GitRemoteInfo"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitRepoFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("name", v.name);
     field("path", v.path);
@@ -15,7 +15,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitRepo& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitRepo& v) { decodeRecord(j, v, kFields, "GitRepo"); }
+void to_json(nlohmann::json& j, const GitRepo& v) { encodeRecord(j, v, kGitRepoFields); }
+void from_json(const nlohmann::json& j, GitRepo& v) { decodeRecord(j, v, kGitRepoFields, "GitRepo"); }
 
 }  // namespace tolvan

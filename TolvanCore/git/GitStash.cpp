@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitStashFields = [](auto& v, auto& field) {
     field("index", v.index);
     field("subject", v.subject);
     field("date", v.date);
@@ -27,7 +27,7 @@ std::string stashMessageBeforeSwitch(std::string_view branch) {
     return "tolvanbox: before switching to " + std::string(branch);
 }
 
-void to_json(nlohmann::json& j, const GitStash& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitStash& v) { decodeRecord(j, v, kFields, "GitStash"); }
+void to_json(nlohmann::json& j, const GitStash& v) { encodeRecord(j, v, kGitStashFields); }
+void from_json(const nlohmann::json& j, GitStash& v) { decodeRecord(j, v, kGitStashFields, "GitStash"); }
 
 }  // namespace tolvan

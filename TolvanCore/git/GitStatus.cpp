@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitStatusFields = [](auto& v, auto& field) {
     field("branch", v.branch);
     field("head", v.head);
     field("upstream", v.upstream);
@@ -67,7 +67,7 @@ std::int64_t GitStatus::uncommittedCount() const {
     return count;
 }
 
-void to_json(nlohmann::json& j, const GitStatus& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitStatus& v) { decodeRecord(j, v, kFields, "GitStatus"); }
+void to_json(nlohmann::json& j, const GitStatus& v) { encodeRecord(j, v, kGitStatusFields); }
+void from_json(const nlohmann::json& j, GitStatus& v) { decodeRecord(j, v, kGitStatusFields, "GitStatus"); }
 
 }  // namespace tolvan

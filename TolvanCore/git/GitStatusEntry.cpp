@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitStatusEntryFields = [](auto& v, auto& field) {
     field("path", v.path);
     field("oldPath", v.oldPath);
     field("staged", v.staged);
@@ -16,7 +16,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitStatusEntry& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitStatusEntry& v) { decodeRecord(j, v, kFields, "GitStatusEntry"); }
+void to_json(nlohmann::json& j, const GitStatusEntry& v) { encodeRecord(j, v, kGitStatusEntryFields); }
+void from_json(const nlohmann::json& j, GitStatusEntry& v) { decodeRecord(j, v, kGitStatusEntryFields, "GitStatusEntry"); }
 
 }  // namespace tolvan

@@ -7,7 +7,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitWorktreeFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("repo", v.repo);
     field("name", v.name);
@@ -62,7 +62,7 @@ std::string GitWorktree::title() const {
     return name;
 }
 
-void to_json(nlohmann::json& j, const GitWorktree& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitWorktree& v) { decodeRecord(j, v, kFields, "GitWorktree"); }
+void to_json(nlohmann::json& j, const GitWorktree& v) { encodeRecord(j, v, kGitWorktreeFields); }
+void from_json(const nlohmann::json& j, GitWorktree& v) { decodeRecord(j, v, kGitWorktreeFields, "GitWorktree"); }
 
 }  // namespace tolvan

@@ -11,7 +11,7 @@ constexpr EnumName<RemoteGitWrite::Outcome> kOutcomeNames[] = {
     {RemoteGitWrite::Outcome::Refused, "refused"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kRemoteGitWriteFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("at", v.at);
     field("from", v.from);
@@ -37,7 +37,7 @@ void from_json(const nlohmann::json& j, RemoteGitWrite::Outcome& v) {
     decodeTolerantEnum(j, v, kOutcomeNames, RemoteGitWrite::Outcome::Failed);
 }
 
-void to_json(nlohmann::json& j, const RemoteGitWrite& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, RemoteGitWrite& v) { decodeRecord(j, v, kFields, "RemoteGitWrite"); }
+void to_json(nlohmann::json& j, const RemoteGitWrite& v) { encodeRecord(j, v, kRemoteGitWriteFields); }
+void from_json(const nlohmann::json& j, RemoteGitWrite& v) { decodeRecord(j, v, kRemoteGitWriteFields, "RemoteGitWrite"); }
 
 }  // namespace tolvan

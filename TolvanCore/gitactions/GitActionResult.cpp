@@ -5,14 +5,14 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitActionResultFields = [](auto& v, auto& field) {
     field("message", v.message);
     field("status", v.status);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitActionResult& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitActionResult& v) { decodeRecord(j, v, kFields, "GitActionResult"); }
+void to_json(nlohmann::json& j, const GitActionResult& v) { encodeRecord(j, v, kGitActionResultFields); }
+void from_json(const nlohmann::json& j, GitActionResult& v) { decodeRecord(j, v, kGitActionResultFields, "GitActionResult"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitCommitRequestFields = [](auto& v, auto& field) {
     field("message", v.message);
     field("amend", v.amend);
     field("push", v.push);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitCommitRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitCommitRequest& v) { decodeRecord(j, v, kFields, "GitCommitRequest"); }
+void to_json(nlohmann::json& j, const GitCommitRequest& v) { encodeRecord(j, v, kGitCommitRequestFields); }
+void from_json(const nlohmann::json& j, GitCommitRequest& v) { decodeRecord(j, v, kGitCommitRequestFields, "GitCommitRequest"); }
 
 }  // namespace tolvan

@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitCopyIgnoredRequestFields = [](auto& v, auto& field) {
     field("paths", v.paths);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitCopyIgnoredRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitCopyIgnoredRequest& v) { decodeRecord(j, v, kFields, "GitCopyIgnoredRequest"); }
+void to_json(nlohmann::json& j, const GitCopyIgnoredRequest& v) { encodeRecord(j, v, kGitCopyIgnoredRequestFields); }
+void from_json(const nlohmann::json& j, GitCopyIgnoredRequest& v) { decodeRecord(j, v, kGitCopyIgnoredRequestFields, "GitCopyIgnoredRequest"); }
 
 }  // namespace tolvan

@@ -10,7 +10,7 @@ constexpr auto kSkippedFields = [](auto& v, auto& field) {
     field("reason", v.reason);
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitCopyIgnoredResultFields = [](auto& v, auto& field) {
     field("copied", v.copied);
     field("skipped", v.skipped);
 };
@@ -22,9 +22,9 @@ void from_json(const nlohmann::json& j, GitCopyIgnoredResult::Skipped& v) {
     decodeRecord(j, v, kSkippedFields, "GitCopyIgnoredResult.Skipped");
 }
 
-void to_json(nlohmann::json& j, const GitCopyIgnoredResult& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const GitCopyIgnoredResult& v) { encodeRecord(j, v, kGitCopyIgnoredResultFields); }
 void from_json(const nlohmann::json& j, GitCopyIgnoredResult& v) {
-    decodeRecord(j, v, kFields, "GitCopyIgnoredResult");
+    decodeRecord(j, v, kGitCopyIgnoredResultFields, "GitCopyIgnoredResult");
 }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitDirtySwitch> kNames[] = {
+constexpr EnumName<GitDirtySwitch> kGitDirtySwitchNames[] = {
     {GitDirtySwitch::Refuse, "refuse"},
     {GitDirtySwitch::Stash, "stash"},
     {GitDirtySwitch::Carry, "carry"},
@@ -13,9 +13,9 @@ constexpr EnumName<GitDirtySwitch> kNames[] = {
 
 }  // namespace
 
-std::string_view wireName(GitDirtySwitch v) { return enumToName(v, kNames); }
+std::string_view wireName(GitDirtySwitch v) { return enumToName(v, kGitDirtySwitchNames); }
 
-void to_json(nlohmann::json& j, const GitDirtySwitch& v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, GitDirtySwitch& v) { decodeEnum(j, v, kNames); }
+void to_json(nlohmann::json& j, const GitDirtySwitch& v) { encodeEnum(j, v, kGitDirtySwitchNames); }
+void from_json(const nlohmann::json& j, GitDirtySwitch& v) { decodeEnum(j, v, kGitDirtySwitchNames); }
 
 }  // namespace tolvan

@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitFetchRequestFields = [](auto& v, auto& field) {
     field("background", v.background);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitFetchRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitFetchRequest& v) { decodeRecord(j, v, kFields, "GitFetchRequest"); }
+void to_json(nlohmann::json& j, const GitFetchRequest& v) { encodeRecord(j, v, kGitFetchRequestFields); }
+void from_json(const nlohmann::json& j, GitFetchRequest& v) { decodeRecord(j, v, kGitFetchRequestFields, "GitFetchRequest"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitNewBranchRequestFields = [](auto& v, auto& field) {
     field("name", v.name);
     field("from", v.from);
     field("switchTo", v.switchTo);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitNewBranchRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitNewBranchRequest& v) { decodeRecord(j, v, kFields, "GitNewBranchRequest"); }
+void to_json(nlohmann::json& j, const GitNewBranchRequest& v) { encodeRecord(j, v, kGitNewBranchRequestFields); }
+void from_json(const nlohmann::json& j, GitNewBranchRequest& v) { decodeRecord(j, v, kGitNewBranchRequestFields, "GitNewBranchRequest"); }
 
 }  // namespace tolvan

@@ -5,14 +5,14 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitNewStashRequestFields = [](auto& v, auto& field) {
     field("message", v.message);
     field("includeUntracked", v.includeUntracked);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitNewStashRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitNewStashRequest& v) { decodeRecord(j, v, kFields, "GitNewStashRequest"); }
+void to_json(nlohmann::json& j, const GitNewStashRequest& v) { encodeRecord(j, v, kGitNewStashRequestFields); }
+void from_json(const nlohmann::json& j, GitNewStashRequest& v) { decodeRecord(j, v, kGitNewStashRequestFields, "GitNewStashRequest"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitNewWorktreeRequestFields = [](auto& v, auto& field) {
     field("branch", v.branch);
     field("newBranch", v.newBranch);
     field("from", v.from);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitNewWorktreeRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitNewWorktreeRequest& v) { decodeRecord(j, v, kFields, "GitNewWorktreeRequest"); }
+void to_json(nlohmann::json& j, const GitNewWorktreeRequest& v) { encodeRecord(j, v, kGitNewWorktreeRequestFields); }
+void from_json(const nlohmann::json& j, GitNewWorktreeRequest& v) { decodeRecord(j, v, kGitNewWorktreeRequestFields, "GitNewWorktreeRequest"); }
 
 }  // namespace tolvan

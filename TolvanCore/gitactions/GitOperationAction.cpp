@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitOperationAction> kNames[] = {
+constexpr EnumName<GitOperationAction> kGitOperationActionNames[] = {
     {GitOperationAction::Continue, "continue"},
     {GitOperationAction::Abort, "abort"},
     {GitOperationAction::Skip, "skip"},
@@ -13,9 +13,9 @@ constexpr EnumName<GitOperationAction> kNames[] = {
 
 }  // namespace
 
-std::string_view wireName(GitOperationAction v) { return enumToName(v, kNames); }
+std::string_view wireName(GitOperationAction v) { return enumToName(v, kGitOperationActionNames); }
 
-void to_json(nlohmann::json& j, const GitOperationAction& v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, GitOperationAction& v) { decodeEnum(j, v, kNames); }
+void to_json(nlohmann::json& j, const GitOperationAction& v) { encodeEnum(j, v, kGitOperationActionNames); }
+void from_json(const nlohmann::json& j, GitOperationAction& v) { decodeEnum(j, v, kGitOperationActionNames); }
 
 }  // namespace tolvan

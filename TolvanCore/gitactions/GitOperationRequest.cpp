@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitOperationRequestFields = [](auto& v, auto& field) {
     field("action", v.action);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitOperationRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitOperationRequest& v) { decodeRecord(j, v, kFields, "GitOperationRequest"); }
+void to_json(nlohmann::json& j, const GitOperationRequest& v) { encodeRecord(j, v, kGitOperationRequestFields); }
+void from_json(const nlohmann::json& j, GitOperationRequest& v) { decodeRecord(j, v, kGitOperationRequestFields, "GitOperationRequest"); }
 
 }  // namespace tolvan

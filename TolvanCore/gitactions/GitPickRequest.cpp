@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitPickRequestFields = [](auto& v, auto& field) {
     field("hash", v.hash);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitPickRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitPickRequest& v) { decodeRecord(j, v, kFields, "GitPickRequest"); }
+void to_json(nlohmann::json& j, const GitPickRequest& v) { encodeRecord(j, v, kGitPickRequestFields); }
+void from_json(const nlohmann::json& j, GitPickRequest& v) { decodeRecord(j, v, kGitPickRequestFields, "GitPickRequest"); }
 
 }  // namespace tolvan

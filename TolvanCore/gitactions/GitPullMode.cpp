@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitPullMode> kNames[] = {
+constexpr EnumName<GitPullMode> kGitPullModeNames[] = {
     {GitPullMode::FfOnly, "ffOnly"},
     {GitPullMode::Rebase, "rebase"},
     {GitPullMode::Merge, "merge"},
@@ -13,9 +13,9 @@ constexpr EnumName<GitPullMode> kNames[] = {
 
 }  // namespace
 
-std::string_view wireName(GitPullMode v) { return enumToName(v, kNames); }
+std::string_view wireName(GitPullMode v) { return enumToName(v, kGitPullModeNames); }
 
-void to_json(nlohmann::json& j, const GitPullMode& v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, GitPullMode& v) { decodeEnum(j, v, kNames); }
+void to_json(nlohmann::json& j, const GitPullMode& v) { encodeEnum(j, v, kGitPullModeNames); }
+void from_json(const nlohmann::json& j, GitPullMode& v) { decodeEnum(j, v, kGitPullModeNames); }
 
 }  // namespace tolvan

@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitRemoveWorktreeRequestFields = [](auto& v, auto& field) {
     field("force", v.force);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitRemoveWorktreeRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitRemoveWorktreeRequest& v) { decodeRecord(j, v, kFields, "GitRemoveWorktreeRequest"); }
+void to_json(nlohmann::json& j, const GitRemoveWorktreeRequest& v) { encodeRecord(j, v, kGitRemoveWorktreeRequestFields); }
+void from_json(const nlohmann::json& j, GitRemoveWorktreeRequest& v) { decodeRecord(j, v, kGitRemoveWorktreeRequestFields, "GitRemoveWorktreeRequest"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitStageCommand> kNames[] = {
+constexpr EnumName<GitStageCommand> kGitStageCommandNames[] = {
     {GitStageCommand::Stage, "stage"},
     {GitStageCommand::Unstage, "unstage"},
     {GitStageCommand::Discard, "discard"},
@@ -13,9 +13,9 @@ constexpr EnumName<GitStageCommand> kNames[] = {
 
 }  // namespace
 
-std::string_view wireName(GitStageCommand v) { return enumToName(v, kNames); }
+std::string_view wireName(GitStageCommand v) { return enumToName(v, kGitStageCommandNames); }
 
-void to_json(nlohmann::json& j, const GitStageCommand& v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, GitStageCommand& v) { decodeEnum(j, v, kNames); }
+void to_json(nlohmann::json& j, const GitStageCommand& v) { encodeEnum(j, v, kGitStageCommandNames); }
+void from_json(const nlohmann::json& j, GitStageCommand& v) { decodeEnum(j, v, kGitStageCommandNames); }
 
 }  // namespace tolvan

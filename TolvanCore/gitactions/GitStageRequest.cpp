@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitStageRequestFields = [](auto& v, auto& field) {
     field("command", v.command);
     field("paths", v.paths);
     field("hunk", v.hunk);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitStageRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitStageRequest& v) { decodeRecord(j, v, kFields, "GitStageRequest"); }
+void to_json(nlohmann::json& j, const GitStageRequest& v) { encodeRecord(j, v, kGitStageRequestFields); }
+void from_json(const nlohmann::json& j, GitStageRequest& v) { decodeRecord(j, v, kGitStageRequestFields, "GitStageRequest"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<GitStashAction> kNames[] = {
+constexpr EnumName<GitStashAction> kGitStashActionNames[] = {
     {GitStashAction::Apply, "apply"},
     {GitStashAction::Pop, "pop"},
     {GitStashAction::Drop, "drop"},
@@ -13,9 +13,9 @@ constexpr EnumName<GitStashAction> kNames[] = {
 
 }  // namespace
 
-std::string_view wireName(GitStashAction v) { return enumToName(v, kNames); }
+std::string_view wireName(GitStashAction v) { return enumToName(v, kGitStashActionNames); }
 
-void to_json(nlohmann::json& j, const GitStashAction& v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, GitStashAction& v) { decodeEnum(j, v, kNames); }
+void to_json(nlohmann::json& j, const GitStashAction& v) { encodeEnum(j, v, kGitStashActionNames); }
+void from_json(const nlohmann::json& j, GitStashAction& v) { decodeEnum(j, v, kGitStashActionNames); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) { field("hash", v.hash); };
+constexpr auto kGitStashRequestFields = [](auto& v, auto& field) { field("hash", v.hash); };
 
 bool isLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
@@ -30,7 +30,7 @@ std::optional<std::string> GitStashRequest::hashFromBody(std::string_view body) 
     return hash;
 }
 
-void to_json(nlohmann::json& j, const GitStashRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitStashRequest& v) { decodeRecord(j, v, kFields, "GitStashRequest"); }
+void to_json(nlohmann::json& j, const GitStashRequest& v) { encodeRecord(j, v, kGitStashRequestFields); }
+void from_json(const nlohmann::json& j, GitStashRequest& v) { decodeRecord(j, v, kGitStashRequestFields, "GitStashRequest"); }
 
 }  // namespace tolvan

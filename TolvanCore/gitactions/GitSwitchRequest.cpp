@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kGitSwitchRequestFields = [](auto& v, auto& field) {
     field("branch", v.branch);
     field("dirty", v.dirty);
     field("leaveCommits", v.leaveCommits);
@@ -14,7 +14,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const GitSwitchRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, GitSwitchRequest& v) { decodeRecord(j, v, kFields, "GitSwitchRequest"); }
+void to_json(nlohmann::json& j, const GitSwitchRequest& v) { encodeRecord(j, v, kGitSwitchRequestFields); }
+void from_json(const nlohmann::json& j, GitSwitchRequest& v) { decodeRecord(j, v, kGitSwitchRequestFields, "GitSwitchRequest"); }
 
 }  // namespace tolvan

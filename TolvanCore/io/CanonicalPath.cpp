@@ -42,6 +42,8 @@ std::string expandTilde(std::string_view path) {
 
 }  // namespace
 
+std::string homeFolder() { return homeOf({}).value_or("/"); }
+
 std::string canonicalPath(std::string_view path) {
     fs::path p(expandTilde(path));
     if (!p.is_absolute()) {

@@ -11,4 +11,7 @@ namespace tolvan {
 
 std::string canonicalPath(std::string_view path);
 
+// The current user's home folder: $HOME, else the password entry, else "/".
+std::string homeFolder();
+
 }  // namespace tolvan

@@ -12,7 +12,7 @@
 namespace tolvan {
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const std::filesystem::path& path, int err) {
+[[noreturn]] void failIo(const std::string& what, const std::filesystem::path& path, int err) {
     throw std::system_error(err, std::generic_category(), what + " " + path.string());
 }
 
@@ -24,12 +24,12 @@ public:
         std::error_code ec;
         std::vector<std::filesystem::path> out;
         std::filesystem::directory_iterator it(dir, ec);
-        if (ec) fail("cannot list", dir, ec.value());
+        if (ec) failIo("cannot list", dir, ec.value());
         for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
-            if (ec) fail("cannot list", dir, ec.value());
+            if (ec) failIo("cannot list", dir, ec.value());
             out.push_back(it->path());
         }
-        if (ec) fail("cannot list", dir, ec.value());
+        if (ec) failIo("cannot list", dir, ec.value());
         return out;
     }
 
@@ -51,11 +51,11 @@ public:
     void move(const std::filesystem::path& from, const std::filesystem::path& to) override {
         // RENAME_NOREPLACE: a list that appeared at `to` meanwhile is never overwritten.
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-            fail("cannot move", from, errno);
+            failIo("cannot move", from, errno);
     }
 
     void remove(const std::filesystem::path& path) override {
-        if (::unlink(path.c_str()) != 0) fail("cannot remove", path, errno);
+        if (::unlink(path.c_str()) != 0) failIo("cannot remove", path, errno);
     }
 };
 

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kBrowsePageFields = [](auto& v, auto& field) {
     field("columns", v.columns);
     field("rows", v.rows);
     field("clipped", v.clipped);
@@ -17,7 +17,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const BrowsePage& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, BrowsePage& v) { decodeRecord(j, v, kFields, "BrowsePage"); }
+void to_json(nlohmann::json& j, const BrowsePage& v) { encodeRecord(j, v, kBrowsePageFields); }
+void from_json(const nlohmann::json& j, BrowsePage& v) { decodeRecord(j, v, kBrowsePageFields, "BrowsePage"); }
 
 }  // namespace tolvan

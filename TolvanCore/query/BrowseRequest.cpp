@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kBrowseRequestFields = [](auto& v, auto& field) {
     field("schema", v.schema);
     field("table", v.table);
     field("sort", v.sort);
@@ -16,7 +16,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const BrowseRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, BrowseRequest& v) { decodeRecord(j, v, kFields, "BrowseRequest"); }
+void to_json(nlohmann::json& j, const BrowseRequest& v) { encodeRecord(j, v, kBrowseRequestFields); }
+void from_json(const nlohmann::json& j, BrowseRequest& v) { decodeRecord(j, v, kBrowseRequestFields, "BrowseRequest"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kCellRefFields = [](auto& v, auto& field) {
     field("row", v.row);
     field("column", v.column);
     field("length", v.length);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const CellRef& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, CellRef& v) { decodeRecord(j, v, kFields, "CellRef"); }
+void to_json(nlohmann::json& j, const CellRef& v) { encodeRecord(j, v, kCellRefFields); }
+void from_json(const nlohmann::json& j, CellRef& v) { decodeRecord(j, v, kCellRefFields, "CellRef"); }
 
 }  // namespace tolvan

@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kCellValueFields = [](auto& v, auto& field) {
     field("value", v.value);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const CellValue& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, CellValue& v) { decodeRecord(j, v, kFields, "CellValue"); }
+void to_json(nlohmann::json& j, const CellValue& v) { encodeRecord(j, v, kCellValueFields); }
+void from_json(const nlohmann::json& j, CellValue& v) { decodeRecord(j, v, kCellValueFields, "CellValue"); }
 
 }  // namespace tolvan

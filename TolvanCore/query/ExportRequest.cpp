@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kExportRequestFields = [](auto& v, auto& field) {
     field("sql", v.sql);
     field("format", v.format);
     field("params", v.params);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ExportRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ExportRequest& v) { decodeRecord(j, v, kFields, "ExportRequest"); }
+void to_json(nlohmann::json& j, const ExportRequest& v) { encodeRecord(j, v, kExportRequestFields); }
+void from_json(const nlohmann::json& j, ExportRequest& v) { decodeRecord(j, v, kExportRequestFields, "ExportRequest"); }
 
 }  // namespace tolvan

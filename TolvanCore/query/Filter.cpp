@@ -12,7 +12,7 @@ constexpr EnumName<Filter::Op> kOpNames[] = {
     {Filter::Op::IsNotNull, "isNotNull"}, {Filter::Op::In, "in"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kFilterFields = [](auto& v, auto& field) {
     field("column", v.column);
     field("op", v.op);
     field("values", v.values);
@@ -25,7 +25,7 @@ std::optional<Filter::Op> filterOpFromRaw(std::string_view text) { return enumFr
 
 void to_json(nlohmann::json& j, Filter::Op v) { encodeEnum(j, v, kOpNames); }
 void from_json(const nlohmann::json& j, Filter::Op& v) { decodeEnum(j, v, kOpNames); }
-void to_json(nlohmann::json& j, const Filter& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, Filter& v) { decodeRecord(j, v, kFields, "Filter"); }
+void to_json(nlohmann::json& j, const Filter& v) { encodeRecord(j, v, kFilterFields); }
+void from_json(const nlohmann::json& j, Filter& v) { decodeRecord(j, v, kFilterFields, "Filter"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kQueryRequestFields = [](auto& v, auto& field) {
     field("sql", v.sql);
     field("maxRows", v.maxRows);
     field("limit", v.limit);
@@ -15,7 +15,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const QueryRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, QueryRequest& v) { decodeRecord(j, v, kFields, "QueryRequest"); }
+void to_json(nlohmann::json& j, const QueryRequest& v) { encodeRecord(j, v, kQueryRequestFields); }
+void from_json(const nlohmann::json& j, QueryRequest& v) { decodeRecord(j, v, kQueryRequestFields, "QueryRequest"); }
 
 }  // namespace tolvan

@@ -19,7 +19,7 @@ constexpr auto kColumnFields = [](auto& v, auto& field) {
     field("sourceColumn", v.sourceColumn);
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kQueryResultFields = [](auto& v, auto& field) {
     field("columns", v.columns);
     field("rows", v.rows);
     field("ranAt", v.ranAt);
@@ -36,7 +36,7 @@ void to_json(nlohmann::json& j, const QueryResult::Column& v) { encodeRecord(j, 
 void from_json(const nlohmann::json& j, QueryResult::Column& v) {
     decodeRecord(j, v, kColumnFields, "QueryResult.Column");
 }
-void to_json(nlohmann::json& j, const QueryResult& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, QueryResult& v) { decodeRecord(j, v, kFields, "QueryResult"); }
+void to_json(nlohmann::json& j, const QueryResult& v) { encodeRecord(j, v, kQueryResultFields); }
+void from_json(const nlohmann::json& j, QueryResult& v) { decodeRecord(j, v, kQueryResultFields, "QueryResult"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kQueryStatsFields = [](auto& v, auto& field) {
     field("rowCount", v.rowCount);
     field("truncated", v.truncated);
     field("durationMs", v.durationMs);
@@ -16,7 +16,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const QueryStats& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, QueryStats& v) { decodeRecord(j, v, kFields, "QueryStats"); }
+void to_json(nlohmann::json& j, const QueryStats& v) { encodeRecord(j, v, kQueryStatsFields); }
+void from_json(const nlohmann::json& j, QueryStats& v) { decodeRecord(j, v, kQueryStatsFields, "QueryStats"); }
 
 }  // namespace tolvan

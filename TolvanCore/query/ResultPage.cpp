@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kResultPageFields = [](auto& v, auto& field) {
     field("resultID", v.resultID);
     field("columns", v.columns);
     field("offset", v.offset);
@@ -18,7 +18,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ResultPage& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ResultPage& v) { decodeRecord(j, v, kFields, "ResultPage"); }
+void to_json(nlohmann::json& j, const ResultPage& v) { encodeRecord(j, v, kResultPageFields); }
+void from_json(const nlohmann::json& j, ResultPage& v) { decodeRecord(j, v, kResultPageFields, "ResultPage"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kRowCountFields = [](auto& v, auto& field) {
     field("rows", v.rows);
     field("exact", v.exact);
     field("durationMs", v.durationMs);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const RowCount& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, RowCount& v) { decodeRecord(j, v, kFields, "RowCount"); }
+void to_json(nlohmann::json& j, const RowCount& v) { encodeRecord(j, v, kRowCountFields); }
+void from_json(const nlohmann::json& j, RowCount& v) { decodeRecord(j, v, kRowCountFields, "RowCount"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kTailPageFields = [](auto& v, auto& field) {
     field("columns", v.columns);
     field("rows", v.rows);
     field("totalRows", v.totalRows);
@@ -16,7 +16,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const TailPage& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, TailPage& v) { decodeRecord(j, v, kFields, "TailPage"); }
+void to_json(nlohmann::json& j, const TailPage& v) { encodeRecord(j, v, kTailPageFields); }
+void from_json(const nlohmann::json& j, TailPage& v) { decodeRecord(j, v, kTailPageFields, "TailPage"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kWritePreviewFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("wrote", v.wrote);
     field("rows", v.rows);
@@ -14,7 +14,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const WritePreview& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, WritePreview& v) { decodeRecord(j, v, kFields, "WritePreview"); }
+void to_json(nlohmann::json& j, const WritePreview& v) { encodeRecord(j, v, kWritePreviewFields); }
+void from_json(const nlohmann::json& j, WritePreview& v) { decodeRecord(j, v, kWritePreviewFields, "WritePreview"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kWriteResultFields = [](auto& v, auto& field) {
     field("rows", v.rows);
     field("durationMs", v.durationMs);
     field("preview", v.preview);
@@ -13,7 +13,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const WriteResult& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, WriteResult& v) { decodeRecord(j, v, kFields, "WriteResult"); }
+void to_json(nlohmann::json& j, const WriteResult& v) { encodeRecord(j, v, kWriteResultFields); }
+void from_json(const nlohmann::json& j, WriteResult& v) { decodeRecord(j, v, kWriteResultFields, "WriteResult"); }
 
 }  // namespace tolvan

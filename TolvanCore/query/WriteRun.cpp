@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kWriteRunFields = [](auto& v, auto& field) {
     field("apply", v.apply);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const WriteRun& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, WriteRun& v) { decodeRecord(j, v, kFields, "WriteRun"); }
+void to_json(nlohmann::json& j, const WriteRun& v) { encodeRecord(j, v, kWriteRunFields); }
+void from_json(const nlohmann::json& j, WriteRun& v) { decodeRecord(j, v, kWriteRunFields, "WriteRun"); }
 
 }  // namespace tolvan

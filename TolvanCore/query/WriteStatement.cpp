@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kWriteStatementFields = [](auto& v, auto& field) {
     field("sql", v.sql);
     field("params", v.params);
     field("expectOne", v.expectOne);
@@ -36,7 +36,7 @@ std::string WriteStatement::displayText() const {
     return text;
 }
 
-void to_json(nlohmann::json& j, const WriteStatement& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, WriteStatement& v) { decodeRecord(j, v, kFields, "WriteStatement"); }
+void to_json(nlohmann::json& j, const WriteStatement& v) { encodeRecord(j, v, kWriteStatementFields); }
+void from_json(const nlohmann::json& j, WriteStatement& v) { decodeRecord(j, v, kWriteStatementFields, "WriteStatement"); }
 
 }  // namespace tolvan

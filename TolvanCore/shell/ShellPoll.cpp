@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kShellPollFields = [](auto& v, auto& field) {
     field("status", v.status);
     field("from", v.from);
     field("lines", v.lines);
@@ -16,7 +16,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ShellPoll& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ShellPoll& v) { decodeRecord(j, v, kFields, "ShellPoll"); }
+void to_json(nlohmann::json& j, const ShellPoll& v) { encodeRecord(j, v, kShellPollFields); }
+void from_json(const nlohmann::json& j, ShellPoll& v) { decodeRecord(j, v, kShellPollFields, "ShellPoll"); }
 
 }  // namespace tolvan

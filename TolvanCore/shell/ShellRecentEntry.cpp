@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kShellRecentEntryFields = [](auto& v, auto& field) {
     field("root", v.root);
     field("dir", v.dir);
     field("service", v.service);
@@ -15,7 +15,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ShellRecentEntry& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ShellRecentEntry& v) { decodeRecord(j, v, kFields, "ShellRecentEntry"); }
+void to_json(nlohmann::json& j, const ShellRecentEntry& v) { encodeRecord(j, v, kShellRecentEntryFields); }
+void from_json(const nlohmann::json& j, ShellRecentEntry& v) { decodeRecord(j, v, kShellRecentEntryFields, "ShellRecentEntry"); }
 
 }  // namespace tolvan

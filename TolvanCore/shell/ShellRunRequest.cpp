@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kShellRunRequestFields = [](auto& v, auto& field) {
     field("root", v.root);
     field("dir", v.dir);
     field("command", v.command);
@@ -33,7 +33,7 @@ std::string ShellRunRequest::target(std::string_view root, const std::optional<s
     return text;
 }
 
-void to_json(nlohmann::json& j, const ShellRunRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ShellRunRequest& v) { decodeRecord(j, v, kFields, "ShellRunRequest"); }
+void to_json(nlohmann::json& j, const ShellRunRequest& v) { encodeRecord(j, v, kShellRunRequestFields); }
+void from_json(const nlohmann::json& j, ShellRunRequest& v) { decodeRecord(j, v, kShellRunRequestFields, "ShellRunRequest"); }
 
 }  // namespace tolvan

@@ -10,7 +10,7 @@ constexpr EnumName<ShellState> kStateNames[] = {
     {ShellState::TimedOut, "timedOut"}, {ShellState::Failed, "failed"}, {ShellState::Lost, "lost"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kShellStatusFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("root", v.root);
     field("dir", v.dir);
@@ -30,7 +30,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 void to_json(nlohmann::json& j, ShellState v) { encodeEnum(j, v, kStateNames); }
 void from_json(const nlohmann::json& j, ShellState& v) { decodeTolerantEnum(j, v, kStateNames, ShellState::Lost); }
-void to_json(nlohmann::json& j, const ShellStatus& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, ShellStatus& v) { decodeRecord(j, v, kFields, "ShellStatus"); }
+void to_json(nlohmann::json& j, const ShellStatus& v) { encodeRecord(j, v, kShellStatusFields); }
+void from_json(const nlohmann::json& j, ShellStatus& v) { decodeRecord(j, v, kShellStatusFields, "ShellStatus"); }
 
 }  // namespace tolvan

@@ -7,6 +7,7 @@
 #include "TolvanCore/query/EditTarget.h"
 #include "TolvanCore/query/GridEdits.h"
 #include "TolvanCore/sql/BlobText.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
@@ -17,12 +18,6 @@ using Row = TableWrite::Row;
 std::unexpected<Refused> refuse(std::string reason) { return std::unexpected(Refused{std::move(reason)}); }
 
 std::string rowNumber(std::int64_t row) { return std::to_string(row + 1); }
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // The type's name without its size or modifiers: "float(7,4) unsigned" gives "float".
 std::string baseTypeName(std::string_view type) {

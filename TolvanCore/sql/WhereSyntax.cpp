@@ -1,6 +1,7 @@
 #include "TolvanCore/sql/WhereSyntax.h"
 
 #include "TolvanCore/text/UnicodeText.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
@@ -21,13 +22,6 @@ std::string_view trimSpacesAndTabs(std::string_view s) {
 
 // Every needle is ASCII, so lower-casing ASCII letters alone finds them and
 // keeps byte positions equal between the lowered text and the typed one.
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string undoubled(std::string_view text, char quote) {
     std::string out;
     out.reserve(text.size());

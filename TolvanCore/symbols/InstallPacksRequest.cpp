@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kInstallPacksRequestFields = [](auto& v, auto& field) {
     field("ids", v.ids);
 };
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const InstallPacksRequest& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, InstallPacksRequest& v) { decodeRecord(j, v, kFields, "InstallPacksRequest"); }
+void to_json(nlohmann::json& j, const InstallPacksRequest& v) { encodeRecord(j, v, kInstallPacksRequestFields); }
+void from_json(const nlohmann::json& j, InstallPacksRequest& v) { decodeRecord(j, v, kInstallPacksRequestFields, "InstallPacksRequest"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kLanguagePackInfoFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("name", v.name);
     field("extensions", v.extensions);
@@ -18,7 +18,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const LanguagePackInfo& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, LanguagePackInfo& v) { decodeRecord(j, v, kFields, "LanguagePackInfo"); }
+void to_json(nlohmann::json& j, const LanguagePackInfo& v) { encodeRecord(j, v, kLanguagePackInfoFields); }
+void from_json(const nlohmann::json& j, LanguagePackInfo& v) { decodeRecord(j, v, kLanguagePackInfoFields, "LanguagePackInfo"); }
 
 }  // namespace tolvan

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kSourceSymbolFields = [](auto& v, auto& field) {
     field("name", v.name);
     field("kind", v.kind);
     field("line", v.line);
@@ -17,7 +17,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const SourceSymbol& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, SourceSymbol& v) { decodeRecord(j, v, kFields, "SourceSymbol"); }
+void to_json(nlohmann::json& j, const SourceSymbol& v) { encodeRecord(j, v, kSourceSymbolFields); }
+void from_json(const nlohmann::json& j, SourceSymbol& v) { decodeRecord(j, v, kSourceSymbolFields, "SourceSymbol"); }
 
 }  // namespace tolvan

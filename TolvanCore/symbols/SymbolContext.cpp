@@ -12,7 +12,7 @@ constexpr EnumName<SymbolAccess> kAccessNames[] = {
     {SymbolAccess::Plain, "plain"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kSymbolContextFields = [](auto& v, auto& field) {
     field("path", v.path);
     field("access", v.access, kDefaulted);
     field("receiver", v.receiver);
@@ -24,7 +24,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 void to_json(nlohmann::json& j, SymbolAccess v) { encodeEnum(j, v, kAccessNames); }
 void from_json(const nlohmann::json& j, SymbolAccess& v) { decodeEnum(j, v, kAccessNames); }
-void to_json(nlohmann::json& j, const SymbolContext& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, SymbolContext& v) { decodeRecord(j, v, kFields, "SymbolContext"); }
+void to_json(nlohmann::json& j, const SymbolContext& v) { encodeRecord(j, v, kSymbolContextFields); }
+void from_json(const nlohmann::json& j, SymbolContext& v) { decodeRecord(j, v, kSymbolContextFields, "SymbolContext"); }
 
 }  // namespace tolvan

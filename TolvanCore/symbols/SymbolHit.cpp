@@ -6,7 +6,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kSymbolHitFields = [](auto& v, auto& field) {
     field("root", v.root);
     field("path", v.path);
     field("name", v.name);
@@ -24,7 +24,7 @@ SymbolHit SymbolHit::make(std::string root, std::string path, const SourceSymbol
                      symbol.column,   symbol.container, symbol.signature};
 }
 
-void to_json(nlohmann::json& j, const SymbolHit& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, SymbolHit& v) { decodeRecord(j, v, kFields, "SymbolHit"); }
+void to_json(nlohmann::json& j, const SymbolHit& v) { encodeRecord(j, v, kSymbolHitFields); }
+void from_json(const nlohmann::json& j, SymbolHit& v) { decodeRecord(j, v, kSymbolHitFields, "SymbolHit"); }
 
 }  // namespace tolvan

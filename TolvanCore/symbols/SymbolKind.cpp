@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<SymbolKind> kNames[] = {
+constexpr EnumName<SymbolKind> kSymbolKindNames[] = {
     {SymbolKind::Class, "class"},         {SymbolKind::Interface, "interface"}, {SymbolKind::Trait, "trait"},
     {SymbolKind::Enum, "enum"},           {SymbolKind::Function, "function"},   {SymbolKind::Method, "method"},
     {SymbolKind::Property, "property"},   {SymbolKind::Constant, "constant"},   {SymbolKind::Type, "type"},
@@ -13,7 +13,7 @@ constexpr EnumName<SymbolKind> kNames[] = {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, SymbolKind v) { encodeEnum(j, v, kNames); }
-void from_json(const nlohmann::json& j, SymbolKind& v) { decodeTolerantEnum(j, v, kNames, SymbolKind::Type); }
+void to_json(nlohmann::json& j, SymbolKind v) { encodeEnum(j, v, kSymbolKindNames); }
+void from_json(const nlohmann::json& j, SymbolKind& v) { decodeTolerantEnum(j, v, kSymbolKindNames, SymbolKind::Type); }
 
 }  // namespace tolvan

@@ -11,7 +11,7 @@ constexpr EnumName<SymbolPhase> kPhaseNames[] = {
     {SymbolPhase::Installing, "installing"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kSymbolStatusFields = [](auto& v, auto& field) {
     field("indexed", v.indexed);
     field("symbols", v.symbols, kDefaulted);
     field("packs", v.packs, kDefaulted);
@@ -28,7 +28,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 void to_json(nlohmann::json& j, SymbolPhase v) { encodeEnum(j, v, kPhaseNames); }
 void from_json(const nlohmann::json& j, SymbolPhase& v) { decodeTolerantEnum(j, v, kPhaseNames, SymbolPhase::Idle); }
-void to_json(nlohmann::json& j, const SymbolStatus& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, SymbolStatus& v) { decodeRecord(j, v, kFields, "SymbolStatus"); }
+void to_json(nlohmann::json& j, const SymbolStatus& v) { encodeRecord(j, v, kSymbolStatusFields); }
+void from_json(const nlohmann::json& j, SymbolStatus& v) { decodeRecord(j, v, kSymbolStatusFields, "SymbolStatus"); }
 
 }  // namespace tolvan

@@ -11,7 +11,6 @@ using namespace scan;
 namespace {
 
 using Kind = SyntaxToken::Kind;
-constexpr std::size_t npos = std::u16string_view::npos;
 
 void emit(std::vector<SyntaxToken>& out, std::size_t start, std::size_t end, Kind kind) {
     if (end > start) out.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(end - start), kind});
@@ -38,9 +37,9 @@ void Highlighter::markupTokens(std::u16string_view u, std::vector<SyntaxToken>& 
     std::size_t i = 0;
     if (state.inHTMLComment) {
         const std::size_t at = findFrom(u, 0, u"-->");
-        i = at == npos ? n : at + 3;
+        i = at == std::u16string_view::npos ? n : at + 3;
         emit(out, 0, i, Kind::Comment);
-        if (at != npos) state.inHTMLComment = false;
+        if (at != std::u16string_view::npos) state.inHTMLComment = false;
     }
     bool inTag = false;
     bool inAttributes = false;
@@ -48,9 +47,9 @@ void Highlighter::markupTokens(std::u16string_view u, std::vector<SyntaxToken>& 
         const char16_t c = u[i];
         if (c == '<' && startsAt(u, i, u"<!--")) {
             const std::size_t at = findFrom(u, i + 4, u"-->");
-            const std::size_t end = at == npos ? n : at + 3;
+            const std::size_t end = at == std::u16string_view::npos ? n : at + 3;
             emit(out, i, end, Kind::Comment);
-            if (at == npos) state.inHTMLComment = true;
+            if (at == std::u16string_view::npos) state.inHTMLComment = true;
             i = end;
             continue;
         }

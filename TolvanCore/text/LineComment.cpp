@@ -34,7 +34,7 @@ std::u16string_view trimHorizontal(std::u16string_view s) {
     return s.substr(a, b - a);
 }
 
-std::size_t indentation(std::u16string_view body) {
+std::size_t lineIndent(std::u16string_view body) {
     std::size_t k = 0;
     while (k < body.size() && (body[k] == ' ' || body[k] == '\t')) ++k;
     return k;
@@ -59,7 +59,7 @@ std::u16string commented(const std::u16string& body, std::size_t column, const S
 }
 
 std::u16string uncommented(const std::u16string& body, const Style& style) {
-    const std::size_t indent = indentation(body);
+    const std::size_t indent = lineIndent(body);
     std::u16string rest = body.substr(indent);
     if (style.kind == Style::Kind::Line) {
         rest.erase(0, std::min(style.open.size(), rest.size()));
@@ -145,10 +145,10 @@ LineComment::Edit LineComment::toggle(std::u16string_view text, TextRange select
     std::size_t column = SIZE_MAX;
     std::size_t columnOfAll = SIZE_MAX;
     for (const Line& line : lines) {
-        columnOfAll = std::min(columnOfAll, indentation(line.body));
+        columnOfAll = std::min(columnOfAll, lineIndent(line.body));
         if (isBlankBody(line.body)) continue;
         anyText = true;
-        column = std::min(column, indentation(line.body));
+        column = std::min(column, lineIndent(line.body));
         if (!isCommented(line.body, style)) allCommented = false;
     }
     const bool uncomment = anyText && allCommented;
@@ -178,7 +178,7 @@ LineComment::Edit LineComment::toggle(std::u16string_view text, TextRange select
         std::int64_t shift = 0;
         if (delta != 0) {
             const auto markerColumn =
-                static_cast<std::int64_t>(uncomment ? indentation(lines.front().body) : column);
+                static_cast<std::int64_t>(uncomment ? lineIndent(lines.front().body) : column);
             if (markerColumn < col) {
                 const auto wrapShift = static_cast<std::int64_t>(style.open.size()) + 1;
                 shift = style.kind == Style::Kind::Line ? delta : (uncomment ? -wrapShift : wrapShift);

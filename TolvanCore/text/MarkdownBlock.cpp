@@ -20,7 +20,7 @@ public:
         frontMatter();
         while (cursor_ < lines_.size()) {
             const std::string& line = lines_[cursor_];
-            if (isBlank(line)) {
+            if (isBlankLine(line)) {
                 ++cursor_;
             } else if (const auto fence = fenceOpener(line)) {
                 fenced(*fence);
@@ -77,11 +77,11 @@ private:
 
     void indentedCode() {
         Lines taken;
-        while (cursor_ < lines_.size() && (isBlank(lines_[cursor_]) || indentation(lines_[cursor_]) >= 4)) {
+        while (cursor_ < lines_.size() && (isBlankLine(lines_[cursor_]) || indentation(lines_[cursor_]) >= 4)) {
             const std::string& line = lines_[cursor_++];
             taken.push_back(line.substr(std::min<std::size_t>(indentation(line), 4)));
         }
-        while (!taken.empty() && isBlank(taken.back())) taken.pop_back();
+        while (!taken.empty() && isBlankLine(taken.back())) taken.pop_back();
         blocks_.push_back(MarkdownBlock::code(std::nullopt, joinLines(taken)));
     }
 
@@ -89,7 +89,7 @@ private:
         Lines taken{lines_[cursor_++]};
         while (cursor_ < lines_.size()) {
             const std::string& line = lines_[cursor_];
-            if (isBlank(line)) break;
+            if (isBlankLine(line)) break;
             if (const auto level = setextUnderline(line)) {
                 ++cursor_;
                 std::string text = joinAsText(taken);
@@ -110,9 +110,9 @@ private:
         while (cursor_ < lines_.size()) {
             const std::string& line = lines_[cursor_];
             if (auto content = quoteContent(line)) {
-                lastBlank = isBlank(*content);
+                lastBlank = isBlankLine(*content);
                 collected.push_back(std::move(*content));
-            } else if (!isBlank(line) && !collected.empty() && !lastBlank && !interruptsParagraph(lines_, cursor_)) {
+            } else if (!isBlankLine(line) && !collected.empty() && !lastBlank && !interruptsParagraph(lines_, cursor_)) {
                 collected.push_back(line);
                 lastBlank = false;
             } else {
@@ -124,7 +124,7 @@ private:
         std::vector<std::string> paragraphs;
         Lines current;
         for (const std::string& line : collected) {
-            if (isBlank(line)) {
+            if (isBlankLine(line)) {
                 if (!current.empty()) paragraphs.push_back(joinAsText(current));
                 current.clear();
                 continue;
@@ -149,7 +149,7 @@ private:
         std::vector<std::vector<std::string>> rows;
         while (cursor_ < lines_.size()) {
             const std::string& line = lines_[cursor_];
-            if (isBlank(line) || line.find('|') == std::string::npos || interruptsParagraph(lines_, cursor_)) break;
+            if (isBlankLine(line) || line.find('|') == std::string::npos || interruptsParagraph(lines_, cursor_)) break;
             std::vector<std::string> cells = splitRow(line);
             cells.resize(start.header.size());
             rows.push_back(std::move(cells));
@@ -169,7 +169,7 @@ private:
         bool previousBlank = false;
         while (cursor_ < lines_.size()) {
             const std::string& line = lines_[cursor_];
-            if (isBlank(line)) {
+            if (isBlankLine(line)) {
                 previousBlank = true;
                 ++cursor_;
                 continue;
@@ -233,7 +233,7 @@ private:
                 if (line.find("-->") != std::string::npos) break;
             }
         } else {
-            while (cursor_ < lines_.size() && !isBlank(lines_[cursor_])) taken.push_back(lines_[cursor_++]);
+            while (cursor_ < lines_.size() && !isBlankLine(lines_[cursor_])) taken.push_back(lines_[cursor_++]);
         }
         blocks_.push_back(MarkdownBlock::html(joinLines(taken)));
     }
@@ -298,6 +298,6 @@ MarkdownBlock MarkdownBlock::html(std::string text) {
     return b;
 }
 
-std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view text) { return Parser(splitLines(text)).run(); }
+std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view text) { return Parser(splitMarkdownLines(text)).run(); }
 
 }  // namespace tolvan

@@ -35,7 +35,7 @@ std::string_view trimTrailingBlanks(std::string_view s) {
     while (!s.empty() && isSpaceOrTab(s.back())) s.remove_suffix(1);
     return s;
 }
-bool isBlank(std::string_view line) { return std::all_of(line.begin(), line.end(), isSpaceOrTab); }
+bool isBlankLine(std::string_view line) { return std::all_of(line.begin(), line.end(), isSpaceOrTab); }
 
 std::size_t indentation(std::string_view line) {
     std::size_t k = 0;
@@ -43,7 +43,7 @@ std::size_t indentation(std::string_view line) {
     return k;
 }
 
-Lines splitLines(std::string_view text) {
+Lines splitMarkdownLines(std::string_view text) {
     Lines lines;
     std::size_t from = 0;
     while (true) {

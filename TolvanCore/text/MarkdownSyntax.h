@@ -42,10 +42,10 @@ struct TableStart {
 };
 
 std::string_view trimTrailingBlanks(std::string_view s);
-bool isBlank(std::string_view line);
+bool isBlankLine(std::string_view line);
 std::size_t indentation(std::string_view line);
 // Splits at LF, drops one CR per line, expands the leading tabs.
-Lines splitLines(std::string_view text);
+Lines splitMarkdownLines(std::string_view text);
 std::optional<Fence> fenceOpener(std::string_view line);
 bool closesFence(std::string_view line, const Fence& fence);
 std::optional<Heading> atxHeading(std::string_view line);

@@ -12,7 +12,7 @@ bool isNameUnit(Char c) {
 }
 
 template <class Char>
-std::vector<Placeholder::Match> scan(std::basic_string_view<Char> text) {
+std::vector<Placeholder::Match> scanPlaceholders(std::basic_string_view<Char> text) {
     std::vector<Placeholder::Match> out;
     const std::size_t n = text.size();
     std::size_t p = 0;
@@ -60,8 +60,8 @@ std::vector<std::string> uniqueNames(const std::vector<Placeholder::Match>& matc
 
 }  // namespace
 
-std::vector<Placeholder::Match> Placeholder::matches(std::u16string_view text) { return scan(text); }
-std::vector<Placeholder::Match> Placeholder::matches(std::string_view utf8Text) { return scan(utf8Text); }
+std::vector<Placeholder::Match> Placeholder::matches(std::u16string_view text) { return scanPlaceholders(text); }
+std::vector<Placeholder::Match> Placeholder::matches(std::string_view utf8Text) { return scanPlaceholders(utf8Text); }
 std::vector<std::string> Placeholder::names(std::u16string_view text) { return uniqueNames(matches(text)); }
 std::vector<std::string> Placeholder::names(std::string_view utf8Text) { return uniqueNames(matches(utf8Text)); }
 

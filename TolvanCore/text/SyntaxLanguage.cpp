@@ -8,7 +8,7 @@ namespace tolvan {
 
 namespace {
 
-constexpr std::array<std::string_view, 25> kNames = {
+constexpr std::array<std::string_view, 25> kSyntaxLanguageNames = {
     "sql",    "php", "script", "vue", "json", "yaml",  "css",  "html",   "swift",
     "python", "shell", "java", "kotlin", "c",  "cpp",   "csharp", "go",  "rust",
     "scala",  "ruby", "lua",   "elixir", "zig", "dart", "plain",
@@ -46,19 +46,15 @@ const Extensions kExtensions[] = {
     {SyntaxLanguage::Dart, {"dart"}},
 };
 
-bool endsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 std::string_view syntaxLanguageName(SyntaxLanguage language) {
-    return kNames[static_cast<std::size_t>(language)];
+    return kSyntaxLanguageNames[static_cast<std::size_t>(language)];
 }
 
 std::optional<SyntaxLanguage> syntaxLanguageFromName(std::string_view name) {
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (kNames[i] == name) return static_cast<SyntaxLanguage>(i);
+    for (std::size_t i = 0; i < kSyntaxLanguageNames.size(); ++i)
+        if (kSyntaxLanguageNames[i] == name) return static_cast<SyntaxLanguage>(i);
     return std::nullopt;
 }
 
@@ -70,7 +66,7 @@ SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName) {
     // Only ASCII names ever match; full lower-casing keeps non-ASCII names
     // intact for the suffix tests.
     const std::string name = lowercased(fileName);
-    if (endsWith(name, ".blade.php") || endsWith(name, ".twig")) return SyntaxLanguage::Html;
+    if (name.ends_with(".blade.php") || name.ends_with(".twig")) return SyntaxLanguage::Html;
 
     const std::size_t slash = name.find_last_of('/');
     const std::string_view lastComponent =
@@ -81,7 +77,7 @@ SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName) {
         for (const Extensions& entry : kExtensions)
             if (std::find(entry.names.begin(), entry.names.end(), extension) != entry.names.end()) return entry.language;
 
-    if (endsWith(name, "dockerfile") || endsWith(name, ".env") || name.find(".env.") != std::string::npos)
+    if (name.ends_with("dockerfile") || name.ends_with(".env") || name.find(".env.") != std::string::npos)
         return SyntaxLanguage::Shell;
     for (std::string_view special : {"gemfile", "rakefile", "podfile", "brewfile", "vagrantfile", "guardfile"})
         if (lastComponent == special) return SyntaxLanguage::Ruby;

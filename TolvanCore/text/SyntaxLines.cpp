@@ -6,7 +6,7 @@ namespace tolvan {
 
 namespace {
 
-bool isTerminator(char16_t u) { return u == '\n' || u == '\r' || u == 0x85 || u == 0x2028 || u == 0x2029; }
+bool isLineTerminator(char16_t u) { return u == '\n' || u == '\r' || u == 0x85 || u == 0x2028 || u == 0x2029; }
 
 }  // namespace
 
@@ -17,10 +17,10 @@ LineBounds lineBoundsAt(std::u16string_view text, std::int64_t offset) {
     // A CR LF pair belongs to the line before it: step back over a LF that
     // follows a CR only when the offset points at the LF itself.
     if (start > 0 && start < n && text[start] == '\n' && text[start - 1] == '\r') --start;
-    while (start > 0 && !isTerminator(text[start - 1])) --start;
+    while (start > 0 && !isLineTerminator(text[start - 1])) --start;
     std::int64_t contentEnd = offset;
     if (contentEnd > start && contentEnd < n && text[contentEnd] == '\n' && text[contentEnd - 1] == '\r') --contentEnd;
-    while (contentEnd < n && !isTerminator(text[contentEnd])) ++contentEnd;
+    while (contentEnd < n && !isLineTerminator(text[contentEnd])) ++contentEnd;
     std::int64_t end = contentEnd;
     if (end < n) {
         end += (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n') ? 2 : 1;

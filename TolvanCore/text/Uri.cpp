@@ -12,8 +12,8 @@ namespace tolvan {
 namespace {
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isUnreserved(char c) { return isAlpha(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool isSubDelim(char c) {
     switch (c) {
         case '!': case '$': case '&': case '\'': case '(': case ')':
@@ -79,7 +79,7 @@ bool parseAuthority(std::string_view authority, Uri& uri) {
         if (portText.size() > 5) return false;
         int port = 0;
         for (const char c : portText) {
-            if (!isDigit(c)) return false;
+            if (!isAsciiDigit(c)) return false;
             port = port * 10 + (c - '0');
         }
         if (port > 65535) return false;
@@ -96,7 +96,7 @@ std::optional<Uri> Uri::parse(std::string_view text) {
     if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0])) return std::nullopt;
     for (std::size_t i = 1; i < colon; ++i) {
         const char c = text[i];
-        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+        if (!isAlpha(c) && !isAsciiDigit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
     }
     uri.scheme = std::string(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 1);

@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kEllipsis = "\u2026";
 constexpr std::string_view kStringStandIn = "'\u2026'";
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kAgentQueryFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("at", v.at);
     field("connection", v.connection);
@@ -57,8 +57,8 @@ std::string AgentQuery::logLine() const {
     return line;
 }
 
-void to_json(nlohmann::json& j, const AgentQuery& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, AgentQuery& v) { decodeRecord(j, v, kFields, "AgentQuery"); }
+void to_json(nlohmann::json& j, const AgentQuery& v) { encodeRecord(j, v, kAgentQueryFields); }
+void from_json(const nlohmann::json& j, AgentQuery& v) { decodeRecord(j, v, kAgentQueryFields, "AgentQuery"); }
 
 }  // namespace tolvan
 

@@ -12,7 +12,7 @@ constexpr EnumName<AgentSignal::State> kStateNames[] = {
     {AgentSignal::State::Working, "working"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kAgentSignalFields = [](auto& v, auto& field) {
     field("state", v.state);
     field("text", v.text);
     field("at", v.at);
@@ -41,8 +41,8 @@ void from_json(const nlohmann::json& j, AgentSignal::State& v) {
     decodeTolerantEnum(j, v, kStateNames, AgentSignal::State::Working);
 }
 
-void to_json(nlohmann::json& j, const AgentSignal& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, AgentSignal& v) { decodeRecord(j, v, kFields, "AgentSignal"); }
+void to_json(nlohmann::json& j, const AgentSignal& v) { encodeRecord(j, v, kAgentSignalFields); }
+void from_json(const nlohmann::json& j, AgentSignal& v) { decodeRecord(j, v, kAgentSignalFields, "AgentSignal"); }
 
 }  // namespace tolvan
 

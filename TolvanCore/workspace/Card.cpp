@@ -10,7 +10,7 @@ constexpr auto kProvenanceFields = [](auto& v, auto& field) {
     field("label", v.label);
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kCardFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("createdAt", v.createdAt);
     field("flagged", v.flagged);
@@ -23,7 +23,7 @@ constexpr auto kFields = [](auto& v, auto& field) {
 
 void to_json(nlohmann::json& j, const Provenance& v) { encodeRecord(j, v, kProvenanceFields); }
 void from_json(const nlohmann::json& j, Provenance& v) { decodeRecord(j, v, kProvenanceFields, "Provenance"); }
-void to_json(nlohmann::json& j, const Card& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, Card& v) { decodeRecord(j, v, kFields, "Card"); }
+void to_json(nlohmann::json& j, const Card& v) { encodeRecord(j, v, kCardFields); }
+void from_json(const nlohmann::json& j, Card& v) { decodeRecord(j, v, kCardFields, "Card"); }
 
 }  // namespace tolvan

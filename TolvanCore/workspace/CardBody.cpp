@@ -10,7 +10,7 @@ namespace {
 
 using Payload = decltype(CardBody::value);
 
-constexpr std::array<std::string_view, std::variant_size_v<Payload>> kKindNames = {
+constexpr std::array<std::string_view, std::variant_size_v<Payload>> kCardBodyKindNames = {
     "note", "sql", "diff", "file", "table", "log", "shell",
 };
 
@@ -82,7 +82,7 @@ void decodePayload(std::size_t index, const Json& j, CardBody& body) {
 
 }  // namespace
 
-std::string_view kindName(CardBody::Kind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
+std::string_view kindName(CardBody::Kind kind) { return kCardBodyKindNames[static_cast<std::size_t>(kind)]; }
 
 void to_json(nlohmann::json& j, const CardBody& v) {
     Json payload;
@@ -101,14 +101,14 @@ void from_json(const nlohmann::json& j, CardBody& v) {
     if (!j.is_object()) throw DecodeError("expected an object for CardBody, found " + coding::typeName(j));
     std::optional<std::size_t> found;
     std::size_t kinds = 0;
-    for (std::size_t i = 0; i < kKindNames.size(); ++i) {
-        if (j.contains(std::string(kKindNames[i]))) {
+    for (std::size_t i = 0; i < kCardBodyKindNames.size(); ++i) {
+        if (j.contains(std::string(kCardBodyKindNames[i]))) {
             found = i;
             ++kinds;
         }
     }
     if (kinds != 1) throw DecodeError("a card body has exactly one kind");
-    const std::string key(kKindNames[*found]);
+    const std::string key(kCardBodyKindNames[*found]);
     try {
         decodePayload(*found, j.at(key), v);
     } catch (const DecodeError& e) {

@@ -7,7 +7,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kInvestigationFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("title", v.title);
     field("createdAt", v.createdAt);
@@ -61,8 +61,8 @@ InvestigationSummary InvestigationSummary::of(const Investigation& investigation
     };
 }
 
-void to_json(nlohmann::json& j, const Investigation& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, Investigation& v) { decodeRecord(j, v, kFields, "Investigation"); }
+void to_json(nlohmann::json& j, const Investigation& v) { encodeRecord(j, v, kInvestigationFields); }
+void from_json(const nlohmann::json& j, Investigation& v) { decodeRecord(j, v, kInvestigationFields, "Investigation"); }
 void to_json(nlohmann::json& j, const InvestigationSummary& v) { encodeRecord(j, v, kSummaryFields); }
 void from_json(const nlohmann::json& j, InvestigationSummary& v) {
     decodeRecord(j, v, kSummaryFields, "InvestigationSummary");

@@ -13,13 +13,13 @@ constexpr EnumName<KeymapPreset> kPresetNames[] = {
     {KeymapPreset::Vscode, "vscode"},
 };
 
-using LabelTable = std::vector<std::pair<std::string_view, std::vector<std::string_view>>>;
+using PresetLabelTable = std::vector<std::pair<std::string_view, std::vector<std::string_view>>>;
 
 // Every command's default labels; the program's own preset uses them as is.
 // The desktop owns Super+Tab, Super+` and Ctrl+Alt+Left/Right here, so "Back",
 // "Forward", "New Shell Command" and the recent-card keys use chords that reach
 // the program: Ctrl+Alt+- and Ctrl+Shift+- (as VS Code on Linux), Ctrl+`, Ctrl+Tab.
-LabelTable baseDefaults() {
+PresetLabelTable baseDefaults() {
     return {
         {"card.newSQL", {"Ctrl+T"}},
         {"card.newNote", {"Ctrl+Shift+N"}},
@@ -71,7 +71,7 @@ LabelTable baseDefaults() {
 }
 
 // Entries that replace a command's common list as a whole.
-LabelTable overrides(KeymapPreset preset) {
+PresetLabelTable overrides(KeymapPreset preset) {
     switch (preset) {
         case KeymapPreset::Tolvanbox:
             return {};

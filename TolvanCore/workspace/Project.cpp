@@ -8,7 +8,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kProjectFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("name", v.name);
     field("repos", v.repos, kDefaulted);
@@ -94,11 +94,11 @@ void Project::setStarred(const std::vector<std::string>& branches, const std::st
     (*starredBranches)[repo] = std::move(unique);
 }
 
-void to_json(nlohmann::json& j, const Project& v) { encodeRecord(j, v, kFields); }
+void to_json(nlohmann::json& j, const Project& v) { encodeRecord(j, v, kProjectFields); }
 
 void from_json(const nlohmann::json& j, Project& v) {
     v = Project{};
-    decodeRecord(j, v, kFields, "Project");
+    decodeRecord(j, v, kProjectFields, "Project");
     // Stored files never hold a switch that is off or an empty setting.
     for (std::optional<bool>* s : {&v.remoteGitWrites, &v.remoteFileWrites, &v.remoteShell})
         if (*s != true) s->reset();

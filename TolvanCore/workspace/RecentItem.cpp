@@ -7,13 +7,13 @@
 namespace tolvan {
 namespace {
 
-constexpr EnumName<RecentItem::Kind> kKindNames[] = {
+constexpr EnumName<RecentItem::Kind> kRecentItemKindNames[] = {
     {RecentItem::Kind::Table, "table"}, {RecentItem::Kind::Sql, "sql"},
     {RecentItem::Kind::Diff, "diff"},   {RecentItem::Kind::File, "file"},
     {RecentItem::Kind::Workspace, "workspace"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kRecentItemFields = [](auto& v, auto& field) {
     field("id", v.id);
     field("kind", v.kind);
     field("title", v.title);
@@ -52,9 +52,9 @@ std::vector<RecentItem> RecentItem::bump(RecentItem item, const std::vector<Rece
     return trimmed(std::move(candidates), limit);
 }
 
-void to_json(nlohmann::json& j, RecentItem::Kind v) { encodeEnum(j, v, kKindNames); }
-void from_json(const nlohmann::json& j, RecentItem::Kind& v) { decodeEnum(j, v, kKindNames); }
-void to_json(nlohmann::json& j, const RecentItem& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, RecentItem& v) { decodeRecord(j, v, kFields, "RecentItem"); }
+void to_json(nlohmann::json& j, RecentItem::Kind v) { encodeEnum(j, v, kRecentItemKindNames); }
+void from_json(const nlohmann::json& j, RecentItem::Kind& v) { decodeEnum(j, v, kRecentItemKindNames); }
+void to_json(nlohmann::json& j, const RecentItem& v) { encodeRecord(j, v, kRecentItemFields); }
+void from_json(const nlohmann::json& j, RecentItem& v) { decodeRecord(j, v, kRecentItemFields, "RecentItem"); }
 
 }  // namespace tolvan

@@ -10,7 +10,7 @@ constexpr EnumName<WorkspaceLayout::Mode> kModeNames[] = {
     {WorkspaceLayout::Mode::Stack, "stack"},
 };
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kWorkspaceLayoutFields = [](auto& v, auto& field) {
     field("mode", v.mode);
     field("split", v.split);
 };
@@ -25,7 +25,7 @@ void to_json(nlohmann::json& j, WorkspaceLayout::Mode v) { encodeEnum(j, v, kMod
 void from_json(const nlohmann::json& j, WorkspaceLayout::Mode& v) {
     decodeTolerantEnum(j, v, kModeNames, WorkspaceLayout::Mode::Stack);
 }
-void to_json(nlohmann::json& j, const WorkspaceLayout& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, WorkspaceLayout& v) { decodeRecord(j, v, kFields, "WorkspaceLayout"); }
+void to_json(nlohmann::json& j, const WorkspaceLayout& v) { encodeRecord(j, v, kWorkspaceLayoutFields); }
+void from_json(const nlohmann::json& j, WorkspaceLayout& v) { decodeRecord(j, v, kWorkspaceLayoutFields, "WorkspaceLayout"); }
 
 }  // namespace tolvan

@@ -8,7 +8,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kWorktreeDBFields = [](auto& v, auto& field) {
     field("host", v.host);
     field("port", v.port);
     field("database", v.database);
@@ -68,7 +68,7 @@ bool WorktreeDB::sameDatabase(const WorktreeDB& a, const WorktreeDB& b) {
     return ConnectionMatch::sameDatabase(a.asConnection(), b.asConnection());
 }
 
-void to_json(nlohmann::json& j, const WorktreeDB& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, WorktreeDB& v) { decodeRecord(j, v, kFields, "WorktreeDB"); }
+void to_json(nlohmann::json& j, const WorktreeDB& v) { encodeRecord(j, v, kWorktreeDBFields); }
+void from_json(const nlohmann::json& j, WorktreeDB& v) { decodeRecord(j, v, kWorktreeDBFields, "WorktreeDB"); }
 
 }  // namespace tolvan

@@ -31,12 +31,6 @@ std::string localName(std::string_view hostName) {
     return name;
 }
 
-std::string systemHostName() {
-    std::array<char, HOST_NAME_MAX + 1> buffer{};
-    if (::gethostname(buffer.data(), buffer.size() - 1) != 0) return {};
-    return buffer.data();
-}
-
 // The URL text for one host, or nothing when the host cannot stand in a URL's
 // authority as it is (a "/", "@", space and the like would change its meaning).
 std::optional<std::string> hostUrl(std::string_view scheme, std::string_view host, int port) {
@@ -56,12 +50,18 @@ std::optional<std::string> hostUrl(std::string_view scheme, std::string_view hos
 
 }  // namespace
 
+std::string BoxAddresses::hostName() {
+    std::array<char, HOST_NAME_MAX + 1> buffer{};
+    if (::gethostname(buffer.data(), buffer.size() - 1) != 0) return {};
+    return buffer.data();
+}
+
 std::vector<BoxAddresses::Address> BoxAddresses::all() {
     ifaddrs* raw = nullptr;
     if (::getifaddrs(&raw) != 0) raw = nullptr;
     // Freed before returning, whatever happens in between.
     std::unique_ptr<ifaddrs, decltype(&::freeifaddrs)> list(raw, ::freeifaddrs);
-    return listed(list.get(), systemHostName());
+    return listed(list.get(), hostName());
 }
 
 std::vector<BoxAddresses::Address> BoxAddresses::listed(const ifaddrs* interfaces, std::string_view hostName) {

@@ -27,6 +27,9 @@ struct BoxAddresses {
         bool operator==(const Address&) const = default;
     };
 
+    // The system's host name; empty when it cannot be read.
+    static std::string hostName();
+
     // Never empty: without a reachable address, the host name with ".local".
     static std::vector<Address> all();
     // The same over a given interface list and host name; `all` passes the

@@ -30,6 +30,8 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanCore/text/AsciiCase.h"
+#include "TolvanDaemon/box/BoxAddresses.h"
 
 namespace tolvan {
 namespace {
@@ -143,19 +145,6 @@ std::optional<std::string> reusableCertificate(const std::filesystem::path& path
     return text;
 }
 
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string systemHostName() {
-    std::array<char, HOST_NAME_MAX + 1> buffer{};
-    if (::gethostname(buffer.data(), buffer.size() - 1) != 0) return {};
-    return buffer.data();
-}
-
 // The first non-empty label before a ".", or the whole name without one.
 std::string shortHostName(const std::string& host) {
     if (host.find('.') == std::string::npos) return host;
@@ -266,7 +255,7 @@ TLSIdentity TLSIdentity::loadOrCreate(const std::filesystem::path& dataFolder, T
 TlsContext TLSIdentity::serverConfiguration() const { return TlsContext::fromPem(certificatePEM, keyPEM); }
 
 std::string TLSIdentity::makeCertificate(evp_pkey_st* key, Timestamp now) {
-    return makeCertificate(key, now, systemHostName());
+    return makeCertificate(key, now, BoxAddresses::hostName());
 }
 
 std::string TLSIdentity::makeCertificate(evp_pkey_st* key, Timestamp now, std::string_view hostName) {

@@ -23,6 +23,7 @@
 #include "TolvanCore/text/QRMatrix.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/cli/DeviceAdminClient.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
@@ -30,12 +31,6 @@ namespace {
 constexpr std::chrono::milliseconds kPollWait{25'000};
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string_view trimSpacesAndTabs(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");

@@ -33,6 +33,11 @@ public:
     static constexpr std::int64_t kDefaultChunkSize = 500;
     // A chunk size below 1 counts as 1 on every engine.
     static std::int64_t effectiveChunkSize(std::int64_t chunkSize) { return chunkSize < 1 ? 1 : chunkSize; }
+    // A time limit of 0 or less means the default on every engine.
+    static constexpr std::chrono::milliseconds kDefaultTimeout{30'000};
+    static std::chrono::milliseconds effectiveTimeout(std::chrono::milliseconds timeout) {
+        return timeout.count() > 0 ? timeout : kDefaultTimeout;
+    }
 
     virtual ~DBSession() = default;
 

@@ -5,7 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kFields = [](auto& v, auto& field) {
+constexpr auto kRunTallyFields = [](auto& v, auto& field) {
     field("rows", v.rows);
     field("stats", v.stats);
 };
@@ -36,7 +36,7 @@ std::int64_t RunTally::elapsedMs(std::chrono::steady_clock::time_point now) cons
     return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
 }
 
-void to_json(nlohmann::json& j, const RunTally::State& v) { encodeRecord(j, v, kFields); }
-void from_json(const nlohmann::json& j, RunTally::State& v) { decodeRecord(j, v, kFields, "RunTally.State"); }
+void to_json(nlohmann::json& j, const RunTally::State& v) { encodeRecord(j, v, kRunTallyFields); }
+void from_json(const nlohmann::json& j, RunTally::State& v) { decodeRecord(j, v, kRunTallyFields, "RunTally.State"); }
 
 }  // namespace tolvan

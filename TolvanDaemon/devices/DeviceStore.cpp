@@ -53,12 +53,6 @@ constexpr auto kContentFields = [](auto& v, auto& field) {
     field("removed", v.removed);
 };
 
-// Digests are compared in constant time so a wrong key's timing says nothing
-// about how much of the right digest it shares.
-bool sameDigest(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 bool moreThanSeenInterval(Timestamp earlier, Timestamp later) {
     return later.millisSinceEpoch - earlier.millisSinceEpoch > DeviceStore::kSeenIntervalMillis;
 }
@@ -179,6 +173,10 @@ std::string DeviceStore::cleanName(std::string_view name) {
     }
     const std::string_view trimmed = trimSpacesAndLineEnds(kept);
     return std::string(firstGraphemes(trimmed, kMaxNameLength));
+}
+
+bool DeviceStore::sameDigest(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string DeviceStore::keyHash(std::string_view text) { return sha256Hex(text); }

@@ -95,6 +95,9 @@ public:
 
     // SHA-256 of the text as 64 lower-case hex digits.
     static std::string keyHash(std::string_view text);
+    // Digests are compared in constant time, so timing tells nothing about
+    // how close a guess came.
+    static bool sameDigest(const std::string& a, const std::string& b);
 
     DeviceStore(const DeviceStore&) = delete;
     DeviceStore& operator=(const DeviceStore&) = delete;

@@ -8,7 +8,7 @@
 namespace tolvan {
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 16u << 20;
+constexpr std::size_t kMaxSecretsFileBytes = 16u << 20;
 
 // The decoder's own messages quote the text around a fault, which here would
 // be somebody's password: report only what kind of fault it was.
@@ -21,7 +21,7 @@ constexpr std::size_t kMaxFileBytes = 16u << 20;
 std::map<std::string, std::string> FileSecretStore::loadLocked() const {
     std::optional<std::string> text;
     try {
-        text = readFileIfExists(file_, kMaxFileBytes);
+        text = readFileIfExists(file_, kMaxSecretsFileBytes);
     } catch (const std::system_error& e) {
         throw SecretStoreError(std::string("cannot read the secrets file: ") + e.what());
     }

@@ -20,12 +20,6 @@ constexpr const char* kNotInTime = "the box did not confirm this device in time"
 
 Timestamp plus(Timestamp t, std::int64_t millis) { return Timestamp{t.millisSinceEpoch + millis}; }
 
-// Digests are compared in constant time, so timing tells nothing about how
-// close a guess came.
-bool sameDigest(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 bool isWaiting(const Pairing& p) { return std::holds_alternative<Pairing::Waiting>(p.state); }
 bool isRedeemed(const Pairing& p) { return std::holds_alternative<Pairing::Redeemed>(p.state); }
 
@@ -153,8 +147,8 @@ std::optional<PairingService::RedeemMatch> PairingService::redeemLocked(Timestam
     for (auto& [id, pending] : pendings_) {
         Pairing& p = pending.pairing;
         if (!isWaiting(p) || !(p.expiresAt > now)) continue;
-        const bool bySecret = sameDigest(presentedDigest, DeviceStore::keyHash(p.secret));
-        const bool byCode = typedCode && sameDigest(typedDigest, DeviceStore::keyHash(p.code));
+        const bool bySecret = DeviceStore::sameDigest(presentedDigest, DeviceStore::keyHash(p.secret));
+        const bool byCode = typedCode && DeviceStore::sameDigest(typedDigest, DeviceStore::keyHash(p.code));
         if (!bySecret && !byCode) continue;
         throttle_.recordMatch(peer);
         p.state = Pairing::Redeemed{name, request.kind, peer};

@@ -13,7 +13,7 @@
 namespace tolvan {
 namespace {
 
-const std::optional<std::string>& cell(const QueryResult::Row& row, std::size_t i) {
+const std::optional<std::string>& mysqlCell(const QueryResult::Row& row, std::size_t i) {
     static const std::optional<std::string> kNone;
     return i < row.size() ? row[i] : kNone;
 }
@@ -79,7 +79,7 @@ DBSchema MySQLSchema::read(DBSession& session) const {
     Catalog catalog;
     const auto version = rowsOf(session, "select version(), database()", kSchemaTimeout);
     if (!version.empty()) catalog.version = version.front();
-    const std::string filter = cell(catalog.version, 1)
+    const std::string filter = mysqlCell(catalog.version, 1)
                                    ? "= database()"
                                    : "not in ('mysql', 'information_schema', 'performance_schema', 'sys')";
     catalog.tables = rowsOf(session, tablesQuery(filter), kSchemaTimeout);
@@ -90,30 +90,30 @@ DBSchema MySQLSchema::read(DBSession& session) const {
 }
 
 DBSchema MySQLSchema::assemble(const Catalog& catalog) {
-    const auto& version = cell(catalog.version, 0);
+    const auto& version = mysqlCell(catalog.version, 0);
     const bool maria = version && version->find("MariaDB") != std::string::npos;
     const SQLDialect::Family family = maria ? SQLDialect::Family::Mariadb : SQLDialect::Family::Mysql;
 
     std::map<std::string, DBTable> tables;
     std::vector<std::string> keys;
     for (const auto& row : catalog.tables) {
-        const auto& schema = cell(row, 0);
-        const auto& name = cell(row, 1);
+        const auto& schema = mysqlCell(row, 0);
+        const auto& name = mysqlCell(row, 1);
         if (!schema || !name) continue;
-        const auto& type = cell(row, 2);
+        const auto& type = mysqlCell(row, 2);
         DBTable table;
         table.schema = *schema;
         table.name = *name;
         table.kind = type && capitals(*type).find("VIEW") != std::string::npos ? DBTable::Kind::View
                                                                                 : DBTable::Kind::Table;
-        if (table.kind == DBTable::Kind::Table) table.estimatedRows = decimal(cell(row, 3));
+        if (table.kind == DBTable::Kind::Table) table.estimatedRows = decimal(mysqlCell(row, 3));
         table.oid = tableOID(*schema, *name);
         const std::string key = *schema + "." + *name;
         if (tables.emplace(key, std::move(table)).second) keys.push_back(key);
     }
     const auto tableOf = [&](const QueryResult::Row& row) -> DBTable* {
-        const auto& schema = cell(row, 0);
-        const auto& name = cell(row, 1);
+        const auto& schema = mysqlCell(row, 0);
+        const auto& name = mysqlCell(row, 1);
         if (!schema || !name) return nullptr;
         const auto it = tables.find(*schema + "." + *name);
         return it == tables.end() ? nullptr : &it->second;
@@ -121,13 +121,13 @@ DBSchema MySQLSchema::assemble(const Catalog& catalog) {
 
     for (const auto& row : catalog.columns) {
         DBTable* table = tableOf(row);
-        const auto& name = cell(row, 2);
+        const auto& name = mysqlCell(row, 2);
         if (table == nullptr || !name) continue;
         DBColumn column;
         column.name = *name;
-        column.type = lowercase(cell(row, 3).value_or(""));
-        column.nullable = cell(row, 4) == "YES";
-        column.defaultValue = columnDefault(cell(row, 5), cell(row, 6).value_or(""), family);
+        column.type = lowercase(mysqlCell(row, 3).value_or(""));
+        column.nullable = mysqlCell(row, 4) == "YES";
+        column.defaultValue = columnDefault(mysqlCell(row, 5), mysqlCell(row, 6).value_or(""), family);
         column.number = mysqlColumnNumber(*name);
         table->columns.push_back(std::move(column));
     }
@@ -141,11 +141,11 @@ DBSchema MySQLSchema::assemble(const Catalog& catalog) {
     std::vector<IndexEntry> entries;
     for (const auto& row : catalog.indexes) {
         DBTable* table = tableOf(row);
-        const auto& name = cell(row, 2);
+        const auto& name = mysqlCell(row, 2);
         if (table == nullptr || !name) continue;
-        const auto& column = cell(row, 4);
-        const bool partial = cell(row, 5).has_value() || !column;
-        const std::string key = *cell(row, 0) + "." + *cell(row, 1);
+        const auto& column = mysqlCell(row, 4);
+        const bool partial = mysqlCell(row, 5).has_value() || !column;
+        const std::string key = *mysqlCell(row, 0) + "." + *mysqlCell(row, 1);
         if (!entries.empty() && entries.back().key == key && entries.back().index.name == *name) {
             if (column) entries.back().index.columns.push_back(*column);
             entries.back().partial = entries.back().partial || partial;
@@ -154,7 +154,7 @@ DBSchema MySQLSchema::assemble(const Catalog& catalog) {
         IndexEntry entry{table, key, {}, partial};
         entry.index.name = *name;
         if (column) entry.index.columns.push_back(*column);
-        entry.index.unique = cell(row, 3) == "0";
+        entry.index.unique = mysqlCell(row, 3) == "0";
         entry.index.primary = *name == "PRIMARY";
         entries.push_back(std::move(entry));
     }
@@ -182,13 +182,13 @@ DBSchema MySQLSchema::assemble(const Catalog& catalog) {
     std::vector<KeyEntry> foreignKeys;
     for (const auto& row : catalog.foreignKeys) {
         DBTable* table = tableOf(row);
-        const auto& name = cell(row, 2);
-        const auto& column = cell(row, 3);
-        const auto& referencedSchema = cell(row, 4);
-        const auto& referencedTable = cell(row, 5);
+        const auto& name = mysqlCell(row, 2);
+        const auto& column = mysqlCell(row, 3);
+        const auto& referencedSchema = mysqlCell(row, 4);
+        const auto& referencedTable = mysqlCell(row, 5);
         if (table == nullptr || !name || !column || !referencedSchema || !referencedTable) continue;
-        const std::string referencedColumn = cell(row, 6).value_or("");
-        const std::string key = *cell(row, 0) + "." + *cell(row, 1);
+        const std::string referencedColumn = mysqlCell(row, 6).value_or("");
+        const std::string key = *mysqlCell(row, 0) + "." + *mysqlCell(row, 1);
         if (!foreignKeys.empty() && foreignKeys.back().key == key && foreignKeys.back().foreignKey.name == *name) {
             foreignKeys.back().foreignKey.columns.push_back(*column);
             foreignKeys.back().foreignKey.referencedColumns.push_back(referencedColumn);
@@ -227,8 +227,8 @@ std::vector<std::string> MySQLSchema::rightsOf(const std::vector<QueryResult::Ro
     std::set<std::string> held;
     bool grantable = false;
     for (const auto& row : rows) {
-        if (const auto& right = cell(row, 0)) held.insert(capitals(*right));
-        if (cell(row, 1) == "YES") grantable = true;
+        if (const auto& right = mysqlCell(row, 0)) held.insert(capitals(*right));
+        if (mysqlCell(row, 1) == "YES") grantable = true;
     }
     std::vector<std::string> rights;
     for (const char* right : {"SUPER", "FILE", "PROCESS", "SHUTDOWN", "RELOAD", "CREATE USER",

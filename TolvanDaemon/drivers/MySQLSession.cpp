@@ -25,13 +25,9 @@
 namespace tolvan {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 struct LoginTimedOut {};
-
-std::chrono::milliseconds effectiveTimeout(std::chrono::milliseconds timeout) {
-    return timeout.count() > 0 ? timeout : MySQLSession::kDefaultTimeout;
-}
 
 // Codes of the client library itself (a broken or unreadable connection), as
 // opposed to the server's refusals.
@@ -165,11 +161,11 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
     const char* database = config.database.empty() ? nullptr : config.database.c_str();
     const char* password = config.password ? config.password->c_str() : nullptr;
     MYSQL* connected = nullptr;
-    const Clock::time_point deadline = Clock::now() + MySQLSession::kLoginLimit;
+    const SteadyClock::time_point deadline = SteadyClock::now() + MySQLSession::kLoginLimit;
     int status = mysql_real_connect_start(&connected, handle, host, config.user.c_str(), password, database,
                                           static_cast<unsigned>(config.port), nullptr, CLIENT_MULTI_RESULTS);
     while (status != 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         if (left <= 0) {
             mysql_close(handle);
             throw LoginTimedOut{};
@@ -182,7 +178,7 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
         long wait = left;
         if (status & MYSQL_WAIT_TIMEOUT) wait = std::min<long>(wait, static_cast<long>(mysql_get_timeout_value_ms(handle)));
         const int ready = poll(&fd, 1, static_cast<int>(wait));
-        if (ready == 0 && Clock::now() >= deadline) {
+        if (ready == 0 && SteadyClock::now() >= deadline) {
             mysql_close(handle);
             throw LoginTimedOut{};
         }
@@ -850,7 +846,7 @@ void MySQLSession::runBody(const RunArgs& args, Sink& sink, const Flag& flag) {
     if (MySQLGuard::hasNoStatement(args.sql)) throw DBError{"42601", "nothing to run: the text has no statement"};
     if (auto refusal = MySQLGuard::implicitCommit(args.sql, args.mode)) throw DBError{"0A000", *refusal};
     st_mysql* handle = liveConnection();
-    const Clock::time_point start = Clock::now();
+    const SteadyClock::time_point start = SteadyClock::now();
     const std::chrono::milliseconds timeout = effectiveTimeout(args.timeout);
     const std::string verb = MySQLGuard::verb(args.sql);
     const bool resets = !args.mode.isReadOnly() || !keepsSession(verb);
@@ -921,7 +917,7 @@ void MySQLSession::runBody(const RunArgs& args, Sink& sink, const Flag& flag) {
         }
         stats.wrote = !outcome.hasResultSet && count > 0;
     }
-    stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     sink.emit(QueryEvent::done(std::move(stats)));
     if (args.mode.isReadOnly()) rollbackQuietly(handle);
     if (resets) resetSession();

@@ -39,8 +39,6 @@ class MySQLSession final : public DBSession {
 public:
     // One login attempt's limit; an attempt that hits it is tried once more.
     static constexpr std::chrono::seconds kLoginLimit{10};
-    // The time limit of runs and writes that are given none (0 or less).
-    static constexpr std::chrono::milliseconds kDefaultTimeout{30'000};
     // How long after the server's own limit the box's timer cancels.
     static constexpr std::chrono::milliseconds kTimerGrace{250};
     // How long a cancelled statement may go on before its socket is shut.

@@ -17,10 +17,10 @@
 namespace tolvan {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // libpq's limit for a client name (NAMEDATALEN - 1).
-constexpr std::size_t kNameBytes = 63;
+constexpr std::size_t kClientNameBytes = 63;
 
 std::string millis(std::chrono::milliseconds limit) { return std::to_string(std::max<std::int64_t>(limit.count(), 0)); }
 
@@ -279,13 +279,13 @@ QueryEvents PGConnection::run(std::string sql, Params params, std::optional<std:
 
 void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {
     checkOpen();
-    const Clock::time_point start = Clock::now();
+    const SteadyClock::time_point start = SteadyClock::now();
     const std::shared_ptr<const TypeNames> types = typeNames();
 
     std::optional<std::string> nameCommand;
     if (args.clientName) {
         std::string name;
-        for (char c : utf8Prefix(*args.clientName, kNameBytes)) {
+        for (char c : utf8Prefix(*args.clientName, kClientNameBytes)) {
             name += c;
             if (c == '\'') name += c;
         }
@@ -432,7 +432,7 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
     }
     stats.rowCount = rowCount;
     stats.truncated = truncated;
-    stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     stats.commandTag = std::move(tag);
     emitQueryEvent(QueryEvent::done(std::move(stats)), credits, out);
     if (readOnly) commandIgnoringErrors("ROLLBACK");

@@ -58,11 +58,11 @@ const std::vector<std::string_view>& guardedFunctionNames() {
 
 std::vector<std::string> roleRights(const std::optional<QueryResult::Row>& row) {
     if (!row || row->size() != 4) return {std::string(kRoleRightsUnreadable)};
-    static const char* const kNames[] = {"superuser", "pg_execute_server_program", "pg_write_server_files",
+    static const char* const kPostgresGuardNames[] = {"superuser", "pg_execute_server_program", "pg_write_server_files",
                                          "pg_read_server_files"};
     std::vector<std::string> rights;
     for (std::size_t i = 0; i < 4; ++i)
-        if ((*row)[i] == "true") rights.emplace_back(kNames[i]);
+        if ((*row)[i] == "true") rights.emplace_back(kPostgresGuardNames[i]);
     return rights;
 }
 

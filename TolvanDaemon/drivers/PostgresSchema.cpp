@@ -16,7 +16,7 @@ namespace {
 
 using Row = QueryResult::Row;
 
-const std::optional<std::string>& cell(const Row& row, std::size_t i) {
+const std::optional<std::string>& pgCell(const Row& row, std::size_t i) {
     static const std::optional<std::string> none;
     return i < row.size() ? row[i] : none;
 }
@@ -132,53 +132,53 @@ DBSchema PostgresSchema::assemble(const Catalog& catalog) {
     std::vector<DBTable> tables;
     std::map<std::pair<std::string, std::string>, std::size_t> kept;
     for (const Row& row : catalog.tables) {
-        const auto& schema = cell(row, 0);
-        const auto& name = cell(row, 1);
+        const auto& schema = pgCell(row, 0);
+        const auto& name = pgCell(row, 1);
         if (!schema || !name) continue;
         DBTable table;
         table.schema = *schema;
         table.name = *name;
-        table.kind = kindOf(cell(row, 2));
-        if (auto estimate = number<std::int64_t>(cell(row, 3)); estimate && *estimate >= 0)
+        table.kind = kindOf(pgCell(row, 2));
+        if (auto estimate = number<std::int64_t>(pgCell(row, 3)); estimate && *estimate >= 0)
             table.estimatedRows = estimate;
-        table.oid = number<std::uint32_t>(cell(row, 4));
+        table.oid = number<std::uint32_t>(pgCell(row, 4));
         kept[{*schema, *name}] = tables.size();
         tables.push_back(std::move(table));
     }
     const auto tableOf = [&](const Row& row) -> DBTable* {
-        const auto& schema = cell(row, 0);
-        const auto& name = cell(row, 1);
+        const auto& schema = pgCell(row, 0);
+        const auto& name = pgCell(row, 1);
         if (!schema || !name) return nullptr;
         auto it = kept.find({*schema, *name});
         return it == kept.end() ? nullptr : &tables[it->second];
     };
     for (const Row& row : catalog.columns) {
         DBTable* table = tableOf(row);
-        if (!table || !cell(row, 2)) continue;
+        if (!table || !pgCell(row, 2)) continue;
         DBColumn column;
-        column.name = *cell(row, 2);
-        column.type = cell(row, 3).value_or("");
-        column.nullable = cell(row, 4) == "true";
-        column.defaultValue = cell(row, 5);
-        column.number = number<std::int64_t>(cell(row, 6));
+        column.name = *pgCell(row, 2);
+        column.type = pgCell(row, 3).value_or("");
+        column.nullable = pgCell(row, 4) == "true";
+        column.defaultValue = pgCell(row, 5);
+        column.number = number<std::int64_t>(pgCell(row, 6));
         table->columns.push_back(std::move(column));
     }
     for (const Row& row : catalog.keys) {
         DBTable* table = tableOf(row);
-        if (!table || !cell(row, 2)) continue;
-        if (cell(row, 3) == "p") {
-            table->primaryKey = names(cell(row, 4));
+        if (!table || !pgCell(row, 2)) continue;
+        if (pgCell(row, 3) == "p") {
+            table->primaryKey = names(pgCell(row, 4));
             continue;
         }
-        if (!cell(row, 5) || !cell(row, 6)) continue;
+        if (!pgCell(row, 5) || !pgCell(row, 6)) continue;
         table->foreignKeys.push_back(
-            DBForeignKey{*cell(row, 2), names(cell(row, 4)), *cell(row, 5), *cell(row, 6), names(cell(row, 7))});
+            DBForeignKey{*pgCell(row, 2), names(pgCell(row, 4)), *pgCell(row, 5), *pgCell(row, 6), names(pgCell(row, 7))});
     }
     for (const Row& row : catalog.indexes) {
         DBTable* table = tableOf(row);
-        if (!table || !cell(row, 2)) continue;
-        table->indexes.push_back(DBIndex{*cell(row, 2), names(cell(row, 5)), cell(row, 3) == "true",
-                                         cell(row, 4) == "true", cell(row, 6).value_or("")});
+        if (!table || !pgCell(row, 2)) continue;
+        table->indexes.push_back(DBIndex{*pgCell(row, 2), names(pgCell(row, 5)), pgCell(row, 3) == "true",
+                                         pgCell(row, 4) == "true", pgCell(row, 6).value_or("")});
     }
     DBSchema out;
     out.tables = std::move(tables);

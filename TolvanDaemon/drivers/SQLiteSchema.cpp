@@ -15,13 +15,13 @@ namespace {
 const std::string kList =
     "select name, type from sqlite_master where type in ('table', 'view') and name not like 'sqlite_%'";
 
-const std::optional<std::string>& cell(const QueryResult::Row& row, std::size_t i) {
+const std::optional<std::string>& sqliteCell(const QueryResult::Row& row, std::size_t i) {
     static const std::optional<std::string> kNone;
     return i < row.size() ? row[i] : kNone;
 }
 
 // A decimal integer with an optional sign, nothing else.
-std::optional<std::int64_t> decimal(const std::optional<std::string>& text) {
+std::optional<std::int64_t> sqliteDecimal(const std::optional<std::string>& text) {
     if (!text || text->empty()) return std::nullopt;
     std::string_view digits = *text;
     if (digits.front() == '+') {
@@ -87,13 +87,13 @@ DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
     // 1. Row estimates: the largest first number of a table's statistics rows.
     std::map<std::string, std::int64_t> estimates;
     for (const auto& row : catalog.statistics) {
-        const auto& table = cell(row, 0);
-        const auto& stat = cell(row, 1);
+        const auto& table = sqliteCell(row, 0);
+        const auto& stat = sqliteCell(row, 1);
         if (!table || !stat) continue;
         const std::size_t start = stat->find_first_not_of(' ');
         if (start == std::string::npos) continue;
         const std::size_t end = stat->find(' ', start);
-        const auto first = decimal(stat->substr(start, end == std::string::npos ? end : end - start));
+        const auto first = sqliteDecimal(stat->substr(start, end == std::string::npos ? end : end - start));
         if (!first) continue;
         auto [it, inserted] = estimates.emplace(*table, std::max<std::int64_t>(*first, 0));
         if (!inserted) it->second = std::max(it->second, *first);
@@ -103,12 +103,12 @@ DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
     std::map<std::string, DBTable> tables;
     std::vector<std::string> order;
     for (const auto& row : catalog.tables) {
-        const auto& name = cell(row, 0);
+        const auto& name = sqliteCell(row, 0);
         if (!name) continue;
         DBTable table;
         table.schema = "main";
         table.name = *name;
-        table.kind = cell(row, 1) == "view" ? DBTable::Kind::View : DBTable::Kind::Table;
+        table.kind = sqliteCell(row, 1) == "view" ? DBTable::Kind::View : DBTable::Kind::Table;
         if (const auto it = estimates.find(*name); it != estimates.end()) table.estimatedRows = it->second;
         table.oid = tableOID("main", *name);
         if (tables.emplace(*name, std::move(table)).second) order.push_back(*name);
@@ -117,20 +117,20 @@ DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
     // 3. Columns, and 4. primary keys in key order.
     std::map<std::string, std::vector<std::pair<std::int64_t, std::string>>> keyColumns;
     for (const auto& row : catalog.columns) {
-        const auto& table = cell(row, 0);
-        const auto& name = cell(row, 1);
-        const auto cid = decimal(cell(row, 6));
+        const auto& table = sqliteCell(row, 0);
+        const auto& name = sqliteCell(row, 1);
+        const auto cid = sqliteDecimal(sqliteCell(row, 6));
         if (!table || !name || !cid) continue;
         const auto it = tables.find(*table);
         if (it == tables.end()) continue;
         DBColumn column;
         column.name = *name;
-        column.type = lowercased(cell(row, 2).value_or(""));
-        column.nullable = cell(row, 3) != "1";
-        column.defaultValue = cell(row, 4);
+        column.type = lowercased(sqliteCell(row, 2).value_or(""));
+        column.nullable = sqliteCell(row, 3) != "1";
+        column.defaultValue = sqliteCell(row, 4);
         column.number = *cid + 1;
         it->second.columns.push_back(std::move(column));
-        if (const auto pk = decimal(cell(row, 5)); pk && *pk >= 1) keyColumns[*table].emplace_back(*pk, *name);
+        if (const auto pk = sqliteDecimal(sqliteCell(row, 5)); pk && *pk >= 1) keyColumns[*table].emplace_back(*pk, *name);
     }
     for (auto& [table, pairs] : keyColumns) {
         std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -141,18 +141,18 @@ DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
     // 5. Foreign keys: one group per table and id, in the order ids appear.
     std::map<std::string, std::vector<ForeignKeyGroup>> groups;
     for (const auto& row : catalog.foreignKeys) {
-        const auto& table = cell(row, 0);
-        const auto& id = cell(row, 1);
-        const auto& referenced = cell(row, 2);
-        const auto& from = cell(row, 3);
+        const auto& table = sqliteCell(row, 0);
+        const auto& id = sqliteCell(row, 1);
+        const auto& referenced = sqliteCell(row, 2);
+        const auto& from = sqliteCell(row, 3);
         if (!table || !id || !referenced || !from) continue;
         auto& list = groups[*table];
         const auto group = std::find_if(list.begin(), list.end(), [&](const ForeignKeyGroup& g) { return g.id == *id; });
         if (group != list.end()) {
             group->from.push_back(*from);
-            group->to.push_back(cell(row, 4));
+            group->to.push_back(sqliteCell(row, 4));
         } else {
-            list.push_back({*id, *referenced, {*from}, {cell(row, 4)}});
+            list.push_back({*id, *referenced, {*from}, {sqliteCell(row, 4)}});
         }
     }
     for (const auto& [table, list] : groups) {
@@ -182,10 +182,10 @@ DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
     // 6. Indexes: consecutive rows of one index add its columns.
     std::vector<IndexRow> indexes;
     for (const auto& row : catalog.indexes) {
-        const auto& table = cell(row, 0);
-        const auto& name = cell(row, 1);
+        const auto& table = sqliteCell(row, 0);
+        const auto& name = sqliteCell(row, 1);
         if (!table || !name) continue;
-        const auto& column = cell(row, 5);
+        const auto& column = sqliteCell(row, 5);
         if (!indexes.empty() && indexes.back().table == *table && indexes.back().index.name == *name) {
             if (column) indexes.back().index.columns.push_back(*column);
             continue;
@@ -194,10 +194,10 @@ DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
         next.table = *table;
         next.index.name = *name;
         if (column) next.index.columns.push_back(*column);
-        next.index.unique = cell(row, 2) == "1";
-        next.index.primary = cell(row, 3) == "pk";
-        next.partial = cell(row, 4) == "1";
-        next.index.definition = cell(row, 6).value_or("");
+        next.index.unique = sqliteCell(row, 2) == "1";
+        next.index.primary = sqliteCell(row, 3) == "pk";
+        next.partial = sqliteCell(row, 4) == "1";
+        next.index.definition = sqliteCell(row, 6).value_or("");
         indexes.push_back(std::move(next));
     }
     for (IndexRow& row : indexes) {

@@ -18,11 +18,7 @@
 namespace tolvan {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::chrono::milliseconds effectiveTimeout(std::chrono::milliseconds timeout) {
-    return timeout.count() > 0 ? timeout : SQLiteSession::kDefaultTimeout;
-}
+using SteadyClock = std::chrono::steady_clock;
 
 void setBusyTimeout(sqlite3* db, std::chrono::milliseconds timeout) {
     const auto ms = std::clamp<std::int64_t>(timeout.count(), INT_MIN, INT_MAX);
@@ -262,7 +258,7 @@ void SQLiteSession::execute(const RunArgs& args, Credits& credits, const QueryCo
     if (auto refusal = SQLiteStatementText::vacuumIntoRefusal(args.sql)) throw DBError{"42501", *refusal};
 
     const std::chrono::milliseconds timeout = effectiveTimeout(args.timeout);
-    const Clock::time_point start = Clock::now();
+    const SteadyClock::time_point start = SteadyClock::now();
     arm(start + timeout, args.mode.isReadOnly(), &flag);
     try {
         if (const auto* autocommit = args.mode.asAutocommit()) {
@@ -358,7 +354,7 @@ void SQLiteSession::execute(const RunArgs& args, Credits& credits, const QueryCo
         QueryStats stats;
         stats.rowCount = rows;
         stats.truncated = truncated;
-        stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
         stats.commandTag = tag;
         if (args.mode.asTransaction()) stats.wrote = !readsOnly;
         emitQueryEvent(QueryEvent::done(std::move(stats)), credits, out);
@@ -406,7 +402,7 @@ std::vector<DBSession::Rows> SQLiteSession::writeOnQueue(const std::vector<Write
                                                          std::chrono::milliseconds timeout,
                                                          std::chrono::milliseconds lockTimeout) {
     sqlite3* db = liveHandle();
-    arm(Clock::now() + effectiveTimeout(timeout), false, nullptr);
+    arm(SteadyClock::now() + effectiveTimeout(timeout), false, nullptr);
     setBusyTimeout(db, lockTimeout);
     try {
         executeOwn(db, "BEGIN IMMEDIATE", watch_);

@@ -28,8 +28,6 @@ namespace tolvan {
 
 class SQLiteSession final : public DBSession {
 public:
-    // The time limit of runs and writes that are given none (0 or less).
-    static constexpr std::chrono::milliseconds kDefaultTimeout{30'000};
     // How often the progress handler looks at the deadline and the flags.
     static constexpr int kProgressInstructions = 1000;
 

@@ -11,6 +11,7 @@
 
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/git/GitRunner.h"
+#include "TolvanCore/io/CanonicalPath.h"
 
 namespace tolvan {
 namespace {
@@ -18,12 +19,6 @@ namespace {
 constexpr std::int64_t kListingCap = 4ll << 20;
 constexpr std::size_t kMaxIncludeFiles = 64;
 constexpr int kMaxIncludeLevels = 10;
-
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/";
-}
 
 std::optional<std::string> realPath(const std::string& path) {
     char buffer[PATH_MAX];

@@ -1,18 +1,11 @@
 #include "TolvanDaemon/git/GitConfigKind.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 #include <string>
 
 
 namespace tolvan {
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 }  // namespace
 

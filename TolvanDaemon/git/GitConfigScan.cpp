@@ -11,23 +11,11 @@
 
 #include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanCore/text/AsciiCase.h"
+#include "TolvanCore/io/CanonicalPath.h"
 
 namespace tolvan {
 namespace {
-
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/";
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -46,7 +34,7 @@ std::string GitConfigScan::resolvePath(std::string_view path, const std::string&
 
 namespace {
 
-void addOnce(std::vector<std::string>& list, std::string item) {
+void addPathOnce(std::vector<std::string>& list, std::string item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
 }
 
@@ -102,7 +90,7 @@ GitConfigScan GitConfigScan::parse(std::string_view listing, const std::string& 
         std::optional<std::string> originFile;
         if (origin.starts_with("file:")) {
             originFile = resolvePath(std::string_view(origin).substr(5), repo);
-            addOnce(scan.files, *originFile);
+            addPathOnce(scan.files, *originFile);
         }
         const std::size_t lf = keyValue.find('\n');
         const std::string key = keyValue.substr(0, lf);
@@ -116,13 +104,13 @@ GitConfigScan GitConfigScan::parse(std::string_view listing, const std::string& 
         }
         if (lowerAscii(key).starts_with("includeif.")) {
             const std::size_t lastDot = key.rfind('.');
-            addOnce(scan.conditions, key.substr(10, lastDot - 10));
+            addPathOnce(scan.conditions, key.substr(10, lastDot - 10));
         }
         const std::string base =
             originFile ? std::filesystem::path(*originFile).parent_path().string() : repo;
         std::string included = resolvePath(value, base);
-        addOnce(scan.files, included);
-        if (isRepoScope(scope) || scope == "command") addOnce(scan.repoIncludes, std::move(included));
+        addPathOnce(scan.files, included);
+        if (isRepoScope(scope) || scope == "command") addPathOnce(scan.repoIncludes, std::move(included));
     }
     return scan;
 }

@@ -20,7 +20,7 @@
 namespace tolvan {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kChunk = 65536;
@@ -106,7 +106,7 @@ ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
     return n;
 }
 
-int millisUntil(Clock::time_point when, Clock::time_point now) {
+int millisUntil(SteadyClock::time_point when, SteadyClock::time_point now) {
     if (when <= now) return 0;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
     return static_cast<int>(std::min<long long>(ms, 60'000));
@@ -146,12 +146,12 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
     if (in && launch.input->empty()) in.close();
 
     RunState state(launch.maxBytes);
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline =
-        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(launch.timeout));
-    std::optional<Clock::time_point> killAt;
+    const SteadyClock::time_point start = SteadyClock::now();
+    const SteadyClock::time_point deadline =
+        start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(launch.timeout));
+    std::optional<SteadyClock::time_point> killAt;
     bool killed = false;
-    std::optional<Clock::time_point> drainUntil;
+    std::optional<SteadyClock::time_point> drainUntil;
     std::array<char, kChunk> buffer{};
 
     auto readInto = [&](FileHandle& pipe, bool isOutput) {
@@ -197,8 +197,8 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
             fds[count++] = {notice->fd(), POLLIN, 0};
         }
 
-        Clock::time_point now = Clock::now();
-        Clock::time_point wake = now + 60s;
+        SteadyClock::time_point now = SteadyClock::now();
+        SteadyClock::time_point wake = now + 60s;
         if (!state.timedOut()) wake = std::min(wake, deadline);
         if (killAt && !killed) wake = std::min(wake, *killAt);
         if (drainUntil) wake = std::min(wake, *drainUntil);
@@ -231,14 +231,14 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
             if (exitSlot >= 0 && fds[exitSlot].revents != 0) {
                 if (std::optional<ExitStatus> status = notice->take()) {
                     state.processExited(*status);
-                    drainUntil = Clock::now() + kDrain;
+                    drainUntil = SteadyClock::now() + kDrain;
                     // The exit closes git's end of its standard input.
                     in.close();
                 }
             }
         }
 
-        now = Clock::now();
+        now = SteadyClock::now();
         if (!state.timedOut() && !state.status() && now >= deadline) {
             state.markTimedOut();
             out.close();

@@ -25,12 +25,6 @@ namespace {
 
 constexpr std::int64_t kReflogCap = 4ll << 20;
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/";
-}
-
 // The ref check of the Git service: a name that git could read as an
 // option or as a range is refused.
 bool passesRefCheck(std::string_view name) { return !name.starts_with('-') && name.find("..") == std::string_view::npos; }

@@ -182,4 +182,34 @@ std::string errorOf(HttpTransport& transport, const HttpRequest& request) {
     return "no error";
 }
 
+std::string baseUrl(const LoopbackHttpServer& server, const char* scheme) {
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(server.port()) + "/";
+}
+
+std::string requestLine(const ReceivedRequest& request) { return request.head.substr(0, request.head.find("\r\n")); }
+
+std::uint16_t closedPort() {
+    static const int fd = [] {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        return s;
+    }();
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+APIError failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const APIError& error) {
+        return error;
+    }
+    return APIError("no_error", "");
+}
+
 }  // namespace tolvan::testing

@@ -7,6 +7,7 @@
 // constructor, so a client may connect right away.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "TolvanCore/client/APIError.h"
 #include "tests/support/TestIdentity.h"
 
 struct ssl_ctx_st;
@@ -71,5 +73,18 @@ private:
     std::vector<ReceivedRequest> received_;
     int failedHandshakes_ = 0;
 };
+
+// A 200 answer with the body.
+inline std::string ok(const std::string& body, const std::string& fields = "") {
+    return LoopbackHttpServer::answer(200, body, fields);
+}
+// The server's base URL on loopback.
+std::string baseUrl(const LoopbackHttpServer& server, const char* scheme = "http");
+// The first line of a received request ("GET /x HTTP/1.1").
+std::string requestLine(const ReceivedRequest& request);
+// A port bound on loopback that takes no connections.
+std::uint16_t closedPort();
+// The APIError that `call` throws; code "no_error" when it throws none.
+APIError failureOf(const std::function<void()>& call);
 
 }  // namespace tolvan::testing

@@ -71,30 +71,15 @@ namespace tolvan {
 namespace {
 
 using testing::LoopbackHttpServer;
+using testing::ok;
+using testing::requestLine;
+using testing::failureOf;
+using testing::baseUrl;
 using testing::ReceivedRequest;
-
-std::string ok(const std::string& body, const std::string& fields = "") {
-    return LoopbackHttpServer::answer(200, body, fields);
-}
-
-std::string base(const LoopbackHttpServer& server) {
-    return "http://127.0.0.1:" + std::to_string(server.port()) + "/";
-}
-
-std::string requestLine(const ReceivedRequest& request) { return request.head.substr(0, request.head.find("\r\n")); }
 
 bool hasField(const ReceivedRequest& request, const std::string& field) {
     return request.head.find("\r\n" + field + "\r\n") != std::string::npos ||
            request.head.ends_with("\r\n" + field);
-}
-
-APIError failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const APIError& error) {
-        return error;
-    }
-    return APIError("no_error", "");
 }
 
 const Uuid kId = *Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
@@ -295,7 +280,7 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
     std::vector<LoopbackHttpServer::Answer> answers;
     for (const Case& c : cases) answers.emplace_back(ok(c.answer));
     LoopbackHttpServer server(answers);
-    RemoteClient client(base(server), std::string("device-key"));
+    RemoteClient client(baseUrl(server), std::string("device-key"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NO_THROW(c.call(client));
@@ -334,7 +319,7 @@ TEST(RemoteClientEndpoints, WorkspaceRevisionAnswersOnlyAChange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackHttpServer server({c.answer});
-        RemoteClient client(base(server));
+        RemoteClient client(baseUrl(server));
         const std::optional<Investigation> got = client.investigationRevision(kId, c.known);
         EXPECT_EQ(got.has_value(), c.changed);
         if (got) {
@@ -356,7 +341,7 @@ TEST(RemoteClientEndpoints, ConditionalReadsFailWithoutAVersionCheck) {
         if (shellPoll) answers.push_back(compatible);
         else answers.push_back(ok("[1]"));
         LoopbackHttpServer server(answers);
-        RemoteClient client(base(server));
+        RemoteClient client(baseUrl(server));
         client.setOnVersionMismatch([](const VersionMismatch&) {});
         if (shellPoll) {
             EXPECT_EQ(failureOf([&] { client.pollShellRun(kId, 0, std::chrono::milliseconds(0)); }).code,
@@ -394,14 +379,14 @@ TEST(RemoteClientEndpoints, ReadIfChangedSendsTheTagTwiceAndAnswersChangesOnly) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackHttpServer server({c.answer});
-        RemoteClient client(base(server));
+        RemoteClient client(baseUrl(server));
         EXPECT_EQ(client.readFileIfChanged("r", "a+b c", "e1"), c.expected);
         const auto received = server.finish();
         EXPECT_EQ(requestLine(received.at(0)), "GET /v1/files/r/read?etag=e1&path=a%2Bb%20c HTTP/1.1");
         EXPECT_TRUE(hasField(received[0], "If-None-Match: e1"));
     }
     LoopbackHttpServer server({ok(wire(same))});
-    RemoteClient client(base(server));
+    RemoteClient client(baseUrl(server));
     EXPECT_EQ(client.readFileIfChanged("r", "a+b c", std::nullopt), same);  // no tag: a plain read
     const auto received = server.finish();
     EXPECT_EQ(requestLine(received.at(0)), "GET /v1/files/r/read?path=a%2Bb%20c HTTP/1.1");
@@ -411,7 +396,7 @@ TEST(RemoteClientEndpoints, ReadIfChangedSendsTheTagTwiceAndAnswersChangesOnly) 
 TEST(RemoteClientEndpoints, RawFileIsTheBytesAsSent) {
     const std::string bytes("\xFF\x00\x01text\r\n", 8);
     LoopbackHttpServer server({ok(bytes), ok("")});
-    RemoteClient client(base(server));
+    RemoteClient client(baseUrl(server));
     EXPECT_EQ(client.rawFile("r", "bin/x"), bytes);
     EXPECT_EQ(client.rawFile("r", "empty"), "");
     EXPECT_EQ(requestLine(server.finish().at(0)), "GET /v1/files/r/raw?path=bin/x HTTP/1.1");
@@ -430,7 +415,7 @@ TEST(RemoteClientEndpoints, SchemaIsRevalidatedWithItsTag) {
         LoopbackHttpServer::answer(304, ""),          // so the old tag goes out again
         LoopbackHttpServer::answer(304, ""),          // another connection, nothing cached
     });
-    RemoteClient client(base(server));
+    RemoteClient client(baseUrl(server));
     EXPECT_EQ(client.schema("main", false), first);
     EXPECT_EQ(client.schema("main", false), first);
     EXPECT_EQ(client.schema("main", true), first);
@@ -472,7 +457,7 @@ TEST(RemoteClientEndpoints, OlderBoxesWithoutARouteAreUnsupported) {
         SCOPED_TRACE(c.name);
         LoopbackHttpServer server({LoopbackHttpServer::answer(404, "<html>no</html>"),
                                    LoopbackHttpServer::answer(404, notFound), LoopbackHttpServer::answer(500, "")});
-        RemoteClient client(base(server));
+        RemoteClient client(baseUrl(server));
         const APIError missing = failureOf([&] { c.call(client); });
         EXPECT_EQ(missing.code, "unsupported");
         EXPECT_EQ(missing.message, c.message);
@@ -480,7 +465,7 @@ TEST(RemoteClientEndpoints, OlderBoxesWithoutARouteAreUnsupported) {
         EXPECT_EQ(failureOf([&] { c.call(client); }).code, "http_500");
     }
     LoopbackHttpServer server({LoopbackHttpServer::answer(404, "")});
-    RemoteClient client(base(server));
+    RemoteClient client(baseUrl(server));
     EXPECT_EQ(failureOf([&] { client.symbolStatus("r"); }).code, "http_404");  // no other call maps a 404
 }
 
@@ -495,7 +480,7 @@ TEST(RemoteClientEndpoints, ExportDownloadsIntoTheDestination) {
     const std::string refused = "{\"error\":{\"code\":\"invalid\",\"message\":\"bad sql\"}}";
     LoopbackHttpServer server({LoopbackHttpServer::answer(400, refused), LoopbackHttpServer::answer(304, ""),
                                ok(csv)});
-    RemoteClient client(base(server), std::string("k"));
+    RemoteClient client(baseUrl(server), std::string("k"));
     const ExportRequest request{"select * from t"};
 
     EXPECT_EQ(failureOf([&] { client.exportResult("main", request, destination); }).code, "invalid");

@@ -25,44 +25,14 @@ namespace tolvan {
 namespace {
 
 using testing::LoopbackHttpServer;
+using testing::ok;
+using testing::requestLine;
+using testing::closedPort;
+using testing::failureOf;
+using testing::baseUrl;
 using testing::ReceivedRequest;
 using testing::TestIdentity;
 using testing::TestKeyKind;
-
-std::string ok(const std::string& body, const std::string& fields = "") {
-    return LoopbackHttpServer::answer(200, body, fields);
-}
-
-std::string base(const LoopbackHttpServer& server, const char* scheme = "http") {
-    return std::string(scheme) + "://127.0.0.1:" + std::to_string(server.port()) + "/";
-}
-
-std::string requestLine(const ReceivedRequest& request) { return request.head.substr(0, request.head.find("\r\n")); }
-
-// A port bound on loopback that takes no connections.
-std::uint16_t closedPort() {
-    static const int fd = [] {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        return s;
-    }();
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
-
-APIError failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const APIError& error) {
-        return error;
-    }
-    return APIError("no_error", "");
-}
 
 // Records the waits the client asks for instead of sleeping.
 struct RecordedWaits {
@@ -173,7 +143,7 @@ TEST(RemoteClient, ErrorAnswersMapToOneError) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackHttpServer server({c.answer});
-        RemoteClient client(base(server));
+        RemoteClient client(baseUrl(server));
         const APIError error = failureOf([&] { client.projects(); });
         EXPECT_EQ(error.code, c.code);
         EXPECT_TRUE(error.message.starts_with(c.message)) << error.message;
@@ -218,12 +188,12 @@ TEST(RemoteClient, PinnedClientRefusesAnotherKey) {
     const std::string trusted = *ServerPin::pin(TestIdentity::make(TestKeyKind::P256).key.get());
     {
         LoopbackHttpServer server({ok("[]")}, &box);
-        RemoteClient client(base(server, "https"), std::nullopt, boxPin);
+        RemoteClient client(baseUrl(server, "https"), std::nullopt, boxPin);
         EXPECT_TRUE(client.projects().empty());
     }
     {
         LoopbackHttpServer server({ok("[]")}, &box);
-        RemoteClient client(base(server, "https"), std::nullopt, trusted);
+        RemoteClient client(baseUrl(server, "https"), std::nullopt, trusted);
         const APIError error = failureOf([&] { client.projects(); });
         EXPECT_EQ(error.code, "pin_mismatch");
         EXPECT_EQ(error.message, "127.0.0.1 shows another certificate (" + ServerPin::display(boxPin) +
@@ -234,7 +204,7 @@ TEST(RemoteClient, PinnedClientRefusesAnotherKey) {
     {
         const TestIdentity rsa = TestIdentity::make(TestKeyKind::Rsa2048);
         LoopbackHttpServer server({ok("[]")}, &rsa);
-        RemoteClient client(base(server, "https"), std::nullopt, trusted);
+        RemoteClient client(baseUrl(server, "https"), std::nullopt, trusted);
         const APIError error = failureOf([&] { client.projects(); });
         EXPECT_EQ(error.code, "pin_mismatch");
         EXPECT_NE(error.message.find("(not a P-256 key)"), std::string::npos);
@@ -245,12 +215,12 @@ TEST(RemoteClient, FetchPinReadsTheKeyOfAnHttpsBoxOnly) {
     const TestIdentity box = TestIdentity::make(TestKeyKind::P256);
     {
         LoopbackHttpServer server({ok("{}")}, &box);
-        EXPECT_EQ(RemoteClient::fetchPin(base(server, "https")), *ServerPin::pin(box.key.get()));
+        EXPECT_EQ(RemoteClient::fetchPin(baseUrl(server, "https")), *ServerPin::pin(box.key.get()));
     }
     {
         const TestIdentity rsa = TestIdentity::make(TestKeyKind::Rsa2048);
         LoopbackHttpServer server({ok("{}")}, &rsa);
-        const APIError error = failureOf([&] { RemoteClient::fetchPin(base(server, "https")); });
+        const APIError error = failureOf([&] { RemoteClient::fetchPin(baseUrl(server, "https")); });
         EXPECT_EQ(error.code, "bad_certificate");
         EXPECT_EQ(error.message, "127.0.0.1 shows a certificate tolvanbox cannot pin (not a P-256 key)");
     }
@@ -295,7 +265,7 @@ TEST(RemoteClient, RetriesAfter429AtMostTwiceWithClampedWaits) {
         SCOPED_TRACE(c.name);
         LoopbackHttpServer server(std::vector<LoopbackHttpServer::Answer>(c.answers.begin(), c.answers.end()));
         RecordedWaits waits;
-        RemoteClient client(base(server), std::nullopt, std::nullopt, nullptr, waits.sleeper());
+        RemoteClient client(baseUrl(server), std::nullopt, std::nullopt, nullptr, waits.sleeper());
         EXPECT_EQ(failureOf([&] { client.projects(); }).code, *c.code ? c.code : "no_error");
         EXPECT_EQ(*waits.millis, c.waits);
         const auto received = server.finish();
@@ -306,7 +276,7 @@ TEST(RemoteClient, RetriesAfter429AtMostTwiceWithClampedWaits) {
 
 TEST(RemoteClient, NotModifiedIsAnAnswer) {
     LoopbackHttpServer server({LoopbackHttpServer::answer(304, "")});
-    RemoteClient client(base(server));
+    RemoteClient client(baseUrl(server));
     const HttpResponse response = client.send("GET", "v1/x");
     EXPECT_EQ(response.status, 304);
     EXPECT_EQ(response.body, "");
@@ -332,7 +302,7 @@ TEST(RemoteClient, HealthJudgesTheBoxLevel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackHttpServer server({ok(c.body)});
-        RemoteClient client(base(server));
+        RemoteClient client(baseUrl(server));
         const std::optional<VersionMismatch> found = client.health();
         ASSERT_EQ(found.has_value(), c.side.has_value());
         if (!found) continue;
@@ -349,7 +319,7 @@ TEST(RemoteClient, HealthJudgesTheBoxLevel) {
 TEST(RemoteClient, MismatchIsRecordedOnceAndThenFailsEveryRequestButHealth) {
     const std::string older = ok(healthBody(",\"version\":\"1.0\",\"level\":3"));
     LoopbackHttpServer server({older, LoopbackHttpServer::answer(200, healthBody(",\"version\":\"2.0\",\"level\":2"))});
-    RemoteClient client(base(server));
+    RemoteClient client(baseUrl(server));
     std::vector<VersionMismatch> told;
     client.setOnVersionMismatch([&](const VersionMismatch& m) { told.push_back(m); });
 
@@ -374,7 +344,7 @@ TEST(RemoteClient, AnAnswerAfterALostBoxChecksTheVersionOnlyWithACallback) {
         SCOPED_TRACE(withCallback ? "with callback" : "without callback");
         LoopbackHttpServer server({LoopbackHttpServer::answer(500, ""),
                                    ok(withCallback ? healthBody(",\"version\":\"1.0\",\"level\":3") : "[]")});
-        RemoteClient client(base(server), std::nullopt, std::nullopt,
+        RemoteClient client(baseUrl(server), std::nullopt, std::nullopt,
                             std::make_shared<FirstExchangeFails>(server.port()));
         std::atomic<int> told{0};
         if (withCallback) client.setOnVersionMismatch([&](const VersionMismatch&) { ++told; });
@@ -393,7 +363,7 @@ TEST(RemoteClient, AnAnswerAfterALostBoxChecksTheVersionOnlyWithACallback) {
 
 TEST(RemoteClient, AnUndecodableAnswerStartsOneVersionCheck) {
     LoopbackHttpServer server({ok("\"not a list\""), ok(healthBody(",\"version\":\"1.0\",\"level\":4"))});
-    RemoteClient client(base(server));
+    RemoteClient client(baseUrl(server));
     client.setOnVersionMismatch([](const VersionMismatch&) {});
     EXPECT_EQ(failureOf([&] { client.adminDevices(); }).code, "bad_response");
     client.waitForVersionCheck();
@@ -406,7 +376,7 @@ TEST(RemoteClient, ARemovedDeviceIsReportedOnce) {
     const std::string removed =
         LoopbackHttpServer::answer(401, "{\"error\":{\"code\":\"device_removed\",\"message\":\"removed\"}}");
     LoopbackHttpServer server({removed, removed});
-    RemoteClient client(base(server), std::string("key"));
+    RemoteClient client(baseUrl(server), std::string("key"));
     std::vector<APIError> told;
     client.setOnAccessRevoked([&](const APIError& e) { told.push_back(e); });
     EXPECT_EQ(failureOf([&] { client.deviceSelf(); }).code, "device_removed");
@@ -442,7 +412,7 @@ TEST(RemoteClient, PairPinsOnlyHttpsAndSendsNoKey) {
     const PairRedeem redeem{"ABCD2345", "pad", DeviceKind::Ipad, std::nullopt};
     {
         LoopbackHttpServer server({ok(granted)}, &box);
-        EXPECT_EQ(RemoteClient::pair(redeem, base(server, "https"), boxPin).key, "secret");
+        EXPECT_EQ(RemoteClient::pair(redeem, baseUrl(server, "https"), boxPin).key, "secret");
         const auto received = server.finish();
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(requestLine(received[0]), "POST /v1/pair HTTP/1.1");
@@ -450,12 +420,12 @@ TEST(RemoteClient, PairPinsOnlyHttpsAndSendsNoKey) {
     }
     {
         LoopbackHttpServer server({ok(granted)}, &box);
-        EXPECT_EQ(failureOf([&] { RemoteClient::pair(redeem, base(server, "https"), otherPin); }).code,
+        EXPECT_EQ(failureOf([&] { RemoteClient::pair(redeem, baseUrl(server, "https"), otherPin); }).code,
                   "pin_mismatch");
     }
     {
         LoopbackHttpServer server({ok(granted)});  // plain http: the pin cannot be checked
-        EXPECT_EQ(RemoteClient::pair(redeem, base(server), otherPin).deviceID, "d1");
+        EXPECT_EQ(RemoteClient::pair(redeem, baseUrl(server), otherPin).deviceID, "d1");
     }
 }
 

@@ -17,28 +17,13 @@ namespace tolvan {
 namespace {
 
 using testing::LoopbackHttpServer;
+using testing::closedPort;
 using testing::errorOf;
 using testing::TestIdentity;
 using testing::TestKeyKind;
 
 TcpEndpoint loopback(const LoopbackHttpServer& server, bool tls) {
     return {tls, "127.0.0.1", server.port()};
-}
-
-// A port bound on loopback that takes no connections.
-std::uint16_t closedPort() {
-    static const int fd = [] {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        return s;
-    }();
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
 }
 
 TEST(TcpTransport, PlainExchangeWritesTheRequestAndReadsTheAnswer) {

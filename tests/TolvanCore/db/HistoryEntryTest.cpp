@@ -9,7 +9,7 @@ namespace {
 
 Uuid fixedId() { return *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F"); }
 
-HistoryEntry sample() {
+HistoryEntry sampleEntry() {
     HistoryEntry e;
     e.id = fixedId();
     e.connection = "local-pg";
@@ -25,14 +25,14 @@ HistoryEntry sample() {
 }
 
 TEST(HistoryEntryCoding, RoundTrips) {
-    HistoryEntry failed = sample();
+    HistoryEntry failed = sampleEntry();
     failed.params.reset();
     failed.rowCount.reset();
     failed.error = "relation \"t\" does not exist";
     failed.source = HistorySource::Export;
     HistoryEntry empty;
     empty.id = fixedId();
-    for (const HistoryEntry& c : {sample(), failed, empty}) {
+    for (const HistoryEntry& c : {sampleEntry(), failed, empty}) {
         const std::string text = encodeJson(c);
         SCOPED_TRACE(text);
         EXPECT_EQ(decodeJson<HistoryEntry>(text), c);
@@ -40,7 +40,7 @@ TEST(HistoryEntryCoding, RoundTrips) {
 }
 
 TEST(HistoryEntryCoding, GoldenText) {
-    EXPECT_EQ(encodeJson(sample()),
+    EXPECT_EQ(encodeJson(sampleEntry()),
               R"j({"connection":"local-pg","durationMs":12,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)j"
               R"j("params":["x",null],"rowCount":3,"runs":2,"source":"tail",)j"
               R"j("sql":"select * from t where a = $1 and b = $2","startedAt":"2024-02-29T23:59:59.999Z",)j"

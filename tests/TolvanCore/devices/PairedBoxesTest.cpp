@@ -10,7 +10,7 @@
 namespace tolvan {
 namespace {
 
-const std::string kPin = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+const std::string kBoxPin = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 const std::string kOtherPin = std::string(64, 'e');
 
 PairedBox box(std::string id, std::string url, std::optional<std::string> pin = std::nullopt,
@@ -32,7 +32,7 @@ TEST(PairedBox, TitleIsTheNameOrTheHostLabel) {
         {box("a", "https://192.168.1.20:6868"), "192.168.1.20:6868"},
         {box("b", "https://[fe80::1]:6868"), "[fe80::1]:6868"},
         {box("c", "http://localhost"), "localhost"},
-        {box("d", "https://192.168.1.20:6868", kPin, "Studio"), "Studio"},
+        {box("d", "https://192.168.1.20:6868", kBoxPin, "Studio"), "Studio"},
         {box("e", "not a url at all"), "not a url at all"},
         {box("f", "https://box.local", std::nullopt, ""), ""},
     };
@@ -45,16 +45,16 @@ TEST(PairedBox, TitleIsTheNameOrTheHostLabel) {
 
 TEST(PairedBox, JsonRoundTripsAndGoldenText) {
     const PairedBox cases[] = {
-        {"1", "https://10.0.0.1:6868", kPin, false, "dev-7", "Studio"},
+        {"1", "https://10.0.0.1:6868", kBoxPin, false, "dev-7", "Studio"},
         {"2", "http://127.0.0.1:6868", std::nullopt, true, std::nullopt, std::nullopt},
-        {"3", "https://[::1]:1", kPin, false, std::nullopt, "caf\xC3\xA9 \xE2\x86\x92"},
+        {"3", "https://[::1]:1", kBoxPin, false, std::nullopt, "caf\xC3\xA9 \xE2\x86\x92"},
     };
     for (const auto& b : cases) {
         SCOPED_TRACE(b.id);
         EXPECT_EQ(decodeJson<PairedBox>(encodeJson(b)), b);
     }
     EXPECT_EQ(encodeJson(cases[0]),
-              R"({"deviceID":"dev-7","id":"1","name":"Studio","pin":")" + kPin +
+              R"({"deviceID":"dev-7","id":"1","name":"Studio","pin":")" + kBoxPin +
                   R"(","plainHTTP":false,"url":"https://10.0.0.1:6868"})");
     EXPECT_EQ(encodeJson(cases[1]), R"({"id":"2","plainHTTP":true,"url":"http://127.0.0.1:6868"})");
 }
@@ -105,9 +105,9 @@ TEST(PairedBox, EqualityAndHashFollowCanonicalEquivalence) {
 TEST(PairedBoxes, LookupsByIdPinAndAddress) {
     PairedBoxes list;
     list.boxes = {
-        box("a", "https://10.0.0.1:6868", kPin),
+        box("a", "https://10.0.0.1:6868", kBoxPin),
         box("b", "http://127.0.0.1:6868"),
-        box("c", "https://10.0.0.2:6868", kPin),
+        box("c", "https://10.0.0.2:6868", kBoxPin),
         box("a", "https://dup:1"),
         box("d", "https://10.0.0.3:6868", kOtherPin),
     };
@@ -120,7 +120,7 @@ TEST(PairedBoxes, LookupsByIdPinAndAddress) {
         {"current", list.currentBox(), "https://10.0.0.2:6868"},
         {"first of a repeated id", list.box("a"), "https://10.0.0.1:6868"},
         {"unknown id", list.box("zz"), std::nullopt},
-        {"pin, whatever the url", list.box("https://moved:9", kPin), "https://10.0.0.1:6868"},
+        {"pin, whatever the url", list.box("https://moved:9", kBoxPin), "https://10.0.0.1:6868"},
         {"other pin", list.box("https://10.0.0.1:6868", kOtherPin), "https://10.0.0.3:6868"},
         {"unknown pin", list.box("https://10.0.0.1:6868", std::string(64, '0')), std::nullopt},
         {"no pin: unpinned box with that url", list.box("http://127.0.0.1:6868", std::nullopt),
@@ -143,7 +143,7 @@ TEST(PairedBoxes, LookupsByIdPinAndAddress) {
 
 TEST(PairedBoxes, SaveReplacesInPlaceOrAppends) {
     PairedBoxes list{{box("a", "u1"), box("b", "u2"), box("a", "u3")}, "b"};
-    list.save(box("a", "new", kPin));
+    list.save(box("a", "new", kBoxPin));
     EXPECT_EQ(ids(list.boxes), (std::vector<std::string>{"a", "b", "a"}));
     EXPECT_EQ(list.boxes[0].url, "new");
     EXPECT_EQ(list.boxes[2].url, "u3");
@@ -188,7 +188,7 @@ TEST(PairedBoxes, DisplayOrder) {
 TEST(PairedBoxes, JsonRoundTripsAndRefusals) {
     const PairedBoxes cases[] = {
         {},
-        {{box("a", "https://10.0.0.1:6868", kPin, "Studio")}, "a"},
+        {{box("a", "https://10.0.0.1:6868", kBoxPin, "Studio")}, "a"},
         {{box("a", "u1"), box("a", "u2")}, "missing"},
     };
     for (const auto& list : cases) {

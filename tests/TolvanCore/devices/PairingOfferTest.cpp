@@ -7,25 +7,25 @@
 namespace tolvan {
 namespace {
 
-const std::string kPin(64, 'a');
-const std::string kSecret(64, 'b');
+const std::string kOfferPin(64, 'a');
+const std::string kOfferSecret(64, 'b');
 
 BoxSetup setup() {
-    return BoxSetup{.url = "https://192.168.1.5:6868", .pin = kPin, .code = kSecret,
+    return BoxSetup{.url = "https://192.168.1.5:6868", .pin = kOfferPin, .code = kOfferSecret,
                     .alternates = {"https://[fd7a:115c:a1e0::5]:6868"}, .boxName = "studio"};
 }
 
 TEST(PairingOfferCoding, MatchesGoldenText) {
     const PairingOffer offer{
-        .pairing = Pairing{.id = "00112233aabbccdd", .code = "7K3MQ9XZ", .secret = kSecret,
+        .pairing = Pairing{.id = "00112233aabbccdd", .code = "7K3MQ9XZ", .secret = kOfferSecret,
                            .expiresAt = *parseTimestamp("2025-06-01T12:10:00.000Z")},
         .links = {setup()},
         .boxName = "studio"};
     const std::string golden =
         R"({"boxName":"studio","links":[{"alternates":["https://[fd7a:115c:a1e0::5]:6868"],"boxName":"studio",)"
-        R"("code":")" + kSecret + R"(","pin":")" + kPin + R"(","url":"https://192.168.1.5:6868"}],)"
+        R"("code":")" + kOfferSecret + R"(","pin":")" + kOfferPin + R"(","url":"https://192.168.1.5:6868"}],)"
         R"("pairing":{"code":"7K3MQ9XZ","expiresAt":"2025-06-01T12:10:00.000Z","id":"00112233aabbccdd",)"
-        R"("secret":")" + kSecret + R"(","state":{"waiting":{}}}})";
+        R"("secret":")" + kOfferSecret + R"(","state":{"waiting":{}}}})";
     EXPECT_EQ(encodeJson(offer), golden);
     EXPECT_EQ(decodeJson<PairingOffer>(golden), offer);
 

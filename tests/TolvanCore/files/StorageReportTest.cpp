@@ -10,11 +10,11 @@
 namespace tolvan {
 namespace {
 
-const Timestamp kAt = *parseTimestamp("2025-06-07T08:09:10.011Z");
+const Timestamp kReportAt = *parseTimestamp("2025-06-07T08:09:10.011Z");
 
 IndexUsage loaded(std::string root, std::int64_t pathsBytes, std::int64_t symbolsBytes, std::int64_t cacheBytes) {
     return IndexUsage::make(std::move(root), std::nullopt, true, true, 10, pathsBytes, 2, 30, symbolsBytes,
-                            cacheBytes, kAt);
+                            cacheBytes, kReportAt);
 }
 
 StorageReport sample() {

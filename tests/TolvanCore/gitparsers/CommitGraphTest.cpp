@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-using Kind = CommitGraph::Line::Kind;
+using GraphKind = CommitGraph::Line::Kind;
 using Line = CommitGraph::Line;
 using Pairs = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
-Line pass(int from, int to, int color) { return {Kind::Pass, from, to, color}; }
-Line into(int from, int to, int color) { return {Kind::Into, from, to, color}; }
-Line out(int from, int to, int color) { return {Kind::Out, from, to, color}; }
+Line pass(int from, int to, int color) { return {GraphKind::Pass, from, to, color}; }
+Line into(int from, int to, int color) { return {GraphKind::Into, from, to, color}; }
+Line out(int from, int to, int color) { return {GraphKind::Out, from, to, color}; }
 
 struct ExpectedRow {
     std::string hash;

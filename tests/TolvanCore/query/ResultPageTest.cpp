@@ -10,7 +10,7 @@ namespace tolvan {
 namespace {
 
 const Uuid kResultID = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
-const Uuid kPreviewID = *Uuid::parse("0F0E0D0C-0B0A-4908-8706-050403020100");
+const Uuid kPagePreviewID = *Uuid::parse("0F0E0D0C-0B0A-4908-8706-050403020100");
 
 ResultPage sample() {
     return ResultPage{kResultID,
@@ -38,7 +38,7 @@ TEST(ResultPage, RoundTrips) {
     ResultPage failed = sample();
     failed.state = ResultState{ResultState::Failed{APIError("db_error", "relation \"x\" does not exist")}};
     ResultPage preview = sample();
-    preview.preview = WritePreview{kPreviewID, true, 3, Timestamp::fromMillis(1700000000123)};
+    preview.preview = WritePreview{kPagePreviewID, true, 3, Timestamp::fromMillis(1700000000123)};
     ResultPage emptyTag = sample();
     emptyTag.state = ResultState{ResultState::Complete{0, false, 0, ""}};
     for (const ResultPage& p : {sample(), running, failed, preview, emptyTag, ResultPage{}}) {

@@ -9,11 +9,11 @@
 namespace tolvan {
 namespace {
 
-const Uuid kPreviewID = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+const Uuid kWritePreviewID = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 
 TEST(WriteRequest, RoundTripsAgainstGoldenText) {
     const WriteRequest request{{WriteStatement{"UPDATE t SET a = $1 WHERE id = $2", {"x", std::nullopt}, true, "id 7"}},
-                               kPreviewID};
+                               kWritePreviewID};
     EXPECT_EQ(encodeJson(request),
               R"({"apply":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","statements":[{"expectOne":true,"label":"id 7",)"
               R"("params":["x",null],"sql":"UPDATE t SET a = $1 WHERE id = $2"}]})");
@@ -35,7 +35,7 @@ TEST(WriteRequest, RoundTripsAgainstGoldenText) {
 }
 
 TEST(WriteResult, RoundTripsAgainstGoldenText) {
-    const WritePreview preview{kPreviewID, true, std::nullopt, Timestamp::fromMillis(1700000600000)};
+    const WritePreview preview{kWritePreviewID, true, std::nullopt, Timestamp::fromMillis(1700000600000)};
     EXPECT_EQ(encodeJson(preview),
               R"({"expires":"2023-11-14T22:23:20.000Z","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","wrote":true})");
     const WriteResult result{{{{"7", std::nullopt}}, {}}, 12, preview};

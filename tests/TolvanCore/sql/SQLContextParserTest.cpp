@@ -11,15 +11,15 @@ namespace {
 using Source = SQLContext::Source;
 using Clause = SQLContext::Clause;
 
-DBTable table(std::string schema, std::string name, std::vector<std::string> columns) {
+DBTable parserTable(std::string schema, std::string name, std::vector<std::string> columns) {
     DBTable t{std::move(schema), std::move(name)};
     for (auto& c : columns) t.columns.push_back(DBColumn{std::move(c), "text"});
     return t;
 }
 
 DBSchema testSchema() {
-    return DBSchema{{table("public", "a", {"a1", "a2"}), table("public", "b", {"b1"}), table("public", "t", {"id", "v"}),
-                     table("public", "users", {"id", "name"}), table("public", "u", {"uid"})}};
+    return DBSchema{{parserTable("public", "a", {"a1", "a2"}), parserTable("public", "b", {"b1"}), parserTable("public", "t", {"id", "v"}),
+                     parserTable("public", "users", {"id", "name"}), parserTable("public", "u", {"uid"})}};
 }
 
 struct Walk {

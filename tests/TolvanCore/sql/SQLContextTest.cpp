@@ -17,7 +17,7 @@ using Expect = SQLContext::Expect;
 using EK = Expect::Kind;
 using Clause = SQLContext::Clause;
 
-DBSchema testSchema() {
+DBSchema contextSchema() {
     DBSchema schema;
     schema.tables.push_back(DBTable{"public", "t", DBTable::Kind::Table, {}, {DBColumn{"id", "int"}}, {}, {}});
     schema.tables.push_back(DBTable{"public", "users", DBTable::Kind::Table, {}, {DBColumn{"id", "int"}, DBColumn{"name", "text"}}, {}, {}});
@@ -32,7 +32,7 @@ SQLContext analyse(std::string text, std::optional<SQLDialect> dialect = SQLDial
         caret = bar;
     }
     const std::u16string utf16 = utf16FromUtf8(text);
-    return SQLContext(utf16, utf16Offset(text, caret), testSchema(), dialect);
+    return SQLContext(utf16, utf16Offset(text, caret), contextSchema(), dialect);
 }
 
 TEST(SQLContext, Expectations) {
@@ -138,7 +138,7 @@ TEST(SQLContext, PartialWordRangeAndNext) {
     EXPECT_EQ(quoted.partial, "");
     EXPECT_EQ(quoted.range, (SQLRange{12, 0}));
 
-    const SQLContext beyond = SQLContext(u"SELECT ", 99, testSchema());
+    const SQLContext beyond = SQLContext(u"SELECT ", 99, contextSchema());
     EXPECT_EQ(beyond.range, (SQLRange{7, 0}));
     EXPECT_EQ(beyond.next, std::nullopt);
     EXPECT_EQ(beyond.expect, Expect::make(EK::Expression));
@@ -148,7 +148,7 @@ TEST(SQLContext, PartialWordRangeAndNext) {
 }
 
 TEST(SQLContext, ScopeAndCtes) {
-    const DBSchema schema = testSchema();
+    const DBSchema schema = contextSchema();
     {
         SCOPED_TRACE("alias declared after the caret");
         const SQLContext ctx = analyse("SELECT u.| FROM users u");
@@ -237,7 +237,7 @@ TEST(SQLContext, EveryCaretPositionIsAnswered) {
         u"LEFT JOIN users u ON u.id = r.a UNION SELECT 1; UPDATE t SET id = 1 RETURNING *; INSERT INTO t (id) VALUES (",
         u")) SELECT ((( FROM , . :: * 'x' \"y\" $1 /* z */ -- w",
     };
-    const DBSchema schema = testSchema();
+    const DBSchema schema = contextSchema();
     for (const auto& text : texts) {
         for (std::size_t caret = 0; caret <= text.size() + 1; ++caret) {
             SCOPED_TRACE(caret);

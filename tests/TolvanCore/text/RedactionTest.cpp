@@ -9,14 +9,14 @@
 namespace tolvan {
 namespace {
 
-struct Case {
+struct RedactionCase {
     const char* name;
     std::string text;
     std::string expected;  // equal to text: must stay unchanged
 };
 
-void expectRedactions(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void expectRedactions(const std::vector<RedactionCase>& cases) {
+    for (const RedactionCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Redaction::redact(c.text), c.expected) << "input: " << c.text;
     }

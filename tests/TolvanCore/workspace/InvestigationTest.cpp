@@ -7,7 +7,7 @@
 namespace tolvan {
 namespace {
 
-Timestamp at(const char* text) { return *parseTimestamp(text); }
+Timestamp stampAt(const char* text) { return *parseTimestamp(text); }
 Uuid uuid(const char* text) { return *Uuid::parse(text); }
 
 constexpr const char* kCardA = "11111111-1111-4111-8111-111111111111";
@@ -16,14 +16,14 @@ constexpr const char* kWorkspace = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
 
 Card noteCard(const char* id, bool flagged, std::string text = "hi") {
     return Card{.id = uuid(id),
-                .createdAt = at("2025-01-02T03:04:05.006Z"),
+                .createdAt = stampAt("2025-01-02T03:04:05.006Z"),
                 .flagged = flagged,
                 .body = CardBody{CardBody::Note{std::move(text)}}};
 }
 
 Investigation fullWorkspace() {
-    Investigation v = Investigation::make(uuid(kWorkspace), "Slow orders", at("2025-01-02T03:04:05.006Z"));
-    v.updatedAt = at("2025-02-03T04:05:06.789Z");
+    Investigation v = Investigation::make(uuid(kWorkspace), "Slow orders", stampAt("2025-01-02T03:04:05.006Z"));
+    v.updatedAt = stampAt("2025-02-03T04:05:06.789Z");
     Card second = noteCard(kCardB, true, "look here");
     second.origin = Provenance{uuid(kCardA), "orders table"};
     second.height = 240.5;

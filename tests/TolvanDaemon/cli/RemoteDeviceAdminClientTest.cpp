@@ -21,8 +21,6 @@ using testing::ReceivedRequest;
 using testing::TempDir;
 
 std::string ok(const std::string& body) { return LoopbackHttpServer::answer(200, body); }
-std::string requestLine(const ReceivedRequest& r) { return r.head.substr(0, r.head.find("\r\n")); }
-
 const std::string kHealth = R"({"boxName":"studio","level":4,"minimumLevel":4,"version":"1.4.0"})";
 
 // The command line over the real client on a real admin socket.

@@ -43,26 +43,14 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
+#include "tests/support/Outcome.h"
 
 namespace tolvan {
 namespace {
 
-using testing::RunningBox;
+using testing::outcome;
 
-template <class Call>
-std::string outcome(Call call) {
-    try {
-        using Answer = decltype(call());
-        if constexpr (std::is_void_v<Answer>) {
-            call();
-            return "done";
-        } else {
-            return encodeJson(call(), false);
-        }
-    } catch (const APIError& error) {
-        return "error " + error.code + ": " + error.message + (error.sqlstate ? " [" + *error.sqlstate + "]" : "");
-    }
-}
+using testing::RunningBox;
 
 // Ids and timings differ between two runs of the same thing, and a first
 // page may come before or after its run ended.

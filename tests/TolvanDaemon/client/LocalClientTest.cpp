@@ -34,29 +34,14 @@
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
+#include "tests/support/Outcome.h"
 
 namespace tolvan {
 namespace {
 
-using testing::RunningBox;
+using testing::outcome;
 
-// What a call gave, as text to compare: the answer as JSON, "done" for an
-// action without one, "none" for an absent answer, or the error's code and
-// message.
-template <class Call>
-std::string outcome(Call call) {
-    try {
-        using Answer = decltype(call());
-        if constexpr (std::is_void_v<Answer>) {
-            call();
-            return "done";
-        } else {
-            return encodeJson(call(), false);
-        }
-    } catch (const APIError& error) {
-        return "error " + error.code + ": " + error.message;
-    }
-}
+using testing::RunningBox;
 
 std::string shown(const std::optional<Investigation>& investigation) {
     return investigation ? encodeJson(*investigation, false) : "none";

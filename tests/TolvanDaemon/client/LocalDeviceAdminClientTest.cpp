@@ -22,26 +22,15 @@
 #include "TolvanDaemon/cli/RemoteDeviceAdminClient.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
+#include "tests/support/Outcome.h"
 
 namespace tolvan {
 namespace {
 
+using testing::outcome;
+
 using namespace std::chrono_literals;
 using testing::RunningBox;
-
-template <class Call>
-std::string outcome(Call call) {
-    try {
-        if constexpr (std::is_void_v<decltype(call())>) {
-            call();
-            return "done";
-        } else {
-            return encodeJson(call(), false);
-        }
-    } catch (const APIError& error) {
-        return "error " + error.code + ": " + error.message;
-    }
-}
 
 void twoIpads(const std::filesystem::path& data) {
     auto content = decodeJson<DeviceStore::FileContent>(*readFileIfExists(data / "devices.json", 1 << 20));

@@ -22,7 +22,7 @@ std::vector<DBConnection> connections() {
 
 const ConnectionBundles::Passwords kPasswords = {{"falcon-local", "s3cret ✓"}, {"other", ""}};
 
-std::string messageOf(const std::function<void()>& f) {
+std::string bundleMessageOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const DaemonError& e) {
@@ -96,7 +96,7 @@ TEST(ConnectionBundles, PassphraseLengthCountsCharacters) {
             ConnectionBundles::bundle({}, {}, PasswordExport::Encrypted, c.passphrase, Timestamp::fromMillis(0),
                                       kFewRounds);
         };
-        EXPECT_EQ(messageOf(run), c.seals ? "no error" : "the passphrase needs at least 8 characters");
+        EXPECT_EQ(bundleMessageOf(run), c.seals ? "no error" : "the passphrase needs at least 8 characters");
     }
     // Other modes ignore a passphrase, even a short one.
     EXPECT_NO_THROW(ConnectionBundles::bundle({}, {}, PasswordExport::Plain, "x", Timestamp::fromMillis(0)));
@@ -146,7 +146,7 @@ TEST(ConnectionBundles, OpeningRefusesWrongOrDamagedSeals) {
         SCOPED_TRACE(c.name);
         ConnectionBundle b = good;
         c.damage(b);
-        EXPECT_EQ(messageOf([&] { ConnectionBundles::open(b, c.passphrase); }), c.message);
+        EXPECT_EQ(bundleMessageOf([&] { ConnectionBundles::open(b, c.passphrase); }), c.message);
     }
 }
 

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-void exec(const fs::path& file, const std::string& sql) {
+void execSQL(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char* error = nullptr;
@@ -92,7 +92,7 @@ struct Box {
     std::unique_ptr<DatabaseService> service;
 
     explicit Box(std::chrono::milliseconds pageWait = 2000ms, std::optional<ResultBuffer::Limits> limits = std::nullopt) {
-        exec(db,
+        execSQL(db,
              "create table t(n integer primary key, s text);"
              "with recursive c(i) as (select 1 union all select i + 1 from c where i < 6000)"
              " insert into t select i, 'row ' || i from c;");
@@ -142,7 +142,7 @@ struct Box {
 
 // Spins (no sleeping) until `done` holds.
 template <class F>
-void until(F done) {
+void waitUntil(F done) {
     while (!done()) std::this_thread::yield();
 }
 
@@ -245,7 +245,7 @@ TEST(DatabaseService, AWaitingPageIsWokenByRowsAndByTheEnd) {
         auto first = std::async(std::launch::async, [&] { return box.service->query("pg", sql("select 1")); });
         // Let the run go once the first page is waiting for it.
         std::thread release([&] {
-            until([&] { return box.service->results().resultCount() == 1; });
+            waitUntil([&] { return box.service->results().resultCount() == 1; });
             go.set_value();
         });
         ResultPage page = first.get();
@@ -279,7 +279,7 @@ TEST(DatabaseService, AFailedRunThrowsItsErrorAndLeavesNothingBuffered) {
     EXPECT_EQ(e.code(), ErrorCode::Database);
     EXPECT_EQ(box.service->results().resultCount(), 0u);
     // The session went back healthy and the failure is in the history.
-    until([&] { return !box.history().empty(); });
+    waitUntil([&] { return !box.history().empty(); });
     EXPECT_TRUE(box.history()[0].error.has_value());
 }
 
@@ -288,7 +288,7 @@ TEST(DatabaseService, AReadQueryLeavesOneHistoryEntry) {
     box.sqlite("local");
     ResultPage first = box.service->query("local", sql("select n from t where n <= 3"));
     box.settled(first.resultID);
-    until([&] { return !box.history().empty(); });
+    waitUntil([&] { return !box.history().empty(); });
     auto h = box.history();
     EXPECT_EQ(h[0].source, HistorySource::Query);
     EXPECT_EQ(h[0].runs, 1);
@@ -360,7 +360,7 @@ TEST(DatabaseService, APreviewIsAppliedOnceWithItsRowCountChecked) {
     // Rows that changed between the preview and the apply: nothing is written.
     const std::string second = "update t set s = 'y' where n <= 60";
     ResultPage before = box.settled(box.service->query("local", writing(second)).resultID);
-    exec(box.db, "delete from t where n = 1");
+    execSQL(box.db, "delete from t where n = 1");
     ResultPage refused;
     try {
         refused = box.settled(box.service->query("local", writing(second, before.preview->id)).resultID);
@@ -482,12 +482,12 @@ TEST(DatabaseService, SchemasAreCachedUntilTheConnectionChanges) {
     EXPECT_EQ(first.schema.serverAccess, std::vector<std::string>{});
     EXPECT_EQ(box.service->schema("local", false).etag, first.etag);
     EXPECT_TRUE(box.service->schemas().entry("local").has_value());
-    exec(box.db, "create table u(x)");
+    execSQL(box.db, "create table u(x)");
     EXPECT_EQ(box.service->schema("local", false).schema.tables.size(), 1u);
     box.service->save({conn, std::nullopt}, true);
     EXPECT_FALSE(box.service->schemas().entry("local").has_value());
     EXPECT_EQ(box.service->schema("local", false).schema.tables.size(), 2u);
-    exec(box.db, "create table v(x)");
+    execSQL(box.db, "create table v(x)");
     EXPECT_EQ(box.service->schema("local", true).schema.tables.size(), 3u);
 }
 

@@ -17,9 +17,9 @@ namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
-using Params = std::optional<std::vector<std::optional<std::string>>>;
+using HistoryParams = std::optional<std::vector<std::optional<std::string>>>;
 
-HistoryEntry run(const std::string& connection, const std::string& sql, Params params = std::nullopt,
+HistoryEntry run(const std::string& connection, const std::string& sql, HistoryParams params = std::nullopt,
                  std::int64_t at = 1'700'000'000'000) {
     HistoryEntry e;
     e.connection = connection;
@@ -38,7 +38,7 @@ std::vector<std::string> fileLines(const fs::path& file) {
     return lines;
 }
 
-std::string readAll(const fs::path& file) { return readFileIfExists(file).value_or(""); }
+std::string readHistoryFile(const fs::path& file) { return readFileIfExists(file).value_or(""); }
 
 std::vector<std::string> sqlOf(const std::vector<HistoryEntry>& entries) {
     std::vector<std::string> out;
@@ -66,8 +66,8 @@ protected:
 
 TEST_F(HistoryStoreTest, RepeatedRunFoldsIntoNewestEntryAndSurvivesRestart) {
     auto store = open();
-    store->record(run("pg", "select 1", Params{{"a", std::nullopt}}, 1000));
-    HistoryEntry second = run("pg", "select 1", Params{{"a", std::nullopt}}, 2000);
+    store->record(run("pg", "select 1", HistoryParams{{"a", std::nullopt}}, 1000));
+    HistoryEntry second = run("pg", "select 1", HistoryParams{{"a", std::nullopt}}, 2000);
     second.durationMs = 77;
     second.rowCount = 9;
     second.truncated = true;
@@ -97,7 +97,7 @@ TEST_F(HistoryStoreTest, OnlyAnExactRepeatOfTheNewestEntryFolds) {
     struct Step {
         const char* connection;
         const char* sql;
-        Params params;
+        HistoryParams params;
     };
     const struct Case {
         const char* name;
@@ -108,10 +108,10 @@ TEST_F(HistoryStoreTest, OnlyAnExactRepeatOfTheNewestEntryFolds) {
         {"A B A", {{"a", "A", {}}, {"a", "B", {}}, {"a", "A", {}}}, {1, 1, 1}},
         {"other connection between", {{"a", "A", {}}, {"b", "A", {}}, {"a", "A", {}}}, {1, 1, 1}},
         {"other connection", {{"a", "A", {}}, {"b", "A", {}}}, {1, 1}},
-        {"no params vs empty params", {{"a", "A", {}}, {"a", "A", Params(std::in_place)}}, {1, 1}},
-        {"different params", {{"a", "A", Params{{"1"}}}, {"a", "A", Params{{"2"}}}}, {1, 1}},
-        {"null vs text param", {{"a", "A", Params{{std::nullopt}}}, {"a", "A", Params{{"NULL"}}}}, {1, 1}},
-        {"same params thrice", {{"a", "A", Params{{"1"}}}, {"a", "A", Params{{"1"}}}, {"a", "A", Params{{"1"}}}},
+        {"no params vs empty params", {{"a", "A", {}}, {"a", "A", HistoryParams(std::in_place)}}, {1, 1}},
+        {"different params", {{"a", "A", HistoryParams{{"1"}}}, {"a", "A", HistoryParams{{"2"}}}}, {1, 1}},
+        {"null vs text param", {{"a", "A", HistoryParams{{std::nullopt}}}, {"a", "A", HistoryParams{{"NULL"}}}}, {1, 1}},
+        {"same params thrice", {{"a", "A", HistoryParams{{"1"}}}, {"a", "A", HistoryParams{{"1"}}}, {"a", "A", HistoryParams{{"1"}}}},
          {3}},
         {"case counts", {{"a", "select 1", {}}, {"a", "SELECT 1", {}}}, {1, 1}},
     };
@@ -128,12 +128,12 @@ TEST_F(HistoryStoreTest, OnlyAnExactRepeatOfTheNewestEntryFolds) {
 
 TEST_F(HistoryStoreTest, FileLinesAreSortedKeysWithSlashesAsWritten) {
     auto store = open();
-    HistoryEntry e = run("pg", "select '/path/x'", Params{{"a/b", std::nullopt}}, 1709251199999);
+    HistoryEntry e = run("pg", "select '/path/x'", HistoryParams{{"a/b", std::nullopt}}, 1709251199999);
     e.id = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
     e.error = "boom";
     e.rowCount.reset();
     store->record(e);
-    EXPECT_EQ(readAll(file()),
+    EXPECT_EQ(readHistoryFile(file()),
               R"({"connection":"pg","durationMs":5,"error":"boom","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
               R"("params":["a/b",null],"runs":1,"source":"query","sql":"select '/path/x'",)"
               R"("startedAt":"2024-02-29T23:59:59.999Z","truncated":false})"
@@ -212,7 +212,7 @@ TEST_F(HistoryStoreTest, DamagedFileIsMovedAsideAndReadableEntriesKept) {
     EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 100)),
               (std::vector<std::string>{"select 2", "select 1"}));
     const fs::path aside = dir_.path() / "data" / "history.jsonl.corrupt";
-    EXPECT_EQ(readAll(aside), original);
+    EXPECT_EQ(readHistoryFile(aside), original);
     EXPECT_EQ(fileLines(file()).size(), 2u);
     EXPECT_EQ(modeOf(file()), 0600u);
     ASSERT_EQ(logged_.size(), 1u);
@@ -301,7 +301,7 @@ TEST_F(HistoryStoreTest, ClearOneConnectionOrAll) {
     EXPECT_EQ(fileLines(file()).size(), 3u);
     store->clear(std::nullopt);
     EXPECT_TRUE(store->list(std::nullopt, std::nullopt, 10).empty());
-    EXPECT_EQ(readAll(file()), "");
+    EXPECT_EQ(readHistoryFile(file()), "");
     EXPECT_TRUE(open()->list(std::nullopt, std::nullopt, 10).empty());
 }
 

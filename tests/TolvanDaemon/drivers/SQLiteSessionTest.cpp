@@ -36,7 +36,7 @@ struct Outcome {
     }
 };
 
-Outcome drain(QueryEvents events) {
+Outcome drainRun(QueryEvents events) {
     Outcome out;
     try {
         while (auto event = events.next()) {
@@ -55,7 +55,7 @@ Outcome drain(QueryEvents events) {
     return out;
 }
 
-void exec(const fs::path& file, const std::string& sql) {
+void execSQL(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char* message = nullptr;
@@ -76,7 +76,7 @@ DBError openError(const std::string& path, bool readOnly = false) {
 
 class SQLiteSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override { exec(file_, "create table t(id integer primary key, name text, b blob); "
+    void SetUp() override { execSQL(file_, "create table t(id integer primary key, name text, b blob); "
                                         "insert into t(name) values ('one'), ('two'), ('three');"); }
 
     std::shared_ptr<SQLiteSession> open(bool readOnly = false) { return SQLiteSession::open(file_.string(), readOnly); }
@@ -84,7 +84,7 @@ protected:
     Outcome run(DBSession& session, const std::string& sql, QueryMode mode = QueryMode::readOnly(),
                 std::optional<std::int64_t> maxRows = std::nullopt, std::int64_t chunkSize = 500,
                 DBSession::Params params = {}, std::chrono::milliseconds timeout = 10s) {
-        return drain(session.run(sql, std::move(params), maxRows, chunkSize, timeout, mode, std::nullopt));
+        return drainRun(session.run(sql, std::move(params), maxRows, chunkSize, timeout, mode, std::nullopt));
     }
 
     std::string count(DBSession& session, const std::string& table = "t") {
@@ -239,7 +239,7 @@ TEST_F(SQLiteSessionTest, CellsAreTextOrNull) {
 }
 
 TEST_F(SQLiteSessionTest, ColumnsNameTheirTypesAndSources) {
-    exec(file_, "create table g(n int, d int generated always as (n * 2)); insert into g(n) values (1)");
+    execSQL(file_, "create table g(n int, d int generated always as (n * 2)); insert into g(n) values (1)");
     auto session = open();
     const auto column = [](std::string name, std::string type, std::optional<std::uint32_t> table = std::nullopt,
                            std::optional<std::int64_t> number = std::nullopt) {
@@ -324,7 +324,7 @@ TEST_F(SQLiteSessionTest, CancelTimeoutAndReaderLeaving) {
             std::this_thread::yield();
         }
     });
-    const Outcome cancelled = drain(std::move(events));
+    const Outcome cancelled = drainRun(std::move(events));
     ended = true;
     canceller.join();
     ASSERT_TRUE(cancelled.error);
@@ -432,7 +432,7 @@ TEST_F(SQLiteSessionTest, SessionOutlivedByItsStreamAndReleasedByIt) {
         auto session = open();
         events = session->run("select name from t", {}, std::nullopt, 1, 5s, QueryMode::readOnly(), std::nullopt);
     }
-    const Outcome o = drain(std::move(events));
+    const Outcome o = drainRun(std::move(events));
     EXPECT_EQ(o.rows.size(), 3u);
     EXPECT_TRUE(o.stats);
 }

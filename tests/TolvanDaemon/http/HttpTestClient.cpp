@@ -1,5 +1,7 @@
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 
+#include <nlohmann/json.hpp>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -200,5 +202,13 @@ bool HttpTestClient::serverClosed() {
 }
 
 void HttpTestClient::shutdownWrite() { ::shutdown(fd_, SHUT_WR); }
+
+std::string errorMessage(const HttpAnswer& answer) {
+    try {
+        return nlohmann::json::parse(answer.body)["error"]["message"].get<std::string>();
+    } catch (...) {
+        return "<no error body: " + answer.body + ">";
+    }
+}
 
 }  // namespace tolvan::testing

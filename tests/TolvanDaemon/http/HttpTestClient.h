@@ -66,4 +66,7 @@ private:
     std::string buffer_;
 };
 
+// The message of the box's error body, or the body itself when it is none.
+std::string errorMessage(const HttpAnswer& answer);
+
 }  // namespace tolvan::testing

@@ -15,13 +15,11 @@
 namespace tolvan {
 namespace {
 
+using testing::errorMessage;
+
 using testing::RunningBox;
 using Door = RunningBox::Door;
 namespace fs = std::filesystem;
-
-std::string messageOf(const testing::HttpAnswer& answer) {
-    return parseJson(answer.body)["error"]["message"].get<std::string>();
-}
 
 std::string notice(const std::string& path, const std::string& state, const std::string& text = "") {
     Json body{{"path", path}, {"state", state}};
@@ -120,7 +118,7 @@ TEST(AgentRoutes, RefusedNoticesStoreNothing) {
         auto answer = w.box.request(Door::Agent, "POST", "/v1/agents/notify", c.body);
         EXPECT_EQ(answer.status, c.status) << answer.body;
         if (!c.message.empty()) {
-            EXPECT_EQ(messageOf(answer), c.message);
+            EXPECT_EQ(errorMessage(answer), c.message);
         }
     }
     EXPECT_FALSE(w.box.services->signals->signal(w.root + "/app"));
@@ -138,7 +136,7 @@ TEST(AgentRoutes, TheNoticeIsOnTheSocketsOnly) {
         SCOPED_TRACE(testing::doorName(door));
         auto answer = box.request(door, "POST", "/v1/agents/notify", notice(path, "done"));
         EXPECT_EQ(answer.status, 404);
-        EXPECT_EQ(messageOf(answer), path + " is in no worktree of a repo this box has: add the repo in tolvanbox first");
+        EXPECT_EQ(errorMessage(answer), path + " is in no worktree of a repo this box has: add the repo in tolvanbox first");
     }
 }
 

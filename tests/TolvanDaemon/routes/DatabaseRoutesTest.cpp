@@ -28,6 +28,8 @@
 namespace tolvan {
 namespace {
 
+using testing::errorMessage;
+
 using testing::HttpAnswer;
 using testing::RunningBox;
 using Door = RunningBox::Door;
@@ -38,14 +40,6 @@ constexpr const char* kSocketWrite =
 constexpr const char* kWritesOff =
     "writes from other devices are off for this connection: on the computer, Edit Connection → Allow Writes from "
     "Other Devices";
-
-std::string errorMessage(const HttpAnswer& answer) {
-    try {
-        return parseJson(answer.body)["error"]["message"].get<std::string>();
-    } catch (...) {
-        return "<no error body: " + answer.body + ">";
-    }
-}
 
 void exec(const std::filesystem::path& file, const std::string& sql) {
     sqlite3* db = nullptr;

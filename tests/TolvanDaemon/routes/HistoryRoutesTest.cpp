@@ -20,12 +20,10 @@
 namespace tolvan {
 namespace {
 
+using testing::errorMessage;
+
 using testing::RunningBox;
 using Door = RunningBox::Door;
-
-std::string errorMessage(const testing::HttpAnswer& answer) {
-    return parseJson(answer.body)["error"]["message"].get<std::string>();
-}
 
 // A box whose history routes run over a store of `entries` entries, the
 // oldest first: entry i runs "select i" on connection "c<i % 2>".

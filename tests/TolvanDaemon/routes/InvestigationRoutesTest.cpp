@@ -10,12 +10,10 @@
 namespace tolvan {
 namespace {
 
+using testing::errorMessage;
+
 using testing::RunningBox;
 using Door = RunningBox::Door;
-
-std::string messageOf(const testing::HttpAnswer& answer) {
-    return parseJson(answer.body)["error"]["message"].get<std::string>();
-}
 
 Investigation create(RunningBox& box, const std::string& body = R"({"title":"Slow orders"})") {
     auto answer = box.request(Door::Admin, "POST", "/v1/investigations", body);
@@ -89,7 +87,7 @@ TEST(InvestigationRoutes, RefusesBadRequests) {
         auto answer = box.request(Door::Device, c.method, c.target, c.body);
         EXPECT_EQ(answer.status, c.status) << answer.body;
         if (!c.message.empty()) {
-            EXPECT_EQ(messageOf(answer), c.message);
+            EXPECT_EQ(errorMessage(answer), c.message);
         }
     }
 }

@@ -9,12 +9,10 @@
 namespace tolvan {
 namespace {
 
+using testing::errorMessage;
+
 using testing::RunningBox;
 using Door = RunningBox::Door;
-
-std::string messageOf(const testing::HttpAnswer& answer) {
-    return parseJson(answer.body)["error"]["message"].get<std::string>();
-}
 
 TEST(ProjectRoutes, AFreshBoxListsItsSeededProject) {
     RunningBox box;
@@ -55,7 +53,7 @@ TEST(ProjectRoutes, SavingChecksTheBodyAndTheCaller) {
         auto answer = box.request(c.door, "PUT", c.target, c.body);
         EXPECT_EQ(answer.status, c.status) << answer.body;
         if (!c.message.empty()) {
-            EXPECT_EQ(messageOf(answer), c.message);
+            EXPECT_EQ(errorMessage(answer), c.message);
         }
     }
     const auto stored = decodeJson<std::vector<Project>>(box.request(Door::Device, "GET", "/v1/projects").body);
@@ -70,14 +68,14 @@ TEST(ProjectRoutes, OnlyThisComputerDeletesAProject) {
               200);
     auto device = box.request(Door::Device, "DELETE", "/v1/projects/no-such");
     EXPECT_EQ(device.status, 403);
-    EXPECT_EQ(messageOf(device), "projects can only be deleted on the computer: it drops the project's recent");
+    EXPECT_EQ(errorMessage(device), "projects can only be deleted on the computer: it drops the project's recent");
     EXPECT_EQ(box.request(Door::Agent, "DELETE", "/v1/projects/second").status, 403);
 
     EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/projects/no-such").status, 404);
     EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/projects/second").status, 204);
     auto last = box.request(Door::Admin, "DELETE", "/v1/projects/default");
     EXPECT_EQ(last.status, 400);
-    EXPECT_EQ(messageOf(last), "the last project cannot be deleted");
+    EXPECT_EQ(errorMessage(last), "the last project cannot be deleted");
 }
 
 }  // namespace

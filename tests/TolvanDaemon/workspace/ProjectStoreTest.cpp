@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Ids = std::vector<std::string>;
 
-void expectError(const std::function<void()>& call, ErrorCode code, const std::string& message) {
+void expectStoreError(const std::function<void()>& call, ErrorCode code, const std::string& message) {
     try {
         call();
         ADD_FAILURE() << "no error, expected: " << message;
@@ -135,7 +135,7 @@ TEST_F(ProjectStoreTest, IdsThatAreNotSlugsNeverReachTheWorkspaceStore) {
     ASSERT_EQ(projects.size(), 1u);
     EXPECT_EQ(projects[0].id, "ok");
     EXPECT_EQ(investigations_.investigation(loose.id).project, "ok");
-    expectError([&] { store().remove("../../evil"); }, ErrorCode::NotFound, "no project ../../evil");
+    expectStoreError([&] { store().remove("../../evil"); }, ErrorCode::NotFound, "no project ../../evil");
 }
 
 TEST_F(ProjectStoreTest, ChecksIdsAndNames) {
@@ -163,7 +163,7 @@ TEST_F(ProjectStoreTest, ChecksIdsAndNames) {
             if (c.stored)
                 EXPECT_EQ(store().save(p, onComputer).name, c.stored);
             else
-                expectError([&] { store().save(p, onComputer); }, ErrorCode::Invalid, c.error);
+                expectStoreError([&] { store().save(p, onComputer); }, ErrorCode::Invalid, c.error);
         }
     }
     EXPECT_EQ(store().project("web-app-2").name, "Web App");
@@ -189,15 +189,15 @@ TEST_F(ProjectStoreTest, CleansMemberListsAndSettings) {
 TEST_F(ProjectStoreTest, OnlyTheComputerTurnsSwitchesOnOrOff) {
     given({Project::make("a", "Alpha", {"web"}, {"notes"}, {}, false, false, true)});
     // Every switch turned on at once: the shell check comes first.
-    expectError([&] { store().save(Project::make("b", "B", {}, {}, {}, true, true, true), false); },
+    expectStoreError([&] { store().save(Project::make("b", "B", {}, {}, {}, true, true, true), false); },
                 ErrorCode::Forbidden,
                 "shell commands from other devices are turned on only on the computer that runs them "
                 "(Settings \u2192 Projects)");
-    expectError([&] { store().save(Project::make("b", "B", {}, {}, {}, true, true, false), false); },
+    expectStoreError([&] { store().save(Project::make("b", "B", {}, {}, {}, true, true, false), false); },
                 ErrorCode::Forbidden,
                 "git writes from other devices are turned on only on the computer that has the repos "
                 "(Settings \u2192 Projects)");
-    expectError([&] { store().save(Project::make("b", "B", {}, {}, {}, false, true, false), false); },
+    expectStoreError([&] { store().save(Project::make("b", "B", {}, {}, {}, false, true, false), false); },
                 ErrorCode::Forbidden,
                 "file edits from other devices are turned on only on the computer that has the files "
                 "(Settings \u2192 Projects)");
@@ -250,7 +250,7 @@ TEST_F(ProjectStoreTest, MembersJoinASharingProjectOnlyOnTheComputer) {
         store_.reset();
         Project sent = Project::make("a", "Alpha", c.repos, c.folders, {"new-connection"}, c.git, c.files, c.shell);
         if (c.error) {
-            expectError([&] { store().save(sent, false); }, ErrorCode::Forbidden, c.error);
+            expectStoreError([&] { store().save(sent, false); }, ErrorCode::Forbidden, c.error);
             EXPECT_EQ(store().project("a").repos, Ids{"web"});
         } else {
             const Project stored = store().save(sent, false);
@@ -288,7 +288,7 @@ TEST_F(ProjectStoreTest, ADeviceSaveIsJudgedAgainAfterTheComputerChangedTheProje
     // The computer turns file edits on while the device's save waits for the
     // hook: the device's new repository may no longer join.
     meanwhile = [&] { s->save(Project::make("a", "Alpha", {"web"}, {}, {}, false, true, false), true); };
-    expectError([&] { s->save(Project::make("a", "Alpha", {"web", "api"}, {}, {}), false); }, ErrorCode::Forbidden,
+    expectStoreError([&] { s->save(Project::make("a", "Alpha", {"web", "api"}, {}, {}), false); }, ErrorCode::Forbidden,
                 "api can join Alpha only on the computer: the project takes file edits from other devices");
     EXPECT_EQ(s->project("a").repos, Ids{"web"});
 
@@ -356,12 +356,12 @@ TEST_F(ProjectStoreTest, DeletesAProjectIntoItsHeir) {
     store().remove("b");
     EXPECT_EQ(investigations_.investigation(work.id).project, "a");
     EXPECT_FALSE(fs::exists(dir_ / "recent/b.json"));
-    expectError([&] { store().project("b"); }, ErrorCode::NotFound, "no project b");
-    expectError([&] { store().remove("b"); }, ErrorCode::NotFound, "no project b");
+    expectStoreError([&] { store().project("b"); }, ErrorCode::NotFound, "no project b");
+    expectStoreError([&] { store().remove("b"); }, ErrorCode::NotFound, "no project b");
 
     store().remove("a");
     EXPECT_EQ(investigations_.investigation(work.id).project, "c");
-    expectError([&] { store().remove("c"); }, ErrorCode::Invalid, "the last project cannot be deleted");
+    expectStoreError([&] { store().remove("c"); }, ErrorCode::Invalid, "the last project cannot be deleted");
     EXPECT_EQ(JSONListFile<Project>(dir_.path(), "projects.json").load().size(), 1u);
 }
 
@@ -370,7 +370,7 @@ TEST_F(ProjectStoreTest, FindsProjectsByIdOrFirstByName) {
            Project::make("z", "Zeta", {}, {}, {})});
     EXPECT_EQ(store().project(std::nullopt).id, "p9");
     EXPECT_EQ(store().project("z").name, "Zeta");
-    expectError([&] { store().project("nope"); }, ErrorCode::NotFound, "no project nope");
+    expectStoreError([&] { store().project("nope"); }, ErrorCode::NotFound, "no project nope");
     Ids order;
     for (const Project& p : store().list()) order.push_back(p.id);
     EXPECT_EQ(order, (Ids{"p9", "p10", "z"}));
@@ -403,7 +403,7 @@ TEST_F(ProjectStoreTest, AFailedWriteKeepsTheStoredList) {
     fs::remove(file());
     fs::create_directories(file() / "blocker");  // the new file cannot replace a folder
     EXPECT_THROW(store().save(Project::make("b", "B", {}, {}, {}), true), DaemonError);
-    expectError([&] { store().project("b"); }, ErrorCode::NotFound, "no project b");
+    expectStoreError([&] { store().project("b"); }, ErrorCode::NotFound, "no project b");
     EXPECT_EQ(store().list().size(), 1u);
 }
 
