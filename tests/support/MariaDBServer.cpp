@@ -90,6 +90,39 @@ int freeLoopbackPort() {
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 
+// mariadb-install-db takes seconds and every test process would pay for it:
+// one installed data folder is kept per user and copied for each server. It
+// is made in a scratch folder and renamed into place, so a process that loses
+// the race to make it still finds a whole one.
+fs::path installedTemplate() {
+    const fs::path where = "/tmp/tolvan-mariadb-template-" + std::to_string(::geteuid());
+    if (fs::exists(where / "data" / "mysql")) return where;
+    char pattern[] = "/tmp/tolvan-mariadb-install-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary folder");
+    const fs::path scratch = pattern;
+    const fs::path installLog = scratch / "install.log";
+    const fs::path tmp = scratch / "tmp";
+    fs::create_directories(tmp);
+    std::vector<std::string> argv{*installProgram(), "--no-defaults", "--datadir=" + (scratch / "data").string(),
+                                  "--tmpdir=" + tmp.string(), "--auth-root-authentication-method=normal",
+                                  "--skip-test-db"};
+    if (runningAsRoot()) argv.push_back("--user=root");
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(installLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = spawn(argv, in, out, tmp.string());
+    ::close(in);
+    ::close(out);
+    std::error_code ignored;
+    if (waitFor(pid) != 0) {
+        const std::string log = readAll(installLog);
+        fs::remove_all(scratch, ignored);
+        throw std::runtime_error("mariadb-install-db failed: " + log);
+    }
+    fs::remove_all(tmp, ignored);
+    if (::rename(scratch.c_str(), where.c_str()) != 0) fs::remove_all(scratch, ignored);
+    return where;
+}
+
 }  // namespace
 
 // Reads the server's log from its pipe for as long as it runs, so the
@@ -128,21 +161,9 @@ MariaDBServer* MariaDBServer::shared() {
 
 MariaDBServer::MariaDBServer() {
     const fs::path data = dir_ / "data";
-    const fs::path installLog = dir_ / "install.log";
     const fs::path tmp = dir_ / "tmp";
     fs::create_directories(tmp);
-    {
-        std::vector<std::string> argv{*installProgram(), "--no-defaults", "--datadir=" + data.string(),
-                                      "--tmpdir=" + tmp.string(),
-                                      "--auth-root-authentication-method=normal", "--skip-test-db"};
-        if (runningAsRoot()) argv.push_back("--user=root");
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(installLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const pid_t pid = spawn(argv, in, out, tmp.string());
-        ::close(in);
-        ::close(out);
-        if (waitFor(pid) != 0) throw std::runtime_error("mariadb-install-db failed: " + readAll(installLog));
-    }
+    fs::copy(installedTemplate() / "data", data, fs::copy_options::recursive);
 
     port_ = freeLoopbackPort();
     std::vector<std::string> argv{*serverProgram(),
