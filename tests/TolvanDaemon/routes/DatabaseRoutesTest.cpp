@@ -229,6 +229,7 @@ TEST_F(DatabaseRoutesTest, SchemaAnswersUnchangedOnlyForTheExactTag) {
         if (c.status == 304) {
             EXPECT_EQ(answer.body, "");
             EXPECT_EQ(answer.header("ETag"), etag);
+            EXPECT_EQ(answer.header("Content-Length"), "0");
         } else if (c.status == 200) {
             EXPECT_EQ(answer.header("ETag"), etag);
             EXPECT_EQ(answer.body, first.body);
