@@ -258,9 +258,13 @@ void DatabaseService::deleteConnection(const std::string& id) {
 }
 
 ImportedConnection DatabaseService::importConnection(const std::string& text) {
+    return importConnection(text, [](std::string_view pasted) { return ConnectionImport::find(pasted); });
+}
+
+ImportedConnection DatabaseService::importConnection(std::string_view text, const PastedReader& read) {
     try {
-        return ConnectionImport::find(text);
-    } catch (const ConnectionImport::Error&) {
+        return read(text);
+    } catch (...) {
         throw DaemonError::invalid(
             "could not find a database in that text, paste a .env or a postgres://, mysql:// or mariadb:// url");
     }

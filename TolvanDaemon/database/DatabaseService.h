@@ -21,6 +21,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -197,7 +198,12 @@ public:
     // socket); false for other devices, whose changes pass applyRemoteRules.
     void save(const SaveConnection& request, bool local);
     void deleteConnection(const std::string& id);
+    // One connection read out of pasted text, nothing saved. Whatever the
+    // reading fails with becomes one invalid message that says what to paste:
+    // no other error text of the reader reaches the caller.
     ImportedConnection importConnection(const std::string& text);
+    using PastedReader = std::function<ImportedConnection(std::string_view)>;
+    static ImportedConnection importConnection(std::string_view text, const PastedReader& read);
     ConnectionTest test(const SaveConnection& request, bool local);
     // The connection test of a saved connection with its stored password.
     ConnectionTest testSaved(const std::string& id);

@@ -3,16 +3,22 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanDaemon/database/ConnectionPool.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/drivers/SQLiteDriver.h"
+#include "TolvanDaemon/database/RunTally.h"
 #include "TolvanDaemon/database/SchemaCache.h"
+#include "TolvanDaemon/database/ServerAccessMemo.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
@@ -609,6 +615,43 @@ TEST(DatabaseService, ConnectionTestsUseTheStoredPasswordOnlyForTheSameEndpoint)
     EXPECT_TRUE(ok.ok);
     EXPECT_TRUE(ok.serverVersion.has_value());
     EXPECT_EQ(errorOf([&] { box.service->testSaved("ghost"); }).message(), "no connection ghost");
+}
+
+// Whatever reading pasted text fails with, the caller learns only what to
+// paste: no reader's own text (a path, an internal detail) gets through.
+TEST(DatabaseService, ImportOfPastedTextAnswersOneMessageForEveryFailure) {
+    const std::string kWhatToPaste =
+        "could not find a database in that text, paste a .env or a postgres://, mysql:// or mariadb:// url";
+    const struct {
+        const char* name;
+        std::function<void()> failure;
+    } cases[] = {
+        {"nothing found", [] { throw ConnectionImport::Error{}; }},
+        {"a standard error", [] { throw std::runtime_error("/home/ann/.env: unexpected byte"); }},
+        {"out of range", [] { throw std::out_of_range("basic_string::substr"); }},
+        {"a box error", [] { throw DaemonError::internal("reader state broken"); }},
+        {"no exception type at all", [] { throw 7; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string caught = "(no error)";
+        try {
+            DatabaseService::importConnection("DB_HOST=db", [&](std::string_view) -> ImportedConnection {
+                c.failure();
+                return {};
+            });
+        } catch (const DaemonError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::Invalid);
+            caught = e.message();
+        } catch (...) {
+            caught = "(not a box error)";
+        }
+        EXPECT_EQ(caught, kWhatToPaste);
+    }
+    const ImportedConnection read = DatabaseService::importConnection("postgres://u@h/app", [](std::string_view text) {
+        return ConnectionImport::find(text);
+    });
+    EXPECT_EQ(read.connection.database, "app");
 }
 
 TEST(DatabaseService, ListsSavedConnectionsByNameAndImportsPastedText) {
