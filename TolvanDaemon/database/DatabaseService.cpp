@@ -52,7 +52,7 @@ DatabaseService::DatabaseService(const std::filesystem::path& folder, std::share
 DatabaseService::DatabaseService(const std::filesystem::path& folder, std::shared_ptr<SecretStore> secrets,
                                  Options options)
     : options_(std::move(options)) {
-    if (!options_.monotonic) options_.monotonic = &std::chrono::steady_clock::now;
+    if (!options_.monotonic) options_.monotonic = &BootClock::now;
     if (!options_.log) options_.log = standardErrorSink();
     drivers_ = options_.drivers ? options_.drivers : &DBDrivers::standard();
     clock_ = options_.clock ? options_.clock : systemClock();

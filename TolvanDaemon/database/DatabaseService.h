@@ -70,7 +70,7 @@ class SecretStore;
 
 class DatabaseService {
 public:
-    using TimePoint = std::chrono::steady_clock::time_point;
+    using TimePoint = BootClock::time_point;
     using Params = std::vector<std::optional<std::string>>;
 
     // What the box fixes and tests replace. Defaults: the engines built into
@@ -79,7 +79,7 @@ public:
     struct Options {
         const DBDrivers* drivers = nullptr;          // none: DBDrivers::standard()
         std::shared_ptr<const Clock> clock;          // wall clock; none: the system's
-        std::function<TimePoint()> monotonic;        // none: steady_clock::now
+        std::function<TimePoint()> monotonic;        // none: BootClock::now (counts suspends)
         std::optional<ResultBuffer::Limits> limits;  // none: ResultBuffer::Limits::fromEnvironment()
         std::chrono::milliseconds pageWait{2000};    // how long a page waits for rows
         LogSink log;                                 // none: standard error

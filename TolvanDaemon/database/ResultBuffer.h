@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/CellRef.h"
 #include "TolvanCore/query/QueryEvent.h"
@@ -39,8 +40,9 @@ namespace tolvan {
 
 class ResultBuffer {
 public:
-    using TimePoint = std::chrono::steady_clock::time_point;
-    // The monotonic clock of idle times, access order and run times.
+    using TimePoint = BootClock::time_point;
+    // The monotonic clock of idle times, access order and run times. It
+    // counts suspends: a result left unread overnight is idle that long.
     using Now = std::function<TimePoint()>;
 
     struct Limits {
@@ -67,7 +69,7 @@ public:
     static constexpr std::int64_t kMaxPageRows = 5000;
     static constexpr std::int64_t kMaxBytesCap = 1073741824;
 
-    explicit ResultBuffer(Limits limits, Now now = &std::chrono::steady_clock::now,
+    explicit ResultBuffer(Limits limits, Now now = &BootClock::now,
                           MappingSource mappings = MappingSource::anonymous());
     ~ResultBuffer();
     ResultBuffer(const ResultBuffer&) = delete;

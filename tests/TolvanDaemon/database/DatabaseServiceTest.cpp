@@ -175,6 +175,25 @@ DaemonError errorOf(F call) {
     return DaemonError::internal("none");
 }
 
+// Ages that span a user's idle time run on the clock that counts suspends:
+// how long a result went unread, a session sat idle, rights were read ago,
+// and the service's own run times.
+TEST(DatabaseService, AgesCountTheTimeTheMachineSlept) {
+    static_assert(std::is_same_v<ResultBuffer::TimePoint, BootClock::time_point>);
+    static_assert(std::is_same_v<ConnectionPool::TimePoint, BootClock::time_point>);
+    static_assert(std::is_same_v<ServerAccessMemo::TimePoint, BootClock::time_point>);
+    static_assert(std::is_same_v<DatabaseService::TimePoint, BootClock::time_point>);
+    // Without an injected clock the service reads boot time.
+    testing::TempDir dir;
+    DatabaseService::Options options;
+    options.log = [](std::string_view) {};
+    DatabaseService service(dir.path(), std::make_shared<MemorySecretStore>(), options);
+    const BootClock::time_point before = BootClock::now();
+    const DatabaseService::TimePoint read = service.startTally()->start;
+    EXPECT_LE(before, read);
+    EXPECT_LE(read, BootClock::now());
+}
+
 TEST(DatabaseService, TimeLimitsOfZeroOrLessAreTheDefault) {
     const struct {
         std::int64_t seconds;

@@ -437,7 +437,7 @@ TEST(ResultBuffer, RefusedMappingEndsThatResultWithAnError) {
     testing::TempDir dir;
     const auto folder = dir / "rows";
     std::filesystem::create_directory(folder);
-    ResultBuffer buffer(ResultBuffer::Limits{}, &std::chrono::steady_clock::now, MappingSource::inFolder(folder));
+    ResultBuffer buffer(ResultBuffer::Limits{}, &BootClock::now, MappingSource::inFolder(folder));
     Remote remote;
     const BufferedRun run = startRun(buffer, remote.work());
     remote.send(QueryEvent::rows({{"1", std::string(60000, 'a'), std::nullopt}}));
