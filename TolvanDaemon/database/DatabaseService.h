@@ -160,7 +160,9 @@ public:
     // ---- runs -----------------------------------------------------------------
 
     // Runs the statement into the result buffer and answers its first page
-    // while the run goes on.
+    // once it is full or the run has ended (at most the page wait), while a
+    // longer run goes on. A first page that shows the end comes after the
+    // run's history entry.
     ResultPage query(const std::string& connection, const QueryRequest& request);
     // An agent's query: read-only, bounded rows and time, one settled page,
     // no history entry, nothing left in the buffer.

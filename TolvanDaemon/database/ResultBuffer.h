@@ -77,7 +77,10 @@ public:
 
     // Takes a query's events: evicts by count first, then feeds the events
     // into a new result on a thread of its own and, once they ended, runs
-    // `completion` (outside the buffer's lock). Answers the new id.
+    // `completion` (outside the buffer's lock). Pages show the result as
+    // running until the completion has returned, so whatever it does (give
+    // the session back, record the run) is done before a reader sees the
+    // end. Answers the new id.
     Uuid start(QueryEvents events, std::function<void()> completion = {});
     // The same with each event passed through `transform` (on the feeding
     // thread, before the buffer takes it) and a completion that hears how
@@ -86,11 +89,19 @@ public:
     using Completion = std::function<void(std::exception_ptr)>;
     Uuid start(QueryEvents events, Transform transform, Completion completion);
 
+    // What a page of a running result waits for, at most its wait.
+    enum class PageFill {
+        FirstRow,  // a row at the offset: later pages answer as soon as there is something new
+        Full,      // the whole page, or the end: a run's first page, so a result that fits in
+                   // one page answers complete (and recorded) in one round trip
+    };
+
     // Rows offset..offset+limit (limit clamped to 0...5000) with cells
     // clipped to maxCellBytes. Waits up to `wait` while the result is running
-    // and holds no row at the offset yet. Throws notFound for an unknown or
-    // released id.
-    ResultPage page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait);
+    // and holds fewer rows than `fill` asks for. Throws notFound for an
+    // unknown or released id.
+    ResultPage page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait,
+                    PageFill fill = PageFill::FirstRow);
     // An agent's answer: waits up to `wait` for the result to end, then
     // answers its first `limit` rows (no clamp) and drops it. Throws the
     // result's failure, or database 57014 when it was still running (it is
@@ -108,6 +119,8 @@ public:
     void ingest(const Uuid& id, QueryEvent event);
     // The result's events ended, with an error or none.
     void finish(const Uuid& id, std::exception_ptr error);
+    // The completion after the end has run: pages may show the end now.
+    void settle(const Uuid& id);
     // One pass of the idle sweeper (the sweeper runs one every sweepEvery).
     void sweep();
 
@@ -126,7 +139,8 @@ private:
     using EntryPtr = std::shared_ptr<Entry>;
 
     EntryPtr entryLocked(const Uuid& id);
-    void waitLocked(std::unique_lock<std::mutex>& lock, const Uuid& id, std::int64_t offset,
+    // Waits until the result holds `rowsNeeded` rows, shows its end, or `wait` is over.
+    void waitLocked(std::unique_lock<std::mutex>& lock, const Uuid& id, std::int64_t rowsNeeded,
                     std::chrono::milliseconds wait);
     ResultPage buildPageLocked(const Uuid& id, const Entry& entry, std::int64_t offset, std::int64_t limit) const;
     void recountLocked(Entry& entry);

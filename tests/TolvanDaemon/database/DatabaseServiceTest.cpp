@@ -321,6 +321,24 @@ TEST(DatabaseService, AReadQueryLeavesOneHistoryEntry) {
     EXPECT_EQ(h[0].error, std::nullopt);
 }
 
+// A query whose result fits in its first page answers complete, and only
+// after its history entry is written: a caller that lists the history as
+// soon as its query answers finds the query there.
+TEST(DatabaseService, AnAnsweredQueryIsInTheHistoryAtOnce) {
+    Box box(1h);  // the first page waits for the end, however slow the machine
+    box.sqlite("local");
+    for (int i = 1; i <= 100; ++i) {
+        SCOPED_TRACE(i);
+        const std::string statement = "select n from t where n = " + std::to_string(i);
+        const ResultPage first = box.service->query("local", sql(statement));
+        ASSERT_TRUE(first.state.complete());
+        EXPECT_EQ(first.rows.size(), 1u);
+        const auto history = box.history();
+        ASSERT_EQ(history.size(), static_cast<std::size_t>(i));
+        EXPECT_EQ(history.front().sql, statement);
+    }
+}
+
 TEST(DatabaseService, WriteRulesFollowTheConnectionsAccess) {
     const struct {
         const char* name;
