@@ -2,6 +2,10 @@
 // The one source of "now" for services and stores, so tests can move time by
 // hand instead of sleeping. Implementations must be thread-safe.
 
+#include <chrono>
+#include <cstdint>
+#include <ratio>
+
 #include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
@@ -16,6 +20,21 @@ class SystemClock final : public Clock {
 public:
     Timestamp now() const override { return Timestamp::now(); }
     static const SystemClock& shared();
+};
+
+// A monotonic std::chrono clock that keeps counting while the machine is
+// suspended (CLOCK_BOOTTIME); std::chrono::steady_clock stops then. Ages that
+// span a user's idle time (how long a result went unread, how long a
+// session sat idle) run on it, so a night in suspend counts as a night.
+// Short waits within one call may stay on steady_clock.
+struct BootClock {
+    using rep = std::int64_t;
+    using period = std::nano;
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<BootClock>;
+    static constexpr bool is_steady = true;
+
+    static time_point now() noexcept;
 };
 
 }  // namespace tolvan

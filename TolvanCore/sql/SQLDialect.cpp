@@ -27,13 +27,16 @@ std::string quoted(std::string_view name, char quote) {
     return out;
 }
 
-// Shortest text that reads back to the same double, with at least one digit
-// after the point ("30.0", "1.5").
+// Shortest plain decimal that reads back to the same double, with at least
+// one digit after the point ("30.0", "1.5", "100000.0"): seconds with a
+// fraction, never the exponent form ("1e+05") that the shortest text of a
+// large limit would otherwise take.
 std::string secondsText(double seconds) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds);
+    std::array<char, 400> buffer{};  // the longest fixed form of a double fits
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed);
     std::string text(buffer.data(), result.ptr);
-    if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+    if (text.find('.') == std::string::npos) text += ".0";
     return text;
 }
 

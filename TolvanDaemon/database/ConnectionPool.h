@@ -23,13 +23,17 @@
 #include <thread>
 #include <vector>
 
+#include "TolvanCore/io/Clock.h"
+
 namespace tolvan {
 
 class DBSession;
 
 class ConnectionPool {
 public:
-    using TimePoint = std::chrono::steady_clock::time_point;
+    // Idle times count suspends: a session that sat idle through one is
+    // checked before reuse, as the server may have dropped it meanwhile.
+    using TimePoint = BootClock::time_point;
     using Now = std::function<TimePoint()>;
     using Opener = std::function<std::shared_ptr<DBSession>()>;
 
@@ -49,7 +53,7 @@ public:
     static constexpr std::chrono::seconds kCheckTimeout{5};
     static constexpr std::chrono::seconds kReapEvery{15};
 
-    explicit ConnectionPool(Now now = &std::chrono::steady_clock::now);
+    explicit ConnectionPool(Now now = &BootClock::now);
     ~ConnectionPool();
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;

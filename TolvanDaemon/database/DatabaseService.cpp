@@ -52,7 +52,7 @@ DatabaseService::DatabaseService(const std::filesystem::path& folder, std::share
 DatabaseService::DatabaseService(const std::filesystem::path& folder, std::shared_ptr<SecretStore> secrets,
                                  Options options)
     : options_(std::move(options)) {
-    if (!options_.monotonic) options_.monotonic = &std::chrono::steady_clock::now;
+    if (!options_.monotonic) options_.monotonic = &BootClock::now;
     if (!options_.log) options_.log = standardErrorSink();
     drivers_ = options_.drivers ? options_.drivers : &DBDrivers::standard();
     clock_ = options_.clock ? options_.clock : systemClock();
@@ -258,9 +258,13 @@ void DatabaseService::deleteConnection(const std::string& id) {
 }
 
 ImportedConnection DatabaseService::importConnection(const std::string& text) {
+    return importConnection(text, [](std::string_view pasted) { return ConnectionImport::find(pasted); });
+}
+
+ImportedConnection DatabaseService::importConnection(std::string_view text, const PastedReader& read) {
     try {
-        return ConnectionImport::find(text);
-    } catch (const ConnectionImport::Error&) {
+        return read(text);
+    } catch (...) {
         throw DaemonError::invalid(
             "could not find a database in that text, paste a .env or a postgres://, mysql:// or mariadb:// url");
     }

@@ -21,6 +21,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,7 +70,7 @@ class SecretStore;
 
 class DatabaseService {
 public:
-    using TimePoint = std::chrono::steady_clock::time_point;
+    using TimePoint = BootClock::time_point;
     using Params = std::vector<std::optional<std::string>>;
 
     // What the box fixes and tests replace. Defaults: the engines built into
@@ -78,7 +79,7 @@ public:
     struct Options {
         const DBDrivers* drivers = nullptr;          // none: DBDrivers::standard()
         std::shared_ptr<const Clock> clock;          // wall clock; none: the system's
-        std::function<TimePoint()> monotonic;        // none: steady_clock::now
+        std::function<TimePoint()> monotonic;        // none: BootClock::now (counts suspends)
         std::optional<ResultBuffer::Limits> limits;  // none: ResultBuffer::Limits::fromEnvironment()
         std::chrono::milliseconds pageWait{2000};    // how long a page waits for rows
         LogSink log;                                 // none: standard error
@@ -159,7 +160,9 @@ public:
     // ---- runs -----------------------------------------------------------------
 
     // Runs the statement into the result buffer and answers its first page
-    // while the run goes on.
+    // once it is full or the run has ended (at most the page wait), while a
+    // longer run goes on. A first page that shows the end comes after the
+    // run's history entry.
     ResultPage query(const std::string& connection, const QueryRequest& request);
     // An agent's query: read-only, bounded rows and time, one settled page,
     // no history entry, nothing left in the buffer.
@@ -197,7 +200,12 @@ public:
     // socket); false for other devices, whose changes pass applyRemoteRules.
     void save(const SaveConnection& request, bool local);
     void deleteConnection(const std::string& id);
+    // One connection read out of pasted text, nothing saved. Whatever the
+    // reading fails with becomes one invalid message that says what to paste:
+    // no other error text of the reader reaches the caller.
     ImportedConnection importConnection(const std::string& text);
+    using PastedReader = std::function<ImportedConnection(std::string_view)>;
+    static ImportedConnection importConnection(std::string_view text, const PastedReader& read);
     ConnectionTest test(const SaveConnection& request, bool local);
     // The connection test of a saved connection with its stored password.
     ConnectionTest testSaved(const std::string& id);

@@ -19,6 +19,10 @@ struct ResultBuffer::Entry {
     ResultState state{ResultState::Running{}};
     TimePoint lastAccess;
     std::optional<std::stop_source> task;  // the feeding thread's; none once the events ended
+    // The completion has run after the end: only then do pages show how the
+    // run ended, so whatever the completion does (give the session back,
+    // record the run) is done before a reader sees the end.
+    bool settled = false;
     std::condition_variable waiters;
     bool hitByteCap = false;
     std::optional<WritePreview> preview;
@@ -135,7 +139,23 @@ void ResultBuffer::feed(Uuid id, QueryEvents events, std::stop_token stop, const
     }
     events.close();
     finish(id, error);
-    if (completion) completion(error);
+    if (completion) {
+        try {
+            completion(error);
+        } catch (...) {
+            // The run's own outcome stands; a failing completion (a history
+            // file that cannot be written) must not keep its pages waiting.
+        }
+    }
+    settle(id);
+}
+
+void ResultBuffer::settle(const Uuid& id) {
+    std::scoped_lock lock(mutex_);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    it->second->settled = true;
+    it->second->waiters.notify_all();
 }
 
 void ResultBuffer::reapFeeders() {
@@ -285,23 +305,29 @@ ResultBuffer::EntryPtr ResultBuffer::entryLocked(const Uuid& id) {
     throw DaemonError::notFound("no result " + id.text() + ", it may have been evicted");
 }
 
-void ResultBuffer::waitLocked(std::unique_lock<std::mutex>& lock, const Uuid& id, std::int64_t offset,
+void ResultBuffer::waitLocked(std::unique_lock<std::mutex>& lock, const Uuid& id, std::int64_t rowsNeeded,
                               std::chrono::milliseconds wait) {
+    // One call's short wait: steady time is right here, unlike the ages.
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         EntryPtr entry = entryLocked(id);
-        if (offset < entry->rows.count() || !entry->state.isRunning() || std::chrono::steady_clock::now() >= deadline)
+        if (rowsNeeded <= entry->rows.count() || entry->settled || std::chrono::steady_clock::now() >= deadline)
             return;
         // Woken by every event, the end, a drop, or the deadline.
         entry->waiters.wait_until(lock, deadline);
     }
 }
 
-ResultPage ResultBuffer::page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait) {
+ResultPage ResultBuffer::page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait,
+                              PageFill fill) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t rows = std::clamp<std::int64_t>(limit, 0, kMaxPageRows);
+    const std::int64_t from = fill == PageFill::Full ? std::max<std::int64_t>(offset, 0) : offset;
+    const std::int64_t wanted = fill == PageFill::Full ? rows : 1;
     std::unique_lock lock(mutex_);
-    waitLocked(lock, id, offset, wait);
+    waitLocked(lock, id, from > kMax - wanted ? kMax : from + wanted, wait);
     EntryPtr entry = entryLocked(id);
-    return buildPageLocked(id, *entry, offset, std::clamp<std::int64_t>(limit, 0, kMaxPageRows));
+    return buildPageLocked(id, *entry, offset, rows);
 }
 
 ResultPage ResultBuffer::finalPage(const Uuid& id, std::int64_t limit, std::chrono::milliseconds wait) {
@@ -313,7 +339,7 @@ ResultPage ResultBuffer::finalPage(const Uuid& id, std::int64_t limit, std::chro
         dropLocked(id);
         throw failure;
     }
-    if (!entry->state.isRunning()) {
+    if (entry->settled) {
         ResultPage page = buildPageLocked(id, *entry, 0, limit);
         dropLocked(id);
         return page;
@@ -339,8 +365,9 @@ ResultPage ResultBuffer::buildPageLocked(const Uuid& id, const Entry& entry, std
     page.rows = std::move(clipped.rows);
     page.clipped = std::move(clipped.clipped);
     page.bufferedRows = held;
-    page.state = entry.state;
-    if (!entry.state.isRunning()) page.preview = entry.preview;
+    // Until the completion has run, the run shows as still going.
+    page.state = entry.settled ? entry.state : ResultState{ResultState::Running{}};
+    if (entry.settled) page.preview = entry.preview;
     return page;
 }
 

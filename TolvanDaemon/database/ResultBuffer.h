@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/CellRef.h"
 #include "TolvanCore/query/QueryEvent.h"
@@ -39,8 +40,9 @@ namespace tolvan {
 
 class ResultBuffer {
 public:
-    using TimePoint = std::chrono::steady_clock::time_point;
-    // The monotonic clock of idle times, access order and run times.
+    using TimePoint = BootClock::time_point;
+    // The monotonic clock of idle times, access order and run times. It
+    // counts suspends: a result left unread overnight is idle that long.
     using Now = std::function<TimePoint()>;
 
     struct Limits {
@@ -67,7 +69,7 @@ public:
     static constexpr std::int64_t kMaxPageRows = 5000;
     static constexpr std::int64_t kMaxBytesCap = 1073741824;
 
-    explicit ResultBuffer(Limits limits, Now now = &std::chrono::steady_clock::now,
+    explicit ResultBuffer(Limits limits, Now now = &BootClock::now,
                           MappingSource mappings = MappingSource::anonymous());
     ~ResultBuffer();
     ResultBuffer(const ResultBuffer&) = delete;
@@ -75,7 +77,10 @@ public:
 
     // Takes a query's events: evicts by count first, then feeds the events
     // into a new result on a thread of its own and, once they ended, runs
-    // `completion` (outside the buffer's lock). Answers the new id.
+    // `completion` (outside the buffer's lock). Pages show the result as
+    // running until the completion has returned, so whatever it does (give
+    // the session back, record the run) is done before a reader sees the
+    // end. Answers the new id.
     Uuid start(QueryEvents events, std::function<void()> completion = {});
     // The same with each event passed through `transform` (on the feeding
     // thread, before the buffer takes it) and a completion that hears how
@@ -84,11 +89,19 @@ public:
     using Completion = std::function<void(std::exception_ptr)>;
     Uuid start(QueryEvents events, Transform transform, Completion completion);
 
+    // What a page of a running result waits for, at most its wait.
+    enum class PageFill {
+        FirstRow,  // a row at the offset: later pages answer as soon as there is something new
+        Full,      // the whole page, or the end: a run's first page, so a result that fits in
+                   // one page answers complete (and recorded) in one round trip
+    };
+
     // Rows offset..offset+limit (limit clamped to 0...5000) with cells
     // clipped to maxCellBytes. Waits up to `wait` while the result is running
-    // and holds no row at the offset yet. Throws notFound for an unknown or
-    // released id.
-    ResultPage page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait);
+    // and holds fewer rows than `fill` asks for. Throws notFound for an
+    // unknown or released id.
+    ResultPage page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait,
+                    PageFill fill = PageFill::FirstRow);
     // An agent's answer: waits up to `wait` for the result to end, then
     // answers its first `limit` rows (no clamp) and drops it. Throws the
     // result's failure, or database 57014 when it was still running (it is
@@ -106,6 +119,8 @@ public:
     void ingest(const Uuid& id, QueryEvent event);
     // The result's events ended, with an error or none.
     void finish(const Uuid& id, std::exception_ptr error);
+    // The completion after the end has run: pages may show the end now.
+    void settle(const Uuid& id);
     // One pass of the idle sweeper (the sweeper runs one every sweepEvery).
     void sweep();
 
@@ -124,7 +139,8 @@ private:
     using EntryPtr = std::shared_ptr<Entry>;
 
     EntryPtr entryLocked(const Uuid& id);
-    void waitLocked(std::unique_lock<std::mutex>& lock, const Uuid& id, std::int64_t offset,
+    // Waits until the result holds `rowsNeeded` rows, shows its end, or `wait` is over.
+    void waitLocked(std::unique_lock<std::mutex>& lock, const Uuid& id, std::int64_t rowsNeeded,
                     std::chrono::milliseconds wait);
     ResultPage buildPageLocked(const Uuid& id, const Entry& entry, std::int64_t offset, std::int64_t limit) const;
     void recountLocked(Entry& entry);

@@ -32,7 +32,7 @@ RunTally::State RunTally::state() const {
     return state_;
 }
 
-std::int64_t RunTally::elapsedMs(std::chrono::steady_clock::time_point now) const {
+std::int64_t RunTally::elapsedMs(BootClock::time_point now) const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
 }
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/query/QueryEvent.h"
 #include "TolvanCore/query/QueryStats.h"
@@ -26,7 +27,7 @@ public:
         bool operator==(const State&) const = default;
     };
 
-    RunTally(std::chrono::steady_clock::time_point start, Timestamp startedAt) : start(start), startedAt(startedAt) {}
+    RunTally(BootClock::time_point start, Timestamp startedAt) : start(start), startedAt(startedAt) {}
     RunTally(const RunTally&) = delete;
     RunTally& operator=(const RunTally&) = delete;
 
@@ -38,10 +39,10 @@ public:
     State state() const;
 
     // Whole milliseconds since `start`, for a run that ended without statistics.
-    std::int64_t elapsedMs(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
+    std::int64_t elapsedMs(BootClock::time_point now = BootClock::now()) const;
 
-    const std::chrono::steady_clock::time_point start;  // monotonic
-    const Timestamp startedAt;                          // wall clock
+    const BootClock::time_point start;  // monotonic, counting suspends: a run's time as the user waited it
+    const Timestamp startedAt;          // wall clock
 
 private:
     mutable std::mutex mutex_;

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/io/Clock.h"
+
 namespace tolvan {
 
 struct ServerAccessMemo {
-    using TimePoint = std::chrono::steady_clock::time_point;
+    // Counts suspends: rights read before a night in suspend are stale after it.
+    using TimePoint = BootClock::time_point;
 
     static constexpr std::chrono::seconds kFreshFor{30};
 

@@ -481,6 +481,11 @@ private:
                 out->chunked(true);
             else if (!bodyForbidden(r.status))
                 out->content_length(r.body.size());
+            else if (r.status == 304)
+                // Stated outright: a client that reads an answer without a
+                // length up to the close would otherwise wait on a kept-alive
+                // connection. (A 204 must not carry the field at all.)
+                out->content_length(0);
             auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*out);
             http::async_write_header(stream_, *serializer,
                                      [out, serializer, done](IoError ec, std::size_t n) { done(ec, n); });

@@ -155,8 +155,9 @@ void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services) {
         if (sent.connection.id != context.pathParam("id")) {
             throw DaemonError::invalid("id in body does not match the path");
         }
-        // Every caller of a route counts as not local, the admin socket too.
-        database->save(sent, false);
+        // Only this computer (the admin socket) picks SQLite files and sets a
+        // connection's access; anyone else's save passes the service's guard.
+        database->save(sent, isThisComputer(context.principal()));
         return jsonResponse(sent.connection);
     });
 
@@ -168,7 +169,7 @@ void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services) {
     });
 
     v1.post("/connections/test", [database](RequestContext& context) {
-        return jsonResponse(database->test(decodeBody<SaveConnection>(context), false));
+        return jsonResponse(database->test(decodeBody<SaveConnection>(context), isThisComputer(context.principal())));
     });
 
     v1.post("/connections/:id/test", [database](RequestContext& context) {
@@ -187,7 +188,8 @@ void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services) {
     });
 
     v1.post("/connections/import-file", [database](RequestContext& context) {
-        return jsonResponse(database->importConnections(decodeBody<ImportConnectionsRequest>(context), false));
+        const auto request = decodeBody<ImportConnectionsRequest>(context);
+        return jsonResponse(database->importConnections(request, isThisComputer(context.principal())));
     });
 
     // Nothing is saved: the client reviews what was read.

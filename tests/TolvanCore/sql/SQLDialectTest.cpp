@@ -94,6 +94,30 @@ TEST(SQLDialect, CanCompare) {
     }
 }
 
+// MariaDB's statement limit is seconds written as a plain decimal with a
+// fraction, however large or small: never an exponent.
+TEST(SQLDialect, MariaDBStatementLimitIsAPlainDecimal) {
+    const struct {
+        std::int64_t ms;
+        const char* seconds;
+    } cases[] = {
+        {1, "0.001"},
+        {10, "0.01"},
+        {999, "0.999"},
+        {1500, "1.5"},
+        {30000, "30.0"},
+        {100'000'000, "100000.0"},
+        {123'456'789, "123456.789"},
+        {1'000'000'000'000, "1000000000.0"},
+        {9'223'372'036'854'775'807, "9223372036854776.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(D::mariadb.sessionLimits(false, c.ms, std::nullopt),
+                  std::string("SET SESSION tx_read_only = OFF, SESSION max_statement_time = ") + c.seconds);
+    }
+}
+
 TEST(SQLDialect, SessionLimitsAndReadOnly) {
     const struct {
         SQLDialect d;

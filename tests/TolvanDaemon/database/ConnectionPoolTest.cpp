@@ -232,7 +232,7 @@ TEST(ConnectionPool, AnIdNeverLeasedChangesNothing) {
     auto stray = std::make_shared<PoolSession>(true);
     pool.release("never", stray, 0, false);
     pool.invalidate("never");
-    pool.reap(std::chrono::steady_clock::now());
+    pool.reap(BootClock::now());
     EXPECT_EQ(stray->closes, 1);
     EXPECT_EQ(pool.state("never"), ConnectionPool::SlotState{});
 }

@@ -3,16 +3,22 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanDaemon/database/ConnectionPool.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/drivers/SQLiteDriver.h"
+#include "TolvanDaemon/database/RunTally.h"
 #include "TolvanDaemon/database/SchemaCache.h"
+#include "TolvanDaemon/database/ServerAccessMemo.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
@@ -169,6 +175,25 @@ DaemonError errorOf(F call) {
     return DaemonError::internal("none");
 }
 
+// Ages that span a user's idle time run on the clock that counts suspends:
+// how long a result went unread, a session sat idle, rights were read ago,
+// and the service's own run times.
+TEST(DatabaseService, AgesCountTheTimeTheMachineSlept) {
+    static_assert(std::is_same_v<ResultBuffer::TimePoint, BootClock::time_point>);
+    static_assert(std::is_same_v<ConnectionPool::TimePoint, BootClock::time_point>);
+    static_assert(std::is_same_v<ServerAccessMemo::TimePoint, BootClock::time_point>);
+    static_assert(std::is_same_v<DatabaseService::TimePoint, BootClock::time_point>);
+    // Without an injected clock the service reads boot time.
+    testing::TempDir dir;
+    DatabaseService::Options options;
+    options.log = [](std::string_view) {};
+    DatabaseService service(dir.path(), std::make_shared<MemorySecretStore>(), options);
+    const BootClock::time_point before = BootClock::now();
+    const DatabaseService::TimePoint read = service.startTally()->start;
+    EXPECT_LE(before, read);
+    EXPECT_LE(read, BootClock::now());
+}
+
 TEST(DatabaseService, TimeLimitsOfZeroOrLessAreTheDefault) {
     const struct {
         std::int64_t seconds;
@@ -294,6 +319,24 @@ TEST(DatabaseService, AReadQueryLeavesOneHistoryEntry) {
     EXPECT_EQ(h[0].runs, 1);
     EXPECT_EQ(h[0].rowCount, 3);
     EXPECT_EQ(h[0].error, std::nullopt);
+}
+
+// A query whose result fits in its first page answers complete, and only
+// after its history entry is written: a caller that lists the history as
+// soon as its query answers finds the query there.
+TEST(DatabaseService, AnAnsweredQueryIsInTheHistoryAtOnce) {
+    Box box(1h);  // the first page waits for the end, however slow the machine
+    box.sqlite("local");
+    for (int i = 1; i <= 100; ++i) {
+        SCOPED_TRACE(i);
+        const std::string statement = "select n from t where n = " + std::to_string(i);
+        const ResultPage first = box.service->query("local", sql(statement));
+        ASSERT_TRUE(first.state.complete());
+        EXPECT_EQ(first.rows.size(), 1u);
+        const auto history = box.history();
+        ASSERT_EQ(history.size(), static_cast<std::size_t>(i));
+        EXPECT_EQ(history.front().sql, statement);
+    }
 }
 
 TEST(DatabaseService, WriteRulesFollowTheConnectionsAccess) {
@@ -609,6 +652,43 @@ TEST(DatabaseService, ConnectionTestsUseTheStoredPasswordOnlyForTheSameEndpoint)
     EXPECT_TRUE(ok.ok);
     EXPECT_TRUE(ok.serverVersion.has_value());
     EXPECT_EQ(errorOf([&] { box.service->testSaved("ghost"); }).message(), "no connection ghost");
+}
+
+// Whatever reading pasted text fails with, the caller learns only what to
+// paste: no reader's own text (a path, an internal detail) gets through.
+TEST(DatabaseService, ImportOfPastedTextAnswersOneMessageForEveryFailure) {
+    const std::string kWhatToPaste =
+        "could not find a database in that text, paste a .env or a postgres://, mysql:// or mariadb:// url";
+    const struct {
+        const char* name;
+        std::function<void()> failure;
+    } cases[] = {
+        {"nothing found", [] { throw ConnectionImport::Error{}; }},
+        {"a standard error", [] { throw std::runtime_error("/home/ann/.env: unexpected byte"); }},
+        {"out of range", [] { throw std::out_of_range("basic_string::substr"); }},
+        {"a box error", [] { throw DaemonError::internal("reader state broken"); }},
+        {"no exception type at all", [] { throw 7; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string caught = "(no error)";
+        try {
+            DatabaseService::importConnection("DB_HOST=db", [&](std::string_view) -> ImportedConnection {
+                c.failure();
+                return {};
+            });
+        } catch (const DaemonError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::Invalid);
+            caught = e.message();
+        } catch (...) {
+            caught = "(not a box error)";
+        }
+        EXPECT_EQ(caught, kWhatToPaste);
+    }
+    const ImportedConnection read = DatabaseService::importConnection("postgres://u@h/app", [](std::string_view text) {
+        return ConnectionImport::find(text);
+    });
+    EXPECT_EQ(read.connection.database, "app");
 }
 
 TEST(DatabaseService, ListsSavedConnectionsByNameAndImportsPastedText) {

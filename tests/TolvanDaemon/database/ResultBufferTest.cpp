@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -62,9 +63,20 @@ BufferedRun startRun(ResultBuffer& buffer, ScriptedSession::Work work) {
     return run;
 }
 
+// Waits until pages show how the run ended: the end shows once the
+// completion has returned, just after it signalled. A result that is gone
+// has nothing left to show.
+void waitSettled(ResultBuffer& buffer, const BufferedRun& run) {
+    run.ended.wait();
+    try {
+        buffer.page(run.id, std::numeric_limits<std::int64_t>::max(), 0, 60s);  // past every row: waits for the end
+    } catch (const DaemonError&) {
+    }
+}
+
 BufferedRun finishedRun(ResultBuffer& buffer, std::vector<QueryEvent> events) {
     BufferedRun run = startRun(buffer, ScriptedSession::emitting(std::move(events)));
-    run.ended.wait();
+    waitSettled(buffer, run);
     return run;
 }
 
@@ -221,6 +233,37 @@ TEST(ResultBuffer, PageOfARunningResultWaitsForRows) {
     EXPECT_EQ(done.offset, 2);
     EXPECT_EQ(done.preview, preview);
     EXPECT_EQ(done.state, (ResultState{ResultState::Complete{2, false, 0, "UPDATE 2"}}));
+}
+
+// A run's first page waits for the whole page or the end, so a result that
+// fits in one page answers complete; a page that is already full answers at
+// once while the run goes on.
+TEST(ResultBuffer, AFullPageWaitsForItsRowsOrTheEnd) {
+    const struct {
+        std::int64_t limit;
+        bool complete;
+    } cases[] = {{2, false}, {1, false}, {10, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        ResultBuffer buffer(ResultBuffer::Limits{});
+        Remote remote;
+        const BufferedRun run = startRun(buffer, remote.work());
+        remote.send(QueryEvent::rows({{"1", "a", std::nullopt}, {"2", "b", std::nullopt}}));
+        while (buffer.page(run.id, 0, 10, 0ms).bufferedRows < 2) std::this_thread::yield();
+
+        auto full = std::async(std::launch::async, [&] {
+            return buffer.page(run.id, 0, c.limit, 60s, ResultBuffer::PageFill::Full);
+        });
+        if (c.complete) {
+            remote.send(QueryEvent::done({.rowCount = 2, .commandTag = "SELECT 2"}));
+            remote.end();
+        }
+        const ResultPage page = full.get();
+        EXPECT_EQ(page.rows.size(), static_cast<std::size_t>(std::min<std::int64_t>(c.limit, 2)));
+        EXPECT_EQ(page.state.isRunning(), !c.complete);
+        if (!c.complete) remote.end();
+        run.ended.wait();
+    }
 }
 
 TEST(ResultBuffer, WaitingPageFailsWhenItsResultIsReleased) {
@@ -424,7 +467,7 @@ TEST(ResultBuffer, FailureBeforeRowsLeavesNoResultAndLaterFailureKeepsRows) {
     const BufferedRun later =
         startRun(buffer, ScriptedSession::emitting({QueryEvent::columns(kColumns), QueryEvent::rows({{"1", "a", "b"}})},
                                                    std::make_exception_ptr(failure)));
-    later.ended.wait();
+    waitSettled(buffer, later);
     EXPECT_NO_THROW(buffer.throwIfFailedBeforeRows(later.id));
     const ResultPage page = buffer.page(later.id, 0, 10, 0ms);
     EXPECT_EQ(page.rows.size(), 1u);
@@ -437,7 +480,7 @@ TEST(ResultBuffer, RefusedMappingEndsThatResultWithAnError) {
     testing::TempDir dir;
     const auto folder = dir / "rows";
     std::filesystem::create_directory(folder);
-    ResultBuffer buffer(ResultBuffer::Limits{}, &std::chrono::steady_clock::now, MappingSource::inFolder(folder));
+    ResultBuffer buffer(ResultBuffer::Limits{}, &BootClock::now, MappingSource::inFolder(folder));
     Remote remote;
     const BufferedRun run = startRun(buffer, remote.work());
     remote.send(QueryEvent::rows({{"1", std::string(60000, 'a'), std::nullopt}}));
@@ -445,7 +488,7 @@ TEST(ResultBuffer, RefusedMappingEndsThatResultWithAnError) {
 
     std::filesystem::remove(folder);  // the second segment cannot be mapped
     remote.send(QueryEvent::rows({{"2", std::string(60000, 'b'), std::nullopt}}));
-    run.ended.wait();  // the failure stops the query
+    waitSettled(buffer, run);  // the failure stops the query
     remote.end();
     run.session->joinAll();
     const ResultPage page = buffer.page(run.id, 0, 10, 0ms);
@@ -459,6 +502,43 @@ TEST(ResultBuffer, RefusedMappingEndsThatResultWithAnError) {
     none.ended.wait();
     EXPECT_THROW(buffer.throwIfFailedBeforeRows(none.id), DaemonError);
     EXPECT_EQ(buffer.resultCount(), 1u);
+}
+
+// Pages show how a run ended only once its completion has returned: a reader
+// that sees the result complete or failed finds whatever the completion does
+// (give the session back, record the run in the history) already done.
+TEST(ResultBuffer, PagesShowTheEndOnlyAfterTheCompletionRan) {
+    const DBError failure{.sqlstate = "42P01", .message = "no such table: nope"};
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+    } cases[] = {{"complete", nullptr}, {"failed after its rows", std::make_exception_ptr(failure)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultBuffer buffer(ResultBuffer::Limits{});
+        std::vector<QueryEvent> events = resultEvents(3);
+        if (c.error) events.pop_back();  // rows, then the error instead of the statistics
+        auto session = std::make_shared<ScriptedSession>(ScriptedSession::emitting(std::move(events), c.error));
+        std::promise<Uuid> started;
+        std::shared_future<Uuid> id = started.get_future().share();
+        std::optional<ResultPage> whileCompleting;
+        std::atomic<bool> completed{false};
+        started.set_value(buffer.start(
+            session->run("select", {}, std::nullopt, 500, 30s, QueryMode::readOnly(), std::nullopt),
+            ResultBuffer::Transform{}, [&](std::exception_ptr) {
+                // What a reader sees at this moment: the events have ended, the completion has not returned.
+                whileCompleting = buffer.page(id.get(), 0, 10, 0ms);
+                completed = true;
+            }));
+        const ResultPage ended = buffer.page(id.get(), 3, 10, 60s);  // past the rows: waits for the end
+        EXPECT_TRUE(completed);
+        EXPECT_FALSE(ended.state.isRunning());
+        EXPECT_EQ(ended.state.failed() != nullptr, c.error != nullptr);
+        ASSERT_TRUE(whileCompleting);
+        EXPECT_TRUE(whileCompleting->state.isRunning());
+        EXPECT_EQ(whileCompleting->rows.size(), 3u);
+        session->joinAll();
+    }
 }
 
 TEST(ResultBuffer, BudgetFromTheEnvironmentText) {

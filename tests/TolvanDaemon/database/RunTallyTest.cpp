@@ -10,7 +10,7 @@ namespace {
 
 using testing::rowBatch;
 
-RunTally newTally() { return RunTally(std::chrono::steady_clock::now(), Timestamp{1'700'000'000'000}); }
+RunTally newTally() { return RunTally(BootClock::now(), Timestamp{1'700'000'000'000}); }
 
 TEST(RunTally, CountsBatchesAndKeepsTheStatistics) {
     RunTally tally = newTally();

@@ -396,6 +396,28 @@ TEST_F(MySQLSessionTest, SetsLimitsInTheServersOwnFamilyAndResetsAfter) {
     }
 }
 
+// The statement limit reaches the server as seconds with a fraction, long
+// limits too, whose shortest text would be an exponent ("1e+05").
+TEST_F(MySQLSessionTest, StatementLimitsOfAnySizeReachTheServer) {
+    const struct {
+        std::chrono::milliseconds limit;
+        const char* seen;
+    } cases[] = {
+        {1500ms, "1.500000"},
+        {100000s, "100000.000000"},
+        {1000000s, "1000000.000000"},
+    };
+    auto session = open(SQLDialect::mariadb);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seen);
+        for (const QueryMode& mode : {QueryMode::readOnly(), QueryMode::autocommit()}) {
+            const Ran ran = run(*session, "select @@max_statement_time", mode, {}, {}, c.limit);
+            ASSERT_FALSE(ran.error) << ran.error->description();
+            EXPECT_EQ(ran.rows, (std::vector<QueryResult::Row>{{c.seen}}));
+        }
+    }
+}
+
 TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
     auto session = open();
     ok(*session, "create table parents (a int, b int, name varchar(30) default 'x', primary key (b, a), "

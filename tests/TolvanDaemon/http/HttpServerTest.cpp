@@ -102,6 +102,14 @@ protected:
             pollEnded.set();
             return jsonResponse(Json{{"stopped", pollSawStop.load()}});
         });
+        router->get("/status/:code", [](RequestContext& ctx) {
+            Response r;
+            r.status = std::stoi(ctx.pathParam("code"));
+            r.body = "never on the wire";
+            r.setHeader("ETag", "\"t1\"");
+            r.setHeader("Content-Length", "17");  // framing is the server's, whatever a route sets
+            return r;
+        });
         router->get("/whoami", [](RequestContext& ctx) {
             Json j{{"origin", ctx.origin()}};
             if (const auto& peer = ctx.peerCredentials()) j["uid"] = peer->uid, j["pid"] = peer->pid;
@@ -181,6 +189,36 @@ TEST_F(HttpServerTest, DaemonErrorsReachTheWireAsStatusAndErrorBody) {
         EXPECT_EQ(a.reason, c.reason);
         EXPECT_EQ(a.body, c.body);
         EXPECT_EQ(a.header("Retry-After"), c.retryAfter);
+    }
+}
+
+// Answers without a body frame themselves on the wire: a 304 states a length
+// of 0 (a client that reads to the close when no length is given must not
+// hang on a kept-alive connection); a 204 never carries the field.
+TEST_F(HttpServerTest, AnswersWithoutABodyStateTheirFraming) {
+    auto client = HttpTestClient::tcp(startTcp());
+    const struct {
+        const char* method;
+        int status;
+        std::optional<std::string> length;
+    } cases[] = {
+        {"GET", 304, "0"},
+        {"HEAD", 304, "0"},
+        {"GET", 204, std::nullopt},
+        {"HEAD", 204, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.status));
+        client.send(HttpTestClient::requestText(c.method, "/status/" + std::to_string(c.status)));
+        const HttpAnswer head = client.readHead();
+        EXPECT_EQ(head.status, c.status);
+        EXPECT_EQ(head.header("ETag"), "\"t1\"");
+        EXPECT_EQ(head.header("Content-Length"), c.length);
+        EXPECT_EQ(head.header("Transfer-Encoding"), std::nullopt);
+        // Nothing follows the head: the next answer on the connection starts right after it.
+        const HttpAnswer next = client.request("GET", "/items/9");
+        EXPECT_EQ(next.status, 200);
+        EXPECT_EQ(next.body, R"({"id":"9","q":""})");
     }
 }
 

@@ -11,8 +11,11 @@
 #include "TolvanCore/workspace/AgentQuery.h"
 #include "TolvanCore/query/BrowseRequest.h"
 #include "TolvanCore/db/ConnectionBundle.h"
+#include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/HistoryEntry.h"
+#include "TolvanCore/db/ImportConnectionsRequest.h"
+#include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/query/ResultPage.h"
@@ -22,6 +25,7 @@
 #include "TolvanDaemon/box/AgentQueryLog.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
@@ -223,6 +227,7 @@ TEST_F(DatabaseRoutesTest, SchemaAnswersUnchangedOnlyForTheExactTag) {
         if (c.status == 304) {
             EXPECT_EQ(answer.body, "");
             EXPECT_EQ(answer.header("ETag"), etag);
+            EXPECT_EQ(answer.header("Content-Length"), "0");
         } else if (c.status == 200) {
             EXPECT_EQ(answer.header("ETag"), etag);
             EXPECT_EQ(answer.body, first.body);
@@ -330,8 +335,7 @@ TEST_F(DatabaseRoutesTest, SavingDeletingAndBundles) {
          encodeJson(SaveConnection{.connection = changedAccess}), 403,
          "a connection's access is set only on the computer that has it (Edit Connection → Access)"},
         {"the admin socket changes the access", Door::Admin, "PUT", "/v1/connections/alpha",
-         encodeJson(SaveConnection{.connection = changedAccess}), 403,
-         "a connection's access is set only on the computer that has it (Edit Connection → Access)"},
+         encodeJson(SaveConnection{.connection = changedAccess}), 200, "\"access\":\"direct\""},
         {"a device renames", Door::Device, "PUT", "/v1/connections/shop", encodeJson(SaveConnection{.connection = renamed}),
          200, ""},
         {"an agent saves", Door::Agent, "PUT", "/v1/connections/shop", encodeJson(SaveConnection{.connection = renamed}),
@@ -375,6 +379,59 @@ TEST_F(DatabaseRoutesTest, SavingDeletingAndBundles) {
         EXPECT_FALSE(p.holds("alpha", ProjectSharing::Kind::Connection));
     }
     EXPECT_TRUE(local.projects().back().holds("shop", ProjectSharing::Kind::Connection));
+}
+
+// The admin socket answers only the box's own user: it saves, tests and
+// imports as this computer does, SQLite files and access settings included,
+// while a paired device gets the other devices' rules.
+TEST_F(DatabaseRoutesTest, TheAdminSocketSavesTestsAndImportsAsThisComputer) {
+    constexpr const char* kFilePicked = "a database file is picked on the computer that has it (Edit Connection)";
+    struct Case {
+        Door door;
+        const char* suffix;  // of the ids, one set per door
+        int saveStatus;
+        int testStatus;
+        bool imported;
+    } cases[] = {
+        {Door::Admin, "admin", 200, 200, true},
+        {Door::Device, "device", 403, 403, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::doorName(c.door));
+        const std::string suffix = c.suffix;
+        DBConnection fresh = sqliteConnection("fresh-" + suffix, "Fresh", file);
+        fresh.remoteWrites = true;
+
+        auto saved = ask(c.door, "PUT", "/v1/connections/" + fresh.id, encodeJson(SaveConnection{.connection = fresh}));
+        EXPECT_EQ(saved.status, c.saveStatus) << saved.body;
+        if (c.saveStatus == 200) {
+            ASSERT_NO_THROW(box.services->database->connection(fresh.id));
+            EXPECT_EQ(box.services->database->connection(fresh.id), fresh);  // access and writes as sent
+        } else {
+            EXPECT_EQ(errorMessage(saved), kFilePicked);
+        }
+
+        DBConnection probe = sqliteConnection("probe-" + suffix, "Probe", file);
+        auto tested = ask(c.door, "POST", "/v1/connections/test", encodeJson(SaveConnection{.connection = probe}));
+        EXPECT_EQ(tested.status, c.testStatus) << tested.body;
+        if (c.testStatus == 200) {
+            EXPECT_TRUE(decodeJson<ConnectionTest>(tested.body).ok) << tested.body;
+        } else {
+            EXPECT_EQ(errorMessage(tested), kFilePicked);
+        }
+
+        DBConnection carried = sqliteConnection("carried-" + suffix, "Carried", file);
+        ImportConnectionsRequest request{
+            .bundle = ConnectionBundle::make(Timestamp{1'700'000'000'000}, PasswordExport::None, {carried})};
+        auto imported = ask(c.door, "POST", "/v1/connections/import-file", encodeJson(request));
+        ASSERT_EQ(imported.status, 200) << imported.body;
+        const auto result = decodeJson<ImportConnectionsResult>(imported.body);
+        EXPECT_EQ(result.added, c.imported ? std::vector<std::string>{carried.id} : std::vector<std::string>{});
+        EXPECT_EQ(result.skipped, c.imported ? std::vector<std::string>{} : std::vector<std::string>{carried.id});
+        if (c.imported) {
+            EXPECT_EQ(box.services->database->connection(carried.id), carried);
+        }
+    }
 }
 
 TEST_F(DatabaseRoutesTest, TheAgentSocketSeesTheHistoryOfItsConnectionsOnly) {

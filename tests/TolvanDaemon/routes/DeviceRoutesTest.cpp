@@ -2,7 +2,9 @@
 
 #include <future>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -150,6 +152,43 @@ TEST_F(DeviceRoutesTest, DeviceNamesAreResolvedAfterDecoding) {
     EXPECT_EQ(list.devices[0].id, kPad);
     EXPECT_EQ(list.devices[0].name, "Tablet");
     EXPECT_EQ(list.devices[4].name, "Old");
+}
+
+// A device id whose percent-escape does not decode names no device, not even
+// one whose name is the raw text: the answer is 404 and nothing changes. The
+// same name written with a proper escape reaches the device.
+TEST(DeviceRoutes, AnIdWhoseEscapeDoesNotDecodeAnswersNotFound) {
+    RunningBox box({}, [](const std::filesystem::path& data) {
+        auto content = decodeJson<DeviceStore::FileContent>(*readFileIfExists(data / "devices.json", 1 << 20));
+        for (const auto& [id, name] : {std::pair{"00000000000000c1", "%zz"}, std::pair{"00000000000000c2", "%"},
+                                       std::pair{"00000000000000c3", "%4"}}) {
+            content.devices.push_back({.id = id, .name = name, .kind = DeviceKind::Linux,
+                                       .keyHash = DeviceStore::keyHash(DeviceKey::make(id)), .pairedAt = Timestamp{0}});
+        }
+        writeFileAtomically(data / "devices.json", encodeJson(content, true));
+    });
+    const struct {
+        const char* method;
+        const char* target;
+        const char* body;
+        int status;
+    } cases[] = {
+        {"PATCH", "/v1/admin/devices/%zz", R"({"name":"Renamed"})", 404},
+        {"POST", "/v1/admin/devices/%zz/disconnect", "", 404},
+        {"DELETE", "/v1/admin/devices/%zz", "", 404},
+        {"PATCH", "/v1/admin/devices/%", R"({"name":"Renamed"})", 404},
+        {"DELETE", "/v1/admin/devices/%4", "", 404},
+        {"PATCH", "/v1/admin/devices/%zZ", R"({"name":"Renamed"})", 404},
+        {"PATCH", "/v1/admin/devices/%25zz", R"({"name":"Escaped"})", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.target);
+        const HttpAnswer answer = box.request(Door::Admin, c.method, c.target, c.body);
+        EXPECT_EQ(answer.status, c.status) << answer.body;
+    }
+    std::vector<std::string> names;
+    for (const PairedDevice& d : box.services->devices->devices()) names.push_back(d.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Pad", "Escaped", "%", "%4"}));
 }
 
 TEST_F(DeviceRoutesTest, APairingIsOfferedRedeemedAndApproved) {
