@@ -85,11 +85,7 @@ ResultPage DatabaseService::runIntoBuffer(const std::string& id, const QueryRequ
     const Uuid result = results_->start(std::move(events), std::move(transform), std::move(completion));
     if (agent) return ResultPage{.resultID = result};
 
-    // The first page waits for a whole page or the end: a result that fits
-    // answers complete, its history entry already written, so a caller that
-    // lists the history next finds its query there.
-    ResultPage first = results_->page(result, 0, request.limit.value_or(kDefaultPageRows), options_.pageWait,
-                                      ResultBuffer::PageFill::Full);
+    ResultPage first = page(result, 0, request.limit.value_or(kDefaultPageRows));
     results_->throwIfFailedBeforeRows(result);
     return first;
 }

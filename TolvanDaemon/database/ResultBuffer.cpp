@@ -318,14 +318,10 @@ void ResultBuffer::waitLocked(std::unique_lock<std::mutex>& lock, const Uuid& id
     }
 }
 
-ResultPage ResultBuffer::page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait,
-                              PageFill fill) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+ResultPage ResultBuffer::page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait) {
     const std::int64_t rows = std::clamp<std::int64_t>(limit, 0, kMaxPageRows);
-    const std::int64_t from = fill == PageFill::Full ? std::max<std::int64_t>(offset, 0) : offset;
-    const std::int64_t wanted = fill == PageFill::Full ? rows : 1;
     std::unique_lock lock(mutex_);
-    waitLocked(lock, id, from > kMax - wanted ? kMax : from + wanted, wait);
+    waitLocked(lock, id, offset == std::numeric_limits<std::int64_t>::max() ? offset : offset + 1, wait);
     EntryPtr entry = entryLocked(id);
     return buildPageLocked(id, *entry, offset, rows);
 }

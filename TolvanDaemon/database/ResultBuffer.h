@@ -89,19 +89,11 @@ public:
     using Completion = std::function<void(std::exception_ptr)>;
     Uuid start(QueryEvents events, Transform transform, Completion completion);
 
-    // What a page of a running result waits for, at most its wait.
-    enum class PageFill {
-        FirstRow,  // a row at the offset: later pages answer as soon as there is something new
-        Full,      // the whole page, or the end: a run's first page, so a result that fits in
-                   // one page answers complete (and recorded) in one round trip
-    };
-
     // Rows offset..offset+limit (limit clamped to 0...5000) with cells
     // clipped to maxCellBytes. Waits up to `wait` while the result is running
-    // and holds fewer rows than `fill` asks for. Throws notFound for an
-    // unknown or released id.
-    ResultPage page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait,
-                    PageFill fill = PageFill::FirstRow);
+    // and holds no row at the offset yet. Throws notFound for an unknown or
+    // released id.
+    ResultPage page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait);
     // An agent's answer: waits up to `wait` for the result to end, then
     // answers its first `limit` rows (no clamp) and drops it. Throws the
     // result's failure, or database 57014 when it was still running (it is

@@ -325,14 +325,17 @@ TEST(DatabaseService, AReadQueryLeavesOneHistoryEntry) {
 // after its history entry is written: a caller that lists the history as
 // soon as its query answers finds the query there.
 TEST(DatabaseService, AnAnsweredQueryIsInTheHistoryAtOnce) {
-    Box box(1h);  // the first page waits for the end, however slow the machine
+    Box box;
     box.sqlite("local");
     for (int i = 1; i <= 100; ++i) {
         SCOPED_TRACE(i);
         const std::string statement = "select n from t where n = " + std::to_string(i);
-        const ResultPage first = box.service->query("local", sql(statement));
-        ASSERT_TRUE(first.state.complete());
-        EXPECT_EQ(first.rows.size(), 1u);
+        // The first page may come while the run still goes on; the caller
+        // pages until the result shows its end, and the entry is there then.
+        ResultPage page = box.service->query("local", sql(statement));
+        while (page.state.isRunning()) page = box.service->page(page.resultID, 0, 500);
+        ASSERT_TRUE(page.state.complete());
+        EXPECT_EQ(page.rows.size(), 1u);
         const auto history = box.history();
         ASSERT_EQ(history.size(), static_cast<std::size_t>(i));
         EXPECT_EQ(history.front().sql, statement);

@@ -235,37 +235,6 @@ TEST(ResultBuffer, PageOfARunningResultWaitsForRows) {
     EXPECT_EQ(done.state, (ResultState{ResultState::Complete{2, false, 0, "UPDATE 2"}}));
 }
 
-// A run's first page waits for the whole page or the end, so a result that
-// fits in one page answers complete; a page that is already full answers at
-// once while the run goes on.
-TEST(ResultBuffer, AFullPageWaitsForItsRowsOrTheEnd) {
-    const struct {
-        std::int64_t limit;
-        bool complete;
-    } cases[] = {{2, false}, {1, false}, {10, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.limit);
-        ResultBuffer buffer(ResultBuffer::Limits{});
-        Remote remote;
-        const BufferedRun run = startRun(buffer, remote.work());
-        remote.send(QueryEvent::rows({{"1", "a", std::nullopt}, {"2", "b", std::nullopt}}));
-        while (buffer.page(run.id, 0, 10, 0ms).bufferedRows < 2) std::this_thread::yield();
-
-        auto full = std::async(std::launch::async, [&] {
-            return buffer.page(run.id, 0, c.limit, 60s, ResultBuffer::PageFill::Full);
-        });
-        if (c.complete) {
-            remote.send(QueryEvent::done({.rowCount = 2, .commandTag = "SELECT 2"}));
-            remote.end();
-        }
-        const ResultPage page = full.get();
-        EXPECT_EQ(page.rows.size(), static_cast<std::size_t>(std::min<std::int64_t>(c.limit, 2)));
-        EXPECT_EQ(page.state.isRunning(), !c.complete);
-        if (!c.complete) remote.end();
-        run.ended.wait();
-    }
-}
-
 TEST(ResultBuffer, WaitingPageFailsWhenItsResultIsReleased) {
     ResultBuffer buffer(ResultBuffer::Limits{});
     Remote remote;

@@ -94,6 +94,19 @@ protected:
         return box.request(door, method, target, body, headers);
     }
 
+    // Runs a query and pages until its result shows its end, as a client
+    // does: the run is in the history from then on.
+    void runToEnd(Door door, const std::string& connection, const std::string& body) {
+        HttpAnswer answer = ask(door, "POST", "/v1/db/" + connection + "/query", body);
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        ResultPage page = decodeJson<ResultPage>(answer.body);
+        while (page.state.isRunning()) {
+            answer = ask(door, "GET", "/v1/db/results/" + page.resultID.text());
+            ASSERT_EQ(answer.status, 200) << answer.body;
+            page = decodeJson<ResultPage>(answer.body);
+        }
+    }
+
     RunningBox box{{}, writeProjects};
     LocalClient local{*box.services};
     std::filesystem::path file;
@@ -435,9 +448,9 @@ TEST_F(DatabaseRoutesTest, TheAdminSocketSavesTestsAndImportsAsThisComputer) {
 }
 
 TEST_F(DatabaseRoutesTest, TheAgentSocketSeesTheHistoryOfItsConnectionsOnly) {
-    ask(Door::Device, "POST", "/v1/db/shop/query", R"({"sql":"select 1"})");
-    ask(Door::Device, "POST", "/v1/db/locked/query", R"({"sql":"select 2"})");
-    ask(Door::Admin, "POST", "/v1/db/alpha/query", R"({"sql":"select 3"})");
+    runToEnd(Door::Device, "shop", R"({"sql":"select 1"})");
+    runToEnd(Door::Device, "locked", R"({"sql":"select 2"})");
+    runToEnd(Door::Admin, "alpha", R"({"sql":"select 3"})");
 
     struct Case {
         Door door;
