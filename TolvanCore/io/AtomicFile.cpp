@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 #include <system_error>
 
@@ -30,6 +31,17 @@ public:
 private:
     int fd_;
 };
+
+// The name writeFileAtomically gives its temporary file: "." + the target's
+// name + "." + the six letters or digits mkostemp puts in place of XXXXXX.
+bool isTemporaryName(std::string_view name) {
+    constexpr std::size_t kRandom = 6;
+    if (name.size() < 1 + 1 + 1 + kRandom || name.front() != '.') return false;
+    if (name[name.size() - kRandom - 1] != '.') return false;
+    return std::all_of(name.end() - kRandom, name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
 
 }  // namespace
 
@@ -102,6 +114,22 @@ void ensureDirectory(const std::filesystem::path& path, mode_t mode) {
     }
     if (path.has_parent_path() && path.parent_path() != path) ensureDirectory(path.parent_path(), mode);
     if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) fail("cannot create the folder", path);
+}
+
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path& folder, Timestamp changedBefore) {
+    std::size_t removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        if (!isTemporaryName(path.filename().native())) continue;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const std::int64_t changedMillis =
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+        if (changedMillis >= changedBefore.millisSinceEpoch) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace tolvan

@@ -11,12 +11,22 @@
 #include <string>
 #include <string_view>
 
+#include "TolvanCore/json/Timestamp.h"
+
 namespace tolvan {
 
 // Writes `bytes` to a temporary file in the same folder, flushes it to disk,
 // sets `mode` and renames it over `path`. Throws std::system_error naming the
 // step that failed; the old file is then untouched.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
+
+// Removes the temporary files that writeFileAtomically leaves behind when the
+// process dies between making one and renaming it (".NAME.XXXXXX", the Xs
+// letters and digits) from `folder`, not from its subfolders. Only regular
+// files last changed before `changedBefore` go: a newer one may be a save that
+// another process is still writing. Anything it cannot read or remove stays;
+// a missing folder holds nothing. Returns how many files went.
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path& folder, Timestamp changedBefore);
 
 // The whole file, or nothing when it does not exist. Throws std::system_error
 // for other failures, and when the file is larger than `maxBytes` or is not a

@@ -20,11 +20,34 @@ std::string typeName(const Json& j) {
 
 }  // namespace coding
 
+namespace {
+
+// The parser's message ("[json.exception.parse_error.101] parse error at
+// line 1, column 9: syntax error ... - invalid literal; last read: '...'")
+// without its tag and without the token it last read, which can be any
+// length of the input.
+std::string parseFailure(std::string_view message) {
+    constexpr std::string_view kTag = "[json.exception.";
+    constexpr std::string_view kLastRead = "; last read: ";
+    if (message.starts_with(kTag)) {
+        if (const auto end = message.find("] "); end != std::string_view::npos) message.remove_prefix(end + 2);
+    }
+    if (const auto token = message.find(kLastRead); token != std::string_view::npos) message = message.substr(0, token);
+    return std::string(message);
+}
+
+}  // namespace
+
 Json parseJson(std::string_view text) {
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        throw DecodeError(std::string("not valid JSON: ") + e.what());
+        throw DecodeError("not valid JSON: " + parseFailure(e.what()));
+    } catch (const Json::out_of_range&) {
+        // The parser's own words would repeat the whole number.
+        throw DecodeError("not valid JSON: a number is too large");
+    } catch (const Json::exception&) {
+        throw DecodeError("not valid JSON");
     }
 }
 

@@ -261,7 +261,7 @@ void decodeEnum(const Json& j, E& value, const EnumName<E> (&table)[N]) {
     if (!j.is_string()) throw DecodeError("expected a text, found " + coding::typeName(j));
     const auto& text = j.get_ref<const std::string&>();
     const auto found = enumFromName(text, table);
-    if (!found) throw DecodeError("unknown value \"" + text + "\"");
+    if (!found) throw DecodeError("unknown value \"" + DecodeError::clipped(text) + "\"");
     value = *found;
 }
 

@@ -151,7 +151,7 @@ void to_json(nlohmann::json& j, const Timestamp& v) { j = formatTimestamp(v); }
 void from_json(const nlohmann::json& j, Timestamp& v) {
     if (!j.is_string()) throw DecodeError("expected a date text");
     const auto parsed = parseTimestamp(j.get_ref<const std::string&>());
-    if (!parsed) throw DecodeError("not a date in the protocol form: " + j.get<std::string>());
+    if (!parsed) throw DecodeError("not a date in the protocol form: " + DecodeError::clipped(j.get_ref<const std::string&>()));
     v = *parsed;
 }
 

@@ -63,7 +63,7 @@ void to_json(nlohmann::json& j, const Uuid& v) { j = v.text(); }
 void from_json(const nlohmann::json& j, Uuid& v) {
     if (!j.is_string()) throw DecodeError("expected a UUID text");
     const auto parsed = Uuid::parse(j.get_ref<const std::string&>());
-    if (!parsed) throw DecodeError("not a UUID: " + j.get<std::string>());
+    if (!parsed) throw DecodeError("not a UUID: " + DecodeError::clipped(j.get_ref<const std::string&>()));
     v = *parsed;
 }
 

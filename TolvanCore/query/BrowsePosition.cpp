@@ -57,7 +57,7 @@ void from_json(const nlohmann::json& j, BrowsePosition& v) {
         decodeRecord(j, offset, kOffsetFields, "BrowsePosition");
         v.value = offset;
     } else {
-        throw DecodeError("unknown page kind " + kind.kind, "kind");
+        throw DecodeError("unknown page kind " + DecodeError::clipped(kind.kind), "kind");
     }
 }
 

@@ -54,7 +54,7 @@ void from_json(const nlohmann::json& j, ResultState& v) {
         decodeRecord(j, failed, kFailedFields, "ResultState");
         v.value = std::move(failed);
     } else {
-        throw DecodeError("unknown status " + status.status, "status");
+        throw DecodeError("unknown status " + DecodeError::clipped(status.status), "status");
     }
 }
 

@@ -37,6 +37,8 @@ std::string slugify(std::string_view text) {
     return out;
 }
 
-bool isValidSlug(std::string_view text) { return !text.empty() && slugify(text) == text; }
+bool isValidSlug(std::string_view text) {
+    return !text.empty() && text.size() <= kMaxSlugBytes && slugify(text) == text;
+}
 
 }  // namespace tolvan

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -62,6 +63,17 @@ struct StorageBundle {
     StorageService service{files, results, grammars, SystemClock::shared()};
 };
 
+// A save in flight lives for well under this; an older temporary file is one
+// a killed process left, not one another box on the folder is still writing.
+constexpr std::int64_t kStaleTemporaryMillis = 10 * 60 * 1000;
+
+// The folders the box writes its files into through writeFileAtomically.
+void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
+    const Timestamp changedBefore{SystemClock::shared().now().millisSinceEpoch - kStaleTemporaryMillis};
+    for (const char* folder : {"", "investigations", "recent", "tls"})
+        removeStaleTemporaryFiles(dataDir / folder, changedBefore);
+}
+
 std::shared_ptr<StorageService> makeStorage() {
     auto bundle = std::make_shared<StorageBundle>();
     return {bundle, &bundle->service};
@@ -99,6 +111,8 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       storage(makeStorage()),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
-      snippets(std::make_shared<SnippetStore>(dataDir)) {}
+      snippets(std::make_shared<SnippetStore>(dataDir)) {
+    removeLeftTemporaryFiles(dataDir);
+}
 
 }  // namespace tolvan

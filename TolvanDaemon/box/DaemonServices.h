@@ -37,6 +37,8 @@ public:
     // one (keyring, else the data folder's file) is used; without a box name
     // the device store's default. The device store comes first and creates the
     // data folder; the first store that fails ends construction with its error.
+    // Once built, it removes the temporary files that saves killed midway left
+    // in the box's folders (see removeStaleTemporaryFiles).
     explicit DaemonServices(const std::filesystem::path& dataDir, std::shared_ptr<SecretStore> secrets = nullptr,
                             std::optional<std::string> boxName = std::nullopt);
 

@@ -52,6 +52,11 @@ std::string asciiLower(const char* text) {
     return out;
 }
 
+template <std::size_t N>
+bool isOneOf(const std::string& name, const std::string_view (&names)[N]) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
 int authorizerCallback(void* context, int action, const char* first, const char* second, const char*, const char*) {
     return SQLiteGuard::authorize(action, first, second, static_cast<const SQLiteWatch*>(context));
 }
@@ -112,27 +117,35 @@ void SQLiteGuard::installAuthorizer(sqlite3* db, SQLiteWatch& watch) {
 
 int SQLiteGuard::authorize(int action, const char* first, const char* second, const SQLiteWatch* watch) {
     if (watch == nullptr) return SQLITE_DENY;
+    // The box itself never calls these, so they are refused whatever runs:
+    // the user's statement, or one SQLite prepares while it steps.
+    if (action == SQLITE_FUNCTION && isOneOf(asciiLower(second), kRefusedFunctions)) return SQLITE_DENY;
+    if (action == SQLITE_PRAGMA) {
+        const std::string name = asciiLower(first);
+        if (isOneOf(name, kActingPragmas)) return SQLITE_DENY;
+        if (second != nullptr && isOneOf(name, kProcessPragmas)) return SQLITE_DENY;
+    }
     if (watch->authorizing) {
         switch (action) {
         case SQLITE_ATTACH:
         case SQLITE_DETACH: return SQLITE_DENY;
-        case SQLITE_FUNCTION: return second != nullptr && asciiLower(second) == "load_extension" ? SQLITE_DENY : SQLITE_OK;
         case SQLITE_PRAGMA: {
             if (second == nullptr) return SQLITE_OK;  // reading a pragma
             if (watch->readOnly) return SQLITE_DENY;
-            const std::string name = asciiLower(first);
-            for (std::string_view protectedName : kProtectedPragmas)
-                if (name == protectedName) return SQLITE_DENY;
-            return SQLITE_OK;
+            return isOneOf(asciiLower(first), kProtectedPragmas) ? SQLITE_DENY : SQLITE_OK;
         }
         default: return SQLITE_OK;
         }
     }
+    if (!watch->stepping) return SQLITE_OK;
     // While the statement runs, SQLite prepares statements of its own. VACUUM
     // attaches its target with one: a temporary database (an empty name) for
     // a plain VACUUM, the file of VACUUM INTO, which must stay refused even
-    // when the text hid its words from the text check.
-    if (watch->stepping && action == SQLITE_ATTACH) return first != nullptr && *first == '\0' ? SQLITE_OK : SQLITE_DENY;
+    // when the text hid its words from the text check. A pragma table
+    // (pragma_table_info('t')) runs its pragma, argument and all, through one.
+    if (action == SQLITE_ATTACH) return first != nullptr && *first == '\0' ? SQLITE_OK : SQLITE_DENY;
+    if (action == SQLITE_PRAGMA && second != nullptr && isOneOf(asciiLower(first), kProtectedPragmas))
+        return SQLITE_DENY;
     return SQLITE_OK;
 }
 

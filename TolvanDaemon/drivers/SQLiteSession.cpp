@@ -191,6 +191,11 @@ void SQLiteSession::connect() {
     const int trusted = sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     if (trusted != SQLITE_OK) fail(SQLiteGuard::connectionError(db));
+    // FTS3's tokenizer registry trades raw pointers with SQL. Off, the
+    // fts3_tokenizer() function neither answers nor takes one from a literal;
+    // a bound value still would, so the authorizer refuses the function too.
+    if (sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr) != SQLITE_OK)
+        fail(SQLiteGuard::connectionError(db));
     if (readOnlyFile_ && sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(SQLiteGuard::statementError(db, std::nullopt, watch_));
     sqlite3_progress_handler(db, kProgressInstructions, progressHandler, &watch_);

@@ -30,7 +30,12 @@ auto guarded(const char* what, Work work) {
 }
 
 void requireSlug(const std::string& id) {
-    if (!isValidSlug(id)) throw DaemonError::invalid("project id must be a slug like falcon");
+    if (isValidSlug(id)) return;
+    if (id.size() > kMaxSlugBytes) {
+        throw DaemonError::invalid("project id is too long: at most " + std::to_string(kMaxSlugBytes) +
+                                   " bytes (as many letters a-z or digits, fewer in other scripts)");
+    }
+    throw DaemonError::invalid("project id must be a slug like falcon");
 }
 
 std::string trimmedName(const std::string& name) {

@@ -1,8 +1,10 @@
 #include "TolvanCore/io/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <system_error>
 
 #include "tests/support/TempDir.h"
@@ -57,6 +59,57 @@ TEST(AtomicFile, EnsureDirectoryCreatesPrivateParents) {
     ensureDirectory(deep);  // again: no error
     writeFileAtomically(dir / "f", "x");
     EXPECT_THROW(ensureDirectory(dir / "f"), std::system_error);
+}
+
+// Sets a file's modification time to `millis` after the epoch.
+void touchAt(const std::filesystem::path& p, std::int64_t millis) {
+    const timespec times[2] = {{millis / 1000, (millis % 1000) * 1'000'000}, {millis / 1000, (millis % 1000) * 1'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+TEST(AtomicFile, RemovesOnlyItsOwnStaleTemporaryFiles) {
+    testing::TempDir dir;
+    const std::int64_t cutoff = 1'700'000'000'000;
+    const struct {
+        const char* name;
+        std::int64_t changedAt;
+        bool removed;
+    } cases[] = {
+        {".projects.json.a1B2c3", cutoff - 1, true},
+        {".f6c1a3e0-0000-4000-8000-000000000000.json.ZZZZZZ", cutoff - 60'000, true},
+        {".x.000000", cutoff - 1, true},
+        {".projects.json.a1B2c3.bak", cutoff - 1, false},  // not the pattern
+        {".projects.json.a1B2c", cutoff - 1, false},        // five, not six
+        {".projects.json.a1B2-3", cutoff - 1, false},       // not a letter or digit
+        {"projects.json.a1B2c3", cutoff - 1, false},        // no leading dot
+        {"..abcdef", cutoff - 1, false},                    // no name inside
+        {".devices.json.Q9q9Q9", cutoff, false},            // changed at the cutoff: may be a save in flight
+        {"projects.json", cutoff - 1, false},
+    };
+    for (const auto& c : cases) {
+        writeFileAtomically(dir / c.name, "x");
+        touchAt(dir / c.name, c.changedAt);
+    }
+    // A folder and a link with the pattern's name are no temporary files.
+    std::filesystem::create_directory(dir / ".folder.json.abcdef");
+    std::filesystem::create_symlink(dir / "projects.json", dir / ".link.json.abcdef");
+    std::filesystem::create_directory(dir / "sub");
+    writeFileAtomically(dir / "sub" / ".nested.json.abcdef", "x");
+    touchAt(dir / "sub" / ".nested.json.abcdef", cutoff - 1);
+
+    EXPECT_EQ(removeStaleTemporaryFiles(dir.path(), Timestamp{cutoff}), 3u);
+    std::set<std::string> expected = {".folder.json.abcdef", ".link.json.abcdef", "sub"};
+    for (const auto& c : cases)
+        if (!c.removed) expected.insert(c.name);
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    EXPECT_EQ(namesIn(dir / "sub"), std::set<std::string>{".nested.json.abcdef"});  // only the folder named
+    EXPECT_EQ(removeStaleTemporaryFiles(dir / "missing", Timestamp{cutoff}), 0u);
 }
 
 }  // namespace

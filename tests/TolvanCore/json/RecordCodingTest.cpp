@@ -132,6 +132,62 @@ TEST(RecordCoding, ParseErrorsAreDecodeErrors) {
     EXPECT_EQ(dumpJson(Json("a\xff")), "\"a\xEF\xBF\xBD\"");  // invalid UTF-8 replaced, not thrown
 }
 
+// A failure's message reaches the client that sent the text: it says what
+// and where in a few words, and never repeats a long piece of the input.
+TEST(RecordCoding, FailuresNeverRepeatLongInput) {
+    const std::string base = R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"red","at":"1970-01-01T00:00:00.000Z")";
+    const std::string digits(100'000, '7');
+    const std::string letters(100'000, 'q');
+    const struct {
+        const char* name;
+        std::string text;
+        std::string path;
+        std::string says;  // a part of the message
+    } cases[] = {
+        {"a number past double", "{" + base + R"(,"count":1e999999,"items":[]})", "", "a number is too large"},
+        {"a huge integer", "{" + base + R"(,"count":)" + digits + R"(,"items":[]})", "", "a number is too large"},
+        {"a huge integer in a list", R"([1,)" + digits + "]", "", "a number is too large"},
+        {"an unterminated text", "{" + base + R"(,"count":1,"items":[{"name":")" + letters, "",
+         "not valid JSON: parse error at line 1"},
+        {"a control character after a long text", "{" + base + R"(,"count":1,"items":[{"name":")" + letters + "\x01\"}]}",
+         "", "control character U+0001"},
+        {"a long enum value", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","at":"1970-01-01T00:00:00.000Z",)"
+                              R"("count":1,"items":[],"color":")" + letters + R"("})",
+         "color", "unknown value \"qqq"},
+        {"a long map key", "{" + base + R"(,"count":1,"items":[],"tags":{")" + letters + R"(":1}})",
+         "tags." + std::string(DecodeError::kQuoteBytes, 'q') + "\u2026", "expected a text"},
+        {"a long UUID", R"({"id":")" + letters + R"(","color":"red","at":"1970-01-01T00:00:00.000Z","count":1,"items":[]})",
+         "id", "not a UUID: qqq"},
+        {"a long date", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"red","at":")" + letters +
+                            R"(","count":1,"items":[]})",
+         "at", "not a date in the protocol form: qqq"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            decodeJson<Outer>(c.text);
+            ADD_FAILURE() << "decoded";
+        } catch (const DecodeError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(e.path(), c.path) << message;
+            EXPECT_NE(message.find(c.says), std::string::npos) << message;
+            EXPECT_LE(message.size(), 200u) << message;
+            EXPECT_EQ(message.find("e999999"), std::string::npos) << message;
+        }
+    }
+    // A short value is still quoted whole, and a cut keeps whole characters.
+    try {
+        decodeJson<Outer>(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"blue","at":"1970-01-01T00:00:00.000Z","count":1,"items":[]})");
+        ADD_FAILURE() << "decoded";
+    } catch (const DecodeError& e) {
+        EXPECT_EQ(std::string(e.what()), "color: unknown value \"blue\"");
+    }
+    std::string accents;
+    for (int i = 0; i < 30; ++i) accents += "\u00e9";
+    EXPECT_EQ(DecodeError::clipped(accents), accents.substr(0, 48) + "\u2026");
+    EXPECT_EQ(DecodeError::clipped("short"), "short");
+}
+
 TEST(UuidCoding, UpperOnWriteEitherCaseOnRead) {
     const struct {
         const char* text;

@@ -49,5 +49,29 @@ TEST(Slug, ValidOnlyWhenEqualToItsOwnSlug) {
     }
 }
 
+// A slug names files, whose names hold at most 255 bytes: its limit is in
+// bytes, so letters of other scripts count for two to four.
+TEST(Slug, LimitedInBytes) {
+    std::string cyrillic;  // two bytes a letter
+    for (std::size_t i = 0; i < kMaxSlugBytes / 2; ++i) cyrillic += "\u0436";
+    const struct {
+        const char* name;
+        std::string id;
+        bool valid;
+    } cases[] = {
+        {"the longest", std::string(kMaxSlugBytes, 'a'), true},
+        {"a byte more", std::string(kMaxSlugBytes + 1, 'a'), false},
+        {"words at the limit", std::string(kMaxSlugBytes / 2 - 1, 'a') + "-" + std::string(kMaxSlugBytes / 2, 'b'), true},
+        {"two-byte letters at the limit", cyrillic, true},
+        {"one two-byte letter more", cyrillic + "\u0436", false},
+        {"the probe's 250", std::string(250, 'c'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isValidSlug(c.id), c.valid);
+    }
+    EXPECT_LE(1 + kMaxSlugBytes + std::string_view(".json.XXXXXX").size(), 255u);
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -1,6 +1,10 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/db/DBConnection.h"
@@ -53,6 +57,43 @@ TEST(DaemonServices, AFileInPlaceOfTheDataFolderFailsBeforeAnyStoreWrites) {
     writeFileAtomically(dir / "data", "not a folder");
     EXPECT_ANY_THROW(DaemonServices(dir / "data", std::make_shared<MemorySecretStore>()));
     EXPECT_EQ(readFileIfExists(dir / "data", 100), "not a folder");
+}
+
+// What a kill -9 in the middle of saves leaves in the box's folders.
+TEST(DaemonServices, StartRemovesTheTemporaryFilesThatKilledSavesLeft) {
+    testing::TempDir dir;
+    const std::int64_t hourAgo = Timestamp::now().millisSinceEpoch - 3'600'000;
+    const auto leave = [&](const std::filesystem::path& file, bool old) {
+        ensureDirectory(file.parent_path());
+        writeFileAtomically(file, "half a save");
+        if (!old) return;
+        const timespec times[2] = {{hourAgo / 1000, 0}, {hourAgo / 1000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    };
+    const struct {
+        std::filesystem::path file;
+        bool old;
+        bool kept;
+    } cases[] = {
+        {".projects.json.Ab12Cd", true, false},
+        {".connections.json.000000", true, false},
+        {"investigations/.6F9619FF-8B86-D011-B42D-00C04FC964FF.json.xYz789", true, false},
+        {"recent/.default.json.QQQQQQ", true, false},
+        {"tls/.cert.pem.a0a0a0", true, false},
+        {"recent/.default.json.RRRRRR", false, true},  // just written: perhaps another box's save
+        {"notes.txt", true, true},
+        {".hidden", true, true},
+        {"investigations/keep.json.abcdef", true, true},
+        {"elsewhere/.mine.json.abcdef", true, true},   // not a folder of the box
+    };
+    for (const auto& c : cases) leave(dir / c.file, c.old);
+
+    const DaemonServices services(dir.path(), std::make_shared<MemorySecretStore>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        EXPECT_EQ(std::filesystem::exists(dir / c.file), c.kept);
+    }
+    EXPECT_EQ(readFileIfExists(dir / "notes.txt"), "half a save");
 }
 
 }  // namespace

@@ -135,6 +135,17 @@ TEST(SQLiteGuard, AuthorizerRefusesInEveryModeAndPragmaWritesInReadOnlyRuns) {
         {"pragma main.trusted_schema = 1", notAllowed, notAllowed},
         {"pragma query_only", std::nullopt, std::nullopt},
         {"select * from pragma_table_info('t')", std::nullopt, std::nullopt},
+        {"select fts3_tokenizer('simple')", noFunction, noFunction},
+        {"select Fts3_Tokenizer('simple', x'0000000000000000')", noFunction, noFunction},
+        // Values that change nothing, so a failing guard leaves this process's library as it was.
+        {"PRAGMA hard_heap_limit = 0", notAllowed, notAllowed},
+        {"PRAGMA soft_heap_limit(0)", notAllowed, notAllowed},
+        {"PRAGMA temp_store_directory = ''", notAllowed, notAllowed},
+        {"PRAGMA data_store_directory = ''", notAllowed, notAllowed},
+        {"PRAGMA threads = 0", notAllowed, notAllowed},
+        {"PRAGMA shrink_memory", notAllowed, notAllowed},
+        {"PRAGMA hard_heap_limit", std::nullopt, std::nullopt},
+        {"PRAGMA temp_store_directory", std::nullopt, std::nullopt},
         {"VACUUM", Expected{"42000", "cannot VACUUM from within a transaction"}, std::nullopt},
     };
     for (const bool readOnly : {true, false}) {
@@ -149,6 +160,42 @@ TEST(SQLiteGuard, AuthorizerRefusesInEveryModeAndPragmaWritesInReadOnlyRuns) {
         }
     }
     EXPECT_FALSE(fs::exists(other));
+}
+
+// SQLite prepares statements of its own while one runs, and the box runs
+// its own statements between runs: the phase decides what the authorizer
+// still judges.
+TEST(SQLiteGuard, WhatIsRefusedInEachPhase) {
+    enum Phase { Preparing, Stepping, Between };
+    const struct Case {
+        const char* name;
+        int action;
+        const char* first;
+        const char* second;
+        bool deniedPreparing, deniedStepping, deniedBetween;
+    } cases[] = {
+        {"fts3_tokenizer", SQLITE_FUNCTION, nullptr, "fts3_tokenizer", true, true, true},
+        {"load_extension", SQLITE_FUNCTION, nullptr, "LOAD_EXTENSION", true, true, true},
+        {"an ordinary function", SQLITE_FUNCTION, nullptr, "lower", false, false, false},
+        {"setting the heap limit", SQLITE_PRAGMA, "hard_heap_limit", "1", true, true, true},
+        {"setting the temporary folder", SQLITE_PRAGMA, "Temp_Store_Directory", "/tmp", true, true, true},
+        {"reading the heap limit", SQLITE_PRAGMA, "hard_heap_limit", nullptr, false, false, false},
+        {"shrinking memory", SQLITE_PRAGMA, "shrink_memory", nullptr, true, true, true},
+        {"setting query_only", SQLITE_PRAGMA, "query_only", "0", true, true, false},
+        {"setting user_version", SQLITE_PRAGMA, "user_version", "1", false, false, false},
+        {"attaching a file", SQLITE_ATTACH, "/tmp/x.db", nullptr, true, true, false},
+        {"VACUUM's own attach", SQLITE_ATTACH, "", nullptr, true, false, false},
+    };
+    for (const Case& c : cases) {
+        for (const Phase phase : {Preparing, Stepping, Between}) {
+            SCOPED_TRACE(std::string(c.name) + (phase == Preparing ? ", preparing" : phase == Stepping ? ", stepping" : ", between"));
+            SQLiteWatch watch;
+            watch.authorizing = phase == Preparing;
+            watch.stepping = phase == Stepping;
+            const bool denied = phase == Preparing ? c.deniedPreparing : phase == Stepping ? c.deniedStepping : c.deniedBetween;
+            EXPECT_EQ(SQLiteGuard::authorize(c.action, c.first, c.second, &watch), denied ? SQLITE_DENY : SQLITE_OK);
+        }
+    }
 }
 
 TEST(SQLiteGuard, VacuumIntoStaysRefusedWhileTheStatementRuns) {

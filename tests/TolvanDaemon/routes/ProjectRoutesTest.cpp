@@ -3,7 +3,9 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/text/Slug.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanCore/workspace/RecentItem.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {
@@ -76,6 +78,50 @@ TEST(ProjectRoutes, OnlyThisComputerDeletesAProject) {
     auto last = box.request(Door::Admin, "DELETE", "/v1/projects/default");
     EXPECT_EQ(last.status, 400);
     EXPECT_EQ(errorMessage(last), "the last project cannot be deleted");
+}
+
+// A project's id names its recent list's file, and that file's temporary
+// twin while it is written: the id is kept short enough in bytes for both.
+TEST(ProjectRoutes, IdsAreKeptShortEnoughToNameFiles) {
+    RunningBox box;
+    std::string accented;  // two bytes a letter
+    for (std::size_t i = 0; i < kMaxSlugBytes / 2; ++i) accented += "\u00e9";
+    std::string accentedPath;
+    for (std::size_t i = 0; i < kMaxSlugBytes / 2; ++i) accentedPath += "%C3%A9";
+    const std::string tooLong =
+        "project id is too long: at most 100 bytes (as many letters a-z or digits, fewer in other scripts)";
+    const struct Case {
+        const char* name;
+        std::string id;
+        std::string path;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"the longest", std::string(kMaxSlugBytes, 'a'), std::string(kMaxSlugBytes, 'a'), 200, ""},
+        {"the longest in two-byte letters", accented, accentedPath, 200, ""},
+        {"a byte more", std::string(kMaxSlugBytes + 1, 'b'), std::string(kMaxSlugBytes + 1, 'b'), 400, tooLong},
+        {"a letter more", accented + "\u00e9", accentedPath + "%C3%A9", 400, tooLong},
+        {"the probe's 250", std::string(250, 'c'), std::string(250, 'c'), 400, tooLong},
+    };
+    const std::vector<RecentItem> items = {
+        {.id = "q", .kind = RecentItem::Kind::Sql, .title = "query", .openedAt = Timestamp{1'000'000}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json body = {{"id", c.id}, {"name", c.name}};
+        auto saved = box.request(Door::Admin, "PUT", "/v1/projects/" + c.path, dumpJson(body));
+        ASSERT_EQ(saved.status, c.status) << saved.body;
+        if (c.status != 200) {
+            EXPECT_EQ(messageOf(saved), c.message);
+            EXPECT_EQ(box.request(Door::Admin, "GET", "/v1/recent?project=" + c.path).status, 404);
+            continue;
+        }
+        // Its recent list can be written.
+        auto recent = box.request(Door::Device, "PUT", "/v1/recent?project=" + c.path, encodeJson(items));
+        ASSERT_EQ(recent.status, 200) << recent.body;
+        EXPECT_EQ(decodeJson<std::vector<RecentItem>>(
+                      box.request(Door::Device, "GET", "/v1/recent?project=" + c.path).body),
+                  items);
+    }
 }
 
 }  // namespace
