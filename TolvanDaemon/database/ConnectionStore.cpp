@@ -1,14 +1,10 @@
 #include "TolvanDaemon/database/ConnectionStore.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
-#include "TolvanCore/io/AtomicFile.h"
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeCompare.h"
-#include "TolvanDaemon/box/CorruptFile.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/SecretStore.h"
 
@@ -27,39 +23,9 @@ ConnectionStore::ConnectionStore(const std::filesystem::path& folder, std::share
 }
 
 void ConnectionStore::loadLocked(const LogSink& log) {
-    const std::optional<std::string> bytes = readFileIfExists(file(), kMaxFileBytes);
-    if (!bytes) return;
     // A file the box cannot read whole must not keep it from starting: the
     // file is kept aside for its owner and the readable connections stay.
-    bool damaged = false;
-    try {
-        const Json array = parseJson(*bytes);
-        if (!array.is_array()) {
-            damaged = true;
-        } else {
-            for (const Json& element : array) {
-                try {
-                    auto record = decodeJsonValue<DBConnection>(element);
-                    std::string id = record.id;
-                    connections_.try_emplace(std::move(id), std::move(record));
-                } catch (const DecodeError&) {
-                    damaged = true;
-                }
-            }
-        }
-    } catch (const std::exception&) {
-        damaged = true;
-    }
-    if (!damaged) return;
-    const std::string kept = " and kept the " + std::to_string(connections_.size()) + " connections that could be read";
-    try {
-        const std::filesystem::path aside = moveCorruptFileAside(file());
-        log("tolvand: " + file().string() + " could not be read whole; moved it to " + aside.string() + kept);
-        if (!connections_.empty()) file_.save(connections_);
-    } catch (const std::system_error& e) {
-        log("tolvand: " + file().string() + " could not be read whole and not be set aside (" + e.what() + ")" +
-            kept);
-    }
+    connections_ = file_.loadReadable(log, "connections");
 }
 
 bool ConnectionStore::sameEndpoint(const DBConnection& a, const DBConnection& b) {

@@ -30,11 +30,11 @@ class SecretStore;
 class ConnectionStore {
 public:
     static constexpr const char* kFileName = "connections.json";
-    static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     // Creates the folder (and its parents) and loads the file. Throws the
     // file system's error when the folder cannot be made or the file cannot
-    // be read; a file that is not a list of connections is moved aside.
+    // be read or moved; a file that is not a list of connections (or a
+    // folder in its place) is moved aside with one line on `log`.
     ConnectionStore(const std::filesystem::path& folder, std::shared_ptr<SecretStore> secrets,
                     LogSink log = standardErrorSink());
     ConnectionStore(const ConnectionStore&) = delete;

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <system_error>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -46,32 +46,25 @@ void writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void HistoryStore::logLine(const std::string& line) const {
-    if (log_) log_(asOneLine(line));
-}
-
 HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSink log)
     : file_(folder / "history.jsonl"), cap_(cap), log_(std::move(log)) {
     ensureDirectory(folder);
-    Loaded loaded = load();
+    // A damaged history must not keep the box from starting, and the lines
+    // it could not read stay in the file set aside.
+    const StateFile state(file_, "a query history", kMaxFileBytes, log_);
+    StateFile::Loaded<Loaded> loaded = state.load<Loaded>(
+        [](const std::string& bytes, bool& whole) {
+            Loaded out = decode(bytes);
+            whole = !out.damaged;
+            return out;
+        },
+        [this](const Loaded& kept) { return keptReadable("entries", std::min(kept.entries.size(), cap_)); });
     std::scoped_lock lock(mutex_);
-    entries_ = std::move(loaded.entries);
+    entries_ = std::move(loaded.value.entries);
     while (entries_.size() > cap_) entries_.pop_front();
-    lines_ = loaded.lines;
-    endsMidLine_ = loaded.endsMidLine;
-    if (loaded.damaged) {
-        // A damaged history must not keep the box from starting, and the
-        // lines it could not read stay in the file set aside.
-        try {
-            const std::filesystem::path aside = moveCorruptFileAside(file_);
-            logLine("tolvand: " + file_.string() + " could not be read whole; moved it to " + aside.string() +
-                    " and kept the " + std::to_string(entries_.size()) + " entries that could be read");
-            rewriteLocked();
-        } catch (const std::system_error& e) {
-            logLine("tolvand: " + file_.string() + " could not be read whole and not be set aside (" + e.what() +
-                    "); kept the " + std::to_string(entries_.size()) + " entries that could be read");
-        }
-    } else if (lines_ > cap_) {
+    lines_ = loaded.value.lines;
+    endsMidLine_ = loaded.value.endsMidLine;
+    if (loaded.movedTo || lines_ > cap_) {
         rewriteLocked();
     } else {
         // Older files may have been made with looser modes; statements hold data.
@@ -81,20 +74,10 @@ HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSin
     }
 }
 
-HistoryStore::Loaded HistoryStore::load() const {
+HistoryStore::Loaded HistoryStore::decode(std::string_view bytes) {
     Loaded loaded;
-    std::optional<std::string> bytes;
-    try {
-        bytes = readFileIfExists(file_, kMaxFileBytes);
-    } catch (const std::system_error&) {
-        // Too large, not a regular file, or unreadable: nothing of it can be
-        // used, and writing over it would lose it.
-        loaded.damaged = true;
-        return loaded;
-    }
-    if (!bytes) return loaded;
-    loaded.endsMidLine = !bytes->empty() && bytes->back() != '\n';
-    std::string_view rest = *bytes;
+    loaded.endsMidLine = !bytes.empty() && bytes.back() != '\n';
+    std::string_view rest = bytes;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
@@ -103,7 +86,7 @@ HistoryStore::Loaded HistoryStore::load() const {
         ++loaded.lines;
         try {
             addLoaded(loaded.entries, decodeJson<HistoryEntry>(line));
-        } catch (const DecodeError&) {
+        } catch (const std::exception&) {
             loaded.damaged = true;
         }
     }

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TolvanCore/json/Uuid.h"
@@ -37,11 +38,13 @@ public:
     using ConnectionFilter = std::function<bool(const std::string& connection)>;
 
     // Creates the folder (and its parents) and loads "history.jsonl". A file
-    // with a line that does not decode, or that cannot be read as a history,
-    // is moved aside to "history.jsonl.corrupt" (or "-2", "-3", ...) with a
-    // log line naming it, and the store starts with the entries it could
-    // read. Throws std::system_error when the folder cannot be made or the
-    // start-up rewrite of an over-long file fails.
+    // with a line that does not decode, a file over kMaxFileBytes or a
+    // folder in its place is moved aside to "history.jsonl.corrupt" (or
+    // "-2", "-3", ...) with a log line naming it, and the store starts with
+    // the entries it could read, written to a fresh file. An empty file is an
+    // empty history. Throws std::system_error when the folder cannot be made,
+    // the file cannot be read or moved aside (it then stays), or the start-up
+    // rewrite fails.
     explicit HistoryStore(std::filesystem::path folder, std::size_t cap = kDefaultCap,
                           LogSink log = standardErrorSink());
     HistoryStore(const HistoryStore&) = delete;
@@ -76,10 +79,9 @@ private:
         bool endsMidLine = false;  // the last line has no line feed
     };
 
-    Loaded load() const;
+    static Loaded decode(std::string_view bytes);
     void appendLineLocked(const HistoryEntry& entry);
     void rewriteLocked();
-    void logLine(const std::string& line) const;
 
     const std::filesystem::path file_;
     const std::size_t cap_;

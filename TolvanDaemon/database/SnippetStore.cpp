@@ -8,10 +8,14 @@
 #include "TolvanCore/text/Placeholder.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/UnicodeText.h"
+#include "TolvanDaemon/box/CorruptFile.h"
 #include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {
+
+// Far above any list of snippets a person keeps.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 bool isSnippetSlug(std::string_view id) {
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
@@ -67,10 +71,28 @@ std::string quotedName(std::string_view value, const std::string& name, SQLDiale
 
 }  // namespace
 
-SnippetStore::SnippetStore(std::filesystem::path folder) : file_(folder / "snippets.json") {
+SnippetStore::SnippetStore(std::filesystem::path folder, LogSink log) : file_(folder / "snippets.json") {
     ensureDirectory(folder);
-    if (const std::optional<std::string> text = readFileIfExists(file_))
-        snippets_ = decodeJson<std::vector<Snippet>>(*text);
+    // Snippets are the user's own work: a damaged file must neither stop the
+    // box nor be written over, and the snippets that still read stay.
+    const StateFile state(file_, "a list of snippets", kMaxFileBytes, std::move(log));
+    auto loaded = state.load<std::vector<Snippet>>(
+        [](const std::string& bytes, bool& whole) {
+            std::vector<Snippet> out;
+            whole = forEachReadableElement(
+                bytes, [&](const Json& element) { out.push_back(decodeJsonValue<Snippet>(element)); });
+            return out;
+        },
+        [](const std::vector<Snippet>& kept) { return keptReadable("snippets", kept.size()); });
+    std::scoped_lock lock(mutex_);
+    snippets_ = std::move(loaded.value);
+    if (loaded.movedTo && !snippets_.empty()) {
+        try {
+            writeLocked();
+        } catch (const std::exception&) {
+            // The snippets stay in memory; the next save writes them.
+        }
+    }
 }
 
 std::vector<Snippet> SnippetStore::list() const {

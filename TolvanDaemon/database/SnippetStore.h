@@ -18,6 +18,7 @@
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanCore/db/Snippet.h"
 #include "TolvanCore/sql/SQLDialect.h"
+#include "TolvanDaemon/box/LogSink.h"
 
 namespace tolvan {
 
@@ -25,10 +26,13 @@ class SnippetStore {
 public:
     using Values = std::map<std::string, std::string>;
 
-    // Creates the folder (and its parents) and reads "snippets.json". Throws
-    // std::system_error when the folder cannot be made or the file cannot be
-    // read, and DecodeError when the file does not decode.
-    explicit SnippetStore(std::filesystem::path folder);
+    // Creates the folder (and its parents) and reads "snippets.json". A file
+    // that is not a list of snippets (garbage, cut short, empty, a folder in
+    // its place, or holding snippets that do not decode) is moved aside with
+    // one line on `log` naming it; the snippets that did decode are kept and
+    // written to a fresh file. Throws std::system_error when the folder
+    // cannot be made or the file cannot be read or moved aside.
+    explicit SnippetStore(std::filesystem::path folder, LogSink log = standardErrorSink());
     SnippetStore(const SnippetStore&) = delete;
     SnippetStore& operator=(const SnippetStore&) = delete;
 

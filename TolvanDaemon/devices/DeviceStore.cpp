@@ -1,15 +1,10 @@
 #include "TolvanDaemon/devices/DeviceStore.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <fstream>
-#include <system_error>
 
 #include <openssl/crypto.h>
 #include <unicode/uchar.h>
@@ -22,6 +17,7 @@
 #include "TolvanCore/devices/PairingCode.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/UnicodeText.h"
+#include "TolvanDaemon/box/CorruptFile.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceConnection.h"
 
@@ -57,32 +53,6 @@ bool moreThanSeenInterval(Timestamp earlier, Timestamp later) {
     return later.millisSinceEpoch - earlier.millisSinceEpoch > DeviceStore::kSeenIntervalMillis;
 }
 
-// Renames `from` to `to` only when nothing is at `to`; false when something is.
-bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST) return false;
-    if (errno != EINVAL && errno != ENOSYS)
-        throw std::system_error(errno, std::generic_category(), "cannot move aside " + from.string());
-    // File systems without RENAME_NOREPLACE: link() refuses an existing name too.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        if (errno == EEXIST) return false;
-        throw std::system_error(errno, std::generic_category(), "cannot move aside " + from.string());
-    }
-    ::unlink(from.c_str());
-    return true;
-}
-
-// Keeps an undecodable file for the owner to inspect, under the first free
-// name "devices.json.corrupt", "devices.json.corrupt-2", ...
-std::filesystem::path moveAside(const std::filesystem::path& file) {
-    for (int n = 1;; ++n) {
-        std::filesystem::path target = file;
-        target += n == 1 ? ".corrupt" : ".corrupt-" + std::to_string(n);
-        if (renameWithoutReplacing(file, target)) return target;
-        if (n == INT_MAX) throw std::system_error(EEXIST, std::generic_category(), "cannot move aside " + file.string());
-    }
-}
-
 bool isControlOrFormat(UChar32 c) {
     const auto type = u_charType(c);
     return type == U_CONTROL_CHAR || type == U_FORMAT_CHAR;
@@ -116,32 +86,16 @@ std::string prettyHostName() {
 
 }  // namespace
 
-std::shared_ptr<DeviceStore> DeviceStore::open(const std::filesystem::path& folder, std::string boxName) {
+std::shared_ptr<DeviceStore> DeviceStore::open(const std::filesystem::path& folder, std::string boxName, LogSink log) {
     ensureDirectory(folder);
-    const std::filesystem::path file = folder / "devices.json";
-    FileContent content;
-    bool damaged = false;
-    try {
-        if (const std::optional<std::string> text = readFileIfExists(file, kMaxFileBytes))
-            content = decodeJson<FileContent>(*text);
-    } catch (const DecodeError&) {
-        damaged = true;
-    } catch (const std::system_error& e) {
-        // Far larger than any real list: damage too. Other read failures
-        // (permissions, I/O) are not the file's content and still stop us.
-        if (e.code().value() != EFBIG) throw;
-        damaged = true;
-    }
-    if (damaged) {
-        // A damaged list must not keep the box from starting; keeping the
-        // file beside it loses nothing, and every device simply pairs again.
-        const std::filesystem::path aside = moveAside(file);
-        std::fprintf(stderr,
-                     "tolvand: devices.json could not be decoded; moved it to %s and started with no paired devices\n",
-                     aside.c_str());
-        content = {};
-    }
-    return std::shared_ptr<DeviceStore>(new DeviceStore(file, std::move(boxName), std::move(content)));
+    // A damaged list must not keep the box from starting; keeping the file
+    // beside it loses nothing, and every device simply pairs again.
+    const StateFile file(folder / "devices.json", "the paired and removed devices", kMaxFileBytes, std::move(log));
+    FileContent content =
+        file.load<FileContent>([](const std::string& text, bool&) { return decodeJson<FileContent>(text); },
+                               [](const FileContent&) { return "started with no paired devices"; })
+            .value;
+    return std::shared_ptr<DeviceStore>(new DeviceStore(file.path(), std::move(boxName), std::move(content)));
 }
 
 DeviceStore::DeviceStore(std::filesystem::path file, std::string boxName, FileContent content)

@@ -25,6 +25,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/devices/DeviceKind.h"
 #include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanDaemon/box/LogSink.h"
 
 namespace tolvan {
 
@@ -81,10 +82,12 @@ public:
     static constexpr std::size_t kMaxNameLength = 60;
 
     // Creates the folder (with parents) and loads "devices.json" from it. A
-    // file that cannot be decoded is moved aside under a new name beside it
-    // (one line on stderr names it) and the store starts empty; the box must
-    // still start. Other read failures and a folder that cannot be made throw.
-    static std::shared_ptr<DeviceStore> open(const std::filesystem::path& folder, std::string boxName);
+    // corrupt file (one that does not decode, is empty, too large, or a
+    // folder in its place) is moved aside under a new name beside it, one
+    // line on `log` names it, and the store starts empty; the box must still
+    // start. Other read failures and a folder that cannot be made throw.
+    static std::shared_ptr<DeviceStore> open(const std::filesystem::path& folder, std::string boxName,
+                                             LogSink log = standardErrorSink());
 
     // The computer's pretty host name, else its host name without ".local".
     static std::string defaultBoxName();

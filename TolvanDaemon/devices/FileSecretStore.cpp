@@ -1,44 +1,64 @@
 #include "TolvanDaemon/devices/FileSecretStore.h"
 
 #include <system_error>
+#include <utility>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/box/CorruptFile.h"
 
 namespace tolvan {
 namespace {
 
 constexpr std::size_t kMaxSecretsFileBytes = 16u << 20;
 
-// The decoder's own messages quote the text around a fault, which here would
-// be somebody's password: report only what kind of fault it was.
-[[noreturn]] void failUnreadable(const std::filesystem::path& file) {
-    throw SecretStoreError("secrets file " + file.string() + " is not a JSON object of texts");
-}
-
 }  // namespace
 
+FileSecretStore::FileSecretStore(std::filesystem::path file, LogSink log)
+    : file_(std::move(file)), log_(log ? std::move(log) : standardErrorSink()) {}
+
 std::map<std::string, std::string> FileSecretStore::loadLocked() const {
-    std::optional<std::string> text;
+    using Secrets = std::map<std::string, std::string>;
+    // Judged on every load, since nothing is cached: a file damaged behind
+    // the box's back is set aside at its next read, and a connection without
+    // a password must not fail because of somebody else's.
+    const StateFile file(file_, "a JSON object of texts", kMaxFileBytes, log_);
+    StateFile::Loaded<Secrets> loaded;
     try {
-        text = readFileIfExists(file_, kMaxSecretsFileBytes);
+        loaded = file.load<Secrets>(
+            [](const std::string& text, bool& whole) {
+                const Json j = Json::parse(text);
+                if (!j.is_object()) throw DecodeError("not an object");
+                Secrets secrets;
+                for (auto it = j.begin(); it != j.end(); ++it) {
+                    if (it.value().is_string())
+                        secrets.emplace(it.key(), it.value().get<std::string>());
+                    else
+                        whole = false;
+                }
+                return secrets;
+            },
+            [](const Secrets& kept) { return keptReadable("secrets", kept.size()); });
     } catch (const std::system_error& e) {
         throw SecretStoreError(std::string("cannot read the secrets file: ") + e.what());
     }
-    if (!text) return {};
-    Json j;
+    // The texts that could be read live only on disk: without a fresh file
+    // the next read would lose them.
+    if (loaded.movedTo && !loaded.value.empty()) replaceLocked(loaded.value);
+    return loaded.value;
+}
+
+void FileSecretStore::replaceLocked(const std::map<std::string, std::string>& secrets) const {
+    Json j = Json::object();
+    for (const auto& [k, v] : secrets) j[k] = v;
     try {
-        j = Json::parse(*text);
-    } catch (const Json::exception&) {
-        failUnreadable(file_);
+        if (file_.has_parent_path()) ensureDirectory(file_.parent_path());
+        // Through a temporary file created 0600 and renamed over the old one:
+        // the file is never partial and never readable by others.
+        writeFileAtomically(file_, dumpJson(j), 0600);
+    } catch (const std::system_error& e) {
+        throw SecretStoreError(std::string("cannot write the secrets file: ") + e.what());
     }
-    if (!j.is_object()) failUnreadable(file_);
-    std::map<std::string, std::string> secrets;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (!it.value().is_string()) failUnreadable(file_);
-        secrets.emplace(it.key(), it.value().get<std::string>());
-    }
-    return secrets;
 }
 
 std::optional<std::string> FileSecretStore::read(const std::string& key) {
@@ -56,16 +76,7 @@ void FileSecretStore::write(const std::string& key, const std::optional<std::str
         secrets.insert_or_assign(key, *value);
     else
         secrets.erase(key);
-    Json j = Json::object();
-    for (const auto& [k, v] : secrets) j[k] = v;
-    try {
-        if (file_.has_parent_path()) ensureDirectory(file_.parent_path());
-        // Through a temporary file created 0600 and renamed over the old one:
-        // the file is never partial and never readable by others.
-        writeFileAtomically(file_, dumpJson(j), 0600);
-    } catch (const std::system_error& e) {
-        throw SecretStoreError(std::string("cannot write the secrets file: ") + e.what());
-    }
+    replaceLocked(secrets);
 }
 
 }  // namespace tolvan

@@ -7,8 +7,8 @@
 
 namespace tolvan {
 
-RepoStore::RepoStore(const std::filesystem::path& dataDir)
-    : file_(dataDir, "repos.json"), repos_(file_.load()) {}
+RepoStore::RepoStore(const std::filesystem::path& dataDir, const LogSink& log)
+    : file_(dataDir, "repos.json"), repos_(file_.loadReadable(log, "repositories")) {}
 
 std::vector<GitRepo> RepoStore::all() const {
     std::vector<GitRepo> out;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanDaemon/box/LogSink.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
 
 namespace tolvan {
@@ -20,9 +21,12 @@ namespace tolvan {
 class RepoStore {
 public:
     // Creates the data folder when missing and loads "repos.json" (none:
-    // empty). Throws the folder's, the read's or the decoding's error; the
-    // file is left untouched then.
-    explicit RepoStore(const std::filesystem::path& dataDir);
+    // empty). A file that is not a list of repositories (or a folder in its
+    // place) is moved aside with one line on `log` naming it, and the
+    // repositories that did decode are kept. Throws the folder's error, or
+    // the read's when the file cannot be read or moved; the file is left
+    // untouched then.
+    explicit RepoStore(const std::filesystem::path& dataDir, const LogSink& log = standardErrorSink());
     RepoStore(const RepoStore&) = delete;
     RepoStore& operator=(const RepoStore&) = delete;
 

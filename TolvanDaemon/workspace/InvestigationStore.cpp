@@ -9,6 +9,7 @@
 #include "TolvanCore/io/FileSystem.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/Slug.h"
+#include "TolvanDaemon/box/CorruptFile.h"
 #include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
@@ -41,12 +42,14 @@ std::string notFoundMessage(const Uuid& id) { return "no investigation " + id.te
 
 }  // namespace
 
-InvestigationStore::InvestigationStore(std::filesystem::path dataDir, const Clock& clock, FileSystem& files)
+InvestigationStore::InvestigationStore(std::filesystem::path dataDir, const Clock& clock, FileSystem& files,
+                                       LogSink log)
     : dir_(dataDir / "investigations"),
       recentDir_(dataDir / "recent"),
       legacyRecent_(dataDir / "recent.json"),
       clock_(clock),
-      files_(files) {
+      files_(files),
+      log_(log ? std::move(log) : standardErrorSink()) {
     guarded("cannot create the investigations folder", [&] { files_.createDirectories(dir_); });
     guarded("cannot create the recent folder", [&] { files_.createDirectories(recentDir_); });
 }
@@ -119,11 +122,7 @@ void InvestigationStore::deleteInvestigation(const Uuid& id) {
 std::vector<RecentItem> InvestigationStore::recent(const std::string& project) {
     const std::filesystem::path file = recentFileOf(project);
     std::scoped_lock lock(mutex_);
-    return guarded("cannot read the recent list of " + project, [&] {
-        const auto bytes = files_.read(file, kMaxRecentBytes);
-        if (!bytes) return std::vector<RecentItem>{};
-        return decodeJson<std::vector<RecentItem>>(*bytes);
-    });
+    return readRecentLocked(file, project);
 }
 
 std::vector<RecentItem> InvestigationStore::setRecent(std::vector<RecentItem> items, const std::string& project) {
@@ -131,8 +130,35 @@ std::vector<RecentItem> InvestigationStore::setRecent(std::vector<RecentItem> it
     std::vector<RecentItem> kept = RecentItem::trimmed(std::move(items), kRecentLimit);
     const std::string bytes = encodeJson(kept, true);
     std::scoped_lock lock(mutex_);
+    // The list is judged before it is replaced, so a damaged one is set
+    // aside rather than written over unseen.
+    readRecentLocked(file, project);
     guarded("cannot write the recent list of " + project, [&] { files_.writeAtomically(file, bytes); });
     return kept;
+}
+
+std::vector<RecentItem> InvestigationStore::readRecentLocked(const std::filesystem::path& file,
+                                                             const std::string& project) {
+    return guarded("cannot read the recent list of " + project, [&] {
+        using Items = std::vector<RecentItem>;
+        const StateFile state(file, "a list of recent items", kMaxRecentBytes, log_, files_);
+        auto loaded = state.load<Items>(
+            [](const std::string& bytes, bool& whole) {
+                Items out;
+                whole = forEachReadableElement(
+                    bytes, [&](const Json& element) { out.push_back(decodeJsonValue<RecentItem>(element)); });
+                return out;
+            },
+            [](const Items& items) { return keptReadable("recent items", items.size()); });
+        if (loaded.movedTo && !loaded.value.empty()) {
+            try {
+                files_.writeAtomically(file, encodeJson(loaded.value, true));
+            } catch (const std::exception&) {
+                // The items are answered now; the project's next list replaces the file.
+            }
+        }
+        return std::move(loaded.value);
+    });
 }
 
 void InvestigationStore::migrateLegacyRecent(const std::string& project, const std::set<std::string>& knownProjects) {
@@ -197,13 +223,19 @@ Investigation InvestigationStore::readLocked(const std::filesystem::path& file) 
         }
     }
     forgetLocked(file);
-    Investigation investigation = guarded("cannot read investigation " + name, [&] {
-        const auto bytes = files_.read(file, kMaxInvestigationBytes);
-        if (!bytes) throw DaemonError::notFound("no investigation " + name);
-        return decodeJson<Investigation>(*bytes);
+    // A workspace is read whole or not at all: one that does not decode is
+    // set aside under a new name, where it no longer counts as saved.
+    std::optional<Investigation> investigation = guarded("cannot read investigation " + name, [&] {
+        const StateFile state(file, "a saved workspace", kMaxInvestigationBytes, log_, files_);
+        return state
+            .load<std::optional<Investigation>>(
+                [](const std::string& bytes, bool&) { return decodeJson<Investigation>(bytes); },
+                [](const std::optional<Investigation>&) { return "went on without this saved workspace"; })
+            .value;
     });
-    if (stamp) rememberLocked(file, *stamp, investigation);
-    return investigation;
+    if (!investigation) throw DaemonError::notFound("no investigation " + name);
+    if (stamp) rememberLocked(file, *stamp, *investigation);
+    return std::move(*investigation);
 }
 
 std::optional<InvestigationSummary> InvestigationStore::summaryLocked(const std::filesystem::path& file) {

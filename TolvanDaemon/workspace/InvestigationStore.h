@@ -23,6 +23,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/RecentItem.h"
+#include "TolvanDaemon/box/LogSink.h"
 
 namespace tolvan {
 
@@ -35,15 +36,21 @@ public:
     static constexpr std::int64_t kMaxCachedBytes = 64ll << 20;  // sum of cached files' sizes
     static constexpr std::size_t kRecentLimit = 12;                // unpinned entries kept per project
 
-    // Creates "investigations" and "recent" in `dataDir` when missing.
-    InvestigationStore(std::filesystem::path dataDir, const Clock& clock, FileSystem& files);
+    // Creates "investigations" and "recent" in `dataDir` when missing. A
+    // workspace or recent file that does not read as one (garbage, cut
+    // short, empty, a folder in its place) is moved aside at its first read
+    // with one line on `log` naming it: a workspace then counts as missing,
+    // a recent list keeps the items that could be read.
+    InvestigationStore(std::filesystem::path dataDir, const Clock& clock, FileSystem& files,
+                       LogSink log = standardErrorSink());
     explicit InvestigationStore(std::filesystem::path dataDir);  // system clock, real files
     InvestigationStore(const InvestigationStore&) = delete;
     InvestigationStore& operator=(const InvestigationStore&) = delete;
     ~InvestigationStore();
 
-    // Newest updatedAt first, then title; unreadable files are left out. With
-    // a project, only the workspaces of that project.
+    // Newest updatedAt first, then title; files that cannot be read are left
+    // out (and corrupt ones moved aside). With a project, only the
+    // workspaces of that project.
     std::vector<InvestigationSummary> summaries(const std::optional<std::string>& project = std::nullopt);
 
     // notFound "no investigation <ID>" when there is no file.
@@ -62,6 +69,8 @@ public:
     // The project's stored list; empty when it has none.
     std::vector<RecentItem> recent(const std::string& project);
     // Stores the list trimmed to kRecentLimit unpinned entries and returns it.
+    // The stored list is judged first: a corrupt one is moved aside, never
+    // written over, and one that cannot be read fails the call.
     std::vector<RecentItem> setRecent(std::vector<RecentItem> items, const std::string& project);
 
     // Moves the legacy "recent.json" to the project's recent list (only when it
@@ -85,6 +94,7 @@ private:
 
     std::filesystem::path fileOf(const Uuid& id) const;
     std::filesystem::path recentFileOf(const std::string& project) const;
+    std::vector<RecentItem> readRecentLocked(const std::filesystem::path& file, const std::string& project);
     std::vector<std::filesystem::path> listFilesLocked();
     std::vector<std::pair<std::filesystem::path, Investigation>> loadAllLocked();
     Investigation readLocked(const std::filesystem::path& file);
@@ -100,6 +110,7 @@ private:
     const std::filesystem::path legacyRecent_;
     const Clock& clock_;
     FileSystem& files_;
+    const LogSink log_;
 
     mutable std::mutex mutex_;
     // guarded by mutex_

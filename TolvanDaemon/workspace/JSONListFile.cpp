@@ -10,8 +10,15 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/text/UnicodeCompare.h"
+#include "TolvanDaemon/box/CorruptFile.h"
 
 namespace tolvan {
+namespace {
+
+// Far above any list the box writes: a larger file is not one of its own.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+}  // namespace
 
 template <Listed T>
 JSONListFile<T>::JSONListFile(const std::filesystem::path& directory, const std::string& name)
@@ -29,6 +36,30 @@ typename JSONListFile<T>::Map JSONListFile<T>::load() const {
         out.try_emplace(std::move(id), std::move(record));
     }
     return out;
+}
+
+template <Listed T>
+typename JSONListFile<T>::Map JSONListFile<T>::loadReadable(const LogSink& log, std::string_view records) const {
+    const StateFile state(file_, "a list of " + std::string(records), kMaxFileBytes, log);
+    auto loaded = state.load<Map>(
+        [](const std::string& bytes, bool& whole) {
+            Map out;
+            whole = forEachReadableElement(bytes, [&](const Json& element) {
+                T record = decodeJsonValue<T>(element);
+                std::string id = record.id;
+                out.try_emplace(std::move(id), std::move(record));
+            });
+            return out;
+        },
+        [&](const Map& kept) { return keptReadable(records, kept.size()); });
+    if (loaded.movedTo && !loaded.value.empty()) {
+        try {
+            save(loaded.value);
+        } catch (const std::exception&) {
+            // The records stay with the store; its next change writes them.
+        }
+    }
+    return std::move(loaded.value);
 }
 
 template <Listed T>

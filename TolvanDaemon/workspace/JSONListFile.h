@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
+
+#include "TolvanDaemon/box/LogSink.h"
 
 namespace tolvan {
 
@@ -33,6 +36,15 @@ public:
     // ids: the first record of an id wins, later ones are dropped. Throws
     // std::system_error on a read failure and DecodeError on bad content.
     Map load() const;
+
+    // The records under the box's rule for corrupt files: a file that is not
+    // a list of these records (garbage, cut short, empty, a folder in its
+    // place, or holding records that do not decode) is moved aside with one
+    // line on `log` naming it, and the records that did decode are kept and
+    // written to a fresh file. `records` names them in that line
+    // ("connections"). Throws std::system_error when the file cannot be read
+    // or moved; it then stays as it is.
+    Map loadReadable(const LogSink& log, std::string_view records) const;
 
     // Sorted by name (ties by id, so the file is stable); throws on a write
     // failure, leaving the old file whole.

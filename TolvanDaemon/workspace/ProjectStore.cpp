@@ -130,12 +130,13 @@ void applyRemoteRules(const Project& sent, const Project* existing, Project& out
 }  // namespace
 
 ProjectStore::ProjectStore(const std::filesystem::path& dataDir, InvestigationStore& investigations, SeedHook seed,
-                           OpenHook onOpen, KnownHook known)
+                           OpenHook onOpen, KnownHook known, LogSink log)
     : file_(guarded("cannot create the folder of", [&] { return JSONListFile<Project>(dataDir, kFileName); })),
       investigations_(investigations),
       seed_(std::move(seed)),
       onOpen_(std::move(onOpen)),
-      known_(std::move(known)) {}
+      known_(std::move(known)),
+      log_(log ? std::move(log) : standardErrorSink()) {}
 
 ProjectStore::Map ProjectStore::load() {
     std::unique_lock lock(mutex_);
@@ -171,7 +172,9 @@ ProjectStore::Map ProjectStore::load() {
 }
 
 ProjectStore::Map ProjectStore::firstLoad() {
-    Map projects = guarded("cannot read", [&] { return file_.load(); });
+    // A damaged file is set aside and the projects that still read are
+    // kept; with none left the store seeds one, as for a missing file.
+    Map projects = guarded("cannot read", [&] { return file_.loadReadable(log_, "projects"); });
     // Ids name files of the investigation store; one that is not a slug can
     // only come from a hand edit and is left out rather than trusted.
     std::erase_if(projects, [](const auto& entry) { return !isValidSlug(entry.first); });

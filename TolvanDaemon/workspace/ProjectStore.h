@@ -25,6 +25,7 @@
 
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
+#include "TolvanDaemon/box/LogSink.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
 
 namespace tolvan {
@@ -49,8 +50,12 @@ public:
     using OpenHook = std::function<void(const Project&)>;     // a project was opened
     using KnownHook = std::function<Known()>;                 // optional
 
+    // "projects.json" is read at the first call. A file that is not a list of
+    // projects (or a folder in its place) is moved aside with one line on
+    // `log` naming it; the projects that did decode are kept, and with none
+    // left a project is seeded as for a missing file.
     ProjectStore(const std::filesystem::path& dataDir, InvestigationStore& investigations, SeedHook seed,
-                 OpenHook onOpen, KnownHook known = {});
+                 OpenHook onOpen, KnownHook known = {}, LogSink log = standardErrorSink());
     ProjectStore(const ProjectStore&) = delete;
     ProjectStore& operator=(const ProjectStore&) = delete;
 
@@ -102,6 +107,7 @@ private:
     const SeedHook seed_;
     const OpenHook onOpen_;
     const KnownHook known_;
+    const LogSink log_;
 
     mutable std::mutex mutex_;
     // guarded by mutex_

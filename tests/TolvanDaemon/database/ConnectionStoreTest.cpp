@@ -10,6 +10,7 @@
 
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/MemorySecretStore.h"
+#include "tests/support/CorruptFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -215,6 +216,29 @@ TEST(ConnectionStore, MovesAnUnreadableFileAsideAndKeepsWhatItCouldRead) {
         // The box goes on and keeps later saves.
         store->save(pg("fresh"), std::nullopt);
         EXPECT_EQ(f.open()->list().size(), c.kept.size() + 1);
+    }
+}
+
+TEST(ConnectionStore, EveryKindOfCorruptFileIsSetAsideAndALaterOneTakesTheNextName) {
+    const std::string sound = R"([{"id":"good","name":"good","kind":"sqlite","database":"/tmp/x.db","user":""}])";
+    for (const auto& damage : testing::corruptCases(sound)) {
+        SCOPED_TRACE(damage.name);
+        Fixture f;
+        testing::plantCorrupt(damage, f.file());
+        auto store = f.open();
+        EXPECT_TRUE(store->list().empty());
+        EXPECT_TRUE(testing::holdsPlanted(damage, f.dir / "connections.json.corrupt"));
+        ASSERT_EQ(f.log.size(), 1u);
+        EXPECT_NE(f.log[0].find((f.dir / "connections.json.corrupt").string()), std::string::npos) << f.log[0];
+
+        store->save(pg("fresh"), std::nullopt);
+        EXPECT_EQ(f.open()->list().size(), 1u);
+
+        writeAll(f.file(), "[{");
+        EXPECT_TRUE(f.open()->list().empty());
+        EXPECT_TRUE(testing::holdsPlanted(damage, f.dir / "connections.json.corrupt"));
+        EXPECT_EQ(readAll(f.dir / "connections.json.corrupt-2"), "[{");
+        EXPECT_EQ(f.log.size(), 2u);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "tests/support/CorruptFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -235,6 +236,37 @@ TEST_F(HistoryStoreTest, UnreadableFileIsMovedAsideToo) {
     store->record(run("c", "select 1"));
     EXPECT_EQ(fileLines(file()).size(), 1u);
     EXPECT_EQ(logged_.size(), 1u);
+}
+
+TEST_F(HistoryStoreTest, EveryKindOfCorruptFileIsSetAsideButAnEmptyOneIsAnEmptyHistory) {
+    for (const auto& damage : testing::corruptCases(encodeJson(run("c", "select 1")) + "\n")) {
+        SCOPED_TRACE(damage.name);
+        const fs::path data = dir_.path() / damage.name;
+        fs::create_directories(data);
+        const fs::path history = data / "history.jsonl";
+        testing::plantCorrupt(damage, history);
+        testing::LogLines log;
+        auto store = std::make_unique<HistoryStore>(data, 5000, log.sink());
+        EXPECT_TRUE(store->list(std::nullopt, std::nullopt, 10).empty());
+
+        // The box writes an empty file itself when the history is cleared.
+        const bool corrupt = damage.bytes != std::string();
+        EXPECT_EQ(fs::exists(data / "history.jsonl.corrupt"), corrupt);
+        EXPECT_EQ(log.lines().size(), corrupt ? 1u : 0u);
+        if (corrupt) {
+            EXPECT_TRUE(testing::holdsPlanted(damage, data / "history.jsonl.corrupt"));
+            EXPECT_EQ(log.naming(data / "history.jsonl.corrupt"), 1u);
+        }
+
+        store->record(run("c", "select 2"));
+        store.reset();
+        std::ofstream(history, std::ios::app) << "{\"cut\":";
+        store = std::make_unique<HistoryStore>(data, 5000, log.sink());
+        EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), std::vector<std::string>{"select 2"});
+        const fs::path second = data / (corrupt ? "history.jsonl.corrupt-2" : "history.jsonl.corrupt");
+        EXPECT_NE(readAll(second).find("select 2"), std::string::npos);
+        if (corrupt) EXPECT_TRUE(testing::holdsPlanted(damage, data / "history.jsonl.corrupt"));
+    }
 }
 
 TEST_F(HistoryStoreTest, ListFiltersAndLimits) {

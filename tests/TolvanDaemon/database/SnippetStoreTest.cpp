@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
-#include "TolvanCore/json/DecodeError.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "tests/support/CorruptFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -126,10 +126,34 @@ TEST(SnippetStoreTest, KeepsFileOrderListsByNameAndSurvivesRestart) {
     EXPECT_EQ(idsOf(SnippetStore(folder).list()), (std::vector<std::string>{"d", "c", "b"}));
 }
 
-TEST(SnippetStoreTest, UndecodableFileStopsTheStore) {
-    testing::TempDir dir;
-    writeFileAtomically(dir / "snippets.json", R"([{"id":"x","name":"X"}])");
-    EXPECT_THROW(SnippetStore store(dir.path()), DecodeError);
+TEST(SnippetStoreTest, ACorruptFileIsSetAsideAndTheSnippetsThatReadAreKept) {
+    const std::string good = R"({"id":"good","name":"Good","sql":"select 1"})";
+    auto cases = testing::corruptCases("[" + good + "]");
+    cases.push_back({"a snippet without sql", "[" + good + R"(,{"id":"x","name":"X"}])"});
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        testing::TempDir dir;
+        const fs::path file = dir / "snippets.json";
+        testing::plantCorrupt(damage, file);
+        testing::LogLines log;
+        SnippetStore store(dir.path(), log.sink());
+
+        const bool partial = damage.name == std::string("a snippet without sql");
+        EXPECT_EQ(idsOf(store.list()), partial ? std::vector<std::string>{"good"} : std::vector<std::string>{});
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir / "snippets.json.corrupt"));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.naming(dir / "snippets.json.corrupt"), 1u);
+        EXPECT_EQ(fs::exists(file), partial);  // what still read is kept on disk at once
+
+        store.save(snippet("fresh", "Fresh"));
+        EXPECT_EQ(SnippetStore(dir.path(), log.sink()).list().size(), partial ? 2u : 1u);
+
+        writeFileAtomically(file, "[");
+        EXPECT_TRUE(SnippetStore(dir.path(), log.sink()).list().empty());
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir / "snippets.json.corrupt"));
+        EXPECT_EQ(readFileIfExists(dir / "snippets.json.corrupt-2"), "[");
+        EXPECT_EQ(log.lines().size(), 2u);
+    }
 }
 
 TEST(SnippetStoreTest, FailedWriteIsThrownAfterMemoryChanged) {

@@ -13,6 +13,7 @@
 #include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceConnection.h"
+#include "tests/support/CorruptFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -182,10 +183,28 @@ TEST(DeviceStoreOpen, MovesAnImplausiblyLargeFileAside) {
     EXPECT_EQ(fs::file_size(dir / "devices.json.corrupt"), 9u << 20);
 }
 
-TEST(DeviceStoreOpen, AFileThatCannotBeReadStillFails) {
-    TempDir dir;
-    fs::create_directory(dir / "devices.json");
-    EXPECT_THROW(DeviceStore::open(dir.path(), "studio"), std::system_error);
+TEST(DeviceStoreOpen, EveryKindOfCorruptFileIsSetAsideAndALaterOneTakesTheNextName) {
+    for (const auto& damage : testing::corruptCases(R"({"devices":[],"removed":[]})")) {
+        SCOPED_TRACE(damage.name);
+        TempDir dir;
+        const fs::path file = dir / "devices.json";
+        testing::plantCorrupt(damage, file);
+        testing::LogLines log;
+        auto store = DeviceStore::open(dir.path(), "studio", log.sink());
+
+        EXPECT_TRUE(store->devices().empty());
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir / "devices.json.corrupt"));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.naming(dir / "devices.json.corrupt"), 1u);
+        store->save();
+        EXPECT_EQ(readContent(dir.path()), DeviceStore::FileContent{});
+
+        std::ofstream(file) << "{\"devices\":";
+        store = DeviceStore::open(dir.path(), "studio", log.sink());
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir / "devices.json.corrupt"));
+        EXPECT_EQ(readFileIfExists(dir / "devices.json.corrupt-2"), "{\"devices\":");
+        EXPECT_EQ(log.lines().size(), 2u);
+    }
 }
 
 TEST_F(DeviceStoreTest, KeyCheckAcceptsOnlyTheRightKeyOfAPairedDevice) {

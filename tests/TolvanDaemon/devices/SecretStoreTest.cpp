@@ -11,6 +11,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/devices/FileSecretStore.h"
 #include "TolvanDaemon/devices/MemorySecretStore.h"
+#include "tests/support/CorruptFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -80,29 +81,50 @@ TEST(FileSecretStore, WritesOneCompactPrivateObjectAndCreatesItOnTheFirstWrite) 
     EXPECT_EQ(again.read("a"), "1");
 }
 
-TEST(FileSecretStore, ABrokenFileFailsEveryCallWithoutShowingItsContents) {
-    const char* broken[] = {
-        R"({"a":"hunter2-secret","b":5})",
-        R"({"a":"hunter2-secret)",
-        R"(["hunter2-secret"])",
-    };
-    for (const char* text : broken) {
-        SCOPED_TRACE(text);
+TEST(FileSecretStore, ACorruptFileIsSetAsideAndTheStoreGoesOn) {
+    auto cases = testing::corruptCases(R"({"connection.a":"hunter2-secret"})");
+    cases.push_back({"a list", R"(["hunter2-secret"])"});
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.name);
         TempDir dir;
         const auto file = dir / "secrets.json";
-        std::ofstream(file) << text;
-        FileSecretStore store(file);
-        for (const std::function<void()>& call : std::initializer_list<std::function<void()>>{
-                 [&] { store.read("a"); }, [&] { store.write("a", "new"); }, [&] { store.remove("a"); }}) {
-            try {
-                call();
-                ADD_FAILURE() << "expected a failure";
-            } catch (const SecretStoreError& e) {
-                EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos) << e.what();
-            }
-        }
-        EXPECT_EQ(*readFileIfExists(file), text);  // left unchanged
+        testing::LogLines log;
+        testing::plantCorrupt(damage, file);
+        FileSecretStore store(file, log.sink());
+
+        EXPECT_EQ(store.read("connection.a"), std::nullopt);
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir / "secrets.json.corrupt"));
+        EXPECT_FALSE(std::filesystem::exists(file));  // a read creates nothing
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.naming(dir / "secrets.json.corrupt"), 1u);
+        EXPECT_EQ(log.lines()[0].find("hunter2"), std::string::npos) << log.lines()[0];
+
+        store.write("connection.b", "new");
+        EXPECT_EQ(readFileIfExists(file), R"({"connection.b":"new"})");
+
+        // A later damage takes the next name; the first stays as it was moved.
+        std::ofstream(file) << "{";
+        EXPECT_EQ(store.read("connection.b"), std::nullopt);
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir / "secrets.json.corrupt"));
+        EXPECT_EQ(readFileIfExists(dir / "secrets.json.corrupt-2"), "{");
+        EXPECT_EQ(log.lines().size(), 2u);
     }
+}
+
+TEST(FileSecretStore, TextsThatStillReadAreKeptInAFreshFile) {
+    TempDir dir;
+    const auto file = dir / "secrets.json";
+    const std::string text = R"({"connection.a":"hunter2-secret","connection.b":5})";
+    std::ofstream(file) << text;
+    testing::LogLines log;
+    FileSecretStore store(file, log.sink());
+
+    EXPECT_EQ(store.read("connection.b"), std::nullopt);
+    EXPECT_EQ(readFileIfExists(dir / "secrets.json.corrupt"), text);
+    EXPECT_EQ(readFileIfExists(file), R"({"connection.a":"hunter2-secret"})");
+    EXPECT_EQ(store.read("connection.a"), "hunter2-secret");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].find("hunter2"), std::string::npos) << log.lines()[0];
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "TolvanDaemon/box/DaemonError.h"
+#include "tests/support/CorruptFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -96,40 +97,34 @@ TEST(RepoStore, AHandEditedDuplicateKeepsTheFirstRecord) {
     EXPECT_EQ(written.find("Second"), std::string::npos);
 }
 
-TEST(RepoStore, AnUnreadableFileStopsTheStoreAndStaysAsItWas) {
-    const struct Case {
-        const char* name;
-        std::string content;
-    } cases[] = {
-        {"an object", R"({"id":"x","name":"X","path":"/x"})"},
-        {"a record without id", R"([{"name":"X","path":"/x"}])"},
-        {"a record without path", R"([{"id":"x","name":"X"}])"},
-        {"not JSON", "[{"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+TEST(RepoStore, ACorruptFileIsSetAsideAndTheRepositoriesThatReadAreKept) {
+    const std::string good = R"({"id":"web","name":"Web","path":"/web"})";
+    auto cases = testing::corruptCases("[" + good + "]");
+    cases.push_back({"an object", good});
+    cases.push_back({"a record without id", "[" + good + R"(,{"name":"X","path":"/x"}])"});
+    cases.push_back({"a record without path", "[" + good + R"(,{"id":"x","name":"X"}])"});
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.name);
         testing::TempDir dir;
-        std::ofstream(dir / "repos.json") << c.content;
-        EXPECT_ANY_THROW(RepoStore store(dir.path()));
-        EXPECT_EQ(readFile(dir / "repos.json"), c.content);
-    }
-    testing::TempDir dir;
-    std::filesystem::create_directory(dir / "repos.json");
-    EXPECT_ANY_THROW(RepoStore store(dir.path()));
-}
+        testing::plantCorrupt(damage, dir / "repos.json");
+        testing::LogLines log;
+        RepoStore store(dir.path(), log.sink());
 
-TEST(RepoStore, AFailedWriteKeepsTheChangeForTheNextWrite) {
-    testing::TempDir dir;
-    RepoStore store(dir.path());
-    store.save(repo("a", "A"));
-    // A folder where the file goes: the rename over it fails.
-    std::filesystem::remove(dir / "repos.json");
-    std::filesystem::create_directory(dir / "repos.json");
-    EXPECT_ANY_THROW(store.save(repo("b", "B")));
-    EXPECT_EQ(names(store.all()), (std::vector<std::string>{"A", "B"}));
-    std::filesystem::remove(dir / "repos.json");
-    store.save(repo("c", "C"));
-    EXPECT_EQ(names(RepoStore(dir.path()).all()), (std::vector<std::string>{"A", "B", "C"}));
+        const bool partial = std::string(damage.name).starts_with("a record");
+        EXPECT_EQ(names(store.all()), partial ? std::vector<std::string>{"Web"} : std::vector<std::string>{});
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir / "repos.json.corrupt"));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.naming(dir / "repos.json.corrupt"), 1u);
+
+        store.save(repo("api", "Api"));
+        EXPECT_EQ(RepoStore(dir.path(), log.sink()).all().size(), partial ? 2u : 1u);
+
+        std::ofstream(dir / "repos.json") << "[{";
+        EXPECT_TRUE(RepoStore(dir.path(), log.sink()).all().empty());
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir / "repos.json.corrupt"));
+        EXPECT_EQ(readFile(dir / "repos.json.corrupt-2"), "[{");
+        EXPECT_EQ(log.lines().size(), 2u);
+    }
 }
 
 }  // namespace

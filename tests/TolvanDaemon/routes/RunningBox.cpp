@@ -11,14 +11,16 @@
 
 namespace tolvan::testing {
 
-RunningBox::RunningBox(Registration registration, const std::function<void(const std::filesystem::path&)>& prepare)
+RunningBox::RunningBox(Registration registration, const std::function<void(const std::filesystem::path&)>& prepare,
+                       const SecretsFactory& secrets)
     : key(DeviceKey::make("00000000000000a1")) {
     DeviceStore::FileContent content;
     content.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
                                .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{0}});
     writeFileAtomically(dir / "devices.json", encodeJson(content, true));
     if (prepare) prepare(dir.path());
-    services = std::make_unique<DaemonServices>(dir.path(), std::make_shared<MemorySecretStore>(), "Box");
+    services = std::make_unique<DaemonServices>(
+        dir.path(), secrets ? secrets(dir.path()) : std::make_shared<MemorySecretStore>(), "Box");
     daemon = std::make_unique<Daemon>("127.0.0.1", 0, services->devices);
     daemon->socketPath = (dir / "sock" / "tolvand.sock").string();
     daemon->agentSocketPath = (dir / "sock" / "agent.sock").string();

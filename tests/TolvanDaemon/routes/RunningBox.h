@@ -11,19 +11,27 @@
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/TempDir.h"
 
+namespace tolvan {
+class SecretStore;
+}
+
 namespace tolvan::testing {
 
 // A real daemon on a fresh data folder: TCP on a free loopback port, both
 // sockets in the folder, one paired device ("Pad") whose key `key` is. The
 // routes come from `registration`, the box's own families (device routes
 // included) by default; `prepare`
-// may write files into the data folder before the services read it.
+// may write files into the data folder before the services read it;
+// `secrets` makes the secret store from the data folder (a memory store by
+// default).
 class RunningBox {
 public:
     using Registration = std::function<void(Daemon::Listener, RouteGroup&, const DaemonServices&)>;
+    using SecretsFactory = std::function<std::shared_ptr<SecretStore>(const std::filesystem::path&)>;
 
     explicit RunningBox(Registration registration = {},
-                        const std::function<void(const std::filesystem::path&)>& prepare = {});
+                        const std::function<void(const std::filesystem::path&)>& prepare = {},
+                        const SecretsFactory& secrets = {});
     ~RunningBox();
     RunningBox(const RunningBox&) = delete;
     RunningBox& operator=(const RunningBox&) = delete;

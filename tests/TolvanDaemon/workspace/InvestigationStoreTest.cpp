@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "tests/support/CorruptFiles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempDir.h"
@@ -23,7 +26,7 @@ class InvestigationStoreTest : public ::testing::Test {
 protected:
     InvestigationStoreTest() { reopen(); }
 
-    void reopen() { store = std::make_unique<InvestigationStore>(dir.path(), clock, files); }
+    void reopen() { store = std::make_unique<InvestigationStore>(dir.path(), clock, files, log.sink()); }
 
     std::filesystem::path fileOf(const Uuid& id) const { return dir / "investigations" / (id.text() + ".json"); }
     std::filesystem::path recentOf(const std::string& project) const { return dir / "recent" / (project + ".json"); }
@@ -46,6 +49,7 @@ protected:
     testing::TempDir dir;
     testing::FakeClock clock;
     FaultyFileSystem files;
+    testing::LogLines log;
     std::unique_ptr<InvestigationStore> store;
 };
 
@@ -202,27 +206,63 @@ TEST_F(InvestigationStoreTest, FilesChangedBehindItsBackAreReadAgain) {
     expectError([&] { store->investigation(v.id); }, ErrorCode::NotFound, "no investigation " + v.id.text());
 }
 
-TEST_F(InvestigationStoreTest, CorruptFilesAreLeftOutOfListsButFailTheirLoads) {
+TEST_F(InvestigationStoreTest, CorruptWorkspacesAreSetAsideAtTheirFirstRead) {
     const Investigation good = store->create(NewInvestigation{"good", "shop"});
-    const Investigation bad = store->create(NewInvestigation{"bad", "shop"});
-    Json j = encodeJsonValue(bad);
-    j["cards"] = Json::array({Json::object({{"id", "x"}})});
-    writeFileAtomically(fileOf(bad.id), j.dump());
-    writeFileAtomically(dir / "investigations" / "broken.json", "{not json");
-    writeFileAtomically(dir / "investigations" / "notes.txt", "ignored");
+    Json badCard = encodeJsonValue(good);
+    badCard["cards"] = Json::array({Json::object({{"id", "x"}})});
+    auto cases = testing::corruptCases(encodeJson(good, true));
+    cases.push_back({"a card that does not decode", badCard.dump()});
+    const std::map<std::string, std::function<void(const Uuid&)>> readers = {
+        {"listing", [&](const Uuid&) { EXPECT_EQ(store->summaries().size(), 1u); }},
+        {"loading", [&](const Uuid& id) {
+             expectError([&] { store->investigation(id); }, ErrorCode::NotFound, "no investigation " + id.text());
+         }},
+        {"saving", [&](const Uuid& id) {
+             Investigation sent = good;
+             sent.id = id;
+             expectError([&] { store->save(sent); }, ErrorCode::NotFound, "no investigation " + id.text());
+         }},
+    };
+    for (const auto& damage : cases) {
+        for (const auto& [reader, read] : readers) {
+            SCOPED_TRACE(std::string(damage.name) + ", first read by " + reader);
+            log.clear();
+            const Uuid bad = Uuid::random();
+            const auto aside = [&](int n) {
+                return dir / "investigations" / (bad.text() + ".json.corrupt" + (n > 1 ? "-" + std::to_string(n) : ""));
+            };
+            testing::plantCorrupt(damage, fileOf(bad));
+            read(bad);
+            EXPECT_TRUE(testing::holdsPlanted(damage, aside(1)));
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.naming(aside(1)), 1u);
+            // Gone from every list and load, as a deleted workspace is.
+            EXPECT_EQ(store->summaries().size(), 1u);
+            expectError([&] { store->investigation(bad); }, ErrorCode::NotFound, "no investigation " + bad.text());
 
-    const auto list = store->summaries();
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].id, good.id);
-    try {
-        store->investigation(bad.id);
-        ADD_FAILURE() << "loaded";
-    } catch (const DaemonError& e) {
-        EXPECT_EQ(e.code(), ErrorCode::Internal);
-        EXPECT_NE(e.message().find("cards[0]"), std::string::npos) << e.message();
+            writeFileAtomically(fileOf(bad), "{");
+            read(bad);
+            EXPECT_TRUE(testing::holdsPlanted(damage, aside(1)));
+            EXPECT_EQ(readFileIfExists(aside(2)), "{");
+            EXPECT_EQ(log.lines().size(), 2u);
+        }
     }
-    Investigation sent = bad;
-    expectError([&] { store->save(sent); }, ErrorCode::Internal, "");
+    // The good one and new ones carry on.
+    EXPECT_EQ(store->investigation(good.id), good);
+    store->create(NewInvestigation{"new", "shop"});
+    EXPECT_EQ(store->summaries().size(), 2u);
+}
+
+TEST_F(InvestigationStoreTest, AWorkspaceThatCannotBeReadIsLeftWhereItIs) {
+    const Investigation v = store->create(NewInvestigation{"t", "shop"});
+    reopen();  // nothing cached
+    files.failOn(Op::Read, v.id.text());
+    EXPECT_TRUE(store->summaries().empty());
+    expectError([&] { store->investigation(v.id); }, ErrorCode::Internal, "");
+    expectError([&] { store->save(v); }, ErrorCode::Internal, "");
+    EXPECT_TRUE(log.lines().empty());
+    files.clearFailures();
+    EXPECT_EQ(store->investigation(v.id), v);
 }
 
 TEST_F(InvestigationStoreTest, SummariesSortAndFilter) {
@@ -347,7 +387,55 @@ TEST_F(InvestigationStoreTest, RecentListsAreTrimmedAndStoredPerProject) {
     EXPECT_EQ(readFileIfExists(recentOf("shop"))->rfind("[\n  {\n", 0), 0u);
 
     writeFileAtomically(recentOf("blog"), R"([{"id":"x","kind":"note","openedAt":"2025-01-02T03:04:05.006Z","title":"t"}])");
-    expectError([&] { store->recent("blog"); }, ErrorCode::Internal, "");
+    EXPECT_TRUE(store->recent("blog").empty());  // an item that does not decode: the file is set aside
+    EXPECT_TRUE(std::filesystem::exists(dir / "recent" / "blog.json.corrupt"));
+}
+
+TEST_F(InvestigationStoreTest, CorruptRecentListsAreSetAsideAndNeverWrittenOver) {
+    const RecentItem kept = recentItem("kept", 5, false);
+    const std::string keptJson = encodeJson(kept);
+    auto cases = testing::corruptCases("[" + keptJson + "]");
+    cases.push_back({"an item that does not decode", "[" + keptJson + R"(,{"id":"x"}])"});
+    const std::map<std::string, std::function<std::vector<RecentItem>(const std::string&)>> readers = {
+        {"reading", [&](const std::string& project) { return store->recent(project); }},
+        {"replacing", [&](const std::string& project) {
+             return store->setRecent({recentItem("new", 9, false)}, project);
+         }},
+    };
+    int n = 0;
+    for (const auto& damage : cases) {
+        for (const auto& [reader, read] : readers) {
+            SCOPED_TRACE(std::string(damage.name) + ", first read by " + reader);
+            log.clear();
+            const std::string project = "p" + std::to_string(++n);
+            const auto aside = [&](const char* suffix) { return dir / "recent" / (project + ".json" + suffix); };
+            testing::plantCorrupt(damage, recentOf(project));
+            const std::vector<RecentItem> got = read(project);
+            const bool partial = damage.name == std::string("an item that does not decode");
+            if (reader == "reading")
+                EXPECT_EQ(got, partial ? std::vector<RecentItem>{kept} : std::vector<RecentItem>{});
+            else
+                EXPECT_EQ(store->recent(project), got);
+            EXPECT_TRUE(testing::holdsPlanted(damage, aside(".corrupt")));
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.naming(aside(".corrupt")), 1u);
+
+            writeFileAtomically(recentOf(project), "[");
+            read(project);
+            EXPECT_TRUE(testing::holdsPlanted(damage, aside(".corrupt")));
+            EXPECT_EQ(readFileIfExists(aside(".corrupt-2")), "[");
+        }
+    }
+}
+
+TEST_F(InvestigationStoreTest, ARecentListThatCannotBeReadIsLeftWhereItIs) {
+    store->setRecent({recentItem("a", 1, false)}, "shop");
+    files.failOn(Op::Read, "shop");
+    expectError([&] { store->recent("shop"); }, ErrorCode::Internal, "");
+    expectError([&] { store->setRecent({recentItem("b", 2, false)}, "shop"); }, ErrorCode::Internal, "");
+    files.clearFailures();
+    EXPECT_EQ(store->recent("shop").at(0).id, "a");
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(InvestigationStoreTest, ProjectIdsThatAreNoSlugsNeverBecomePaths) {
@@ -391,7 +479,9 @@ TEST_F(InvestigationStoreTest, MigrationGivesOrphanedWorkspacesToTheProject) {
         EXPECT_EQ(store->investigation(v->id), expected);
     }
     EXPECT_EQ(onDisk(known.id), known);
-    EXPECT_EQ(*readFileIfExists(dir / "investigations" / "broken.json"), "{");
+    // The broken file is set aside, not given a project it cannot hold.
+    EXPECT_FALSE(std::filesystem::exists(dir / "investigations" / "broken.json"));
+    EXPECT_EQ(readFileIfExists(dir / "investigations" / "broken.json.corrupt"), "{");
 }
 
 TEST_F(InvestigationStoreTest, MigrationStopsAtTheFirstFailingWrite) {

@@ -12,6 +12,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
+#include "tests/support/CorruptFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -40,7 +41,7 @@ protected:
                     ++seeds_;
                     return seedHook_ ? seedHook_() : Project::make("default", "Default", {}, {}, {});
                 },
-                [this](const Project& p) { opened_.push_back(p.id); }, known_);
+                [this](const Project& p) { opened_.push_back(p.id); }, known_, log_.sink());
         return *store_;
     }
 
@@ -59,6 +60,7 @@ protected:
     ProjectStore::KnownHook known_;
     std::atomic<int> seeds_{0};
     std::vector<std::string> opened_;
+    testing::LogLines log_;
     std::unique_ptr<ProjectStore> store_;
 };
 
@@ -113,19 +115,54 @@ TEST_F(ProjectStoreTest, ConcurrentFirstCallsShareOneLoad) {
 }
 
 TEST_F(ProjectStoreTest, AFailedFirstLoadIsTriedAgain) {
-    std::ofstream(file()) << "[{\"id\":";
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            store().list();
-            ADD_FAILURE() << "a corrupt file loaded";
-        } catch (const DaemonError& e) {
-            EXPECT_EQ(e.code(), ErrorCode::Internal);
-            EXPECT_EQ(e.message().rfind("cannot read projects.json: ", 0), 0u) << e.message();
-        }
-    }
-    EXPECT_EQ(seeds_, 0);  // a file that does not read is never replaced by a seed
-    given({Project::make("a", "A", {}, {}, {})});
+    seedHook_ = [this]() -> Project {
+        if (seeds_ == 1) throw DaemonError::internal("no seed yet");
+        return Project::make("default", "Default", {}, {}, {});
+    };
+    expectError([&] { store().list(); }, ErrorCode::Internal, "no seed yet");
+    EXPECT_FALSE(fs::exists(file()));
     EXPECT_EQ(store().list().size(), 1u);
+    EXPECT_EQ(seeds_, 2);
+}
+
+TEST_F(ProjectStoreTest, ACorruptFileIsSetAsideAndTheProjectsThatReadAreKept) {
+    const std::string good = R"({"id":"web","name":"Web"})";
+    auto cases = testing::corruptCases("[" + good + "]");
+    cases.push_back({"a project without a name", "[" + good + R"(,{"id":"api"}])"});
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        fs::remove_all(file());
+        fs::remove_all(dir_ / "projects.json.corrupt");
+        fs::remove_all(dir_ / "projects.json.corrupt-2");
+        log_.clear();
+        seeds_ = 0;
+        store_.reset();
+        testing::plantCorrupt(damage, file());
+
+        const bool partial = damage.name == std::string("a project without a name");
+        const Ids expected = partial ? Ids{"web"} : Ids{"default"};
+        Ids ids;
+        for (const Project& p : store().list()) ids.push_back(p.id);
+        EXPECT_EQ(ids, expected);
+        EXPECT_EQ(seeds_, partial ? 0 : 1);  // nothing left reads like a missing file
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir_ / "projects.json.corrupt"));
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_EQ(log_.naming(dir_ / "projects.json.corrupt"), 1u);
+        ASSERT_TRUE(fs::exists(file()));  // a fresh file with what is kept
+        EXPECT_EQ(JSONListFile<Project>(dir_.path(), "projects.json").load().size(), 1u);
+
+        store().save(Project::make("second", "Second", {}, {}, {}), true);
+        store_.reset();
+        EXPECT_EQ(store().list().size(), 2u);
+
+        std::ofstream(file()) << "[{";
+        store_.reset();
+        EXPECT_EQ(store().list().size(), 1u);
+        EXPECT_TRUE(testing::holdsPlanted(damage, dir_ / "projects.json.corrupt"));
+        std::ifstream second(dir_ / "projects.json.corrupt-2");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "[{");
+        EXPECT_EQ(log_.lines().size(), 2u);
+    }
 }
 
 TEST_F(ProjectStoreTest, IdsThatAreNotSlugsNeverReachTheWorkspaceStore) {
