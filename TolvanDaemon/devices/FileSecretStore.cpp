@@ -22,7 +22,7 @@ std::map<std::string, std::string> FileSecretStore::loadLocked() const {
     // Judged on every load, since nothing is cached: a file damaged behind
     // the box's back is set aside at its next read, and a connection without
     // a password must not fail because of somebody else's.
-    const StateFile file(file_, "a JSON object of texts", kMaxFileBytes, log_);
+    const StateFile file(file_, "a JSON object of texts", kMaxSecretsFileBytes, log_);
     StateFile::Loaded<Secrets> loaded;
     try {
         loaded = file.load<Secrets>(

@@ -45,7 +45,7 @@ constexpr const char* kWritesOff =
     "writes from other devices are off for this connection: on the computer, Edit Connection → Allow Writes from "
     "Other Devices";
 
-void exec(const std::filesystem::path& file, const std::string& sql) {
+void execSQL(const std::filesystem::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char* message = nullptr;
@@ -77,7 +77,7 @@ class DatabaseRoutesTest : public ::testing::Test {
 protected:
     DatabaseRoutesTest() {
         file = box.dir / "shop.db";
-        exec(file, "create table items (id integer primary key, name text);"
+        execSQL(file, "create table items (id integer primary key, name text);"
                    "insert into items (name) values ('apple'), ('pear'), ('plum');");
         DBConnection shop = sqliteConnection("shop", "DB2 shop", file);
         shop.remoteWrites = true;
@@ -248,7 +248,7 @@ TEST_F(DatabaseRoutesTest, SchemaAnswersUnchangedOnlyForTheExactTag) {
     }
 
     // Only "1" refreshes: a table added behind the box's back shows then.
-    exec(file, "create table later (id integer)");
+    execSQL(file, "create table later (id integer)");
     for (const char* value : {"true", "yes"}) {
         SCOPED_TRACE(value);
         auto answer = ask(Door::Device, "GET", std::string("/v1/db/shop/schema?refresh=") + value);

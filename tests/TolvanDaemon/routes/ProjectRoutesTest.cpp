@@ -111,7 +111,7 @@ TEST(ProjectRoutes, IdsAreKeptShortEnoughToNameFiles) {
         auto saved = box.request(Door::Admin, "PUT", "/v1/projects/" + c.path, dumpJson(body));
         ASSERT_EQ(saved.status, c.status) << saved.body;
         if (c.status != 200) {
-            EXPECT_EQ(messageOf(saved), c.message);
+            EXPECT_EQ(errorMessage(saved), c.message);
             EXPECT_EQ(box.request(Door::Admin, "GET", "/v1/recent?project=" + c.path).status, 404);
             continue;
         }
