@@ -31,6 +31,15 @@ Card toolsCard(int n, CardBody body, bool flagged = false) {
     return card;
 }
 
+// Text of `count` characters that reads like prose.
+std::string toolsText(std::size_t count) {
+    const std::string words = "the quick brown fox jumps over the lazy dog ";
+    std::string text;
+    while (text.size() < count) text += words;
+    text.resize(count);
+    return text;
+}
+
 QueryResult toolsResult(int rows) {
     QueryResult result;
     result.columns = {{"id", "int", std::nullopt, std::nullopt, std::nullopt},
@@ -74,7 +83,7 @@ protected:
 TEST_F(WorkspaceToolsTest, NoteBlockInOverviewAndInFull) {
     workspace.cards = {toolsCard(0, CardBody{CardBody::Note{"x"}}),
                        toolsCard(1, CardBody{CardBody::Note{"x"}}),
-                       toolsCard(2, CardBody{CardBody::Note{std::string(5000, 'n')}}, true)};
+                       toolsCard(2, CardBody{CardBody::Note{toolsText(5000)}}, true)};
     workspace.cards[2].origin = Provenance{workspace.cards[1].id, "order_items \u00b7 row 98211"};
     save();
     const std::string overview = tools.readWorkspace(args({}));
@@ -84,11 +93,11 @@ TEST_F(WorkspaceToolsTest, NoteBlockInOverviewAndInFull) {
     EXPECT_NE(overview.find("[cut: 1000 of 5000 characters not shown, read_card for all of it]\n"), std::string::npos);
     const std::string full = tools.readCard(args({{"card", 3}}));
     EXPECT_EQ(full.find("[cut:"), std::string::npos);
-    EXPECT_NE(full.find(std::string(5000, 'n')), std::string::npos);
+    EXPECT_NE(full.find(toolsText(5000)), std::string::npos);
 }
 
 TEST_F(WorkspaceToolsTest, SavedResultWindows) {
-    workspace.cards = {toolsCard(0, CardBody{CardBody::Sql{"db", std::string(9000, 's'), toolsResult(50)}})};
+    workspace.cards = {toolsCard(0, CardBody{CardBody::Sql{"db", toolsText(9000), toolsResult(50)}})};
     save();
     const std::string overview = tools.readWorkspace(args({}));
     EXPECT_NE(overview.find("connection: db (\"Main DB\", sqlite, local)\n"), std::string::npos);
@@ -236,7 +245,7 @@ TEST_F(WorkspaceToolsTest, ListingAndUnreadableConnections) {
 }
 
 TEST_F(WorkspaceToolsTest, ReadWorkspaceStopsBeforeTheBudget) {
-    for (int i = 0; i < 30; ++i) workspace.cards.push_back(toolsCard(i, CardBody{CardBody::Note{std::string(3000, 'w')}}));
+    for (int i = 0; i < 30; ++i) workspace.cards.push_back(toolsCard(i, CardBody{CardBody::Note{toolsText(3000)}}));
     workspace.cards.push_back(toolsCard(30, CardBody{CardBody::Log{"app", "main", std::nullopt, std::nullopt}}));
     save();
     const std::string text = tools.dispatchTool("read_workspace", args({}));
