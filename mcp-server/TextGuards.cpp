@@ -83,6 +83,8 @@ std::string neutralised(std::string_view text) {
 }
 
 std::pair<std::string, bool> clipCharacters(std::string_view text, std::int64_t max) {
+    // No text has more characters than bytes: a short one needs no break iterator.
+    if (static_cast<std::int64_t>(text.size()) <= max) return {std::string(text), false};
     const std::string_view kept = firstGraphemes(text, static_cast<std::size_t>(std::max<std::int64_t>(max, 0)));
     if (kept.size() == text.size()) return {std::string(text), false};
     return {std::string(kept) + std::string(kEllipsis), true};
@@ -98,6 +100,7 @@ std::string quoted(std::string_view text, std::int64_t max) {
 }
 
 std::pair<std::string, std::optional<std::string>> cut(std::string_view text, std::int64_t limit) {
+    if (static_cast<std::int64_t>(text.size()) <= limit) return {std::string(text), std::nullopt};
     const std::string_view kept = firstGraphemes(text, static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
     if (kept.size() == text.size()) return {std::string(text), std::nullopt};
     const auto count = static_cast<std::int64_t>(graphemeCount(text));
