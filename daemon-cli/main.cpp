@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "mcp-server/McpCommand.h"
 #include "TolvanDaemon/server/Daemon.h"
+#include "TolvanDaemon/server/SocketLookup.h"
 #include "TolvanDaemon/server/TolvandCommandLine.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +17,8 @@ int main(int argc, char** argv) {
     // the daemon's graceful stop. The client commands keep the usual Ctrl-C
     // (pair takes it over itself).
     if (commandLine.serveChosen()) tolvan::Daemon::blockStopSignals();
+    if (commandLine.mcpChosen())
+        return tolvan::McpCommand::run(
+            tolvan::SocketLookup::agentSocketPath(commandLine.mcpSocket(), commandLine.mcpData()), std::cerr);
     return commandLine.run(std::cerr);
 }

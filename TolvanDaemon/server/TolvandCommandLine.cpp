@@ -16,6 +16,7 @@ struct TolvandCommandLine::Impl {
     CLI::App* notify = nullptr;
     CLI::App* pair = nullptr;
     CLI::App* devices = nullptr;
+    CLI::App* mcp = nullptr;
     std::vector<CLI::App*> deviceActions;
 };
 
@@ -71,6 +72,18 @@ TolvandCommandLine::TolvandCommandLine() : impl_(std::make_unique<Impl>()) {
         ->capture_default_str();
     // A hook may append words of its own; they are taken and ignored.
     notify->add_option("appended", notify_.appended)->group("");
+
+    mcpData_ = serve_.data;
+    CLI::App* mcp = root.add_subcommand(
+        "mcp",
+        "read-only mcp server over stdio, for coding agents: saved workspaces, schemas, and read-only queries on the "
+        "connections you allow (talks to a running box over its agent socket)");
+    impl_->mcp = mcp;
+    mcp->add_option("--socket", mcpSocket_,
+                    "the box's agent socket (or TOLVAN_AGENT_SOCKET). default <data>/sock/agent.sock, the desktop "
+                    "app's too");
+    mcp->add_option("--data", mcpData_, "data directory of the box, only to find its default socket")
+        ->capture_default_str();
 
     pair_.data = serve_.data;
     CLI::App* pair = root.add_subcommand(
@@ -147,9 +160,17 @@ std::optional<int> TolvandCommandLine::parse(const std::vector<std::string>& arg
 bool TolvandCommandLine::notifyChosen() const { return impl_->notify->parsed(); }
 bool TolvandCommandLine::pairChosen() const { return impl_->pair->parsed(); }
 bool TolvandCommandLine::devicesChosen() const { return impl_->devices->parsed(); }
-bool TolvandCommandLine::serveChosen() const { return !notifyChosen() && !pairChosen() && !devicesChosen(); }
+bool TolvandCommandLine::mcpChosen() const { return impl_->mcp->parsed(); }
+bool TolvandCommandLine::serveChosen() const {
+    return !notifyChosen() && !pairChosen() && !devicesChosen() && !mcpChosen();
+}
 
 int TolvandCommandLine::run(std::ostream& err) {
+    // The MCP server lives above the box's module; the program's entry runs it.
+    if (mcpChosen()) {
+        err << "tolvand: mcp is served by the program's entry\n" << std::flush;
+        return kFailure;
+    }
     // notify writes its own one-line reports.
     if (notifyChosen()) return NotifyCommand::run(notify_, printOut, err);
     if (pairChosen() || devicesChosen()) {

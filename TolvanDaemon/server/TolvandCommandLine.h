@@ -37,10 +37,15 @@ public:
     const NotifyOptions& notifyOptions() const { return notify_; }
     const PairCommandOptions& pairOptions() const { return pair_; }
     const DevicesCommandOptions& devicesOptions() const { return devices_; }
+    // The options of `mcp`, which the program's entry runs (the MCP server
+    // sits above the box's module).
+    const std::optional<std::string>& mcpSocket() const { return mcpSocket_; }
+    const std::string& mcpData() const { return mcpData_; }
     // Which command parse chose; serve when none of the others.
     bool notifyChosen() const;
     bool pairChosen() const;
     bool devicesChosen() const;
+    bool mcpChosen() const;
     bool serveChosen() const;
 
     // Runs the chosen command and answers the exit status; a failure is
@@ -58,6 +63,8 @@ private:
     NotifyOptions notify_;
     PairCommandOptions pair_;
     DevicesCommandOptions devices_;
+    std::optional<std::string> mcpSocket_;
+    std::string mcpData_;
 };
 
 }  // namespace tolvan

@@ -126,6 +126,36 @@ TEST(TolvandCommandLine, ParsesPairAndTheDeviceCommands) {
     }
 }
 
+TEST(TolvandCommandLine, ParsesMcp) {
+    const std::string defaultData = Daemon::defaultDataDirectory().string();
+    const struct {
+        std::vector<std::string> args;
+        std::optional<int> status;
+        std::optional<std::string> socket;
+        std::string data;
+    } cases[] = {
+        {{"mcp"}, std::nullopt, std::nullopt, defaultData},
+        {{"mcp", "--data", "/d"}, std::nullopt, std::nullopt, "/d"},
+        {{"mcp", "--socket", "/s/agent.sock"}, std::nullopt, "/s/agent.sock", defaultData},
+        {{"mcp", "--port", "1"}, TolvandCommandLine::kUsage, std::nullopt, defaultData},
+        {{"mcp", "--help"}, 0, std::nullopt, defaultData},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        TolvandCommandLine commandLine;
+        std::ostringstream out, err;
+        EXPECT_EQ(commandLine.parse(c.args, out, err), c.status) << err.str();
+        if (c.status) continue;
+        EXPECT_TRUE(commandLine.mcpChosen());
+        // An agent's server must never fall through to serving a box.
+        EXPECT_FALSE(commandLine.serveChosen());
+        EXPECT_EQ(commandLine.mcpSocket(), c.socket);
+        EXPECT_EQ(commandLine.mcpData(), c.data);
+    }
+}
+
 TEST(TolvandCommandLine, VersionAndValidationTexts) {
     TolvandCommandLine commandLine;
     std::ostringstream out, err;

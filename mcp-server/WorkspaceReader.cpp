@@ -1,0 +1,65 @@
+#include "mcp-server/WorkspaceReader.h"
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/git/GitDiffPart.h"
+#include "TolvanCore/git/GitDiffSummary.h"
+#include "TolvanCore/query/QueryRequest.h"
+#include "TolvanCore/query/ResultPage.h"
+#include "TolvanCore/workspace/Investigation.h"
+#include "TolvanCore/workspace/Project.h"
+
+namespace tolvan {
+
+namespace {
+
+// The last path component: a trailing "/" is ignored, a text without "/" stays.
+std::string lastPathComponent(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path == "/") return path;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::vector<Project> BoxReader::projects() { return client_.projects(); }
+
+std::vector<InvestigationSummary> BoxReader::workspaces(const std::string& project) {
+    return client_.investigations(project);
+}
+
+Investigation BoxReader::workspace(const Uuid& id) { return client_.investigation(id); }
+
+std::vector<ConnectionName> BoxReader::connections() {
+    std::vector<ConnectionName> names;
+    for (const DBConnection& connection : client_.connections()) {
+        ConnectionName name;
+        name.id = connection.id;
+        name.name = connection.name;
+        name.kind = connection.kind.text();
+        name.environment = std::string(rawText(connection.environment));
+        name.database = connection.kind.value() == DBKind::Case::Sqlite ? lastPathComponent(connection.database)
+                                                                         : connection.database;
+        name.agentQueries = connection.allowsAgentQueries();
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+DBSchema BoxReader::schema(const std::string& connection) { return client_.schema(connection, false); }
+
+ResultPage BoxReader::query(const std::string& connection, const QueryRequest& request) {
+    // Whatever a caller put there, the box only ever sees a read.
+    QueryRequest read = request;
+    read.write.reset();
+    return client_.query(connection, read);
+}
+
+GitDiffSummary BoxReader::diffFiles(const std::string& repo, const std::string& from, const std::string& to,
+                                    bool mergeBase) {
+    return client_.diffFiles(repo, from, to, mergeBase, GitDiffPart::Files);
+}
+
+}  // namespace tolvan
