@@ -9,6 +9,7 @@
 #include "TolvanDaemon/drivers/MySQLGuard.h"
 #include "TolvanDaemon/drivers/TableOID.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
@@ -21,12 +22,6 @@ const std::optional<std::string>& mysqlCell(const QueryResult::Row& row, std::si
 std::string capitals(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return text;
-}
-
-std::string lowercase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return text;
 }
 
@@ -125,7 +120,7 @@ DBSchema MySQLSchema::assemble(const Catalog& catalog) {
         if (table == nullptr || !name) continue;
         DBColumn column;
         column.name = *name;
-        column.type = lowercase(mysqlCell(row, 3).value_or(""));
+        column.type = lowerAscii(mysqlCell(row, 3).value_or(""));
         column.nullable = mysqlCell(row, 4) == "YES";
         column.defaultValue = columnDefault(mysqlCell(row, 5), mysqlCell(row, 6).value_or(""), family);
         column.number = mysqlColumnNumber(*name);

@@ -8,6 +8,7 @@
 
 #include "TolvanDaemon/drivers/SQLiteStatementText.h"
 #include "TolvanDaemon/drivers/SQLiteWatch.h"
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
@@ -45,12 +46,8 @@ constexpr const char* kStates[] = {
     "",       // 26 SQLITE_NOTADB
 };
 
-std::string asciiLower(const char* text) {
-    std::string out = text ? text : "";
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
+// SQLite names a function or pragma in the case it was written; none reads as "".
+std::string lowerName(const char* text) { return lowerAscii(text ? text : ""); }
 
 template <std::size_t N>
 bool isOneOf(const std::string& name, const std::string_view (&names)[N]) {
@@ -119,9 +116,9 @@ int SQLiteGuard::authorize(int action, const char* first, const char* second, co
     if (watch == nullptr) return SQLITE_DENY;
     // The box itself never calls these, so they are refused whatever runs:
     // the user's statement, or one SQLite prepares while it steps.
-    if (action == SQLITE_FUNCTION && isOneOf(asciiLower(second), kRefusedFunctions)) return SQLITE_DENY;
+    if (action == SQLITE_FUNCTION && isOneOf(lowerName(second), kRefusedFunctions)) return SQLITE_DENY;
     if (action == SQLITE_PRAGMA) {
-        const std::string name = asciiLower(first);
+        const std::string name = lowerName(first);
         if (isOneOf(name, kActingPragmas)) return SQLITE_DENY;
         if (second != nullptr && isOneOf(name, kProcessPragmas)) return SQLITE_DENY;
     }
@@ -132,7 +129,7 @@ int SQLiteGuard::authorize(int action, const char* first, const char* second, co
         case SQLITE_PRAGMA: {
             if (second == nullptr) return SQLITE_OK;  // reading a pragma
             if (watch->readOnly) return SQLITE_DENY;
-            return isOneOf(asciiLower(first), kProtectedPragmas) ? SQLITE_DENY : SQLITE_OK;
+            return isOneOf(lowerName(first), kProtectedPragmas) ? SQLITE_DENY : SQLITE_OK;
         }
         default: return SQLITE_OK;
         }
@@ -144,7 +141,7 @@ int SQLiteGuard::authorize(int action, const char* first, const char* second, co
     // when the text hid its words from the text check. A pragma table
     // (pragma_table_info('t')) runs its pragma, argument and all, through one.
     if (action == SQLITE_ATTACH) return first != nullptr && *first == '\0' ? SQLITE_OK : SQLITE_DENY;
-    if (action == SQLITE_PRAGMA && second != nullptr && isOneOf(asciiLower(first), kProtectedPragmas))
+    if (action == SQLITE_PRAGMA && second != nullptr && isOneOf(lowerName(first), kProtectedPragmas))
         return SQLITE_DENY;
     return SQLITE_OK;
 }
