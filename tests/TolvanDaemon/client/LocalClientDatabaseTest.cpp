@@ -44,6 +44,7 @@
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/support/Outcome.h"
+#include "tests/support/SQLiteFile.h"
 
 namespace tolvan {
 namespace {
@@ -66,15 +67,6 @@ T untimed(T value) {
     return value;
 }
 
-void exec(const std::filesystem::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
-
 std::string readAll(const std::filesystem::path& file) {
     return readFileIfExists(file, 1 << 20).value_or("<no file>");
 }
@@ -85,7 +77,7 @@ TEST(LocalClientDatabase, AnswersAndFailsAsTheRoutesDo) {
     RemoteClient remote("http://127.0.0.1:" + std::to_string(box.port) + "/", box.key);
 
     const auto file = box.dir / "shop.db";
-    exec(file, "create table items (id integer primary key, name text);"
+    testing::execSQLite(file, "create table items (id integer primary key, name text);"
                "insert into items (name) values ('apple'), ('pear'), ('plum');");
     DBConnection shop{.id = "shop", .name = "Shop", .kind = DBKind::sqlite()};
     shop.host = "";
@@ -190,7 +182,7 @@ TEST(LocalClientDatabase, ActsAsThisComputer) {
     RunningBox box;
     LocalClient local{*box.services};
     const auto file = box.dir / "shop.db";
-    exec(file, "create table items (id integer primary key, name text); insert into items (name) values ('apple');");
+    testing::execSQLite(file, "create table items (id integer primary key, name text); insert into items (name) values ('apple');");
     DBConnection shop{.id = "shop", .name = "Shop", .kind = DBKind::sqlite()};
     shop.host = "";
     shop.database = file.string();

@@ -24,22 +24,13 @@
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/SQLiteFile.h"
 
 namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-void execSQL(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
 
 std::string scalar(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -98,7 +89,7 @@ struct Box {
     std::unique_ptr<DatabaseService> service;
 
     explicit Box(std::chrono::milliseconds pageWait = 2000ms, std::optional<ResultBuffer::Limits> limits = std::nullopt) {
-        execSQL(db,
+        testing::execSQLite(db,
              "create table t(n integer primary key, s text);"
              "with recursive c(i) as (select 1 union all select i + 1 from c where i < 6000)"
              " insert into t select i, 'row ' || i from c;");
@@ -406,7 +397,7 @@ TEST(DatabaseService, APreviewIsAppliedOnceWithItsRowCountChecked) {
     // Rows that changed between the preview and the apply: nothing is written.
     const std::string second = "update t set s = 'y' where n <= 60";
     ResultPage before = box.settled(box.service->query("local", writing(second)).resultID);
-    execSQL(box.db, "delete from t where n = 1");
+    testing::execSQLite(box.db, "delete from t where n = 1");
     ResultPage refused;
     try {
         refused = box.settled(box.service->query("local", writing(second, before.preview->id)).resultID);
@@ -528,12 +519,12 @@ TEST(DatabaseService, SchemasAreCachedUntilTheConnectionChanges) {
     EXPECT_EQ(first.schema.serverAccess, std::vector<std::string>{});
     EXPECT_EQ(box.service->schema("local", false).etag, first.etag);
     EXPECT_TRUE(box.service->schemas().entry("local").has_value());
-    execSQL(box.db, "create table u(x)");
+    testing::execSQLite(box.db, "create table u(x)");
     EXPECT_EQ(box.service->schema("local", false).schema.tables.size(), 1u);
     box.service->save({conn, std::nullopt}, true);
     EXPECT_FALSE(box.service->schemas().entry("local").has_value());
     EXPECT_EQ(box.service->schema("local", false).schema.tables.size(), 2u);
-    execSQL(box.db, "create table v(x)");
+    testing::execSQLite(box.db, "create table v(x)");
     EXPECT_EQ(box.service->schema("local", true).schema.tables.size(), 3u);
 }
 

@@ -15,6 +15,7 @@
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/SQLiteFile.h"
 
 namespace tolvan::testing {
 
@@ -48,14 +49,7 @@ protected:
         service_->save(SaveConnection{c, std::nullopt}, true);
     }
 
-    void exec(const std::string& sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-        char* message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-        sqlite3_free(message);
-        sqlite3_close(db);
-    }
+    void exec(const std::string& sql) { testing::execSQLite(file_, sql); }
 
     std::string scalar(const std::string& sql) {
         sqlite3* db = nullptr;

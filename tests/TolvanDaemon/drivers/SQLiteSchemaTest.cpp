@@ -14,20 +14,12 @@
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/drivers/TableOID.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/SQLiteFile.h"
 
 namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
-
-void exec(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
 
 DBTarget targetFor(const fs::path& file, DBAccess access = DBAccess::ReadOnly) {
     DBTarget target;
@@ -79,13 +71,13 @@ const DBTable& tableNamed(const DBSchema& schema, const std::string& name) {
 
 class SQLiteSchemaTest : public ::testing::Test {
 protected:
-    void SetUp() override { exec(file_, kFixture); }
+    void SetUp() override { testing::execSQLite(file_, kFixture); }
     testing::TempDir dir_;
     fs::path file_ = dir_ / "fixture.db";
 };
 
 TEST_F(SQLiteSchemaTest, TablesAndViewsInNameOrderWithoutSQLiteOwnTables) {
-    exec(file_, "analyze");
+    testing::execSQLite(file_, "analyze");
     const DBSchema schema = readSchema(file_);
     EXPECT_EQ(schema.kind, DBKind::sqlite());
     EXPECT_FALSE(schema.serverAccess.has_value());
@@ -156,7 +148,7 @@ TEST_F(SQLiteSchemaTest, Indexes) {
 
 TEST_F(SQLiteSchemaTest, EstimatesOnlyAfterAnalyze) {
     for (const DBTable& t : readSchema(file_).tables) EXPECT_FALSE(t.estimatedRows.has_value()) << t.name;
-    exec(file_, "insert into c(id, a) values (1, 1), (2, 1), (3, 1); analyze");
+    testing::execSQLite(file_, "insert into c(id, a) values (1, 1), (2, 1), (3, 1); analyze");
     const DBSchema schema = readSchema(file_);
     EXPECT_EQ(tableNamed(schema, "c").estimatedRows, 3);
     EXPECT_EQ(tableNamed(schema, "a").estimatedRows, std::nullopt);  // empty tables get no statistics rows
@@ -252,7 +244,7 @@ TEST_F(SQLiteSchemaTest, TagFollowsContentNotBuildOrder) {
     EXPECT_EQ(first.front(), '"');
     EXPECT_EQ(first.back(), '"');
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef", 1), first.size() - 1);
-    exec(file_, "alter table b add column extra");
+    testing::execSQLite(file_, "alter table b add column extra");
     EXPECT_NE(schemaETag(readSchema(file_)), first);
 
     DBSchema schema;

@@ -12,6 +12,7 @@
 #include "TolvanDaemon/drivers/TableOID.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/SQLiteFile.h"
 
 namespace tolvan {
 namespace {
@@ -55,15 +56,6 @@ Outcome drainRun(QueryEvents events) {
     return out;
 }
 
-void execSQL(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
-
 DBError openError(const std::string& path, bool readOnly = false) {
     try {
         SQLiteSession::open(path, readOnly);
@@ -76,7 +68,7 @@ DBError openError(const std::string& path, bool readOnly = false) {
 
 class SQLiteSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override { execSQL(file_, "create table t(id integer primary key, name text, b blob); "
+    void SetUp() override { testing::execSQLite(file_, "create table t(id integer primary key, name text, b blob); "
                                         "insert into t(name) values ('one'), ('two'), ('three');"); }
 
     std::shared_ptr<SQLiteSession> open(bool readOnly = false) { return SQLiteSession::open(file_.string(), readOnly); }
@@ -239,7 +231,7 @@ TEST_F(SQLiteSessionTest, CellsAreTextOrNull) {
 }
 
 TEST_F(SQLiteSessionTest, ColumnsNameTheirTypesAndSources) {
-    execSQL(file_, "create table g(n int, d int generated always as (n * 2)); insert into g(n) values (1)");
+    testing::execSQLite(file_, "create table g(n int, d int generated always as (n * 2)); insert into g(n) values (1)");
     auto session = open();
     const auto column = [](std::string name, std::string type, std::optional<std::uint32_t> table = std::nullopt,
                            std::optional<std::int64_t> number = std::nullopt) {

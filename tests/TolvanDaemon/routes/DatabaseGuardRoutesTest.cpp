@@ -22,6 +22,7 @@
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
+#include "tests/support/SQLiteFile.h"
 
 namespace tolvan {
 namespace {
@@ -29,15 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RunningBox;
 using Door = RunningBox::Door;
-
-void exec(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
 
 DBConnection sqliteConnection(const std::string& id, const fs::path& file, DBAccess access) {
     DBConnection c{.id = id, .name = id, .kind = DBKind::sqlite()};
@@ -87,7 +79,7 @@ class DatabaseGuardRoutesTest : public ::testing::Test {
 protected:
     DatabaseGuardRoutesTest() {
         file = box.dir / "shop.db";
-        exec(file, "create table items (id integer primary key, name text); insert into items (name) values ('apple')");
+        testing::execSQLite(file, "create table items (id integer primary key, name text); insert into items (name) values ('apple')");
         local.saveConnection({.connection = sqliteConnection("direct", file, DBAccess::Direct)});
         local.saveConnection({.connection = sqliteConnection("preview", file, DBAccess::Preview)});
         local.saveConnection({.connection = sqliteConnection("readonly", file, DBAccess::ReadOnly)});
@@ -98,7 +90,7 @@ protected:
     ~DatabaseGuardRoutesTest() override {
         sqlite3_hard_heap_limit64(0);
         sqlite3_soft_heap_limit64(0);
-        exec(box.dir / "reset.db", "PRAGMA temp_store_directory = ''");
+        testing::execSQLite(box.dir / "reset.db", "PRAGMA temp_store_directory = ''");
     }
 
     Outcome ask(const Road& road, const std::string& sql, std::vector<std::optional<std::string>> params = {}) {

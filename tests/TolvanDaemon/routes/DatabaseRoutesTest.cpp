@@ -28,6 +28,7 @@
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
+#include "tests/support/SQLiteFile.h"
 
 namespace tolvan {
 namespace {
@@ -44,15 +45,6 @@ constexpr const char* kSocketWrite =
 constexpr const char* kWritesOff =
     "writes from other devices are off for this connection: on the computer, Edit Connection → Allow Writes from "
     "Other Devices";
-
-void execSQL(const std::filesystem::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
 
 DBConnection sqliteConnection(std::string id, std::string name, const std::filesystem::path& file) {
     DBConnection c{.id = std::move(id), .name = std::move(name), .kind = DBKind::sqlite()};
@@ -77,7 +69,7 @@ class DatabaseRoutesTest : public ::testing::Test {
 protected:
     DatabaseRoutesTest() {
         file = box.dir / "shop.db";
-        execSQL(file, "create table items (id integer primary key, name text);"
+        testing::execSQLite(file, "create table items (id integer primary key, name text);"
                    "insert into items (name) values ('apple'), ('pear'), ('plum');");
         DBConnection shop = sqliteConnection("shop", "DB2 shop", file);
         shop.remoteWrites = true;
@@ -248,7 +240,7 @@ TEST_F(DatabaseRoutesTest, SchemaAnswersUnchangedOnlyForTheExactTag) {
     }
 
     // Only "1" refreshes: a table added behind the box's back shows then.
-    execSQL(file, "create table later (id integer)");
+    testing::execSQLite(file, "create table later (id integer)");
     for (const char* value : {"true", "yes"}) {
         SCOPED_TRACE(value);
         auto answer = ask(Door::Device, "GET", std::string("/v1/db/shop/schema?refresh=") + value);
