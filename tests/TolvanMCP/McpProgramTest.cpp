@@ -23,99 +23,17 @@
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ChildProgram.h"
 
 extern char** environ;
 
 namespace tolvan {
 namespace {
 
+using testing::ChildProgram;
+
 // Only a hang reaches this: every wait ends on an event of the program.
 constexpr int kProgramHangMillis = 60'000;
-
-// One run of tolvand with its standard input and output on pipes.
-class ChildProgram {
-public:
-    ChildProgram(const std::vector<std::string>& arguments, const std::filesystem::path& errorFile) {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        in_ = in[1];
-        out_ = out[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        std::vector<std::string> words{TOLVAND_PROGRAM};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (char** e = environ; *e; ++e) {
-            const std::string_view entry(*e);
-            if (entry.starts_with("TOLVAN_SOCKET=") || entry.starts_with("TOLVAN_AGENT_SOCKET=")) continue;
-            envp.push_back(*e);
-        }
-        envp.push_back(nullptr);
-        const int error = ::posix_spawn(&pid_, TOLVAND_PROGRAM, &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        if (error != 0) throw std::runtime_error(std::string("cannot start tolvand: ") + std::strerror(error));
-    }
-    ~ChildProgram() {
-        if (in_ >= 0) ::close(in_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(out_);
-    }
-
-    pid_t pid() const { return pid_; }
-
-    void send(const std::string& line) {
-        const std::string bytes = line + "\n";
-        std::size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n = ::write(in_, bytes.data() + sent, bytes.size() - sent);
-            if (n <= 0) throw std::runtime_error("the program stopped reading");
-            sent += static_cast<std::size_t>(n);
-        }
-    }
-    void closeInput() {
-        ::close(in_);
-        in_ = -1;
-    }
-    // The next output line; none at the end of output.
-    std::optional<std::string> line() {
-        for (;;) {
-            if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
-                std::string text = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return text;
-            }
-            pollfd fd{out_, POLLIN, 0};
-            if (::poll(&fd, 1, kProgramHangMillis) != 1) throw std::runtime_error("no answer for a minute");
-            char chunk[65536];
-            const ssize_t n = ::read(out_, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buffer_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-    int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    std::string buffer_;
-};
 
 void makeShopDatabase(const std::filesystem::path& path) {
     sqlite3* db = nullptr;
@@ -163,7 +81,7 @@ public:
 
         const int watch = ::inotify_init1(IN_CLOEXEC);
         ::inotify_add_watch(watch, (data / "sock").c_str(), IN_CREATE);
-        daemon.emplace(std::vector<std::string>{"--no-tcp", "--data", data.string()}, dir / "daemon.log");
+        daemon.emplace(TOLVAND_PROGRAM, std::vector<std::string>{"--no-tcp", "--data", data.string()}, dir / "daemon.log");
         while (!std::filesystem::exists(agentSocket())) {
             pollfd fd{watch, POLLIN, 0};
             if (::poll(&fd, 1, kProgramHangMillis) != 1) throw std::runtime_error("tolvand did not start");
@@ -210,7 +128,7 @@ public:
     ChildProgram mcp(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), "mcp");
         if (arguments.size() == 1) arguments.insert(arguments.end(), {"--data", data.string()});
-        return ChildProgram(arguments, dir / "mcp.log");
+        return ChildProgram(TOLVAND_PROGRAM, arguments, dir / "mcp.log", ChildProgram::Input::Pipe);
     }
 
     testing::TempDir dir;
@@ -294,7 +212,7 @@ TEST_F(McpProgramTest, WorkspaceTools) {
 
     auto [workspace, workspaceFailed] = call(program, "read_workspace", R"({"workspace":")" + box->workspace + "\"}");
     EXPECT_FALSE(workspaceFailed);
-    for (const std::string expected : {
+    for (const std::string& expected : {
              "workspace [" + box->workspace + "] \"Slow orders\"\nproject: shop, 7 cards, created ",
              std::string("\nworkspace note: \"checkout is slow since Tuesday\"\n"),
              std::string("## card 1 \u00b7 note\n"),

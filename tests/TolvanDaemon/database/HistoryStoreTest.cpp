@@ -264,8 +264,10 @@ TEST_F(HistoryStoreTest, EveryKindOfCorruptFileIsSetAsideButAnEmptyOneIsAnEmptyH
         store = std::make_unique<HistoryStore>(data, 5000, log.sink());
         EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), std::vector<std::string>{"select 2"});
         const fs::path second = data / (corrupt ? "history.jsonl.corrupt-2" : "history.jsonl.corrupt");
-        EXPECT_NE(readAll(second).find("select 2"), std::string::npos);
-        if (corrupt) EXPECT_TRUE(testing::holdsPlanted(damage, data / "history.jsonl.corrupt"));
+        EXPECT_NE(readHistoryFile(second).find("select 2"), std::string::npos);
+        if (corrupt) {
+            EXPECT_TRUE(testing::holdsPlanted(damage, data / "history.jsonl.corrupt"));
+        }
     }
 }
 

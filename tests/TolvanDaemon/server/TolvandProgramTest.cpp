@@ -31,11 +31,14 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/server/ServeCommand.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ChildProgram.h"
 
 extern char** environ;
 
 namespace tolvan {
 namespace {
+
+using Program = testing::ChildProgram;
 
 // Only a hang reaches this: every wait below ends on an event of the program.
 constexpr int kHangMillis = 60'000;
@@ -56,108 +59,6 @@ std::uint16_t freePort(in_addr_t address) {
     return ntohs(bound.sin_port);
 }
 
-// One run of tolvand: standard input from /dev/null, standard output through
-// a pipe read line by line, standard error into a file.
-class Program {
-public:
-    Program(const std::vector<std::string>& arguments, const std::filesystem::path& errorFile) {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        out_ = pipeFds[0];
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-
-        std::vector<std::string> words{TOLVAND_PROGRAM};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        // The test's own socket settings must not steer the program.
-        std::vector<char*> envp;
-        for (char** e = environ; *e; ++e) {
-            const std::string_view entry(*e);
-            if (entry.starts_with("TOLVAN_SOCKET=") || entry.starts_with("TOLVAN_AGENT_SOCKET=")) continue;
-            envp.push_back(*e);
-        }
-        envp.push_back(nullptr);
-
-        const int error = ::posix_spawn(&pid_, TOLVAND_PROGRAM, &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        if (error != 0) throw std::runtime_error(std::string("cannot start tolvand: ") + std::strerror(error));
-    }
-
-    ~Program() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(out_);
-    }
-
-    pid_t pid() const { return pid_; }
-
-    // The next line of standard output without its line feed; none at its end.
-    std::optional<std::string> line() {
-        for (;;) {
-            if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
-                std::string text = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                return text;
-            }
-            if (!readMore()) {
-                if (buffer_.empty()) return std::nullopt;
-                return std::exchange(buffer_, {});
-            }
-        }
-    }
-
-    // Lines up to and including the first that starts with `prefix`.
-    std::vector<std::string> linesThrough(std::string_view prefix) {
-        std::vector<std::string> lines;
-        while (auto text = line()) {
-            lines.push_back(*text);
-            if (text->starts_with(prefix)) return lines;
-        }
-        ADD_FAILURE() << "no line starting with " << prefix;
-        return lines;
-    }
-
-    // The rest of standard output.
-    std::string rest() {
-        while (readMore()) {
-        }
-        return std::exchange(buffer_, {});
-    }
-
-    // The exit status; -1 when a signal ended the program.
-    int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    bool readMore() {
-        pollfd fd{out_, POLLIN, 0};
-        if (::poll(&fd, 1, kHangMillis) != 1) throw std::runtime_error("tolvand wrote nothing for a minute");
-        char chunk[4096];
-        const ssize_t n = ::read(out_, chunk, sizeof chunk);
-        if (n <= 0) return false;
-        buffer_.append(chunk, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string buffer_;
-};
-
 // The daemon on a fresh data folder. Ready once its agent socket exists: the
 // listeners start one after another (TCP, admin socket, agent socket), each
 // bound and listening before the next.
@@ -168,7 +69,7 @@ public:
         ensureDirectory(sock, 0700);
         const int watch = ::inotify_init1(IN_CLOEXEC);
         ::inotify_add_watch(watch, sock.c_str(), IN_CREATE);
-        daemon.emplace(std::vector<std::string>{"--host", host, "--port", std::to_string(port), "--data", data.string()},
+        daemon.emplace(TOLVAND_PROGRAM, std::vector<std::string>{"--host", host, "--port", std::to_string(port), "--data", data.string()},
                        dir / "daemon.log");
         while (!std::filesystem::exists(sock / "agent.sock")) {
             pollfd fd{watch, POLLIN, 0};
@@ -192,7 +93,7 @@ public:
     // A command of the program against this box's data folder.
     Program command(std::vector<std::string> arguments) {
         arguments.insert(arguments.end(), {"--data", data.string()});
-        return Program(arguments, dir / "command.log");
+        return Program(TOLVAND_PROGRAM, arguments, dir / "command.log");
     }
 
     std::string log() const { return readFileIfExists(dir / "daemon.log", 1 << 20).value_or(""); }

@@ -119,7 +119,7 @@ TEST_F(ProjectStoreTest, AFailedFirstLoadIsTriedAgain) {
         if (seeds_ == 1) throw DaemonError::internal("no seed yet");
         return Project::make("default", "Default", {}, {}, {});
     };
-    expectError([&] { store().list(); }, ErrorCode::Internal, "no seed yet");
+    expectStoreError([&] { store().list(); }, ErrorCode::Internal, "no seed yet");
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_EQ(store().list().size(), 1u);
     EXPECT_EQ(seeds_, 2);
