@@ -28,6 +28,14 @@ TEST(Redaction, HidesValuesAndKeepsNames) {
          "postgres://admin:[redacted]@db.example.com:5432/app?sslmode=require"},
         {"two urls", "a=mysql://u:p1@h/d b=redis://:p2@h:6379",
          "a=mysql://u:[redacted]@h/d b=redis://:[redacted]@h:6379"},
+        // The scheme is read from where its run of scheme characters starts;
+        // what stands before the letter it begins with is kept.
+        {"scheme after digits", "see 1postgres://u:pw@h/db", "see 1postgres://u:[redacted]@h/db"},
+        {"scheme after signs", "-x+y.z://u:pw@h", "-x+y.z://u:[redacted]@h"},
+        {"scheme after a long run of letters", std::string(5000, 'a') + "postgres://u:pw@h",
+         std::string(5000, 'a') + "postgres://u:[redacted]@h"},
+        {"digits alone are no scheme", "12://u:pw@h", "12://u:pw@h"},
+        {"a long run of letters alone", std::string(20000, 'a'), std::string(20000, 'a')},
         {"json string value", R"({"password":"hunter2","user":"bob"})",
          R"({"password":"[redacted]","user":"bob"})"},
         {"json empty string value", R"({"client_secret": ""})", R"({"client_secret": "[redacted]"})"},
