@@ -36,14 +36,6 @@ std::string upper(std::string text) {
     return text;
 }
 
-// The first word of the text (comments are not words), lower-cased.
-std::string firstWord(const std::string& sql) {
-    for (const SQLToken8& token : SQLLexer::tokenize(std::string_view(sql), SQLDialect::postgres)) {
-        if (token.kind == SQLTokenKind::Word) return token.lower();
-    }
-    return {};
-}
-
 }  // namespace
 
 DatabaseService::DatabaseService(const std::filesystem::path& folder, std::shared_ptr<SecretStore> secrets)
@@ -389,5 +381,15 @@ PreviewMemo::Entry DatabaseService::takePreview(const Uuid& id, const std::strin
 Timestamp DatabaseService::wallNow() const { return clock_->now(); }
 
 DatabaseService::TimePoint DatabaseService::monotonicNow() const { return options_.monotonic(); }
+
+std::int64_t DatabaseService::millisSince(TimePoint start) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(monotonicNow() - start).count();
+}
+
+std::string DatabaseService::firstWord(const std::string& sql) {
+    for (const SQLToken8& token : SQLLexer::tokenize(std::string_view(sql), SQLDialect::postgres))
+        if (token.kind == SQLTokenKind::Word) return token.lower();
+    return {};
+}
 
 }  // namespace tolvan

@@ -248,6 +248,10 @@ public:
 
     Timestamp wallNow() const;
     TimePoint monotonicNow() const;
+    // Whole milliseconds from `start` to now on the service's monotonic clock.
+    std::int64_t millisSince(TimePoint start) const;
+    // The first word of a statement (comments are not words), lower-cased.
+    static std::string firstWord(const std::string& sql);
 
     ConnectionStore& store() const { return *store_; }
     ConnectionPool& pool() const { return *pool_; }

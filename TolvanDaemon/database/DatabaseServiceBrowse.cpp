@@ -14,10 +14,6 @@ constexpr std::chrono::seconds kCountLimit{3};
 // An unfiltered table the schema estimates above this is not counted at all.
 constexpr std::int64_t kCountCeiling = 1'000'000;
 
-std::int64_t millisSince(DatabaseService::TimePoint start, DatabaseService::TimePoint now) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
-}
-
 const DBTable& tableOf(const DBSchema& schema, const BrowseRequest& request) {
     const DBTable* table = schema.table(request.schema, request.table);
     if (!table) throw DaemonError::notFound("no table " + request.schema + "." + request.table);
@@ -54,7 +50,7 @@ BrowsePage DatabaseService::browse(const std::string& id, const BrowseRequest& r
     LeasedSession lease = session(id);
     QueryResult result = collect(lease, query.sql, query.params, timeLimit(saved));
     BrowsePage page = query.page(std::move(result), table, request.page);
-    page.durationMs = millisSince(start, monotonicNow());
+    page.durationMs = millisSince(start);
     return page;
 }
 
@@ -73,7 +69,7 @@ RowCount DatabaseService::count(const std::string& id, const BrowseRequest& requ
         const QueryResult result = collect(lease, statements.sql, statements.params, kCountLimit);
         return RowCount{.rows = BrowseQuery::countValue(result),
                         .exact = true,
-                        .durationMs = millisSince(start, monotonicNow())};
+                        .durationMs = millisSince(start)};
     } catch (const DaemonError& error) {
         if (!stoppedByTimeLimit(error)) throw;
     }
@@ -85,7 +81,7 @@ RowCount DatabaseService::count(const std::string& id, const BrowseRequest& requ
         if (!plan.rows.empty() && !plan.rows.front().empty() && plan.rows.front().front())
             if (auto estimate = ExplainPlan::estimatedRows(*plan.rows.front().front(), family)) rows = *estimate;
     }
-    return RowCount{.rows = rows, .exact = false, .durationMs = millisSince(start, monotonicNow())};
+    return RowCount{.rows = rows, .exact = false, .durationMs = millisSince(start)};
 }
 
 }  // namespace tolvan

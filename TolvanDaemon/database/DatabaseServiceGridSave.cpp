@@ -1,4 +1,3 @@
-#include "TolvanCore/sql/SQLLexer.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
@@ -10,17 +9,6 @@ namespace {
 // How long a grid save waits for rows another transaction holds.
 constexpr std::chrono::seconds kLockWait{2};
 
-// The first word of a statement, lower-cased, past comments and symbols.
-std::string statementVerb(const std::string& sql) {
-    for (const SQLToken8& token : SQLLexer::tokenize(sql, SQLDialect::postgres))
-        if (token.kind == SQLTokenKind::Word) return token.lower();
-    return {};
-}
-
-std::int64_t saveMillisSince(DatabaseService::TimePoint start, DatabaseService::TimePoint now) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
-}
-
 }  // namespace
 
 WriteResult DatabaseService::write(const std::string& id, const WriteRequest& request) {
@@ -30,7 +18,7 @@ WriteResult DatabaseService::write(const std::string& id, const WriteRequest& re
     if (request.statements.empty()) return WriteResult{};
 
     for (const WriteStatement& statement : request.statements) {
-        const std::string word = statementVerb(statement.sql);
+        const std::string word = firstWord(statement.sql);
         if (word != "insert" && word != "update" && word != "delete")
             throw DaemonError::invalid("a grid save takes INSERT, UPDATE and DELETE only");
         serverRightsGuard(id, statement.sql);
@@ -54,7 +42,7 @@ WriteResult DatabaseService::write(const std::string& id, const WriteRequest& re
         entry.connection = id;
         entry.sql = std::move(joined);
         entry.startedAt = startedAt;
-        entry.durationMs = saveMillisSince(start, monotonicNow());
+        entry.durationMs = millisSince(start);
         entry.error = error.apiError().message;
         entry.source = HistorySource::Query;
         history().record(std::move(entry));
@@ -84,7 +72,7 @@ WriteResult DatabaseService::write(const std::string& id, const WriteRequest& re
 
     WriteResult result;
     result.rows = std::move(rows);
-    result.durationMs = saveMillisSince(start, monotonicNow());
+    result.durationMs = millisSince(start);
     if (previewRun) {
         result.preview = rememberPreview(
             PreviewMemo::Entry{.connection = id, .statements = request.statements}, true);
