@@ -14,7 +14,7 @@ constexpr std::chrono::seconds kLockWait{2};
 WriteResult DatabaseService::write(const std::string& id, const WriteRequest& request) {
     const DBConnection saved = connection(id);
     if (saved.access == DBAccess::ReadOnly)
-        throw DaemonError::forbidden(saved.name + " is read-only: on the mac, Edit Connection → Access");
+        throw DaemonError::forbidden(saved.name + " is read-only: on the computer, Edit Connection → Access");
     if (request.statements.empty()) return WriteResult{};
 
     for (const WriteStatement& statement : request.statements) {

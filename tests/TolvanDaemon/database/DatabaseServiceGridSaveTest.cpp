@@ -86,7 +86,7 @@ TEST_F(DatabaseServiceGridSave, RefusesWhatIsNoGridSave) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {DBAccess::ReadOnly, WriteRequest{}, "Shop is read-only: on the mac, Edit Connection → Access"},
+        {DBAccess::ReadOnly, WriteRequest{}, "Shop is read-only: on the computer, Edit Connection → Access"},
         {DBAccess::Preview, WriteRequest{.apply = Uuid::random()}, "no error"},
         {DBAccess::Direct, WriteRequest{.statements = {{.sql = "with x as (select 1) update items set qty = 0"}}},
          "a grid save takes INSERT, UPDATE and DELETE only"},
