@@ -1,5 +1,8 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 
+#include "TolvanDaemon/packs/PackStore.h"
+#include "TolvanSymbols/packs/PackManifest.h"
+
 #include <utility>
 #include <vector>
 
@@ -111,7 +114,8 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       storage(makeStorage()),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
-      snippets(std::make_shared<SnippetStore>(dataDir)) {
+      snippets(std::make_shared<SnippetStore>(dataDir)),
+      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries())) {
     removeLeftTemporaryFiles(dataDir);
 }
 

@@ -21,6 +21,7 @@ class AgentSignals;
 class DatabaseService;
 class DeviceStore;
 class InvestigationStore;
+class PackStore;
 class PairingService;
 class ProjectStore;
 class SecretStore;
@@ -55,6 +56,7 @@ public:
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
     const std::shared_ptr<SnippetStore> snippets;
+    const std::shared_ptr<PackStore> packs;  // the installed language packs
 };
 
 }  // namespace tolvan

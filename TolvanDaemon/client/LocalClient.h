@@ -27,6 +27,7 @@ namespace tolvan {
 class DaemonServices;
 class DatabaseService;
 class InvestigationStore;
+class PackStore;
 class ProjectStore;
 class SnippetStore;
 class StorageService;
@@ -183,6 +184,7 @@ private:
     std::shared_ptr<StorageService> storage_;
     std::shared_ptr<SnippetStore> snippets_;
     std::shared_ptr<DatabaseService> database_;
+    std::shared_ptr<PackStore> packs_;
 };
 
 }  // namespace tolvan

@@ -1,5 +1,5 @@
 // LocalClient's operations whose service this build does not have yet
-// (databases, Git, files, shell, compose, symbols, packs, history and
+// (databases, Git, files, shell, compose, symbols, history and
 // snippets). Each fails exactly as a RemoteClient call fails on a box that
 // lacks the route: the same code and message, so a window cannot tell the
 // in-process box from a remote one of the same build.
@@ -45,7 +45,6 @@
 #include "TolvanCore/db/HistoryEntry.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanCore/db/ImportedConnection.h"
-#include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/query/RowCount.h"
@@ -211,12 +210,6 @@ std::vector<SymbolHit> LocalClient::definitions(const std::string&, const std::s
 std::vector<SymbolHit> LocalClient::symbols(const std::string&, const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
 
 SymbolStatus LocalClient::symbolStatus(const std::string&) { throw missingRoute(); }
-
-std::vector<LanguagePackInfo> LocalClient::languagePacks() { throw missingRoute(); }
-
-void LocalClient::installPack(const InstallPacksRequest&) { throw missingRoute(); }
-
-void LocalClient::removePack(const std::string&) { throw missingRoute(); }
 
 void LocalClient::rebuildIndex(const std::string&) { throw missingRoute(); }
 

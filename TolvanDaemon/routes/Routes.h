@@ -68,6 +68,9 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
                            std::shared_ptr<DeviceStore> devices);
 void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration);
 
+// GET "packs", POST "packs/install" (202 at once), DELETE "packs/:id".
+void registerPackRoutes(RouteGroup& v1, const DaemonServices& services);
+
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);
 
