@@ -18,6 +18,7 @@
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/devices/SecretStores.h"
 #include "TolvanDaemon/box/StorageService.h"
+#include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
@@ -111,7 +112,9 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       storage(makeStorage()),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
-      snippets(std::make_shared<SnippetStore>(dataDir)) {
+      snippets(std::make_shared<SnippetStore>(dataDir)),
+      compose(std::make_shared<ComposeService>(ComposeService::RootLookup{}, DockerHost::current(),
+                                               SystemClock::shared())) {
     removeLeftTemporaryFiles(dataDir);
 }
 

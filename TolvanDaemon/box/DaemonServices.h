@@ -18,6 +18,7 @@ namespace tolvan {
 
 class AgentQueryLog;
 class AgentSignals;
+class ComposeService;
 class DatabaseService;
 class DeviceStore;
 class InvestigationStore;
@@ -55,6 +56,10 @@ public:
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
     const std::shared_ptr<SnippetStore> snippets;
+    // Docker compose stacks of the box's roots. It finds roots through the
+    // lookup it is given (ComposeService::useRoots); until the file root and
+    // repository services are attached, no root is known.
+    const std::shared_ptr<ComposeService> compose;
 };
 
 }  // namespace tolvan

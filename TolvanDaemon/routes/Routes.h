@@ -68,6 +68,10 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
                            std::shared_ptr<DeviceStore> devices);
 void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration);
 
+// GET "compose" and POST "compose/action": a root's docker compose stack.
+// Other devices pass the project's shell switch; agents are kept out.
+void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services);
+
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);
 
