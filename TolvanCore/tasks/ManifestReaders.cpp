@@ -107,7 +107,8 @@ std::optional<std::string> TaskfileTasks::taskName(std::string_view line) {
 std::vector<TaskfileTasks::Task> TaskfileTasks::tasks(std::string_view text) {
     std::vector<Task> out;
     bool inTasks = false;
-    std::optional<std::size_t> taskIndent;
+    constexpr std::size_t kUnset = std::string_view::npos;
+    std::size_t taskIndent = kUnset;
     for (const NumberedLine& numbered : numberedLines(text)) {
         const std::string_view t = trimBlanks(numbered.text);
         if (t.empty() || t.front() == '#') continue;
@@ -115,14 +116,14 @@ std::vector<TaskfileTasks::Task> TaskfileTasks::tasks(std::string_view text) {
         while (indent < numbered.text.size() && numbered.text[indent] == ' ') ++indent;
         if (indent == 0) {
             inTasks = startsWithText(t, "tasks:");
-            taskIndent.reset();
+            taskIndent = kUnset;
             continue;
         }
         if (!inTasks) continue;
-        if (!taskIndent) taskIndent = indent;
-        if (indent == *taskIndent) {
+        if (taskIndent == kUnset) taskIndent = indent;
+        if (indent == taskIndent) {
             if (auto name = taskName(t)) out.push_back({std::move(*name), numbered.number});
-        } else if (indent > *taskIndent) {
+        } else if (indent > taskIndent) {
             std::string squeezed(t);
             std::erase(squeezed, ' ');
             if (squeezed == "internal:true" && !out.empty()) out.pop_back();
@@ -167,11 +168,11 @@ TOMLLines::Parsed TOMLLines::parse(std::string_view text) {
     Parsed parsed;
     std::string table;
     int arrayDepth = 0;
-    std::optional<std::string_view> closer;
+    std::string_view closer;  // empty: no multi-line string is open
     for (const NumberedLine& numbered : numberedLines(text)) {
         const std::string_view t = trimBlanks(numbered.text);
-        if (closer) {
-            if (t.find(*closer) != std::string_view::npos) closer.reset();
+        if (!closer.empty()) {
+            if (t.find(closer) != std::string_view::npos) closer = {};
             continue;
         }
         if (arrayDepth >= 1) {

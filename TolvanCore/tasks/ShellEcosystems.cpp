@@ -1,6 +1,7 @@
 #include "TolvanCore/tasks/ShellEcosystems.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -168,10 +169,10 @@ std::vector<ShellEntry> listCargo(const std::string& file, std::string_view text
     for (std::size_t h = 0; h < toml.headers.size(); ++h) {
         const auto& header = toml.headers[h];
         if (!header.array || header.table != "bin") continue;
-        const std::optional<int> end =
-            h + 1 < toml.headers.size() ? std::optional<int>(toml.headers[h + 1].line) : std::nullopt;
+        // The binary's keys lie before the next header of any kind.
+        const int end = h + 1 < toml.headers.size() ? toml.headers[h + 1].line : std::numeric_limits<int>::max();
         for (const auto& key : toml.keys) {
-            if (key.table != "bin" || key.key != "name" || key.line <= header.line || (end && key.line >= *end)) continue;
+            if (key.table != "bin" || key.key != "name" || key.line <= header.line || key.line >= end) continue;
             if (const auto name = TOMLLines::leadingString(key.value))
                 out.push_back(task("cargo run --bin " + shellQuoted(*name), *name, file, file, key.line));
             break;
