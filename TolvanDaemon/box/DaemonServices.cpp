@@ -21,6 +21,7 @@
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/devices/SecretStores.h"
 #include "TolvanDaemon/box/StorageService.h"
+#include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
@@ -115,7 +116,9 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
       snippets(std::make_shared<SnippetStore>(dataDir)),
-      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries())) {
+      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries())),
+      compose(std::make_shared<ComposeService>(ComposeService::RootLookup{}, DockerHost::current(),
+                                               SystemClock::shared())) {
     removeLeftTemporaryFiles(dataDir);
 }
 

@@ -18,6 +18,7 @@ namespace tolvan {
 
 class AgentQueryLog;
 class AgentSignals;
+class ComposeService;
 class DatabaseService;
 class DeviceStore;
 class InvestigationStore;
@@ -57,6 +58,10 @@ public:
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
     const std::shared_ptr<SnippetStore> snippets;
     const std::shared_ptr<PackStore> packs;  // the installed language packs
+    // Docker compose stacks of the box's roots. It finds roots through the
+    // lookup it is given (ComposeService::useRoots); until the file root and
+    // repository services are attached, no root is known.
+    const std::shared_ptr<ComposeService> compose;
 };
 
 }  // namespace tolvan

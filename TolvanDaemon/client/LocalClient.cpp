@@ -20,7 +20,8 @@ LocalClient::LocalClient(const DaemonServices& services)
     : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage),
       snippets_(services.snippets),
       database_(services.database),
-      packs_(services.packs) {}
+      packs_(services.packs),
+      compose_(services.compose) {}
 
 std::vector<Project> LocalClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

@@ -24,6 +24,7 @@
 
 namespace tolvan {
 
+class ComposeService;
 class DaemonServices;
 class DatabaseService;
 class InvestigationStore;
@@ -185,6 +186,7 @@ private:
     std::shared_ptr<SnippetStore> snippets_;
     std::shared_ptr<DatabaseService> database_;
     std::shared_ptr<PackStore> packs_;
+    std::shared_ptr<ComposeService> compose_;
 };
 
 }  // namespace tolvan

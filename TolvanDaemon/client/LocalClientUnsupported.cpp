@@ -12,7 +12,6 @@
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/query/BrowsePage.h"
 #include "TolvanCore/query/CellValue.h"
-#include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
@@ -76,10 +75,6 @@ constexpr const char* kUpdateBranchMessage =
     "this box cannot update a branch without switching to it yet, update tolvanbox on it";
 
 }  // namespace
-
-ComposeStatus LocalClient::composeStacks(const std::string&) { throw missingRoute(); }
-
-ComposeStatus LocalClient::composeAction(const ComposeActionRequest&) { throw missingRoute(); }
 
 std::vector<FileRoot> LocalClient::fileRoots() { throw missingRoute(); }
 

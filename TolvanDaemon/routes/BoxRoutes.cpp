@@ -14,6 +14,7 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerConnectionRoutes(v1, services);
     registerHistoryRoutes(v1, services);
     registerPackRoutes(v1, services);
+    registerComposeRoutes(v1, services);
 }
 
 }  // namespace tolvan

@@ -70,6 +70,9 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
 
 // GET "packs", POST "packs/install" (202 at once), DELETE "packs/:id".
 void registerPackRoutes(RouteGroup& v1, const DaemonServices& services);
+// GET "compose" and POST "compose/action": a root's docker compose stack.
+// Other devices pass the project's shell switch; agents are kept out.
+void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services);
 
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);
