@@ -19,6 +19,7 @@
 #include "TolvanDaemon/devices/SecretStores.h"
 #include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -111,7 +112,8 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       storage(makeStorage()),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
-      snippets(std::make_shared<SnippetStore>(dataDir)) {
+      snippets(std::make_shared<SnippetStore>(dataDir)),
+      shell(std::make_shared<ShellService>(dataDir)) {
     removeLeftTemporaryFiles(dataDir);
 }
 

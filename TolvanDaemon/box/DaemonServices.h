@@ -24,6 +24,7 @@ class InvestigationStore;
 class PairingService;
 class ProjectStore;
 class SecretStore;
+class ShellService;
 class SnippetStore;
 class StorageService;
 struct RemoteGitWrite;
@@ -55,6 +56,8 @@ public:
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
     const std::shared_ptr<SnippetStore> snippets;
+    // Knows roots once the file and repository services give it their lookup.
+    const std::shared_ptr<ShellService> shell;  // shell runs and recent commands
 };
 
 }  // namespace tolvan

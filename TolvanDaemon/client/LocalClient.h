@@ -29,6 +29,7 @@ class DatabaseService;
 class InvestigationStore;
 class ProjectStore;
 class SnippetStore;
+class ShellService;
 class StorageService;
 
 class LocalClient final : public TolvanClient {
@@ -183,6 +184,7 @@ private:
     std::shared_ptr<StorageService> storage_;
     std::shared_ptr<SnippetStore> snippets_;
     std::shared_ptr<DatabaseService> database_;
+    std::shared_ptr<ShellService> shell_;
 };
 
 }  // namespace tolvan

@@ -21,6 +21,11 @@ class DeviceStore;
 class PairingService;
 class HistoryStore;
 class SnippetStore;
+class ShellService;
+class ProjectStore;
+struct RemoteGitWrite;
+template <typename Write>
+class BasicRemoteWriteLog;
 struct GitWorktree;
 struct RenderSnippetRequest;
 struct RenderedSQL;
@@ -67,6 +72,12 @@ void registerDeviceRoutes(Daemon::Listener listener, RouteGroup& v1, const Daemo
 void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairing,
                            std::shared_ptr<DeviceStore> devices);
 void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration);
+
+// "shell/runs", "shell/runs/:id" and "shell/recent": shell runs and the
+// recent commands, behind the shell gate for every caller but this computer.
+void registerShellRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, std::shared_ptr<ProjectStore> projects,
+                         std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites);
 
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);

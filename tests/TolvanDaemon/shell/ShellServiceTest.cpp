@@ -1,10 +1,13 @@
 #include "TolvanDaemon/shell/ShellService.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -307,6 +310,32 @@ TEST(ShellService, ARunInsideAServiceRunsThePlan) {
     ASSERT_EQ(done.lines.size(), 1u);
     EXPECT_EQ(done.lines[0].text, "in web");
     EXPECT_EQ(box.service->recent({"app"}).at(0).service, "web");
+}
+
+TEST(ShellService, TheLoginShellIsAnExecutableAbsolutePath) {
+    const char* old = std::getenv("SHELL");
+    const std::string saved = old ? old : "";
+    const passwd* user = ::getpwuid(::getuid());
+    const std::string usersShell = user && user->pw_shell && user->pw_shell[0] == '/' ? user->pw_shell : "/bin/sh";
+    const struct Case {
+        const char* shell;
+        std::string used;
+    } cases[] = {
+        {"/bin/sh", "/bin/sh"},
+        {"sh", usersShell},                   // not absolute
+        {"/nonexistent/zsh", usersShell},     // not there
+        {"/etc/passwd", usersShell},          // not executable
+        {"/bin", usersShell},                 // a folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shell);
+        ::setenv("SHELL", c.shell, 1);
+        EXPECT_EQ(ShellService::loginShell(), c.used);
+    }
+    if (old)
+        ::setenv("SHELL", saved.c_str(), 1);
+    else
+        ::unsetenv("SHELL");
 }
 
 }  // namespace
