@@ -43,6 +43,18 @@ std::size_t afterEscape(std::string_view line, std::size_t at) {
     }
 }
 
+// Printable ASCII only (0x20 to 0x7E): no control byte and valid UTF-8 at
+// once. The loop has no early exit, so the compiler checks many bytes per
+// step; most lines a build or test prints are like this.
+bool isPrintableAscii(std::string_view text) {
+    unsigned char outside = 0;
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        outside |= static_cast<unsigned char>(b < 0x20 || b > 0x7E);
+    }
+    return outside == 0;
+}
+
 }  // namespace
 
 bool ShellText::hasControl(std::string_view text) {
@@ -53,6 +65,7 @@ bool ShellText::hasControl(std::string_view text) {
 }
 
 std::string ShellText::clean(std::string_view line) {
+    if (isPrintableAscii(line)) return std::string(line);
     if (!hasControl(line)) return isValidUtf8(line) ? std::string(line) : withValidUtf8(line);
     std::string out;
     out.reserve(line.size());

@@ -53,7 +53,7 @@ std::optional<std::string> shellRunOwner(const RequestContext& context) {
 
 // A run of a root whose project keeps shell commands from other devices
 // is not theirs to follow or stop; an unknown run passes (and is not found).
-void gateExistingRun(const RequestContext& context, ShellService& shell, ProjectStore& projects, const Uuid& id) {
+void gateExistingShellRun(const RequestContext& context, ShellService& shell, ProjectStore& projects, const Uuid& id) {
     if (isThisComputer(context.principal())) return;
     if (const std::optional<std::string> root = shell.runRoot(id)) refuseWithoutRemoteShell(projects, *root);
 }
@@ -87,7 +87,7 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
 
     v1.get("/shell/runs/:id", [shell, projects](RequestContext& context) {
         const Uuid id = shellRunId(context);
-        gateExistingRun(context, *shell, *projects, id);
+        gateExistingShellRun(context, *shell, *projects, id);
         const std::chrono::milliseconds wait{shellQueryNumber(context, "wait", 0)};
         return jsonResponse(shell->poll(id, shellQueryNumber(context, "after", 0), wait, context.stopToken()));
     });
@@ -101,7 +101,7 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
 
     v1.del("/shell/runs/:id", [shell, projects](RequestContext& context) {
         const Uuid id = shellRunId(context);
-        gateExistingRun(context, *shell, *projects, id);
+        gateExistingShellRun(context, *shell, *projects, id);
         shell->cancel(id);
         return Response{.status = 204};
     });

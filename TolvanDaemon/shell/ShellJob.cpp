@@ -20,6 +20,20 @@ namespace tolvan {
 namespace {
 
 constexpr std::size_t kReadChunk = 65536;
+// What one wake-up reads of a stream before its lines are published: a
+// command that prints fast then costs one lock, one cut and one poll answer
+// per batch instead of per pipe buffer, and the batch bounds what is in
+// flight besides the kept output.
+constexpr std::size_t kReadBatch = 256 * 1024;
+constexpr std::size_t kBatchesPerWake = 4;
+// While a command prints fast, the thread lets its pipes fill this long
+// between batches instead of waking for every write the command makes:
+// each wake costs both sides a switch, and in a virtual machine those
+// switches cost more than cutting the lines. A line printed after a pause
+// is still read at once.
+constexpr std::chrono::milliseconds kStreamingPause{2};
+// Room for what a fast command prints during that pause.
+constexpr int kPipeSize = 1024 * 1024;
 // A stop inside a container signals the local docker process this soon
 // after the container's command, and at most this late.
 constexpr std::chrono::milliseconds kLocalTermAtMost{1000};
@@ -98,8 +112,10 @@ void ShellJob::launch(Launch launch) {
     child_ = spawned.child;
     out_.pipe = std::move(spawned.output);
     err_.pipe = std::move(spawned.errors);
-    setNonBlocking(out_.pipe.fd());
-    setNonBlocking(err_.pipe.fd());
+    for (const FileHandle* pipe : {&out_.pipe, &err_.pipe}) {
+        setNonBlocking(pipe->fd());
+        ::fcntl(pipe->fd(), F_SETPIPE_SZ, kPipeSize);  // a smaller pipe only costs more wakes
+    }
 
     std::optional<std::chrono::milliseconds> earlyStop;
     {
@@ -222,7 +238,9 @@ void ShellJob::settleLocked() {
 }
 
 void ShellJob::readLoop() {
-    std::array<char, kReadChunk> buffer{};
+    std::string batch;
+    batch.reserve(kReadBatch);
+    bool streaming = false;
     for (;;) {
         const Steady::time_point now = Steady::now();
         std::vector<Timer> due;
@@ -254,6 +272,13 @@ void ShellJob::readLoop() {
             if (drainDue) drain();
             continue;
         }
+        if (streaming) {
+            // Only the wake descriptor: a stop or a timer still ends the pause.
+            pollfd wake{wakeFd_, POLLIN, 0};
+            const int pause = static_cast<int>(kStreamingPause.count());
+            ::poll(&wake, 1, next ? std::min(pause, millisUntil(*next, Steady::now())) : pause);
+            streaming = false;
+        }
 
         std::array<pollfd, 3> fds{};
         nfds_t count = 0;
@@ -271,12 +296,28 @@ void ShellJob::readLoop() {
         }
         for (const auto& [at, stream] : {std::pair{outAt, &out_}, std::pair{errAt, &err_}}) {
             if (at == 0 || fds[at].revents == 0) continue;
-            const ssize_t n = ::read(stream->pipe.fd(), buffer.data(), buffer.size());
-            if (n > 0) {
-                feed(*stream, std::string_view(buffer.data(), static_cast<std::size_t>(n)), false);
-            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                feed(*stream, {}, true);
+            // The pipe is emptied in batches, each published before the
+            // next is read, up to a few batches per wake.
+            std::size_t taken = 0;
+            bool empty = false;
+            bool atEnd = false;
+            while (!empty && !atEnd && taken < kBatchesPerWake * kReadBatch) {
+                batch.clear();
+                while (batch.size() + kReadChunk <= kReadBatch) {
+                    const std::size_t had = batch.size();
+                    batch.resize(had + kReadChunk);
+                    const ssize_t n = ::read(stream->pipe.fd(), batch.data() + had, kReadChunk);
+                    batch.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+                    if (n > 0 || (n < 0 && errno == EINTR)) continue;
+                    atEnd = n == 0 || errno != EAGAIN;
+                    empty = true;
+                    break;
+                }
+                taken += batch.size();
+                if (!batch.empty()) feed(*stream, batch, false);
             }
+            if (atEnd) feed(*stream, {}, true);
+            if (taken >= kReadChunk) streaming = true;
         }
     }
     out_.pipe.close();

@@ -281,7 +281,6 @@ ShellRun ShellService::start(const ShellRunRequest& request, const std::optional
         status.exec = plan->display;
     }
     auto job = std::make_shared<ShellJob>(status, clock_);
-    std::optional<std::string> shell;
     {
         // Checked again here: other starts may have run while this one
         // looked up its root or waited for its plan.
