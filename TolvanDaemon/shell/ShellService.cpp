@@ -87,8 +87,9 @@ ShellService::ShellService(std::optional<std::filesystem::path> dataDir, const C
                                         [](const ShellRecent&) { return "started with no remembered commands"; })
                      .value;
     } catch (const std::exception&) {
-        // Unreadable and not moved aside: its commands are not remembered,
-        // and the file stays as it is.
+        // Unreadable, and not moved aside: it is left as it is, so commands
+        // are remembered in memory only.
+        keepRecentFile_ = false;
     }
     std::scoped_lock lock(mutex_);
     recents_ = std::move(loaded);
@@ -124,7 +125,7 @@ void ShellService::remember(ShellRecentEntry entry) {
     {
         std::scoped_lock lock(mutex_);
         recents_.add(std::move(entry));
-        if (!recentFile_) return;
+        if (!recentFile_ || !keepRecentFile_) return;
         copy = recents_;
     }
     try {

@@ -133,6 +133,7 @@ private:
     const LogSink log_;
     const Options options_;
     const std::optional<std::filesystem::path> recentFile_;
+    bool keepRecentFile_ = true;  // false when the file could be neither read nor set aside
     std::mutex writeMutex_;  // held across a change of the remembered commands and its file write
 
     mutable std::mutex mutex_;
