@@ -23,6 +23,7 @@
 #include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -118,7 +119,8 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       snippets(std::make_shared<SnippetStore>(dataDir)),
       packs(std::make_shared<PackStore>(dataDir, PackManifest::entries())),
       compose(std::make_shared<ComposeService>(ComposeService::RootLookup{}, DockerHost::current(),
-                                               SystemClock::shared())) {
+                                               SystemClock::shared())),
+      shell(std::make_shared<ShellService>(dataDir)) {
     removeLeftTemporaryFiles(dataDir);
 }
 

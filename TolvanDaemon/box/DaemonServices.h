@@ -26,6 +26,7 @@ class PackStore;
 class PairingService;
 class ProjectStore;
 class SecretStore;
+class ShellService;
 class SnippetStore;
 class StorageService;
 struct RemoteGitWrite;
@@ -62,6 +63,8 @@ public:
     // lookup it is given (ComposeService::useRoots); until the file root and
     // repository services are attached, no root is known.
     const std::shared_ptr<ComposeService> compose;
+    // Knows roots once the file and repository services give it their lookup.
+    const std::shared_ptr<ShellService> shell;  // shell runs and recent commands
 };
 
 }  // namespace tolvan

@@ -21,7 +21,8 @@ LocalClient::LocalClient(const DaemonServices& services)
       snippets_(services.snippets),
       database_(services.database),
       packs_(services.packs),
-      compose_(services.compose) {}
+      compose_(services.compose),
+      shell_(services.shell) {}
 
 std::vector<Project> LocalClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

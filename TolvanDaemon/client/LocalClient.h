@@ -31,6 +31,7 @@ class InvestigationStore;
 class PackStore;
 class ProjectStore;
 class SnippetStore;
+class ShellService;
 class StorageService;
 
 class LocalClient final : public TolvanClient {
@@ -187,6 +188,7 @@ private:
     std::shared_ptr<DatabaseService> database_;
     std::shared_ptr<PackStore> packs_;
     std::shared_ptr<ComposeService> compose_;
+    std::shared_ptr<ShellService> shell_;
 };
 
 }  // namespace tolvan

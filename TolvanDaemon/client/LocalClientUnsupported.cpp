@@ -101,14 +101,6 @@ SearchScopeInfo LocalClient::searchScope(const std::string&) { throw APIError("u
 
 SearchScopeInfo LocalClient::setSearchScope(const std::string&, const SearchScope&) { throw APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)); }
 
-ShellStatus LocalClient::startShellRun(const ShellRunRequest&) { throw missingRoute(); }
-
-ShellPoll LocalClient::pollShellRun(const Uuid&, std::int64_t, std::chrono::milliseconds) { throw missingRoute(); }
-
-void LocalClient::stopShellRun(const Uuid&) { throw missingRoute(); }
-
-std::vector<ShellRecentEntry> LocalClient::shellRecent(const std::vector<std::string>&) { throw missingRoute(); }
-
 std::vector<GitRepo> LocalClient::repos() { throw missingRoute(); }
 
 GitRepo LocalClient::saveRepo(const GitRepo&) { throw missingRoute(); }

@@ -15,6 +15,7 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerHistoryRoutes(v1, services);
     registerPackRoutes(v1, services);
     registerComposeRoutes(v1, services);
+    registerShellRoutes(v1, services);
 }
 
 }  // namespace tolvan

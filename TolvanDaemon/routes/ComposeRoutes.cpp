@@ -10,14 +10,11 @@
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/RemoteGate.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/ShellGate.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 namespace {
-
-constexpr const char* kShellCommandsOff =
-    "shell commands from other devices are off for this project: on the computer, Settings → Projects → Shell "
-    "Commands";
 
 bool isAgent(const std::optional<Principal>& principal) {
     return principal && principal->kind == Principal::Kind::Agent;
@@ -35,8 +32,7 @@ void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services) {
         if (root.empty()) throw DaemonError::invalid("which root ? ?root=");
         if (isAgent(context.principal())) throw DaemonError::forbidden("the compose stack is not on the agent socket");
         // Reading is not logged; the status answers for the root as asked.
-        if (!isThisComputer(context.principal()) && !projects->allowsRemoteShell(projectRoot(root)))
-            throw DaemonError::forbidden(kShellCommandsOff);
+        if (!isThisComputer(context.principal())) refuseWithoutRemoteShell(*projects, root);
         return jsonResponse(compose->status(root));
     });
 
@@ -48,7 +44,7 @@ void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services) {
                               .action = "compose " + std::string(composeVerbName(request.verb)) + " " + request.service,
                               .checkout = request.root};
         return jsonResponse(gate.run([&] {
-            if (!projects->allowsRemoteShell(projectRoot(request.root))) throw RemoteGate::Refusal(kShellCommandsOff);
+            requireRemoteShell(*projects, request.root);
             return compose->act(request);
         }));
     });

@@ -21,6 +21,11 @@ class DeviceStore;
 class PairingService;
 class HistoryStore;
 class SnippetStore;
+class ShellService;
+class ProjectStore;
+struct RemoteGitWrite;
+template <typename Write>
+class BasicRemoteWriteLog;
 struct GitWorktree;
 struct RenderSnippetRequest;
 struct RenderedSQL;
@@ -73,6 +78,11 @@ void registerPackRoutes(RouteGroup& v1, const DaemonServices& services);
 // GET "compose" and POST "compose/action": a root's docker compose stack.
 // Other devices pass the project's shell switch; agents are kept out.
 void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services);
+// "shell/runs", "shell/runs/:id" and "shell/recent": shell runs and the
+// recent commands, behind the shell gate for every caller but this computer.
+void registerShellRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, std::shared_ptr<ProjectStore> projects,
+                         std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites);
 
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);
