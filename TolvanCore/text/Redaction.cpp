@@ -30,8 +30,12 @@ constexpr std::array<RuleText, 9> kRules = {{
     // The password in a URL's user information. Matches start only where a
     // run of scheme characters starts, and the run is taken without giving
     // back (nothing of it could be "://"), so a long run of letters costs one
-    // pass instead of one pass per letter.
-    {R"((?<![a-zA-Z0-9+.\-])([0-9+.\-]*+[a-zA-Z][a-zA-Z0-9+.\-]*+://[^:/@\s]*:)([^@\s/]+)(@))", "$1[redacted]$3"},
+    // pass instead of one pass per letter. A password pasted raw may hold "@"
+    // and "/", so it runs to the last "@" before white space, a quote or the
+    // next "://": cutting it at its first "@" would show the rest.
+    {R"((?<![a-zA-Z0-9+.\-])([0-9+.\-]*+[a-zA-Z][a-zA-Z0-9+.\-]*+://[^:/@\s]*:))"
+     R"(((?:[^\s"'<>:]|:(?!//))+)(@))",
+     "$1[redacted]$3"},
     // A secret-named key with a value in double quotes, single quotes, or bare.
     {TOLVAN_SECRET_KEY R"((["']?\s*[:=]\s*")[^"]*("))", "$1$2[redacted]$3"},
     {TOLVAN_SECRET_KEY R"((["']?\s*[:=]\s*')[^']*('))", "$1$2[redacted]$3"},

@@ -30,6 +30,15 @@ TEST(Redaction, HidesValuesAndKeepsNames) {
          "a=mysql://u:[redacted]@h/d b=redis://:[redacted]@h:6379"},
         // The scheme is read from where its run of scheme characters starts;
         // what stands before the letter it begins with is kept.
+        // A raw password may hold "@" and "/"; all of it is hidden.
+        {"password with @ and /", "postgres://admin:p@ss/w0rd@db.example.com:5432/app",
+         "postgres://admin:[redacted]@db.example.com:5432/app"},
+        {"password with two @", "mysql://u:a@b@h/d", "mysql://u:[redacted]@h/d"},
+        {"password with /, no user", "redis://:pa/ss@h:6379", "redis://:[redacted]@h:6379"},
+        {"password with @ inside a json string", R"({"url":"postgres://u:p@ss@h/db","x":"a@b"})",
+         R"({"url":"postgres://u:[redacted]@h/db","x":"a@b"})"},
+        {"urls joined by a comma stay apart", "postgres://u:p1@h/a,mysql://v:p@2@h2/b",
+         "postgres://u:[redacted]@h/a,mysql://v:[redacted]@h2/b"},
         {"scheme after digits", "see 1postgres://u:pw@h/db", "see 1postgres://u:[redacted]@h/db"},
         {"scheme after signs", "-x+y.z://u:pw@h", "-x+y.z://u:[redacted]@h"},
         {"scheme after a long run of letters", std::string(5000, 'a') + "postgres://u:pw@h",

@@ -1,0 +1,413 @@
+#include "TolvanCore/files/FileFinder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "TolvanCore/text/UnicodeCompare.h"
+#include "TolvanCore/text/Utf16.h"
+
+namespace tolvan::FileFinder {
+namespace {
+
+constexpr std::int32_t kInf = 1'073'741'823;
+constexpr std::int64_t kMaxLengthPenalty = 999;
+
+bool isWordSeparator(char c) { return c == ' ' || c == '-' || c == '.' || c == '/' || c == '_'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool isAsciiText(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// One greedy left-to-right pass: cheap, and it rejects most texts before the
+// tables of the fuzzy match are filled.
+bool isSubsequence(std::string_view part, std::string_view text) {
+    std::size_t i = 0;
+    for (const char c : text)
+        if (c == part[i] && ++i == part.size()) return true;
+    return part.empty();
+}
+
+std::int64_t finalScore(std::int64_t tier, std::int64_t bonus, std::size_t length) {
+    return bonus * 1000 + tier - std::min<std::int64_t>(static_cast<std::int64_t>(length), kMaxLengthPenalty);
+}
+
+// Scratch space of the fuzzy match, kept per thread so that scoring many
+// candidates allocates nothing once it has grown.
+std::int32_t* scratchRows(std::size_t count) {
+    thread_local std::vector<std::int32_t> rows;
+    if (rows.size() < count) rows.resize(count);
+    return rows.data();
+}
+std::int32_t* scratchTables(std::size_t count) {
+    thread_local std::vector<std::int32_t> tables;
+    if (tables.size() < count) tables.resize(count);
+    return tables.data();
+}
+
+// The fuzzy match's least cost without its positions: the table rows are
+// computed from the last query byte back, and only two of each are kept.
+std::optional<std::int32_t> fuzzyCost(std::string_view part, std::string_view text, const std::uint8_t* starts,
+                                      std::size_t from) {
+    const std::size_t m = part.size();
+    const std::size_t n = text.size();
+    if (m == 0 || from > n || n - from < m) return std::nullopt;
+    if (!isSubsequence(part, text.substr(from))) return std::nullopt;
+
+    const std::size_t width = n + 1;
+    std::int32_t stackRows[4 * 64];
+    std::int32_t* rows = 4 * width <= std::size(stackRows) ? stackRows : scratchRows(4 * width);
+    std::int32_t* nextC = rows;
+    std::int32_t* nextA = rows + width;
+    std::int32_t* curC = rows + 2 * width;
+    std::int32_t* curA = rows + 3 * width;
+
+    for (std::size_t row = m; row-- > 0;) {
+        const char wanted = part[row];
+        const bool last = row == m - 1;
+        curC[n] = kInf;
+        curA[n] = kInf;
+        for (std::size_t j = n; j-- > from;) {
+            std::int32_t c = kInf;
+            if (text[j] == wanted) c = last ? 0 : std::min(nextA[j + 1] + 1, nextC[j + 1]);
+            curC[j] = c;
+            curA[j] = std::min(starts[j] ? c : kInf, curA[j + 1]);
+        }
+        std::swap(nextC, curC);
+        std::swap(nextA, curA);
+    }
+    const std::int32_t best = nextA[from];
+    if (best >= kInf) return std::nullopt;
+    return best;
+}
+
+// The fuzzy match with its whole tables, handing each matched position to
+// `visit` in ascending order. The tables live in per-thread scratch space, so
+// scoring allocates nothing once it has grown.
+template <class Visit>
+std::optional<std::int32_t> fuzzyWalk(std::string_view part, std::string_view text, const std::uint8_t* starts,
+                                      std::size_t from, const Visit& visit) {
+    const std::size_t m = part.size();
+    const std::size_t n = text.size();
+    if (m == 0 || from > n || n - from < m) return std::nullopt;
+    if (!isSubsequence(part, text.substr(from))) return std::nullopt;
+
+    const std::size_t width = n + 1;
+    const std::size_t cells = (m + 1) * width;
+    std::int32_t* costs = scratchTables(2 * cells);  // C: least jumps with part[i] at j
+    std::int32_t* ahead = costs + cells;             // A: least C[i][k] over word starts k >= j
+    std::fill(costs, costs + 2 * cells, kInf);
+    const auto C = [&](std::size_t i, std::size_t j) -> std::int32_t& { return costs[i * width + j]; };
+    const auto A = [&](std::size_t i, std::size_t j) -> std::int32_t& { return ahead[i * width + j]; };
+    for (std::size_t j = 0; j <= n; ++j) C(m, j) = A(m, j) = 0;
+
+    for (std::size_t i = m; i-- > 0;) {
+        for (std::size_t j = n; j-- > from;) {
+            if (part[i] == text[j]) C(i, j) = i == m - 1 ? 0 : std::min(A(i + 1, j + 1) + 1, C(i + 1, j + 1));
+            A(i, j) = std::min(starts[j] ? C(i, j) : kInf, A(i, j + 1));
+        }
+    }
+    const std::int32_t best = A(0, from);
+    if (best >= kInf) return std::nullopt;
+
+    // The first word start that reaches the least cost; then each next byte
+    // right after the previous one when that keeps the cost, else at the first
+    // word start that does.
+    std::size_t j = from;
+    while (!(starts[j] && C(0, j) == best)) ++j;
+    visit(j);
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+        if (C(i, j) == C(i + 1, j + 1)) {
+            ++j;
+        } else {
+            std::size_t k = j + 1;
+            while (!(starts[k] && C(i + 1, k) + 1 == C(i, j))) ++k;
+            j = k;
+        }
+        visit(j);
+    }
+    return best;
+}
+
+// The loose subsequence score: a greedy left-to-right match with points for
+// separators before a byte, runs and bytes in the file name.
+std::optional<std::int64_t> looseScore(std::string_view query, const Candidate& c) {
+    const std::string_view lower = c.lower;
+    if (query.empty() || lower.empty()) return std::nullopt;
+    std::size_t matched = 0;
+    std::int64_t total = 0;
+    std::size_t previous = std::string_view::npos;
+    if (query[0] == lower[0]) {
+        matched = 1;
+        total = c.nameStart == 0 ? 7 : 5;
+        previous = 0;
+    }
+    for (std::size_t p = 1; p < lower.size() && matched < query.size(); ++p) {
+        if (lower[p] != query[matched]) continue;
+        ++matched;
+        total += 1;
+        if (isWordSeparator(lower[p - 1])) total += 4;
+        if (previous != std::string_view::npos && p == previous + 1) total += 3;
+        if (p >= c.nameStart) total += 2;
+        previous = p;
+    }
+    if (matched < query.size()) return std::nullopt;
+    return total;
+}
+
+struct SplitQuery {
+    std::string_view folder;  // may be empty
+    std::string_view name;    // never empty, never holding "/"
+};
+
+// A query splits at its last "/" unless that is its last byte.
+std::optional<SplitQuery> splitQuery(std::string_view query) {
+    const std::size_t slash = query.rfind('/');
+    if (slash == std::string_view::npos || slash + 1 == query.size()) return std::nullopt;
+    std::string_view folder = query.substr(0, slash);
+    while (!folder.empty() && folder.front() == '/') folder.remove_prefix(1);
+    return SplitQuery{folder, query.substr(slash + 1)};
+}
+
+bool stemEquals(const Candidate& c, std::string_view part) {
+    return c.stemEnd < c.lower.size() &&
+           std::string_view(c.lower).substr(c.nameStart, c.stemEnd - c.nameStart) == part;
+}
+
+std::optional<std::int64_t> splitScore(const SplitQuery& split, const Candidate& c) {
+    const std::string_view name = c.name();
+    std::int64_t tier = 0;
+    std::int64_t bonus = 0;
+    if (name == split.name || stemEquals(c, split.name)) {
+        tier = 7'000'000;
+    } else if (name.starts_with(split.name)) {
+        tier = 6'000'000;
+    } else if (name.find(split.name) != std::string_view::npos) {
+        tier = 5'000'000;
+    } else if (const auto cost = fuzzyCost(split.name, c.lower, c.starts.data(), c.nameStart)) {
+        tier = 4'000'000;
+        bonus = 100 - *cost;
+    } else {
+        return std::nullopt;
+    }
+
+    if (!split.folder.empty()) {
+        const std::uint32_t dirEnd = c.dirEnd();
+        const std::string_view folder = std::string_view(c.lower).substr(0, dirEnd);
+        const std::size_t lastSlash = folder.rfind('/');
+        const std::string_view lastFolder =
+            lastSlash == std::string_view::npos ? folder : folder.substr(lastSlash + 1);
+        const std::string_view wanted = split.folder;
+        if (lastFolder == wanted || folder == wanted ||
+            (folder.size() > wanted.size() && folder.ends_with(wanted) &&
+             folder[folder.size() - wanted.size() - 1] == '/')) {
+            bonus += 300;
+        } else if (lastFolder.find(wanted) != std::string_view::npos) {
+            bonus += 200;
+        } else if (folder.find(wanted) != std::string_view::npos) {
+            bonus += 100;
+        } else if (fuzzyCost(wanted, folder, c.starts.data(), 0)) {
+            bonus += 50;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return finalScore(tier, bonus, c.lower.size());
+}
+
+std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t queryMask, const Candidate& c) {
+    if (query.empty() || (queryMask & ~c.mask) != 0) return std::nullopt;
+    if (const auto split = splitQuery(query))
+        if (const auto scored = splitScore(*split, c)) return scored;
+
+    const std::string_view lower = c.lower;
+    const std::string_view name = c.name();
+    std::int64_t tier = 0;
+    std::int64_t bonus = 0;
+    if (name == query || stemEquals(c, query)) {
+        tier = 7'000'000;
+    } else if (name.starts_with(query)) {
+        tier = 6'000'000;
+    } else if (name.find(query) != std::string_view::npos) {
+        tier = 5'000'000;
+    } else if (const auto cost = fuzzyCost(query, lower, c.starts.data(), c.nameStart)) {
+        tier = 4'000'000;
+        bonus = 100 - *cost;
+    } else if (lower.find(query) != std::string_view::npos) {
+        tier = 3'000'000;
+    } else if (std::size_t lastAt = 0;
+               const auto jumps = fuzzyWalk(query, lower, c.starts.data(), 0, [&](std::size_t j) { lastAt = j; })) {
+        // The bonus grows when the match ends in the file name.
+        tier = 2'000'000;
+        bonus = 100 - *jumps + (lastAt >= c.nameStart ? 20 : 0);
+    } else if (const auto loose = looseScore(query, c)) {
+        tier = 1'000'000;
+        bonus = *loose;
+    } else {
+        return std::nullopt;
+    }
+    return finalScore(tier, bonus, lower.size());
+}
+
+// The positions of a run of `part` starting at `at`.
+std::vector<std::uint32_t> runPositions(std::size_t at, std::size_t length) {
+    std::vector<std::uint32_t> positions(length);
+    for (std::size_t i = 0; i < length; ++i) positions[i] = static_cast<std::uint32_t>(at + i);
+    return positions;
+}
+
+std::vector<std::uint32_t> highlightBytes(std::string_view query, std::string_view path);
+
+// Highlights of a folder part: its last run in the folder path, else its
+// highlights as a query of their own.
+std::vector<std::uint32_t> folderHighlights(std::string_view folder, std::string_view text) {
+    const std::string lower = lowercased(text);
+    if (folder.size() > lower.size()) return {};
+    if (const std::size_t at = lower.rfind(folder); at != std::string::npos) return runPositions(at, folder.size());
+    return highlightBytes(folder, text);
+}
+
+// `query` is already lower-cased; `path` is the path as written, whose case
+// decides the word starts.
+std::vector<std::uint32_t> highlightBytes(std::string_view query, std::string_view path) {
+    if (query.empty()) return {};
+    const Candidate c{std::string(path)};
+    if (const auto split = splitQuery(query); split && splitScore(*split, c)) {
+        // The name and folder as written: "/" is ASCII, so the last "/" of the
+        // path as written ends the same folder as in the lower-cased path.
+        const std::size_t slash = path.rfind('/');
+        const std::string_view writtenName = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        const std::string_view writtenFolder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+        std::vector<std::uint32_t> positions;
+        if (!split->folder.empty()) positions = folderHighlights(split->folder, writtenFolder);
+        for (const std::uint32_t p : highlightBytes(split->name, writtenName)) positions.push_back(p + c.nameStart);
+        return positions;
+    }
+
+    const std::string_view lower = c.lower;
+    if (const std::size_t at = lower.find(query, c.nameStart); at != std::string_view::npos)
+        return runPositions(at, query.size());
+    if (auto match = fuzzyMatch(query, lower, c.starts, c.nameStart)) return std::move(match->positions);
+    if (const std::size_t at = lower.find(query); at != std::string_view::npos) return runPositions(at, query.size());
+    if (auto match = fuzzyMatch(query, lower, c.starts, 0)) return std::move(match->positions);
+
+    // Greedy from the end: each byte at the nearest place left of the one after it.
+    std::vector<std::uint32_t> positions(query.size());
+    std::size_t limit = lower.size();
+    for (std::size_t i = query.size(); i-- > 0;) {
+        std::size_t k = limit;
+        while (k > 0 && lower[k - 1] != query[i]) --k;
+        if (k == 0) return {};
+        limit = k - 1;
+        positions[i] = static_cast<std::uint32_t>(limit);
+    }
+    return positions;
+}
+
+// Ties of score go by path in code-point order of the canonical form, which
+// for UTF-8 is byte order; ASCII paths need no normalising.
+bool pathBefore(const std::string& a, const std::string& b) {
+    if (isAsciiText(a) && isAsciiText(b)) return a < b;
+    return canonicalForm(a) < canonicalForm(b);
+}
+
+template <class PathOf>
+std::vector<std::string> rankScored(std::vector<std::pair<std::size_t, std::int64_t>>& kept, std::int64_t limit,
+                                    const PathOf& pathOf) {
+    const auto better = [&](const std::pair<std::size_t, std::int64_t>& x,
+                            const std::pair<std::size_t, std::int64_t>& y) {
+        if (x.second != y.second) return x.second > y.second;
+        return pathBefore(pathOf(x.first), pathOf(y.first));
+    };
+    const std::size_t take = std::min(kept.size(), static_cast<std::size_t>(limit));
+    std::partial_sort(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(take), kept.end(), better);
+    std::vector<std::string> paths;
+    paths.reserve(take);
+    for (std::size_t i = 0; i < take; ++i) paths.push_back(pathOf(kept[i].first));
+    return paths;
+}
+
+}  // namespace
+
+Candidate::Candidate(std::string written) : path(std::move(written)), lower(lowercased(path)) {
+    const std::size_t slash = lower.rfind('/');
+    nameStart = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
+    const std::size_t dot = lower.find('.', nameStart);
+    stemEnd = static_cast<std::uint32_t>(dot == std::string::npos ? lower.size() : dot);
+    mask = FileFinder::mask(lower);
+    starts = wordStarts(path, lower.size());
+}
+
+std::uint64_t mask(std::string_view bytes) {
+    std::uint64_t bits = 0;
+    for (const char b : bytes) bits |= std::uint64_t{1} << (static_cast<unsigned char>(b) & 63);
+    return bits;
+}
+
+Query prepareQuery(std::string_view text) {
+    Query query{lowercased(text), 0};
+    for (const char b : query.bytes)
+        if (b != '/') query.mask |= std::uint64_t{1} << (static_cast<unsigned char>(b) & 63);
+    return query;
+}
+
+std::vector<std::uint8_t> wordStarts(std::string_view path, std::size_t lowerLength) {
+    std::vector<std::uint8_t> starts(lowerLength, 0);
+    if (lowerLength == 0) return starts;
+    starts[0] = 1;
+    // When lower-casing changed the length, the bytes of the path no longer
+    // line up with those of the lower-cased path.
+    if (path.size() != lowerLength) return starts;
+    for (std::size_t k = 1; k < lowerLength; ++k) {
+        const char p = path[k - 1];
+        const char c = path[k];
+        starts[k] = isWordSeparator(p) || (isAsciiDigit(c) && !isAsciiDigit(p)) ||
+                    (isAsciiUpper(c) && (isAsciiLower(p) || isAsciiDigit(p)));
+    }
+    return starts;
+}
+
+std::optional<FuzzyMatch> fuzzyMatch(std::string_view part, std::string_view text,
+                                     std::span<const std::uint8_t> starts, std::size_t from) {
+    if (starts.size() < text.size()) return std::nullopt;
+    FuzzyMatch match;
+    const auto best = fuzzyWalk(part, text, starts.data(), from,
+                                [&](std::size_t j) { match.positions.push_back(static_cast<std::uint32_t>(j)); });
+    if (!best) return std::nullopt;
+    match.cost = *best;
+    return match;
+}
+
+std::optional<std::int64_t> score(const Query& query, const Candidate& candidate) {
+    return scoreBytes(query.bytes, query.mask, candidate);
+}
+
+std::optional<std::int64_t> score(std::string_view query, std::string_view path) {
+    return score(prepareQuery(query), Candidate{std::string(path)});
+}
+
+std::vector<std::string> ranked(std::string_view text, std::span<const Candidate> candidates, std::int64_t limit) {
+    const Query query = prepareQuery(text);
+    if (limit <= 0 || query.bytes.empty()) return {};
+    std::vector<std::pair<std::size_t, std::int64_t>> kept;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (const auto s = scoreBytes(query.bytes, query.mask, candidates[i])) kept.emplace_back(i, *s);
+    return rankScored(kept, limit, [&](std::size_t i) -> const std::string& { return candidates[i].path; });
+}
+
+std::vector<std::string> ranked(std::string_view query, const std::vector<std::string>& paths, std::int64_t limit) {
+    std::vector<Candidate> candidates;
+    candidates.reserve(paths.size());
+    for (const auto& path : paths) candidates.emplace_back(path);
+    return ranked(query, candidates, limit);
+}
+
+std::vector<std::uint32_t> highlights(std::string_view query, std::string_view path) {
+    return highlightBytes(lowercased(query), path);
+}
+
+}  // namespace tolvan::FileFinder

@@ -1,0 +1,196 @@
+#include "TolvanCore/files/TextMatcher.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/text/Utf16.h"
+
+namespace tolvan {
+namespace {
+
+// Every ASCII character that is not a letter, digit or space gets a
+// backslash: in ICU's syntax that makes it stand for itself, and a backslash
+// before a letter or digit would mean something else.
+std::string escapedLiteral(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool plain = u >= 0x80 || c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                           (c >= 'A' && c <= 'Z');
+        if (!plain) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+bool isLineTerminator(char16_t u) {
+    return u == u'\n' || u == u'\r' || u == 0x0085 || u == 0x2028 || u == 0x2029;
+}
+
+char foldAsciiCapital(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// The line that holds `position`, from its start to past its terminator; a
+// CR LF pair is one terminator. `floor` is where the search for its start may
+// stop: the end of the previous line.
+TextRange lineRangeAt(std::u16string_view text, std::size_t position, std::size_t floor) {
+    std::size_t start = position;
+    if (start > 0 && start < text.size() && text[start] == u'\n' && text[start - 1] == u'\r') --start;
+    while (start > floor && !isLineTerminator(text[start - 1])) --start;
+    std::size_t end = position;
+    while (end < text.size() && !isLineTerminator(text[end])) ++end;
+    if (end < text.size()) end += (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1;
+    return TextRange{static_cast<std::int64_t>(start), static_cast<std::int64_t>(end - start)};
+}
+
+}  // namespace
+
+TextMatcher::TextMatcher(TextQuery query) : query_(std::move(query)) {
+    if (query_.text.empty()) throw APIError("invalid", "nothing to search for");
+    std::string pattern = query_.regex ? query_.text : escapedLiteral(query_.text);
+    // The boundary applies to the whole query; the group keeps alternatives
+    // of a regular expression inside it.
+    if (query_.wholeWord) pattern = "\\b(?:" + pattern + ")\\b";
+
+    std::uint32_t flags = UREGEX_MULTILINE;
+    if (!query_.caseSensitive) flags |= UREGEX_CASE_INSENSITIVE;
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::shared_ptr<const icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), flags, parseError, status));
+    if (U_FAILURE(status) || !compiled) throw APIError("invalid", "not a regular expression: " + query_.text);
+    expression_ = std::move(compiled);
+
+    const bool ascii = std::all_of(query_.text.begin(), query_.text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!query_.regex && ascii) {
+        needle_ = query_.text;
+        if (!query_.caseSensitive) std::transform(needle_->begin(), needle_->end(), needle_->begin(), foldAsciiCapital);
+    }
+    mask_ = FileMask::parse(query_.mask);
+}
+
+bool TextMatcher::mayContain(std::string_view bytes) const {
+    if (!needle_) return true;
+    const std::string_view needle = *needle_;
+    if (needle.size() > bytes.size()) return false;
+    if (query_.caseSensitive) return bytes.find(needle) != std::string_view::npos;
+
+    const char first = needle[0];
+    const std::string_view rest = needle.substr(1);
+    const auto restMatchesAt = [&](std::size_t at) {
+        for (std::size_t k = 0; k < rest.size(); ++k)
+            if (foldAsciiCapital(bytes[at + k]) != rest[k]) return false;
+        return true;
+    };
+    const std::size_t lastStart = bytes.size() - needle.size();
+    if (first >= 'a' && first <= 'z') {
+        // Either case of the first letter may start an occurrence.
+        const char capital = static_cast<char>(first - 32);
+        for (std::size_t i = 0; i <= lastStart; ++i) {
+            const char b = bytes[i];
+            if ((b == first || b == capital) && restMatchesAt(i + 1)) return true;
+        }
+        return false;
+    }
+    // A first byte without case: jump from one of its occurrences to the next.
+    const char* base = bytes.data();
+    for (std::size_t i = 0; i <= lastStart;) {
+        const void* hit = std::memchr(base + i, static_cast<unsigned char>(first), lastStart - i + 1);
+        if (hit == nullptr) return false;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        if (restMatchesAt(at + 1)) return true;
+        i = at + 1;
+    }
+    return false;
+}
+
+TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limit) const {
+    if (bytes.size() > static_cast<std::size_t>(TextSearch::kMaxFileBytes)) return Outcome::skippedFile();
+    if (std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbeBytes)) != nullptr)
+        return Outcome::skippedFile();
+    Outcome outcome;
+    if (!mayContain(bytes)) return outcome;
+
+    const std::u16string text = utf16FromUtf8(bytes);
+    const icu::UnicodeString subject(false, reinterpret_cast<const UChar*>(text.data()),
+                                     static_cast<std::int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::RegexMatcher> matcher(expression_->matcher(subject, status));
+    if (U_FAILURE(status) || !matcher) return outcome;
+
+    std::optional<TextRange> pending;  // the open line, terminator included
+    std::vector<TextRange> marks;
+    std::int64_t lineNumber = 1;
+    std::size_t countedTo = 0;  // line feeds before this position are counted
+    const auto finish = [&] {
+        if (!pending) return;
+        if (static_cast<std::int64_t>(outcome.lines.size()) < limit)
+            outcome.lines.push_back(lineHit(text, static_cast<std::size_t>(pending->location),
+                                            static_cast<std::size_t>(pending->length), lineNumber, marks));
+        else
+            ++outcome.more;
+    };
+
+    // Every match to the end of the text, so that the count of further lines
+    // is exact.
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        const std::int32_t start = matcher->start(status);
+        const std::int32_t end = matcher->end(status);
+        if (U_FAILURE(status)) break;
+        if (end <= start) continue;
+        const TextRange match{start, end - start};
+        if (pending && start < pending->end()) {
+            marks.push_back(match);
+            continue;
+        }
+        finish();
+        const std::size_t floor = pending ? static_cast<std::size_t>(pending->end()) : 0;
+        pending = lineRangeAt(text, static_cast<std::size_t>(start), floor);
+        const auto lineStart = static_cast<std::size_t>(pending->location);
+        lineNumber += std::count(text.begin() + static_cast<std::ptrdiff_t>(countedTo),
+                                 text.begin() + static_cast<std::ptrdiff_t>(lineStart), u'\n');
+        countedTo = lineStart;
+        marks.assign(1, match);
+    }
+    finish();
+    return outcome;
+}
+
+TextLineHit TextMatcher::lineHit(std::u16string_view text, std::size_t lineStart, std::size_t lineLength,
+                                 std::int64_t lineNumber, const std::vector<TextRange>& marks) {
+    const auto start = static_cast<std::int64_t>(lineStart);
+    std::int64_t trimmedEnd = start + static_cast<std::int64_t>(lineLength);
+    while (trimmedEnd > start && (text[trimmedEnd - 1] == u'\r' || text[trimmedEnd - 1] == u'\n')) --trimmedEnd;
+    std::int64_t trimmedStart = start;
+    while (trimmedStart < trimmedEnd && (text[trimmedStart] == u' ' || text[trimmedStart] == u'\t')) ++trimmedStart;
+
+    const TextRange first = marks.empty() ? TextRange{start, 0} : marks.front();
+    std::int64_t windowStart = trimmedStart;
+    std::int64_t windowEnd = trimmedEnd;
+    if (trimmedEnd - trimmedStart > kWindowUnits) {
+        // Up to 40 units before the first match, shifted left when the line
+        // ends soon after it.
+        windowStart = std::max(trimmedStart, std::min(trimmedEnd - kWindowUnits, first.location - kUnitsBeforeMatch));
+        windowEnd = std::min(windowStart + kWindowUnits, trimmedEnd);
+    }
+
+    TextLineHit hit;
+    hit.line = lineNumber;
+    hit.column = first.location - start;
+    hit.length = first.length;
+    hit.text = utf8FromUtf16(text.substr(static_cast<std::size_t>(windowStart),
+                                         static_cast<std::size_t>(windowEnd - windowStart)));
+    for (const TextRange& mark : marks) {
+        const std::int64_t from = std::max(mark.location, windowStart);
+        const std::int64_t to = std::min(mark.end(), windowEnd);
+        if (to > from) hit.marks.push_back(TextMark{from - windowStart, to - from});
+    }
+    return hit;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,83 @@
+#pragma once
+// One compiled find-in-files query: decides which paths are searched and, for
+// one file's bytes, which lines match and where. Built once per search and
+// then only read, so every worker of a search shares it without locks; the
+// compiled expression is shared too and each scan matches with its own state.
+// Positions count UTF-16 code units of the decoded text.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unicode/uversion.h>
+
+#include "TolvanCore/files/TextSearchRequest.h"
+#include "TolvanCore/files/TextSearchResult.h"
+#include "TolvanCore/text/FileMask.h"
+#include "TolvanCore/text/TextRange.h"
+
+U_NAMESPACE_BEGIN
+class RegexPattern;
+U_NAMESPACE_END
+
+namespace tolvan {
+
+class TextMatcher {
+public:
+    // The answer for one file: its listed line hits and the count of further
+    // matching lines, or skipped (too large or binary).
+    struct Outcome {
+        bool skipped = false;
+        std::vector<TextLineHit> lines;
+        std::int64_t more = 0;
+
+        static Outcome skippedFile() { return Outcome{true, {}, 0}; }
+        bool operator==(const Outcome&) const = default;
+    };
+
+    // Longest shown stretch of a line, and how much of it stands before the
+    // first match.
+    static constexpr std::int64_t kWindowUnits = 220;
+    static constexpr std::int64_t kUnitsBeforeMatch = 40;
+    // A NUL byte this early marks a file as binary.
+    static constexpr std::size_t kBinaryProbeBytes = 8000;
+
+    // Throws APIError "invalid" for an empty text ("nothing to search for")
+    // or a pattern the engine refuses ("not a regular expression: " + text).
+    explicit TextMatcher(TextQuery query);
+
+    const TextQuery& query() const { return query_; }
+    // Present only for plain all-ASCII queries; lower-cased unless the query
+    // is case-sensitive.
+    const std::optional<std::string>& needle() const { return needle_; }
+    const FileMask& mask() const { return mask_; }
+
+    // The file mask's answer for a root-relative path.
+    bool allows(std::string_view path) const { return mask_.allows(path); }
+
+    // The whole content of one file; at most `limit` line hits are built, the
+    // rest only counted. Never throws.
+    Outcome scan(std::string_view bytes, std::int64_t limit) const;
+
+    // Whether the raw bytes hold the needle (ASCII case folded when the query
+    // ignores case); true without a needle.
+    bool mayContain(std::string_view bytes) const;
+
+    // The hit of one finished line: `text` is the whole decoded file, the line
+    // runs from `lineStart` for `lineLength` units (terminator included), and
+    // `marks` are its matches in whole-text positions, the first one first.
+    static TextLineHit lineHit(std::u16string_view text, std::size_t lineStart, std::size_t lineLength,
+                               std::int64_t lineNumber, const std::vector<TextRange>& marks);
+
+private:
+    TextQuery query_;
+    std::shared_ptr<const icu::RegexPattern> expression_;
+    std::optional<std::string> needle_;
+    FileMask mask_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,153 @@
+#include "TolvanCore/files/FileFinder.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tolvan {
+namespace {
+
+using FileFinder::Candidate;
+
+TEST(FileFinderCandidate, PreparesNameStemMaskAndWordStarts) {
+    const Candidate c{"src/FileIndex2.txt"};
+    EXPECT_EQ(c.lower, "src/fileindex2.txt");
+    EXPECT_EQ(c.nameStart, 4u);
+    EXPECT_EQ(c.stemEnd, 14u);
+    EXPECT_EQ(c.mask, FileFinder::mask("src/fileindex2.txt"));
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < c.starts.size(); ++k)
+        if (c.starts[k]) starts.push_back(k);
+    // s, F, I, 2 and the t after the ".".
+    EXPECT_EQ(starts, (std::vector<std::size_t>{0, 4, 8, 13, 15}));
+
+    const Candidate dotfile{".gitignore"};
+    EXPECT_EQ(dotfile.nameStart, 0u);
+    EXPECT_EQ(dotfile.stemEnd, 0u);  // an empty stem
+
+    // Lower-casing İ lengthens the path: only its first byte starts a word.
+    const Candidate longer{"\xC4\xB0ndex/FooBar.txt"};
+    EXPECT_EQ(longer.lower.size(), longer.path.size() + 1);
+    EXPECT_EQ(std::count(longer.starts.begin(), longer.starts.end(), 1), 1);
+    EXPECT_EQ(longer.starts[0], 1);
+}
+
+TEST(FileFinder, ScoresByTier) {
+    const struct {
+        const char* query;
+        const char* path;
+        std::optional<std::int64_t> score;
+    } cases[] = {
+        {"main", "src/main.txt", 7'000'000 - 12},                   // the stem equals the query
+        {"main.txt", "src/main.txt", 7'000'000 - 12},               // the name equals it
+        {"MAIN", "src/main.txt", 7'000'000 - 12},                   // case does not matter
+        {"gitignore", ".gitignore", 5'000'000 - 10},                // an empty stem: the name contains it
+        {"fi", "src/FileIndex.txt", 6'000'000 - 17},                // a prefix of the name
+        {"fin", "src/FileIndex.txt", 4'000'000 + 99'000 - 17},      // fuzzy in the name, one jump
+        {"fidx", "src/FileIndex.txt", 1'000'000 + 19'000 - 17},     // d follows no word start: loose
+        {"src/", "src/main.txt", 3'000'000 - 12},                   // ends in "/": whole, a run of the path
+        {"sfi", "src/FileIndex.txt", 2'000'000 + 119'000 - 17},     // fuzzy over the path, ends in the name
+        {"sm", "src/main/x.txt", 2'000'000 + 99'000 - 14},          // fuzzy over the path, ends in a folder
+        {"ac", "abc", 1'000'000 + 10'000 - 3},
+        {"app/main", "src/app/main.txt", 7'000'000 + 300'000 - 16}, // the last folder equals the folder part
+        {"app/main", "app2/main.md", 7'000'000 + 200'000 - 12},     // the last folder contains it
+        {"src/app/main", "x/src/app/main.txt", 7'000'000 + 300'000 - 18},  // the folder path ends with it
+        {"rc/ap/main", "src/app/main.txt", 7'000'000 + 100'000 - 16},  // the folder path contains it
+        {"sa/main", "src/app/main.txt", 7'000'000 + 50'000 - 16},   // fuzzy in the folder path
+        {"s/ba", "s/b/a", 2'000'000 + 119'000 - 5},                 // the name part fails: scored whole
+        {"/main", "main.txt", 7'000'000 - 8},                       // an empty folder part: the name decides
+        {"/main", "src/main.txt", 7'000'000 - 12},
+        {"fb", "Index/FooBar.txt", 4'000'000 + 99'000 - 16},
+        {"fb", "\xC4\xB0ndex/FooBar.txt", 1'000'000 + 10'000 - 18},  // no word starts after İ: loose only
+        {"foo", "\xC4\xB0ndex/FooBar.txt", 6'000'000 - 18},          // runs still match
+        {"xyz", "src/main.txt", std::nullopt},
+        {"", "src/main.txt", std::nullopt},
+        {"mian", "src/main.txt", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " in " + c.path);
+        EXPECT_EQ(FileFinder::score(c.query, c.path), c.score);
+    }
+}
+
+TEST(FileFinder, LongPathsLoseAtMost999) {
+    const std::string path = std::string(1500, 'a') + "/main.txt";
+    EXPECT_EQ(FileFinder::score("main", path), 7'000'000 - 999);
+}
+
+TEST(FileFinder, QueryMaskLeavesSlashOut) {
+    // "/" and "o" share a mask bit; a query mask holding it would turn away
+    // every path without an "o" or a "/".
+    EXPECT_EQ(FileFinder::prepareQuery("/main").mask, FileFinder::mask("main"));
+    EXPECT_EQ(FileFinder::prepareQuery("src/app/main").mask, FileFinder::mask("srcappmain"));
+    const std::vector<std::string> paths = {"main.txt", "lib/main.rs", "readme.md"};
+    EXPECT_EQ(FileFinder::ranked("/main", paths, 10), (std::vector<std::string>{"main.txt", "lib/main.rs"}));
+    // A byte outside a candidate's mask rejects it.
+    EXPECT_FALSE(FileFinder::score(FileFinder::prepareQuery("mainq"), Candidate{"main.txt"}));
+}
+
+TEST(FileFinder, RanksBestFirstThenByPath) {
+    const std::vector<std::string> paths = {
+        "app2/main.md", "src/app/main.txt", "b/main.txt", "a/main.txt", "docs/domain.md", "zzz.txt",
+    };
+    EXPECT_EQ(FileFinder::ranked("app/main", paths, 10),
+              (std::vector<std::string>{"src/app/main.txt", "app2/main.md"}));
+    // a/main.txt and b/main.txt score the same: ascending path order.
+    EXPECT_EQ(FileFinder::ranked("main", paths, 10),
+              (std::vector<std::string>{"a/main.txt", "b/main.txt", "app2/main.md", "src/app/main.txt",
+                                        "docs/domain.md"}));
+    EXPECT_EQ(FileFinder::ranked("main", paths, 2), (std::vector<std::string>{"a/main.txt", "b/main.txt"}));
+    EXPECT_TRUE(FileFinder::ranked("main", paths, 0).empty());
+    EXPECT_TRUE(FileFinder::ranked("main", paths, -3).empty());
+    EXPECT_TRUE(FileFinder::ranked("", paths, 10).empty());
+}
+
+TEST(FileFinder, TiesCompareCanonicalForms) {
+    // Equal scores and lengths. By bytes the decomposed "e" + accent comes
+    // first; in canonical form both begin with "é", and "a" sorts before "z".
+    const std::string decomposed = "e\xCC\x81z/x.txt";
+    const std::string precomposed = "\xC3\xA9" "ab/x.txt";
+    ASSERT_EQ(decomposed.size(), precomposed.size());
+    EXPECT_EQ(FileFinder::ranked("x.txt", std::vector<std::string>{decomposed, precomposed}, 10),
+              (std::vector<std::string>{precomposed, decomposed}));
+}
+
+TEST(FileFinder, Highlights) {
+    using P = std::vector<std::uint32_t>;
+    const struct {
+        const char* query;
+        const char* path;
+        P positions;
+    } cases[] = {
+        {"main", "src/main.txt", {4, 5, 6, 7}},
+        {"fin", "src/FileIndex.txt", {4, 8, 9}},
+        {"src", "src/main.txt", {0, 1, 2}},                   // a run before the name
+        {"sfi", "src/FileIndex.txt", {0, 4, 5}},              // fuzzy from the start
+        {"fidx", "src/FileIndex.txt", {4, 8, 10, 15}},        // greedy from the end
+        {"app/main", "src/app/main.txt", {4, 5, 6, 8, 9, 10, 11}},
+        {"sa/main", "src/app/main.txt", {0, 4, 8, 9, 10, 11}},  // folder part by its own highlights
+        {"/main", "main.txt", {0, 1, 2, 3}},
+        {"qq", "src/main.txt", {}},
+        {"", "src/main.txt", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " in " + c.path);
+        EXPECT_EQ(FileFinder::highlights(c.query, c.path), c.positions);
+    }
+}
+
+TEST(FileFinder, FuzzyMatchPrefersAdjacentBytesAndCountsJumps) {
+    const Candidate c{"src/FileIndex.txt"};
+    const auto match = FileFinder::fuzzyMatch("fin", c.lower, c.starts, c.nameStart);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->cost, 1);
+    EXPECT_EQ(match->positions, (std::vector<std::uint32_t>{4, 8, 9}));
+    // Must begin at a word start.
+    EXPECT_FALSE(FileFinder::fuzzyMatch("ile", c.lower, c.starts, 0));
+    EXPECT_FALSE(FileFinder::fuzzyMatch("", c.lower, c.starts, 0));
+}
+
+}  // namespace
+}  // namespace tolvan
