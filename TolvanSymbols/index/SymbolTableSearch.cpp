@@ -24,13 +24,13 @@ int searchKindOrder(SymbolKind kind) {
 }  // namespace
 
 std::vector<SymbolHit> SymbolTable::search(std::string_view query, std::int64_t limit, std::string_view root) const {
-    const NameQuery prepared = prepareNameQuery(query);
+    const FileFinder::Query prepared = FileFinder::prepareQuery(query);
     if (prepared.bytes.empty() || limit <= 0) return {};
 
     // Each distinct name is scored once, however many files declare it.
     std::vector<std::pair<std::size_t, std::int64_t>> scored;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        if (const auto score = scoreName(prepared, keys[i])) scored.emplace_back(i, *score);
+        if (const auto score = FileFinder::score(prepared, keys[i])) scored.emplace_back(i, *score);
     std::sort(scored.begin(), scored.end(), [this](const auto& a, const auto& b) {
         if (a.second != b.second) return a.second > b.second;
         return keys[a.first].path < keys[b.first].path;
