@@ -197,5 +197,22 @@ TEST_F(FileServiceFiles, AWrittenFileJoinsTheIndexOnlyWhereAWalkWouldList) {
     EXPECT_EQ(std::find(after.begin(), after.end(), "nested/new.c"), after.end());
 }
 
+TEST_F(FileServiceFiles, AScopeThatCannotBeStoredChangesNothing) {
+    const auto rootReal = fs::canonical(root).string();
+    files->setScope("proj", SearchScope::make(false, {"./sub/"}, {}));
+    EXPECT_EQ(files->scope("proj").scope.excluded, std::vector<std::string>{"sub"});
+    // A folder where search.json belongs: its write fails, whoever runs the test.
+    fs::remove(temp / "data/search.json");
+    testing::writeTreeFile(temp / "data/search.json/keep", "x");
+    EXPECT_ANY_THROW(files->setScope("proj", SearchScope::make(true, {}, {})));
+    EXPECT_EQ(files->scope("proj").scope.excluded, std::vector<std::string>{"sub"});
+    EXPECT_EQ(files->index().scope("proj").excluded, std::vector<std::string>{"sub"});
+    EXPECT_FALSE(files->index().scope("proj").gitignored);
+    fs::remove_all(temp / "data/search.json");
+    testing::writeTreeFile(temp / "data/storage.json/keep", "x");
+    EXPECT_ANY_THROW(files->setStorageRules({.closedProjectMinutes = 5, .cacheDays = 2}));
+    EXPECT_EQ(files->storageRules(), StorageRules{});
+}
+
 }  // namespace
 }  // namespace tolvan
