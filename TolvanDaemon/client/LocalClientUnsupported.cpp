@@ -82,31 +82,6 @@ ComposeStatus LocalClient::composeStacks(const std::string&) { throw missingRout
 
 ComposeStatus LocalClient::composeAction(const ComposeActionRequest&) { throw missingRoute(); }
 
-std::vector<FileRoot> LocalClient::fileRoots() { throw missingRoute(); }
-
-FileRoot LocalClient::saveFileRoot(const FileRoot&) { throw missingRoute(); }
-
-void LocalClient::deleteFileRoot(const std::string&) { throw missingRoute(); }
-
-std::vector<FileEntry> LocalClient::listFiles(const std::string&, const std::optional<std::string>&) { throw missingRoute(); }
-
-FileContent LocalClient::readFile(const std::string&, const std::string&) { throw missingRoute(); }
-
-std::optional<FileContent> LocalClient::readFileIfChanged(const std::string&, const std::string&,
-                                                          const std::optional<std::string>&) { throw missingRoute(); }
-
-std::string LocalClient::rawFile(const std::string&, const std::string&) { throw missingRoute(); }
-
-WriteFileResult LocalClient::writeFile(const std::string&, const WriteFileRequest&) { throw missingRoute(); }
-
-std::vector<FileHit> LocalClient::findFiles(const std::string&, const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
-
-TextSearchResult LocalClient::searchText(const std::string&, const TextSearchRequest&) { throw APIError("unsupported", std::string(TextSearch::kUnsupportedMessage)); }
-
-SearchScopeInfo LocalClient::searchScope(const std::string&) { throw APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)); }
-
-SearchScopeInfo LocalClient::setSearchScope(const std::string&, const SearchScope&) { throw APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)); }
-
 ShellStatus LocalClient::startShellRun(const ShellRunRequest&) { throw missingRoute(); }
 
 ShellPoll LocalClient::pollShellRun(const Uuid&, std::int64_t, std::chrono::milliseconds) { throw missingRoute(); }
