@@ -20,6 +20,7 @@
 #include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/symbols/SymbolFiles.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -112,6 +113,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
       files(FileService::create(dataDir, FileService::Git{}, SystemClock::shared())),
+      symbols(SymbolFiles::create(dataDir, files)),
       projects(makeProjects(dataDir, *investigations, database, files)),
       storage(makeStorage(files)),
       signals(std::make_shared<AgentSignals>()),

@@ -21,6 +21,7 @@ class AgentSignals;
 class DatabaseService;
 class DeviceStore;
 class FileService;
+class SymbolFiles;
 class InvestigationStore;
 class PairingService;
 class ProjectStore;
@@ -53,6 +54,7 @@ public:
     const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
     // Before `projects`: an opened project warms its roots' file indexes.
     const std::shared_ptr<FileService> files;  // file roots, reads, writes, index and search
+    const std::shared_ptr<SymbolFiles> symbols;  // symbol index of the file roots
     const std::shared_ptr<ProjectStore> projects;
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance

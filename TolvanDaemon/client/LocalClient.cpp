@@ -19,7 +19,7 @@ namespace tolvan {
 LocalClient::LocalClient(const DaemonServices& services)
     : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage),
       snippets_(services.snippets),
-      database_(services.database), files_(services.files) {}
+      database_(services.database), files_(services.files), symbols_(services.symbols) {}
 
 std::vector<Project> LocalClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

@@ -27,6 +27,7 @@ namespace tolvan {
 class DaemonServices;
 class DatabaseService;
 class FileService;
+class SymbolFiles;
 class InvestigationStore;
 class ProjectStore;
 class SnippetStore;
@@ -185,6 +186,7 @@ private:
     std::shared_ptr<SnippetStore> snippets_;
     std::shared_ptr<DatabaseService> database_;
     std::shared_ptr<FileService> files_;
+    std::shared_ptr<SymbolFiles> symbols_;
 };
 
 }  // namespace tolvan

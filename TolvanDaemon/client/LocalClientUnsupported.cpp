@@ -181,22 +181,10 @@ GitFileDiff LocalClient::fileDiff(const std::string&, const std::optional<std::s
 
 GitFileContent LocalClient::fileAtRef(const std::string&, const std::string&, const std::string&) { throw missingRoute(); }
 
-std::vector<SymbolHit> LocalClient::definitions(const std::string&, const std::string&, const SymbolContext&) { throw missingRoute(); }
-
-std::vector<SymbolHit> LocalClient::symbols(const std::string&, const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
-
-SymbolStatus LocalClient::symbolStatus(const std::string&) { throw missingRoute(); }
-
 std::vector<LanguagePackInfo> LocalClient::languagePacks() { throw missingRoute(); }
 
 void LocalClient::installPack(const InstallPacksRequest&) { throw missingRoute(); }
 
 void LocalClient::removePack(const std::string&) { throw missingRoute(); }
-
-void LocalClient::rebuildIndex(const std::string&) { throw missingRoute(); }
-
-void LocalClient::unloadIndex(const std::string&) { throw missingRoute(); }
-
-void LocalClient::deleteIndex(const std::string&) { throw missingRoute(); }
 
 }  // namespace tolvan

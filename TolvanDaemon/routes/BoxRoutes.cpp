@@ -14,6 +14,7 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerConnectionRoutes(v1, services);
     registerHistoryRoutes(v1, services);
     registerFileRoutes(v1, services);
+    registerSymbolRoutes(v1, services);
 }
 
 }  // namespace tolvan

@@ -77,6 +77,8 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
 // search, scopes, index administration). Roots are added and removed only
 // by this computer; other devices write files through the remote-write gate.
 void registerFileRoutes(RouteGroup& v1, const DaemonServices& services);
+// "files/:root/definitions", "files/:root/symbols" and "files/:root/symbols/status".
+void registerSymbolRoutes(RouteGroup& v1, const DaemonServices& services);
 // A write another device asks for: refused unless a project holding the root
 // takes file edits from other devices, and guarded against git's own
 // configuration unless it also takes their git writes; logged either way.
