@@ -109,7 +109,7 @@ TEST(SymbolIndexFile, ChecksEveryReferenceFlagAndCount) {
         {"presence flag 2", handMade(strings, file(oneSymbol, std::string("\x04", 1)))},
         {"negative size", handMade(strings, file(oneSymbol, std::string(1, '\0'), "\x01"))},
         {"count above the bytes left", handMade(strings, file(std::string("\x7e", 1)))},
-        {"string length above the bytes left", std::string("TVSYMIDX\x04\x02\x10ab\x02\x00\x00", 14)},
+        {"string length above the bytes left", std::string("TVSYMIDX\x04\x02\x10" "ab\x02\x00\x00", 14)},
         {"varint with a 10th high bit", std::string("TVSYMIDX\x04") + std::string(10, '\xff') + "\x00"},
     };
     for (const auto& c : refused) {
