@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "TolvanCore/text/Utf16.h"
+#include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanSymbols/facts/KindNames.h"
 
 namespace tolvan {
@@ -258,7 +258,7 @@ bool decodeSymbolFileHeader(std::string_view magic, std::int64_t version, Symbol
         std::string_view bytes;
         if (!reader.count(length) || !reader.raw(static_cast<std::size_t>(length), bytes)) return false;
         // Invalid UTF-8 never fails the read: it comes back with U+FFFD.
-        reader.strings.push_back(utf8FromUtf16(utf16FromUtf8(bytes)));
+        reader.strings.push_back(isValidUtf8(bytes) ? std::string(bytes) : withValidUtf8(bytes));
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "TolvanCore/text/TextLines.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
+#include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanSymbols/index/HitRanking.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -205,7 +206,7 @@ std::optional<std::pair<std::int64_t, std::string>> SymbolTable::lineSummary(con
     if (!root) return std::nullopt;
     const std::optional<std::string> bytes = readSmallFile(*root + "/" + row.path);
     if (!bytes) return std::nullopt;
-    const std::string text = utf8FromUtf16(utf16FromUtf8(*bytes));  // invalid sequences become U+FFFD
+    const std::string text = withValidUtf8(*bytes);  // invalid sequences become U+FFFD
     const std::vector<std::string> lines = textLines(text);
     if (row.line < 1 || row.line > static_cast<std::int64_t>(lines.size())) return std::nullopt;
     const std::string& line = lines[static_cast<std::size_t>(row.line - 1)];

@@ -1,9 +1,13 @@
 #include "TolvanSymbols/index/SymbolTable.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace tolvan {
 namespace {
+
+// Below this many names one thread scores them faster than several can start.
+constexpr std::size_t kParallelScoreNames = 16384;
 
 // Types first, then functions and type aliases, methods, then the rest.
 int searchKindOrder(SymbolKind kind) {
@@ -29,8 +33,25 @@ std::vector<SymbolHit> SymbolTable::search(std::string_view query, std::int64_t 
 
     // Each distinct name is scored once, however many files declare it.
     std::vector<std::pair<std::size_t, std::int64_t>> scored;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (const auto score = FileFinder::score(prepared, keys[i])) scored.emplace_back(i, *score);
+    const auto scoreRange = [this, &prepared](std::size_t from, std::size_t to, auto& out) {
+        for (std::size_t i = from; i < to; ++i)
+            if (const auto score = FileFinder::score(prepared, keys[i])) out.emplace_back(i, *score);
+    };
+    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                      keys.size() / kParallelScoreNames + 1);
+    if (threads <= 1) {
+        scoreRange(0, keys.size(), scored);
+    } else {
+        // The table is read only here, so the slices are scored side by side.
+        std::vector<std::vector<std::pair<std::size_t, std::int64_t>>> slices(threads);
+        const std::size_t step = (keys.size() + threads - 1) / threads;
+        {
+            std::vector<std::jthread> workers;
+            for (std::size_t t = 0; t < threads; ++t)
+                workers.emplace_back([&, t] { scoreRange(t * step, std::min(keys.size(), (t + 1) * step), slices[t]); });
+        }
+        for (auto& slice : slices) scored.insert(scored.end(), slice.begin(), slice.end());
+    }
     std::sort(scored.begin(), scored.end(), [this](const auto& a, const auto& b) {
         if (a.second != b.second) return a.second > b.second;
         return keys[a.first].path < keys[b.first].path;
