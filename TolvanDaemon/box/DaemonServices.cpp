@@ -24,29 +24,28 @@
 #include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/shell/ShellService.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/symbols/SymbolFiles.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 namespace {
 
-// What the storage view sees of a box that has no file roots, no result
-// buffers and no grammars: nothing held, nothing to free or clean. The
-// storage rules belong in the file roots' own file, so until that exists a
-// change is checked and then refused rather than forgotten at the next start.
-struct NoFileStorage final : StorageFiles {
-    std::vector<IndexUsage> indexUsage() override { return {}; }
+// The storage view's side of the file service: its indexes, caches and rules.
+struct FileStorage final : StorageFiles {
+    explicit FileStorage(std::shared_ptr<FileService> files) : files(std::move(files)) {}
+    std::vector<IndexUsage> indexUsage() override { return files->indexUsage(); }
     std::vector<PackStorage> packStorage() override { return {}; }
-    Unloaded freeMemory() override { return {}; }
-    DiskCleaned cleanDisk(bool, Timestamp) override { return {}; }
-    StorageRules storageRules() override { return {}; }
-    void setStorageRules(const StorageRules& rules) override {
-        if (rules.closedProjectMinutes && *rules.closedProjectMinutes < 1) {
-            throw DaemonError::invalid("keep closed projects at least a minute");
-        }
-        if (rules.cacheDays && *rules.cacheDays < 1) throw DaemonError::invalid("keep caches at least a day");
-        throw DaemonError::internal("storage rules cannot be kept: this box has no file roots yet");
+    Unloaded freeMemory() override {
+        auto [roots, bytes] = files->unloadClosed();
+        return {std::move(roots), bytes};
     }
+    DiskCleaned cleanDisk(bool manual, Timestamp now) override { return files->cleanDisk(manual, now); }
+    StorageRules storageRules() override { return files->storageRules(); }
+    void setStorageRules(const StorageRules& rules) override { files->setStorageRules(rules); }
+
+    std::shared_ptr<FileService> files;
 };
 
 struct NoResults final : StorageResults {
@@ -62,7 +61,8 @@ struct NoGrammars final : StorageGrammars {
 // The storage service with the sources it holds; the service's shared
 // pointer keeps the whole bundle alive.
 struct StorageBundle {
-    NoFileStorage files;
+    explicit StorageBundle(std::shared_ptr<FileService> fileService) : files(std::move(fileService)) {}
+    FileStorage files;
     NoResults results;
     NoGrammars grammars;
     StorageService service{files, results, grammars, SystemClock::shared()};
@@ -79,21 +79,26 @@ void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
         removeStaleTemporaryFiles(dataDir / folder, changedBefore);
 }
 
-std::shared_ptr<StorageService> makeStorage() {
-    auto bundle = std::make_shared<StorageBundle>();
+std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files) {
+    auto bundle = std::make_shared<StorageBundle>(std::move(files));
     return {bundle, &bundle->service};
 }
 
-// The project store's hooks, as far as the box knows its members today:
-// the saved connections; no repository or file root service exists yet, so
-// the seed is the empty default project and no repository or folder id is
-// known.
+// The project store's hooks: the saved connections and the file service's
+// roots (repositories and folders) are the members that exist; an opened
+// project warms its roots' file indexes. The seed is the empty default
+// project.
 std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir, InvestigationStore& investigations,
-                                           std::weak_ptr<DatabaseService> database) {
+                                           std::weak_ptr<DatabaseService> database, std::weak_ptr<FileService> files) {
     auto seed = [] { return ProjectStore::defaultProject({}, {}, {}); };
-    auto onOpen = [](const Project&) {};
-    auto known = [database = std::move(database)] {
+    auto onOpen = [files](const Project& project) {
+        if (const auto service = files.lock()) service->projectOpened(project, SystemClock::shared().now());
+    };
+    auto known = [database = std::move(database), files] {
         ProjectStore::Known known;
+        if (const auto service = files.lock())
+            for (const FileRoot& root : service->roots())
+                (root.isRepo ? known.repos : known.folders).insert(root.id);
         if (const auto service = database.lock())
             for (const DBConnection& connection : service->connections()) known.connections.insert(connection.id);
         return known;
@@ -112,8 +117,10 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
-      projects(makeProjects(dataDir, *investigations, database)),
-      storage(makeStorage()),
+      files(FileService::create(dataDir, FileService::Git{}, SystemClock::shared())),
+      symbols(SymbolFiles::create(dataDir, files)),
+      projects(makeProjects(dataDir, *investigations, database, files)),
+      storage(makeStorage(files)),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
       snippets(std::make_shared<SnippetStore>(dataDir)),
@@ -122,6 +129,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
                                                SystemClock::shared())),
       shell(std::make_shared<ShellService>(dataDir)) {
     removeLeftTemporaryFiles(dataDir);
+    files->startJanitor();
 }
 
 }  // namespace tolvan

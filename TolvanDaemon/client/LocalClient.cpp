@@ -22,7 +22,9 @@ LocalClient::LocalClient(const DaemonServices& services)
       database_(services.database),
       packs_(services.packs),
       compose_(services.compose),
-      shell_(services.shell) {}
+      shell_(services.shell),
+      files_(services.files),
+      symbols_(services.symbols) {}
 
 std::vector<Project> LocalClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

@@ -27,6 +27,8 @@ namespace tolvan {
 class ComposeService;
 class DaemonServices;
 class DatabaseService;
+class FileService;
+class SymbolFiles;
 class InvestigationStore;
 class PackStore;
 class ProjectStore;
@@ -189,6 +191,8 @@ private:
     std::shared_ptr<PackStore> packs_;
     std::shared_ptr<ComposeService> compose_;
     std::shared_ptr<ShellService> shell_;
+    std::shared_ptr<FileService> files_;
+    std::shared_ptr<SymbolFiles> symbols_;
 };
 
 }  // namespace tolvan

@@ -76,30 +76,6 @@ constexpr const char* kUpdateBranchMessage =
 
 }  // namespace
 
-std::vector<FileRoot> LocalClient::fileRoots() { throw missingRoute(); }
-
-FileRoot LocalClient::saveFileRoot(const FileRoot&) { throw missingRoute(); }
-
-void LocalClient::deleteFileRoot(const std::string&) { throw missingRoute(); }
-
-std::vector<FileEntry> LocalClient::listFiles(const std::string&, const std::optional<std::string>&) { throw missingRoute(); }
-
-FileContent LocalClient::readFile(const std::string&, const std::string&) { throw missingRoute(); }
-
-std::optional<FileContent> LocalClient::readFileIfChanged(const std::string&, const std::string&,
-                                                          const std::optional<std::string>&) { throw missingRoute(); }
-
-std::string LocalClient::rawFile(const std::string&, const std::string&) { throw missingRoute(); }
-
-WriteFileResult LocalClient::writeFile(const std::string&, const WriteFileRequest&) { throw missingRoute(); }
-
-std::vector<FileHit> LocalClient::findFiles(const std::string&, const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
-
-TextSearchResult LocalClient::searchText(const std::string&, const TextSearchRequest&) { throw APIError("unsupported", std::string(TextSearch::kUnsupportedMessage)); }
-
-SearchScopeInfo LocalClient::searchScope(const std::string&) { throw APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)); }
-
-SearchScopeInfo LocalClient::setSearchScope(const std::string&, const SearchScope&) { throw APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)); }
 
 std::vector<GitRepo> LocalClient::repos() { throw missingRoute(); }
 
@@ -192,16 +168,5 @@ GitFileDiff LocalClient::fileDiff(const std::string&, const std::optional<std::s
 
 GitFileContent LocalClient::fileAtRef(const std::string&, const std::string&, const std::string&) { throw missingRoute(); }
 
-std::vector<SymbolHit> LocalClient::definitions(const std::string&, const std::string&, const SymbolContext&) { throw missingRoute(); }
-
-std::vector<SymbolHit> LocalClient::symbols(const std::string&, const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
-
-SymbolStatus LocalClient::symbolStatus(const std::string&) { throw missingRoute(); }
-
-void LocalClient::rebuildIndex(const std::string&) { throw missingRoute(); }
-
-void LocalClient::unloadIndex(const std::string&) { throw missingRoute(); }
-
-void LocalClient::deleteIndex(const std::string&) { throw missingRoute(); }
 
 }  // namespace tolvan

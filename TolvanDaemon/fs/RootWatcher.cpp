@@ -9,11 +9,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tolvan {
@@ -24,89 +25,135 @@ constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN
                                      IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 struct RootWatcher::State {
-    State(int fd, std::filesystem::path root, std::chrono::milliseconds latency, OnChange onChange)
-        : fd(fd), root(std::move(root)), latency(latency), onChange(std::move(onChange)) {}
-    ~State() { ::close(fd); }
+    State(std::filesystem::path root, std::chrono::milliseconds latency, OnChange onChange, Watches watches)
+        : root(std::move(root)), latency(latency), onChange(std::move(onChange)), watches(std::move(watches)) {}
 
-    const int fd;  // the inotify instance, closed with the last owner
     const std::filesystem::path root;
     const std::chrono::milliseconds latency;
     const OnChange onChange;
+    const Watches watches;
 
-    // Touched only by the loop thread (and by create before the loop knows
-    // the state).
-    std::map<int, std::string> dirs;  // watch descriptor -> relative folder
+    // Touched only by the loop thread.
     Batch pending;
     bool hasPending = false;
     SteadyClock::time_point deliverAt;
 
+    std::atomic<bool> limitReached = false;
+    std::atomic<bool> removed = false;
+
     // Held while a callback runs; `alive` false means no callback may start.
     std::mutex callbackMutex;
     bool alive = true;
-
-    // Watches `relative` and every folder below it (links are not followed).
-    void watchTree(const std::string& relative) {
-        const std::filesystem::path full = relative.empty() ? root : root / relative;
-        const int wd = ::inotify_add_watch(fd, full.c_str(), kWatchMask);
-        if (wd < 0) return;
-        dirs[wd] = relative;
-        DIR* dir = ::opendir(full.c_str());
-        if (dir == nullptr) return;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
-            const std::string child = relative.empty() ? std::string(name) : relative + "/" + std::string(name);
-            if (entry->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
-                    continue;
-            }
-            watchTree(child);
-        }
-        ::closedir(dir);
-    }
 };
 
 namespace {
 
-// The one thread of the process that reads every watcher's events.
+// The one inotify descriptor of the process and the thread that reads it.
+// Every watch descriptor maps to the watchers that hold its folder and the
+// folder's path relative to each of their roots.
 class WatchLoop {
 public:
+    using StatePtr = std::shared_ptr<RootWatcher::State>;
+
     static WatchLoop& shared() {
         static WatchLoop* const loop = new WatchLoop();
         return *loop;
     }
 
-    bool ok() const { return epoll_ >= 0 && wake_ >= 0; }
+    bool ok() const { return epoll_ >= 0 && wake_ >= 0 && inotify_ >= 0; }
     std::thread::id threadId() const { return threadId_; }
 
-    bool add(const std::shared_ptr<RootWatcher::State>& state) {
-        std::scoped_lock lock(mutex_);
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = state->fd;
-        if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, state->fd, &event) != 0) return false;
-        states_[state->fd] = state;
+    // Watches `relative` and every folder below it that the state's filter
+    // keeps (links are not followed). False when the kernel's limit ran out.
+    bool watchTree(const StatePtr& state, const std::string& relative) {
+        std::vector<std::string> stack{relative};
+        while (!stack.empty()) {
+            const std::string folder = std::move(stack.back());
+            stack.pop_back();
+            if (state->removed) return true;
+            const std::filesystem::path full = folder.empty() ? state->root : state->root / folder;
+            {
+                std::scoped_lock lock(mutex_);
+                const int wd = ::inotify_add_watch(inotify_, full.c_str(), kWatchMask);
+                if (wd < 0) {
+                    if (errno == ENOSPC) {
+                        state->limitReached = true;
+                        return false;
+                    }
+                    continue;
+                }
+                auto& holders = dispatch_[wd];
+                bool known = false;
+                for (const auto& [holder, path] : holders) known = known || (holder == state && path == folder);
+                if (!known) holders.emplace_back(state, folder);
+                owned_[state.get()].insert(wd);
+            }
+            DIR* dir = ::opendir(full.c_str());
+            if (dir == nullptr) continue;
+            std::vector<std::string> children;
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string_view name = entry->d_name;
+                if (name == "." || name == "..") continue;
+                if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
+                if (entry->d_type == DT_UNKNOWN) {
+                    struct stat st {};
+                    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+                        continue;
+                }
+                std::string child = folder.empty() ? std::string(name) : folder + "/" + std::string(name);
+                if (state->watches && !state->watches(child)) continue;
+                children.push_back(std::move(child));
+            }
+            ::closedir(dir);
+            // Reversed, so folders are taken in the order they were listed.
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        }
         return true;
     }
 
-    void remove(const std::shared_ptr<RootWatcher::State>& state) {
+    void add(const StatePtr& state) {
         std::scoped_lock lock(mutex_);
-        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, state->fd, nullptr);
-        states_.erase(state->fd);
+        states_[state.get()] = state;
+    }
+
+    // Drops every watch the state holds that no other watcher holds.
+    void remove(const StatePtr& state) {
+        state->removed = true;
+        std::scoped_lock lock(mutex_);
+        if (const auto owned = owned_.find(state.get()); owned != owned_.end()) {
+            for (const int wd : owned->second) {
+                const auto it = dispatch_.find(wd);
+                if (it == dispatch_.end()) continue;
+                std::erase_if(it->second, [&](const auto& holder) { return holder.first == state; });
+                if (it->second.empty()) {
+                    dispatch_.erase(it);
+                    ::inotify_rm_watch(inotify_, wd);
+                }
+            }
+            owned_.erase(owned);
+        }
+        states_.erase(state.get());
         wakeLocked();
+    }
+
+    std::size_t watchedFolders(const RootWatcher::State* state) const {
+        std::scoped_lock lock(mutex_);
+        const auto it = owned_.find(state);
+        return it == owned_.end() ? 0 : it->second.size();
     }
 
 private:
     WatchLoop() {
         epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
         wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (!ok()) return;
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = wake_;
-        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
+        for (const int fd : {wake_, inotify_}) {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.fd = fd;
+            ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+        }
         // Never joined: the loop lives as long as the process.
         std::thread thread([this] { run(); });
         threadId_ = thread.get_id();
@@ -119,14 +166,14 @@ private:
     }
 
     void run() {
-        std::array<epoll_event, 32> events{};
+        std::array<epoll_event, 4> events{};
         for (;;) {
             int timeout = -1;
-            std::vector<std::shared_ptr<RootWatcher::State>> due;
+            std::vector<StatePtr> due;
             {
                 std::scoped_lock lock(mutex_);
                 const auto now = SteadyClock::now();
-                for (auto& [fd, state] : states_) {
+                for (auto& [key, state] : states_) {
                     if (!state->hasPending) continue;
                     if (state->deliverAt <= now) {
                         due.push_back(state);
@@ -141,18 +188,12 @@ private:
 
             const int n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout);
             for (int i = 0; i < n; ++i) {
-                const int fd = events[i].data.fd;
-                if (fd == wake_) {
+                if (events[i].data.fd == wake_) {
                     std::uint64_t count = 0;
                     [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
-                    continue;
+                } else {
+                    readEvents();
                 }
-                std::shared_ptr<RootWatcher::State> state;
-                {
-                    std::scoped_lock lock(mutex_);
-                    if (const auto it = states_.find(fd); it != states_.end()) state = it->second;
-                }
-                if (state) readEvents(*state);
             }
         }
     }
@@ -163,47 +204,68 @@ private:
         state.deliverAt = SteadyClock::now() + state.latency;
     }
 
-    static void readEvents(RootWatcher::State& state) {
+    void readEvents() {
         alignas(inotify_event) std::array<char, 64 * 1024> buffer{};
         for (;;) {
-            const ssize_t n = ::read(state.fd, buffer.data(), buffer.size());
+            const ssize_t n = ::read(inotify_, buffer.data(), buffer.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return;
             for (ssize_t offset = 0; offset < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + offset);
                 offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-                handle(state, *event);
+                handle(*event);
             }
         }
     }
 
-    static void handle(RootWatcher::State& state, const inotify_event& event) {
+    void handle(const inotify_event& event) {
         if ((event.mask & IN_Q_OVERFLOW) != 0) {
-            state.pending.rescan = true;
-            note(state);
-            return;
-        }
-        const auto it = state.dirs.find(event.wd);
-        if (it == state.dirs.end()) return;
-        const std::string dir = it->second;
-        if ((event.mask & IN_IGNORED) != 0) {
-            state.dirs.erase(it);
-            return;
-        }
-        if ((event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
-            if (dir.empty()) {
-                state.pending.rescan = true;
-                note(state);
+            // Lost events may belong to anyone: every watcher walks again.
+            std::vector<StatePtr> all;
+            {
+                std::scoped_lock lock(mutex_);
+                for (const auto& [key, state] : states_) all.push_back(state);
+            }
+            for (const auto& state : all) {
+                state->pending.rescan = true;
+                note(*state);
             }
             return;
         }
-        state.pending.dirs.insert(dir);
+        std::vector<std::pair<StatePtr, std::string>> holders;
+        {
+            std::scoped_lock lock(mutex_);
+            const auto it = dispatch_.find(event.wd);
+            if (it == dispatch_.end()) return;
+            if ((event.mask & IN_IGNORED) != 0) {
+                for (const auto& [state, path] : it->second)
+                    if (auto owned = owned_.find(state.get()); owned != owned_.end()) owned->second.erase(event.wd);
+                dispatch_.erase(it);
+                return;
+            }
+            holders = it->second;
+        }
+        for (const auto& [state, dir] : holders) handleFor(state, dir, event);
+    }
+
+    void handleFor(const StatePtr& state, const std::string& dir, const inotify_event& event) {
+        if (state->removed) return;
+        if ((event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
+            if (dir.empty()) {
+                state->pending.rescan = true;
+                note(*state);
+            }
+            return;
+        }
+        state->pending.dirs.insert(dir);
         if ((event.mask & IN_ISDIR) != 0 && (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0 && event.len > 0) {
             const std::string child = dir.empty() ? std::string(event.name) : dir + "/" + event.name;
-            state.watchTree(child);
-            state.pending.recursive.insert(child);
+            if (!state->watches || state->watches(child)) {
+                if (!watchTree(state, child)) state->pending.limitReached = true;
+                state->pending.recursive.insert(child);
+            }
         }
-        note(state);
+        note(*state);
     }
 
     static void deliver(RootWatcher::State& state) {
@@ -221,25 +283,36 @@ private:
 
     int epoll_ = -1;
     int wake_ = -1;
+    int inotify_ = -1;
     std::thread::id threadId_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     // guarded by mutex_
-    std::map<int, std::shared_ptr<RootWatcher::State>> states_;
+    std::map<const RootWatcher::State*, StatePtr> states_;
+    std::map<int, std::vector<std::pair<StatePtr, std::string>>> dispatch_;
+    std::map<const RootWatcher::State*, std::set<int>> owned_;
 };
 
 }  // namespace
 
 std::unique_ptr<RootWatcher> RootWatcher::create(const std::filesystem::path& root, std::chrono::milliseconds latency,
-                                                 OnChange onChange) {
+                                                 OnChange onChange, Options options) {
+    if (options.limitReached != nullptr) *options.limitReached = false;
     WatchLoop& loop = WatchLoop::shared();
     if (!loop.ok()) return nullptr;
-    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) return nullptr;
-    auto state = std::make_shared<State>(fd, root, latency, std::move(onChange));
-    state->watchTree("");
-    if (state->dirs.empty() || !loop.add(state)) return nullptr;
+    struct stat st {};
+    if (::lstat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    auto state = std::make_shared<State>(root, latency, std::move(onChange), std::move(options.watches));
+    loop.add(state);
+    const bool whole = loop.watchTree(state, "");
+    if (!whole || loop.watchedFolders(state.get()) == 0) {
+        if (options.limitReached != nullptr) *options.limitReached = state->limitReached;
+        loop.remove(state);
+        return nullptr;
+    }
     return std::unique_ptr<RootWatcher>(new RootWatcher(std::move(state)));
 }
+
+std::size_t RootWatcher::watchedFolders() const { return WatchLoop::shared().watchedFolders(state_.get()); }
 
 RootWatcher::~RootWatcher() {
     WatchLoop& loop = WatchLoop::shared();

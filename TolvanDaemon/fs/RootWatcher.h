@@ -6,10 +6,13 @@
 // files may have landed in them before their watch existed); a dropped event
 // queue or a moved or removed root asks for a rescan.
 //
-// One thread serves every watcher of the process; callbacks run on it, one
-// at a time, so they must be short. Destroying a watcher stops it, and no
-// callback of it runs once the destructor has returned (a watcher destroyed
-// from inside its own callback only stops).
+// The process has one inotify descriptor and one thread for every watcher:
+// the kernel gives one watch per folder and descriptor, so watchers whose
+// trees overlap share the watch and each event goes to every watcher that
+// holds its folder. Callbacks run on that thread, one at a time, so they
+// must be short. Destroying a watcher stops it, and no callback of it runs
+// once the destructor has returned (a watcher destroyed from inside its own
+// callback only stops).
 
 #include <chrono>
 #include <filesystem>
@@ -26,16 +29,39 @@ public:
         std::set<std::string> dirs;       // relative, no trailing "/"; "" is the root itself
         std::set<std::string> recursive;  // relative folders to examine with all below them
         bool rescan = false;              // events were lost, or the root itself moved or went
+        // The kernel's watch limit ran out for a folder that appeared: the
+        // tree is no longer watched whole and the owner should stop trusting
+        // this watcher.
+        bool limitReached = false;
+        bool operator==(const Batch&) const = default;
     };
     using OnChange = std::function<void(const Batch&)>;
+    // Whether to watch the folder at this relative path (never asked for the
+    // root); a folder left out is not entered either. Called on the creating
+    // thread and on the watch thread, so it must be thread-safe.
+    using Watches = std::function<bool(const std::string& relative)>;
 
-    // None when the folder cannot be watched (not a folder, no inotify).
+    struct Options {
+        Watches watches;  // none: every folder
+        // Set when creation failed because the kernel's watch limit ran out.
+        bool* limitReached = nullptr;
+    };
+
+    // None when the folder cannot be watched (not a folder, no inotify, or
+    // the watch limit ran out while watching its tree).
     static std::unique_ptr<RootWatcher> create(const std::filesystem::path& root, std::chrono::milliseconds latency,
-                                               OnChange onChange);
+                                               OnChange onChange, Options options);
+    static std::unique_ptr<RootWatcher> create(const std::filesystem::path& root, std::chrono::milliseconds latency,
+                                               OnChange onChange) {
+        return create(root, latency, std::move(onChange), Options{});
+    }
 
     ~RootWatcher();
     RootWatcher(const RootWatcher&) = delete;
     RootWatcher& operator=(const RootWatcher&) = delete;
+
+    // Folders this watcher holds a watch for.
+    std::size_t watchedFolders() const;
 
     struct State;
 

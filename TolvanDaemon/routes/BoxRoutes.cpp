@@ -16,6 +16,8 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerPackRoutes(v1, services);
     registerComposeRoutes(v1, services);
     registerShellRoutes(v1, services);
+    registerFileRoutes(v1, services);
+    registerSymbolRoutes(v1, services);
 }
 
 }  // namespace tolvan

@@ -16,6 +16,11 @@
 namespace tolvan {
 
 class AgentSignals;
+class FileService;
+class ProjectStore;
+struct RemoteGate;
+struct WriteFileRequest;
+struct WriteFileResult;
 class DaemonServices;
 class DeviceStore;
 class PairingService;
@@ -83,6 +88,17 @@ void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services);
 void registerShellRoutes(RouteGroup& v1, const DaemonServices& services);
 void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, std::shared_ptr<ProjectStore> projects,
                          std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites);
+// "files/roots", "files/:root/..." (listing, reads, raw bytes, writes, find,
+// search, scopes, index administration). Roots are added and removed only
+// by this computer; other devices write files through the remote-write gate.
+void registerFileRoutes(RouteGroup& v1, const DaemonServices& services);
+// "files/:root/definitions", "files/:root/symbols" and "files/:root/symbols/status".
+void registerSymbolRoutes(RouteGroup& v1, const DaemonServices& services);
+// A write another device asks for: refused unless a project holding the root
+// takes file edits from other devices, and guarded against git's own
+// configuration unless it also takes their git writes; logged either way.
+WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, FileService& files,
+                                const std::string& root, const WriteFileRequest& request);
 
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);

@@ -168,10 +168,7 @@ TEST_F(LocalClientTest, AbsentServicesFailAsABoxWithoutTheRoute) {
         const char* code;
     };
     const std::vector<Case> cases = {
-        {"file roots", [&] { local.fileRoots(); }, "http_404"},
         {"delete a repository", [&] { local.deleteRepo("app"); }, "http_404"},
-        {"find in files", [&] { local.searchText("app", {}); }, "unsupported"},
-        {"set a search scope", [&] { local.setSearchScope("app", {}); }, "unsupported"},
         {"update a branch", [&] { local.updateBranch("app", "main"); }, "unsupported"},
     };
     for (const Case& test : cases) {

@@ -102,5 +102,31 @@ TEST(RootWatcher, StopsWhenReleasedAndRefusesWhatIsNoFolder) {
     EXPECT_EQ(batches.count(), delivered);
 }
 
+TEST(RootWatcher, OverlappingWatchersShareFoldersAndLeaveOutWhatTheirOwnerSkips) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir / "src/deep");
+    std::filesystem::create_directories(dir / "skipped/inner");
+    Batches whole;
+    Batches inner;
+    auto outer = RootWatcher::create(dir.path(), 10ms, whole.callback(),
+                                     {.watches = [](const std::string& relative) { return !relative.starts_with("skipped"); }});
+    auto nested = RootWatcher::create(dir / "src", 10ms, inner.callback());
+    ASSERT_TRUE(outer);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(outer->watchedFolders(), 3u);  // the root, src and src/deep
+    testing::writeText(dir / "skipped/inner/x", "x");
+    testing::writeText(dir / "src/deep/y", "y");
+    // One kernel watch per folder, each event reaches both watchers under
+    // their own relative paths.
+    EXPECT_TRUE(whole.sawDir("src/deep"));
+    EXPECT_TRUE(inner.sawDir("deep"));
+    nested.reset();
+    testing::writeText(dir / "src/deep/z", "z");
+    testing::writeText(dir / "w", "w");
+    EXPECT_TRUE(whole.sawDir(""));
+    EXPECT_FALSE(whole.seen().dirs.contains("skipped/inner"));
+    EXPECT_FALSE(whole.seen().dirs.contains("skipped"));
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -1,0 +1,267 @@
+// The file index's side on the disk: listing one folder, the depth-first
+// walk with its cap, the walk below one folder, and the incremental rescan.
+// They read only their arguments and the disk, on the caller's thread.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FolderFilter.h"
+#include "TolvanDaemon/files/GitNames.h"
+#include "TolvanDaemon/files/PathGuard.h"
+
+namespace tolvan {
+namespace {
+
+std::string childPath(const std::string& folder, std::string_view name) {
+    return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
+}
+
+std::string parentPath(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+bool isSameOrInside(std::string_view path, std::string_view folder) {
+    return folder.empty() || path == folder ||
+           (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
+}
+
+void noteSkipped(std::vector<SearchScopeInfo::SkippedFolder>* skipped, std::size_t& count, const std::string& path,
+                 const SearchSkip& skip) {
+    ++count;
+    if (skipped != nullptr && skipped->size() < SearchScopeInfo::kSkippedLimit) skipped->push_back({path, skip});
+}
+
+// The walk shared by the full build (which records skipped folders) and the
+// rescans (which only count them).
+void walkFrom(const std::string& rootReal, const std::string& start, FolderFilter::Decision startDecision,
+              const FolderFilter& filter, std::size_t limit, std::vector<std::string>& files,
+              std::vector<SearchScopeInfo::SkippedFolder>* skipped, const std::stop_token& stop) {
+    std::size_t skippedCount = 0;
+    std::vector<std::pair<std::string, FolderFilter::Decision>> stack{{start, std::move(startDecision)}};
+    while (!stack.empty()) {
+        if (stop.stop_requested()) return;
+        auto [folder, decision] = std::move(stack.back());
+        stack.pop_back();
+        auto listing = FileIndex::listFolder(rootReal, folder);
+        if (!listing) continue;
+        // A nested repository, or a git directory itself, is never indexed.
+        if (!folder.empty() && listing->holdsGit) continue;
+        if (decision.kind == FolderFilter::Kind::Walk) {
+            for (auto& file : listing->files) {
+                if (files.size() >= limit) return;
+                files.push_back(std::move(file));
+            }
+            if (files.size() >= limit) return;
+        }
+        for (auto it = listing->folders.rbegin(); it != listing->folders.rend(); ++it) {
+            FolderFilter::Decision child = filter.decide(*it, decision);
+            if (child.kind == FolderFilter::Kind::Skip) noteSkipped(skipped, skippedCount, *it, child.skip);
+            else stack.emplace_back(std::move(*it), std::move(child));
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<FileIndex::Listing> FileIndex::listFolder(const std::string& rootReal, const std::string& folder) {
+    const std::string full = folder.empty() ? rootReal : rootReal + "/" + folder;
+    DIR* dir = ::opendir(full.c_str());
+    if (dir == nullptr) return std::nullopt;
+    Listing listing;
+    bool hasHead = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (isDotGit(name)) {
+            listing.holdsGit = true;
+            continue;
+        }
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
+        }
+        if (type == DT_DIR) {
+            listing.folders.push_back(childPath(folder, name));
+        } else if (type == DT_REG) {
+            hasHead = hasHead || name == "HEAD";
+            listing.files.push_back(childPath(folder, name));
+        } else if (type == DT_LNK) {
+            // Links to files inside the root are listed under their own
+            // path; links to folders are never followed, so a walk cannot loop.
+            const std::string real = realPathOrEmpty(full + "/" + std::string(name));
+            if (real.empty() || !isSameOrBelow(real, rootReal)) continue;
+            struct stat st {};
+            if (::stat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+            if (isInsideGitFolder(real, rootReal)) continue;
+            listing.files.push_back(childPath(folder, name));
+        }
+    }
+    ::closedir(dir);
+    if (hasHead && isGitDirectory(full)) return Listing{.holdsGit = true};
+    return listing;
+}
+
+std::vector<std::string> FileIndex::walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
+                                         std::vector<SearchScopeInfo::SkippedFolder>& skipped, std::stop_token stop) {
+    std::vector<std::string> files;
+    walkFrom(rootReal, "", FolderFilter::Decision{}, filter, limit, files, &skipped, stop);
+    return files;
+}
+
+void FileIndex::walkBelow(const std::string& rootReal, const std::string& folder, const FolderFilter& filter,
+                          std::size_t limit, std::vector<std::string>& files) {
+    if (files.size() >= limit) return;
+    FolderFilter::Decision start = folder.empty() ? FolderFilter::Decision{} : filter.decideForPath(folder);
+    if (start.kind == FolderFilter::Kind::Skip) return;
+    walkFrom(rootReal, folder, std::move(start), filter, limit, files, nullptr, {});
+}
+
+FileIndex::Update FileIndex::rescanFolders(
+    const std::string& rootReal, const std::vector<std::string>& old, const std::set<std::string>& dirs,
+    const std::set<std::string>& recursive, const FolderFilter& filter, std::size_t limit,
+    const std::function<std::set<std::string>(const std::vector<std::string>&)>& checkIgnored) {
+    std::map<std::string, bool> repoProbe;
+    auto holdsDotGit = [&](const std::string& prefix) {
+        auto [it, fresh] = repoProbe.try_emplace(prefix, false);
+        if (fresh) it->second = ::access((rootReal + "/" + prefix + "/.git").c_str(), F_OK) == 0;
+        return it->second;
+    };
+    // A folder the filter skips, or one inside a nested repository.
+    auto hidden = [&](const std::string& path) {
+        if (path.empty()) return false;
+        if (hasGitComponent(path) || filter.decideForPath(path).kind == FolderFilter::Kind::Skip) return true;
+        for (std::size_t slash = path.find('/'); ; slash = path.find('/', slash + 1)) {
+            if (holdsDotGit(path.substr(0, slash))) return true;
+            if (slash == std::string::npos) return false;
+        }
+    };
+
+    std::vector<std::string> deep;
+    {
+        std::vector<std::string> wanted;
+        for (const auto& path : recursive)
+            if (!hidden(path)) wanted.push_back(path);
+        std::stable_sort(wanted.begin(), wanted.end(),
+                         [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+        for (auto& path : wanted) {
+            bool inside = false;
+            for (const auto& kept : deep) inside = inside || kept.empty() || path.starts_with(kept + "/");
+            if (!inside) deep.push_back(std::move(path));
+        }
+    }
+    const bool rootIsDeep = std::find(deep.begin(), deep.end(), std::string()) != deep.end();
+    std::vector<std::string> direct;
+    if (!rootIsDeep)
+        for (const auto& path : dirs) {
+            if (hidden(path)) continue;
+            bool inside = false;
+            for (const auto& kept : deep) inside = inside || isSameOrInside(path, kept);
+            if (!inside) direct.push_back(path);
+        }
+
+    std::unordered_set<std::string> known;
+    for (const auto& path : old)
+        for (std::string folder = parentPath(path); !folder.empty(); folder = parentPath(folder))
+            if (!known.insert(folder).second) break;
+
+    std::unordered_set<std::string> found;
+    std::vector<std::pair<std::string, bool>> scope;  // folder, deep
+    std::vector<std::string> fresh;
+    for (const auto& folder : deep) {
+        struct stat st {};
+        const std::string full = folder.empty() ? rootReal : rootReal + "/" + folder;
+        if (folder.empty() || (::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+            std::vector<std::string> files;
+            walkBelow(rootReal, folder, filter, limit, files);
+            found.insert(files.begin(), files.end());
+        }
+        scope.emplace_back(folder, true);
+    }
+    for (const auto& folder : direct) {
+        scope.emplace_back(folder, false);
+        const auto listing = listFolder(rootReal, folder);
+        if (!listing || (!folder.empty() && listing->holdsGit)) {
+            scope.back().second = true;
+            continue;
+        }
+        const FolderFilter::Decision decision = folder.empty() ? FolderFilter::Decision{} : filter.decideForPath(folder);
+        if (decision.kind == FolderFilter::Kind::Walk) found.insert(listing->files.begin(), listing->files.end());
+        const std::set<std::string> listed(listing->folders.begin(), listing->folders.end());
+        for (const auto& sub : listing->folders)
+            if (filter.decide(sub, decision).kind != FolderFilter::Kind::Skip && !known.contains(sub))
+                fresh.push_back(sub);
+        for (const auto& gone : known)
+            if (parentPath(gone) == folder && !listed.contains(gone)) scope.emplace_back(gone, true);
+    }
+
+    Update update;
+    if (!fresh.empty() && checkIgnored) update.ignored = checkIgnored(fresh);
+    const FolderFilter widened = filter.withIgnored(update.ignored);
+    for (const auto& folder : fresh) {
+        std::vector<std::string> files;
+        walkBelow(rootReal, folder, widened, limit, files);
+        found.insert(files.begin(), files.end());
+        scope.emplace_back(folder, true);
+    }
+
+    std::set<std::string> directSet;
+    std::vector<std::string> deepList;
+    for (const auto& [folder, isDeep] : scope) {
+        if (isDeep) deepList.push_back(folder);
+        else directSet.insert(folder);
+    }
+    std::unordered_set<std::string> checked;
+    for (const auto& path : old) {
+        bool answered = directSet.contains(parentPath(path));
+        for (std::size_t i = 0; !answered && i < deepList.size(); ++i)
+            answered = deepList[i].empty() || path.starts_with(deepList[i] + "/");
+        if (!answered) continue;
+        checked.insert(path);
+        if (!found.contains(path)) update.removed.push_back(path);
+    }
+    const std::size_t kept = old.size() - update.removed.size();
+    const std::size_t room = limit > kept ? limit - kept : 0;
+    for (const auto& path : found)
+        if (!checked.contains(path)) update.added.push_back(path);
+    std::sort(update.added.begin(), update.added.end());
+    if (update.added.size() > room) update.added.resize(room);
+    const std::unordered_set<std::string> addedSet(update.added.begin(), update.added.end());
+    for (const auto& path : found)
+        if (checked.contains(path) || addedSet.contains(path)) update.touched.push_back(path);
+    std::sort(update.touched.begin(), update.touched.end());
+    return update;
+}
+
+std::int64_t FileIndex::estimatedBytes(const Candidates& paths, const std::set<std::string>& ignored,
+                                       std::size_t gitignores) {
+    auto round16 = [](std::int64_t n) { return (n + 15) / 16 * 16; };
+    std::int64_t bytes = round16(32 + 56 * static_cast<std::int64_t>(paths.size()));
+    for (const auto& candidate : paths) {
+        const auto n = static_cast<std::int64_t>(candidate.path.size());
+        if (n >= 16) bytes += round16(32 + n);
+        if (n > 0) bytes += 2 * round16(32 + n);
+    }
+    auto table = [&](std::size_t k) {
+        std::int64_t c = 2;
+        while (3 * c < 4 * static_cast<std::int64_t>(k)) c *= 2;
+        return round16(16 * c + c / 8 + 64);
+    };
+    if (!ignored.empty()) {
+        bytes += table(ignored.size());
+        for (const auto& path : ignored)
+            if (path.size() >= 16) bytes += round16(32 + static_cast<std::int64_t>(path.size()));
+    }
+    if (gitignores > 0) bytes += table(gitignores);
+    return bytes;
+}
+
+}  // namespace tolvan

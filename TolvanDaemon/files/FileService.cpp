@@ -1,0 +1,334 @@
+#include "TolvanDaemon/files/FileService.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/io/CanonicalPath.h"
+#include "TolvanCore/io/Clock.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/Slug.h"
+#include "TolvanCore/text/UnicodeCompare.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileRootStore.h"
+#include "TolvanDaemon/files/FolderFilter.h"
+#include "TolvanDaemon/files/GitIgnores.h"
+#include "TolvanDaemon/files/GitNames.h"
+
+namespace tolvan {
+namespace {
+
+// A worktree root found by id is trusted this long before it is looked up again.
+constexpr std::int64_t kWorktreeRootMillis = 60'000;
+// A project warms its roots at most once in this long.
+constexpr std::int64_t kOpenWarmGapMillis = 20'000;
+
+StorageRules loadRules(const std::filesystem::path& file) {
+    try {
+        const auto text = readFileIfExists(file);
+        if (!text) return {};
+        return nlohmann::json::parse(*text).get<StorageRules>();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::map<std::string, SearchScope> loadScopes(const std::filesystem::path& file) {
+    try {
+        const auto text = readFileIfExists(file);
+        if (!text) return {};
+        return nlohmann::json::parse(*text).get<std::map<std::string, SearchScope>>();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::optional<std::int64_t> idleSeconds(const StorageRules& rules) {
+    if (!rules.closedProjectMinutes) return std::nullopt;
+    return *rules.closedProjectMinutes * 60;
+}
+
+std::optional<Timestamp> modifiedOf(const struct stat& st) {
+    return Timestamp{static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000};
+}
+
+bool isFolderPath(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The topmost paths of a set: a path below another one is left out.
+std::set<std::string> topmost(const std::set<std::string>& paths) {
+    std::set<std::string> top;
+    for (const auto& path : paths) {
+        bool below = false;
+        for (const auto& other : paths) below = below || (path.size() > other.size() && path.starts_with(other + "/"));
+        if (!below) top.insert(path);
+    }
+    return top;
+}
+
+}  // namespace
+
+std::shared_ptr<FileService> FileService::create(const std::filesystem::path& dataDir, Git git, const Clock& clock,
+                                                 std::shared_ptr<FileIndex> index) {
+    return std::shared_ptr<FileService>(new FileService(dataDir, std::move(git), clock, std::move(index)));
+}
+
+FileService::FileService(const std::filesystem::path& dataDir, Git git, const Clock& clock,
+                         std::shared_ptr<FileIndex> index)
+    : dataDir_(dataDir),
+      git_(std::move(git)),
+      clock_(clock),
+      store_(std::make_unique<FileRootStore>(dataDir)),
+      index_(index ? std::move(index) : FileIndex::create(clock)),
+      rulesFile_(dataDir / "storage.json"),
+      scopesFile_(dataDir / "search.json"),
+      indexDir_(dataDir / "index"),
+      rules_(loadRules(rulesFile_)),
+      scopes_(loadScopes(scopesFile_)) {
+    index_->setClosedIdleLimit(idleSeconds(rules_));
+    for (const auto& [base, scope] : scopes_) index_->setScope(scope, base, false);
+    // Incremental changes reach the Git change feed; full rebuilds and empty
+    // changes do not.
+    if (git_.filesChanged) {
+        auto forward = git_.filesChanged;
+        index_->addListener([forward](const std::string& key, const FileIndex::Delta& delta) {
+            if (!delta.full && (!delta.touched.empty() || !delta.removed.empty())) forward(key);
+        });
+    }
+}
+
+FileService::~FileService() = default;
+
+std::vector<GitRepo> FileService::repos() const {
+    if (!git_.repos) return {};
+    auto all = git_.repos();
+    std::stable_sort(all.begin(), all.end(),
+                     [](const GitRepo& a, const GitRepo& b) { return localizedStandardCompare(a.name, b.name) < 0; });
+    return all;
+}
+
+std::optional<GitRepo> FileService::repo(const std::string& id) const {
+    if (!git_.repos) return std::nullopt;
+    for (auto& repo : git_.repos())
+        if (repo.id == id) return repo;
+    return std::nullopt;
+}
+
+std::vector<FileRoot> FileService::roots() {
+    std::vector<FileRoot> out;
+    std::set<std::string> repoIds;
+    for (const auto& repo : repos()) {
+        repoIds.insert(repo.id);
+        out.push_back(FileRoot{.id = repo.id, .name = repo.name, .path = repo.path, .isRepo = true});
+    }
+    for (const auto& root : store_->all())
+        if (!repoIds.contains(root.id)) out.push_back(root);
+    return out;
+}
+
+FileRoot FileService::saveRoot(const FileRoot& root) {
+    if (root.id.empty() || slugify(root.id) != root.id)
+        throw DaemonError::invalid("root id must be a slug like falcon-config");
+    if (repo(root.id)) throw DaemonError::invalid(root.id + " is a repo, it is a root already");
+    const bool absolute = root.path.starts_with('/') || root.path == "~" || root.path.starts_with("~/");
+    const std::string expanded = root.path.starts_with('~') ? canonicalPath(root.path) : root.path;
+    const std::string real = absolute ? realPathOrEmpty(expanded) : std::string();
+    if (real.empty() || !isFolderPath(real)) throw DaemonError::invalid(root.path + " is not a directory");
+    std::string name = root.name;
+    if (name.empty()) name = std::filesystem::path(real).filename().string();
+    const FileRoot saved{.id = root.id, .name = std::move(name), .path = real, .isRepo = false};
+    store_->save(saved);
+    return saved;
+}
+
+void FileService::removeRoot(const std::string& id) {
+    if (repo(id)) throw DaemonError::invalid(id + " is a repo, remove it under repos");
+    store_->remove(id);
+    {
+        std::scoped_lock lock(mutex_);
+        memo_.forgetRoot(id);
+    }
+    index_->unload(id);
+}
+
+void FileService::forget(const std::string& id) {
+    {
+        std::scoped_lock lock(mutex_);
+        memo_.forgetRoot(id);
+        worktreeRoots_.erase(id);
+    }
+    index_->unload(id);
+}
+
+void FileService::projectOpened(const Project& project, Timestamp at) {
+    {
+        std::scoped_lock lock(mutex_);
+        const auto seen = openSeen_.find(project.id);
+        if (seen != openSeen_.end() && at.millisSinceEpoch - seen->second.millisSinceEpoch < kOpenWarmGapMillis) return;
+        openSeen_[project.id] = at;
+    }
+    std::set<std::string> ids(project.repos.begin(), project.repos.end());
+    ids.insert(project.folders.begin(), project.folders.end());
+    const std::set<std::string> fresh = index_->markOpen(ids, at);
+    if (fresh.empty()) return;
+    for (const auto& root : roots()) {
+        if (!fresh.contains(root.id)) continue;
+        try {
+            index_->warm(root.id, rootRealPath(root), root.isRepo);
+        } catch (const DaemonError&) {
+            // A root whose folder is gone is not warmed.
+        }
+    }
+}
+
+FileRoot FileService::root(const std::string& id) {
+    if (const auto found = repo(id)) return FileRoot{.id = found->id, .name = found->name, .path = found->path, .isRepo = true};
+    if (auto stored = store_->root(id)) return *stored;
+    const auto cut = id.find("--");
+    if (cut == std::string::npos) throw DaemonError::notFound("no file root " + id);
+    const std::string repoId = id.substr(0, cut);
+    const Timestamp now = clock_.now();
+    {
+        std::unique_lock lock(mutex_);
+        if (const auto it = worktreeRoots_.find(id);
+            it != worktreeRoots_.end() && now.millisSinceEpoch - it->second.second.millisSinceEpoch < kWorktreeRootMillis) {
+            FileRoot cached = it->second.first;
+            lock.unlock();
+            bool usable = repo(repoId).has_value();
+            try {
+                if (usable) rootRealPath(cached);
+            } catch (const DaemonError&) {
+                usable = false;
+            }
+            if (usable) return cached;
+        }
+    }
+    std::optional<FileRoot> found;
+    try {
+        if (git_.worktree) found = git_.worktree(id);
+    } catch (...) {
+        found.reset();
+    }
+    std::scoped_lock lock(mutex_);
+    if (!found) {
+        worktreeRoots_.erase(id);
+        throw DaemonError::notFound("no file root " + id);
+    }
+    found->isRepo = true;
+    worktreeRoots_[id] = {*found, now};
+    return *found;
+}
+
+ResolvedFile FileService::resolve(const std::string& root, std::string_view path) {
+    return resolveFile(this->root(root), path);
+}
+
+bool FileService::isIgnored(const FileRoot& root, const std::string& rootReal, const std::string& path) {
+    if (!root.isRepo) return false;
+    const std::string key = FileReadMemo::key(root.id, path);
+    FileReadMemo::Signature signature = FileReadMemo::signature(rootReal, path);
+    {
+        std::scoped_lock lock(mutex_);
+        if (const auto cached = memo_.cachedIgnore(key, signature)) return *cached;
+    }
+    const bool ignored = ignoredPaths({path}, root.path).contains(path);
+    std::scoped_lock lock(mutex_);
+    memo_.recordIgnore(key, {std::move(signature), ignored});
+    return ignored;
+}
+
+std::vector<FileEntry> FileService::list(const std::string& rootId, const std::string& dir) {
+    const FileRoot root = this->root(rootId);
+    if (!dir.empty()) guardRelativePath(dir, true);
+    const std::string rootReal = rootRealPath(root);
+    const std::string folder = realPathInside(rootReal, dir);
+    if (folder.empty() || !isFolderPath(folder)) throw DaemonError::notFound("no directory " + dir);
+
+    DIR* handle = ::opendir(folder.c_str());
+    if (handle == nullptr) throw std::system_error(errno, std::generic_category(), "list " + dir);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(handle)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (names.size() >= kMaxListing) break;
+        names.emplace_back(name);
+    }
+    ::closedir(handle);
+
+    std::vector<FileEntry> entries;
+    for (const auto& name : names) {
+        if (isDotGit(name)) continue;
+        const std::string full = folder + "/" + name;
+        struct stat own {};
+        if (::lstat(full.c_str(), &own) != 0) continue;
+        FileEntry entry{.name = name, .path = dir.empty() ? name : dir + "/" + name};
+        entry.isSymlink = S_ISLNK(own.st_mode);
+        entry.isDirectory = S_ISDIR(own.st_mode);
+        std::int64_t size = own.st_size;
+        entry.modified = modifiedOf(own);
+        if (entry.isSymlink) {
+            const std::string target = realPathOrEmpty(full);
+            struct stat st {};
+            if (!target.empty() && isSameOrBelow(target, rootReal)) {
+                if (isInsideGitFolder(target, rootReal)) continue;
+                if (::stat(target.c_str(), &st) == 0) {
+                    entry.isDirectory = S_ISDIR(st.st_mode);
+                    size = st.st_size;
+                    entry.modified = modifiedOf(st);
+                } else {
+                    size = 0;
+                }
+            } else {
+                size = 0;
+            }
+        }
+        entry.size = entry.isDirectory ? 0 : size;
+        entries.push_back(std::move(entry));
+    }
+
+    std::set<std::string> ignored;
+    if (root.isRepo) {
+        std::vector<std::string> asked;
+        for (const auto& entry : entries) asked.push_back(entry.path);
+        for (std::size_t cut = dir.find('/');; cut = dir.find('/', cut + 1)) {
+            if (!dir.empty()) asked.push_back(dir.substr(0, cut));
+            if (cut == std::string::npos) break;
+        }
+        ignored = ignoredPaths(asked, root.path);
+        for (auto& entry : entries) entry.gitignored = ignored.contains(entry.path);
+    }
+
+    const std::set<std::string> indexIgnored = index_->ignored(rootId).value_or(topmost(ignored));
+    const FolderFilter filter(index_->scope(rootId), indexIgnored, rootReal);
+    const FolderFilter::Decision here = dir.empty() ? FolderFilter::Decision{} : filter.decideForPath(dir);
+    for (auto& entry : entries) {
+        if (here.kind == FolderFilter::Kind::Skip) {
+            entry.notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kInside)}};
+        } else if (entry.isDirectory) {
+            const auto decision = filter.decide(entry.path, here);
+            if (decision.kind == FolderFilter::Kind::Skip) entry.notSearched = decision.skip;
+        } else if (here.kind == FolderFilter::Kind::Through) {
+            entry.notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kInside)}};
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
+        if (a.isDirectory != b.isDirectory) return a.isDirectory;
+        return localizedStandardCompare(a.name, b.name) < 0;
+    });
+    return entries;
+}
+
+std::string FileService::displayName(const std::string& id) {
+    const auto cut = id.find("--");
+    if (cut == std::string::npos) return id;
+    return id.substr(0, cut) + " \u00B7 " + id.substr(cut + 2);
+}
+
+}  // namespace tolvan

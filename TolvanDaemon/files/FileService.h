@@ -1,0 +1,158 @@
+#pragma once
+// The box's service for everything that lives in file roots: the folders the
+// user added (kept in "files.json") and the registered repositories and
+// their worktree checkouts, which it offers as roots too. It lists folders,
+// reads files with etags, writes them against the etag a client read, finds
+// files by name, searches text, keeps each root's file index current and
+// keeps the storage rules ("storage.json") and search scopes ("search.json").
+//
+// Thread-safe: one mutex guards the memo of recent reads, the worktree
+// roots, the open projects, the rules and the scopes; file I/O, git, walks
+// and searches run outside it. Every failure a client should see is a
+// DaemonError.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TolvanCore/files/DiskCleaned.h"
+#include "TolvanCore/files/FileContent.h"
+#include "TolvanCore/files/FileEntry.h"
+#include "TolvanCore/files/FileHit.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/files/IndexUsage.h"
+#include "TolvanCore/files/SearchScope.h"
+#include "TolvanCore/files/SearchScopeInfo.h"
+#include "TolvanCore/files/StorageRules.h"
+#include "TolvanCore/files/TextSearchRequest.h"
+#include "TolvanCore/files/TextSearchResult.h"
+#include "TolvanCore/files/WriteFileRequest.h"
+#include "TolvanCore/files/WriteFileResult.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanDaemon/files/FileReadMemo.h"
+#include "TolvanDaemon/files/PathGuard.h"
+
+namespace tolvan {
+
+class Clock;
+class FileIndex;
+class FileRootStore;
+struct Project;
+
+class FileService : public std::enable_shared_from_this<FileService> {
+public:
+    static constexpr std::int64_t kMaxRawBytes = 31'457'280;
+    static constexpr std::size_t kMaxListing = 10'000;
+
+    // What the service needs of the Git side; each member may be empty.
+    struct Git {
+        // The registered repositories.
+        std::function<std::vector<GitRepo>()> repos;
+        // The checkout of a worktree root id ("repo--name"); throws or
+        // answers none when there is none.
+        std::function<std::optional<FileRoot>(const std::string& checkout)> worktree;
+        // Files of a root changed on disk (told after the index applied it).
+        std::function<void(const std::string& root)> filesChanged;
+        // Every cached git status is stale (after a write).
+        std::function<void()> statusesChanged;
+    };
+
+    // Loads the root store, the rules and the scopes from `dataDir`; missing
+    // or damaged rules and scopes give the defaults. Throws the root store's
+    // error.
+    static std::shared_ptr<FileService> create(const std::filesystem::path& dataDir, Git git, const Clock& clock,
+                                               std::shared_ptr<FileIndex> index = nullptr);
+    ~FileService();
+    FileService(const FileService&) = delete;
+    FileService& operator=(const FileService&) = delete;
+
+    // Roots
+    std::vector<FileRoot> roots();
+    FileRoot saveRoot(const FileRoot& root);
+    void removeRoot(const std::string& id);
+    // Drops what memory holds for the id (reads, worktree root, file index).
+    void forget(const std::string& id);
+    void projectOpened(const Project& project, Timestamp at);
+    std::vector<FileEntry> list(const std::string& root, const std::string& dir);
+
+    // Lookup and the path road
+    FileRoot root(const std::string& id);
+    ResolvedFile resolve(const std::string& root, std::string_view path);
+    bool isIgnored(const FileRoot& root, const std::string& rootReal, const std::string& path);
+
+    // Reading and writing
+    std::optional<FileContent> read(const std::string& root, const std::string& path,
+                                    const std::optional<std::string>& ifNoneMatch);
+    FileContent read(const std::string& root, const std::string& path);
+    std::string raw(const std::string& root, const std::string& path);
+    // `gitGuard`: another device writes to a project that does not allow it
+    // git writes, so files git would run or read as configuration are refused.
+    WriteFileResult write(const std::string& root, const WriteFileRequest& request, bool gitGuard);
+
+    // Finding and searching
+    std::vector<FileHit> find(const std::string& root, const std::string& query, std::int64_t limit);
+    TextSearchResult search(const std::string& root, const TextSearchRequest& request, std::stop_token stop = {});
+
+    // Storage, scopes and index administration
+    StorageRules storageRules();
+    StorageRules setStorageRules(const StorageRules& rules);
+    std::vector<IndexUsage> indexUsage();
+    std::map<std::string, std::int64_t> cacheSizes() const;
+    std::int64_t unloadIndex(const std::string& id);
+    std::pair<std::vector<std::string>, std::int64_t> unloadClosed();
+    void deleteIndex(const std::string& id);
+    DiskCleaned cleanDisk(bool force, Timestamp now);
+    void startJanitor();
+    void rebuildIndex(const std::string& id);
+    SearchScopeInfo scope(const std::string& id);
+    SearchScopeInfo setScope(const std::string& id, const SearchScope& scope);
+
+    FileIndex& index() { return *index_; }
+    const std::shared_ptr<FileIndex>& sharedIndex() const { return index_; }
+
+    // The display name of a root id the root list does not hold: "api ·
+    // feature" for the worktree id "api--feature".
+    static std::string displayName(const std::string& id);
+    // A root's folder size: the sizes of its regular files at any depth.
+    static std::int64_t folderSize(const std::filesystem::path& folder);
+
+private:
+    FileService(const std::filesystem::path& dataDir, Git git, const Clock& clock, std::shared_ptr<FileIndex> index);
+
+    std::vector<GitRepo> repos() const;
+    std::optional<GitRepo> repo(const std::string& id) const;
+    void writeScopes(const std::map<std::string, SearchScope>& scopes) const;
+    void runJanitor();
+
+    const std::filesystem::path dataDir_;
+    const Git git_;
+    const Clock& clock_;
+    const std::unique_ptr<FileRootStore> store_;
+    const std::shared_ptr<FileIndex> index_;
+    const std::filesystem::path rulesFile_;
+    const std::filesystem::path scopesFile_;
+    const std::filesystem::path indexDir_;
+
+    std::mutex writeMutex_;  // held across a rules or scopes change and its file write
+    mutable std::mutex mutex_;
+    // guarded by mutex_
+    FileReadMemo memo_;
+    std::map<std::string, std::pair<FileRoot, Timestamp>> worktreeRoots_;
+    std::map<std::string, Timestamp> openSeen_;
+    StorageRules rules_;
+    std::map<std::string, SearchScope> scopes_;
+    bool janitor_ = false;
+    std::uint64_t janitorTask_ = 0;
+};
+
+}  // namespace tolvan

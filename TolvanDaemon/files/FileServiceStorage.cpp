@@ -1,0 +1,271 @@
+// The file service's storage rules, search scopes and index administration.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/io/Clock.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/database/DelayedTasks.h"
+#include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/GitNames.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::chrono::seconds kJanitorFirstRun{300};
+constexpr std::chrono::seconds kJanitorInterval{3600};
+constexpr std::int64_t kMillisPerDay = 86'400'000;
+
+std::optional<std::int64_t> closedIdleSeconds(const StorageRules& rules) {
+    if (!rules.closedProjectMinutes) return std::nullopt;
+    return *rules.closedProjectMinutes * 60;
+}
+
+}  // namespace
+
+StorageRules FileService::storageRules() {
+    std::scoped_lock lock(mutex_);
+    return rules_;
+}
+
+StorageRules FileService::setStorageRules(const StorageRules& rules) {
+    if (rules.closedProjectMinutes && *rules.closedProjectMinutes < 1)
+        throw DaemonError::invalid("keep closed projects at least a minute");
+    if (rules.cacheDays && *rules.cacheDays < 1) throw DaemonError::invalid("keep caches at least a day");
+    std::scoped_lock write(writeMutex_);
+    // Written before it is applied: a failed write leaves the rules in force.
+    writeFileAtomically(rulesFile_, nlohmann::json(rules).dump());
+    {
+        std::scoped_lock lock(mutex_);
+        rules_ = rules;
+    }
+    index_->setClosedIdleLimit(closedIdleSeconds(rules));
+    return rules;
+}
+
+std::map<std::string, std::int64_t> FileService::cacheSizes() const {
+    std::map<std::string, std::int64_t> sizes;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(indexDir_, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.ends_with(".bin") || name.starts_with('.')) continue;
+        struct stat st {};
+        sizes[name.substr(0, name.size() - 4)] = ::stat(it->path().c_str(), &st) == 0 ? st.st_size : 0;
+    }
+    return sizes;
+}
+
+std::vector<IndexUsage> FileService::indexUsage() {
+    const std::vector<FileRoot> roots = this->roots();
+    const auto files = index_->usage();
+    const Timestamp now = clock_.now();
+    const std::set<std::string> open = index_->openRoots(now);
+    const auto caches = cacheSizes();
+
+    std::vector<std::string> ids;
+    std::set<std::string> listed;
+    for (const auto& root : roots)
+        if (listed.insert(root.id).second) ids.push_back(root.id);
+    std::set<std::string> others;
+    for (const auto& [id, usage] : files)
+        if (!listed.contains(id)) others.insert(id);
+    for (const auto& [id, bytes] : caches)
+        if (!listed.contains(id)) others.insert(id);
+    ids.insert(ids.end(), others.begin(), others.end());
+
+    std::vector<IndexUsage> out;
+    for (const auto& id : ids) {
+        std::optional<std::string> name;
+        bool exists = false;
+        const auto rootIt = std::find_if(roots.begin(), roots.end(), [&](const FileRoot& r) { return r.id == id; });
+        try {
+            const FileRoot root = rootIt != roots.end() ? *rootIt : this->root(id);
+            if (rootIt != roots.end()) name = root.name;
+            rootRealPath(root);
+            exists = true;
+        } catch (const DaemonError&) {
+            exists = false;
+        }
+        if (!name) name = displayName(id);
+        const auto file = files.find(id);
+        const auto cache = caches.find(id);
+        out.push_back(IndexUsage::make(
+            id, name, exists, open.contains(std::string(baseRootId(id))),
+            file == files.end() ? std::nullopt : std::optional<std::int64_t>(file->second.files),
+            file == files.end() ? 0 : file->second.bytes, std::nullopt, std::nullopt, 0,
+            cache == caches.end() ? 0 : cache->second,
+            file == files.end() ? std::nullopt : file->second.lastUsed));
+    }
+    return out;
+}
+
+std::int64_t FileService::unloadIndex(const std::string& id) {
+    const auto usage = index_->usage();
+    const auto it = usage.find(id);
+    const std::int64_t bytes = it == usage.end() ? 0 : it->second.bytes;
+    index_->unload(id);
+    return bytes;
+}
+
+std::pair<std::vector<std::string>, std::int64_t> FileService::unloadClosed() {
+    std::vector<std::string> unloaded;
+    std::int64_t bytes = 0;
+    for (const auto& usage : indexUsage()) {
+        if (!usage.isLoaded() || usage.open) continue;
+        bytes += unloadIndex(usage.root);
+        unloaded.push_back(usage.root);
+    }
+    return {unloaded, bytes};
+}
+
+void FileService::deleteIndex(const std::string& id) {
+    forget(id);
+    std::error_code ignored;
+    std::filesystem::remove(indexDir_ / (id + ".bin"), ignored);
+}
+
+DiskCleaned FileService::cleanDisk(bool force, Timestamp now) {
+    std::optional<std::int64_t> cacheDays;
+    {
+        std::scoped_lock lock(mutex_);
+        cacheDays = rules_.cacheDays;
+    }
+    const std::optional<std::int64_t> cutoff =
+        cacheDays ? std::optional<std::int64_t>(now.millisSinceEpoch - *cacheDays * kMillisPerDay) : std::nullopt;
+    DiskCleaned cleaned;
+    for (const auto& usage : indexUsage()) {
+        if (usage.cacheBytes < 1 || usage.symbols) continue;
+        struct stat st {};
+        std::int64_t lastUse = now.millisSinceEpoch;
+        if (::stat((indexDir_ / (usage.root + ".bin")).c_str(), &st) == 0) {
+            const std::int64_t access = static_cast<std::int64_t>(st.st_atim.tv_sec) * 1000 + st.st_atim.tv_nsec / 1'000'000;
+            const std::int64_t change = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+            lastUse = std::max(access, change);
+        }
+        if ((cutoff && lastUse < *cutoff) || (force && !usage.exists)) {
+            deleteIndex(usage.root);
+            cleaned.removed.push_back(usage.root);
+            cleaned.bytes += usage.cacheBytes;
+        }
+    }
+    return cleaned;
+}
+
+void FileService::startJanitor() {
+    std::scoped_lock lock(mutex_);
+    if (janitor_) return;
+    janitor_ = true;
+    std::weak_ptr<FileService> weak = weak_from_this();
+    janitorTask_ = DelayedTasks::shared().after(kJanitorFirstRun, [weak] {
+        if (const auto self = weak.lock()) self->runJanitor();
+    });
+}
+
+void FileService::runJanitor() {
+    // The cleaning itself runs on a thread of its own: the delayed-task
+    // thread only starts it, and the next run is timed from its end.
+    std::weak_ptr<FileService> weak = weak_from_this();
+    std::thread([weak] {
+        const auto self = weak.lock();
+        if (!self) return;
+        try {
+            self->cleanDisk(false, self->clock_.now());
+        } catch (...) {
+            // A cleaning that fails is tried again at the next run.
+        }
+        std::scoped_lock lock(self->mutex_);
+        self->janitorTask_ = DelayedTasks::shared().after(kJanitorInterval, [weak] {
+            if (const auto again = weak.lock()) again->runJanitor();
+        });
+    }).detach();
+}
+
+void FileService::rebuildIndex(const std::string& id) {
+    const FileRoot root = this->root(id);
+    const std::string rootReal = rootRealPath(root);
+    index_->unload(id);
+    index_->warm(id, rootReal, root.isRepo);
+}
+
+SearchScopeInfo FileService::scope(const std::string& id) {
+    const FileRoot root = this->root(id);
+    const std::string rootReal = rootRealPath(root);
+    index_->snapshot(id, rootReal, root.isRepo);
+    SearchScopeInfo info;
+    info.skipped = index_->skipped(id).value_or(std::vector<SearchScopeInfo::SkippedFolder>{});
+    info.truncated = info.skipped.size() >= SearchScopeInfo::kSkippedLimit;
+    {
+        std::scoped_lock lock(mutex_);
+        const auto it = scopes_.find(std::string(baseRootId(id)));
+        if (it != scopes_.end()) info.scope = it->second;
+    }
+    if (const auto cost = index_->cost(id)) {
+        info.files = cost->files;
+        info.walkMilliseconds = cost->milliseconds;
+        info.capped = cost->capped;
+        if (!cost->heaviest.empty()) info.heaviest = cost->heaviest;
+        const auto usage = index_->usage();
+        if (const auto it = usage.find(id); it != usage.end()) info.pathBytes = it->second.bytes;
+    }
+    return info;
+}
+
+void FileService::writeScopes(const std::map<std::string, SearchScope>& scopes) const {
+    writeFileAtomically(scopesFile_, nlohmann::json(scopes).dump(2));
+}
+
+SearchScopeInfo FileService::setScope(const std::string& id, const SearchScope& scope) {
+    this->root(id);
+    auto normalized = [](const std::optional<std::vector<std::string>>& patterns) {
+        std::vector<std::string> out;
+        for (const auto& pattern : patterns.value_or(std::vector<std::string>{}))
+            if (auto p = SearchScope::normalizedPattern(pattern); !p.empty()) out.push_back(std::move(p));
+        return out.empty() ? std::nullopt : std::optional<std::vector<std::string>>(std::move(out));
+    };
+    SearchScope next;
+    next.excluded = normalized(scope.excluded);
+    next.included = normalized(scope.included);
+    if (scope.gitignored == true) next.gitignored = true;
+    const std::string base(baseRootId(id));
+    {
+        std::scoped_lock write(writeMutex_);
+        std::map<std::string, SearchScope> scopes;
+        {
+            std::scoped_lock lock(mutex_);
+            scopes = scopes_;
+        }
+        if (next == SearchScope{}) scopes.erase(base);
+        else scopes[base] = next;
+        // Stored before anyone is told: a failed write changes nothing, and
+        // the index never walks with a scope the file does not hold.
+        writeScopes(scopes);
+        {
+            std::scoped_lock lock(mutex_);
+            scopes_ = std::move(scopes);
+        }
+        index_->setScope(next, base, true);
+    }
+    return this->scope(id);
+}
+
+std::int64_t FileService::folderSize(const std::filesystem::path& folder) {
+    std::int64_t total = 0;
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                     error);
+    for (const std::filesystem::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code statError;
+        const auto status = it->symlink_status(statError);
+        if (statError || !std::filesystem::is_regular_file(status)) continue;
+        const auto size = it->file_size(statError);
+        if (!statError) total += static_cast<std::int64_t>(size);
+    }
+    return total;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,164 @@
+#include "TolvanDaemon/files/TextSearcher.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "TolvanCore/text/UnicodeCompare.h"
+#include "TolvanDaemon/fs/FileHandle.h"
+
+namespace tolvan {
+namespace {
+
+// One file's part of the answer; `done` is set once `outcome` is final.
+struct Slot {
+    std::optional<TextMatcher::Outcome> outcome;
+    std::atomic<bool> done = false;
+};
+
+std::int64_t hitsOf(const Slot& slot) {
+    return slot.outcome && !slot.outcome->skipped ? static_cast<std::int64_t>(slot.outcome->lines.size()) : 0;
+}
+
+// Files count in path-list order: the search needs every file up to the
+// first one at which the hits before and in it exceed the limit, and no
+// file after it. `cut` is that file's index plus one once known.
+class Frontier {
+public:
+    Frontier(std::vector<Slot>& slots, std::int64_t limit) : slots_(slots), limit_(limit), cut_(slots.size()) {}
+
+    std::size_t cut() const { return cut_.load(std::memory_order_acquire); }
+
+    // Moves over finished files; a worker that finds the lock taken leaves
+    // it to the holder or to the final pass.
+    void advance(bool wait) {
+        std::unique_lock lock(mutex_, std::defer_lock);
+        if (wait) lock.lock();
+        else if (!lock.try_lock()) return;
+        while (next_ < cut() && slots_[next_].done.load(std::memory_order_acquire)) {
+            hits_ += hitsOf(slots_[next_]);
+            ++next_;
+            if (hits_ > limit_) cut_.store(next_, std::memory_order_release);
+        }
+    }
+
+private:
+    std::vector<Slot>& slots_;
+    const std::int64_t limit_;
+    std::mutex mutex_;
+    std::size_t next_ = 0;   // guarded by mutex_
+    std::int64_t hits_ = 0;  // guarded by mutex_
+    std::atomic<std::size_t> cut_;
+};
+
+}  // namespace
+
+std::optional<TextMatcher::Outcome> TextSearcher::scanFile(const std::string& path, const TextMatcher& matcher) {
+    const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file) return std::nullopt;
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (st.st_size > TextSearch::kMaxFileBytes) return TextMatcher::Outcome::skippedFile();
+    if (st.st_size == 0) return TextMatcher::Outcome{};
+    // Workers read file after file: one buffer per thread spares an
+    // allocation per file.
+    thread_local std::string buffer;
+    const std::size_t cap = static_cast<std::size_t>(TextSearch::kMaxFileBytes) + 1;
+    buffer.resize(std::min(cap, static_cast<std::size_t>(st.st_size) + 1));
+    std::size_t have = 0;
+    for (;;) {
+        if (have == buffer.size()) {
+            if (have >= cap) break;
+            buffer.resize(std::min(cap, have * 2));
+        }
+        const ssize_t n = ::read(file.fd(), buffer.data() + have, buffer.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    if (have > static_cast<std::size_t>(TextSearch::kMaxFileBytes)) return TextMatcher::Outcome::skippedFile();
+    return matcher.scan(std::string_view(buffer.data(), have), TextSearch::kMaxLinesPerFile);
+}
+
+TextSearchResult TextSearcher::search(const std::string& root, const std::string& rootPath,
+                                      const std::vector<std::string>& paths, const TextMatcher& matcher,
+                                      std::int64_t limit, std::stop_token stop, unsigned workers) {
+    limit = std::max<std::int64_t>(limit, 1);
+    const std::size_t n = paths.size();
+    std::vector<Slot> slots(n);
+    Frontier frontier(slots, limit);
+    std::atomic<std::size_t> next = 0;
+    std::atomic<bool> canceled = false;
+    const std::string prefix = rootPath.ends_with('/') ? rootPath : rootPath + "/";
+
+    auto work = [&] {
+        std::string full;
+        for (;;) {
+            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= n || i >= frontier.cut()) return;
+            if (stop.stop_requested()) {
+                canceled = true;
+                return;
+            }
+            full.assign(prefix).append(paths[i]);
+            slots[i].outcome = scanFile(full, matcher);
+            slots[i].done.store(true, std::memory_order_release);
+            frontier.advance(false);
+        }
+    };
+
+    unsigned count = workers != 0 ? workers : std::max(1u, std::thread::hardware_concurrency());
+    count = static_cast<unsigned>(std::min<std::size_t>({count, kMaxWorkers, std::max<std::size_t>(n, 1)}));
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned k = 1; k < count; ++k) threads.emplace_back(work);
+        work();
+    }
+    if (canceled || stop.stop_requested()) throw std::system_error(std::make_error_code(std::errc::operation_canceled));
+    frontier.advance(true);
+    const std::size_t cut = std::min(frontier.cut(), n);
+
+    TextSearchResult result;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < cut; ++i) {
+        const auto& outcome = slots[i].outcome;
+        if (!outcome) continue;
+        ++result.searched;
+        if (outcome->skipped) {
+            ++result.skipped;
+            continue;
+        }
+        if (outcome->lines.empty()) continue;
+        total += static_cast<std::int64_t>(outcome->lines.size());
+        result.files.push_back(TextFileHits{.root = root, .path = paths[i], .lines = std::move(slots[i].outcome->lines),
+                                            .more = outcome->more});
+    }
+    std::stable_sort(result.files.begin(), result.files.end(), [](const TextFileHits& a, const TextFileHits& b) {
+        return localizedStandardCompare(a.path, b.path) < 0;
+    });
+    std::int64_t budget = limit;
+    std::size_t kept = 0;
+    for (; kept < result.files.size(); ++kept) {
+        auto& file = result.files[kept];
+        if (budget < 1) break;
+        const auto hits = static_cast<std::int64_t>(file.lines.size());
+        if (hits > budget) {
+            file.more += hits - budget;
+            file.lines.resize(static_cast<std::size_t>(budget));
+        }
+        budget -= static_cast<std::int64_t>(file.lines.size());
+    }
+    result.files.resize(kept);
+    result.truncated = total > limit;
+    return result;
+}
+
+}  // namespace tolvan

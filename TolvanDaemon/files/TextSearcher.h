@@ -1,0 +1,39 @@
+#pragma once
+// Runs one find-in-files over the files of one root: reads them in parallel,
+// lets the shared matcher find the matching lines of each, and answers the
+// files with hits in path order. Which files are read and which hits are
+// kept depend only on the paths, the files and the limit, never on how many
+// processors there are or how the workers were scheduled: files count in
+// the order given, and reading stops once the files before the current one
+// hold more hits than the limit. Stateless; any thread.
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/files/TextMatcher.h"
+#include "TolvanCore/files/TextSearchResult.h"
+
+namespace tolvan {
+
+class TextSearcher {
+public:
+    static constexpr unsigned kMaxWorkers = 8;
+
+    // `paths` are relative to `rootPath` (the root's real folder), in the
+    // order the file index lists them; `limit` is at least 1. `workers` 0
+    // takes the processors' count (at most kMaxWorkers). Throws
+    // std::system_error (operation canceled) when `stop` is requested.
+    static TextSearchResult search(const std::string& root, const std::string& rootPath,
+                                   const std::vector<std::string>& paths, const TextMatcher& matcher,
+                                   std::int64_t limit, std::stop_token stop = {}, unsigned workers = 0);
+
+    // The matcher's outcome for the file at `path`, or none when it cannot be
+    // opened or is no regular file. Opens without blocking (a FIFO never
+    // stalls the search) and never reads more than the size cap plus one.
+    static std::optional<TextMatcher::Outcome> scanFile(const std::string& path, const TextMatcher& matcher);
+};
+
+}  // namespace tolvan

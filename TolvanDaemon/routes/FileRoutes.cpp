@@ -1,0 +1,169 @@
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "TolvanCore/files/FileContent.h"
+#include "TolvanCore/files/FileEntry.h"
+#include "TolvanCore/files/FileHit.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/files/SearchScope.h"
+#include "TolvanCore/files/SearchScopeInfo.h"
+#include "TolvanCore/files/TextSearchRequest.h"
+#include "TolvanCore/files/TextSearchResult.h"
+#include "TolvanCore/files/WriteFileRequest.h"
+#include "TolvanCore/files/WriteFileResult.h"
+#include "TolvanCore/git/RemoteGitWrite.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/http/Principal.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Gates.h"
+#include "TolvanDaemon/routes/RemoteGate.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::int64_t kDefaultFindLimit = 50;
+
+// A missing, empty or non-decimal "limit" asks for the default; the service
+// clamps whatever comes.
+std::int64_t findLimit(const RequestContext& context) {
+    const auto text = context.query("limit");
+    if (!text || text->empty()) return kDefaultFindLimit;
+    std::string_view digits = *text;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty() ||
+        (text->starts_with('+') && digits.starts_with('-')))
+        return kDefaultFindLimit;
+    return value;
+}
+
+std::string requiredQuery(const RequestContext& context, std::string_view name) {
+    auto value = context.query(name);
+    if (!value) throw DaemonError::invalid("missing query parameter " + std::string(name));
+    return std::move(*value);
+}
+
+}  // namespace
+
+WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, FileService& files,
+                                const std::string& root, const WriteFileRequest& request) {
+    return gate.run([&] {
+        const std::string owner = projectRoot(root);
+        if (!projects.allowsRemoteFileWrites(owner))
+            throw RemoteGate::Refusal(
+                "file edits from other devices are off for this project, turn them on on the computer (Settings → "
+                "Projects → File Edits)");
+        return files.write(root, request, !projects.allowsRemoteGitWrites(owner));
+    });
+}
+
+void registerFileRoutes(RouteGroup& v1, const DaemonServices& services) {
+    const auto files = services.files;
+    const auto projects = services.projects;
+    const auto remoteWrites = services.remoteWrites;
+
+    v1.get("/files/roots", [files](RequestContext&) { return jsonResponse(files->roots()); });
+
+    v1.put("/files/roots/:id", [files](RequestContext& context) {
+        if (!isThisComputer(context.principal()))
+            throw DaemonError::invalid("file roots can only be added from this machine");
+        const auto root = decodeBody<FileRoot>(context);
+        if (root.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
+        return jsonResponse(files->saveRoot(root));
+    });
+
+    v1.del("/files/roots/:id", [files, projects](RequestContext& context) {
+        if (!isThisComputer(context.principal()))
+            throw DaemonError::invalid("file roots can only be removed from this machine");
+        const std::string& id = context.pathParam("id");
+        files->removeRoot(id);
+        projects->removeMember(id, ProjectSharing::Kind::Folder);
+        return Response{.status = 204};
+    });
+
+    v1.get("/files/:root/list", [files](RequestContext& context) {
+        return jsonResponse(files->list(context.pathParam("root"), context.query("dir").value_or("")));
+    });
+
+    v1.get("/files/:root/read", [files](RequestContext& context) {
+        const std::string path = requiredQuery(context, "path");
+        std::optional<std::string> ifNoneMatch = context.header("If-None-Match");
+        if (ifNoneMatch && ifNoneMatch->empty()) ifNoneMatch.reset();
+        const auto content = files->read(context.pathParam("root"), path, ifNoneMatch);
+        Response response;
+        if (!content) {
+            response.status = 304;
+            response.setHeader("ETag", ifNoneMatch.value_or(""));
+            response.setHeader("Content-Length", "0");
+        } else {
+            response = jsonResponse(*content);
+        }
+        response.setHeader("Cache-Control", "no-store");
+        return response;
+    });
+
+    v1.get("/files/:root/raw", [files](RequestContext& context) {
+        const std::string path = requiredQuery(context, "path");
+        Response response;
+        response.body = files->raw(context.pathParam("root"), path);
+        response.setHeader("Content-Type", "application/octet-stream");
+        response.setHeader("Content-Length", std::to_string(response.body.size()));
+        return response;
+    });
+
+    v1.get("/files/:root/find", [files](RequestContext& context) {
+        return jsonResponse(files->find(context.pathParam("root"), context.query("q").value_or(""), findLimit(context)));
+    });
+
+    v1.post("/files/:root/search", [files](RequestContext& context) {
+        const auto request = decodeBody<TextSearchRequest>(context);
+        return jsonResponse(files->search(context.pathParam("root"), request, context.stopToken()));
+    });
+
+    v1.get("/files/:root/scope", [files](RequestContext& context) {
+        return jsonResponse(files->scope(context.pathParam("root")));
+    });
+
+    v1.put("/files/:root/scope", [files](RequestContext& context) {
+        const auto scope = decodeBody<SearchScope>(context);
+        return jsonResponse(files->setScope(context.pathParam("root"), scope));
+    });
+
+    v1.post("/files/:root/index/rebuild", [files](RequestContext& context) {
+        files->rebuildIndex(context.pathParam("root"));
+        return Response{.status = 202};
+    });
+
+    v1.post("/files/:root/index/unload", [files](RequestContext& context) {
+        files->unloadIndex(context.pathParam("root"));
+        return Response{.status = 204};
+    });
+
+    v1.del("/files/:root/index", [files](RequestContext& context) {
+        files->deleteIndex(context.pathParam("root"));
+        return Response{.status = 204};
+    });
+
+    v1.put("/files/:root/write", [files, projects, remoteWrites](RequestContext& context) {
+        const std::string& root = context.pathParam("root");
+        const auto request = decodeBody<WriteFileRequest>(context);
+        if (isThisComputer(context.principal())) return jsonResponse(files->write(root, request, false));
+        const RemoteGate gate{.log = remoteWrites,
+                              .from = context.origin(),
+                              .action = request.create ? "new file" : "save file",
+                              .checkout = root,
+                              .path = request.path};
+        return jsonResponse(remoteFileWrite(gate, *projects, *files, root, request));
+    });
+}
+
+}  // namespace tolvan

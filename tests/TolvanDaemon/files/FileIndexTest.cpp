@@ -1,0 +1,151 @@
+#include "TolvanDaemon/files/FileIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include "TolvanDaemon/files/FolderFilter.h"
+#include "tests/TolvanDaemon/files/FileTree.h"
+#include "tests/TolvanDaemon/support/GitSandbox.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool holds(const std::vector<std::string>& paths, const std::string& path) {
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+// An index with short watcher latencies over a real folder, recording the
+// deltas it publishes.
+class IndexedTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::writeTreeFile(temp / "root/src/a.c", "a");
+        testing::writeTreeFile(temp / "root/src/lib/b.c", "b");
+        testing::writeTreeFile(temp / "root/node_modules/pkg/x.js", "x");
+        testing::writeTreeFile(temp / "root/nested/.git", "gitdir: elsewhere\n");
+        testing::writeTreeFile(temp / "root/nested/inner.c", "n");
+        testing::writeTreeFile(temp / "root/.git/HEAD", "ref: refs/heads/main\n");
+        rootReal = fs::canonical(temp / "root").string();
+        index = FileIndex::create(clock, FileIndex::Hooks{.latency = 5ms});
+        index->addListener([this](const std::string&, const FileIndex::Delta& delta) {
+            std::scoped_lock lock(mutex);
+            deltas.push_back(delta);
+        });
+    }
+
+    std::vector<std::string> paths() { return index->snapshot("r", rootReal, false).texts(); }
+    bool eventuallyHolds(const std::string& path, bool wanted) {
+        return testing::eventually([&] { return holds(paths(), path) == wanted; });
+    }
+    std::vector<FileIndex::Delta> published() {
+        std::scoped_lock lock(mutex);
+        return deltas;
+    }
+
+    testing::TempDir temp;
+    testing::FakeClock clock;
+    std::string rootReal;
+    std::shared_ptr<FileIndex> index;
+    std::mutex mutex;
+    std::vector<FileIndex::Delta> deltas;
+};
+
+TEST_F(IndexedTree, AFirstWalkListsWhatSearchReads) {
+    const auto first = index->snapshot("r", rootReal, false);
+    EXPECT_EQ(first.generation, 1);
+    const auto listed = first.texts();
+    EXPECT_TRUE(holds(listed, "src/a.c"));
+    EXPECT_TRUE(holds(listed, "src/lib/b.c"));
+    EXPECT_FALSE(holds(listed, "node_modules/pkg/x.js"));
+    EXPECT_FALSE(holds(listed, "nested/inner.c"));
+    EXPECT_FALSE(holds(listed, ".git/HEAD"));
+    const auto skipped = index->skipped("r");
+    ASSERT_TRUE(skipped);
+    ASSERT_EQ(skipped->size(), 1u);
+    EXPECT_EQ(skipped->front().path, "node_modules");
+    ASSERT_EQ(published().size(), 1u);
+    EXPECT_TRUE(published().front().full);
+}
+
+TEST_F(IndexedTree, FileSystemEventsBecomeIncrementalUpdates) {
+    paths();
+    testing::writeTreeFile(temp / "root/src/new.c", "n");
+    ASSERT_TRUE(eventuallyHolds("src/new.c", true));
+    const auto afterAdd = published();
+    ASSERT_GE(afterAdd.size(), 2u);
+    EXPECT_FALSE(afterAdd.back().full);
+    EXPECT_TRUE(holds(afterAdd.back().touched, "src/new.c"));
+
+    fs::remove(temp / "root/src/new.c");
+    ASSERT_TRUE(eventuallyHolds("src/new.c", false));
+    EXPECT_TRUE(holds(published().back().removed, "src/new.c"));
+
+    // A folder that appears is watched at once and walked whole.
+    testing::writeTreeFile(temp / "root/fresh/deep/c.c", "c");
+    ASSERT_TRUE(eventuallyHolds("fresh/deep/c.c", true));
+    testing::writeTreeFile(temp / "root/fresh/deep/d.c", "d");
+    ASSERT_TRUE(eventuallyHolds("fresh/deep/d.c", true));
+
+    // A renamed folder takes its files along.
+    fs::rename(temp / "root/src/lib", temp / "root/src/moved");
+    ASSERT_TRUE(eventuallyHolds("src/moved/b.c", true));
+    ASSERT_TRUE(eventuallyHolds("src/lib/b.c", false));
+
+    // Changes where no walk goes (skipped, nested repositories, git's own)
+    // never reach the list; a later change elsewhere shows the index moved on.
+    testing::writeTreeFile(temp / "root/node_modules/pkg/y.js", "y");
+    testing::writeTreeFile(temp / "root/nested/other.c", "o");
+    testing::writeTreeFile(temp / "root/.git/index", "i");
+    testing::writeTreeFile(temp / "root/src/last.c", "l");
+    ASSERT_TRUE(eventuallyHolds("src/last.c", true));
+    const auto listed = paths();
+    EXPECT_FALSE(holds(listed, "node_modules/pkg/y.js"));
+    EXPECT_FALSE(holds(listed, "nested/other.c"));
+    EXPECT_FALSE(holds(listed, ".git/index"));
+}
+
+TEST_F(IndexedTree, RescansNeverIndexInsideGitFolders) {
+    paths();
+    index->waitIdle();
+    const auto before = index->snapshot("r", rootReal, false).generation;
+    // A batch naming git's folder and a deep look at the root, as after a
+    // lost event queue.
+    index->changed("r", rootReal, RootWatcher::Batch{.dirs = {".git", "src"}, .recursive = {".git/refs"}});
+    index->waitIdle();
+    index->changed("r", rootReal, RootWatcher::Batch{.rescan = true});
+    index->waitIdle();
+    const auto after = index->snapshot("r", rootReal, false);
+    EXPECT_GT(after.generation, before);
+    for (const auto& path : after.texts()) EXPECT_FALSE(path.starts_with(".git/")) << path;
+}
+
+TEST(FileIndexRescan, AnswersForExactlyTheFoldersItLookedAt) {
+    testing::TempDir temp;
+    const std::string root = (temp / "r").string();
+    testing::writeTreeFile(temp / "r/a/one.c", "1");
+    testing::writeTreeFile(temp / "r/a/two.c", "2");
+    testing::writeTreeFile(temp / "r/b/three.c", "3");
+    testing::writeTreeFile(temp / "r/new/four.c", "4");
+    testing::writeTreeFile(temp / "r/.git/config", "x");
+    const FolderFilter filter(SearchScope{}, {}, root);
+    const std::vector<std::string> old = {"a/one.c", "a/gone.c", "b/three.c", "c/five.c"};
+    const auto update = FileIndex::rescanFolders(root, old, {"a", "", ".git"}, {}, filter, 100, {});
+    EXPECT_EQ(update.removed, (std::vector<std::string>{"a/gone.c", "c/five.c"}));
+    EXPECT_EQ(update.added, (std::vector<std::string>{"a/two.c", "new/four.c"}));
+    EXPECT_EQ(update.touched, (std::vector<std::string>{"a/one.c", "a/two.c", "new/four.c"}));
+
+    // No room beyond the limit: the first added in text order stay.
+    const auto capped = FileIndex::rescanFolders(root, {"b/three.c"}, {"a"}, {}, filter, 2, {});
+    EXPECT_EQ(capped.added, (std::vector<std::string>{"a/one.c"}));
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/files/FileBytes.h"
+#include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/GitNames.h"
+#include "tests/TolvanDaemon/support/GitSandbox.h"
+#include "tests/support/FakeClock.h"
+#include "tests/TolvanDaemon/files/FileTree.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string describe(const DaemonError& e) {
+    switch (e.code()) {
+        case ErrorCode::NotFound: return "notFound " + e.message();
+        case ErrorCode::Invalid: return "invalid " + e.message();
+        case ErrorCode::Conflict: return "conflict " + e.message();
+        case ErrorCode::Forbidden: return "forbidden " + e.message();
+        case ErrorCode::TooLarge: return "tooLarge " + e.message();
+        default: return "other " + e.message();
+    }
+}
+
+// A root with links in and out, a FIFO, git's folder, a bare repository
+// and an executable script; the file service over a fresh data folder.
+class FileServiceFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = temp / "root";
+        testing::writeTreeFile(root / "a.txt", "alpha");
+        testing::writeTreeFile(root / "sub/b.txt", "beta");
+        testing::writeTreeFile(temp / "outside.txt", "out");
+        fs::create_symlink("sub/b.txt", root / "link-in");
+        fs::create_symlink("../outside.txt", root / "link-out");
+        ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+        testing::writeTreeFile(root / ".git/config", "[core]\n");
+        testing::writeTreeFile(root / "bare.git/HEAD", "ref: refs/heads/main\n");
+        testing::writeTreeFile(root / "bare.git/description", "bare");
+        fs::create_directories(root / "bare.git/objects");
+        fs::create_directories(root / "bare.git/refs");
+        testing::writeTreeFile(root / "run.sh", "#!/bin/sh\n");
+        fs::permissions(root / "run.sh", fs::perms(0755));
+        files = FileService::create(temp / "data", {}, clock);
+        files->saveRoot({.id = "proj", .name = "", .path = root.string()});
+    }
+
+    std::string etagOf(const fs::path& file) { return contentETag(contents(file)); }
+
+    testing::TempDir temp;
+    testing::FakeClock clock;
+    fs::path root;
+    std::shared_ptr<FileService> files;
+};
+
+TEST_F(FileServiceFiles, WritesOnlyAgainstTheETagTheClientRead) {
+    const std::string git(kGitFolderSentence);
+    const std::string big(FileContent::kMaxBytes + 1, 'x');
+    enum class Tag { None, Current, Stale };
+    const struct {
+        const char* what;
+        std::string path;
+        Tag tag;
+        bool create;
+        std::string text;
+        std::string expected;
+        fs::path changed;  // the file that must hold `text` afterwards
+    } cases[] = {
+        {"existing, no tag", "a.txt", Tag::None, true, "new", "conflict a.txt already exists", {}},
+        {"existing, stale tag", "a.txt", Tag::Stale, false, "new", "conflict a.txt changed on disk since it was opened", {}},
+        {"existing, current tag", "a.txt", Tag::Current, false, "new", "ok", "a.txt"},
+        {"missing, no create", "new.txt", Tag::None, false, "n", "notFound no file new.txt", {}},
+        {"missing, a tag", "new.txt", Tag::Stale, true, "n", "conflict new.txt was deleted since it was opened", {}},
+        {"missing, create", "new.txt", Tag::None, true, "n", "ok", "new.txt"},
+        {"no folder", "nofolder/new.txt", Tag::None, true, "n", "invalid no folder for nofolder/new.txt", {}},
+        {"a folder", "sub", Tag::Current, true, "n", "invalid sub is a directory", {}},
+        {"a link in, current tag", "link-in", Tag::Current, false, "via link", "ok", "sub/b.txt"},
+        {"a link out", "link-out", Tag::Current, false, "n", "invalid link-out is outside the root", {}},
+        {"a FIFO", "fifo", Tag::Stale, false, "n", "invalid fifo is not a regular file", {}},
+        {"git's folder", ".git/config", Tag::None, true, "n", "forbidden .git/config" + git, {}},
+        {"git's folder, other case", ".GIT/x", Tag::None, true, "n", "forbidden .GIT/x" + git, {}},
+        {"git's folder, short name", "GIT~1/x", Tag::None, true, "n", "forbidden GIT~1/x" + git, {}},
+        {"into a bare repository", "bare.git/new", Tag::None, true, "n", "forbidden bare.git/new" + git, {}},
+        {"a bare repository's file", "bare.git/description", Tag::Current, false, "n",
+         "forbidden bare.git/description" + git, {}},
+        {"over 2 MB", "a.txt", Tag::Current, false, big, "invalid over 2 MB, not written", {}},
+        {"outside by dots", "../outside.txt", Tag::None, true, "n", "invalid invalid path: ../outside.txt", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::string> tag;
+        if (c.tag == Tag::Stale) tag = contentETag("something else");
+        if (c.tag == Tag::Current) {
+            std::error_code ignored;
+            const fs::path target = fs::canonical(root / c.path, ignored);
+            tag = fs::is_regular_file(target) ? etagOf(target) : contentETag("");
+        }
+        const std::string outside = contents(temp / "outside.txt");
+        std::string got;
+        try {
+            const auto result = files->write("proj", {.path = c.path, .text = c.text, .ifMatch = tag, .create = c.create}, false);
+            got = "ok";
+            EXPECT_EQ(result.etag, contentETag(c.text));
+            EXPECT_EQ(result.size, static_cast<std::int64_t>(c.text.size()));
+        } catch (const DaemonError& e) {
+            got = describe(e);
+        }
+        EXPECT_EQ(got, c.expected);
+        if (!c.changed.empty()) EXPECT_EQ(contents(root / c.changed), c.text);
+        EXPECT_EQ(contents(temp / "outside.txt"), outside);
+    }
+    EXPECT_TRUE(fs::is_symlink(root / "link-in"));
+    EXPECT_FALSE(fs::exists(root / "bare.git/new"));
+}
+
+TEST_F(FileServiceFiles, AReplacedFileKeepsItsPermissionsAndTheNextReadMatches) {
+    const auto result = files->write("proj", {.path = "run.sh", .text = "#!/bin/sh\necho hi\n", .ifMatch = etagOf(root / "run.sh")}, false);
+    EXPECT_EQ(fs::status(root / "run.sh").permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(files->read("proj", "run.sh").etag, result.etag);
+}
+
+TEST_F(FileServiceFiles, ReadsTextBinaryAndTooLargeFilesWithoutWaitingOnOthers) {
+    testing::writeTreeFile(root / "empty", "");
+    std::string lateNul(8000, 'a');
+    lateNul += '\0';
+    testing::writeTreeFile(root / "late-nul", lateNul);
+    testing::writeTreeFile(root / "early-nul", std::string("a\0b", 3));
+    testing::writeTreeFile(root / "latin1", "caf\xE9");
+    testing::writeTreeFile(root / "exact", std::string(FileContent::kMaxBytes, 'x'));
+    testing::writeTreeFile(root / "over", std::string(FileContent::kMaxBytes + 1, 'x'));
+    const struct {
+        const char* path;
+        bool text;
+        bool binary;
+        bool tooLarge;
+    } cases[] = {
+        {"empty", true, false, false},   {"late-nul", true, false, false}, {"early-nul", false, true, false},
+        {"latin1", false, true, false},  {"exact", true, false, false},    {"over", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const FileContent content = files->read("proj", c.path);
+        EXPECT_EQ(content.text.has_value(), c.text);
+        EXPECT_EQ(content.binary, c.binary);
+        EXPECT_EQ(content.tooLarge, c.tooLarge);
+        EXPECT_EQ(content.etag.has_value(), !c.tooLarge);
+        if (content.text) EXPECT_EQ(*content.text, contents(root / c.path));
+    }
+    EXPECT_EQ(*files->read("proj", "empty").etag, contentETag(""));
+    try {
+        files->read("proj", "fifo");
+        ADD_FAILURE() << "a FIFO was read";
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(describe(e), "invalid fifo is not a regular file");
+    }
+    EXPECT_THROW(files->raw("proj", "fifo"), DaemonError);
+    EXPECT_EQ(files->raw("proj", "a.txt"), "alpha");
+}
+
+TEST_F(FileServiceFiles, AnUnchangedFileIsAnsweredFromTheMemoOnlyOnceTrusted) {
+    const std::string etag = *files->read("proj", "a.txt").etag;
+    // Read within 2 s of its last change (the fake clock stands at the past):
+    // the memo cannot vouch for it, so the file is read again, still unchanged.
+    EXPECT_FALSE(files->read("proj", "a.txt", etag));
+    EXPECT_TRUE(files->read("proj", "a.txt", contentETag("older")));
+    testing::writeTreeFile(root / "a.txt", "changed");
+    const auto fresh = files->read("proj", "a.txt", etag);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->text, "changed");
+}
+
+TEST_F(FileServiceFiles, AWrittenFileJoinsTheIndexOnlyWhereAWalkWouldList) {
+    testing::writeTreeFile(root / "node_modules/pkg/index.js", "x");
+    testing::writeTreeFile(root / "nested/.git", "gitdir: elsewhere\n");
+    testing::writeTreeFile(root / "src/main.c", "int main;");
+    const auto rootReal = fs::canonical(root).string();
+    auto before = files->index().snapshot("proj", rootReal, false).texts();
+    ASSERT_NE(std::find(before.begin(), before.end(), "src/main.c"), before.end());
+    for (const char* path : {"src/new.c", "node_modules/pkg/new.js", "nested/new.c"})
+        files->write("proj", {.path = path, .text = "x", .create = true}, false);
+    const auto after = files->index().snapshot("proj", rootReal, false).texts();
+    EXPECT_NE(std::find(after.begin(), after.end(), "src/new.c"), after.end());
+    EXPECT_EQ(std::find(after.begin(), after.end(), "node_modules/pkg/new.js"), after.end());
+    EXPECT_EQ(std::find(after.begin(), after.end(), "nested/new.c"), after.end());
+}
+
+TEST_F(FileServiceFiles, AScopeThatCannotBeStoredChangesNothing) {
+    const auto rootReal = fs::canonical(root).string();
+    files->setScope("proj", SearchScope::make(false, {"./sub/"}, {}));
+    EXPECT_EQ(files->scope("proj").scope.excluded, std::vector<std::string>{"sub"});
+    // A folder where search.json belongs: its write fails, whoever runs the test.
+    fs::remove(temp / "data/search.json");
+    testing::writeTreeFile(temp / "data/search.json/keep", "x");
+    EXPECT_ANY_THROW(files->setScope("proj", SearchScope::make(true, {}, {})));
+    EXPECT_EQ(files->scope("proj").scope.excluded, std::vector<std::string>{"sub"});
+    EXPECT_EQ(files->index().scope("proj").excluded, std::vector<std::string>{"sub"});
+    EXPECT_FALSE(files->index().scope("proj").gitignored);
+    fs::remove_all(temp / "data/search.json");
+    testing::writeTreeFile(temp / "data/storage.json/keep", "x");
+    EXPECT_ANY_THROW(files->setStorageRules({.closedProjectMinutes = 5, .cacheDays = 2}));
+    EXPECT_EQ(files->storageRules(), StorageRules{});
+}
+
+}  // namespace
+}  // namespace tolvan
