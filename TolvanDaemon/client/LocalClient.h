@@ -26,10 +26,12 @@ namespace tolvan {
 
 class DaemonServices;
 class DatabaseService;
+class GitService;
 class InvestigationStore;
 class ProjectStore;
 class SnippetStore;
 class StorageService;
+class WorktreeInsight;
 
 class LocalClient final : public TolvanClient {
 public:
@@ -183,6 +185,8 @@ private:
     std::shared_ptr<StorageService> storage_;
     std::shared_ptr<SnippetStore> snippets_;
     std::shared_ptr<DatabaseService> database_;
+    std::shared_ptr<GitService> git_;
+    std::shared_ptr<WorktreeInsight> worktreeInsight_;
 };
 
 }  // namespace tolvan

@@ -8,12 +8,13 @@
 namespace tolvan::testing {
 
 RecordingGit::RecordingGit(const std::string& prelude) : log_(dir_ / "calls.log") {
-    // Each argument ends with 0x1F and each run with 0x1E, so arguments with
-    // line feeds stay whole.
+    // Each argument ends with 0x1F and each run with 0x1E. A run is written
+    // with one append, so runs of git processes started at the same time
+    // never interleave.
     const std::filesystem::path script = dir_ / "git";
-    writeScript(script, "for a in \"$@\"; do printf '%s\\037' \"$a\" >> '" + log_.string() +
-                            "'; done\nprintf '\\036' >> '" + log_.string() + "'\n" + prelude +
-                            "\nexec /usr/bin/git \"$@\"\n");
+    writeScript(script, "rec=''\nfor a in \"$@\"; do rec=\"$rec$a$(printf '\\037')\"; done\n"
+                        "printf '%s\\036' \"$rec\" >> '" + log_.string() + "'\n" + prelude +
+                        "\nexec /usr/bin/git \"$@\"\n");
     fake_ = std::make_unique<FakeGit>(script);
     clear();
 }
