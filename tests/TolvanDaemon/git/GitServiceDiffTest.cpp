@@ -152,8 +152,8 @@ TEST_F(GitServiceDiff, RangesResolveWithTheFewestGitRuns) {
         std::vector<std::string> expected = c.commands;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(commands, expected);
-        for (const auto& args : recorder.calls("diff")) {
-            if (c.from == "INDEX") EXPECT_EQ(args.size(), 8u);  // no range arguments
+        if (c.from == "INDEX") {
+            for (const auto& args : recorder.calls("diff")) EXPECT_EQ(args.size(), 8u);  // no range arguments
         }
     }
     EXPECT_EQ(failureOfRead([&] { git_.diff("falcon", "INDEX", "HEAD", true, {}); }),

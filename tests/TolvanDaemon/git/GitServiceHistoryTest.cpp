@@ -160,7 +160,7 @@ TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {
     ASSERT_EQ(detail.files.size(), 1u);
     EXPECT_EQ(detail.files[0].path, "a.txt");
     EXPECT_EQ(detail.files[0].additions, 2);
-    for (const std::string bad : {std::string("abc123"), std::string(65, 'a'), std::string("abcdefg")}) {
+    for (const std::string& bad : {std::string("abc123"), std::string(65, 'a'), std::string("abcdefg")}) {
         SCOPED_TRACE(bad);
         testing::RecordingGit recorder;
         EXPECT_EQ(failureOfCall([&] { git_.commitDetail("falcon", bad); }), "invalid invalid commit hash: " + bad);

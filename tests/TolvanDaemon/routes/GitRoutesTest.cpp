@@ -9,6 +9,7 @@
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/box/AgentSignals.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/git/GitService.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
