@@ -23,6 +23,7 @@ class DatabaseService;
 class DeviceStore;
 class FileService;
 class SymbolFiles;
+class GitService;
 class InvestigationStore;
 class PackStore;
 class PairingService;
@@ -31,6 +32,7 @@ class SecretStore;
 class ShellService;
 class SnippetStore;
 class StorageService;
+class WorktreeInsight;
 struct RemoteGitWrite;
 template <typename Write>
 class BasicRemoteWriteLog;
@@ -58,6 +60,7 @@ public:
     // Before `projects`: an opened project warms its roots' file indexes.
     const std::shared_ptr<FileService> files;  // file roots, reads, writes, index and search
     const std::shared_ptr<SymbolFiles> symbols;  // symbol index of the file roots
+    const std::shared_ptr<GitService> git;  // registered repositories and every Git operation
     const std::shared_ptr<ProjectStore> projects;
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
@@ -70,6 +73,8 @@ public:
     const std::shared_ptr<ComposeService> compose;
     // Knows roots once the file and repository services give it their lookup.
     const std::shared_ptr<ShellService> shell;  // shell runs and recent commands
+    // A repository's worktrees with what agents did in them; over `git`.
+    const std::shared_ptr<WorktreeInsight> worktreeInsight;
 };
 
 }  // namespace tolvan

@@ -24,7 +24,9 @@ LocalClient::LocalClient(const DaemonServices& services)
       compose_(services.compose),
       shell_(services.shell),
       files_(services.files),
-      symbols_(services.symbols) {}
+      symbols_(services.symbols),
+      git_(services.git),
+      worktreeInsight_(services.worktreeInsight) {}
 
 std::vector<Project> LocalClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

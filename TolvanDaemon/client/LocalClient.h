@@ -29,12 +29,14 @@ class DaemonServices;
 class DatabaseService;
 class FileService;
 class SymbolFiles;
+class GitService;
 class InvestigationStore;
 class PackStore;
 class ProjectStore;
 class SnippetStore;
 class ShellService;
 class StorageService;
+class WorktreeInsight;
 
 class LocalClient final : public TolvanClient {
 public:
@@ -193,6 +195,8 @@ private:
     std::shared_ptr<ShellService> shell_;
     std::shared_ptr<FileService> files_;
     std::shared_ptr<SymbolFiles> symbols_;
+    std::shared_ptr<GitService> git_;
+    std::shared_ptr<WorktreeInsight> worktreeInsight_;
 };
 
 }  // namespace tolvan

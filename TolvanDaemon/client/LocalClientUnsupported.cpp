@@ -77,21 +77,9 @@ constexpr const char* kUpdateBranchMessage =
 }  // namespace
 
 
-std::vector<GitRepo> LocalClient::repos() { throw missingRoute(); }
-
-GitRepo LocalClient::saveRepo(const GitRepo&) { throw missingRoute(); }
-
-void LocalClient::deleteRepo(const std::string&) { throw missingRoute(); }
-
-std::vector<GitWorktree> LocalClient::worktrees(const std::string&) { throw missingRoute(); }
-
 GitEnvironment LocalClient::gitEnvironment() { throw missingRoute(); }
 
 GitEnvironment LocalClient::checkGit() { throw missingRoute(); }
-
-GitLocalDrivers LocalClient::drivers(const std::string&) { throw missingRoute(); }
-
-GitRepo LocalClient::setTrust(const std::string&, bool, const std::optional<std::string>&) { throw missingRoute(); }
 
 GitActionResult LocalClient::fetch(const std::string&, std::optional<bool>) { throw missingRoute(); }
 
@@ -113,9 +101,6 @@ std::vector<GitStash> LocalClient::stashes(const std::string&) { throw missingRo
 GitActionResult LocalClient::popStash(const std::string&, std::int64_t) { throw missingRoute(); }
 
 GitRemoteInfo LocalClient::remotes(const std::string&) { throw missingRoute(); }
-
-GitChanges LocalClient::gitChanges(const std::vector<std::string>&, std::optional<std::int64_t>,
-                                   std::chrono::milliseconds) { throw missingRoute(); }
 
 GitActionResult LocalClient::stashAction(const std::string&, std::int64_t, GitStashAction,
                                          const std::optional<std::string>&) { throw missingRoute(); }
@@ -145,28 +130,6 @@ GitActionResult LocalClient::applyCommit(const std::string&, GitPick, const std:
 void LocalClient::removeWorktree(const std::string&, bool) { throw missingRoute(); }
 
 GitActionResult LocalClient::deleteBranch(const std::string&, const std::string&, bool) { throw missingRoute(); }
-
-std::vector<GitRef> LocalClient::refs(const std::string&) { throw missingRoute(); }
-
-GitLogResponse LocalClient::log(const std::string&, const std::optional<std::string>&, std::int64_t,
-                                const std::optional<std::string>&, const std::optional<std::string>&, const std::optional<std::string>&) { throw missingRoute(); }
-
-GitStatus LocalClient::status(const std::string&) { throw missingRoute(); }
-
-GitCommitDetail LocalClient::commitDetail(const std::string&, const std::string&) { throw missingRoute(); }
-
-GitBlame LocalClient::blame(const std::string&, const std::string&, const std::string&) { throw missingRoute(); }
-
-GitDiffSummary LocalClient::diff(const std::string&, const std::optional<std::string>&,
-                                 const std::optional<std::string>&, bool) { throw missingRoute(); }
-
-GitDiffSummary LocalClient::diffFiles(const std::string&, const std::optional<std::string>&,
-                                      const std::optional<std::string>&, bool, GitDiffPart) { throw missingRoute(); }
-
-GitFileDiff LocalClient::fileDiff(const std::string&, const std::optional<std::string>&,
-                                  const std::optional<std::string>&, bool, const std::string&, const std::optional<std::string>&) { throw missingRoute(); }
-
-GitFileContent LocalClient::fileAtRef(const std::string&, const std::string&, const std::string&) { throw missingRoute(); }
 
 
 }  // namespace tolvan

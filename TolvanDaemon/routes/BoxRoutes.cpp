@@ -18,6 +18,7 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerShellRoutes(v1, services);
     registerFileRoutes(v1, services);
     registerSymbolRoutes(v1, services);
+    registerGitRoutes(v1, services);
 }
 
 }  // namespace tolvan

@@ -63,9 +63,11 @@ RenderedSQL renderSnippetRequest(const RenderSnippetRequest& request);
 
 // POST "agents/notify". The worktrees are those of every registered
 // repository, in the order of their repositories' names, read fresh per call.
+// `wake`, when set, is told the checkout id a notice reached.
 using WorktreeSource = std::function<std::vector<GitWorktree>()>;
+using NoticeWake = std::function<void(const std::string& checkout)>;
 void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services);
-void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees);
+void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees, NoticeWake wake = {});
 
 // Pairing and device administration. On TCP: POST "pair" (a device presents
 // a code, no key needed) and GET/DELETE "devices/self" (a paired device about
@@ -99,6 +101,9 @@ void registerSymbolRoutes(RouteGroup& v1, const DaemonServices& services);
 // configuration unless it also takes their git writes; logged either way.
 WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, FileService& files,
                                 const std::string& root, const WriteFileRequest& request);
+// The repository registry ("repos", "repos/:id", drivers, trust,
+// "remote-writes") and every Git read, with the change feed "git/changes".
+void registerGitRoutes(RouteGroup& v1, const DaemonServices& services);
 
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);
