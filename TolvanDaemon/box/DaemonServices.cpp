@@ -15,6 +15,7 @@
 #include "TolvanDaemon/box/AgentSignals.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/PairingService.h"
+#include "TolvanDaemon/git/GitService.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/devices/SecretStores.h"
 #include "TolvanDaemon/box/StorageService.h"
@@ -107,6 +108,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
+      git(std::make_shared<GitService>(dataDir)),
       projects(makeProjects(dataDir, *investigations, database)),
       storage(makeStorage()),
       signals(std::make_shared<AgentSignals>()),

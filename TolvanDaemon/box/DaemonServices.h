@@ -20,6 +20,7 @@ class AgentQueryLog;
 class AgentSignals;
 class DatabaseService;
 class DeviceStore;
+class GitService;
 class InvestigationStore;
 class PairingService;
 class ProjectStore;
@@ -50,6 +51,7 @@ public:
     const std::shared_ptr<InvestigationStore> investigations;
     // Before `projects`: a project keeps only connections that exist.
     const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
+    const std::shared_ptr<GitService> git;  // registered repositories and every Git operation
     const std::shared_ptr<ProjectStore> projects;
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
