@@ -14,6 +14,7 @@
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitActionOutput.h"
 
 namespace tolvan {
 namespace {
@@ -60,13 +61,13 @@ GitActionResult GitService::operation(const std::string& checkout, GitOperationA
     } catch (const std::exception&) {
         // git has acted; with a clean exit that is the answer, without a status.
         if (out.exit != 0) throw;
-        const std::string tail = out.tail();
+        const std::string tail = quotedTail(out);
         return GitActionResult{tail.empty() ? word + " done" : tail, GitStatus{}};
     }
     if (!after.operation) return GitActionResult{word + " done", after};
     if (const std::size_t n = after.conflicted().size(); n >= 1)
         return GitActionResult{word + " stopped again: " + std::to_string(n) + " conflicted", after};
-    const std::string tail = out.tail();
+    const std::string tail = quotedTail(out);
     if (out.exit == 1) throw DaemonError::invalid(tail.empty() ? word + ": git " + word + " failed (1)" : tail);
     return GitActionResult{tail.empty() ? word + " stopped" : tail, after};
 }
@@ -124,7 +125,7 @@ GitActionResult GitService::pick(const std::string& checkout, GitPick kind, cons
     if (const std::size_t n = after.conflicted().size(); n >= 1)
         return GitActionResult{word + " stopped: " + std::to_string(n) + " conflicted", after};
 
-    const std::string tail = out.tail();
+    const std::string tail = quotedTail(out);
     if (after.operation) {
         // Back out of a pick that stopped without conflicts (an empty pick),
         // so the checkout is not left in the middle of something.

@@ -12,6 +12,7 @@
 #include "TolvanCore/gitparsers/QuietFetchTargets.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitActionOutput.h"
 
 namespace tolvan {
 namespace {
@@ -56,7 +57,7 @@ GitStatus GitService::statusAfterWrite(const std::string& checkout) {
 
 GitActionResult GitService::actionResult(const GitRunner::Output& output, const std::string& fallback,
                                          const std::string& checkout) {
-    std::string message = output.tail();
+    std::string message = quotedTail(output);
     if (message.empty()) message = fallback;
     return GitActionResult{std::move(message), statusAfterWrite(checkout)};
 }
@@ -108,7 +109,7 @@ GitActionResult GitService::updateBranch(const std::string& checkout, const std:
                    up->ref + ":refs/heads/" + branch},
                   remoteRun({0, 1}));
     if (fetched.exit == 1) {
-        const std::string tail = fetched.tail();
+        const std::string tail = quotedTail(fetched);
         if (tail.find("non-fast-forward") != std::string::npos || tail.find("[rejected]") != std::string::npos)
             throw DaemonError::conflict(branch + " has commits " + up->shortName +
                                         " does not: switch to it to merge or rebase");

@@ -13,6 +13,7 @@
 #include "TolvanCore/gitparsers/StashList.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitActionOutput.h"
 #include "TolvanDaemon/git/GitGate.h"
 
 namespace tolvan {
@@ -98,7 +99,7 @@ void GitService::dropStash(const GitRunner& runner, const std::string& ref, cons
 
     const GitRunner write = writeOf(runner);
     const GitRunner::Output dropped = write.run({"stash", "drop", "--end-of-options", ref});
-    const std::optional<std::string> id = StashList::droppedStashID(dropped.tail());
+    const std::optional<std::string> id = StashList::droppedStashID(quotedTail(dropped));
     if (!id || hash.rfind(*id, 0) == 0) return;
 
     // An outside git shifted the list between the check and the drop: git
