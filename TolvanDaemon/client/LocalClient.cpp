@@ -19,7 +19,8 @@ namespace tolvan {
 LocalClient::LocalClient(const DaemonServices& services)
     : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage),
       snippets_(services.snippets),
-      database_(services.database) {}
+      database_(services.database),
+      git_(services.git) {}
 
 std::vector<Project> LocalClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

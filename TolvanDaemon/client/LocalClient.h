@@ -26,6 +26,7 @@ namespace tolvan {
 
 class DaemonServices;
 class DatabaseService;
+class GitService;
 class InvestigationStore;
 class ProjectStore;
 class SnippetStore;
@@ -183,6 +184,7 @@ private:
     std::shared_ptr<StorageService> storage_;
     std::shared_ptr<SnippetStore> snippets_;
     std::shared_ptr<DatabaseService> database_;
+    std::shared_ptr<GitService> git_;
 };
 
 }  // namespace tolvan

@@ -68,6 +68,11 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
                            std::shared_ptr<DeviceStore> devices);
 void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration);
 
+// Every Git action on a checkout ("repos/:id/fetch", ".../switch", ...) and
+// the reads that serve them (conflict, last-message, ignored files). Other
+// devices pass the git-write gate; ignored files are this computer's only.
+void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services);
+
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);
 

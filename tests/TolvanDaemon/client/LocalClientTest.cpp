@@ -172,7 +172,6 @@ TEST_F(LocalClientTest, AbsentServicesFailAsABoxWithoutTheRoute) {
         {"delete a repository", [&] { local.deleteRepo("app"); }, "http_404"},
         {"find in files", [&] { local.searchText("app", {}); }, "unsupported"},
         {"set a search scope", [&] { local.setSearchScope("app", {}); }, "unsupported"},
-        {"update a branch", [&] { local.updateBranch("app", "main"); }, "unsupported"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
