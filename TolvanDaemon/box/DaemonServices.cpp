@@ -5,6 +5,7 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/Clock.h"
+#include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
@@ -15,7 +16,10 @@
 #include "TolvanDaemon/box/AgentSignals.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/PairingService.h"
+#include "TolvanDaemon/git/GitInsightSource.h"
 #include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/WorktreeEnv.h"
+#include "TolvanDaemon/git/WorktreeInsight.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/devices/SecretStores.h"
 #include "TolvanDaemon/box/StorageService.h"
@@ -81,20 +85,57 @@ std::shared_ptr<StorageService> makeStorage() {
 }
 
 // The project store's hooks, as far as the box knows its members today:
-// the saved connections; no repository or file root service exists yet, so
-// the seed is the empty default project and no repository or folder id is
-// known.
+// the saved connections and the registered repositories; no file root
+// service exists yet, so the seed is the empty default project and no
+// folder id is known.
 std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir, InvestigationStore& investigations,
-                                           std::weak_ptr<DatabaseService> database) {
+                                           std::weak_ptr<DatabaseService> database, std::weak_ptr<GitService> git) {
     auto seed = [] { return ProjectStore::defaultProject({}, {}, {}); };
     auto onOpen = [](const Project&) {};
-    auto known = [database = std::move(database)] {
+    auto known = [database = std::move(database), git = std::move(git)] {
         ProjectStore::Known known;
         if (const auto service = database.lock())
             for (const DBConnection& connection : service->connections()) known.connections.insert(connection.id);
+        if (const auto service = git.lock())
+            for (const GitRepo& repo : service->repos()) known.repos.insert(repo.id);
         return known;
     };
     return std::make_shared<ProjectStore>(dataDir, investigations, seed, onOpen, known);
+}
+
+// The insight over the Git service, with the environment files read as the
+// connection import reads pasted text; compose files are not read yet.
+std::shared_ptr<WorktreeInsight> makeWorktreeInsight(std::shared_ptr<GitService> git,
+                                                     std::weak_ptr<ProjectStore> projects,
+                                                     std::weak_ptr<DatabaseService> database,
+                                                     std::shared_ptr<AgentSignals> signals) {
+    struct Bundle {
+        GitInsightSource source;
+        std::shared_ptr<AgentSignals> signals;
+        std::shared_ptr<WorktreeEnv> env;
+        std::unique_ptr<WorktreeInsight> insight;
+    };
+    auto readEnvironment = [](const std::vector<std::string>& texts, const std::string& id,
+                              const std::string& folder) -> std::optional<ImportedConnection> {
+        try {
+            return ConnectionImport::find(texts, id, folder);
+        } catch (...) {
+            return std::nullopt;  // the files name no database
+        }
+    };
+    auto bundle = std::make_shared<Bundle>(Bundle{GitInsightSource(std::move(git)), std::move(signals),
+                                                  std::make_shared<WorktreeEnv>(readEnvironment, nullptr), nullptr});
+    auto listProjects = [projects = std::move(projects)] {
+        const auto store = projects.lock();
+        return store ? *store->sortedList() : std::vector<Project>{};
+    };
+    auto listConnections = [database = std::move(database)] {
+        const auto service = database.lock();
+        return service ? service->connections() : std::vector<DBConnection>{};
+    };
+    bundle->insight = std::make_unique<WorktreeInsight>(bundle->source, listProjects, listConnections,
+                                                        *bundle->signals, bundle->env);
+    return {bundle, bundle->insight.get()};
 }
 
 }  // namespace
@@ -109,11 +150,12 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
       git(std::make_shared<GitService>(dataDir)),
-      projects(makeProjects(dataDir, *investigations, database)),
+      projects(makeProjects(dataDir, *investigations, database, git)),
       storage(makeStorage()),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
-      snippets(std::make_shared<SnippetStore>(dataDir)) {
+      snippets(std::make_shared<SnippetStore>(dataDir)),
+      worktreeInsight(makeWorktreeInsight(git, projects, database, signals)) {
     removeLeftTemporaryFiles(dataDir);
 }
 

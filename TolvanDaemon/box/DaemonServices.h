@@ -27,6 +27,7 @@ class ProjectStore;
 class SecretStore;
 class SnippetStore;
 class StorageService;
+class WorktreeInsight;
 struct RemoteGitWrite;
 template <typename Write>
 class BasicRemoteWriteLog;
@@ -57,6 +58,8 @@ public:
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
     const std::shared_ptr<SnippetStore> snippets;
+    // A repository's worktrees with what agents did in them; over `git`.
+    const std::shared_ptr<WorktreeInsight> worktreeInsight;
 };
 
 }  // namespace tolvan

@@ -13,6 +13,7 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerSnippetRoutes(v1, services.snippets);
     registerConnectionRoutes(v1, services);
     registerHistoryRoutes(v1, services);
+    registerGitRoutes(v1, services);
     registerGitActionRoutes(v1, services);
 }
 

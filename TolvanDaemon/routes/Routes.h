@@ -53,9 +53,11 @@ RenderedSQL renderSnippetRequest(const RenderSnippetRequest& request);
 
 // POST "agents/notify". The worktrees are those of every registered
 // repository, in the order of their repositories' names, read fresh per call.
+// `wake`, when set, is told the checkout id a notice reached.
 using WorktreeSource = std::function<std::vector<GitWorktree>()>;
+using NoticeWake = std::function<void(const std::string& checkout)>;
 void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services);
-void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees);
+void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees, NoticeWake wake = {});
 
 // Pairing and device administration. On TCP: POST "pair" (a device presents
 // a code, no key needed) and GET/DELETE "devices/self" (a paired device about
@@ -68,8 +70,13 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
                            std::shared_ptr<DeviceStore> devices);
 void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration);
 
+// The repository registry ("repos", "repos/:id", drivers, trust,
+// "remote-writes") and every Git read, with the change feed "git/changes".
+void registerGitRoutes(RouteGroup& v1, const DaemonServices& services);
+
 // Every Git action on a checkout ("repos/:id/fetch", ".../switch", ...) and
-// the reads that serve them (conflict, last-message, ignored files). Other
+// the reads that serve them (stashes, remotes, conflict, last-message,
+// ignored files). Other
 // devices pass the git-write gate; ignored files are this computer's only.
 void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services);
 
