@@ -1,6 +1,6 @@
 // The Git action routes: every POST that changes a checkout, and the reads
-// that serve those actions (a conflicted file, the last commit message, the
-// ignored files a new worktree lacks). This computer (the admin socket) calls
+// that serve those actions (stashes, remotes, a conflicted file, the last
+// commit message, the ignored files a new worktree lacks). This computer (the admin socket) calls
 // the Git service directly; anyone else passes the git-write gate, which
 // logs the action, refuses what only this computer may do, and runs
 // untrusted writes isolated from the repository's hooks and filters.
@@ -13,6 +13,8 @@
 #include "TolvanCore/git/GitIgnoredFiles.h"
 #include "TolvanCore/git/GitLastMessage.h"
 #include "TolvanCore/git/GitPick.h"
+#include "TolvanCore/git/GitRemoteInfo.h"
+#include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitCommitRequest.h"
@@ -230,6 +232,12 @@ void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
         const std::optional<std::string> path = context.query("path");
         if (!path) throw DaemonError::invalid("missing path");
         return jsonResponse(git->conflict(context.pathParam("id"), *path));
+    });
+    v1.get("/repos/:id/stashes", [git](RequestContext& context) {
+        return jsonResponse(git->stashes(context.pathParam("id")));
+    });
+    v1.get("/repos/:id/remotes", [git](RequestContext& context) {
+        return jsonResponse(git->remoteInfo(context.pathParam("id")));
     });
     v1.get("/repos/:id/last-message", [git](RequestContext& context) {
         return jsonResponse(GitLastMessage{git->lastMessage(context.pathParam("id"))});

@@ -103,6 +103,19 @@ TEST_F(GitActionRoutes, AnswerInProcessAsOverTheAdminSocket) {
         {"new worktree from a refused start", none, [](TolvanClient& c) {
              return outcome([&] { return c.addWorktree("falcon", GitNewWorktreeRequest{"feature", true, "a..b"}); });
          }},
+        {"stashes", [&] {
+             testing::writeText(repo_ / "README", "changed\n");
+             testing::git(repo_, {"stash", "push", "-q", "-m", "wip"});
+         },
+         [](TolvanClient& c) {
+             return outcome([&] {
+                 std::vector<GitStash> list = c.stashes("falcon");
+                 for (GitStash& s : list) s.date.clear(), s.hash.reset();  // differ between the two runs
+                 return list;
+             });
+         }},
+        {"remotes of a checkout that never fetched", [&] { fs::remove(repo_ / ".git" / "FETCH_HEAD"); },
+         [](TolvanClient& c) { return outcome([&] { return c.remotes("falcon"); }); }},
         {"pop with no stash", none, [](TolvanClient& c) { return outcome([&] { return c.popStash("falcon", 0); }); }},
         {"apply without a hash", none, [](TolvanClient& c) {
              return outcome([&] { return c.stashAction("falcon", 0, GitStashAction::Apply, std::nullopt); });
