@@ -3,11 +3,16 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitHunkRange.h"
+#include "TolvanCore/git/GitIgnoredFile.h"
+#include "TolvanCore/git/GitIgnoredFiles.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/git/GitPick.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
@@ -253,6 +258,38 @@ TEST_F(GitServiceActions, MarkingResolvedRefusesMarkersButNotTheSeparatorAlone) 
               "invalid a.txt still has conflict markers");
     testing::writeText(repo_ / "a.txt", "x\n=======\n");
     EXPECT_EQ(actionFailure([&] { git_.resolve("falcon", GitResolveRequest{"a.txt", std::nullopt}); }), "(none)");
+}
+
+TEST_F(GitServiceActions, ANewWorktreeGetsTheIgnoredFilesItLacks) {
+    commitFile(".gitignore", ".env\nconfig/.env.local\nnotes.txt\n.DS_Store\nnode_modules/\nbuild/\n", "ignore");
+    testing::writeText(repo_ / ".env", "SECRET=1\n");
+    fs::create_directories(repo_ / "config");
+    testing::writeText(repo_ / "config/.env.local", "LOCAL=1\n");
+    testing::writeText(repo_ / "notes.txt", "notes\n");
+    testing::writeText(repo_ / ".DS_Store", "x");
+    fs::create_directories(repo_ / "node_modules/pkg");
+    testing::writeText(repo_ / "node_modules/pkg/.env", "no\n");
+    fs::create_directories(repo_ / "build");
+    testing::writeText(repo_ / "build/out.o", "o");
+    testing::git(repo_, {"worktree", "add", "-q", "-b", "login", (dir_.path() / "falcon-login").string()});
+
+    EXPECT_EQ(actionFailure([&] { git_.ignoredFiles("falcon"); }),
+              "invalid this is the main worktree: its ignored files are the ones copied");
+    const GitIgnoredFiles listed = git_.ignoredFiles("falcon--falcon-login");
+    EXPECT_EQ(listed.from, "Falcon");
+    EXPECT_EQ(listed.files, (std::vector<GitIgnoredFile>{{".env", 9, true}, {"config/.env.local", 8, true},
+                                                         {"notes.txt", 6, false}}));
+
+    EXPECT_EQ(actionFailure([&] { git_.copyIgnored("falcon--falcon-login", {{".env", "../x"}}); }),
+              "invalid invalid path: ../x");
+    const GitCopyIgnoredResult copied = git_.copyIgnored("falcon--falcon-login", {{"config/.env.local", "README", ".env", ".env"}});
+    EXPECT_EQ(copied.copied, (std::vector<std::string>{"config/.env.local", ".env"}));
+    EXPECT_EQ(copied.skipped,
+              (std::vector<GitCopyIgnoredResult::Skipped>{
+                  {"README", "not an ignored file of the main worktree that this one lacks"},
+                  {".env", "it exists in the worktree now, not overwritten"}}));
+    std::ifstream in(dir_.path() / "falcon-login/config/.env.local");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "LOCAL=1\n");
 }
 
 }  // namespace
