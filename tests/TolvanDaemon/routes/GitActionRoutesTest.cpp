@@ -38,6 +38,7 @@ namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HttpAnswer;
 using testing::RunningBox;
 using testing::outcome;
 
