@@ -69,11 +69,6 @@ namespace {
 // does not have.
 APIError missingRoute() { return RemoteClient::apiError("", 404); }
 
-// RemoteClient's own wording for a box that cannot update a branch without
-// switching to it.
-constexpr const char* kUpdateBranchMessage =
-    "this box cannot update a branch without switching to it yet, update tolvanbox on it";
-
 }  // namespace
 
 
@@ -81,55 +76,7 @@ GitEnvironment LocalClient::gitEnvironment() { throw missingRoute(); }
 
 GitEnvironment LocalClient::checkGit() { throw missingRoute(); }
 
-GitActionResult LocalClient::fetch(const std::string&, std::optional<bool>) { throw missingRoute(); }
-
-GitActionResult LocalClient::pull(const std::string&, GitPullMode) { throw missingRoute(); }
-
-GitActionResult LocalClient::updateBranch(const std::string&, const std::string&) { throw APIError("unsupported", kUpdateBranchMessage); }
-
-GitActionResult LocalClient::push(const std::string&, bool) { throw missingRoute(); }
-
-GitActionResult LocalClient::switchBranch(const std::string&, const std::string&, GitDirtySwitch,
-                                          std::optional<bool>, std::optional<bool>) { throw missingRoute(); }
-
-GitActionResult LocalClient::createBranch(const std::string&, const GitNewBranchRequest&) { throw missingRoute(); }
-
-GitWorktree LocalClient::addWorktree(const std::string&, const GitNewWorktreeRequest&) { throw missingRoute(); }
-
-std::vector<GitStash> LocalClient::stashes(const std::string&) { throw missingRoute(); }
-
-GitActionResult LocalClient::popStash(const std::string&, std::int64_t) { throw missingRoute(); }
-
-GitRemoteInfo LocalClient::remotes(const std::string&) { throw missingRoute(); }
-
-GitActionResult LocalClient::stashAction(const std::string&, std::int64_t, GitStashAction,
-                                         const std::optional<std::string>&) { throw missingRoute(); }
-
-GitActionResult LocalClient::createStash(const std::string&, const std::optional<std::string>&, bool) { throw missingRoute(); }
-
-GitIgnoredFiles LocalClient::ignoredFiles(const std::string&) { throw missingRoute(); }
-
-GitCopyIgnoredResult LocalClient::copyIgnored(const std::string&, const std::vector<std::string>&) { throw missingRoute(); }
-
 ImportedConnection LocalClient::envConnection(const std::string&) { throw missingRoute(); }
-
-GitActionResult LocalClient::stage(const std::string&, const GitStageRequest&) { throw missingRoute(); }
-
-GitActionResult LocalClient::commit(const std::string&, const std::string&, bool, bool) { throw missingRoute(); }
-
-GitLastMessage LocalClient::lastMessage(const std::string&) { throw missingRoute(); }
-
-GitConflict LocalClient::conflict(const std::string&, const std::string&) { throw missingRoute(); }
-
-GitActionResult LocalClient::resolveConflict(const std::string&, const std::string&, std::optional<GitConflictSide>) { throw missingRoute(); }
-
-GitActionResult LocalClient::operation(const std::string&, GitOperationAction) { throw missingRoute(); }
-
-GitActionResult LocalClient::applyCommit(const std::string&, GitPick, const std::string&) { throw missingRoute(); }
-
-void LocalClient::removeWorktree(const std::string&, bool) { throw missingRoute(); }
-
-GitActionResult LocalClient::deleteBranch(const std::string&, const std::string&, bool) { throw missingRoute(); }
 
 
 }  // namespace tolvan

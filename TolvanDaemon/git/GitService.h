@@ -42,6 +42,27 @@
 namespace tolvan {
 
 class Clock;
+struct GitActionResult;
+struct GitConflict;
+struct GitCopyIgnoredRequest;
+struct GitCopyIgnoredResult;
+struct GitCommitRequest;
+struct GitDeleteBranchRequest;
+struct GitHunkRange;
+struct GitIgnoredFiles;
+struct GitNewBranchRequest;
+struct GitNewStashRequest;
+struct GitNewWorktreeRequest;
+struct GitRemoteInfo;
+struct GitResolveRequest;
+struct GitStageRequest;
+struct GitStash;
+struct GitSwitchRequest;
+enum class GitOperationAction;
+enum class GitPick;
+enum class GitPullMode;
+enum class GitStageCommand;
+enum class GitStashAction;
 
 // The upstream a local branch follows.
 struct BranchUpstream {
@@ -204,8 +225,75 @@ public:
                                            const std::string& path);
 
     // ---- Git actions (GitServiceActions*.cpp) ----
+    //
+    // Every write answers what it did and the checkout's status read after it.
+    // A write whose git run succeeded but whose status read then failed still
+    // answers success, with git's message and an empty status: the write
+    // happened, and the client reloads the status itself.
+
+    // Fetch, pull and branch update (GitServiceActionsRemote.cpp).
+    GitActionResult fetch(const std::string& checkout, std::optional<bool> background);
+    GitActionResult pull(const std::string& checkout, GitPullMode mode);
+    GitActionResult updateBranch(const std::string& checkout, const std::string& branch);
+    GitActionResult push(const std::string& checkout, bool force);
+    // Fetches each remote on its own, in background mode, with only the
+    // refspecs that land under refs/remotes/; one unreachable remote does not
+    // spoil the others. Fails only when every remote failed (the first error).
+    GitRunner::Output quietFetch(const GitRunner& runner);
+    // git's last lines (or `fallback` when it printed none) and the status.
+    GitActionResult actionResult(const GitRunner::Output& output, const std::string& fallback,
+                                 const std::string& checkout);
+
+    // Branches and worktrees (GitServiceActionsBranches.cpp).
+    GitActionResult switchBranch(const std::string& checkout, const GitSwitchRequest& request);
+    GitActionResult newBranch(const std::string& checkout, const GitNewBranchRequest& request);
+    GitWorktree newWorktree(const std::string& checkout, const GitNewWorktreeRequest& request);
+    void removeWorktree(const std::string& checkout, bool force);
+    GitActionResult deleteBranch(const std::string& checkout, const GitDeleteBranchRequest& request);
+
+    // Stashes (GitServiceActionsStash.cpp). Actions and new stashes run one
+    // at a time per repository, across its worktrees.
+    std::vector<GitStash> stashes(const std::string& checkout);
+    GitActionResult stashAction(const std::string& checkout, std::int64_t index, GitStashAction action,
+                                const std::optional<std::string>& hash);
+    GitActionResult newStash(const std::string& checkout, const GitNewStashRequest& request);
+    // The full hash "stash@{n}" names now; conflict "the stashes changed..."
+    // when it names none.
+    std::string stashHash(const GitRunner& runner, const std::string& ref);
+    // Drops `ref` when it still names `hash`, and puts back a stash that an
+    // outside git made git drop instead. `done` words what already happened
+    // to the stash ("applied") for the message when the list moved.
+    void dropStash(const GitRunner& runner, const std::string& ref, const std::string& hash,
+                   const std::optional<std::string>& done);
+
+    // Staging, commits, conflicts (GitServiceActionsStage.cpp, ...Commit.cpp).
+    GitActionResult stage(const std::string& checkout, const GitStageRequest& request);
+    GitActionResult commit(const std::string& checkout, const GitCommitRequest& request);
+    std::string lastMessage(const std::string& checkout);
+    GitRemoteInfo remoteInfo(const std::string& checkout);
+    GitConflict conflict(const std::string& checkout, const std::string& path);
+    GitActionResult resolve(const std::string& checkout, const GitResolveRequest& request);
+
+    // Operations in progress and picks (GitServiceActionsPick.cpp).
+    GitActionResult operation(const std::string& checkout, GitOperationAction action);
+    GitActionResult pick(const std::string& checkout, GitPick kind, const std::string& hash);
+
+    // Ignored files a linked worktree lacks (GitServiceActionsIgnored.cpp).
+    GitIgnoredFiles ignoredFiles(const std::string& checkout);
+    GitCopyIgnoredResult copyIgnored(const std::string& checkout, const GitCopyIgnoredRequest& request);
 
 private:
+    // The status after a write whose git run succeeded; empty when it
+    // cannot be read (see the actions above).
+    GitStatus statusAfterWrite(const std::string& checkout);
+    // Runs `args`, "--" and the paths in batches that keep the command line bounded.
+    void runInBatches(const GitRunner& write, const std::vector<std::string>& args,
+                      const std::vector<std::string>& paths);
+    GitActionResult stageHunk(const std::string& checkout, const GitRunner& runner, const std::string& path,
+                              GitStageCommand command, const GitHunkRange& hunk);
+    struct MainWorktreePair;
+    MainWorktreePair mainWorktreePair(const std::string& checkout);
+
     std::string statusKey(const GitRunner& runner) const;
 
     const Clock& clock_;

@@ -12,7 +12,8 @@ namespace tolvan {
 std::string GitRunner::Output::tail() const {
     constexpr std::size_t kTailLines = 6;
     std::string joined = errors;
-    const std::string_view out = trimWhitespaceAndLineEnds(text());
+    const std::string whole = text();
+    const std::string_view out = trimWhitespaceAndLineEnds(whole);
     if (!joined.empty() && !out.empty()) joined += '\n';
     joined += out;
     std::vector<std::string_view> lines = gitText::pieces(joined, '\n');

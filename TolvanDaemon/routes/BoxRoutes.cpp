@@ -19,6 +19,7 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerFileRoutes(v1, services);
     registerSymbolRoutes(v1, services);
     registerGitRoutes(v1, services);
+    registerGitActionRoutes(v1, services);
 }
 
 }  // namespace tolvan

@@ -105,6 +105,12 @@ WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, 
 // "remote-writes") and every Git read, with the change feed "git/changes".
 void registerGitRoutes(RouteGroup& v1, const DaemonServices& services);
 
+// Every Git action on a checkout ("repos/:id/fetch", ".../switch", ...) and
+// the reads that serve them (stashes, remotes, conflict, last-message,
+// ignored files). Other
+// devices pass the git-write gate; ignored files are this computer's only.
+void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services);
+
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);
 

@@ -169,7 +169,6 @@ TEST_F(LocalClientTest, AbsentServicesFailAsABoxWithoutTheRoute) {
     };
     const std::vector<Case> cases = {
         {"the git environment", [&] { local.gitEnvironment(); }, "http_404"},
-        {"update a branch", [&] { local.updateBranch("app", "main"); }, "unsupported"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
