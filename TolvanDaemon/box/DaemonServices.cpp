@@ -28,6 +28,7 @@
 #include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/symbols/SymbolFiles.h"
@@ -87,6 +88,25 @@ void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
 std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files) {
     auto bundle = std::make_shared<StorageBundle>(std::move(files));
     return {bundle, &bundle->service};
+}
+
+// The file service's view of Git: the registered repositories are roots of
+// their own, a worktree id ("repo--name") is the folder of that checkout, and
+// a write through the file service makes every cached status stale.
+FileService::Git fileServiceGit(std::weak_ptr<GitService> git) {
+    FileService::Git hooks;
+    hooks.repos = [git] {
+        const auto service = git.lock();
+        return service ? service->repos() : std::vector<GitRepo>{};
+    };
+    hooks.worktree = [git](const std::string& checkout) -> std::optional<FileRoot> {
+        const auto service = git.lock();
+        if (!service) return std::nullopt;
+        const GitWorktree found = service->checkout(checkout);
+        return FileRoot{.id = checkout, .name = found.name, .path = found.path, .isRepo = true};
+    };
+    hooks.statusesChanged = [] { GitStatusCache::shared().invalidateAll(); };
+    return hooks;
 }
 
 // The project store's hooks: the saved connections, the registered
@@ -160,9 +180,9 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
-      files(FileService::create(dataDir, FileService::Git{}, SystemClock::shared())),
-      symbols(SymbolFiles::create(dataDir, files)),
       git(std::make_shared<GitService>(dataDir)),
+      files(FileService::create(dataDir, fileServiceGit(git), SystemClock::shared())),
+      symbols(SymbolFiles::create(dataDir, files)),
       projects(makeProjects(dataDir, *investigations, database, files, git)),
       storage(makeStorage(files)),
       signals(std::make_shared<AgentSignals>()),

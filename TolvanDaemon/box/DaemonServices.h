@@ -57,10 +57,10 @@ public:
     const std::shared_ptr<InvestigationStore> investigations;
     // Before `projects`: a project keeps only connections that exist.
     const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
+    const std::shared_ptr<GitService> git;  // registered repositories and every Git operation
     // Before `projects`: an opened project warms its roots' file indexes.
     const std::shared_ptr<FileService> files;  // file roots, reads, writes, index and search
     const std::shared_ptr<SymbolFiles> symbols;  // symbol index of the file roots
-    const std::shared_ptr<GitService> git;  // registered repositories and every Git operation
     const std::shared_ptr<ProjectStore> projects;
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance

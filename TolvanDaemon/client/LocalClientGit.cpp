@@ -8,6 +8,8 @@
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanDaemon/client/InProcessCall.h"
 #include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanCore/git/GitEnvironment.h"
+#include "TolvanDaemon/git/GitInstall.h"
 #include "TolvanDaemon/git/GitService.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
@@ -111,6 +113,18 @@ GitFileDiff LocalClient::fileDiff(const std::string& repoId, const std::optional
 
 GitFileContent LocalClient::fileAtRef(const std::string& repoId, const std::string& ref, const std::string& path) {
     return inProcess([&] { return git_->file(repoId, ref, path); });
+}
+
+GitEnvironment LocalClient::gitEnvironment() {
+    return inProcess([] { return GitInstall::current().environment(); });
+}
+
+GitEnvironment LocalClient::checkGit() {
+    return inProcess([] { return GitInstall::recheck().environment(); });
+}
+
+ImportedConnection LocalClient::envConnection(const std::string& repoId) {
+    return inProcess([&] { return worktreeInsight_->envDatabase(repoId); });
 }
 
 }  // namespace tolvan

@@ -23,7 +23,9 @@
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanCore/gitactions/GitSwitchRequest.h"
 #include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/symbols/SymbolFiles.h"
 
 namespace tolvan {
 
@@ -116,7 +118,12 @@ GitActionResult LocalClient::applyCommit(const std::string& repoId, GitPick pick
 }
 
 void LocalClient::removeWorktree(const std::string& repoId, bool force) {
-    inProcess([&] { git_->removeWorktree(repoId, force); });
+    inProcess([&] {
+        git_->removeWorktree(repoId, force);
+        // The checkout is gone: nothing kept for it may answer again.
+        symbols_->unloadIndex(repoId);
+        files_->forget(repoId);
+    });
 }
 
 GitActionResult LocalClient::deleteBranch(const std::string& repoId, const std::string& branch, bool force) {

@@ -46,7 +46,9 @@
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Gates.h"
+#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/routes/RemoteGate.h"
+#include "TolvanDaemon/symbols/SymbolFiles.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -130,6 +132,8 @@ std::optional<GitStashAction> stashActionNamed(std::string_view word) {
 void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
     const GitActionContext ctx{services.git, services.projects, services.remoteWrites};
     auto git = services.git;
+    auto files = services.files;
+    auto symbols = services.symbols;
 
     action(v1, ctx, "/repos/:id/fetch", "fetch", true, [git](const RequestContext& context, const std::string& id, Gate) {
         std::optional<bool> background;  // a missing or unreadable body is a plain fetch
@@ -223,8 +227,11 @@ void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
                return jsonResponse(git->deleteBranch(id, decodeBody<GitDeleteBranchRequest>(context)));
            });
     action(v1, ctx, "/repos/:id/remove", "remove worktree", false,
-           [git](const RequestContext& context, const std::string& id, Gate) {
+           [git, files, symbols](const RequestContext& context, const std::string& id, Gate) {
                git->removeWorktree(id, decodeBody<GitRemoveWorktreeRequest>(context).force);
+               // The checkout is gone: nothing kept for it may answer again.
+               symbols->unloadIndex(id);
+               files->forget(id);
                return Response{.status = 204};
            });
 

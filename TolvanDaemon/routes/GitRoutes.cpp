@@ -12,6 +12,8 @@
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanCore/git/GitEnvironment.h"
+#include "TolvanDaemon/git/GitInstall.h"
 #include "TolvanDaemon/git/GitService.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
 #include "TolvanDaemon/http/RouteCoding.h"
@@ -52,6 +54,9 @@ std::optional<GitDiffPart> onlyQuery(const RequestContext& context) {
     if (only == "commits") return GitDiffPart::Commits;
     return std::nullopt;
 }
+
+constexpr const char* kEnvConnectionHere =
+    "A connection is added from a checkout's .env only on the computer that has it.";
 
 // Only the admin socket counts as this computer here; anyone else is told
 // where to do it, as a plain refusal.
@@ -122,6 +127,20 @@ void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
 
     v1.get("/repos/:id/worktrees", [insight](RequestContext& context) {
         return jsonResponse(insight->worktrees(context.pathParam("id")));
+    });
+
+    // Only "1" looks for Git again; any other value answers the install as it is.
+    v1.get("/git", [](RequestContext& context) {
+        const GitInstall install = context.query("check") == "1" ? GitInstall::recheck() : GitInstall::current();
+        return jsonResponse(install.environment());
+    });
+
+    // A connection read from a checkout's .env carries its password: only
+    // this computer may take it.
+    v1.get("/repos/:id/env-connection", [insight](RequestContext& context) {
+        if (!isThisComputer(context.principal()))
+            throw DaemonError::forbidden(kEnvConnectionHere);
+        return jsonResponse(insight->envDatabase(context.pathParam("id")));
     });
 
     v1.get("/repos/:id/refs", [git](RequestContext& context) {

@@ -151,33 +151,14 @@ TEST_F(LocalClientTest, AnswersAndFailsAsTheBoxRoutesDo) {
         {"find in files", [](TolvanClient& c) { return outcome([&] { return c.searchText("app", {}); }); }},
         {"search scope", [](TolvanClient& c) { return outcome([&] { return c.searchScope("app"); }); }},
         {"update a branch", [](TolvanClient& c) { return outcome([&] { return c.updateBranch("app", "main"); }); }},
+        {"the git environment", [](TolvanClient& c) { return outcome([&] { return c.gitEnvironment(); }); }},
+        {"a checkout's .env connection", [](TolvanClient& c) { return outcome([&] { return c.envConnection("app"); }); }},
     };
 
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const std::string inProcess = test.call(local);
         EXPECT_EQ(inProcess, test.call(*remote));
-    }
-}
-
-TEST_F(LocalClientTest, AbsentServicesFailAsABoxWithoutTheRoute) {
-    // A window must be able to tell "this box lacks it" from a refusal.
-    struct Case {
-        const char* name;
-        std::function<void()> call;
-        const char* code;
-    };
-    const std::vector<Case> cases = {
-        {"the git environment", [&] { local.gitEnvironment(); }, "http_404"},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        try {
-            test.call();
-            ADD_FAILURE() << "answered";
-        } catch (const APIError& error) {
-            EXPECT_EQ(error.code, test.code);
-        }
     }
 }
 

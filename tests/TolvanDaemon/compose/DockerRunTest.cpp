@@ -38,7 +38,9 @@ TEST(DockerRun, AProgramThatCannotStartIsReportedNotThrown) {
 TEST(DockerRun, ATimeLimitKillsTheWholeProcessGroup) {
     FakeDocker docker;
     docker.hang("ps");
-    const auto result = DockerRun::run(docker.path(), kPS, docker.folder(), {{"PATH", "/usr/bin:/bin"}}, 300ms);
+    // The limit leaves the fake docker ample time to start its grandchild
+    // even on a loaded machine: the kill must meet a whole group.
+    const auto result = DockerRun::run(docker.path(), kPS, docker.folder(), {{"PATH", "/usr/bin:/bin"}}, 3s);
     EXPECT_TRUE(result.timedOut);
     EXPECT_EQ(result.code, 9);
     EXPECT_EQ(DockerTools::problem(result), "docker did not answer in time");

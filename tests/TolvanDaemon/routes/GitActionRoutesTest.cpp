@@ -262,3 +262,31 @@ TEST(GitActionGate, ACommitFromADeviceSaysWhetherTheHooksRan) {
 
 }  // namespace
 }  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST_F(GitActionRoutes, ARemovedWorktreeLeavesNothingBehindInTheFileService) {
+    LocalClient local{*box_.services};
+    const std::unique_ptr<RemoteClient> admin = socketClient((box_.dir / "sock" / "tolvand.sock").string());
+    const std::pair<const char*, TolvanClient*> clients[] = {{"in process", &local}, {"admin socket", admin.get()}};
+    for (const auto& [name, client] : clients) {
+        SCOPED_TRACE(name);
+        const fs::path side = box_.dir / "side";
+        testing::git(repo_, {"worktree", "add", "-q", "-b", "side", side.string()});
+        testing::writeText(side / "only-on-side.txt", "side\n");
+        GitStatusCache::shared().invalidateAll();
+        const auto before = client->findFiles("falcon--side", std::string("only-on-side"), 10);
+        ASSERT_EQ(before.size(), 1u);
+
+        client->removeWorktree("falcon--side", true);
+        EXPECT_FALSE(fs::exists(side));
+        EXPECT_NE(outcome([&] { return client->findFiles("falcon--side", std::string("only-on-side"), 10); }).rfind("error", 0),
+                  std::string::npos)
+            << "the removed checkout's file list still answers";
+        testing::git(repo_, {"branch", "-q", "-D", "side"});
+    }
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -123,6 +123,31 @@ TEST(GitRoutes, RegisteringRemovingAndTrustingStayWithThisComputer) {
     EXPECT_EQ(testing::errorMessage(again), "no repo falcon");
 }
 
+TEST(GitRoutes, AnEnvConnectionIsTakenOnlyOnThisComputerAndGitIsDescribedToAll) {
+    GitBox g;
+    testing::writeText(g.repo / ".env", "DATABASE_URL=postgres://app:s3cret@db.local:5432/shop\n");
+    for (Door door : {Door::Device, Door::Agent}) {
+        SCOPED_TRACE(testing::doorName(door));
+        const auto refused = g.box.request(door, "GET", "/v1/repos/falcon/env-connection");
+        EXPECT_EQ(refused.status, 403);
+        EXPECT_EQ(testing::errorMessage(refused),
+                  "A connection is added from a checkout's .env only on the computer that has it.");
+        EXPECT_EQ(refused.body.find("s3cret"), std::string::npos);
+    }
+    const auto taken = g.box.request(Door::Admin, "GET", "/v1/repos/falcon/env-connection");
+    EXPECT_EQ(taken.status, 200);
+    EXPECT_EQ(Json::parse(taken.body).at("password"), "s3cret");
+
+    for (Door door : {Door::Admin, Door::Device, Door::Agent}) {
+        for (const char* target : {"/v1/git", "/v1/git?check=1", "/v1/git?check=true"}) {
+            SCOPED_TRACE(std::string(target) + " " + testing::doorName(door));
+            const auto answer = g.box.request(door, "GET", target);
+            EXPECT_EQ(answer.status, 200);
+            EXPECT_EQ(Json::parse(answer.body).at("supported"), true);
+        }
+    }
+}
+
 TEST(GitRoutes, TheRemoteWriteLogReadsOldestFirst) {
     GitBox g;
     for (const std::string action : {"first", "second", "third"}) {
