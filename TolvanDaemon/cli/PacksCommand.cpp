@@ -51,13 +51,18 @@ int PacksCommand::run(const PacksCommandOptions& options, std::ostream& out, std
             break;
         }
         case PacksCommandOptions::Action::Remove: PackTool::remove(data, options.id); break;
-        case PacksCommandOptions::Action::Export:
-            out << "exported " << joined(PackTool::exportTo(data, std::filesystem::absolute(options.file))) << " to "
-                << options.file << "\n";
+        // The ids are taken before anything is written: a failed export or
+        // import prints nothing on standard output.
+        case PacksCommandOptions::Action::Export: {
+            const auto ids = PackTool::exportTo(data, std::filesystem::absolute(options.file));
+            out << "exported " << joined(ids) << " to " << options.file << "\n";
             break;
-        case PacksCommandOptions::Action::Import:
-            out << "imported " << joined(PackTool::importArchive(data, std::filesystem::absolute(options.file))) << "\n";
+        }
+        case PacksCommandOptions::Action::Import: {
+            const auto ids = PackTool::importArchive(data, std::filesystem::absolute(options.file));
+            out << "imported " << joined(ids) << "\n";
             break;
+        }
         }
     } catch (const std::exception& e) {
         out << std::flush;

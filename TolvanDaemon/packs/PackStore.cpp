@@ -50,12 +50,15 @@ PackStore::PackStore(const std::filesystem::path& dataDir, std::vector<PackManif
 PackStore::PackStore(const std::filesystem::path& dataDir, std::vector<PackManifestEntry> manifest, Changed changed)
     : PackStore(dataDir, std::move(manifest), std::move(changed), GrammarCache::shared(), std::cerr) {}
 
-PackStore::~PackStore() {
+PackStore::~PackStore() { waitForInstalls(); }
+
+void PackStore::waitForInstalls() {
     std::vector<std::thread> batches;
     {
         std::scoped_lock lock(mutex_);
         batches.swap(batches_);
     }
+    // Joined unlocked: a finishing install takes the lock to record its end.
     for (auto& batch : batches) batch.join();
 }
 

@@ -79,6 +79,8 @@ public:
     std::vector<std::string> plan(const std::vector<std::string>& ids) const;
     // Starts the installs and answers the plan at once.
     std::vector<std::string> install(const std::vector<std::string>& ids);
+    // Waits until every install that install() started so far has ended.
+    void waitForInstalls();
     // Installs within the call; fails with the first failed pack in plan order.
     void installAndWait(const std::vector<std::string>& ids);
     // The grammar object's bytes, from the entry's address (file or https).

@@ -33,13 +33,19 @@ void checkPins(const GrammarFile& file) {
 }  // namespace
 
 GrammarCache& GrammarCache::shared() {
-    static auto* cache = new GrammarCache(true);  // lives as long as its detached sweeper
+    // Never destroyed: grammars and their sweeper may be in use until the process ends.
+    static auto* cache = new GrammarCache(true);
     return *cache;
 }
 
-GrammarCache::GrammarCache(bool sweeper) : sweeperEnabled_(sweeper) {}
+GrammarCache::GrammarCache(bool sweeper, Now now, std::chrono::nanoseconds sweepPeriod)
+    : sweeperEnabled_(sweeper), now_(std::move(now)), sweepPeriod_(sweepPeriod) {}
 
-GrammarCache::~GrammarCache() = default;
+GrammarCache::~GrammarCache() {
+    if (!sweeper_.joinable()) return;
+    sweeper_.request_stop();
+    sweeper_.join();
+}
 
 void GrammarCache::registerFile(const std::string& id, GrammarFile file) {
     setSlot(id, FileSlot{std::move(file), std::make_shared<Evicted>()});
@@ -145,7 +151,7 @@ std::shared_ptr<Grammar> GrammarCache::grammar(const std::string& id) {
     }
     if (stored) {
         startSweeper();
-        sweep(ContinuousClock::now(), kKeepLoaded, id);
+        sweep(now_(), kKeepLoaded, id);
     }
     return grammar;
 }
@@ -207,7 +213,7 @@ GrammarSweep GrammarCache::sweep(ContinuousInstant asOf, std::size_t keep, const
 }
 
 GrammarSweep GrammarCache::freeMemory() {
-    return sweep(ContinuousClock::now() + kEvictAfter + kParkAfter, 0);
+    return sweep(now_() + kEvictAfter + kParkAfter, 0);
 }
 
 std::vector<GrammarMemory> GrammarCache::stats() const {
@@ -229,17 +235,31 @@ bool GrammarCache::sweeperRunning() const {
     return sweeperRunning_;
 }
 
+void GrammarCache::awaitSweeperStop() const {
+    std::unique_lock lock(sweeperMutex_);
+    sweeperChanged_.wait(lock, [this] { return !sweeperRunning_; });
+}
+
 void GrammarCache::startSweeper() {
     if (!sweeperEnabled_) return;
     std::scoped_lock lock(sweeperMutex_);
     if (std::exchange(sweeperRunning_, true)) return;
-    std::thread([this] { sweeperLoop(); }).detach();
+    // A former sweeper has cleared the flag as its last step under this lock
+    // and holds nothing more; replacing it joins it at once.
+    sweeper_ = std::jthread([this](std::stop_token stop) { sweeperLoop(stop); });
 }
 
-void GrammarCache::sweeperLoop() {
+void GrammarCache::sweeperLoop(std::stop_token stop) {
     for (;;) {
-        std::this_thread::sleep_for(kSweepPeriod);
-        sweep(ContinuousClock::now(), kKeepLoaded);
+        {
+            std::unique_lock lock(sweeperMutex_);
+            sweeperChanged_.wait_for(lock, stop, sweepPeriod_, [] { return false; });
+        }
+        if (stop.stop_requested()) return;
+        sweep(now_(), kKeepLoaded);
+        // The flag is cleared in the same hold of its lock as the last look at
+        // the table: a grammar stored meanwhile either is seen here or finds
+        // the flag cleared and starts a new sweeper.
         std::scoped_lock flagLock(sweeperMutex_);
         std::scoped_lock tableLock(tableMutex_);
         const bool anyLoaded = std::any_of(table_.begin(), table_.end(), [](const auto& entry) {
@@ -248,6 +268,7 @@ void GrammarCache::sweeperLoop() {
         });
         if (!anyLoaded) {
             sweeperRunning_ = false;
+            sweeperChanged_.notify_all();
             return;
         }
     }

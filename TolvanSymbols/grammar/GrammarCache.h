@@ -14,13 +14,17 @@
 // outside every lock, so one that dies then is unloaded unlocked.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -54,10 +58,14 @@ public:
     static constexpr std::chrono::seconds kEvictAfter{600};
     static constexpr std::chrono::seconds kSweepPeriod{30};
 
+    // The clock of the sweeps; the grammars' own last use is on ContinuousClock.
+    using Now = std::function<ContinuousInstant()>;
+
     // The process's cache, whose sweeper runs in the background.
     static GrammarCache& shared();
     // A cache of its own (tests); `sweeper` false runs sweeps only when asked.
-    explicit GrammarCache(bool sweeper = false);
+    explicit GrammarCache(bool sweeper = false, Now now = &ContinuousClock::now,
+                         std::chrono::nanoseconds sweepPeriod = kSweepPeriod);
     ~GrammarCache();
     GrammarCache(const GrammarCache&) = delete;
     GrammarCache& operator=(const GrammarCache&) = delete;
@@ -86,6 +94,9 @@ public:
     // The ids of the loaded grammars (ascending) with their parser counts.
     std::vector<GrammarMemory> stats() const;
     bool sweeperRunning() const;
+    // Blocks until no sweeper runs; a sweeper ends after the first sweep that
+    // leaves no grammar loaded.
+    void awaitSweeperStop() const;
 
 private:
     struct Evicted {
@@ -107,14 +118,20 @@ private:
     std::optional<Slot> lookup(const std::string& id);
     void setSlot(const std::string& id, std::optional<Slot> slot);
     void startSweeper();
-    void sweeperLoop();
+    void sweeperLoop(std::stop_token stop);
 
     const bool sweeperEnabled_;
+    const Now now_;
+    const std::chrono::nanoseconds sweepPeriod_;
     std::mutex loadMutex_;
-    mutable std::mutex sweeperMutex_;
-    bool sweeperRunning_ = false;  // guarded by sweeperMutex_
     mutable std::mutex tableMutex_;
     std::map<std::string, Slot> table_;  // guarded by tableMutex_
+    mutable std::mutex sweeperMutex_;
+    // guarded by sweeperMutex_
+    bool sweeperRunning_ = false;
+    mutable std::condition_variable_any sweeperChanged_;
+    // Last, so it is stopped and joined before the table goes.
+    std::jthread sweeper_;
 };
 
 }  // namespace tolvan

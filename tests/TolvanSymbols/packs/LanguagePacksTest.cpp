@@ -65,8 +65,10 @@ TEST(LanguagePacks, FindsThePackOfAPath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const LanguagePack* p = LanguagePacks::packForPath(c.path);
-        EXPECT_EQ(p != nullptr ? p->id.c_str() : nullptr, c.pack == nullptr ? nullptr : p->id.c_str());
-        if (c.pack != nullptr) EXPECT_EQ(p->id, c.pack);
+        ASSERT_EQ(p != nullptr, c.pack != nullptr);
+        if (p != nullptr) {
+            EXPECT_EQ(p->id, c.pack);
+        }
     }
     EXPECT_EQ(LanguagePacks::pack("PHP"), nullptr);
 }
