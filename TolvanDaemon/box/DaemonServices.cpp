@@ -20,6 +20,7 @@
 #include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -73,6 +74,12 @@ void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
         removeStaleTemporaryFiles(dataDir / folder, changedBefore);
 }
 
+// What the file service sees of Git until the Git service stands: no
+// repositories or worktrees as roots; a written file clears cached statuses.
+FileService::Git fileServiceGit() {
+    return FileService::Git{.statusesChanged = [] { GitStatusCache::shared().invalidateAll(); }};
+}
+
 std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files) {
     auto bundle = std::make_shared<StorageBundle>(std::move(files));
     return {bundle, &bundle->service};
@@ -111,7 +118,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
-      files(FileService::create(dataDir, FileService::Git{}, SystemClock::shared())),
+      files(FileService::create(dataDir, fileServiceGit(), SystemClock::shared())),
       projects(makeProjects(dataDir, *investigations, database, files)),
       storage(makeStorage(files)),
       signals(std::make_shared<AgentSignals>()),
