@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -24,6 +25,14 @@ struct ComposeServiceSpec {
     // The host port published for a container port over exactly "tcp": the
     // first such entry of `ports`.
     std::optional<std::int64_t> publishedPort(std::int64_t target) const;
+    // Where a host path lies inside the container: through the mount with
+    // the longest source holding it (the earliest on a tie); none when no
+    // mount holds it.
+    std::optional<std::string> containerPath(std::string_view hostPath) const;
+
+    // An absolute path without empty, "." and ".." parts; a relative path is
+    // read from the top. Symbolic links are not resolved.
+    static std::string normalize(std::string_view path);
 
     bool operator==(const ComposeServiceSpec&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "TolvanCore/compose/ComposeServiceStatus.h"
 
+#include "TolvanCore/compose/ComposeContainer.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
@@ -23,6 +24,20 @@ ComposeServiceStatus ComposeServiceStatus::declared(const ComposeServiceSpec& sp
     status.workingDir = spec.workingDir;
     status.mounts = spec.mounts;
     return status;
+}
+
+ComposeServiceStatus ComposeServiceStatus::fromContainer(const ComposeContainer& container) {
+    ComposeServiceStatus status;
+    status.name = container.service;
+    status.apply(container);
+    return status;
+}
+
+void ComposeServiceStatus::apply(const ComposeContainer& container) {
+    state = container.serviceState();
+    exitCode = state == ComposeState::Exited ? std::optional<std::int64_t>(container.exitCode) : std::nullopt;
+    status = container.status.empty() ? std::nullopt : std::optional<std::string>(container.status);
+    ports = container.ports;
 }
 
 std::string ComposeServiceStatus::label() const {

@@ -17,6 +17,8 @@
 
 namespace tolvan {
 
+struct ComposeContainer;
+
 struct ComposeServiceStatus {
     std::string name;
     ComposeState state = ComposeState::NotCreated;
@@ -28,6 +30,12 @@ struct ComposeServiceStatus {
 
     // A declared service before any container is applied: not created, no ports.
     static ComposeServiceStatus declared(const ComposeServiceSpec& spec);
+    // A service that only a container names: no working folder, no mounts.
+    static ComposeServiceStatus fromContainer(const ComposeContainer& container);
+
+    // Takes state, exit code (only when exited), status text and ports from
+    // the container; keeps name, working folder and mounts.
+    void apply(const ComposeContainer& container);
 
     // The state word, and "exited (137)" when an exit code is known.
     std::string label() const;

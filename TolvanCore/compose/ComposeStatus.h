@@ -16,6 +16,9 @@
 
 namespace tolvan {
 
+struct ComposeContainer;
+struct ComposeProject;
+
 struct ComposeStatus {
     std::string root;  // as asked, echoed unchanged
     std::string path;  // the folder on the box's disk holding the stack
@@ -24,6 +27,15 @@ struct ComposeStatus {
     std::vector<ComposeServiceStatus> services;
     std::optional<std::string> problem;  // one sentence for the user
     bool live = false;  // built from a docker ps answer
+
+    // The status of a project: declared services in file order, each filled
+    // from the first container of its name, then services that only
+    // containers name, in docker's order. `live` is whether a container list
+    // was given (an empty list counts); the given problem wins over the
+    // project's own.
+    static ComposeStatus assemble(std::string root, const ComposeProject& project,
+                                  const std::optional<std::vector<ComposeContainer>>& containers,
+                                  std::optional<std::string> problem);
 
     bool hasCompose() const { return !files.empty(); }
     const ComposeServiceStatus* service(std::string_view name) const;

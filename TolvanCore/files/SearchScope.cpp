@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
 namespace {
@@ -12,8 +13,6 @@ constexpr auto kSearchScopeFields = [](auto& v, auto& field) {
     field("excluded", v.excluded);
     field("included", v.included);
 };
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // Removes every entry equal to `pattern`; a list left empty becomes absent.
 void erasePattern(std::optional<std::vector<std::string>>& list, std::string_view pattern) {
@@ -38,8 +37,9 @@ SearchScope SearchScope::make(bool gitignored, std::vector<std::string> excluded
 }
 
 std::string SearchScope::normalizedPattern(std::string_view pattern) {
-    while (!pattern.empty() && isBlank(pattern.front())) pattern.remove_prefix(1);
-    while (!pattern.empty() && isBlank(pattern.back())) pattern.remove_suffix(1);
+    // White space and line breaks in the Unicode sense: a pattern pasted from
+    // elsewhere may bring no-break or ideographic spaces along.
+    pattern = trimWhitespaceAndLineEnds(pattern);
     while (!pattern.empty() && pattern.back() == '/') pattern.remove_suffix(1);
     while (pattern.starts_with("./")) pattern.remove_prefix(2);
     return std::string(pattern);

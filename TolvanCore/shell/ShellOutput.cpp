@@ -56,8 +56,14 @@ ShellLine ShellOutput::clipLine(std::string_view text, bool err) {
     return ShellLine{std::string(text.substr(0, cut)) + " \u2026 (" + std::to_string(rest) + " more bytes)", err};
 }
 
-void ShellOutput::append(std::string_view text, bool err) {
-    ShellLine line = clipLine(text, err);
+void ShellOutput::append(std::string_view text, bool err) { appendClipped(clipLine(text, err)); }
+
+void ShellOutput::appendOwned(std::string&& text, bool err) {
+    if (text.size() > kLineLimit) return appendClipped(clipLine(text, err));
+    appendClipped(ShellLine{std::move(text), err});
+}
+
+void ShellOutput::appendClipped(ShellLine line) {
     const std::int64_t b = line.bytes();
     ++count;
     if (tailStart == tailStore.size() && cutLines == 0 && headBytes + b <= kHeadLimit) {

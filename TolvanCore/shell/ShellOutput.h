@@ -58,6 +58,8 @@ struct ShellOutput {
     // Adds one line (without its line break); the head fills first, then the
     // tail slides, dropping its oldest lines but never the newest.
     void append(std::string_view text, bool err);
+    // The same, taking over the text's storage when it needs no clipping.
+    void appendOwned(std::string&& text, bool err);
     void setCounts(std::int64_t cutLines, std::int64_t cutBytes, std::int64_t count);
 
     std::span<const ShellLine> tail() const {
@@ -76,6 +78,9 @@ struct ShellOutput {
 
     // Storage details (tailStart, dropped entries, byte sums) take no part.
     bool operator==(const ShellOutput& other) const;
+
+private:
+    void appendClipped(ShellLine line);
 };
 
 void to_json(nlohmann::json& j, const ShellLine& v);

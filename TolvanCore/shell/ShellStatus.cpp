@@ -28,6 +28,21 @@ constexpr auto kShellStatusFields = [](auto& v, auto& field) {
 
 }  // namespace
 
+std::string ShellStatus::summary() const {
+    switch (state) {
+        case ShellState::Running: return "running";
+        case ShellState::Exited:
+            if (exitCode) return "exit " + std::to_string(*exitCode);
+            if (signal) return "killed (signal " + std::to_string(*signal) + ")";
+            return "ended";
+        case ShellState::Cancelled: return "cancelled";
+        case ShellState::TimedOut: return "timed out after " + std::to_string(timeout) + " s";
+        case ShellState::Failed: return message.value_or("did not start");
+        case ShellState::Lost: break;
+    }
+    return "lost: the box restarted or the run was dropped";
+}
+
 void to_json(nlohmann::json& j, ShellState v) { encodeEnum(j, v, kStateNames); }
 void from_json(const nlohmann::json& j, ShellState& v) { decodeTolerantEnum(j, v, kStateNames, ShellState::Lost); }
 void to_json(nlohmann::json& j, const ShellStatus& v) { encodeRecord(j, v, kShellStatusFields); }

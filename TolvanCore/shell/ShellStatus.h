@@ -33,6 +33,10 @@ struct ShellStatus {
 
     bool isRunning() const { return state == ShellState::Running; }
     bool succeeded() const { return state == ShellState::Exited && exitCode == 0; }
+    // The state in one short lower-case phrase: "exit 0", "killed (signal 9)",
+    // "timed out after 600 s". Only the exit code counts when a signal is
+    // known too; durations are not part of it.
+    std::string summary() const;
 
     bool operator==(const ShellStatus&) const = default;
 };

@@ -1,13 +1,18 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 
+#include "TolvanDaemon/packs/PackStore.h"
+#include "TolvanSymbols/packs/PackManifest.h"
+
 #include <utility>
 #include <vector>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/Clock.h"
+#include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/SnippetStore.h"
@@ -15,12 +20,19 @@
 #include "TolvanDaemon/box/AgentSignals.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/PairingService.h"
+#include "TolvanDaemon/git/GitInsightSource.h"
+#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/WorktreeEnv.h"
+#include "TolvanDaemon/git/WorktreeInsight.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/devices/SecretStores.h"
 #include "TolvanDaemon/box/StorageService.h"
+#include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
+#include "TolvanDaemon/symbols/SymbolFiles.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -74,10 +86,29 @@ void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
         removeStaleTemporaryFiles(dataDir / folder, changedBefore);
 }
 
-// What the file service sees of Git until the Git service stands: no
-// repositories or worktrees as roots; a written file clears cached statuses.
-FileService::Git fileServiceGit() {
-    return FileService::Git{.statusesChanged = [] { GitStatusCache::shared().invalidateAll(); }};
+// What the file service asks of Git: the registered repositories and their
+// worktree checkouts as roots, the change feed told of changed files, and
+// cached statuses cleared by a write. The Git service is held weakly: the
+// file service is built first and outlives nothing it needs.
+FileService::Git fileServiceGit(std::weak_ptr<GitService> git) {
+    return FileService::Git{
+        .repos = [git] {
+            const auto service = git.lock();
+            return service ? service->repos() : std::vector<GitRepo>{};
+        },
+        .worktree = [git](const std::string& checkout) -> std::optional<FileRoot> {
+            const auto service = git.lock();
+            if (!service) return std::nullopt;
+            for (const GitWorktree& worktree : service->worktrees(checkout.substr(0, checkout.find("--"))))
+                if (worktree.id == checkout)
+                    return FileRoot{.id = worktree.id, .name = worktree.name, .path = worktree.path, .isRepo = true};
+            return std::nullopt;
+        },
+        .filesChanged = [git](const std::string& root) {
+            if (const auto service = git.lock()) service->changeWatch().note(root);
+        },
+        .statusesChanged = [] { GitStatusCache::shared().invalidateAll(); },
+    };
 }
 
 std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files) {
@@ -85,26 +116,64 @@ std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files) 
     return {bundle, &bundle->service};
 }
 
-// The project store's hooks: the saved connections and the file service's
-// roots (repositories and folders) are the members that exist; an opened
-// project warms its roots' file indexes. The seed is the empty default
-// project.
+// The project store's hooks: the saved connections, the registered
+// repositories and the file service's roots are the members that exist; an
+// opened project warms its roots' file indexes. The seed is the empty
+// default project.
 std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir, InvestigationStore& investigations,
-                                           std::weak_ptr<DatabaseService> database, std::weak_ptr<FileService> files) {
+                                           std::weak_ptr<DatabaseService> database, std::weak_ptr<FileService> files,
+                                           std::weak_ptr<GitService> git) {
     auto seed = [] { return ProjectStore::defaultProject({}, {}, {}); };
     auto onOpen = [files](const Project& project) {
         if (const auto service = files.lock()) service->projectOpened(project, SystemClock::shared().now());
     };
-    auto known = [database = std::move(database), files] {
+    auto known = [database = std::move(database), files, git = std::move(git)] {
         ProjectStore::Known known;
         if (const auto service = files.lock())
             for (const FileRoot& root : service->roots())
                 (root.isRepo ? known.repos : known.folders).insert(root.id);
         if (const auto service = database.lock())
             for (const DBConnection& connection : service->connections()) known.connections.insert(connection.id);
+        if (const auto service = git.lock())
+            for (const GitRepo& repo : service->repos()) known.repos.insert(repo.id);
         return known;
     };
     return std::make_shared<ProjectStore>(dataDir, investigations, seed, onOpen, known);
+}
+
+// The insight over the Git service, with the environment files read as the
+// connection import reads pasted text; compose files are not read yet.
+std::shared_ptr<WorktreeInsight> makeWorktreeInsight(std::shared_ptr<GitService> git,
+                                                     std::weak_ptr<ProjectStore> projects,
+                                                     std::weak_ptr<DatabaseService> database,
+                                                     std::shared_ptr<AgentSignals> signals) {
+    struct Bundle {
+        GitInsightSource source;
+        std::shared_ptr<AgentSignals> signals;
+        std::shared_ptr<WorktreeEnv> env;
+        std::unique_ptr<WorktreeInsight> insight;
+    };
+    auto readEnvironment = [](const std::vector<std::string>& texts, const std::string& id,
+                              const std::string& folder) -> std::optional<ImportedConnection> {
+        try {
+            return ConnectionImport::find(texts, id, folder);
+        } catch (...) {
+            return std::nullopt;  // the files name no database
+        }
+    };
+    auto bundle = std::make_shared<Bundle>(Bundle{GitInsightSource(std::move(git)), std::move(signals),
+                                                  std::make_shared<WorktreeEnv>(readEnvironment, nullptr), nullptr});
+    auto listProjects = [projects = std::move(projects)] {
+        const auto store = projects.lock();
+        return store ? *store->sortedList() : std::vector<Project>{};
+    };
+    auto listConnections = [database = std::move(database)] {
+        const auto service = database.lock();
+        return service ? service->connections() : std::vector<DBConnection>{};
+    };
+    bundle->insight = std::make_unique<WorktreeInsight>(bundle->source, listProjects, listConnections,
+                                                        *bundle->signals, bundle->env);
+    return {bundle, bundle->insight.get()};
 }
 
 }  // namespace
@@ -118,13 +187,21 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
-      files(FileService::create(dataDir, fileServiceGit(), SystemClock::shared())),
-      projects(makeProjects(dataDir, *investigations, database, files)),
+      files(FileService::create(dataDir, FileService::Git{}, SystemClock::shared())),
+      symbols(SymbolFiles::create(dataDir, files)),
+      git(std::make_shared<GitService>(dataDir)),
+      projects(makeProjects(dataDir, *investigations, database, files, git)),
       storage(makeStorage(files)),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
-      snippets(std::make_shared<SnippetStore>(dataDir)) {
+      snippets(std::make_shared<SnippetStore>(dataDir)),
+      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries())),
+      compose(std::make_shared<ComposeService>(ComposeService::RootLookup{}, DockerHost::current(),
+                                               SystemClock::shared())),
+      shell(std::make_shared<ShellService>(dataDir)),
+      worktreeInsight(makeWorktreeInsight(git, projects, database, signals)) {
     removeLeftTemporaryFiles(dataDir);
+    files->connectGit(fileServiceGit(git));
     files->startJanitor();
 }
 

@@ -18,15 +18,21 @@ namespace tolvan {
 
 class AgentQueryLog;
 class AgentSignals;
+class ComposeService;
 class DatabaseService;
 class DeviceStore;
 class FileService;
+class SymbolFiles;
+class GitService;
 class InvestigationStore;
+class PackStore;
 class PairingService;
 class ProjectStore;
 class SecretStore;
+class ShellService;
 class SnippetStore;
 class StorageService;
+class WorktreeInsight;
 struct RemoteGitWrite;
 template <typename Write>
 class BasicRemoteWriteLog;
@@ -53,11 +59,22 @@ public:
     const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
     // Before `projects`: an opened project warms its roots' file indexes.
     const std::shared_ptr<FileService> files;  // file roots, reads, writes, index and search
+    const std::shared_ptr<SymbolFiles> symbols;  // symbol index of the file roots
+    const std::shared_ptr<GitService> git;  // registered repositories and every Git operation
     const std::shared_ptr<ProjectStore> projects;
     const std::shared_ptr<StorageService> storage;
     const std::shared_ptr<AgentSignals> signals;  // the box's one instance
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
     const std::shared_ptr<SnippetStore> snippets;
+    const std::shared_ptr<PackStore> packs;  // the installed language packs
+    // Docker compose stacks of the box's roots. It finds roots through the
+    // lookup it is given (ComposeService::useRoots); until the file root and
+    // repository services are attached, no root is known.
+    const std::shared_ptr<ComposeService> compose;
+    // Knows roots once the file and repository services give it their lookup.
+    const std::shared_ptr<ShellService> shell;  // shell runs and recent commands
+    // A repository's worktrees with what agents did in them; over `git`.
+    const std::shared_ptr<WorktreeInsight> worktreeInsight;
 };
 
 }  // namespace tolvan

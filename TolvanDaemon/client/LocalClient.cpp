@@ -19,7 +19,14 @@ namespace tolvan {
 LocalClient::LocalClient(const DaemonServices& services)
     : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage),
       snippets_(services.snippets),
-      database_(services.database), files_(services.files) {}
+      database_(services.database),
+      packs_(services.packs),
+      compose_(services.compose),
+      shell_(services.shell),
+      files_(services.files),
+      symbols_(services.symbols),
+      git_(services.git),
+      worktreeInsight_(services.worktreeInsight) {}
 
 std::vector<Project> LocalClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

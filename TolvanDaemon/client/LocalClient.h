@@ -24,13 +24,19 @@
 
 namespace tolvan {
 
+class ComposeService;
 class DaemonServices;
 class DatabaseService;
 class FileService;
+class SymbolFiles;
+class GitService;
 class InvestigationStore;
+class PackStore;
 class ProjectStore;
 class SnippetStore;
+class ShellService;
 class StorageService;
+class WorktreeInsight;
 
 class LocalClient final : public TolvanClient {
 public:
@@ -184,7 +190,13 @@ private:
     std::shared_ptr<StorageService> storage_;
     std::shared_ptr<SnippetStore> snippets_;
     std::shared_ptr<DatabaseService> database_;
+    std::shared_ptr<PackStore> packs_;
+    std::shared_ptr<ComposeService> compose_;
+    std::shared_ptr<ShellService> shell_;
     std::shared_ptr<FileService> files_;
+    std::shared_ptr<SymbolFiles> symbols_;
+    std::shared_ptr<GitService> git_;
+    std::shared_ptr<WorktreeInsight> worktreeInsight_;
 };
 
 }  // namespace tolvan

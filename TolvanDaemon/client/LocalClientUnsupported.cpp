@@ -1,5 +1,5 @@
 // LocalClient's operations whose service this build does not have yet
-// (databases, Git, files, shell, compose, symbols, packs, history and
+// (databases, Git, files, shell, compose, symbols, history and
 // snippets). Each fails exactly as a RemoteClient call fails on a box that
 // lacks the route: the same code and message, so a window cannot tell the
 // in-process box from a remote one of the same build.
@@ -12,7 +12,6 @@
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/query/BrowsePage.h"
 #include "TolvanCore/query/CellValue.h"
-#include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
@@ -45,7 +44,6 @@
 #include "TolvanCore/db/HistoryEntry.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanCore/db/ImportedConnection.h"
-#include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/query/RowCount.h"
@@ -71,132 +69,14 @@ namespace {
 // does not have.
 APIError missingRoute() { return RemoteClient::apiError("", 404); }
 
-// RemoteClient's own wording for a box that cannot update a branch without
-// switching to it.
-constexpr const char* kUpdateBranchMessage =
-    "this box cannot update a branch without switching to it yet, update tolvanbox on it";
-
 }  // namespace
 
-ComposeStatus LocalClient::composeStacks(const std::string&) { throw missingRoute(); }
-
-ComposeStatus LocalClient::composeAction(const ComposeActionRequest&) { throw missingRoute(); }
-
-ShellStatus LocalClient::startShellRun(const ShellRunRequest&) { throw missingRoute(); }
-
-ShellPoll LocalClient::pollShellRun(const Uuid&, std::int64_t, std::chrono::milliseconds) { throw missingRoute(); }
-
-void LocalClient::stopShellRun(const Uuid&) { throw missingRoute(); }
-
-std::vector<ShellRecentEntry> LocalClient::shellRecent(const std::vector<std::string>&) { throw missingRoute(); }
-
-std::vector<GitRepo> LocalClient::repos() { throw missingRoute(); }
-
-GitRepo LocalClient::saveRepo(const GitRepo&) { throw missingRoute(); }
-
-void LocalClient::deleteRepo(const std::string&) { throw missingRoute(); }
-
-std::vector<GitWorktree> LocalClient::worktrees(const std::string&) { throw missingRoute(); }
 
 GitEnvironment LocalClient::gitEnvironment() { throw missingRoute(); }
 
 GitEnvironment LocalClient::checkGit() { throw missingRoute(); }
 
-GitLocalDrivers LocalClient::drivers(const std::string&) { throw missingRoute(); }
-
-GitRepo LocalClient::setTrust(const std::string&, bool, const std::optional<std::string>&) { throw missingRoute(); }
-
-GitActionResult LocalClient::fetch(const std::string&, std::optional<bool>) { throw missingRoute(); }
-
-GitActionResult LocalClient::pull(const std::string&, GitPullMode) { throw missingRoute(); }
-
-GitActionResult LocalClient::updateBranch(const std::string&, const std::string&) { throw APIError("unsupported", kUpdateBranchMessage); }
-
-GitActionResult LocalClient::push(const std::string&, bool) { throw missingRoute(); }
-
-GitActionResult LocalClient::switchBranch(const std::string&, const std::string&, GitDirtySwitch,
-                                          std::optional<bool>, std::optional<bool>) { throw missingRoute(); }
-
-GitActionResult LocalClient::createBranch(const std::string&, const GitNewBranchRequest&) { throw missingRoute(); }
-
-GitWorktree LocalClient::addWorktree(const std::string&, const GitNewWorktreeRequest&) { throw missingRoute(); }
-
-std::vector<GitStash> LocalClient::stashes(const std::string&) { throw missingRoute(); }
-
-GitActionResult LocalClient::popStash(const std::string&, std::int64_t) { throw missingRoute(); }
-
-GitRemoteInfo LocalClient::remotes(const std::string&) { throw missingRoute(); }
-
-GitChanges LocalClient::gitChanges(const std::vector<std::string>&, std::optional<std::int64_t>,
-                                   std::chrono::milliseconds) { throw missingRoute(); }
-
-GitActionResult LocalClient::stashAction(const std::string&, std::int64_t, GitStashAction,
-                                         const std::optional<std::string>&) { throw missingRoute(); }
-
-GitActionResult LocalClient::createStash(const std::string&, const std::optional<std::string>&, bool) { throw missingRoute(); }
-
-GitIgnoredFiles LocalClient::ignoredFiles(const std::string&) { throw missingRoute(); }
-
-GitCopyIgnoredResult LocalClient::copyIgnored(const std::string&, const std::vector<std::string>&) { throw missingRoute(); }
-
 ImportedConnection LocalClient::envConnection(const std::string&) { throw missingRoute(); }
 
-GitActionResult LocalClient::stage(const std::string&, const GitStageRequest&) { throw missingRoute(); }
-
-GitActionResult LocalClient::commit(const std::string&, const std::string&, bool, bool) { throw missingRoute(); }
-
-GitLastMessage LocalClient::lastMessage(const std::string&) { throw missingRoute(); }
-
-GitConflict LocalClient::conflict(const std::string&, const std::string&) { throw missingRoute(); }
-
-GitActionResult LocalClient::resolveConflict(const std::string&, const std::string&, std::optional<GitConflictSide>) { throw missingRoute(); }
-
-GitActionResult LocalClient::operation(const std::string&, GitOperationAction) { throw missingRoute(); }
-
-GitActionResult LocalClient::applyCommit(const std::string&, GitPick, const std::string&) { throw missingRoute(); }
-
-void LocalClient::removeWorktree(const std::string&, bool) { throw missingRoute(); }
-
-GitActionResult LocalClient::deleteBranch(const std::string&, const std::string&, bool) { throw missingRoute(); }
-
-std::vector<GitRef> LocalClient::refs(const std::string&) { throw missingRoute(); }
-
-GitLogResponse LocalClient::log(const std::string&, const std::optional<std::string>&, std::int64_t,
-                                const std::optional<std::string>&, const std::optional<std::string>&, const std::optional<std::string>&) { throw missingRoute(); }
-
-GitStatus LocalClient::status(const std::string&) { throw missingRoute(); }
-
-GitCommitDetail LocalClient::commitDetail(const std::string&, const std::string&) { throw missingRoute(); }
-
-GitBlame LocalClient::blame(const std::string&, const std::string&, const std::string&) { throw missingRoute(); }
-
-GitDiffSummary LocalClient::diff(const std::string&, const std::optional<std::string>&,
-                                 const std::optional<std::string>&, bool) { throw missingRoute(); }
-
-GitDiffSummary LocalClient::diffFiles(const std::string&, const std::optional<std::string>&,
-                                      const std::optional<std::string>&, bool, GitDiffPart) { throw missingRoute(); }
-
-GitFileDiff LocalClient::fileDiff(const std::string&, const std::optional<std::string>&,
-                                  const std::optional<std::string>&, bool, const std::string&, const std::optional<std::string>&) { throw missingRoute(); }
-
-GitFileContent LocalClient::fileAtRef(const std::string&, const std::string&, const std::string&) { throw missingRoute(); }
-
-std::vector<SymbolHit> LocalClient::definitions(const std::string&, const std::string&, const SymbolContext&) { throw missingRoute(); }
-
-std::vector<SymbolHit> LocalClient::symbols(const std::string&, const std::optional<std::string>&, std::int64_t) { throw missingRoute(); }
-
-SymbolStatus LocalClient::symbolStatus(const std::string&) { throw missingRoute(); }
-
-std::vector<LanguagePackInfo> LocalClient::languagePacks() { throw missingRoute(); }
-
-void LocalClient::installPack(const InstallPacksRequest&) { throw missingRoute(); }
-
-void LocalClient::removePack(const std::string&) { throw missingRoute(); }
-
-void LocalClient::rebuildIndex(const std::string&) { throw missingRoute(); }
-
-void LocalClient::unloadIndex(const std::string&) { throw missingRoute(); }
-
-void LocalClient::deleteIndex(const std::string&) { throw missingRoute(); }
 
 }  // namespace tolvan

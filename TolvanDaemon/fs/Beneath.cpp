@@ -1,6 +1,7 @@
 #include "TolvanDaemon/fs/Beneath.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 template <class Call>
 int retryingInterrupts(Call call) {
@@ -40,6 +42,26 @@ std::vector<std::string> pieces(std::string_view path) {
 }  // namespace
 
 Beneath Beneath::open(const std::filesystem::path& root, std::string_view path) {
+    return walk(root, path, false);
+}
+
+Beneath Beneath::create(const std::filesystem::path& root, std::string_view path, unsigned mode) {
+    Beneath b = walk(root, path, true);
+    b.fd_ = retryingInterrupts([&] {
+        return ::openat(b.dirs_.back(), b.name_.c_str(), kCreateFlags, static_cast<mode_t>(mode & 07777));
+    });
+    if (b.fd_ < 0) {
+        const int error = errno;
+        b.undo();
+        if (error == EEXIST) throw DaemonError::conflict("it exists in the worktree now, not overwritten");
+        if (error == ELOOP) throw DaemonError::invalid("it is a link");
+        throw DaemonError::invalid(std::strerror(error));
+    }
+    b.createdFile_ = true;
+    return b;
+}
+
+Beneath Beneath::walk(const std::filesystem::path& root, std::string_view path, bool creating) {
     Beneath b;
     const std::vector<std::string> parts = pieces(path);
     if (parts.empty()) throw DaemonError::invalid("empty path");
@@ -54,10 +76,25 @@ Beneath Beneath::open(const std::filesystem::path& root, std::string_view path) 
     b.dirs_.push_back(top);
 
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        const int dir = retryingInterrupts([&] { return ::openat(b.dirs_.back(), parts[i].c_str(), kFolderFlags); });
-        if (dir < 0) throw DaemonError::invalid(parts[i] + " is a link or not a folder");  // b closes what it holds
+        const char* piece = parts[i].c_str();
+        int dir = retryingInterrupts([&] { return ::openat(b.dirs_.back(), piece, kFolderFlags); });
+        if (dir < 0 && errno == ENOENT && creating) {
+            if (::mkdirat(b.dirs_.back(), piece, 0755) == 0) {
+                b.made_.push_back({b.dirs_.size() - 1, parts[i]});
+            } else if (errno != EEXIST) {
+                const int error = errno;
+                b.undo();
+                throw DaemonError::invalid(parts[i] + " could not be made: " + std::strerror(error));
+            }
+            dir = retryingInterrupts([&] { return ::openat(b.dirs_.back(), piece, kFolderFlags); });
+        }
+        if (dir < 0) {
+            b.undo();
+            throw DaemonError::invalid(parts[i] + " is a link or not a folder");  // b closes what it holds
+        }
         b.dirs_.push_back(dir);
     }
+    if (creating) return b;
 
     b.fd_ = retryingInterrupts([&] { return ::openat(b.dirs_.back(), b.name_.c_str(), kReadFlags); });
     if (b.fd_ < 0) {
@@ -68,14 +105,32 @@ Beneath Beneath::open(const std::filesystem::path& root, std::string_view path) 
     return b;
 }
 
+void Beneath::undo() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (createdFile_ && !dirs_.empty()) ::unlinkat(dirs_.back(), name_.c_str(), 0);
+    createdFile_ = false;
+    // Newest first, so a folder made inside another goes before its parent;
+    // AT_REMOVEDIR leaves a folder that something else has filled meanwhile.
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+        if (it->at < dirs_.size()) ::unlinkat(dirs_[it->at], it->name.c_str(), AT_REMOVEDIR);
+    made_.clear();
+}
+
 Beneath::Beneath(Beneath&& other) noexcept
-    : dirs_(std::exchange(other.dirs_, {})), name_(std::move(other.name_)), fd_(std::exchange(other.fd_, -1)) {}
+    : dirs_(std::exchange(other.dirs_, {})),
+      made_(std::exchange(other.made_, {})),
+      name_(std::move(other.name_)),
+      createdFile_(std::exchange(other.createdFile_, false)),
+      fd_(std::exchange(other.fd_, -1)) {}
 
 Beneath& Beneath::operator=(Beneath&& other) noexcept {
     if (this != &other) {
         close();
         dirs_ = std::exchange(other.dirs_, {});
+        made_ = std::exchange(other.made_, {});
         name_ = std::move(other.name_);
+        createdFile_ = std::exchange(other.createdFile_, false);
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;

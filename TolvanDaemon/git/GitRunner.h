@@ -48,6 +48,9 @@ struct GitRunner {
         std::optional<int> signal;  // the signal that ended git
         // `data` as text, invalid UTF-8 replaced.
         std::string text() const;
+        // The last six non-empty lines of the error text followed by the
+        // trimmed output: what a message to the user quotes of a run.
+        std::string tail() const;
     };
 
     std::string repo;  // the checkout's absolute path; git runs with "-C" and it

@@ -31,15 +31,18 @@ GitRepo RepoStore::repo(const std::string& id) const {
 
 void RepoStore::save(const GitRepo& repo) {
     // Writers take turns so changes reach the file in the order they were
-    // made; readers only wait for the map update.
+    // made; readers only wait for the map update, which follows a write that
+    // succeeded, so a failed write leaves the table as the file has it.
     std::scoped_lock writing(writeMutex_);
     std::map<std::string, GitRepo> snapshot;
     {
         std::scoped_lock lock(mutex_);
-        repos_[repo.id] = repo;
         snapshot = repos_;
     }
+    snapshot[repo.id] = repo;
     file_.save(snapshot);
+    std::scoped_lock lock(mutex_);
+    repos_ = std::move(snapshot);
 }
 
 void RepoStore::remove(const std::string& id) {
@@ -47,12 +50,12 @@ void RepoStore::remove(const std::string& id) {
     std::map<std::string, GitRepo> snapshot;
     {
         std::scoped_lock lock(mutex_);
-        const auto it = repos_.find(id);
-        if (it == repos_.end()) throw DaemonError::notFound("no repo " + id);
-        repos_.erase(it);
         snapshot = repos_;
     }
+    if (snapshot.erase(id) == 0) throw DaemonError::notFound("no repo " + id);
     file_.save(snapshot);
+    std::scoped_lock lock(mutex_);
+    repos_ = std::move(snapshot);
 }
 
 }  // namespace tolvan

@@ -36,12 +36,14 @@ public:
     // notFound "no repo <id>".
     GitRepo repo(const std::string& id) const;
 
-    // Stores the record under its id, replacing any with that id, then
-    // writes the file. On a write failure the change stays in memory (and
-    // reaches the file with the next write) and the error is thrown.
+    // Stores the record under its id, replacing any with that id, and
+    // writes the file. On a write failure nothing changes, in memory or on
+    // disk, and the error is thrown: the table never claims what the file
+    // does not hold.
     void save(const GitRepo& repo);
 
-    // notFound "no repo <id>" (nothing written), or the write's error.
+    // notFound "no repo <id>" (nothing written), or the write's error with
+    // the entry still there.
     void remove(const std::string& id);
 
     const std::filesystem::path& file() const { return file_.file(); }

@@ -1,6 +1,8 @@
 #include "TolvanDaemon/process/Child.h"
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -36,6 +38,17 @@ std::optional<ExitStatus> Child::reap(bool wait) {
     }
     std::scoped_lock guard(mutex_);
     return tryReapLocked();
+}
+
+bool Child::signal(int sig, bool wholeGroup) {
+    std::scoped_lock guard(mutex_);
+    if (reaped_) return false;
+    return ::kill(wholeGroup ? -pid_ : pid_, sig) == 0;
+}
+
+bool Child::leadsGroup() const {
+    std::scoped_lock guard(mutex_);
+    return !reaped_ && ::getpgid(pid_) == pid_;
 }
 
 }  // namespace tolvan

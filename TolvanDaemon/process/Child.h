@@ -40,6 +40,17 @@ public:
     // collected), then collects it as tryReapLocked does.
     std::optional<ExitStatus> reap(bool wait);
 
+    // Sends `sig` to the child, or to the process group it leads with
+    // `wholeGroup`, only while it is not collected, and answers whether it
+    // did. Until the process-exit watch (told of the exit by its pidfd) has
+    // collected the leader, its pid is held as a zombie's and cannot name
+    // another process or group; once it has, the group's id may belong to
+    // anyone, so nothing is sent.
+    bool signal(int sig, bool wholeGroup);
+
+    // Whether the child leads a process group of its own; false once collected.
+    bool leadsGroup() const;
+
 private:
     const pid_t pid_;
     mutable std::mutex mutex_;

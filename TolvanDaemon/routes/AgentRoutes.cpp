@@ -14,6 +14,7 @@
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/box/AgentSignals.h"
 #include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/git/GitService.h"
 
 namespace tolvan {
 namespace {
@@ -65,8 +66,8 @@ std::optional<GitWorktree> worktreeHolding(const std::string& target, const std:
 
 }  // namespace
 
-void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees) {
-    v1.post("/agents/notify", [&signals, worktrees = std::move(worktrees)](RequestContext& context) {
+void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees, NoticeWake wake) {
+    v1.post("/agents/notify", [&signals, worktrees = std::move(worktrees), wake = std::move(wake)](RequestContext& context) {
         if (context.body().size() > kMaxNoticeBytes) throw DaemonError::tooLarge("a signal is at most 8192 bytes");
         const AgentNotifyRequest notice = decodeNotice(context.body());
         const std::string target = canonicalPath(notice.path);
@@ -77,15 +78,28 @@ void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource w
         }
         const AgentSignal signal = AgentSignal::make(notice.state, notice.text, SystemClock::shared().now());
         signals.set(canonicalPath(worktree->path), worktree->repo, worktree->id, signal);
+        // Windows following the change feed learn of the signal at once.
+        if (wake) wake(worktree->id);
         return jsonResponse(AgentNotifyResult{.worktree = worktree->id, .name = worktree->name, .state = signal.state});
     });
 }
 
 void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services) {
-    // Until the box keeps repositories it knows no worktree, so every notice
-    // names a path outside them. The handler keeps the signals alive.
+    // The worktrees of every registered repository, by repository name; a
+    // repository whose list cannot be read right now holds no worktree. The
+    // handler keeps the signals and the Git service alive.
     auto signals = services.signals;
-    registerAgentRoutes(v1, *signals, [signals] { return std::vector<GitWorktree>{}; });
+    auto git = services.git;
+    registerAgentRoutes(v1, *signals, [signals, git] {
+        std::vector<GitWorktree> all;
+        for (const GitRepo& repo : git->repos()) {
+            try {
+                for (GitWorktree& worktree : git->worktrees(repo.id)) all.push_back(std::move(worktree));
+            } catch (const DaemonError&) {
+            }
+        }
+        return all;
+    }, [git](const std::string& checkout) { git->changeWatch().note(checkout); });
 }
 
 }  // namespace tolvan

@@ -13,7 +13,13 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerSnippetRoutes(v1, services.snippets);
     registerConnectionRoutes(v1, services);
     registerHistoryRoutes(v1, services);
+    registerPackRoutes(v1, services);
+    registerComposeRoutes(v1, services);
+    registerShellRoutes(v1, services);
     registerFileRoutes(v1, services);
+    registerSymbolRoutes(v1, services);
+    registerGitRoutes(v1, services);
+    registerGitActionRoutes(v1, services);
 }
 
 }  // namespace tolvan

@@ -26,6 +26,11 @@ class DeviceStore;
 class PairingService;
 class HistoryStore;
 class SnippetStore;
+class ShellService;
+class ProjectStore;
+struct RemoteGitWrite;
+template <typename Write>
+class BasicRemoteWriteLog;
 struct GitWorktree;
 struct RenderSnippetRequest;
 struct RenderedSQL;
@@ -58,9 +63,11 @@ RenderedSQL renderSnippetRequest(const RenderSnippetRequest& request);
 
 // POST "agents/notify". The worktrees are those of every registered
 // repository, in the order of their repositories' names, read fresh per call.
+// `wake`, when set, is told the checkout id a notice reached.
 using WorktreeSource = std::function<std::vector<GitWorktree>()>;
+using NoticeWake = std::function<void(const std::string& checkout)>;
 void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services);
-void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees);
+void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees, NoticeWake wake = {});
 
 // Pairing and device administration. On TCP: POST "pair" (a device presents
 // a code, no key needed) and GET/DELETE "devices/self" (a paired device about
@@ -73,15 +80,36 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
                            std::shared_ptr<DeviceStore> devices);
 void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration);
 
+// GET "packs", POST "packs/install" (202 at once), DELETE "packs/:id".
+void registerPackRoutes(RouteGroup& v1, const DaemonServices& services);
+// GET "compose" and POST "compose/action": a root's docker compose stack.
+// Other devices pass the project's shell switch; agents are kept out.
+void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services);
+// "shell/runs", "shell/runs/:id" and "shell/recent": shell runs and the
+// recent commands, behind the shell gate for every caller but this computer.
+void registerShellRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, std::shared_ptr<ProjectStore> projects,
+                         std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites);
 // "files/roots", "files/:root/..." (listing, reads, raw bytes, writes, find,
 // search, scopes, index administration). Roots are added and removed only
 // by this computer; other devices write files through the remote-write gate.
 void registerFileRoutes(RouteGroup& v1, const DaemonServices& services);
+// "files/:root/definitions", "files/:root/symbols" and "files/:root/symbols/status".
+void registerSymbolRoutes(RouteGroup& v1, const DaemonServices& services);
 // A write another device asks for: refused unless a project holding the root
 // takes file edits from other devices, and guarded against git's own
 // configuration unless it also takes their git writes; logged either way.
 WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, FileService& files,
                                 const std::string& root, const WriteFileRequest& request);
+// The repository registry ("repos", "repos/:id", drivers, trust,
+// "remote-writes") and every Git read, with the change feed "git/changes".
+void registerGitRoutes(RouteGroup& v1, const DaemonServices& services);
+
+// Every Git action on a checkout ("repos/:id/fetch", ".../switch", ...) and
+// the reads that serve them (stashes, remotes, conflict, last-message,
+// ignored files). Other
+// devices pass the git-write gate; ignored files are this computer's only.
+void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services);
 
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);

@@ -1,5 +1,7 @@
 #include "TolvanDaemon/server/TolvandCommandLine.h"
 
+#include <iostream>
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -14,6 +16,7 @@ struct TolvandCommandLine::Impl {
     CLI::App root{"tolvanbox daemon", "tolvand"};
     CLI::App* serve = nullptr;
     CLI::App* notify = nullptr;
+    CLI::App* packs = nullptr;
     CLI::App* pair = nullptr;
     CLI::App* devices = nullptr;
     CLI::App* mcp = nullptr;
@@ -116,6 +119,29 @@ TolvandCommandLine::TolvandCommandLine() : impl_(std::make_unique<Impl>()) {
     action("remove", "revoke its key: refused from now on, it has to pair again", Action::Remove)
         ->add_option("device", devices_.device, "its id or its name")
         ->required();
+
+    packs_.data = serve_.data;
+    CLI::App* packs = root.add_subcommand("packs", "language packs: list, install, remove, export, import");
+    impl_->packs = packs;
+    packs->require_subcommand(1);
+    using PackAction = PacksCommandOptions::Action;
+    const auto packAction = [this, packs](const char* name, const char* about, PackAction chosen) {
+        CLI::App* command = packs->add_subcommand(name, about);
+        command->add_option("--data", packs_.data, "data directory")->capture_default_str();
+        command->callback([this, chosen] { packs_.action = chosen; });
+        return command;
+    };
+    packAction("list", "every pack of the manifest, installed or not", PackAction::List);
+    packAction("install", "download packs from their pinned releases", PackAction::Install)
+        ->add_option("ids", packs_.ids, "pack ids (vue brings typescript + javascript)")
+        ->required();
+    packAction("remove", "delete a pack's folder", PackAction::Remove)->add_option("id", packs_.id)->required();
+    packAction("export", "the installed packs + their manifest entries into one tar", PackAction::Export)
+        ->add_option("file", packs_.file, "the tar to write")
+        ->required();
+    packAction("import", "install the packs of an exported tar (checked like a download)", PackAction::Import)
+        ->add_option("file", packs_.file, "a tar from `tolvand packs export`")
+        ->required();
 }
 
 TolvandCommandLine::~TolvandCommandLine() = default;
@@ -131,6 +157,8 @@ std::optional<int> TolvandCommandLine::parse(const std::vector<std::string>& arg
                                   return c->get_name() == args[0];
                               });
     if (!rootAsked && !namesCommand) args.insert(args.begin(), "serve");
+    // `packs` alone shows its help.
+    if (args.size() == 1 && args[0] == "packs") args.push_back("--help");
     // `devices` alone, or with options only, lists.
     if (args[0] == "devices") {
         const bool namesAction =
@@ -161,8 +189,9 @@ bool TolvandCommandLine::notifyChosen() const { return impl_->notify->parsed(); 
 bool TolvandCommandLine::pairChosen() const { return impl_->pair->parsed(); }
 bool TolvandCommandLine::devicesChosen() const { return impl_->devices->parsed(); }
 bool TolvandCommandLine::mcpChosen() const { return impl_->mcp->parsed(); }
+bool TolvandCommandLine::packsChosen() const { return impl_->packs->parsed(); }
 bool TolvandCommandLine::serveChosen() const {
-    return !notifyChosen() && !pairChosen() && !devicesChosen() && !mcpChosen();
+    return !notifyChosen() && !pairChosen() && !devicesChosen() && !mcpChosen() && !packsChosen();
 }
 
 int TolvandCommandLine::run(std::ostream& err) {
@@ -171,6 +200,7 @@ int TolvandCommandLine::run(std::ostream& err) {
         err << "tolvand: mcp is served by the program's entry\n" << std::flush;
         return kFailure;
     }
+    if (packsChosen()) return PacksCommand::run(packs_, std::cout, err);
     // notify writes its own one-line reports.
     if (notifyChosen()) return NotifyCommand::run(notify_, printOut, err);
     if (pairChosen() || devicesChosen()) {

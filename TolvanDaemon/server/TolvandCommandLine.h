@@ -11,6 +11,7 @@
 
 #include "TolvanDaemon/cli/DevicesCommand.h"
 #include "TolvanDaemon/cli/NotifyCommand.h"
+#include "TolvanDaemon/cli/PacksCommand.h"
 #include "TolvanDaemon/cli/PairCommand.h"
 #include "TolvanDaemon/server/ServeCommand.h"
 
@@ -46,6 +47,7 @@ public:
     bool pairChosen() const;
     bool devicesChosen() const;
     bool mcpChosen() const;
+    bool packsChosen() const;
     bool serveChosen() const;
 
     // Runs the chosen command and answers the exit status; a failure is
@@ -63,6 +65,7 @@ private:
     NotifyOptions notify_;
     PairCommandOptions pair_;
     DevicesCommandOptions devices_;
+    PacksCommandOptions packs_;
     std::optional<std::string> mcpSocket_;
     std::string mcpData_;
 };

@@ -203,5 +203,23 @@ TEST(ShellOutput, FromLinesAppliesTheRules) {
     EXPECT_EQ(out.headBytes, out.head[0].bytes() + 2);
 }
 
+TEST(ShellOutput, TakingOverATextKeepsEveryRule) {
+    // Around the line clip and the head limit, both ways of appending agree.
+    const std::vector<std::string> texts = {std::string(4096, 'a'), std::string(4097, 'b'), std::string(100, 'c'),
+                                            "\xc3\xa9" + std::string(4095, 'd'), ""};
+    ShellOutput viewed;
+    ShellOutput owned;
+    for (int round = 0; round < 60; ++round) {
+        for (const std::string& text : texts) {
+            viewed.append(text, round % 2 == 1);
+            owned.appendOwned(std::string(text), round % 2 == 1);
+        }
+    }
+    EXPECT_EQ(owned, viewed);
+    EXPECT_EQ(owned.headBytes, viewed.headBytes);
+    EXPECT_EQ(owned.tailBytes, viewed.tailBytes);
+    EXPECT_TRUE(owned.wasCut());
+}
+
 }  // namespace
 }  // namespace tolvan

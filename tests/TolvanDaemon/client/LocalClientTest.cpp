@@ -144,7 +144,7 @@ TEST_F(LocalClientTest, AnswersAndFailsAsTheBoxRoutesDo) {
              return outcome([&] { return c.setStorageRules({.closedProjectMinutes = 30, .cacheDays = 0}); });
          }},
         {"connections", [](TolvanClient& c) { return outcome([&] { return c.connections(); }); }},
-        {"repositories, a service this box lacks", [](TolvanClient& c) { return outcome([&] { return c.repos(); }); }},
+        {"repositories", [](TolvanClient& c) { return outcome([&] { return c.repos(); }); }},
         {"git environment", [](TolvanClient& c) { return outcome([&] { return c.gitEnvironment(); }); }},
         {"file roots", [](TolvanClient& c) { return outcome([&] { return c.fileRoots(); }); }},
         {"snippets", [](TolvanClient& c) { return outcome([&] { return c.snippets(); }); }},
@@ -168,8 +168,7 @@ TEST_F(LocalClientTest, AbsentServicesFailAsABoxWithoutTheRoute) {
         const char* code;
     };
     const std::vector<Case> cases = {
-        {"delete a repository", [&] { local.deleteRepo("app"); }, "http_404"},
-        {"update a branch", [&] { local.updateBranch("app", "main"); }, "unsupported"},
+        {"the git environment", [&] { local.gitEnvironment(); }, "http_404"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

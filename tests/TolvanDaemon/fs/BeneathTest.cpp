@@ -1,5 +1,6 @@
 #include "TolvanDaemon/fs/Beneath.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +18,17 @@ namespace fs = std::filesystem;
 
 std::size_t openDescriptors() {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
+fs::perms beneathUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<fs::perms>(mask);
+}
+
+std::string readBeneathFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class BeneathTest : public ::testing::Test {
@@ -103,6 +115,70 @@ TEST_F(BeneathTest, MovingHandsOverTheDescriptors) {
     EXPECT_EQ(b.fd(), fd);
     EXPECT_EQ(a.fd(), -1);  // NOLINT: moved-from state is defined
     EXPECT_EQ(b.name(), "main.c");
+}
+
+TEST_F(BeneathTest, CreatesExclusivelyWithTheFoldersOnTheWay) {
+    Beneath made = Beneath::create(tree(), "new/inner/.env.local", 0640);
+    ASSERT_GE(made.fd(), 0);
+    ASSERT_EQ(::write(made.fd(), "A=1\n", 4), 4);
+    made.close();
+    EXPECT_EQ(fs::status(tree() / "new").permissions() & fs::perms::all,
+              (fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+               fs::perms::others_exec) & ~beneathUmask());
+    EXPECT_EQ(fs::status(tree() / "new/inner/.env.local").permissions() & fs::perms::all,
+              (fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read) & ~beneathUmask());
+
+    const struct {
+        const char* path;
+        ErrorCode code;
+        const char* message;
+    } cases[] = {
+        {"top.txt", ErrorCode::Conflict, "it exists in the worktree now, not overwritten"},
+        {"link.txt", ErrorCode::Conflict, "it exists in the worktree now, not overwritten"},  // never followed
+        {"linkdir/new.txt", ErrorCode::Invalid, "linkdir is a link or not a folder"},
+        {"top.txt/new.txt", ErrorCode::Invalid, "top.txt is a link or not a folder"},
+        {"fresh/linkdir/../x", ErrorCode::Invalid, "invalid path: fresh/linkdir/../x"},
+    };
+    const std::size_t before = openDescriptors();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            Beneath::create(tree(), c.path, 0644);
+            ADD_FAILURE() << "created";
+        } catch (const DaemonError& e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(readBeneathFile(dir_ / "outside.txt"), "secret\n");
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere/new.txt"));
+    EXPECT_FALSE(fs::exists(tree() / "fresh"));
+}
+
+TEST_F(BeneathTest, AFailedCreateTakesBackTheFoldersItMade) {
+    // The folders are made, then the file's own name is refused (too long).
+    const std::string tooLong = "made/deeper/" + std::string(300, 'n');
+    try {
+        Beneath::create(tree(), tooLong, 0644);
+        ADD_FAILURE() << "created";
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::Invalid);
+    }
+    EXPECT_FALSE(fs::exists(tree() / "made"));
+
+    Beneath made = Beneath::create(tree(), "a/b/file.txt", 0644);
+    made.undo();
+    made.close();
+    EXPECT_FALSE(fs::exists(tree() / "a"));
+
+    // A folder that something else filled meanwhile stays.
+    Beneath second = Beneath::create(tree(), "x/y/file.txt", 0644);
+    std::ofstream(tree() / "x/keep.txt") << "keep\n";
+    second.undo();
+    second.close();
+    EXPECT_FALSE(fs::exists(tree() / "x/y"));
+    EXPECT_TRUE(fs::exists(tree() / "x/keep.txt"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -83,6 +84,33 @@ TEST(RepoStore, UnknownIdsAreNotFoundAndLeaveTheFileAlone) {
     EXPECT_EQ(readFile(dir / "repos.json"), before);
     store.remove("falcon");
     EXPECT_EQ(readFile(dir / "repos.json"), "[]");
+}
+
+// A folder where repos.json belongs makes every write fail: the table must
+// then still say what the file says.
+TEST(RepoStore, AFailedWriteChangesNothingInMemory) {
+    testing::TempDir dir;
+    RepoStore store(dir.path());
+    store.save(repo("falcon", "Falcon"));
+    std::filesystem::remove(dir / "repos.json");
+    std::filesystem::create_directories(dir / "repos.json" / "blocker");
+    const std::vector<GitRepo> before = store.all();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a new repo", [&] { store.save(repo("heron", "Heron")); }},
+        {"a replaced repo", [&] { store.save(repo("falcon", "Renamed")); }},
+        {"a removal", [&] { store.remove("falcon"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ANY_THROW(c.change());
+        EXPECT_EQ(store.all(), before);
+    }
+    std::filesystem::remove_all(dir / "repos.json");
+    store.save(repo("heron", "Heron"));
+    EXPECT_EQ(names(RepoStore(dir.path()).all()), (std::vector<std::string>{"Falcon", "Heron"}));
 }
 
 TEST(RepoStore, AHandEditedDuplicateKeepsTheFirstRecord) {

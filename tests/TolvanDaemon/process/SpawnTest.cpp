@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <set>
 
+#include "TolvanDaemon/process/ShellEnvironment.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -227,6 +230,43 @@ TEST(SpawnDeathTest, GivesWorkingPipesToABoxWithoutStandardDescriptors) {
             std::_Exit(lifted && ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Spawn, SignalsReachTheGroupOnlyWhileItsLeaderIsUncollected) {
+    // The leader waits on a member; a group signal ends both.
+    Spawn::Result r = Spawn::run("/bin/sh", {"-c", "sleep 30 & echo $!; wait"}, {});
+    std::string member;
+    std::array<char, 64> buffer{};
+    while (member.find('\n') == std::string::npos) {
+        const ssize_t n = ::read(r.output.fd(), buffer.data(), buffer.size());
+        ASSERT_GT(n, 0);
+        member.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    // A pidfd turns readable when the member ends, collected or not.
+    const int memberFd = static_cast<int>(::syscall(SYS_pidfd_open, std::stoi(member), 0));
+    ASSERT_GE(memberFd, 0);
+    EXPECT_TRUE(r.child->leadsGroup());
+    EXPECT_TRUE(r.child->signal(SIGKILL, true));
+    EXPECT_EQ(r.child->reap(true), (ExitStatus{SIGKILL, true}));
+    pollfd ended{memberFd, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 10'000), 1) << "the member outlived its group's kill";
+    ::close(memberFd);
+
+    // Once collected, the leader's id may be anyone's: nothing is sent.
+    EXPECT_FALSE(r.child->leadsGroup());
+    EXPECT_FALSE(r.child->signal(SIGKILL, true));
+    EXPECT_FALSE(r.child->signal(SIGKILL, false));
+}
+
+TEST(ShellEnvironment, KeepsTheBoxEnvironmentWithoutPagersOrPrompts) {
+    const Spawn::Environment env = shellEnvironment({{"HOME", "/home/x"}, {"TERM", "xterm-256color"}, {"PAGER", "less"}});
+    EXPECT_EQ(env, (Spawn::Environment{{"GIT_PAGER", "cat"},
+                                       {"GIT_TERMINAL_PROMPT", "0"},
+                                       {"HOME", "/home/x"},
+                                       {"PAGER", "cat"},
+                                       {"TERM", "dumb"}}));
+    EXPECT_EQ(&shellEnvironment(), &shellEnvironment());
+    EXPECT_EQ(shellEnvironment().at("TERM"), "dumb");
 }
 
 }  // namespace

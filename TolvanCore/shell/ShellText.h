@@ -1,0 +1,21 @@
+#pragma once
+// One raw output line as a terminal would show it: backspaces and carriage
+// returns applied within the line, escape sequences (colours, cursor moves,
+// window titles) and other control characters dropped. The box cleans every
+// line a run prints, so a line without control bytes costs one scan. Pure;
+// any thread.
+
+#include <string>
+#include <string_view>
+
+namespace tolvan {
+
+struct ShellText {
+    // Whether the text holds a byte below 0x20 or 0x7F.
+    static bool hasControl(std::string_view text);
+    // The cleaned text, valid UTF-8: sequences broken by the cleaning (or
+    // broken already) are repaired with U+FFFD, never dropped.
+    static std::string clean(std::string_view line);
+};
+
+}  // namespace tolvan

@@ -1,0 +1,22 @@
+#pragma once
+// Which fenced Markdown blocks are shell, and the command that running one
+// means: a plain script whole, or the prompted lines of a transcript (with
+// backslash continuations), output lines dropped. Pure; any thread.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvan {
+
+struct ShellBlock {
+    // The fence language, lower-cased, is a shell language.
+    static bool isShell(const std::optional<std::string>& language);
+    // The command text, trimmed; none when the block holds no command.
+    static std::optional<std::string> command(std::string_view code, const std::optional<std::string>& language);
+    // The text after a "$ " or "% " prompt (blanks before it allowed); none
+    // when nothing but blanks follows or there is no prompt.
+    static std::optional<std::string> promptedCommand(std::string_view line);
+};
+
+}  // namespace tolvan

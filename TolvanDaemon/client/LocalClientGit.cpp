@@ -1,0 +1,116 @@
+// LocalClient's Git reads and the repository registry: the same service calls
+// as the Git routes, acting as this computer, with the route's own refusal
+// for a query value the route requires.
+
+#include <string>
+#include <vector>
+
+#include "TolvanCore/workspace/ProjectSharing.h"
+#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/WorktreeInsight.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
+
+namespace tolvan {
+namespace {
+
+// The route's answer to a request without a value it requires.
+const std::string& requiredLocalValue(const std::optional<std::string>& value) {
+    if (!value) throw DaemonError::invalid("Expected parameter does not exist");
+    return *value;
+}
+
+}  // namespace
+
+std::vector<GitRepo> LocalClient::repos() {
+    return inProcess([&] { return git_->repos(); });
+}
+
+GitRepo LocalClient::saveRepo(const GitRepo& repo) {
+    return inProcess([&] { return git_->saveRepo(repo); });
+}
+
+void LocalClient::deleteRepo(const std::string& repoId) {
+    inProcess([&] {
+        git_->removeRepo(repoId);
+        projectStore_->removeMember(repoId, ProjectSharing::Kind::Repo);
+    });
+}
+
+std::vector<GitWorktree> LocalClient::worktrees(const std::string& repoId) {
+    return inProcess([&] { return worktreeInsight_->worktrees(repoId); });
+}
+
+GitLocalDrivers LocalClient::drivers(const std::string& repoId) {
+    return inProcess([&] { return git_->localDrivers(repoId); });
+}
+
+GitRepo LocalClient::setTrust(const std::string& repoId, bool trust, const std::optional<std::string>& fingerprint) {
+    return inProcess([&] { return git_->trustDrivers(repoId, GitTrustRequest{trust, fingerprint}); });
+}
+
+GitChanges LocalClient::gitChanges(const std::vector<std::string>& repoIds, std::optional<std::int64_t> after,
+                                   std::chrono::milliseconds wait) {
+    std::vector<std::string> asked;
+    for (const std::string& id : repoIds) {
+        // The route splits its query value at commas and drops empty pieces.
+        std::size_t start = 0;
+        while (start <= id.size()) {
+            std::size_t end = id.find(',', start);
+            if (end == std::string::npos) end = id.size();
+            if (end > start) asked.push_back(id.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return inProcess([&] { return git_->changes(asked, after, wait.count()); });
+}
+
+std::vector<GitRef> LocalClient::refs(const std::string& repoId) {
+    return inProcess([&] { return git_->refs(repoId); });
+}
+
+GitLogResponse LocalClient::log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
+                                const std::optional<std::string>& path, const std::optional<std::string>& search,
+                                const std::optional<std::string>& author) {
+    return inProcess([&] { return git_->log(repoId, ref.value_or("HEAD"), limit, path, search, author); });
+}
+
+GitStatus LocalClient::status(const std::string& repoId) {
+    return inProcess([&] { return git_->status(repoId); });
+}
+
+GitCommitDetail LocalClient::commitDetail(const std::string& repoId, const std::string& hash) {
+    return inProcess([&] { return git_->commitDetail(repoId, hash); });
+}
+
+GitBlame LocalClient::blame(const std::string& repoId, const std::string& ref, const std::string& path) {
+    return inProcess([&] { return git_->blame(repoId, ref, path); });
+}
+
+GitDiffSummary LocalClient::diff(const std::string& repoId, const std::optional<std::string>& from,
+                                 const std::optional<std::string>& to, bool mergeBase) {
+    return inProcess([&] {
+        return git_->diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase, std::nullopt);
+    });
+}
+
+GitDiffSummary LocalClient::diffFiles(const std::string& repoId, const std::optional<std::string>& from,
+                                      const std::optional<std::string>& to, bool mergeBase, GitDiffPart part) {
+    return inProcess(
+        [&] { return git_->diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase, part); });
+}
+
+GitFileDiff LocalClient::fileDiff(const std::string& repoId, const std::optional<std::string>& from,
+                                  const std::optional<std::string>& to, bool mergeBase, const std::string& path,
+                                  const std::optional<std::string>& oldPath) {
+    return inProcess([&] {
+        return git_->fileDiff(repoId, requiredLocalValue(from), requiredLocalValue(to), path, oldPath, mergeBase);
+    });
+}
+
+GitFileContent LocalClient::fileAtRef(const std::string& repoId, const std::string& ref, const std::string& path) {
+    return inProcess([&] { return git_->file(repoId, ref, path); });
+}
+
+}  // namespace tolvan

@@ -1,0 +1,126 @@
+// LocalClient's Git actions: each one calls the Git service as this
+// computer's own window, with no gate and no log, and answers what the
+// box's route answers for the admin socket.
+
+#include "TolvanDaemon/client/LocalClient.h"
+
+#include "TolvanCore/git/GitConflict.h"
+#include "TolvanCore/git/GitIgnoredFiles.h"
+#include "TolvanCore/git/GitLastMessage.h"
+#include "TolvanCore/git/GitRemoteInfo.h"
+#include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanCore/gitactions/GitCommitRequest.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
+#include "TolvanCore/gitactions/GitDeleteBranchRequest.h"
+#include "TolvanCore/gitactions/GitNewBranchRequest.h"
+#include "TolvanCore/gitactions/GitNewStashRequest.h"
+#include "TolvanCore/gitactions/GitNewWorktreeRequest.h"
+#include "TolvanCore/gitactions/GitResolveRequest.h"
+#include "TolvanCore/gitactions/GitStageRequest.h"
+#include "TolvanCore/gitactions/GitStashAction.h"
+#include "TolvanCore/gitactions/GitSwitchRequest.h"
+#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/git/GitService.h"
+
+namespace tolvan {
+
+GitActionResult LocalClient::fetch(const std::string& repoId, std::optional<bool> background) {
+    return inProcess([&] { return git_->fetch(repoId, background); });
+}
+
+GitActionResult LocalClient::pull(const std::string& repoId, GitPullMode mode) {
+    return inProcess([&] { return git_->pull(repoId, mode); });
+}
+
+GitActionResult LocalClient::updateBranch(const std::string& repoId, const std::string& branch) {
+    return inProcess([&] { return git_->updateBranch(repoId, branch); });
+}
+
+GitActionResult LocalClient::push(const std::string& repoId, bool force) {
+    return inProcess([&] { return git_->push(repoId, force); });
+}
+
+GitActionResult LocalClient::switchBranch(const std::string& repoId, const std::string& branch, GitDirtySwitch dirty,
+                                          std::optional<bool> leaveCommits, std::optional<bool> detach) {
+    return inProcess([&] { return git_->switchBranch(repoId, GitSwitchRequest{branch, dirty, leaveCommits, detach}); });
+}
+
+GitActionResult LocalClient::createBranch(const std::string& repoId, const GitNewBranchRequest& request) {
+    return inProcess([&] { return git_->newBranch(repoId, request); });
+}
+
+GitWorktree LocalClient::addWorktree(const std::string& repoId, const GitNewWorktreeRequest& request) {
+    return inProcess([&] { return git_->newWorktree(repoId, request); });
+}
+
+std::vector<GitStash> LocalClient::stashes(const std::string& repoId) {
+    return inProcess([&] { return git_->stashes(repoId); });
+}
+
+GitActionResult LocalClient::popStash(const std::string& repoId, std::int64_t index) {
+    return inProcess([&] { return git_->stashAction(repoId, index, GitStashAction::Pop, std::nullopt); });
+}
+
+GitRemoteInfo LocalClient::remotes(const std::string& repoId) {
+    return inProcess([&] { return git_->remoteInfo(repoId); });
+}
+
+GitActionResult LocalClient::stashAction(const std::string& repoId, std::int64_t index, GitStashAction action,
+                                         const std::optional<std::string>& stashHash) {
+    return inProcess([&] { return git_->stashAction(repoId, index, action, stashHash); });
+}
+
+GitActionResult LocalClient::createStash(const std::string& repoId, const std::optional<std::string>& message,
+                                         bool includeUntracked) {
+    return inProcess([&] { return git_->newStash(repoId, GitNewStashRequest{message, includeUntracked}); });
+}
+
+GitIgnoredFiles LocalClient::ignoredFiles(const std::string& repoId) {
+    return inProcess([&] { return git_->ignoredFiles(repoId); });
+}
+
+GitCopyIgnoredResult LocalClient::copyIgnored(const std::string& repoId, const std::vector<std::string>& paths) {
+    return inProcess([&] { return git_->copyIgnored(repoId, GitCopyIgnoredRequest{paths}); });
+}
+
+GitActionResult LocalClient::stage(const std::string& repoId, const GitStageRequest& request) {
+    return inProcess([&] { return git_->stage(repoId, request); });
+}
+
+GitActionResult LocalClient::commit(const std::string& repoId, const std::string& message, bool amend, bool push) {
+    return inProcess([&] { return git_->commit(repoId, GitCommitRequest{message, amend, push}); });
+}
+
+GitLastMessage LocalClient::lastMessage(const std::string& repoId) {
+    return inProcess([&] { return GitLastMessage{git_->lastMessage(repoId)}; });
+}
+
+GitConflict LocalClient::conflict(const std::string& repoId, const std::string& path) {
+    return inProcess([&] { return git_->conflict(repoId, path); });
+}
+
+GitActionResult LocalClient::resolveConflict(const std::string& repoId, const std::string& path,
+                                             std::optional<GitConflictSide> take) {
+    return inProcess([&] { return git_->resolve(repoId, GitResolveRequest{path, take}); });
+}
+
+GitActionResult LocalClient::operation(const std::string& repoId, GitOperationAction action) {
+    return inProcess([&] { return git_->operation(repoId, action); });
+}
+
+GitActionResult LocalClient::applyCommit(const std::string& repoId, GitPick pick, const std::string& hash) {
+    return inProcess([&] { return git_->pick(repoId, pick, hash); });
+}
+
+void LocalClient::removeWorktree(const std::string& repoId, bool force) {
+    inProcess([&] { git_->removeWorktree(repoId, force); });
+}
+
+GitActionResult LocalClient::deleteBranch(const std::string& repoId, const std::string& branch, bool force) {
+    return inProcess([&] { return git_->deleteBranch(repoId, GitDeleteBranchRequest{branch, force}); });
+}
+
+}  // namespace tolvan

@@ -1,0 +1,61 @@
+#pragma once
+// Finding a docker executable the box may trust, the environment docker runs
+// with, and the one sentence that says why a docker run failed. Stateless;
+// any thread.
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TolvanDaemon/compose/DockerRun.h"
+
+namespace tolvan {
+
+// What the docker search reads of the box: its environment, the user's home
+// folder and id, and the folders tried after PATH.
+struct DockerHost {
+    std::map<std::string, std::string> environment;
+    std::optional<std::string> home;
+    uid_t uid = 0;
+    std::vector<std::string> wellKnownFolders;
+
+    // The box's own process, with Linux's usual docker folders.
+    static DockerHost current();
+    static std::vector<std::string> linuxFolders(const std::optional<std::string>& home);
+};
+
+struct DockerTools {
+    static constexpr const char* kOverrideVariable = "TOLVAN_DOCKER";
+
+    // TOLVAN_DOCKER when it names an absolute path whose real file passes the
+    // trust check: that real file, resolved once, so what was checked is what
+    // runs. Otherwise the first trusted "docker" in PATH's absolute folders,
+    // then in the well-known folders. None when nothing passes.
+    static std::optional<std::string> find(const DockerHost& host);
+
+    // An executable regular file owned by root or `uid` and writable by
+    // neither group nor others, both as named and with its links resolved.
+    static bool isTrusted(const std::string& path, uid_t uid);
+
+    // The environment of plain shell runs: the box's own with a dumb
+    // terminal and no pagers or git prompts.
+    static std::map<std::string, std::string> shellEnvironment(const std::map<std::string, std::string>& box);
+
+    // `base` with PATH led by docker's own folder, so the compose plugin and
+    // credential helpers beside it are found, and the usual folders after it.
+    static std::map<std::string, std::string> environment(const std::string& docker,
+                                                          const std::map<std::string, std::string>& base);
+
+    // One sentence for a run whose code is not 0.
+    static std::string problem(const DockerRun::Result& result);
+};
+
+// A docker query failed; the message is DockerTools::problem's sentence.
+struct DockerProblem {
+    std::string message;
+};
+
+}  // namespace tolvan

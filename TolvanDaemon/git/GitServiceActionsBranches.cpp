@@ -1,0 +1,181 @@
+// GitService: switching and creating branches, new worktrees, removing
+// worktrees and deleting branches.
+
+#include "TolvanDaemon/git/GitService.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanCore/gitactions/GitDeleteBranchRequest.h"
+#include "TolvanCore/gitactions/GitDirtySwitch.h"
+#include "TolvanCore/gitactions/GitNewBranchRequest.h"
+#include "TolvanCore/gitactions/GitNewWorktreeRequest.h"
+#include "TolvanCore/gitactions/GitSwitchRequest.h"
+#include "TolvanCore/gitparsers/GitActionText.h"
+#include "TolvanCore/gitparsers/GitOutputText.h"
+#include "TolvanCore/text/AsciiCase.h"
+#include "TolvanCore/text/UnicodeText.h"
+#include "TolvanDaemon/box/DaemonError.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::size_t kWarningLines = 30;
+
+bool somethingAt(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// git's warnings (a switch that left a submodule or a file behind) are what
+// the user must read, so they replace the usual message.
+std::optional<std::string> switchWarnings(const GitRunner::Output& out) {
+    if (lowerAscii(out.errors).find("warning") == std::string::npos) return std::nullopt;
+    std::string message;
+    std::size_t start = 0;
+    for (std::size_t line = 0; line < kWarningLines && start <= out.errors.size(); ++line) {
+        std::size_t end = out.errors.find('\n', start);
+        if (end == std::string::npos) end = out.errors.size();
+        if (line > 0) message += '\n';
+        message += out.errors.substr(start, end - start);
+        start = end + 1;
+    }
+    return message;
+}
+
+std::string lastComponent(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+GitActionResult GitService::switchBranch(const std::string& checkout, const GitSwitchRequest& request) {
+    validateRef(request.branch);
+    const GitRunner read = runner(checkout);
+    const GitStatus now = freshStatus(read);
+
+    if (!now.branch && !request.leaveCommits.value_or(false) && now.head) {
+        const GitRunner::Output out =
+            read.run({"rev-list", "--count", *now.head, "--not", "--branches", "--tags", "--remotes"});
+        const std::int64_t count =
+            gitText::decimal(trimWhitespaceAndLineEnds(out.text())).value_or(0);
+        if (count >= 1)
+            throw DaemonError::leavesCommits(
+                count, std::to_string(count) + (count == 1 ? " commit is" : " commits are") +
+                           " on no branch: switching away from the detached HEAD leaves " +
+                           (count == 1 ? "it" : "them") + " behind");
+    }
+
+    GitRunner write = read;
+    write.mode = GitRunner::Mode::Write;
+    bool stashed = false;
+    if (!now.entries.empty()) {
+        switch (request.dirty) {
+            case GitDirtySwitch::Refuse:
+                throw DaemonError::conflict(std::to_string(now.entries.size()) + " uncommitted files in this checkout");
+            case GitDirtySwitch::Stash:
+                write.run({"stash", "push", "--include-untracked", "-m", stashMessageBeforeSwitch(request.branch)});
+                stashed = true;
+                break;
+            case GitDirtySwitch::Carry:
+                break;  // git carries them, and refuses by itself when they collide
+        }
+    }
+
+    std::vector<std::string> args = {"switch"};
+    if (request.detach.value_or(false)) args.emplace_back("--detach");
+    args.insert(args.end(), {"--end-of-options", request.branch});
+    GitRunner::Output switched;
+    try {
+        switched = write.run(args);
+    } catch (const DaemonError& e) {
+        // The user's changes are safe but out of sight: say where they are.
+        if (!stashed) throw;
+        DaemonError kept(e.code(), "your changes are kept in stash@{0}: " + e.message());
+        throw kept;
+    }
+    worktreeCache_.drop(gitMainCheckoutPath(checkout));
+
+    if (std::optional<std::string> warnings = switchWarnings(switched))
+        return GitActionResult{std::move(*warnings), statusAfterWrite(checkout)};
+    return actionResult(switched, "on " + request.branch, checkout);
+}
+
+GitActionResult GitService::newBranch(const std::string& checkout, const GitNewBranchRequest& request) {
+    validateRef(request.name);
+    if (request.from) validateRef(*request.from);
+    const GitRunner read = runner(checkout);
+    read.run({"check-ref-format", "--branch", request.name});
+    const std::string tracking = trackingFlag(read, request.name, request.from);
+
+    std::vector<std::string> args;
+    if (request.switchTo) args = {"switch", "-c", request.name, tracking, "--end-of-options"};
+    else args = {"branch", tracking, "--end-of-options", request.name};
+    if (request.from) args.push_back(*request.from);
+    GitRunner write = read;
+    write.mode = GitRunner::Mode::Write;
+    const GitRunner::Output out = write.run(args);
+    worktreeCache_.drop(gitMainCheckoutPath(checkout));
+    return actionResult(out, (request.switchTo ? "on " : "made ") + request.name, checkout);
+}
+
+GitWorktree GitService::newWorktree(const std::string& checkout, const GitNewWorktreeRequest& request) {
+    validateRef(request.branch);
+    if (request.from) validateRef(*request.from);
+    const GitWorktree main = this->checkout(gitMainCheckoutPath(checkout));
+
+    const std::size_t slash = main.path.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? std::string(".") : main.path.substr(0, slash);
+    const std::string name = worktreeFolderName(lastComponent(main.path), request.branch);
+    std::string folder = parent + "/" + name;
+    for (int n = 2; somethingAt(folder); ++n) folder = parent + "/" + name + "-" + std::to_string(n);
+
+    // No trusted drivers: the new checkout is written by git's own rules.
+    const GitRunner write{main.path, GitRunner::Mode::Write, std::nullopt, false};
+    if (request.newBranch) {
+        write.run({"check-ref-format", "--branch", request.branch});
+        const std::string tracking = trackingFlag(write, request.branch, request.from);
+        std::vector<std::string> args = {"worktree", "add", tracking, "-b", request.branch, "--end-of-options", folder};
+        if (request.from) args.push_back(*request.from);
+        write.run(args);
+    } else {
+        write.run({"worktree", "add", "--end-of-options", folder, request.branch});
+    }
+
+    worktreeCache_.drop(main.repo);
+    const std::string leaf = "/" + lastComponent(folder);
+    for (const GitWorktree& worktree : worktrees(main.repo)) {
+        const bool samePath = worktree.path == folder;
+        const bool sameLeaf = worktree.path.size() >= leaf.size() &&
+                              worktree.path.compare(worktree.path.size() - leaf.size(), leaf.size(), leaf) == 0 &&
+                              worktree.branch == request.branch;
+        if (samePath || sameLeaf) return worktree;
+    }
+    throw DaemonError::invalid("git made " + folder + ", but it is not in the worktree list");
+}
+
+void GitService::removeWorktree(const std::string& checkout, bool force) {
+    const GitWorktree worktree = this->checkout(checkout);
+    if (worktree.isMain || checkout.find("--") == std::string::npos)
+        throw DaemonError::invalid("the main checkout is the repo, remove the repo instead");
+    const GitWorktree main = this->checkout(worktree.repo);
+    const GitRunner write{main.path, GitRunner::Mode::Write, std::nullopt, false};
+    if (force) write.run({"worktree", "remove", "--force", "--", worktree.path});
+    else write.run({"worktree", "remove", "--", worktree.path});
+    worktreeCache_.drop(worktree.repo);
+}
+
+GitActionResult GitService::deleteBranch(const std::string& checkout, const GitDeleteBranchRequest& request) {
+    validateRef(request.name);
+    const GitRunner write = writeRunner(checkout);
+    const GitRunner::Output out =
+        write.run({"branch", request.force ? "-D" : "-d", "--end-of-options", request.name});
+    worktreeCache_.drop(gitMainCheckoutPath(checkout));
+    return actionResult(out, "deleted " + request.name, checkout);
+}
+
+}  // namespace tolvan

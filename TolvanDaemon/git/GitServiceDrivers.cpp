@@ -1,0 +1,45 @@
+// GitService: the filters and diff drivers a repository sets itself, and the
+// owner's trust in exactly that set.
+
+#include "TolvanDaemon/git/GitService.h"
+
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitConfigCache.h"
+#include "TolvanDaemon/git/GitStatusCache.h"
+
+namespace tolvan {
+
+GitLocalDrivers GitService::localDrivers(const std::string& checkout) {
+    const GitRunner read = runner(checkout);
+    const GitConfigScan scan = GitConfigCache::shared().scan(read.repo);
+    GitLocalDrivers drivers;
+    for (const GitConfigScan::Entry& e : scan.localDrivers()) drivers.drivers.push_back({e.scope, e.key, e.value});
+    drivers.fingerprint = scan.driverFingerprint();
+    drivers.trusted = !drivers.fingerprint.empty() && read.trustedDrivers == drivers.fingerprint;
+    return drivers;
+}
+
+GitRepo GitService::trustDrivers(const std::string& checkout, const GitTrustRequest& request) {
+    GitRepo repo = store_.repo(this->checkout(checkout).repo);
+    if (request.trust) {
+        const GitConfigScan scan = GitConfigCache::shared().scan(repo.path);
+        if (scan.localDrivers().empty()) {
+            throw DaemonError::invalid(repo.name + " sets no filters or diff drivers of its own");
+        }
+        const std::string fingerprint = scan.driverFingerprint();
+        if (request.fingerprint != fingerprint) {
+            throw DaemonError::conflict("the filters of " + repo.name + " changed since they were shown, look again");
+        }
+        repo.trustLocalDrivers = true;
+        repo.trustedDrivers = fingerprint;
+    } else {
+        repo.trustLocalDrivers.reset();
+        repo.trustedDrivers.reset();
+    }
+    store_.save(repo);
+    // The status key carries the trusted fingerprint; drivers now run or stop.
+    GitStatusCache::shared().invalidateAll();
+    return repo;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,171 @@
+// GitService: the diff of one file and a file's content on one side.
+
+#include "TolvanDaemon/git/GitService.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "TolvanCore/gitparsers/GitDiffParser.h"
+#include "TolvanCore/gitparsers/GitOutputText.h"
+#include "TolvanCore/text/UnicodeText.h"
+#include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/fs/FileHandle.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::int64_t kFileDiffMaxBytes = 16ll << 20;
+constexpr std::int64_t kFileDiffMaxLines = 20'000;
+constexpr std::int64_t kFileContentMaxBytes = 2ll << 20;
+constexpr std::int64_t kLineCountMaxBytes = 16ll << 20;
+constexpr std::size_t kBinaryProbeBytes = 8000;
+
+// The real location of `path` below `checkout`, or none when links lead it
+// outside the checkout.
+std::optional<std::string> worktreeFileInside(const std::string& checkout, const std::string& path) {
+    const std::string root = GitService::realPath(checkout);
+    const std::string file = GitService::realPath(checkout + "/" + path);
+    if (!file.starts_with(root + "/")) return std::nullopt;
+    return file;
+}
+
+struct WorktreeBytes {
+    std::string data;  // at most the cap
+    std::int64_t size = 0;  // of the file as opened
+    bool overCap = false;
+};
+
+// Reads a regular file of the working tree: opened without blocking, so a
+// FIFO or device planted there cannot stall the box, checked to be a
+// regular file once open, and read up to one byte past the cap, never more.
+WorktreeBytes readWorktreeBytes(const std::string& file, const std::string& shownPath, std::int64_t cap) {
+    FileHandle fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY));
+    if (!fd) {
+        if (errno == ENOENT) throw DaemonError::notFound(shownPath + " is not in the working tree");
+        if (errno == ELOOP) throw DaemonError::invalid("invalid path: " + shownPath);
+        throw DaemonError::invalid(shownPath + ": " + std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd.fd(), &st) != 0) throw DaemonError::notFound(shownPath + " is not in the working tree");
+    if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(shownPath + " is not a file");
+    WorktreeBytes out;
+    out.size = st.st_size;
+    const auto want = static_cast<std::size_t>(cap + 1);
+    out.data.resize(std::min<std::size_t>(want, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1));
+    std::size_t got = 0;
+    while (got < out.data.size()) {
+        const ssize_t n = ::read(fd.fd(), out.data.data() + got, out.data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw DaemonError::invalid(shownPath + ": " + std::strerror(errno));
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+        if (got == out.data.size() && got < want) out.data.resize(std::min(want, got * 2));  // it grew meanwhile
+    }
+    out.data.resize(got);
+    if (static_cast<std::int64_t>(got) > cap) {
+        out.overCap = true;
+        out.data.resize(static_cast<std::size_t>(cap));
+    }
+    return out;
+}
+
+std::optional<std::string> textUnlessBinary(const std::string& data) {
+    if (data.find('\0') < std::min(data.size(), kBinaryProbeBytes)) return std::nullopt;
+    return withValidUtf8(data);
+}
+
+}  // namespace
+
+GitFileContent GitService::readWorktreeFile(const std::string& checkout, const std::string& ref,
+                                            const std::string& path) {
+    const std::optional<std::string> file = worktreeFileInside(checkout, path);
+    if (!file) throw DaemonError::invalid("invalid path: " + path);
+    struct stat st {};
+    if (::stat(file->c_str(), &st) != 0) throw DaemonError::notFound(path + " is not in the working tree");
+    if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(path + " is not a file");
+    const WorktreeBytes bytes = readWorktreeBytes(*file, path, kFileContentMaxBytes);
+    GitFileContent content{ref, path, textUnlessBinary(bytes.data), bytes.size, false};
+    content.truncated = bytes.overCap || static_cast<std::int64_t>(bytes.data.size()) < bytes.size;
+    return content;
+}
+
+std::optional<std::int64_t> GitService::newLineCount(const GitRunner& runner, const std::string& head,
+                                                     const std::string& path) {
+    if (head == "WORKTREE") {
+        const std::optional<std::string> file = worktreeFileInside(runner.repo, path);
+        if (!file) return std::nullopt;
+        const WorktreeBytes bytes = readWorktreeBytes(*file, path, kLineCountMaxBytes);
+        if (bytes.overCap) return std::nullopt;
+        return GitFileDiff::lineCount(bytes.data);
+    }
+    const std::string object = head == "INDEX" ? ":" + path : head + ":" + path;
+    GitRunner::Options options;
+    options.maxBytes = kLineCountMaxBytes;
+    const GitRunner::Output out = runner.run({"cat-file", "blob", "--end-of-options", object}, options);
+    if (out.truncated) return std::nullopt;
+    return GitFileDiff::lineCount(out.data);
+}
+
+GitFileDiff GitService::fileDiff(const std::string& checkout, const std::string& from, const std::string& to,
+                                 const std::string& path, const std::optional<std::string>& oldPath, bool mergeBase) {
+    validatePath(path);
+    if (oldPath) validatePath(*oldPath);
+    const GitRunner read = runner(checkout);
+    const Range range = resolveRange(read, from, to, mergeBase, std::nullopt);
+    std::vector<std::string> args = {"--literal-pathspecs", "diff", "--no-ext-diff", "--no-textconv",
+                                     "--ignore-submodules=dirty", "--no-color", "-M"};
+    for (std::string& a : rangeArgs(range)) args.push_back(std::move(a));
+    args.emplace_back("--");
+    if (oldPath) args.push_back(*oldPath);
+    args.push_back(path);
+    GitRunner::Options options;
+    options.maxBytes = kFileDiffMaxBytes;
+    GitRunner::Output out = read.run(args, options);
+    if (out.data.empty() && !oldPath && range.head == "WORKTREE") {
+        const std::vector<std::string> untracked = untrackedFiles(read, path);
+        if (std::find(untracked.begin(), untracked.end(), path) != untracked.end()) {
+            GitRunner::Options newFile = options;
+            newFile.ok = {0, 1};  // 1: the two sides differ
+            out = read.run({"diff", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty", "--no-index",
+                            "--no-color", "--", "/dev/null", path},
+                           newFile);
+        }
+    }
+    GitFileDiff diff = GitDiffParser::parse(out.text(), path, oldPath, kFileDiffMaxLines);
+    if (out.truncated) diff.truncated = true;
+    if (diff.needsNewLines()) {
+        try {
+            diff.newLines = newLineCount(read, range.head, path);
+        } catch (...) {
+            // The lines below the last hunk are a convenience; the diff stands without them.
+        }
+    }
+    return diff;
+}
+
+GitFileContent GitService::file(const std::string& checkout, const std::string& ref, const std::string& path) {
+    validatePath(path);
+    const GitRunner read = runner(checkout);
+    if (ref == "WORKTREE") return readWorktreeFile(read.repo, ref, path);
+    std::string object;
+    if (ref == "INDEX") {
+        object = ":" + path;
+    } else {
+        validateRef(ref);
+        object = ref + ":" + path;
+    }
+    const GitRunner::Output sized = read.run({"cat-file", "-s", "--end-of-options", object});
+    const std::int64_t size = gitText::decimal(trimWhitespaceAndLineEnds(sized.text())).value_or(0);
+    GitRunner::Options options;
+    options.maxBytes = kFileContentMaxBytes;
+    const GitRunner::Output blob = read.run({"cat-file", "blob", "--end-of-options", object}, options);
+    return GitFileContent{ref, path, textUnlessBinary(blob.data), size, blob.truncated};
+}
+
+}  // namespace tolvan

@@ -1,0 +1,96 @@
+// GitService: registering, listing and removing repositories.
+
+#include "TolvanDaemon/git/GitService.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "TolvanCore/gitparsers/GitOutputText.h"
+#include "TolvanCore/text/Slug.h"
+#include "TolvanCore/text/UnicodeText.h"
+#include "TolvanDaemon/box/DaemonError.h"
+
+namespace tolvan {
+namespace {
+
+// The main working tree of git's porcelain worktree list: the first record,
+// unless it is bare or `accept` turns its path down.
+template <class Accept>
+std::optional<std::string> mainWorktreePathOf(std::string_view list, Accept accept) {
+    const std::size_t end = list.find("\n\n");
+    const std::string_view first = list.substr(0, end);
+    std::optional<std::string> path;
+    bool bare = false;
+    gitText::forEachPiece(first, '\n', [&](std::string_view line) {
+        if (line == "bare") bare = true;
+        if (!path && line.starts_with("worktree ")) path = std::string(line.substr(9));
+    });
+    if (bare || !path || !accept(*path)) return std::nullopt;
+    return path;
+}
+
+std::string expandHome(const std::string& path) {
+    if (path != "~" && !path.starts_with("~/")) return path;
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + path.substr(1);
+}
+
+std::string lastComponentOf(const std::string& folder) {
+    std::filesystem::path p(folder);
+    if (!p.has_filename()) p = p.parent_path();
+    return p.filename().string();
+}
+
+}  // namespace
+
+std::vector<GitRepo> GitService::repos() const { return store_.all(); }
+
+GitRepo GitService::saveRepo(const GitRepo& request) {
+    if (request.id.empty() || slugify(request.id) != request.id) {
+        throw DaemonError::invalid("repo id must be a slug like falcon");
+    }
+    const std::string folder = expandHome(request.path);
+    std::error_code failed;
+    if (!std::filesystem::is_directory(folder, failed)) throw DaemonError::invalid(request.path + " is not a directory");
+
+    // No trust: the folder is not known to belong to anything registered yet.
+    const GitRunner look{folder, GitRunner::Mode::Read, std::nullopt, false};
+    const std::string top(trimWhitespaceAndLineEnds(look.run({"rev-parse", "--show-toplevel"}).text()));
+    const std::string list = look.run({"worktree", "list", "--porcelain"}).text();
+    const std::optional<std::string> main = mainWorktreePathOf(list, hasGitEntry);
+
+    std::string chosen = top;
+    if (main && realPath(*main) != realPath(top)) {
+        // A linked worktree: it shows under its repository when that is
+        // registered, else the repository itself is registered.
+        const std::string mainReal = realPath(*main);
+        for (const GitRepo& other : repos()) {
+            if (other.id == request.id || realPath(other.path) != mainReal) continue;
+            throw DaemonError::invalid(top + " is a worktree of " + *main + ", which is registered as " + other.id +
+                                       ": it shows under that repo");
+        }
+        chosen = *main;
+    }
+
+    GitRepo stored{request.id, request.name, chosen, std::nullopt, std::nullopt};
+    try {
+        const GitRepo existing = store_.repo(request.id);
+        if (realPath(existing.path) == realPath(chosen)) {
+            stored.trustLocalDrivers = existing.trustLocalDrivers;
+            stored.trustedDrivers = existing.trustedDrivers;
+        }
+    } catch (const DaemonError& e) {
+        if (e.code() != ErrorCode::NotFound) throw;
+    }
+    if (stored.name.empty()) stored.name = lastComponentOf(chosen);
+    store_.save(stored);
+    worktreeCache_.drop(stored.id);
+    return stored;
+}
+
+void GitService::removeRepo(const std::string& repo) {
+    store_.remove(repo);
+    worktreeCache_.drop(repo);
+}
+
+}  // namespace tolvan

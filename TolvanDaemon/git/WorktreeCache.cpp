@@ -1,0 +1,26 @@
+#include "TolvanDaemon/git/WorktreeCache.h"
+
+#include "TolvanCore/io/Clock.h"
+
+namespace tolvan {
+
+std::optional<std::vector<GitWorktree>> WorktreeCache::cached(const std::string& repo) const {
+    const std::int64_t now = clock_.now().millisSinceEpoch;
+    std::scoped_lock lock(mutex_);
+    const auto it = lists_.find(repo);
+    if (it == lists_.end() || now - it->second.atMillis >= kFreshMillis) return std::nullopt;
+    return it->second.list;
+}
+
+void WorktreeCache::store(const std::string& repo, std::vector<GitWorktree> list) {
+    const std::int64_t now = clock_.now().millisSinceEpoch;
+    std::scoped_lock lock(mutex_);
+    lists_[repo] = Entry{now, std::move(list)};
+}
+
+void WorktreeCache::drop(const std::string& repo) {
+    std::scoped_lock lock(mutex_);
+    lists_.erase(repo);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,43 @@
+#pragma once
+// A Git service's short-lived worktree lists, one per repository id: a list
+// younger than 3 s is answered without running git. An entry that is dropped
+// or too old simply makes the next list read git again. Thread-safe.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/git/GitWorktree.h"
+
+namespace tolvan {
+
+class Clock;
+
+class WorktreeCache {
+public:
+    static constexpr std::int64_t kFreshMillis = 3000;
+
+    explicit WorktreeCache(const Clock& clock) : clock_(clock) {}
+    WorktreeCache(const WorktreeCache&) = delete;
+    WorktreeCache& operator=(const WorktreeCache&) = delete;
+
+    std::optional<std::vector<GitWorktree>> cached(const std::string& repo) const;
+    void store(const std::string& repo, std::vector<GitWorktree> list);
+    void drop(const std::string& repo);
+
+private:
+    struct Entry {
+        std::int64_t atMillis = 0;
+        std::vector<GitWorktree> list;
+    };
+
+    const Clock& clock_;
+    mutable std::mutex mutex_;
+    // guarded by mutex_
+    std::map<std::string, Entry> lists_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,218 @@
+// The pack store's checked install of one grammar object and its download.
+
+#include "TolvanDaemon/packs/PackStore.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "TolvanCore/client/TcpTransport.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/text/HexString.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanSymbols/grammar/Grammar.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+
+namespace tolvan {
+namespace {
+
+constexpr int kMaxRedirects = 5;
+constexpr std::chrono::seconds kDownloadStepTimeout{30};
+
+int renameAt2(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags) {
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags));
+}
+
+[[noreturn]] void throwErrno(const std::string& what, const std::filesystem::path& path) {
+    throw std::system_error(errno, std::generic_category(), what + " " + path.string());
+}
+
+// Puts the staged folder in the final folder's place. The old folder (of a
+// concurrent install, or of an earlier install of the same version) is
+// swapped out in the same step and removed after, so the pack always has a
+// whole folder; two processes installing the pack at once both end with one.
+void swapIn(const std::filesystem::path& staging, const std::filesystem::path& final) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (renameAt2(staging, final, RENAME_NOREPLACE) == 0) return;
+        if (errno != EEXIST && errno != ENOTEMPTY && errno != EINVAL) throwErrno("cannot move into place", final);
+        if (errno != EINVAL) {
+            if (renameAt2(staging, final, RENAME_EXCHANGE) == 0) {
+                std::error_code ignored;
+                std::filesystem::remove_all(staging, ignored);  // now the old folder
+                return;
+            }
+            if (errno == ENOENT) continue;  // the old folder went meanwhile
+            if (errno != EINVAL) throwErrno("cannot swap", final);
+        }
+        // A file system without atomic swaps: the old folder aside, the new
+        // one in, then the old one removed.
+        const std::filesystem::path aside = final.parent_path() / (".outgoing-" + Uuid::random().text());
+        if (::rename(final.c_str(), aside.c_str()) != 0 && errno != ENOENT) throwErrno("cannot move aside", final);
+        if (::rename(staging.c_str(), final.c_str()) != 0) {
+            const int error = errno;
+            ::rename(aside.c_str(), final.c_str());
+            if (error == EEXIST || error == ENOTEMPTY) continue;
+            errno = error;
+            throwErrno("cannot move into place", final);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(aside, ignored);
+        return;
+    }
+    throw std::system_error(EBUSY, std::generic_category(), "cannot move into place " + final.string());
+}
+
+struct StagingFolder {
+    std::filesystem::path path;
+    ~StagingFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+std::string isoSeconds(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+struct HttpsAddress {
+    std::string host;
+    std::uint16_t port = 443;
+    std::string target;
+};
+
+std::optional<HttpsAddress> parseHttps(const std::string& url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.rfind(scheme, 0) != 0) return std::nullopt;
+    const std::string rest = url.substr(scheme.size());
+    const std::size_t slash = rest.find('/');
+    std::string authority = rest.substr(0, slash);
+    HttpsAddress address;
+    address.target = slash == std::string::npos ? "/" : rest.substr(slash);
+    const std::size_t bracket = authority.rfind(']');
+    const std::size_t colon = authority.rfind(':');
+    if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
+        try {
+            address.port = static_cast<std::uint16_t>(std::stoi(authority.substr(colon + 1)));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        authority = authority.substr(0, colon);
+    }
+    if (authority.empty()) return std::nullopt;
+    address.host = authority;
+    return address;
+}
+
+}  // namespace
+
+std::string PackStore::download(const PackManifestEntry& e) const {
+    if (!e.url || e.url->empty()) throw DaemonError::invalid(e.id + " has nothing to download");
+    std::string url = *e.url;
+    if (url.rfind("file://", 0) == 0) {
+        const std::filesystem::path path = url.substr(7);
+        std::optional<std::string> bytes;
+        try {
+            bytes = readFileIfExists(path, static_cast<std::size_t>(kMaxGrammarBytes) + 1);
+        } catch (const std::exception&) {
+            bytes.reset();
+        }
+        if (!bytes) throw DaemonError::notFound("no file " + path.string());
+        return *bytes;
+    }
+    for (int redirects = 0;; ++redirects) {
+        const std::optional<HttpsAddress> address = parseHttps(url);
+        if (!address) throw DaemonError::invalid(e.id + " has nothing to download");
+        // The body may not grow past the pinned size: a larger answer is not the grammar.
+        TcpTransport transport(TcpEndpoint{true, address->host, address->port}, nullptr,
+                               static_cast<std::size_t>(std::max<std::int64_t>(e.size, 0)) + 1);
+        HttpRequest request;
+        request.target = address->target;
+        request.timeout = kDownloadStepTimeout;
+        HttpResponse response = transport.perform(request);
+        const bool redirect = response.status == 301 || response.status == 302 || response.status == 303 ||
+                              response.status == 307 || response.status == 308;
+        if (redirect && redirects < kMaxRedirects) {
+            const std::optional<std::string> location = response.header("Location");
+            if (location && location->rfind("https://", 0) == 0) {
+                url = *location;
+                continue;
+            }
+            if (location && location->rfind("/", 0) == 0) {
+                url = "https://" + address->host + ":" + std::to_string(address->port) + *location;
+                continue;
+            }
+        }
+        if (response.status != 200) throw DaemonError::invalid(*e.url + ": http " + std::to_string(response.status));
+        return std::move(response.body);
+    }
+}
+
+PackStore::Installed PackStore::installVerified(const std::string& bytes, const PackManifestEntry& e) {
+    const auto count = static_cast<std::int64_t>(bytes.size());
+    if (count > kMaxGrammarBytes || count != e.size)
+        throw DaemonError::invalid(e.id + ": " + std::to_string(count) + " bytes, the manifest pins " +
+                                   std::to_string(e.size));
+    const std::string hex = sha256Hex(bytes);
+    if (!e.sha256 || *e.sha256 != hex)
+        throw DaemonError::invalid(e.id + ": sha256 " + hex + " is not the pinned " + e.sha256.value_or("-"));
+
+    ensureDirectory(dir_);
+    StagingFolder staging{dir_ / (".incoming-" + Uuid::random().text())};
+    ensureDirectory(staging.path);
+    const std::filesystem::path stagedGrammar = staging.path / kGrammarFile;
+    writeFileAtomically(stagedGrammar, bytes, 0600);
+
+    // Loaded from the packs folder, from bytes whose digest just matched.
+    std::shared_ptr<Grammar> grammar;
+    try {
+        grammar = Grammar::load(e.id, e.version, e.symbol.value_or(e.id), stagedGrammar);
+    } catch (const GrammarLoadError& error) {
+        throw DaemonError::invalid(e.id + ": " + error.what());
+    }
+    if (e.abi && static_cast<std::int64_t>(grammar->abi()) != *e.abi)
+        throw DaemonError::invalid(e.id + ": abi " + std::to_string(grammar->abi()) + ", the manifest pins " +
+                                   std::to_string(*e.abi));
+
+    Installed record{e.id, e.version, hex, static_cast<std::int64_t>(grammar->abi()), count,
+                     std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()};
+    const nlohmann::json json = {{"abi", record.abi},       {"id", record.id},     {"installedAt", isoSeconds(record.installedAt)},
+                                 {"sha256", record.sha256}, {"size", record.size}, {"version", record.version}};
+    writeFileAtomically(staging.path / kRecordFile, json.dump(2) + "\n", 0600);
+
+    const std::filesystem::path final = dir_ / (e.id + "@" + e.version);
+    swapIn(staging.path, final);
+
+    std::error_code listing;
+    std::vector<std::filesystem::path> older;
+    for (std::filesystem::directory_iterator it(dir_, listing), end; !listing && it != end; it.increment(listing)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(e.id + "@", 0) == 0 && name != final.filename().string()) older.push_back(it->path());
+    }
+    for (const auto& folder : older) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    grammars_.install(std::move(grammar),
+                      GrammarFile{final / kGrammarFile, e.version, e.symbol.value_or(e.id), hex, count});
+    {
+        std::scoped_lock lock(mutex_);
+        failures_.erase(e.id);
+    }
+    return record;
+}
+
+}  // namespace tolvan

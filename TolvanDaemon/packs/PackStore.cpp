@@ -1,0 +1,225 @@
+#include "TolvanDaemon/packs/PackStore.h"
+
+#include <algorithm>
+#include <future>
+#include <iostream>
+#include <system_error>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/text/HexString.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+
+namespace tolvan {
+namespace {
+
+std::optional<std::string> readWhole(const std::filesystem::path& path, std::int64_t maxBytes) {
+    try {
+        return readFileIfExists(path, static_cast<std::size_t>(maxBytes));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string failureText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DaemonError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+}  // namespace
+
+PackStore::PackStore(const std::filesystem::path& dataDir, std::vector<PackManifestEntry> manifest, Changed changed,
+                     GrammarCache& grammars, std::ostream& log)
+    : dir_(dataDir / "packs"), manifest_(std::move(manifest)), changed_(std::move(changed)), grammars_(grammars), log_(log) {
+    for (const auto& [e, folder] : installedPacks(dir_, manifest_))
+        grammars_.registerFile(e.id, GrammarFile{folder / kGrammarFile, e.version, e.symbol.value_or(e.id),
+                                                 e.sha256.value_or(""), e.size});
+}
+
+PackStore::PackStore(const std::filesystem::path& dataDir, std::vector<PackManifestEntry> manifest, Changed changed)
+    : PackStore(dataDir, std::move(manifest), std::move(changed), GrammarCache::shared(), std::cerr) {}
+
+PackStore::~PackStore() {
+    std::vector<std::thread> batches;
+    {
+        std::scoped_lock lock(mutex_);
+        batches.swap(batches_);
+    }
+    for (auto& batch : batches) batch.join();
+}
+
+std::vector<std::pair<PackManifestEntry, std::filesystem::path>> PackStore::installedPacks(
+    const std::filesystem::path& packs, const std::vector<PackManifestEntry>& manifest) {
+    std::vector<std::pair<PackManifestEntry, std::filesystem::path>> found;
+    for (const PackManifestEntry& e : manifest) {
+        if (!e.url || !e.sha256) continue;
+        const std::filesystem::path folder = packs / (e.id + "@" + e.version);
+        const std::optional<std::string> bytes = readWhole(folder / kGrammarFile, kMaxGrammarBytes);
+        if (!bytes || static_cast<std::int64_t>(bytes->size()) != e.size) continue;
+        if (sha256Hex(*bytes) != *e.sha256) continue;
+        found.emplace_back(e, folder);
+    }
+    return found;
+}
+
+const PackManifestEntry* PackStore::entry(const std::string& id) const {
+    for (const auto& e : manifest_)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+bool PackStore::isInstalled(const std::string& id) const {
+    const PackManifestEntry* e = entry(id);
+    if (e == nullptr) return false;
+    if (e->url && !grammars_.isAvailable(id)) return false;
+    return std::all_of(e->requirements.begin(), e->requirements.end(),
+                       [&](const std::string& required) { return isInstalled(required); });
+}
+
+std::vector<LanguagePackInfo> PackStore::list() const {
+    std::map<std::string, std::string> failures;
+    {
+        std::scoped_lock lock(mutex_);
+        failures = failures_;
+    }
+    std::vector<LanguagePackInfo> rows;
+    for (const PackManifestEntry& e : manifest_) {
+        LanguagePackInfo row;
+        row.id = e.id;
+        row.name = e.name;
+        row.extensions = e.extensions;
+        row.version = e.version;
+        row.bundle = e.bundle;
+        row.size = e.size;
+        for (const auto& required : e.requirements)
+            if (const PackManifestEntry* r = entry(required)) row.size += r->size;
+        row.installed = isInstalled(e.id);
+        if (const auto it = failures.find(e.id); it != failures.end()) row.error = it->second;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+PackStore::Progress PackStore::progress() const {
+    std::scoped_lock lock(mutex_);
+    return Progress{std::vector<std::string>(running_.begin(), running_.end()), done_, total_};
+}
+
+void PackStore::notifyChanged() const {
+    if (changed_) changed_();
+}
+
+void PackStore::remove(const std::string& id) {
+    const PackManifestEntry* e = entry(id);
+    if (e == nullptr) throw DaemonError::invalid("no language pack " + id);
+    if (!e->url) throw DaemonError::invalid(id + " has no grammar of its own, it is always there");
+    {
+        std::scoped_lock lock(mutex_);
+        if (running_.contains(id)) throw DaemonError::conflict(id + " is being installed");
+    }
+    grammars_.remove(id);
+    std::error_code listing;
+    std::vector<std::filesystem::path> doomed;
+    for (std::filesystem::directory_iterator it(dir_, listing), end; !listing && it != end; it.increment(listing))
+        if (startsWith(it->path().filename().string(), id + "@")) doomed.push_back(it->path());
+    for (const auto& folder : doomed) std::filesystem::remove_all(folder);  // throws the file system's error
+    {
+        std::scoped_lock lock(mutex_);
+        failures_.erase(id);
+    }
+    notifyChanged();
+}
+
+std::vector<std::string> PackStore::plan(const std::vector<std::string>& ids) const {
+    for (const auto& id : ids)
+        if (entry(id) == nullptr) throw DaemonError::invalid("no language pack " + id);
+    std::set<std::string> running;
+    {
+        std::scoped_lock lock(mutex_);
+        running = running_;
+    }
+    std::vector<std::string> planned;
+    std::function<void(const std::string&)> visit = [&](const std::string& id) {
+        const PackManifestEntry* e = entry(id);
+        if (e == nullptr || std::find(planned.begin(), planned.end(), id) != planned.end()) return;
+        for (const auto& required : e->requirements) visit(required);
+        if (!e->url) return;
+        if (grammars_.version(id) == e->version) return;
+        if (running.contains(id)) return;
+        planned.push_back(id);
+    };
+    for (const auto& id : ids) visit(id);
+    return planned;
+}
+
+std::vector<std::string> PackStore::startBatch(const std::vector<std::string>& ids) {
+    std::vector<std::string> planned = plan(ids);
+    if (planned.empty()) return planned;
+    std::scoped_lock lock(mutex_);
+    // Planned again under the lock: another request may have started some meanwhile.
+    std::erase_if(planned, [&](const std::string& id) { return running_.contains(id); });
+    if (running_.empty()) done_ = total_ = 0;
+    running_.insert(planned.begin(), planned.end());
+    total_ += static_cast<std::int64_t>(planned.size());
+    return planned;
+}
+
+std::vector<std::string> PackStore::install(const std::vector<std::string>& ids) {
+    std::vector<std::string> planned = startBatch(ids);
+    if (planned.empty()) return planned;
+    std::scoped_lock lock(mutex_);
+    batches_.emplace_back([this, planned] { runInstalls(planned); });
+    return planned;
+}
+
+void PackStore::installAndWait(const std::vector<std::string>& ids) {
+    const std::vector<std::string> planned = startBatch(ids);
+    if (planned.empty()) return;
+    runInstalls(planned);
+    std::scoped_lock lock(mutex_);
+    for (const auto& id : planned)
+        if (const auto it = failures_.find(id); it != failures_.end())
+            throw DaemonError::invalid(id + ": " + it->second);
+}
+
+void PackStore::runInstalls(const std::vector<std::string>& planned) {
+    std::vector<std::future<std::pair<std::string, std::optional<std::string>>>> children;
+    for (const auto& id : planned) {
+        const PackManifestEntry e = *entry(id);
+        children.push_back(std::async(std::launch::async, [this, e]() -> std::pair<std::string, std::optional<std::string>> {
+            try {
+                installVerified(download(e), e);
+                return {e.id, std::nullopt};
+            } catch (...) {
+                return {e.id, failureText(std::current_exception())};
+            }
+        }));
+    }
+    // Answers are taken in plan order; each is applied as soon as it is there.
+    for (auto& child : children) {
+        auto [id, failure] = child.get();
+        std::scoped_lock lock(mutex_);
+        running_.erase(id);
+        done_ += 1;
+        if (failure) {
+            failures_[id] = *failure;
+            log_ << "tolvand: pack " << id << " not installed: " << *failure << "\n" << std::flush;
+        } else {
+            failures_.erase(id);
+        }
+    }
+    notifyChanged();
+}
+
+}  // namespace tolvan

@@ -1,0 +1,53 @@
+#include <string>
+
+#include "TolvanCore/compose/ComposeActionRequest.h"
+#include "TolvanCore/compose/ComposeStatus.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/compose/ComposeService.h"
+#include "TolvanDaemon/http/Principal.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Gates.h"
+#include "TolvanDaemon/routes/RemoteGate.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/ShellGate.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
+
+namespace tolvan {
+namespace {
+
+bool isAgent(const std::optional<Principal>& principal) {
+    return principal && principal->kind == Principal::Kind::Agent;
+}
+
+}  // namespace
+
+void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services) {
+    auto compose = services.compose;
+    auto projects = services.projects;
+    auto log = services.remoteWrites;
+
+    v1.get("/compose", [compose, projects](RequestContext& context) {
+        const std::string root = context.query("root").value_or("");
+        if (root.empty()) throw DaemonError::invalid("which root ? ?root=");
+        if (isAgent(context.principal())) throw DaemonError::forbidden("the compose stack is not on the agent socket");
+        // Reading is not logged; the status answers for the root as asked.
+        if (!isThisComputer(context.principal())) refuseWithoutRemoteShell(*projects, root);
+        return jsonResponse(compose->status(root));
+    });
+
+    v1.post("/compose/action", [compose, projects, log](RequestContext& context) {
+        const auto request = decodeBody<ComposeActionRequest>(context);
+        if (isThisComputer(context.principal())) return jsonResponse(compose->act(request));
+        const RemoteGate gate{.log = log,
+                              .from = context.origin(),
+                              .action = "compose " + std::string(composeVerbName(request.verb)) + " " + request.service,
+                              .checkout = request.root};
+        return jsonResponse(gate.run([&] {
+            requireRemoteShell(*projects, request.root);
+            return compose->act(request);
+        }));
+    });
+}
+
+}  // namespace tolvan

@@ -1,0 +1,257 @@
+// The Git action routes: every POST that changes a checkout, and the reads
+// that serve those actions (stashes, remotes, a conflicted file, the last
+// commit message, the ignored files a new worktree lacks). This computer (the admin socket) calls
+// the Git service directly; anyone else passes the git-write gate, which
+// logs the action, refuses what only this computer may do, and runs
+// untrusted writes isolated from the repository's hooks and filters.
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "TolvanCore/git/GitConflict.h"
+#include "TolvanCore/git/GitIgnoredFiles.h"
+#include "TolvanCore/git/GitLastMessage.h"
+#include "TolvanCore/git/GitPick.h"
+#include "TolvanCore/git/GitRemoteInfo.h"
+#include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/git/RemoteGitWrite.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanCore/gitactions/GitCommitRequest.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
+#include "TolvanCore/gitactions/GitDeleteBranchRequest.h"
+#include "TolvanCore/gitactions/GitFetchRequest.h"
+#include "TolvanCore/gitactions/GitNewBranchRequest.h"
+#include "TolvanCore/gitactions/GitNewStashRequest.h"
+#include "TolvanCore/gitactions/GitNewWorktreeRequest.h"
+#include "TolvanCore/gitactions/GitOperationRequest.h"
+#include "TolvanCore/gitactions/GitPickRequest.h"
+#include "TolvanCore/gitactions/GitPullRequest.h"
+#include "TolvanCore/gitactions/GitPushRequest.h"
+#include "TolvanCore/gitactions/GitRemoveWorktreeRequest.h"
+#include "TolvanCore/gitactions/GitResolveRequest.h"
+#include "TolvanCore/gitactions/GitStageRequest.h"
+#include "TolvanCore/gitactions/GitStageCommand.h"
+#include "TolvanCore/gitactions/GitStashAction.h"
+#include "TolvanCore/gitactions/GitStashRequest.h"
+#include "TolvanCore/gitactions/GitSwitchRequest.h"
+#include "TolvanCore/gitactions/GitUpdateBranchRequest.h"
+#include "TolvanCore/gitparsers/GitOutputText.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/http/Principal.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Gates.h"
+#include "TolvanDaemon/routes/RemoteGate.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::size_t kStashBodyBytes = 4096;
+constexpr const char* kStashBodyShape = "a stash request names its stash as {\"hash\": \"<commit>\"}";
+
+std::string onlyOnThisComputer(const std::string& subject) {
+    return subject + " runs only on the computer that has the repo, it can lose work";
+}
+
+// The gate handed to an action: none for this computer.
+using Gate = const RemoteGate*;
+using Operation = std::function<Response(const RequestContext& context, const std::string& checkout, Gate gate)>;
+
+struct GitActionContext {
+    std::shared_ptr<GitService> git;
+    std::shared_ptr<ProjectStore> projects;
+    std::shared_ptr<RemoteWriteLog> log;
+};
+
+// The git-write check and the run of one action for a caller that is not
+// this computer; every outcome becomes one record of the remote-write log.
+Response gatedRun(const GitActionContext& ctx, const RequestContext& context, const std::string& action,
+                  bool fromDevices, const Operation& operation) {
+    const std::string checkout = context.pathParam("id");
+    RemoteGate gate{.log = ctx.log, .from = context.origin(), .action = action, .checkout = checkout};
+    return gate.run([&] {
+        if (!fromDevices) throw RemoteGate::Refusal(onlyOnThisComputer(action));
+        const std::string repo = ctx.git->checkout(checkout).repo;
+        const std::vector<Project> projects = ctx.projects->list();
+        bool shared = false;
+        bool trusted = false;
+        for (const Project& project : projects) {
+            if (!project.gitWritesOn()) continue;
+            if (std::find(project.repos.begin(), project.repos.end(), repo) != project.repos.end()) shared = true;
+            if (project.fileEditsOn() && project.containsRoot(repo)) trusted = true;
+        }
+        if (!shared)
+            throw RemoteGate::Refusal("git writes from other devices are off for " + repo +
+                                      ": on the computer, Settings → Projects → Git Writes");
+        RemoteGate granted = gate;
+        granted.trusted = trusted;
+        // An untrusted device's write runs without the repository's hooks,
+        // and is refused when the repository's own config sets a driver.
+        GitRunner::IsolatedWrite isolated(!trusted);
+        return operation(context, checkout, &granted);
+    });
+}
+
+void action(RouteGroup& v1, const GitActionContext& ctx, std::string_view path, std::string action, bool fromDevices,
+            Operation operation) {
+    v1.post(path, [ctx, action = std::move(action), fromDevices, operation = std::move(operation)](
+                      RequestContext& context) {
+        if (isThisComputer(context.principal())) return operation(context, context.pathParam("id"), nullptr);
+        return gatedRun(ctx, context, action, fromDevices, operation);
+    });
+}
+
+// A commit or pick from another device says whether the repository's own
+// hooks ran for it.
+GitActionResult withDeviceNote(GitActionResult result, Gate gate) {
+    if (!gate) return result;
+    result.message += gate->trusted
+                          ? "\n(from another device, trusted like the terminal: it can run code on this computer, the "
+                            "repo's hooks and filters ran)"
+                          : "\n(from another device: the repo's hooks did not run)";
+    return result;
+}
+
+std::optional<GitStashAction> stashActionNamed(std::string_view word) {
+    for (GitStashAction a : kAllGitStashActions)
+        if (wireName(a) == word) return a;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
+    const GitActionContext ctx{services.git, services.projects, services.remoteWrites};
+    auto git = services.git;
+
+    action(v1, ctx, "/repos/:id/fetch", "fetch", true, [git](const RequestContext& context, const std::string& id, Gate) {
+        std::optional<bool> background;  // a missing or unreadable body is a plain fetch
+        try {
+            background = decodeBody<GitFetchRequest>(context).background;
+        } catch (const DaemonError&) {
+        }
+        return jsonResponse(git->fetch(id, background));
+    });
+    action(v1, ctx, "/repos/:id/update-branch", "update branch", true,
+           [git](const RequestContext& context, const std::string& id, Gate) {
+               return jsonResponse(git->updateBranch(id, decodeBody<GitUpdateBranchRequest>(context).branch));
+           });
+    action(v1, ctx, "/repos/:id/pull", "pull", true, [git](const RequestContext& context, const std::string& id, Gate) {
+        return jsonResponse(git->pull(id, decodeBody<GitPullRequest>(context).mode));
+    });
+    action(v1, ctx, "/repos/:id/push", "push", true,
+           [git](const RequestContext& context, const std::string& id, Gate gate) {
+               const auto request = decodeBody<GitPushRequest>(context);
+               if (gate && request.force) throw RemoteGate::Refusal(onlyOnThisComputer("force push"), "force push");
+               return jsonResponse(git->push(id, request.force));
+           });
+    action(v1, ctx, "/repos/:id/switch", "switch", true,
+           [git](const RequestContext& context, const std::string& id, Gate gate) {
+               const auto request = decodeBody<GitSwitchRequest>(context);
+               if (gate && request.leaveCommits.value_or(false)) {
+                   const std::string subject = "switch leaving commits on no branch";
+                   throw RemoteGate::Refusal(onlyOnThisComputer(subject), subject);
+               }
+               return jsonResponse(git->switchBranch(id, request));
+           });
+    action(v1, ctx, "/repos/:id/branches", "new branch", true,
+           [git](const RequestContext& context, const std::string& id, Gate) {
+               return jsonResponse(git->newBranch(id, decodeBody<GitNewBranchRequest>(context)));
+           });
+    action(v1, ctx, "/repos/:id/worktrees", "new worktree", false,
+           [git](const RequestContext& context, const std::string& id, Gate) {
+               return jsonResponse(git->newWorktree(id, decodeBody<GitNewWorktreeRequest>(context)));
+           });
+    action(v1, ctx, "/repos/:id/stashes/:index/:action", "stash", true,
+           [git](const RequestContext& context, const std::string& id, Gate gate) {
+               const std::optional<std::int64_t> index = gitText::decimal(context.pathParam("index"));
+               if (!index) throw DaemonError::invalid("invalid stash");
+               const std::string& word = context.pathParam("action");
+               // Dropping throws a stash away: a device is refused before anything else is read.
+               if (gate && word == "drop") throw RemoteGate::Refusal(onlyOnThisComputer("drop stash"), "drop stash");
+               const std::optional<GitStashAction> stashAction = stashActionNamed(word);
+               if (!stashAction) throw DaemonError::notFound("no such stash action");
+               if (context.body().size() > kStashBodyBytes) throw DaemonError::invalid(kStashBodyShape);
+               std::optional<std::string> hash;
+               try {
+                   hash = GitStashRequest::hashFromBody(context.body());
+               } catch (const StashBodyError&) {
+                   throw DaemonError::invalid(kStashBodyShape);
+               }
+               return jsonResponse(git->stashAction(id, *index, *stashAction, hash));
+           });
+    action(v1, ctx, "/repos/:id/stashes", "stash changes", true,
+           [git](const RequestContext& context, const std::string& id, Gate) {
+               return jsonResponse(git->newStash(id, decodeBody<GitNewStashRequest>(context)));
+           });
+    action(v1, ctx, "/repos/:id/stage", "stage", true,
+           [git](const RequestContext& context, const std::string& id, Gate gate) {
+               const auto request = decodeBody<GitStageRequest>(context);
+               if (gate && request.command == GitStageCommand::Discard)
+                   throw RemoteGate::Refusal(onlyOnThisComputer("discard"), "discard");
+               return jsonResponse(git->stage(id, request));
+           });
+    action(v1, ctx, "/repos/:id/commit", "commit", true,
+           [git](const RequestContext& context, const std::string& id, Gate gate) {
+               return jsonResponse(withDeviceNote(git->commit(id, decodeBody<GitCommitRequest>(context)), gate));
+           });
+    for (const GitPick kind : kAllGitPicks) {
+        const std::string word(commandWord(kind));
+        action(v1, ctx, "/repos/:id/" + word, word, true,
+               [git, kind](const RequestContext& context, const std::string& id, Gate gate) {
+                   const auto request = decodeBody<GitPickRequest>(context);
+                   return jsonResponse(withDeviceNote(git->pick(id, kind, request.hash), gate));
+               });
+    }
+    action(v1, ctx, "/repos/:id/resolve", "resolve", false,
+           [git](const RequestContext& context, const std::string& id, Gate) {
+               return jsonResponse(git->resolve(id, decodeBody<GitResolveRequest>(context)));
+           });
+    action(v1, ctx, "/repos/:id/operation", "continue / abort", false,
+           [git](const RequestContext& context, const std::string& id, Gate) {
+               return jsonResponse(git->operation(id, decodeBody<GitOperationRequest>(context).action));
+           });
+    action(v1, ctx, "/repos/:id/branches/delete", "delete branch", false,
+           [git](const RequestContext& context, const std::string& id, Gate) {
+               return jsonResponse(git->deleteBranch(id, decodeBody<GitDeleteBranchRequest>(context)));
+           });
+    action(v1, ctx, "/repos/:id/remove", "remove worktree", false,
+           [git](const RequestContext& context, const std::string& id, Gate) {
+               git->removeWorktree(id, decodeBody<GitRemoveWorktreeRequest>(context).force);
+               return Response{.status = 204};
+           });
+
+    v1.get("/repos/:id/conflict", [git](RequestContext& context) {
+        const std::optional<std::string> path = context.query("path");
+        if (!path) throw DaemonError::invalid("missing path");
+        return jsonResponse(git->conflict(context.pathParam("id"), *path));
+    });
+    v1.get("/repos/:id/stashes", [git](RequestContext& context) {
+        return jsonResponse(git->stashes(context.pathParam("id")));
+    });
+    v1.get("/repos/:id/remotes", [git](RequestContext& context) {
+        return jsonResponse(git->remoteInfo(context.pathParam("id")));
+    });
+    v1.get("/repos/:id/last-message", [git](RequestContext& context) {
+        return jsonResponse(GitLastMessage{git->lastMessage(context.pathParam("id"))});
+    });
+    // Copying reads the main worktree's secrets (.env files): this computer only.
+    constexpr const char* kIgnoredHere = "ignored files are copied only from this machine";
+    v1.get("/repos/:id/ignored", [git](RequestContext& context) {
+        if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
+        return jsonResponse(git->ignoredFiles(context.pathParam("id")));
+    });
+    v1.post("/repos/:id/copy-ignored", [git](RequestContext& context) {
+        if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
+        return jsonResponse(git->copyIgnored(context.pathParam("id"), decodeBody<GitCopyIgnoredRequest>(context)));
+    });
+}
+
+}  // namespace tolvan

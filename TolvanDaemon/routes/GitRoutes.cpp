@@ -1,0 +1,173 @@
+// The repository registry and every Git read: registered repositories, their
+// own drivers and the trust in them, the log of writes from other devices,
+// the change feed and the per-checkout reads. Registering, removing and
+// trusting stay with this computer. The Git actions have their own file.
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/git/RemoteGitWrite.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/WorktreeInsight.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Gates.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/workspace/ProjectStore.h"
+
+namespace tolvan {
+namespace {
+
+// A query value a read cannot go without: the HTTP layer's own wording.
+std::string requiredGitQuery(const RequestContext& context, std::string_view name) {
+    std::optional<std::string> value = context.query(name);
+    if (!value) throw DaemonError::invalid("Expected parameter does not exist");
+    return std::move(*value);
+}
+
+// A whole decimal number with an optional sign; anything else is absent.
+std::optional<std::int64_t> gitNumberQuery(const RequestContext& context, std::string_view name) {
+    std::optional<std::string> text = context.query(name);
+    if (!text || text->empty()) return std::nullopt;
+    std::string_view digits = *text;
+    if (digits.front() == '+') digits.remove_prefix(1);
+    std::int64_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (error != std::errc{} || stop != end || digits.empty()) return std::nullopt;
+    return value;
+}
+
+// On unless its value is exactly "0".
+bool mergeBaseQuery(const RequestContext& context) { return context.query("mergeBase") != "0"; }
+
+std::optional<GitDiffPart> onlyQuery(const RequestContext& context) {
+    const std::optional<std::string> only = context.query("only");
+    if (only == "files") return GitDiffPart::Files;
+    if (only == "commits") return GitDiffPart::Commits;
+    return std::nullopt;
+}
+
+// Only the admin socket counts as this computer here; anyone else is told
+// where to do it, as a plain refusal.
+void requireThisMachine(const RequestContext& context, const char* message) {
+    if (!isThisComputer(context.principal())) throw DaemonError::invalid(message);
+}
+
+std::vector<std::string> askedRepos(const RequestContext& context) {
+    std::vector<std::string> ids;
+    const std::string text = context.query("repos").value_or("");
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) ids.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return ids;
+}
+
+}  // namespace
+
+void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
+    auto git = services.git;
+    auto projects = services.projects;
+    auto remoteWrites = services.remoteWrites;
+    auto insight = services.worktreeInsight;
+
+    v1.get("/repos", [git](RequestContext&) { return jsonResponse(git->repos()); });
+
+    v1.put("/repos/:id", [git](RequestContext& context) {
+        requireThisMachine(context, "repos can only be added from this machine");
+        const auto sent = decodeBody<GitRepo>(context);
+        if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
+        return jsonResponse(git->saveRepo(sent));
+    });
+
+    v1.del("/repos/:id", [git, projects](RequestContext& context) {
+        requireThisMachine(context, "repos can only be removed from this machine");
+        const std::string id = context.pathParam("id");
+        git->removeRepo(id);
+        projects->removeMember(id, ProjectSharing::Kind::Repo);
+        return Response{.status = 204};
+    });
+
+    v1.get("/repos/:id/drivers", [git](RequestContext& context) {
+        return jsonResponse(git->localDrivers(context.pathParam("id")));
+    });
+
+    v1.put("/repos/:id/trust", [git](RequestContext& context) {
+        requireThisMachine(context, "a repo's own filters can only be trusted from this machine");
+        const auto request = decodeBody<GitTrustRequest>(context);
+        return jsonResponse(git->trustDrivers(context.pathParam("id"), request));
+    });
+
+    v1.get("/remote-writes", [remoteWrites](RequestContext& context) {
+        requireThisMachine(context, "the log of writes from other devices is read on this machine");
+        std::vector<RemoteGitWrite> entries = remoteWrites->entries();
+        std::reverse(entries.begin(), entries.end());  // the log hands them newest first
+        return jsonResponse(entries);
+    });
+
+    v1.get("/git/changes", [git](RequestContext& context) {
+        const GitChanges changes = git->changes(askedRepos(context), gitNumberQuery(context, "after"),
+                                                gitNumberQuery(context, "wait").value_or(0), context.stopToken());
+        return jsonResponse(changes);
+    });
+
+    v1.get("/repos/:id/worktrees", [insight](RequestContext& context) {
+        return jsonResponse(insight->worktrees(context.pathParam("id")));
+    });
+
+    v1.get("/repos/:id/refs", [git](RequestContext& context) {
+        return jsonResponse(git->refs(context.pathParam("id")));
+    });
+
+    v1.get("/repos/:id/log", [git](RequestContext& context) {
+        const std::string ref = context.query("ref").value_or("HEAD");
+        const std::int64_t limit = gitNumberQuery(context, "limit").value_or(200);
+        return jsonResponse(git->log(context.pathParam("id"), ref, limit, context.query("path"), context.query("q"),
+                                     context.query("author")));
+    });
+
+    v1.get("/repos/:id/commits/:hash", [git](RequestContext& context) {
+        return jsonResponse(git->commitDetail(context.pathParam("id"), context.pathParam("hash")));
+    });
+
+    v1.get("/repos/:id/status", [git](RequestContext& context) {
+        return jsonResponse(git->status(context.pathParam("id")));
+    });
+
+    v1.get("/repos/:id/blame", [git](RequestContext& context) {
+        const std::string ref = requiredGitQuery(context, "ref");
+        const std::string path = requiredGitQuery(context, "path");
+        return jsonResponse(git->blame(context.pathParam("id"), ref, path));
+    });
+
+    v1.get("/repos/:id/diff", [git](RequestContext& context) {
+        const std::string from = requiredGitQuery(context, "from");
+        const std::string to = requiredGitQuery(context, "to");
+        return jsonResponse(git->diff(context.pathParam("id"), from, to, mergeBaseQuery(context), onlyQuery(context)));
+    });
+
+    v1.get("/repos/:id/diff/file", [git](RequestContext& context) {
+        const std::string from = requiredGitQuery(context, "from");
+        const std::string to = requiredGitQuery(context, "to");
+        const std::string path = requiredGitQuery(context, "path");
+        return jsonResponse(git->fileDiff(context.pathParam("id"), from, to, path, context.query("oldPath"),
+                                          mergeBaseQuery(context)));
+    });
+
+    v1.get("/repos/:id/file", [git](RequestContext& context) {
+        const std::string ref = requiredGitQuery(context, "ref");
+        const std::string path = requiredGitQuery(context, "path");
+        return jsonResponse(git->file(context.pathParam("id"), ref, path));
+    });
+}
+
+}  // namespace tolvan

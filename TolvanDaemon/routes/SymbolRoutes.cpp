@@ -1,0 +1,55 @@
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "TolvanCore/symbols/SymbolDefinitionsRequest.h"
+#include "TolvanCore/symbols/SymbolHit.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/http/RouteCoding.h"
+#include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/symbols/SymbolFiles.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::int64_t kDefaultSymbolLimit = 50;
+
+// A missing, empty or non-decimal "limit" asks for the default; the symbol
+// side clamps whatever comes to 1...500.
+std::int64_t symbolLimit(const RequestContext& context) {
+    const auto text = context.query("limit");
+    if (!text || text->empty()) return kDefaultSymbolLimit;
+    std::string_view digits = *text;
+    const bool plus = digits.starts_with('+');
+    if (plus) digits.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || (plus && digits.starts_with('-')))
+        return kDefaultSymbolLimit;
+    return value;
+}
+
+}  // namespace
+
+void registerSymbolRoutes(RouteGroup& v1, const DaemonServices& services) {
+    const auto symbols = services.symbols;
+    if (!symbols) return;
+
+    v1.post("/files/:root/definitions", [symbols](RequestContext& context) {
+        const auto request = decodeBody<SymbolDefinitionsRequest>(context);
+        return jsonResponse(symbols->definitions(context.pathParam("root"), request.name, request.context));
+    });
+
+    v1.get("/files/:root/symbols", [symbols](RequestContext& context) {
+        return jsonResponse(
+            symbols->symbols(context.pathParam("root"), context.query("q").value_or(""), symbolLimit(context)));
+    });
+
+    v1.get("/files/:root/symbols/status", [symbols](RequestContext& context) {
+        return jsonResponse(symbols->status(context.pathParam("root")));
+    });
+}
+
+}  // namespace tolvan

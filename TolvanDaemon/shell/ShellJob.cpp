@@ -1,0 +1,449 @@
+#include "TolvanDaemon/shell/ShellJob.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "TolvanCore/io/Clock.h"
+#include "TolvanCore/shell/ShellText.h"
+#include "TolvanDaemon/process/ProcessExitWatch.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::size_t kReadChunk = 65536;
+// What one wake-up reads of a stream before its lines are published: a
+// command that prints fast then costs one lock, one cut and one poll answer
+// per batch instead of per pipe buffer, and the batch bounds what is in
+// flight besides the kept output.
+constexpr std::size_t kReadBatch = 256 * 1024;
+constexpr std::size_t kBatchesPerWake = 4;
+// While a command prints fast, the thread lets its pipes fill this long
+// between batches instead of waking for every write the command makes:
+// each wake costs both sides a switch, and in a virtual machine those
+// switches cost more than cutting the lines. A line printed after a pause
+// is still read at once.
+constexpr std::chrono::milliseconds kStreamingPause{2};
+// Room for what a fast command prints during that pause.
+constexpr int kPipeSize = 1024 * 1024;
+// A stop inside a container signals the local docker process this soon
+// after the container's command, and at most this late.
+constexpr std::chrono::milliseconds kLocalTermAtMost{1000};
+
+int millisUntil(ShellJob::Steady::time_point when, ShellJob::Steady::time_point now) {
+    if (when <= now) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(when - now).count();
+    return static_cast<int>(std::min<long long>(ms, 60'000));
+}
+
+void setNonBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+// The container's own signal runs on a thread of its own: docker may take
+// seconds to answer and the job must not wait for it.
+void signalInsideDetached(const ShellJob::Container& container, std::int64_t pid, std::string_view signal) {
+    if (!container.signalInside) return;
+    std::thread([send = container.signalInside, pid, signal = std::string(signal)] {
+        try {
+            send(pid, signal);
+        } catch (...) {
+        }
+    }).detach();
+}
+
+}  // namespace
+
+ShellJob::ShellJob(ShellStatus status, const Clock& clock) : clock_(clock), status_(std::move(status)) {
+    out_.err = false;
+    err_.err = true;
+}
+
+ShellJob::~ShellJob() {
+    bool running = false;
+    {
+        std::scoped_lock lock(mutex_);
+        quit_ = true;
+        running = status_.state == ShellState::Running;
+    }
+    wake();
+    if (thread_.joinable()) thread_.join();
+    // Nobody can follow or stop the run any more: it must not outlive its job.
+    if (running && child_) child_->signal(SIGKILL, true);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void ShellJob::launch(Launch launch) {
+    if (launch.container) {
+        container_ = std::move(launch.container);
+        expectsPid_ = static_cast<bool>(container_->pidMarker);
+    }
+    Spawn::Options options;
+    options.folder = std::move(launch.folder);
+    options.environment = std::move(launch.environment);
+    options.pipeInput = false;
+    options.pipeOutput = true;
+    options.pipeErrors = true;
+    options.newProcessGroup = true;
+    Spawn::Result spawned;
+    try {
+        wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wakeFd_ < 0) throw Spawn::Failure(launch.program, errno);
+        spawned = Spawn::run(launch.program, launch.arguments, options);
+    } catch (const Spawn::Failure& failure) {
+        std::scoped_lock lock(mutex_);
+        launched_ = true;
+        status_.state = ShellState::Failed;
+        status_.message = launch.program + " did not start: " + failure.what();
+        status_.durationMs = 0;
+        endedAt_ = clock_.now();
+        changed_.notify_all();
+        return;
+    }
+    child_ = spawned.child;
+    out_.pipe = std::move(spawned.output);
+    err_.pipe = std::move(spawned.errors);
+    for (const FileHandle* pipe : {&out_.pipe, &err_.pipe}) {
+        setNonBlocking(pipe->fd());
+        ::fcntl(pipe->fd(), F_SETPIPE_SZ, kPipeSize);  // a smaller pipe only costs more wakes
+    }
+
+    std::optional<std::chrono::milliseconds> earlyStop;
+    {
+        std::scoped_lock lock(mutex_);
+        launched_ = true;
+        pid_ = child_->pid();
+        started_ = Steady::now();
+        const auto limit = launch.timeLimit.value_or(std::chrono::seconds(status_.timeout));
+        timers_.push_back({started_ + limit, TimerKind::TimeLimit, true, launch.grace});
+        earlyStop = earlyStopGrace_;
+    }
+    thread_ = std::thread([this] { readLoop(); });
+
+    std::weak_ptr<ShellJob> weak = weak_from_this();
+    try {
+        watchProcessExit(child_, [weak](ExitStatus exit) {
+            if (const auto job = weak.lock()) job->exited(exit);
+        });
+    } catch (...) {
+        // Nothing could learn of its exit: end it here rather than leave it.
+        child_->signal(SIGKILL, true);
+        if (const std::optional<ExitStatus> exit = child_->reap(true)) exited(*exit);
+    }
+    if (earlyStop) {
+        ShellState as = ShellState::Cancelled;
+        {
+            std::scoped_lock lock(mutex_);
+            as = stoppedAs_.value_or(ShellState::Cancelled);
+            stoppedAs_.reset();
+        }
+        stop(as, *earlyStop);
+    }
+}
+
+void ShellJob::stop(ShellState as, std::chrono::milliseconds grace) {
+    std::optional<std::int64_t> containerPid;
+    {
+        std::scoped_lock lock(mutex_);
+        if (status_.state != ShellState::Running || exited_) return;
+        if (!stoppedAs_) stoppedAs_ = as;
+        if (pid_ <= 0) {
+            // Asked between the job's creation and its process's start.
+            if (!launched_) earlyStopGrace_ = grace;
+            return;
+        }
+        containerPid = containerPid_;
+    }
+    const bool ledGroup = child_->leadsGroup();
+    const Steady::time_point now = Steady::now();
+    if (container_ && containerPid) {
+        signalInsideDetached(*container_, *containerPid, "TERM");
+        schedule({now + std::min(grace / 2, kLocalTermAtMost), TimerKind::TermLocal, ledGroup, grace});
+        schedule({now + grace, TimerKind::Kill, ledGroup, grace});
+        return;
+    }
+    child_->signal(SIGTERM, ledGroup);
+    schedule({now + grace, TimerKind::Kill, ledGroup, grace});
+}
+
+void ShellJob::schedule(Timer timer) {
+    {
+        std::scoped_lock lock(mutex_);
+        timers_.push_back(timer);
+    }
+    wake();
+}
+
+void ShellJob::wake() {
+    if (wakeFd_ < 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+}
+
+void ShellJob::fire(const Timer& timer) {
+    switch (timer.kind) {
+        case TimerKind::TimeLimit:
+            stop(ShellState::TimedOut, timer.grace);
+            return;
+        case TimerKind::TermLocal:
+            if (isRunning()) child_->signal(SIGTERM, timer.wholeGroup);
+            return;
+        case TimerKind::Kill: {
+            std::optional<std::int64_t> containerPid;
+            {
+                std::scoped_lock lock(mutex_);
+                if (status_.state != ShellState::Running) return;
+                containerPid = containerPid_;
+            }
+            if (container_ && containerPid) signalInsideDetached(*container_, *containerPid, "KILL");
+            // Members of the group may outlive its leader, but once the leader
+            // is collected its id may be another group's: Child refuses then.
+            child_->signal(SIGKILL, timer.wholeGroup);
+            return;
+        }
+    }
+}
+
+void ShellJob::exited(ExitStatus exit) {
+    {
+        std::scoped_lock lock(mutex_);
+        if (exited_) return;
+        exited_ = true;
+        if (exit.signalled)
+            status_.signal = exit.code;
+        else
+            status_.exitCode = exit.code;
+        status_.durationMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - started_).count();
+        drainAt_ = Steady::now() + kDrainDelay;
+        settleLocked();
+    }
+    wake();
+}
+
+void ShellJob::settleLocked() {
+    if (!exited_ || !outDone_ || !errDone_ || status_.state != ShellState::Running) return;
+    status_.state = stoppedAs_.value_or(ShellState::Exited);
+    endedAt_ = clock_.now();
+    changed_.notify_all();
+}
+
+void ShellJob::readLoop() {
+    std::string batch;
+    batch.reserve(kReadBatch);
+    bool streaming = false;
+    for (;;) {
+        const Steady::time_point now = Steady::now();
+        std::vector<Timer> due;
+        bool drainDue = false;
+        std::optional<Steady::time_point> next;
+        bool readOut = false;
+        bool readErr = false;
+        {
+            std::scoped_lock lock(mutex_);
+            if (quit_ || status_.state != ShellState::Running) break;
+            auto it = std::partition(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.at > now; });
+            due.assign(it, timers_.end());
+            timers_.erase(it, timers_.end());
+            for (const Timer& t : timers_)
+                if (!next || t.at < *next) next = t.at;
+            if (drainAt_) {
+                if (*drainAt_ <= now) {
+                    drainDue = true;
+                    drainAt_.reset();
+                } else if (!next || *drainAt_ < *next) {
+                    next = drainAt_;
+                }
+            }
+            readOut = !outDone_;
+            readErr = !errDone_;
+        }
+        if (!due.empty() || drainDue) {
+            for (const Timer& t : due) fire(t);
+            if (drainDue) drain();
+            continue;
+        }
+        if (streaming) {
+            // Only the wake descriptor: a stop or a timer still ends the pause.
+            pollfd wake{wakeFd_, POLLIN, 0};
+            const int pause = static_cast<int>(kStreamingPause.count());
+            ::poll(&wake, 1, next ? std::min(pause, millisUntil(*next, Steady::now())) : pause);
+            streaming = false;
+        }
+
+        std::array<pollfd, 3> fds{};
+        nfds_t count = 0;
+        fds[count++] = {wakeFd_, POLLIN, 0};
+        const nfds_t outAt = readOut ? count : 0;
+        if (readOut) fds[count++] = {out_.pipe.fd(), POLLIN, 0};
+        const nfds_t errAt = readErr ? count : 0;
+        if (readErr) fds[count++] = {err_.pipe.fd(), POLLIN, 0};
+        const int timeout = next ? millisUntil(*next, Steady::now()) : -1;
+        if (::poll(fds.data(), count, timeout) <= 0) continue;
+
+        if (fds[0].revents != 0) {
+            std::uint64_t n = 0;
+            [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &n, sizeof n);
+        }
+        for (const auto& [at, stream] : {std::pair{outAt, &out_}, std::pair{errAt, &err_}}) {
+            if (at == 0 || fds[at].revents == 0) continue;
+            // The pipe is emptied in batches, each published before the
+            // next is read, up to a few batches per wake.
+            std::size_t taken = 0;
+            bool empty = false;
+            bool atEnd = false;
+            while (!empty && !atEnd && taken < kBatchesPerWake * kReadBatch) {
+                batch.clear();
+                while (batch.size() + kReadChunk <= kReadBatch) {
+                    const std::size_t had = batch.size();
+                    batch.resize(had + kReadChunk);
+                    const ssize_t n = ::read(stream->pipe.fd(), batch.data() + had, kReadChunk);
+                    batch.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+                    if (n > 0 || (n < 0 && errno == EINTR)) continue;
+                    atEnd = n == 0 || errno != EAGAIN;
+                    empty = true;
+                    break;
+                }
+                taken += batch.size();
+                if (!batch.empty()) feed(*stream, batch, false);
+            }
+            if (atEnd) feed(*stream, {}, true);
+            if (taken >= kReadChunk) streaming = true;
+        }
+    }
+    out_.pipe.close();
+    err_.pipe.close();
+}
+
+void ShellJob::emit(std::vector<ShellLine>& lines, std::string_view line, bool err, bool checkMarker) {
+    if (checkMarker && !err && expectsPid_) {
+        expectsPid_ = false;
+        if (const std::optional<std::int64_t> pid = container_->pidMarker(line)) {
+            std::scoped_lock lock(mutex_);
+            containerPid_ = pid;
+            return;
+        }
+    }
+    lines.push_back(ShellLine{ShellText::clean(line), err});
+}
+
+void ShellJob::feed(Stream& stream, std::string_view bytes, bool atEnd) {
+    std::vector<ShellLine> lines;
+    std::string& partial = stream.partial;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t room = kMaxPartial - partial.size();
+        const std::size_t span = std::min(room, bytes.size() - pos);
+        const void* found = std::memchr(bytes.data() + pos, '\n', span);
+        if (found != nullptr) {
+            const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+            if (partial.empty()) {
+                emit(lines, bytes.substr(pos, end - pos), stream.err, true);
+            } else {
+                partial.append(bytes.substr(pos, end - pos));
+                emit(lines, partial, stream.err, true);
+                partial.clear();
+            }
+            pos = end + 1;
+        } else if (span == room) {
+            partial.append(bytes.substr(pos, span));
+            emit(lines, partial, stream.err, false);
+            partial.clear();
+            pos += span;
+        } else {
+            partial.append(bytes.substr(pos));
+            pos = bytes.size();
+        }
+    }
+    if (atEnd && !partial.empty()) {
+        emit(lines, partial, stream.err, false);
+        partial.clear();
+    }
+    publish(std::move(lines), atEnd ? &stream : nullptr);
+}
+
+void ShellJob::publish(std::vector<ShellLine> lines, const Stream* ended) {
+    std::scoped_lock lock(mutex_);
+    for (ShellLine& line : lines) output_.appendOwned(std::move(line.text), line.err);
+    if (ended == &out_) outDone_ = true;
+    if (ended == &err_) errDone_ = true;
+    if (!lines.empty()) changed_.notify_all();
+    settleLocked();
+}
+
+void ShellJob::drain() {
+    // This thread is the only reader, so what is left is read once, without
+    // waiting, and then the run ends with what it has.
+    for (Stream* stream : {&out_, &err_}) {
+        bool done = false;
+        {
+            std::scoped_lock lock(mutex_);
+            done = stream == &out_ ? outDone_ : errDone_;
+        }
+        if (done) continue;
+        const Spawn::PipeRead left = Spawn::readPipe(stream->pipe.fd());
+        if (!left.bytes.empty()) feed(*stream, left.bytes, false);
+        if (left.atEnd) feed(*stream, {}, true);
+    }
+    std::vector<ShellLine> lines;
+    for (Stream* stream : {&out_, &err_}) {
+        if (!stream->partial.empty()) lines.push_back(ShellLine{ShellText::clean(stream->partial), stream->err});
+        stream->partial.clear();
+    }
+    std::scoped_lock lock(mutex_);
+    for (ShellLine& line : lines) output_.appendOwned(std::move(line.text), line.err);
+    outDone_ = errDone_ = true;
+    changed_.notify_all();
+    settleLocked();
+}
+
+ShellStatus ShellJob::status() const {
+    std::scoped_lock lock(mutex_);
+    return status_;
+}
+
+ShellRun ShellJob::run() const {
+    std::scoped_lock lock(mutex_);
+    return ShellRun{status_, output_};
+}
+
+bool ShellJob::isRunning() const {
+    std::scoped_lock lock(mutex_);
+    return status_.state == ShellState::Running;
+}
+
+std::optional<Timestamp> ShellJob::endedAt() const {
+    std::scoped_lock lock(mutex_);
+    return endedAt_;
+}
+
+pid_t ShellJob::pid() const {
+    std::scoped_lock lock(mutex_);
+    return pid_;
+}
+
+ShellPoll ShellJob::poll(std::int64_t after, Steady::time_point deadline, std::stop_token stop) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait_until(lock, stop, deadline,
+                        [&] { return status_.state != ShellState::Running || output_.count > after; });
+    ShellOutput::Slice slice = output_.lines(after);
+    ShellPoll poll;
+    poll.status = status_;
+    poll.from = slice.start;
+    poll.next = slice.start + static_cast<std::int64_t>(slice.lines.size());
+    poll.lines = std::move(slice.lines);
+    poll.cutLines = output_.cutLines;
+    poll.cutBytes = output_.cutBytes;
+    return poll;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,157 @@
+#pragma once
+// One run of a shell command: starts its process through Spawn, cuts its
+// standard output and error into cleaned lines kept in a bounded ShellOutput,
+// learns its exit through the process-exit watch, enforces its time limit and
+// stops it on request (SIGTERM to its process group, SIGKILL after a grace
+// time). A run inside a compose service prints its pid inside the container
+// as a first, hidden marker line, and is then stopped inside the container
+// too.
+//
+// Each job has one thread of its own that reads both pipes, keeps the time
+// limit and the delayed signals, and drains the pipes after the exit; the
+// exit watch's callback holds the job weakly. Status and output live under
+// one lock, where polls read them. Thread-safe; always owned by a shared_ptr.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/shell/ShellOutput.h"
+#include "TolvanCore/shell/ShellPoll.h"
+#include "TolvanCore/shell/ShellRun.h"
+#include "TolvanCore/shell/ShellStatus.h"
+#include "TolvanDaemon/fs/FileHandle.h"
+#include "TolvanDaemon/process/Child.h"
+#include "TolvanDaemon/process/Spawn.h"
+
+namespace tolvan {
+
+class Clock;
+
+class ShellJob : public std::enable_shared_from_this<ShellJob> {
+public:
+    using Steady = std::chrono::steady_clock;
+
+    // What a run inside a compose service adds to a plain one.
+    struct Container {
+        // The container pid from the first output line, or none when the
+        // line is not the marker (it is then shown).
+        std::function<std::optional<std::int64_t>(std::string_view line)> pidMarker;
+        // Sends a signal ("TERM", "KILL") to that pid inside the container.
+        // May take seconds: it runs on a thread of its own, holding nothing.
+        std::function<void(std::int64_t containerPid, std::string_view signal)> signalInside;
+    };
+
+    struct Launch {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::optional<std::filesystem::path> folder;
+        Spawn::Environment environment;
+        std::optional<Container> container;
+        std::chrono::milliseconds grace{3000};  // TERM to KILL when the time limit stops the run
+        // None: the status's timeout in seconds.
+        std::optional<std::chrono::milliseconds> timeLimit;
+    };
+
+    // A partial line becomes a line at this size, so a run that never prints
+    // a line feed still shows its output in pieces.
+    static constexpr std::size_t kMaxPartial = 65536;
+    // After the exit, what the process left in its pipes is read this late,
+    // then the run ends: a background process may hold the pipes for ever.
+    static constexpr std::chrono::milliseconds kDrainDelay{500};
+
+    ShellJob(ShellStatus status, const Clock& clock);
+    // A job still running when it goes is killed with its process group.
+    ~ShellJob();
+    ShellJob(const ShellJob&) = delete;
+    ShellJob& operator=(const ShellJob&) = delete;
+
+    // Starts the process; called once. A program that does not start leaves
+    // the run failed with "<program> did not start: <why>".
+    void launch(Launch launch);
+
+    // Asks a running run to end as `as` (cancelled or timed out; the first
+    // stop wins): SIGTERM now, SIGKILL after `grace`. Nothing once the
+    // process has exited.
+    void stop(ShellState as, std::chrono::milliseconds grace);
+
+    ShellStatus status() const;
+    ShellRun run() const;
+    bool isRunning() const;
+    std::optional<Timestamp> endedAt() const;
+    // Waits until a line at or past `after` exists, the run ends, the
+    // deadline passes or `stop` fires; then answers the lines from `after` on.
+    ShellPoll poll(std::int64_t after, Steady::time_point deadline, std::stop_token stop = {}) const;
+    // The process id, 0 before the process started.
+    pid_t pid() const;
+
+private:
+    enum class TimerKind { TimeLimit, TermLocal, Kill };
+    struct Timer {
+        Steady::time_point at;
+        TimerKind kind;
+        bool wholeGroup = true;
+        std::chrono::milliseconds grace{0};
+    };
+    struct Stream {
+        FileHandle pipe;
+        std::string partial;  // the thread's own: the bytes of the unfinished line
+        bool err = false;
+    };
+
+    void readLoop();
+    // Cuts `bytes` of one stream into lines; an empty `bytes` with `atEnd`
+    // ends the stream. The lines are cleaned here, outside the lock.
+    void feed(Stream& stream, std::string_view bytes, bool atEnd);
+    void emit(std::vector<ShellLine>& lines, std::string_view line, bool err, bool checkMarker);
+    void publish(std::vector<ShellLine> lines, const Stream* ended);
+    void drain();
+    void exited(ExitStatus exit);
+    void fire(const Timer& timer);
+    void schedule(Timer timer);
+    void wake();
+    void settleLocked();
+
+    const Clock& clock_;
+    std::optional<Container> container_;  // set before the thread starts, then read only
+    std::shared_ptr<Child> child_;         // set before the thread starts, then read only
+    Stream out_;
+    Stream err_;
+    bool expectsPid_ = false;  // the thread's own
+    int wakeFd_ = -1;
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable_any changed_;
+    // guarded by mutex_
+    ShellStatus status_;
+    ShellOutput output_;
+    bool outDone_ = false;
+    bool errDone_ = false;
+    bool exited_ = false;
+    bool launched_ = false;
+    bool quit_ = false;
+    std::optional<ShellState> stoppedAs_;
+    std::optional<std::chrono::milliseconds> earlyStopGrace_;  // a stop that came before the process
+    std::optional<Timestamp> endedAt_;
+    std::optional<Steady::time_point> drainAt_;
+    std::optional<std::int64_t> containerPid_;
+    std::vector<Timer> timers_;
+    pid_t pid_ = 0;
+    Steady::time_point started_ = Steady::now();
+};
+
+}  // namespace tolvan

@@ -1,0 +1,86 @@
+#include "TolvanDaemon/symbols/SymbolFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/files/StorageRules.h"
+#include "TolvanCore/text/UnicodeText.h"
+#include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/PathGuard.h"
+#include "TolvanDaemon/symbols/FileIndexSymbolSource.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
+#include "TolvanSymbols/index/PackLanguages.h"
+
+namespace tolvan {
+namespace {
+
+constexpr auto kStaleTemporaryAge = std::chrono::seconds(60);
+
+double idleLimitOf(const StorageRules& rules) {
+    return rules.closedProjectMinutes ? static_cast<double>(*rules.closedProjectMinutes) * 60.0
+                                      : std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
+std::shared_ptr<SymbolFiles> SymbolFiles::create(const std::filesystem::path& dataDir,
+                                                 std::shared_ptr<FileService> files,
+                                                 std::shared_ptr<const SymbolLanguages> languages) {
+    SymbolIndex::Options options;
+    options.files = std::make_shared<FileIndexSymbolSource>(files->sharedIndex());
+    options.languages = languages ? std::move(languages) : std::make_shared<const PackLanguages>();
+    options.cacheDir = dataDir / "index";
+    options.idleLimit = idleLimitOf(files->storageRules());
+    SymbolIndex::removeStaleTemporaries(*options.cacheDir, kStaleTemporaryAge);
+    return std::make_shared<SymbolFiles>(std::move(files), std::make_shared<SymbolIndex>(std::move(options)));
+}
+
+SymbolFiles::SymbolFiles(std::shared_ptr<FileService> files, std::shared_ptr<SymbolIndex> index)
+    : files_(std::move(files)), index_(std::move(index)) {}
+
+std::vector<SymbolHit> SymbolFiles::definitions(const std::string& rootId, const std::string& name,
+                                                const SymbolContext& context) {
+    const FileRoot root = files_->root(rootId);  // notFound "no file root <id>"
+    const std::string trimmed(trimWhitespaceAndLineEnds(name));
+    if (trimmed.empty() || trimmed == "$") return {};
+    return index_->definitions(root.id, rootRealPath(root), root.isRepo, trimmed, context);
+}
+
+std::vector<SymbolHit> SymbolFiles::symbols(const std::string& rootId, const std::string& query, std::int64_t limit) {
+    const FileRoot root = files_->root(rootId);
+    const std::string trimmed(trimWhitespaceAndLineEnds(query));
+    if (trimmed.empty()) return {};
+    const std::string rootReal = rootRealPath(root);
+    return index_->table(root.id, rootReal, root.isRepo)->search(trimmed, std::clamp<std::int64_t>(limit, 1, kMaxSymbolHits), root.id);
+}
+
+SymbolStatus SymbolFiles::status(const std::string& rootId) {
+    const FileRoot root = files_->root(rootId);
+    return index_->status(root.id, rootRealPath(root), root.isRepo);
+}
+
+void SymbolFiles::rebuildIndex(const std::string& rootId) {
+    const FileRoot root = files_->root(rootId);
+    const std::string rootReal = rootRealPath(root);
+    files_->index().unload(root.id);
+    index_->drop(root.id);
+    files_->index().warm(root.id, rootReal, root.isRepo);
+    index_->warm(root.id, rootReal, root.isRepo);
+}
+
+std::int64_t SymbolFiles::unloadIndex(const std::string& rootId) {
+    const std::int64_t symbols = index_->unload(rootId).value_or(0);
+    return symbols + files_->unloadIndex(rootId);
+}
+
+void SymbolFiles::deleteIndex(const std::string& rootId) {
+    // The symbol index names and removes the cache file itself, and only for
+    // a root key that is a safe file name.
+    index_->drop(rootId);
+    files_->forget(rootId);
+}
+
+}  // namespace tolvan

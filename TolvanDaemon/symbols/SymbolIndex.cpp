@@ -1,0 +1,306 @@
+#include "TolvanDaemon/symbols/SymbolIndex.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ranges>
+
+#include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/fs/Beneath.h"
+#include "TolvanSymbols/index/SymbolFileScan.h"
+#include "TolvanSymbols/index/SymbolLanguages.h"
+
+namespace tolvan {
+namespace {
+
+// A table this old is refreshed in the background when no watch keeps it current.
+constexpr std::int64_t kUnwatchedRefreshMillis = 120'000;
+constexpr std::size_t kMaxContextFileBytes = 1'048'576;
+
+double secondsBetween(Timestamp earlier, Timestamp later) {
+    return static_cast<double>(later.millisSinceEpoch - earlier.millisSinceEpoch) / 1000.0;
+}
+
+// A worktree root "<repo>--<name>" is owned by its repository's root.
+std::string ownerOf(const std::string& key) {
+    const std::size_t dashes = key.find("--");
+    return dashes == std::string::npos ? key : key.substr(0, dashes);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+SymbolIndex::SymbolIndex(Options options) : options_(std::move(options)), idleLimit_(options_.idleLimit) {
+    if (!options_.read) {
+        auto languages = options_.languages;
+        options_.read = [languages](std::string_view rootReal, std::string_view path, SourceScanner& scanner) {
+            return scanSymbolFile(rootReal, path, *languages, scanner);
+        };
+    }
+}
+
+SymbolIndex::~SymbolIndex() {
+    {
+        std::scoped_lock lock(inbox_->mutex);
+        inbox_->closed = true;
+    }
+    {
+        std::scoped_lock lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    waitForBuilds();
+    for (std::jthread& t : backgroundThreads_) t.request_stop();
+    backgroundThreads_.clear();
+}
+
+Timestamp SymbolIndex::now() const { return options_.clock ? options_.clock->now() : Timestamp::now(); }
+
+const SymbolIndex::Entry* SymbolIndex::entryLocked(const std::string& key, const std::string& rootReal) const {
+    const auto it = entries_.find(key);
+    return it != entries_.end() && it->second.rootReal == rootReal ? &it->second : nullptr;
+}
+
+const SymbolIndex::Summary* SymbolIndex::summaryLocked(const std::string& key, const std::string& rootReal) const {
+    const auto it = summaries_.find(key);
+    return it != summaries_.end() && it->second.rootReal == rootReal ? &it->second : nullptr;
+}
+
+void SymbolIndex::setIdleLimit(double seconds) {
+    std::scoped_lock lock(mutex_);
+    idleLimit_ = seconds;
+}
+
+SymbolTablePtr SymbolIndex::table(const std::string& key, const std::string& rootReal, bool isRepo) {
+    std::unique_lock lock(mutex_);
+    used_[key] = now();
+    if (const Entry* entry = entryLocked(key, rootReal)) {
+        const SymbolTablePtr found = entry->table;
+        const Timestamp built = entry->built;
+        lock.unlock();
+        const bool watched = options_.files->touch(key, rootReal, isRepo);
+        lock.lock();
+        if (!watched && now().millisSinceEpoch - built.millisSinceEpoch >= kUnwatchedRefreshMillis)
+            startBuildLocked(key, rootReal, isRepo, Source::Walk, std::nullopt);
+        const Entry* again = entryLocked(key, rootReal);
+        return again ? again->table : found;
+    }
+    const std::shared_future<SymbolTablePtr> build = startBuildLocked(key, rootReal, isRepo, Source::Walk, std::nullopt);
+    std::optional<std::shared_future<bool>> loading;
+    if (const auto it = loading_.find(key); it != loading_.end()) loading = it->second;
+    lock.unlock();
+    // A root with a cache file answers as soon as the file is read; the build
+    // goes on refreshing it.
+    if (loading && loading->get()) {
+        lock.lock();
+        if (const Entry* entry = entryLocked(key, rootReal)) return entry->table;
+        lock.unlock();
+    }
+    return build.get();
+}
+
+std::optional<std::string> SymbolIndex::readContextFile(const std::string& rootReal, const std::string& path) const {
+    // Through the confined opener: a request's path (absolute, "..", a link
+    // anywhere on the way) can never read outside its root, and only a
+    // regular file within the size cap is read.
+    for (std::string_view piece : std::views::split(std::string_view(path), '/') |
+                                      std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); }))
+        if (piece == ".git") return std::nullopt;
+    try {
+        Beneath file = Beneath::open(rootReal, path);
+        struct stat st {};
+        if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<std::uint64_t>(st.st_size) > kMaxContextFileBytes)
+            return std::nullopt;
+        std::string bytes(kMaxContextFileBytes + 1, '\0');
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(file.fd(), bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return std::nullopt;
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got > kMaxContextFileBytes) return std::nullopt;
+        bytes.resize(got);
+        return bytes;
+    } catch (const DaemonError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<SymbolHit> SymbolIndex::definitions(const std::string& key, const std::string& rootReal, bool isRepo,
+                                                const std::string& name, const SymbolContext& context) {
+    const SymbolTablePtr snapshot = table(key, rootReal, isRepo);
+    std::optional<std::string> text;
+    if (context.path && context.line) {
+        std::optional<PackChoice> pack = options_.languages->availablePack(*context.path);
+        if (!pack && snapshot->files.contains(*context.path)) pack = options_.languages->shellPack();
+        if (pack && pack->resolves) text = readContextFile(rootReal, *context.path);
+    }
+    return snapshot->lookupDefinitions(key, name, context, text, *options_.languages);
+}
+
+SymbolStatus SymbolIndex::status(const std::string& key, const std::string& rootReal, bool isRepo) {
+    SymbolStatus status;
+    status.packs = options_.languages->availableIds();
+    std::map<std::string, std::int64_t> extensions;
+    std::unique_lock lock(mutex_);
+    const auto progressOf = [this, &key]() -> std::optional<SymbolProgress::Value> {
+        const auto it = progress_.find(key);
+        if (it == progress_.end()) return std::nullopt;
+        return it->second->get();
+    };
+    if (const Entry* entry = entryLocked(key, rootReal)) {
+        status.indexed = static_cast<std::int64_t>(entry->table->files.size());
+        status.symbols = entry->table->symbolCount;
+        extensions = entry->table->extensions;
+    } else if (const Summary* summary = summaryLocked(key, rootReal)) {
+        status.indexed = summary->indexed;
+        status.symbols = summary->symbols;
+        extensions = summary->extensions;
+    } else {
+        if (!building_.contains(key)) startBuildLocked(key, rootReal, isRepo, Source::Walk, std::nullopt);
+        const SymbolProgress::Value value = progressOf().value_or(SymbolProgress::Value{SymbolStatus::Phase::Walking});
+        status.phase = value.phase;
+        status.done = value.done;
+        status.total = value.total;
+        status.ready = false;
+        return status;
+    }
+    const SymbolProgress::Value value = progressOf().value_or(SymbolProgress::Value{});
+    lock.unlock();
+    status.phase = value.phase;
+    status.done = value.done;
+    status.total = value.total;
+    status.ready = true;
+    status.missing = options_.languages->missing(extensions);
+    status.suggested = options_.languages->suggested(extensions);
+    return status;
+}
+
+void SymbolIndex::warm(const std::string& key, const std::string& rootReal, bool isRepo) {
+    std::scoped_lock lock(mutex_);
+    if (entryLocked(key, rootReal)) return;
+    used_[key] = now();
+    startBuildLocked(key, rootReal, isRepo, Source::Walk, std::nullopt);
+}
+
+std::map<std::string, SymbolIndex::Usage> SymbolIndex::usage() const {
+    std::map<std::string, Usage> rows;
+    std::scoped_lock lock(mutex_);
+    for (const auto& [key, entry] : entries_) {
+        Usage row{static_cast<std::int64_t>(entry.table->files.size()), entry.table->symbolCount,
+                  estimatedBytes(*entry.table), std::nullopt};
+        if (const auto it = used_.find(key); it != used_.end()) row.lastUsed = it->second;
+        rows.emplace(key, row);
+    }
+    return rows;
+}
+
+void SymbolIndex::unloadLocked(const std::string& key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return;
+    const SymbolTable& table = *it->second.table;
+    summaries_[key] = Summary{it->second.rootReal, static_cast<std::int64_t>(table.files.size()), table.symbolCount,
+                              table.extensions};
+    entries_.erase(it);
+    pathsGeneration_.erase(key);
+    queued_.erase(key);
+    progress_.erase(key);
+}
+
+std::optional<std::int64_t> SymbolIndex::unload(const std::string& key) {
+    std::scoped_lock lock(mutex_);
+    const auto it = entries_.find(key);
+    // A table whose cache file is not written yet stays, so nothing is lost.
+    if (it == entries_.end() || building_.contains(key) || dirty_.contains(key)) return std::nullopt;
+    const std::int64_t bytes = estimatedBytes(*it->second.table);
+    unloadLocked(key);
+    return bytes;
+}
+
+void SymbolIndex::drop(const std::string& key) {
+    std::optional<std::filesystem::path> file;
+    {
+        std::scoped_lock lock(mutex_);
+        entries_.erase(key);
+        summaries_.erase(key);
+        building_.erase(key);  // a running build finishes unseen: its token no longer matches
+        loading_.erase(key);
+        written_.erase(key);
+        progress_.erase(key);
+        used_.erase(key);
+        pathsGeneration_.erase(key);
+        queued_.erase(key);
+        reindexAfterBuild_.erase(key);
+        dirty_.erase(key);
+        pendingWrites_.erase(key);
+        writeTicket_.erase(key);
+        ++cacheGeneration_[key];  // a write already encoding will not store
+        file = cacheFile(key);
+    }
+    if (file) {
+        std::error_code ignored;
+        std::filesystem::remove(*file, ignored);
+    }
+}
+
+void SymbolIndex::sweep(Timestamp at) {
+    for (const std::string& key : options_.files->expire(std::nullopt, at)) drop(key);
+    const std::set<std::string> open = options_.files->recentlyOpen(at);
+
+    std::vector<std::pair<std::string, std::string>> roots;  // key, rootReal
+    {
+        std::scoped_lock lock(mutex_);
+        for (const auto& [key, entry] : entries_) roots.emplace_back(key, entry.rootReal);
+        for (const auto& [key, summary] : summaries_) roots.emplace_back(key, summary.rootReal);
+    }
+    // Folder checks are disk reads: done with the lock released.
+    for (const auto& [key, rootReal] : roots)
+        if (!isFolder(rootReal)) drop(key);
+
+    std::scoped_lock lock(mutex_);
+    std::vector<std::string> idle;
+    for (const auto& [key, entry] : entries_) {
+        if (building_.contains(key) || dirty_.contains(key) || open.contains(ownerOf(key))) continue;
+        const auto last = used_.find(key);
+        if (std::isinf(idleLimit_)) continue;
+        if (last == used_.end() || secondsBetween(last->second, at) >= idleLimit_) idle.push_back(key);
+    }
+    for (const std::string& key : idle) unloadLocked(key);
+}
+
+std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {
+    const auto round16 = [](std::int64_t n) { return (n + 15) / 16 * 16; };
+    const auto text = [&round16](const std::string& s) {
+        return s.size() >= 16 ? round16(static_cast<std::int64_t>(s.size()) + 32) : std::int64_t{0};
+    };
+    constexpr std::int64_t kHeader = 32;
+    constexpr std::int64_t kNode = 64;  // a hash map node with its key
+    std::int64_t bytes = 0;
+    bytes += round16(kHeader + static_cast<std::int64_t>(table.files.size()) * (kNode + sizeof(SymbolFile)));
+    for (const auto& [path, file] : table.files) {
+        bytes += text(path) + text(file.pack);
+        bytes += round16(kHeader + static_cast<std::int64_t>(file.symbols.size() * sizeof(SourceSymbol)));
+        for (const SourceSymbol& s : file.symbols) bytes += text(s.name) + text(s.signature);
+    }
+    for (const auto& [key, refs] : table.byName)
+        bytes += round16(kNode + kHeader + static_cast<std::int64_t>(refs.size() * sizeof(SymbolRef))) + text(key);
+    bytes += round16(kHeader + static_cast<std::int64_t>(table.keys.size() * sizeof(NameKey)));
+    for (const NameKey& key : table.keys) bytes += round16(static_cast<std::int64_t>(key.path.size() * 2 + key.starts.size()));
+    bytes += round16(kHeader + static_cast<std::int64_t>(table.paths.size() * sizeof(std::string)));
+    for (const std::string& path : table.paths) bytes += text(path);
+    for (const auto* map : {&table.typesByName, &table.byFileName, &table.registered})
+        for (const auto& [key, paths] : *map)
+            bytes += round16(kNode + kHeader + static_cast<std::int64_t>(paths.size() * sizeof(std::string)));
+    return bytes;
+}
+
+}  // namespace tolvan

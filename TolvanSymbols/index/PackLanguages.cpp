@@ -1,0 +1,149 @@
+#include "TolvanSymbols/index/PackLanguages.h"
+
+#include <array>
+
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/packs/LanguagePack.h"
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/packs/ShellFramework.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/resolve/ReferenceResolver.h"
+#include "TolvanSymbols/scan/SymbolScanner.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+// Shell start-up files and the folders that hold scripts without an extension.
+constexpr std::array<std::string_view, 13> kShellFileNames = {
+    "bashrc", "bash_profile", "bash_login", "bash_logout", "bash_aliases", "profile", "zshrc",
+    "zshenv", "zprofile",     "zlogin",     "zlogout",     "kshrc",        "mkshrc"};
+constexpr std::array<std::string_view, 3> kScriptFolders = {"bin", "scripts", "hooks"};
+
+std::optional<PackChoice> choiceOf(const LanguagePack* pack) {
+    if (!pack) return std::nullopt;
+    PackChoice choice{pack->id, pack->scanKey(), PackChoice::Source::Grammar, {}, pack->references || pack->templates};
+    switch (pack->source) {
+    case PackSource::Grammar: choice.grammars = {pack->id}; break;
+    case PackSource::Scripts:
+        choice.source = PackChoice::Source::Scripts;
+        choice.grammars = {pack->ts, pack->js};
+        break;
+    case PackSource::Text: choice.source = PackChoice::Source::Text; break;
+    }
+    return choice;
+}
+
+class PackScanner final : public SourceScanner {
+public:
+    PackScanner()
+        : scanner_([](const LanguagePack& pack, SyntaxTree& tree, const std::string& path) {
+              return std::make_shared<const FileFacts>(pack.references->facts(tree, path));
+          }) {}
+
+    ScannedSymbols scan(std::string_view path, std::string_view text) override {
+        ScannedSymbols out;
+        auto scanned = scanner_.scan(text, std::string(path), std::string());
+        if (!scanned) return out;
+        out.symbols = std::move(scanned->symbols);
+        if (scanned->facts) out.facts = *scanned->facts;
+        return out;
+    }
+
+private:
+    SymbolScanner scanner_;
+};
+
+class PackParsedSource final : public ParsedSource {
+public:
+    PackParsedSource(const LanguagePack& pack, std::shared_ptr<SyntaxTree> tree, std::string path)
+        : pack_(pack), tree_(std::move(tree)), path_(std::move(path)) {}
+
+    std::optional<std::size_t> offset(std::int64_t line, std::int64_t column) const override {
+        if (!tree_) return std::nullopt;
+        const auto at = tree_->offset(line, column);
+        if (!at || *at < 0) return std::nullopt;
+        return static_cast<std::size_t>(*at);
+    }
+
+    std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const override {
+        // Template references are resolved by the template resolvers, which
+        // are not part of this build yet: such files go by name.
+        if (pack_.templates || !tree_ || !pack_.references) return std::nullopt;
+        const auto resolution = pack_.references->resolve(*tree_, offset, path_, world);
+        if (!resolution) return std::nullopt;
+        return DefinitionEngine::definitions(*resolution, world, pack_.references->ignoresCase());
+    }
+
+private:
+    const LanguagePack& pack_;
+    std::shared_ptr<SyntaxTree> tree_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::optional<PackChoice> PackLanguages::availablePack(std::string_view path) const {
+    return choiceOf(LanguagePacks::availablePack(path));
+}
+
+std::optional<PackChoice> PackLanguages::shellPack() const {
+    const LanguagePack* shell = LanguagePacks::pack(ShellFramework::kShellPackId);
+    return shell && shell->isAvailable() ? choiceOf(shell) : std::nullopt;
+}
+
+std::optional<PackChoice> PackLanguages::packForFile(std::string_view path, std::string_view head) const {
+    return choiceOf(ShellFramework::pack(path, head));
+}
+
+bool PackLanguages::isScriptPath(std::string_view path) const {
+    if (!LanguagePacks::extensionOf(path).empty()) return false;
+    const std::size_t slash = path.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.starts_with('.')) name.remove_prefix(1);
+    for (std::string_view known : kShellFileNames)
+        if (name.size() == known.size() &&
+            std::equal(name.begin(), name.end(), known.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return true;
+    if (slash == std::string_view::npos) return false;
+    const std::string_view folders = path.substr(0, slash);
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find('/', start), folders.size());
+        const std::string_view folder = folders.substr(start, end - start);
+        for (std::string_view known : kScriptFolders)
+            if (folder == known) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::vector<std::string> PackLanguages::availableIds() const {
+    std::vector<std::string> ids;
+    for (const LanguagePackSummary& info : LanguagePacks::availableInfos()) ids.push_back(info.id);
+    return ids;
+}
+
+std::map<std::string, std::int64_t> PackLanguages::missing(const std::map<std::string, std::int64_t>& counts) const {
+    return LanguagePacks::missingExtensions(counts);
+}
+
+std::vector<std::string> PackLanguages::suggested(const std::map<std::string, std::int64_t>& counts) const {
+    return LanguagePacks::suggestedPacks(counts);
+}
+
+std::unique_ptr<SourceScanner> PackLanguages::newScanner() const { return std::make_unique<PackScanner>(); }
+
+std::unique_ptr<ParsedSource> PackLanguages::parse(std::string_view text, const PackChoice& choice,
+                                                   std::string_view path, std::string_view projectRoot) const {
+    const LanguagePack* pack = LanguagePacks::pack(choice.id);
+    if (!pack) return nullptr;
+    std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::string(text), *pack);
+    if (tree && !tree->projectRoot && !projectRoot.empty()) tree->projectRoot = std::string(projectRoot);
+    return std::make_unique<PackParsedSource>(*pack, std::move(tree), std::string(path));
+}
+
+void PackLanguages::loadGrammar(std::string_view grammarId) const { GrammarCache::shared().grammar(std::string(grammarId)); }
+
+}  // namespace tolvan

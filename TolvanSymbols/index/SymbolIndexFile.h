@@ -1,0 +1,53 @@
+#pragma once
+// The bytes of a root's symbol index file: magic "TVSYMIDX", version 2, a
+// string table, then the root, the path list and one record per scanned file.
+// Integers are zigzag varints and every text is stored once. The reader
+// answers a table only when every byte checks out and the file was written
+// for the expected root; on any fault it answers nothing and throws nothing.
+// Pure functions on one buffer in memory; no file is touched here.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TolvanSymbols/index/SymbolTable.h"
+
+namespace tolvan {
+
+inline constexpr std::string_view kSymbolFileMagic = "TVSYMIDX";
+inline constexpr std::int64_t kSymbolFileVersion = 2;
+
+// Reads the framing's values; every read fails (answers false) at the end of
+// the data instead of reading past it.
+class SymbolFileReader {
+public:
+    explicit SymbolFileReader(std::string_view data) : data_(data) {}
+
+    bool integer(std::int64_t& out);
+    bool count(std::int64_t& out);  // a list count: 0 to the bytes left
+    bool raw(std::size_t length, std::string_view& out);
+    bool atEnd() const { return at_ == data_.size(); }
+    std::size_t left() const { return data_.size() - at_; }
+
+    std::vector<std::string> strings;
+
+private:
+    std::string_view data_;
+    std::size_t at_ = 0;
+};
+
+void appendVarint(std::string& out, std::int64_t value);
+
+std::string encodeSymbolFile(std::string_view magic, std::int64_t version, std::string_view body,
+                             const std::vector<std::string>& strings);
+// Checks magic and version and reads the string table; on success the reader
+// stands at the first byte of the body.
+bool decodeSymbolFileHeader(std::string_view magic, std::int64_t version, SymbolFileReader& reader);
+
+std::string encodeSymbolTable(const SymbolTable& table, std::string_view root);
+std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_view root);
+
+}  // namespace tolvan

@@ -1,0 +1,220 @@
+#include "TolvanSymbols/index/SymbolTable.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "TolvanCore/text/TextLines.h"
+#include "TolvanCore/text/UnicodeText.h"
+#include "TolvanCore/text/Utf16.h"
+#include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanSymbols/index/HitRanking.h"
+#include "TolvanSymbols/index/SymbolLanguages.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::size_t kMaxSummaryFileBytes = 1'048'576;
+constexpr std::size_t kMaxParentWalk = 64;
+constexpr std::size_t kSignatureCharacters = 160;
+
+// The path without ".d.ts", else without the extension of its last component.
+std::string_view moduleStem(std::string_view path) {
+    if (path.ends_with(".d.ts")) return path.substr(0, path.size() - 5);
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
+std::string lastComponent(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::optional<std::string> readSmallFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kMaxSummaryFileBytes) return std::nullopt;
+    }
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// Unicode blanks (space separators and the tab) at both ends.
+std::string_view trimLine(std::string_view line) { return trimBlanks(line); }
+
+}  // namespace
+
+std::optional<std::size_t> byteOffset(std::string_view text, std::int64_t line, std::int64_t column) {
+    std::size_t at = 0;
+    for (std::int64_t skip = 1; skip < line; ++skip) {
+        const std::size_t feed = text.find('\n', at);
+        if (feed == std::string_view::npos) return std::nullopt;
+        at = feed + 1;
+    }
+    for (std::int64_t units = 0; units < column;) {
+        if (at >= text.size() || text[at] == '\n') return std::nullopt;
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        at = std::min(text.size(), at + length);
+        units += length == 4 ? 2 : 1;
+    }
+    return at;
+}
+
+std::vector<DeclaredType> SymbolTable::types(std::string_view name) const {
+    std::vector<DeclaredType> found;
+    const std::string key = lowercased(name);
+    const auto paths = typesByName.find(key);
+    if (paths == typesByName.end()) return found;
+    for (const std::string& path : paths->second) {
+        const auto file = files.find(path);
+        if (file == files.end() || !file->second.facts) continue;
+        for (const TypeFacts& type : file->second.facts->types)
+            if (lowercased(type.name) == key) found.push_back(DeclaredType{path, type});
+    }
+    return found;
+}
+
+std::vector<std::string> SymbolTable::pathsMatching(const TypeRef& ref) const {
+    std::vector<std::string> found;
+    if (!ref.module) return found;
+    for (const auto& [path, file] : files)
+        if (DefinitionEngine::matchesModule(ref, moduleStem(path))) found.push_back(path);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> SymbolTable::pathsNamed(std::string_view fileName) const {
+    const auto it = byFileName.find(lowercased(fileName));
+    return it == byFileName.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::vector<std::pair<std::string, Registration>> SymbolTable::registrations(RegistrationKind kind,
+                                                                             std::string_view name) const {
+    std::vector<std::pair<std::string, Registration>> found;
+    const std::string key = Registration::key(name);
+    const auto paths = registered.find(key);
+    if (paths == registered.end()) return found;
+    for (const std::string& path : paths->second) {
+        const auto file = files.find(path);
+        if (file == files.end() || !file->second.facts) continue;
+        for (const Registration& r : file->second.facts->registrations)
+            if (r.kind == kind && Registration::key(r.name) == key) found.emplace_back(path, r);
+    }
+    return found;
+}
+
+std::vector<SymbolHit> SymbolTable::lookupDefinitions(std::string_view root, std::string_view name,
+                                                      const SymbolContext& context,
+                                                      const std::optional<std::string>& text,
+                                                      const SymbolLanguages& languages) const {
+    if (name.starts_with('$')) name.remove_prefix(1);
+    if (text) {
+        if (auto exact = definitions(root, name, context, *text, languages); exact && !exact->empty())
+            return std::move(*exact);
+    }
+
+    std::vector<SymbolHit> hits;
+    const std::string key = lowercased(name);
+    if (const auto refs = byName.find(key); refs != byName.end())
+        for (const Ref& ref : refs->second) hits.push_back(SymbolHit::make(std::string(root), ref.path, ref.symbol));
+    std::sort(hits.begin(), hits.end(), [](const SymbolHit& a, const SymbolHit& b) {
+        return std::tie(a.path, a.line, a.column) < std::tie(b.path, b.line, b.column);
+    });
+
+    std::vector<std::string> typeNames;
+    if (context.path)
+        if (const auto file = files.find(*context.path); file != files.end())
+            for (const SourceSymbol& s : file->second.symbols)
+                if (isType(s.kind)) typeNames.push_back(s.name);
+
+    std::vector<std::string> worklist;
+    for (const std::string& t : typeNames) worklist.push_back(lowercased(t));
+    if (context.receiver) worklist.push_back(lowercased(*context.receiver));
+    std::map<std::string, std::string> parents;
+    for (std::size_t taken = 0; !worklist.empty() && taken < kMaxParentWalk; ++taken) {
+        const std::string type = std::move(worklist.back());
+        worklist.pop_back();
+        if (parents.contains(type)) continue;
+        const auto refs = byName.find(type);
+        if (refs == byName.end()) continue;
+        const auto typed = std::find_if(refs->second.begin(), refs->second.end(),
+                                        [](const Ref& r) { return isType(r.symbol.kind) && r.symbol.parent; });
+        if (typed == refs->second.end()) continue;
+        std::string parent = lowercased(*typed->symbol.parent);
+        if (parent == type) continue;
+        parents[type] = parent;
+        worklist.push_back(std::move(parent));
+    }
+    return rankDefinitionHits(name, std::move(hits), context, typeNames, parents, kDefinitionHitLimit);
+}
+
+std::optional<std::vector<SymbolHit>> SymbolTable::definitions(std::string_view root, std::string_view name,
+                                                               const SymbolContext& context, std::string_view text,
+                                                               const SymbolLanguages& languages) const {
+    if (!context.path || !context.line || !context.column) return std::nullopt;
+    const std::optional<PackChoice> pack = languages.packForFile(*context.path, text);
+    if (!pack) return std::nullopt;
+    const std::unique_ptr<ParsedSource> source =
+        languages.parse(text, *pack, *context.path, this->root ? std::string_view(*this->root) : std::string_view());
+    std::optional<std::size_t> offset = source ? source->offset(*context.line, *context.column) : std::nullopt;
+    if (!offset) offset = byteOffset(text, *context.line, *context.column);
+    if (!offset || !source) return std::nullopt;
+    if (*offset < text.size() && text[*offset] == '$') ++*offset;
+    if (*offset + name.size() > text.size() || text.substr(*offset, name.size()) != name) return std::nullopt;
+
+    const std::optional<std::vector<Definition>> rows = source->definitions(*offset, *this);
+    if (!rows) return std::nullopt;
+
+    std::vector<SymbolHit> exact;
+    std::vector<SymbolHit> guessed;
+    const auto addOnce = [](std::vector<SymbolHit>& list, SymbolHit hit) {
+        if (std::find(list.begin(), list.end(), hit) == list.end()) list.push_back(std::move(hit));
+    };
+    for (const Definition& row : *rows) {
+        if (row.name.empty()) {
+            addOnce(exact, SymbolHit{std::string(root), row.path, lastComponent(row.path), SymbolKind::Type, 1, 0,
+                                     std::nullopt, row.path});
+            continue;
+        }
+        const Ref* found = nullptr;
+        if (const auto refs = byName.find(lowercased(row.name)); refs != byName.end())
+            for (const Ref& ref : refs->second)
+                if (ref.path == row.path && ref.symbol.line == row.line) {
+                    found = &ref;
+                    break;
+                }
+        if (found) {
+            addOnce(exact, SymbolHit::make(std::string(root), found->path, found->symbol));
+        } else if (files.contains(row.path) && row.line >= 1) {
+            const auto summary = lineSummary(row);
+            addOnce(guessed, SymbolHit{std::string(root), row.path, row.name, SymbolKind::Constant, row.line,
+                                       summary ? summary->first : 0, std::nullopt,
+                                       summary ? summary->second : row.name});
+        }
+    }
+    return exact.empty() ? guessed : exact;
+}
+
+std::optional<std::pair<std::int64_t, std::string>> SymbolTable::lineSummary(const Definition& row) const {
+    if (!root) return std::nullopt;
+    const std::optional<std::string> bytes = readSmallFile(*root + "/" + row.path);
+    if (!bytes) return std::nullopt;
+    const std::string text = withValidUtf8(*bytes);  // invalid sequences become U+FFFD
+    const std::vector<std::string> lines = textLines(text);
+    if (row.line < 1 || row.line > static_cast<std::int64_t>(lines.size())) return std::nullopt;
+    const std::string& line = lines[static_cast<std::size_t>(row.line - 1)];
+    const std::string_view trimmed = trimLine(line);
+    const std::size_t at = line.find(row.name);
+    if (at == std::string::npos) return std::pair{std::int64_t{0}, std::string(trimmed)};
+    return std::pair{static_cast<std::int64_t>(utf16Offset(line, at)),
+                     std::string(firstGraphemes(trimmed, kSignatureCharacters))};
+}
+
+}  // namespace tolvan

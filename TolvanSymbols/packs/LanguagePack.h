@@ -1,0 +1,59 @@
+#pragma once
+// One language the symbol machinery handles: its id, name and extensions, how
+// its files are parsed, its tags query texts and the tables by which the
+// scanner reads its declarations. A plain value; the registry builds the 24
+// packs once per process.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/symbols/SymbolKind.h"
+
+namespace tolvan {
+
+class GrammarCache;
+class ReferenceResolver;
+struct TemplateRules;
+
+enum class PackSource {
+    Grammar,  // the pack's own grammar parses its files
+    Scripts,  // a template whose script blocks parse with the `ts` or `js` pack
+    Text,     // not parsed
+};
+
+struct LanguagePack {
+    std::string id;
+    std::string name;
+    std::vector<std::string> extensions;
+    PackSource source = PackSource::Grammar;
+    std::string ts;  // Scripts: the pack of TypeScript blocks
+    std::string js;  // Scripts: the pack of every other block
+    std::string tagsQuery;
+    std::optional<std::string> extraQuery;
+    std::map<std::string, SymbolKind> kinds;
+    std::map<std::string, std::map<std::string, SymbolKind>> variants;
+    std::string variantField = "declaration_kind";
+    std::map<std::string, std::string> containers;  // node type -> field naming it ("" none)
+    std::map<std::string, std::string> receivers;   // node type -> field of its receiver
+    std::set<std::string> functions;
+    std::set<std::string> heritage;
+    std::shared_ptr<const ReferenceResolver> references;  // the language's resolver, when it has one
+    bool methodFields = false;
+    std::shared_ptr<const TemplateRules> templates;
+
+    // A pack without a grammar of its own always is; a grammar pack when the
+    // cache has its grammar (loaded or registered).
+    bool isAvailable(const GrammarCache& grammars) const;
+    bool isAvailable() const;
+    // Changes exactly when a grammar this pack's files parse with is
+    // installed, updated or removed: "php@0.24.2", "vue+typescript@0.23.2+javascript@-", "html".
+    std::string scanKey(const GrammarCache& grammars) const;
+    std::string scanKey() const;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,29 @@
+#pragma once
+// Where the program's own resources are: the folder of tags queries
+// ("TolvanKit_TolvanSymbols.bundle") and the program's pack folder (the
+// grammar objects it ships, laid out like a release download site). Each is
+// looked for once per process: in "../share/tolvanbox" above the executable
+// (symbolic links resolved), beside the executable, then in the share folder
+// of the build that made the program.
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace tolvan {
+
+class SymbolResources {
+public:
+    static constexpr const char* kBundleName = "TolvanKit_TolvanSymbols.bundle";
+
+    // The resource root of the query folder: its "Contents/Resources" when it
+    // has that layout, else the folder itself. None when no candidate has it.
+    static const std::optional<std::filesystem::path>& queryBundle();
+    static const std::optional<std::filesystem::path>& programPacks();
+
+    // The share folders tried, in order, for an executable at `executable`.
+    static std::vector<std::filesystem::path> candidates(const std::filesystem::path& executable);
+    static std::optional<std::filesystem::path> findBundle(const std::vector<std::filesystem::path>& candidates);
+};
+
+}  // namespace tolvan

@@ -1,0 +1,185 @@
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "TolvanCore/text/Utf16.h"
+#include "TolvanSymbols/resolve/SymbolWorld.h"
+
+namespace tolvan::DefinitionEngine {
+namespace {
+
+// The index-file forms a module path may take inside its folder.
+constexpr std::string_view kIndexForms[] = {"", "/index", "/__init__", "/mod"};
+
+std::string visitKey(const DeclaredType& type) { return type.path + "#" + std::to_string(type.facts.line); }
+
+bool sameName(const TypeRef& ref, const std::string& declared) {
+    return ref.caseSensitive ? declared == ref.name : lowercased(declared) == lowercased(ref.name);
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// One member search of one receiver: the declared types seen and collected.
+struct MemberWalk {
+    const SymbolWorld& world;
+    std::string_view name;
+    const std::set<SymbolKind>& kinds;
+    bool ignoresCase;
+    std::unordered_set<std::string> visited;
+    std::vector<DeclaredType> collected;
+
+    // The types not visited yet, in order; each is marked visited as it is taken.
+    std::vector<DeclaredType> takeFresh(const std::vector<DeclaredType>& types) {
+        std::vector<DeclaredType> fresh;
+        for (const DeclaredType& t : types)
+            if (visited.insert(visitKey(t)).second) fresh.push_back(t);
+        return fresh;
+    }
+
+    std::vector<MemberHit> matchingMembers(const std::vector<DeclaredType>& types) const {
+        std::vector<MemberHit> found;
+        const std::string lowerName = ignoresCase ? lowercased(name) : std::string();
+        for (const DeclaredType& t : types) {
+            for (const MemberFacts& m : t.facts.members) {
+                if (!kinds.empty() && !kinds.contains(m.kind)) continue;
+                const bool match = m.name == name ||
+                                   (ignoresCase && m.kind == SymbolKind::Method && lowercased(m.name) == lowerName);
+                if (match) found.emplace_back(t, m);
+            }
+        }
+        return found;
+    }
+
+    // Depth first over the supers: the first branch that has the member wins,
+    // and within a branch the nearest level.
+    std::vector<MemberHit> searchSupers(const std::vector<DeclaredType>& types, int depth, bool searchMembers) {
+        std::vector<DeclaredType> fresh = takeFresh(types);
+        if (fresh.empty() || depth >= kMaxDepth) return {};
+        collected.insert(collected.end(), fresh.begin(), fresh.end());
+        if (searchMembers) {
+            std::vector<MemberHit> found = matchingMembers(fresh);
+            if (!found.empty()) return found;
+        }
+        for (const DeclaredType& t : fresh) {
+            for (const TypeRef& super : t.facts.supers) {
+                std::vector<MemberHit> found = searchSupers(declarations(super, world), depth + 1, true);
+                if (!found.empty()) return found;
+            }
+        }
+        return {};
+    }
+
+    // Breadth first over the interfaces of everything the supers walk collected.
+    std::vector<MemberHit> searchInterfaces() {
+        std::vector<DeclaredType> level;
+        for (const DeclaredType& t : collected)
+            for (const TypeRef& i : t.facts.interfaces) {
+                std::vector<DeclaredType> d = declarations(i, world);
+                level.insert(level.end(), d.begin(), d.end());
+            }
+        for (int index = 0; index < kMaxDepth; ++index) {
+            std::vector<DeclaredType> fresh = takeFresh(level);
+            if (fresh.empty()) return {};
+            std::vector<MemberHit> found = matchingMembers(fresh);
+            if (!found.empty()) return found;
+            std::vector<DeclaredType> next;
+            for (const DeclaredType& t : fresh) {
+                for (const TypeRef& s : t.facts.supers) {
+                    std::vector<DeclaredType> d = declarations(s, world);
+                    next.insert(next.end(), d.begin(), d.end());
+                }
+                for (const TypeRef& i : t.facts.interfaces) {
+                    std::vector<DeclaredType> d = declarations(i, world);
+                    next.insert(next.end(), d.begin(), d.end());
+                }
+            }
+            level = std::move(next);
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+bool matchesModule(const TypeRef& ref, std::string_view module) {
+    if (!ref.module) return false;
+    const std::string lower = lowercased(module);
+    const std::string wanted = lowercased(*ref.module);
+    for (std::string_view form : kIndexForms)
+        if (lower == wanted + std::string(form)) return true;
+    if (ref.exact) return false;
+    if (wanted.empty()) return true;
+    for (std::string_view form : kIndexForms)
+        if (endsWith(lower, "/" + wanted + std::string(form))) return true;
+    return false;
+}
+
+std::vector<DeclaredType> declarations(const TypeRef& ref, const SymbolWorld& world) {
+    const std::vector<DeclaredType> candidates = world.types(ref.name);
+    std::vector<DeclaredType> kept;
+    for (const DeclaredType& d : candidates)
+        if (sameName(ref, d.facts.name) && (!ref.module || matchesModule(ref, d.facts.module))) kept.push_back(d);
+
+    if (kept.empty() && ref.within) {
+        if (!ref.module) return {};
+        const std::string wanted = lowercased(*ref.module);
+        std::vector<DeclaredType> below;
+        for (const DeclaredType& d : candidates) {
+            if (!sameName(ref, d.facts.name)) continue;
+            const std::string declared = lowercased(d.facts.module);
+            if (declared.starts_with(wanted + "/") ||
+                (!ref.exact && declared.find("/" + wanted + "/") != std::string::npos))
+                below.push_back(d);
+        }
+        return below;
+    }
+
+    if (ref.file && kept.size() > 1) {
+        std::vector<DeclaredType> inFile;
+        for (const DeclaredType& d : kept)
+            if (d.path == *ref.file) inFile.push_back(d);
+        if (!inFile.empty()) return inFile;
+    }
+    return kept;
+}
+
+std::vector<MemberHit> members(std::string_view name, const std::vector<TypeRef>& receivers, const SymbolWorld& world,
+                               const std::set<SymbolKind>& kinds, bool inherited, bool ignoresCase) {
+    std::vector<MemberHit> result;
+    std::unordered_set<Definition> seen;
+    std::unordered_set<TypeRef> searched;
+    for (const TypeRef& receiver : receivers) {
+        if (!searched.insert(receiver).second) continue;
+        MemberWalk walk{world, name, kinds, ignoresCase, {}, {}};
+        std::vector<MemberHit> found = walk.searchSupers(declarations(receiver, world), 0, !inherited);
+        if (found.empty()) found = walk.searchInterfaces();
+        for (MemberHit& hit : found) {
+            if (seen.insert(Definition{hit.first.path, hit.second.line, hit.second.name}).second)
+                result.push_back(std::move(hit));
+        }
+    }
+    return result;
+}
+
+std::vector<Definition> definitions(const Resolution& resolution, const SymbolWorld& world, bool ignoresCase) {
+    std::vector<Definition> rows;
+    const auto memberRows = [&rows](const std::vector<MemberHit>& hits) {
+        for (const MemberHit& hit : hits) rows.push_back({hit.first.path, hit.second.line, hit.second.name});
+    };
+    if (const auto* member = std::get_if<Resolution::Member>(&resolution.value)) {
+        memberRows(members(member->name, member->of, world, member->kinds, false, ignoresCase));
+    } else if (const auto* inherited = std::get_if<Resolution::Inherited>(&resolution.value)) {
+        memberRows(members(inherited->name, inherited->from, world, inherited->kinds, true, ignoresCase));
+    } else if (const auto* type = std::get_if<Resolution::Type>(&resolution.value)) {
+        for (const DeclaredType& d : declarations(type->ref, world))
+            rows.push_back({d.path, d.facts.line, d.facts.name});
+    } else if (const auto* file = std::get_if<Resolution::File>(&resolution.value)) {
+        for (std::string& path : world.pathsMatching(file->ref)) rows.push_back({std::move(path), 1, std::string()});
+    }
+    return rows;
+}
+
+}  // namespace tolvan::DefinitionEngine

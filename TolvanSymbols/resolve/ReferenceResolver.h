@@ -1,0 +1,46 @@
+#pragma once
+// One language's understanding of its source files: the facts a parsed file
+// declares, and what the reference at a position refers to. Each language
+// pack holds at most one; resolvers keep no state of their own (per-tree work
+// goes into the tree's memo), so one instance serves every thread. Never
+// fails: a position it does not understand answers nothing.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/facts/Resolution.h"
+
+namespace tolvan {
+
+class SymbolWorld;
+class SyntaxTree;
+
+class ReferenceResolver {
+public:
+    virtual ~ReferenceResolver() = default;
+
+    // The facts of the whole file, from its tree alone.
+    virtual FileFacts facts(const SyntaxTree& tree, std::string_view path) const = 0;
+    // What the name that begins at byte `offset` refers to.
+    virtual std::optional<Resolution> resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
+                                              const SymbolWorld& world) const = 0;
+    // A bare name read in the file as a whole (its imports and top-level
+    // declarations); for names a template looks up in its script.
+    virtual std::optional<Resolution> resolveName(const SyntaxTree& tree, std::string_view name,
+                                                  std::string_view path, const SymbolWorld& world) const {
+        return std::nullopt;
+    }
+    // A name rendered from a template file by way of a views registration of
+    // this resolver's language.
+    virtual std::optional<Resolution> resolveFile(const Registration& registration, std::string_view path,
+                                                  std::string_view name, const SymbolWorld& world) const {
+        return std::nullopt;
+    }
+    // Whether the language's names compare without regard to case; lets the
+    // definition engine match method names that way.
+    virtual bool ignoresCase() const { return false; }
+};
+
+}  // namespace tolvan

@@ -1,0 +1,32 @@
+#pragma once
+// What a resolver and the definition engine may ask about one root's
+// declarations. The only world is a root's symbol table; a request uses its
+// own copy, so repeated questions get the same answers. Never fails: a world
+// that knows nothing answers empty lists.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TolvanSymbols/facts/FileFacts.h"
+
+namespace tolvan {
+
+class SymbolWorld {
+public:
+    virtual ~SymbolWorld() = default;
+
+    // Every declared type whose name equals `name` without regard to case.
+    virtual std::vector<DeclaredType> types(std::string_view name) const = 0;
+    // Indexed files whose path without its extension matches the module of
+    // `ref` (TypeRef module match), ascending; empty without a module.
+    virtual std::vector<std::string> pathsMatching(const TypeRef& ref) const = 0;
+    // Files whose last component equals `fileName` without regard to case.
+    virtual std::vector<std::string> pathsNamed(std::string_view fileName) const = 0;
+    // (registering file, registration) of that kind whose key equals the name's.
+    virtual std::vector<std::pair<std::string, Registration>> registrations(RegistrationKind kind,
+                                                                            std::string_view name) const = 0;
+};
+
+}  // namespace tolvan

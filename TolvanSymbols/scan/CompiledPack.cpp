@@ -1,0 +1,198 @@
+#include "TolvanSymbols/scan/CompiledPack.h"
+
+#include <tree_sitter/api.h>
+
+#include <mutex>
+
+#include "TolvanSymbols/grammar/Grammar.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/syntax/SourceText.h"
+
+namespace tolvan {
+namespace {
+
+std::mutex& compiledCacheMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, std::shared_ptr<const CompiledPack>>& compiledCache() {
+    static auto* cache = new std::map<std::string, std::shared_ptr<const CompiledPack>>();
+    return *cache;
+}
+
+}  // namespace
+
+std::optional<SymbolKind> CompiledPack::kindNamed(std::string_view name) {
+    if (name == "class" || name == "struct" || name == "module") return SymbolKind::Class;
+    if (name == "interface") return SymbolKind::Interface;
+    if (name == "enum") return SymbolKind::Enum;
+    if (name == "function" || name == "macro") return SymbolKind::Function;
+    if (name == "method") return SymbolKind::Method;
+    if (name == "field" || name == "property") return SymbolKind::Property;
+    if (name == "constant") return SymbolKind::Constant;
+    if (name == "type") return SymbolKind::Type;
+    return std::nullopt;
+}
+
+CompiledPack::Role CompiledPack::roleOf(std::string_view name) {
+    if (name == "name") return Role{RoleKind::Name, std::nullopt, false};
+    constexpr std::string_view prefix = "definition.";
+    if (!name.starts_with(prefix)) return Role{};
+    std::string_view rest = name.substr(prefix.size());
+    bool kept = false;
+    if (rest.ends_with(".kept")) {
+        kept = true;
+        rest.remove_suffix(5);
+    }
+    return Role{RoleKind::Definition, kindNamed(rest), kept};
+}
+
+CompiledPack::CompiledPack(const LanguagePack& pack, std::shared_ptr<Grammar> grammar, TSQuery* query)
+    : pack_(pack), grammar_(std::move(grammar)), language_(grammar_->language()), query_(query) {}
+
+CompiledPack::~CompiledPack() { ts_query_delete(query_); }
+
+std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack, std::shared_ptr<Grammar> grammar) {
+    const std::string source = pack.tagsQuery + "\n" + pack.extraQuery.value_or("");
+    std::uint32_t errorOffset = 0;
+    TSQueryError error = TSQueryErrorNone;
+    const TSLanguage* language = grammar->language();
+    TSQuery* query = ts_query_new(language, source.data(), static_cast<std::uint32_t>(source.size()), &errorOffset,
+                                  &error);
+    if (query == nullptr) return nullptr;
+    std::shared_ptr<CompiledPack> compiled(new CompiledPack(pack, std::move(grammar), query));
+
+    const std::uint32_t captures = ts_query_capture_count(query);
+    for (std::uint32_t id = 0; id < captures; ++id) {
+        std::uint32_t length = 0;
+        const char* name = ts_query_capture_name_for_id(query, id, &length);
+        compiled->roles_.push_back(roleOf(std::string_view(name, length)));
+    }
+    const std::uint32_t patterns = ts_query_pattern_count(query);
+    for (std::uint32_t p = 0; p < patterns; ++p) {
+        // Only definitions matter to the scanner: reference patterns of a
+        // shared tags file would cost every file a walk for nothing.
+        const std::uint32_t start = ts_query_start_byte_for_pattern(query, p);
+        const std::uint32_t end = std::min<std::uint32_t>(ts_query_end_byte_for_pattern(query, p),
+                                                          static_cast<std::uint32_t>(source.size()));
+        const std::string_view text = end > start ? std::string_view(source).substr(start, end - start) : "";
+        if (text.find("@definition") == std::string_view::npos) ts_query_disable_pattern(query, p);
+
+        std::vector<Predicate> used;
+        std::uint32_t stepCount = 0;
+        const TSQueryPredicateStep* steps = ts_query_predicates_for_pattern(query, p, &stepCount);
+        std::vector<TSQueryPredicateStep> group;
+        for (std::uint32_t i = 0; i < stepCount; ++i) {
+            if (steps[i].type != TSQueryPredicateStepTypeDone) {
+                group.push_back(steps[i]);
+                continue;
+            }
+            const bool wellFormed = group.size() >= 3 && group[0].type == TSQueryPredicateStepTypeString &&
+                                    group[1].type == TSQueryPredicateStepTypeCapture &&
+                                    std::all_of(group.begin() + 2, group.end(), [](const TSQueryPredicateStep& s) {
+                                        return s.type == TSQueryPredicateStepTypeString;
+                                    });
+            if (wellFormed) {
+                std::uint32_t length = 0;
+                const char* op = ts_query_string_value_for_id(query, group[0].value_id, &length);
+                const std::string_view name(op, length);
+                std::vector<std::string> values;
+                for (std::size_t k = 2; k < group.size(); ++k) {
+                    const char* value = ts_query_string_value_for_id(query, group[k].value_id, &length);
+                    values.emplace_back(value, length);
+                }
+                if ((name == "eq?" || name == "not-eq?") && values.size() == 1) {
+                    used.push_back({name == "not-eq?", group[1].value_id, std::move(values)});
+                } else if (name == "any-of?") {
+                    used.push_back({false, group[1].value_id, std::move(values)});
+                }
+            }
+            group.clear();
+        }
+        compiled->predicates_.push_back(std::move(used));
+    }
+    const std::uint32_t symbols = ts_language_symbol_count(language);
+    compiled->typeNames_.reserve(symbols);
+    for (std::uint32_t s = 0; s < symbols; ++s) {
+        const char* name = ts_language_symbol_name(language, static_cast<TSSymbol>(s));
+        compiled->typeNames_.emplace_back(name != nullptr ? name : "");
+    }
+    std::vector<std::string> fields = {"name", "body", pack.variantField};
+    for (const auto& [type, field] : pack.containers) fields.push_back(field);
+    for (const auto& [type, field] : pack.receivers) fields.push_back(field);
+    for (const auto& field : fields) {
+        const TSFieldId id =
+            ts_language_field_id_for_name(language, field.data(), static_cast<std::uint32_t>(field.size()));
+        if (id != 0) compiled->fieldIds_.emplace(field, id);
+    }
+    return compiled;
+}
+
+std::shared_ptr<const CompiledPack> CompiledPack::compiled(const LanguagePack& pack, GrammarCache& grammars) {
+    if (pack.source != PackSource::Grammar) return nullptr;
+    std::shared_ptr<Grammar> grammar = grammars.grammar(pack.id);
+    if (!grammar) return nullptr;
+    {
+        std::scoped_lock lock(compiledCacheMutex());
+        const auto it = compiledCache().find(pack.id);
+        if (it != compiledCache().end() && it->second->grammar() == grammar) return it->second;
+    }
+    std::shared_ptr<const CompiledPack> made = build(pack, grammar);
+    if (!made) return nullptr;
+    std::shared_ptr<const CompiledPack> replaced;  // let go after the lock
+    std::scoped_lock lock(compiledCacheMutex());
+    auto& slot = compiledCache()[pack.id];
+    if (slot && slot->grammar() == grammar) return slot;
+    replaced = std::exchange(slot, made);
+    return made;
+}
+
+std::shared_ptr<const CompiledPack> CompiledPack::compiled(const LanguagePack& pack) {
+    return compiled(pack, GrammarCache::shared());
+}
+
+void CompiledPack::forget(const std::string& id) {
+    std::shared_ptr<const CompiledPack> gone;
+    std::scoped_lock lock(compiledCacheMutex());
+    if (const auto it = compiledCache().find(id); it != compiledCache().end()) {
+        gone = std::move(it->second);
+        compiledCache().erase(it);
+    }
+}
+
+void CompiledPack::forget(const std::string& id, const Grammar* grammar) {
+    std::shared_ptr<const CompiledPack> gone;
+    std::scoped_lock lock(compiledCacheMutex());
+    if (const auto it = compiledCache().find(id); it != compiledCache().end() && it->second->grammar().get() == grammar) {
+        gone = std::move(it->second);
+        compiledCache().erase(it);
+    }
+}
+
+const std::string& CompiledPack::typeName(std::uint32_t symbol) const {
+    static const std::string kNone;
+    return symbol < typeNames_.size() ? typeNames_[symbol] : kNone;
+}
+
+std::optional<std::uint16_t> CompiledPack::fieldId(const std::string& name) const {
+    const auto it = fieldIds_.find(name);
+    if (it == fieldIds_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool CompiledPack::satisfiesPredicates(std::uint32_t pattern, const TSQueryCapture* captures, std::uint32_t count,
+                                       std::string_view text) const {
+    if (pattern >= predicates_.size()) return true;
+    for (const Predicate& predicate : predicates_[pattern]) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (captures[i].index != predicate.capture) continue;
+            const std::string value = cutText(text, ts_node_start_byte(captures[i].node), ts_node_end_byte(captures[i].node));
+            const bool found = std::find(predicate.values.begin(), predicate.values.end(), value) != predicate.values.end();
+            if (found == predicate.negated) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,93 @@
+#pragma once
+// A grammar pack ready to scan with: its tags query compiled for one loaded
+// grammar, the role of every capture, the text predicates of every pattern,
+// the grammar's node type names and the field ids the scanner looks up.
+// Immutable once built and shared by every thread; built once per loaded
+// grammar and kept in a process-wide cache by pack id. The cache's lock is
+// held only for map access, never while a query compiles.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TolvanCore/symbols/SymbolKind.h"
+#include "TolvanSymbols/packs/LanguagePack.h"
+
+struct TSLanguage;
+struct TSQuery;
+struct TSQueryCapture;
+
+namespace tolvan {
+
+class Grammar;
+class GrammarCache;
+
+class CompiledPack {
+public:
+    enum class RoleKind { Definition, Name, Other };
+    struct Role {
+        RoleKind role = RoleKind::Other;
+        std::optional<SymbolKind> kind;  // Definition: the kind the capture names
+        bool kept = false;               // Definition: counts even inside a function body
+        bool operator==(const Role&) const = default;
+    };
+    struct Predicate {
+        bool negated = false;
+        std::uint32_t capture = 0;
+        std::vector<std::string> values;
+        bool operator==(const Predicate&) const = default;
+    };
+
+    // The compiled pack of a grammar pack, from the cache or built for the
+    // pack's current grammar; none for other packs, a grammar the cache cannot
+    // give, or a query that does not compile (tried again next time).
+    static std::shared_ptr<const CompiledPack> compiled(const LanguagePack& pack, GrammarCache& grammars);
+    static std::shared_ptr<const CompiledPack> compiled(const LanguagePack& pack);
+    // Builds without the cache; none when the query does not compile.
+    static std::shared_ptr<const CompiledPack> build(const LanguagePack& pack, std::shared_ptr<Grammar> grammar);
+
+    // The kind named after "definition." in a capture name.
+    static std::optional<SymbolKind> kindNamed(std::string_view name);
+    static Role roleOf(std::string_view captureName);
+
+    static void forget(const std::string& id);
+    // Only when the cached pack was made for that very grammar.
+    static void forget(const std::string& id, const Grammar* grammar);
+
+    ~CompiledPack();
+    CompiledPack(const CompiledPack&) = delete;
+    CompiledPack& operator=(const CompiledPack&) = delete;
+
+    const std::string& id() const { return pack_.id; }
+    const LanguagePack& pack() const { return pack_; }
+    const std::shared_ptr<Grammar>& grammar() const { return grammar_; }
+    const TSLanguage* language() const { return language_; }
+    const TSQuery* query() const { return query_; }
+    const std::vector<Role>& captureRoles() const { return roles_; }
+    const std::vector<std::vector<Predicate>>& predicates() const { return predicates_; }
+    // "" for a symbol number beyond the table.
+    const std::string& typeName(std::uint32_t symbol) const;
+    std::optional<std::uint16_t> fieldId(const std::string& name) const;
+
+    // Whether one match's captures pass the predicates of its pattern.
+    bool satisfiesPredicates(std::uint32_t pattern, const TSQueryCapture* captures, std::uint32_t count,
+                             std::string_view text) const;
+
+private:
+    CompiledPack(const LanguagePack& pack, std::shared_ptr<Grammar> grammar, TSQuery* query);
+
+    const LanguagePack pack_;
+    const std::shared_ptr<Grammar> grammar_;
+    const TSLanguage* const language_;
+    TSQuery* const query_;
+    std::vector<Role> roles_;
+    std::vector<std::string> typeNames_;
+    std::map<std::string, std::uint16_t> fieldIds_;
+    std::vector<std::vector<Predicate>> predicates_;
+};
+
+}  // namespace tolvan

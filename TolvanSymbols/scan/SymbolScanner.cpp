@@ -1,0 +1,382 @@
+#include "TolvanSymbols/scan/SymbolScanner.h"
+
+#include <tree_sitter/api.h>
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "TolvanSymbols/grammar/Grammar.h"
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/packs/ShellFramework.h"
+#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/SourceText.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+int kindPriority(SymbolKind kind) {
+    switch (kind) {
+    case SymbolKind::Property:
+    case SymbolKind::Constant: return 0;
+    case SymbolKind::Type: return 1;
+    default: return 2;
+    }
+}
+
+std::string trimmed(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && isSpace(text[b])) ++b;
+    while (e > b && isSpace(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+// Container names and supertypes: "Repo<T>" -> "Repo", "a.b.User" -> "User",
+// "Mod::Display" -> "Display", a backslash namespace -> its last name.
+std::string cleanTypeName(std::string_view text) {
+    text = text.substr(0, std::min(text.find_first_of("<[({"), text.size()));
+    std::string last;
+    std::string piece;
+    for (char c : text) {
+        if (c == '\\' || c == '.' || c == ':') {
+            if (!piece.empty()) last = piece;
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.empty()) last = piece;
+    return trimmed(last);
+}
+
+// "(s *Server)" -> "Server", "(q Queue[T])" -> "Queue", "()" -> none.
+std::optional<std::string> cleanReceiver(std::string text) {
+    for (char& c : text)
+        if (c == '(' || c == ')' || c == '*') c = ' ';
+    text = text.substr(0, std::min(text.find('['), text.size()));
+    std::string last, piece;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (!piece.empty()) last = piece;
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.empty()) last = piece;
+    if (last.empty()) return std::nullopt;
+    return last;
+}
+
+// At most `limit` user-perceived characters, then "…".
+std::string cutSignature(const std::string& line, std::size_t limit) {
+    if (line.size() <= limit) return line;  // bytes bound characters from above
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line);
+    if (U_FAILURE(status)) return line;
+    breaks->setText(text);
+    std::size_t count = 0;
+    std::int32_t cut = breaks->first();
+    for (std::int32_t next = breaks->next(); next != icu::BreakIterator::DONE; next = breaks->next()) {
+        if (++count > limit) {
+            std::string out;
+            text.tempSubString(0, cut).toUTF8String(out);
+            return out + "\xE2\x80\xA6";
+        }
+        cut = next;
+    }
+    return line;
+}
+
+struct Reading {
+    const CompiledPack& compiled;
+    const LanguagePack& pack;
+    std::string_view text;
+    const std::vector<std::int64_t>& lineStarts;
+
+    const std::string& type(TSNode n) const { return compiled.typeName(ts_node_symbol(n)); }
+
+    TSNode child(TSNode n, const std::string& field) const {
+        const auto id = compiled.fieldId(field);
+        if (!id) return TSNode{};
+        return ts_node_child_by_field_id(n, *id);
+    }
+
+    std::string nodeText(TSNode n) const { return cutText(text, ts_node_start_byte(n), ts_node_end_byte(n)); }
+
+    // The node naming a container that has no name field of its own (a Zig
+    // struct is named by the declaration that holds it).
+    TSNode containerNameSearch(TSNode container) const {
+        TSNode node = ts_node_parent(container);
+        for (int looked = 0; looked < 5; ++looked) {
+            if (ts_node_is_null(node)) return TSNode{};
+            if (pack.containers.contains(type(node))) return TSNode{};
+            if (TSNode name = child(node, "name"); !ts_node_is_null(name)) return name;
+            const std::string& t = type(node);
+            if (t.size() >= 11 && t.ends_with("declaration") && ts_node_named_child_count(node) > 0) {
+                const TSNode first = ts_node_named_child(node, 0);
+                if (type(first) == "identifier") return first;
+            }
+            node = ts_node_parent(node);
+        }
+        return TSNode{};
+    }
+
+    std::optional<std::string> supertype(TSNode node, int depth) const {
+        const std::uint32_t count = ts_node_named_child_count(node);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const TSNode c = ts_node_named_child(node, i);
+            if (pack.heritage.contains(type(c))) {
+                if (ts_node_named_child_count(c) == 0) continue;
+                std::string name = cleanTypeName(nodeText(ts_node_named_child(c, 0)));
+                if (name.empty()) return std::nullopt;
+                return name;
+            }
+            if (depth >= 1)
+                if (auto found = supertype(c, depth - 1)) return found;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<SourceSymbol> symbol(TSNode name, TSNode definition, std::optional<SymbolKind> captured,
+                                       bool kept) const {
+        // 1. The declaration: the nearest enclosing node the tables know, else the capture.
+        TSNode decl = definition;
+        for (TSNode up = ts_node_parent(name); !ts_node_is_null(up); up = ts_node_parent(up)) {
+            const std::string& t = type(up);
+            if (pack.kinds.contains(t) || pack.variants.contains(t) || ts_node_eq(up, definition)) {
+                decl = up;
+                break;
+            }
+        }
+        const std::string& declType = type(decl);
+        // 2. The kind.
+        std::optional<SymbolKind> kind;
+        if (const auto variant = pack.variants.find(declType); variant != pack.variants.end()) {
+            const TSNode which = child(decl, pack.variantField);
+            if (ts_node_is_null(which)) return std::nullopt;
+            const auto found = variant->second.find(type(which));
+            if (found == variant->second.end()) return std::nullopt;
+            kind = found->second;
+        } else if (const auto known = pack.kinds.find(declType); known != pack.kinds.end()) {
+            kind = known->second;
+        } else {
+            kind = captured;
+        }
+        if (!kind) return std::nullopt;
+        // 3. A declaration with a name field is named by what stands in it.
+        if (pack.containers.contains(declType) || pack.variants.contains(declType)) {
+            const TSNode field = child(decl, "name");
+            if (!ts_node_is_null(field) && (ts_node_start_byte(name) < ts_node_start_byte(field) ||
+                                            ts_node_end_byte(name) > ts_node_end_byte(field)))
+                return std::nullopt;
+        }
+        // 4. Container and locality: only function bodies below the first container count.
+        std::optional<std::string> container;
+        bool local = false;
+        const bool grammarHasBody = compiled.fieldId("body").has_value();
+        TSNode from = decl;
+        for (TSNode a = ts_node_parent(decl); !ts_node_is_null(a); from = a, a = ts_node_parent(a)) {
+            const std::string& t = type(a);
+            if (const auto c = pack.containers.find(t); c != pack.containers.end()) {
+                const TSNode nameNode = c->second.empty() ? containerNameSearch(a) : child(a, c->second);
+                if (!ts_node_is_null(nameNode)) container = cleanTypeName(nodeText(nameNode));
+                break;
+            }
+            if (pack.functions.contains(t)) {
+                if (grammarHasBody) {
+                    const TSNode body = child(a, "body");
+                    if (ts_node_is_null(body) || ts_node_eq(body, from)) local = true;
+                } else {
+                    local = true;
+                }
+            }
+        }
+        // 5. Locals count only when kept, or as fields assigned in a method.
+        if (local && !kept && !(pack.methodFields && *kind == SymbolKind::Property && container)) return std::nullopt;
+        // 6. A method declared outside its type belongs to its receiver's type.
+        if (const auto r = pack.receivers.find(declType); r != pack.receivers.end()) {
+            const TSNode receiver = child(decl, r->second);
+            if (!ts_node_is_null(receiver)) container = cleanReceiver(nodeText(receiver));
+        }
+        // 7. Name, line and column.
+        SourceSymbol symbol;
+        symbol.name = nodeText(name);
+        if (symbol.name.empty()) return std::nullopt;
+        const TSPoint point = ts_node_start_point(name);
+        symbol.line = static_cast<std::int64_t>(point.row) + 1;
+        const std::int64_t lineStart =
+            point.row < lineStarts.size() ? lineStarts[point.row] : static_cast<std::int64_t>(text.size());
+        const auto prefixEnd = std::min<std::int64_t>(lineStart + point.column, static_cast<std::int64_t>(text.size()));
+        if (prefixEnd > lineStart) {
+            const std::string_view prefix = text.substr(static_cast<std::size_t>(lineStart),
+                                                        static_cast<std::size_t>(prefixEnd - lineStart));
+            const bool ascii = std::all_of(prefix.begin(), prefix.end(),
+                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            symbol.column = ascii ? static_cast<std::int64_t>(prefix.size()) : utf16Length(prefix);
+        }
+        // 9. A function inside a container is a method.
+        if (*kind == SymbolKind::Function && container) kind = SymbolKind::Method;
+        symbol.kind = *kind;
+        symbol.container = container;
+        if (isType(*kind) && !pack.heritage.empty()) symbol.parent = supertype(decl, 1);
+        // 11. The signature: the name's whole line, trimmed and cut.
+        const std::size_t next = point.row + 1 < lineStarts.size() ? static_cast<std::size_t>(lineStarts[point.row + 1])
+                                                                    : text.size();
+        const std::size_t begin = std::min(static_cast<std::size_t>(lineStart), text.size());
+        symbol.signature = cutSignature(trimmed(repairedUtf8(text.substr(begin, next - begin))), kSignatureLimit);
+        return symbol;
+    }
+
+    static constexpr std::size_t kSignatureLimit = SymbolScanner::kSignatureCharacters;
+};
+
+}  // namespace
+
+SymbolScanner::SymbolScanner(FactsReader facts) : facts_(std::move(facts)) {}
+
+SymbolScanner::~SymbolScanner() {
+    for (auto& [identity, held] : parsers_) held.first->giveBack(held.second);
+}
+
+TSParser* SymbolScanner::parser(const CompiledPack& compiled) {
+    const Grammar* identity = compiled.grammar().get();
+    if (const auto it = parsers_.find(identity); it != parsers_.end()) return it->second.second;
+    TSParser* lent = compiled.grammar()->lend();
+    if (lent == nullptr) return nullptr;
+    parsers_.emplace(identity, std::make_pair(compiled.grammar(), lent));
+    return lent;
+}
+
+std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const CompiledPack& compiled,
+                                             std::string_view text, const TSTree* ready) {
+    if (input.empty()) return {};
+    TSParser* p = parser(compiled);
+    if (p == nullptr) return {};
+    TSTree* own = nullptr;
+    if (ready == nullptr) {
+        if (input.size() > std::numeric_limits<std::uint32_t>::max()) return {};
+        own = ts_parser_parse_string(p, nullptr, input.data(), static_cast<std::uint32_t>(input.size()));
+        ts_parser_reset(p);
+        if (own == nullptr) return {};
+        ready = own;
+    }
+    TSQueryCursor* cursor = ts_query_cursor_new();
+    if (cursor == nullptr) {
+        ts_tree_delete(own);
+        return {};
+    }
+    ts_query_cursor_exec(cursor, compiled.query(), ts_tree_root_node(ready));
+    const std::vector<std::int64_t> lineStarts = lineStartsOf(text);
+    const Reading reading{compiled, compiled.pack(), text, lineStarts};
+    const auto& roles = compiled.captureRoles();
+
+    std::vector<SourceSymbol> result;
+    std::unordered_map<std::uint32_t, std::size_t> seen;
+    TSQueryMatch match;
+    while (ts_query_cursor_next_match(cursor, &match)) {
+        if (match.capture_count == 0) continue;
+        std::optional<TSNode> nameNode;
+        std::optional<TSNode> definitionNode;
+        std::optional<SymbolKind> kind;
+        bool kept = false;
+        for (std::uint16_t i = 0; i < match.capture_count; ++i) {
+            const TSQueryCapture& capture = match.captures[i];
+            if (capture.index >= roles.size()) continue;
+            const CompiledPack::Role& role = roles[capture.index];
+            if (role.role == CompiledPack::RoleKind::Name) {
+                nameNode = capture.node;
+            } else if (role.role == CompiledPack::RoleKind::Definition) {
+                definitionNode = capture.node;
+                kind = role.kind;
+                kept = role.kept;
+            }
+        }
+        if (!nameNode || !definitionNode) continue;
+        if (!compiled.satisfiesPredicates(match.pattern_index, match.captures, match.capture_count, text)) continue;
+        std::optional<SourceSymbol> symbol = reading.symbol(*nameNode, *definitionNode, kind, kept);
+        if (!symbol) continue;
+        const std::uint32_t key = ts_node_start_byte(*nameNode);
+        if (const auto it = seen.find(key); it != seen.end()) {
+            if (kindPriority(symbol->kind) > kindPriority(result[it->second].kind)) result[it->second] = std::move(*symbol);
+        } else {
+            seen.emplace(key, result.size());
+            result.push_back(std::move(*symbol));
+        }
+    }
+    ts_query_cursor_delete(cursor);
+    ts_tree_delete(own);
+    return result;
+}
+
+std::vector<SourceSymbol> SymbolScanner::symbols(std::string_view bytes, const LanguagePack& pack) {
+    if (bytes.size() > SyntaxTree::kMaxBytes || SyntaxTree::isMostlyLongLines(bytes)) return {};
+    switch (pack.source) {
+    case PackSource::Text: return {};
+    case PackSource::Grammar: {
+        const auto compiled = CompiledPack::compiled(pack);
+        if (!compiled) return {};
+        return run(bytes, *compiled, bytes, nullptr);
+    }
+    case PackSource::Scripts: {
+        std::vector<SourceSymbol> all;
+        for (const ScriptBlock& block : SyntaxTree::scriptBlocks(bytes)) {
+            const LanguagePack* script = LanguagePacks::pack(block.isTypeScript ? pack.ts : pack.js);
+            if (script == nullptr || script->source != PackSource::Grammar) continue;
+            const auto compiled = CompiledPack::compiled(*script);
+            if (!compiled) continue;
+            const std::string input = SyntaxTree::blankedExcept(bytes, {block});
+            std::vector<SourceSymbol> found = run(input, *compiled, bytes, nullptr);
+            all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        }
+        return all;
+    }
+    }
+    return {};
+}
+
+std::optional<std::vector<SourceSymbol>> SymbolScanner::symbols(std::string_view bytes, std::string_view path) {
+    const LanguagePack* pack = ShellFramework::pack(path, bytes.substr(0, std::min<std::size_t>(bytes.size(), 128)));
+    if (pack == nullptr) return std::nullopt;
+    return symbols(bytes, *pack);
+}
+
+std::optional<std::vector<SourceSymbol>> SymbolScanner::symbolsOfText(std::string_view text, std::string_view path) {
+    SymbolScanner scanner;
+    return scanner.symbols(text, path);
+}
+
+std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, const std::string& path,
+                                                       const std::string& root) {
+    const LanguagePack* pack = ShellFramework::pack(path, bytes.substr(0, std::min<std::size_t>(bytes.size(), 128)));
+    if (pack == nullptr) return std::nullopt;
+    Scan scan;
+    if (bytes.size() > SyntaxTree::kMaxBytes || SyntaxTree::isMostlyLongLines(bytes)) return scan;
+    if (pack->source == PackSource::Grammar) {
+        const auto compiled = CompiledPack::compiled(*pack);
+        if (!compiled) return scan;
+        TSParser* p = parser(*compiled);
+        if (p == nullptr) return scan;
+        std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(std::string(bytes), compiled, p);
+        ts_parser_reset(p);
+        if (!tree) return scan;
+        tree->projectRoot = root;
+        scan.symbols = run(tree->bytes(), *compiled, tree->bytes(), tree->raw());
+        if (pack->references && facts_) scan.facts = facts_(*pack, *tree, path);
+        return scan;
+    }
+    scan.symbols = symbols(bytes, *pack);
+    if (std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::string(bytes), *pack)) {
+        tree->projectRoot = root;
+        if (tree->pack().references && facts_) scan.facts = facts_(tree->pack(), *tree, path);
+    }
+    return scan;
+}
+
+}  // namespace tolvan

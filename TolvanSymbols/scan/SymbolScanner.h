@@ -1,0 +1,67 @@
+#pragma once
+// Turns one source file into its symbols by running its pack's compiled tags
+// query over the file's tree and reading each match with the pack's
+// declaration tables, and hands the tree to the language's resolver for the
+// file's facts. Keeps one parser per grammar for its whole life and gives
+// them back when destroyed. Used by one task at a time; give each worker its own.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TolvanCore/symbols/SourceSymbol.h"
+
+struct TSParser;
+struct TSTree;
+
+namespace tolvan {
+
+class CompiledPack;
+class Grammar;
+class GrammarCache;
+class SyntaxTree;
+struct FileFacts;
+struct LanguagePack;
+
+class SymbolScanner {
+public:
+    static constexpr std::size_t kSignatureCharacters = 160;
+
+    struct Scan {
+        std::vector<SourceSymbol> symbols;
+        std::shared_ptr<const FileFacts> facts;  // none when the pack has no resolver
+    };
+    // Reads a file's facts from its tree through the pack's resolver; called
+    // only for packs that have one. Whoever links the resolvers supplies it.
+    using FactsReader =
+        std::function<std::shared_ptr<const FileFacts>(const LanguagePack& pack, SyntaxTree& tree, const std::string& path)>;
+
+    explicit SymbolScanner(FactsReader facts = {});
+    ~SymbolScanner();
+    SymbolScanner(const SymbolScanner&) = delete;
+    SymbolScanner& operator=(const SymbolScanner&) = delete;
+
+    // None when the file has no usable pack; else its symbols and facts
+    // (none of either for a file too large or mostly long lines).
+    std::optional<Scan> scan(std::string_view bytes, const std::string& path, const std::string& root);
+    std::vector<SourceSymbol> symbols(std::string_view bytes, const LanguagePack& pack);
+    std::optional<std::vector<SourceSymbol>> symbols(std::string_view bytes, std::string_view path);
+    static std::optional<std::vector<SourceSymbol>> symbolsOfText(std::string_view text, std::string_view path);
+
+    // The scanner's parser for the compiled pack's grammar, lent on first need.
+    TSParser* parser(const CompiledPack& compiled);
+
+private:
+    std::vector<SourceSymbol> run(std::string_view input, const CompiledPack& compiled, std::string_view text,
+                                  const TSTree* ready);
+
+    FactsReader facts_;
+    std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers_;
+};
+
+}  // namespace tolvan

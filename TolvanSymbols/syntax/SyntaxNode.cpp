@@ -1,0 +1,122 @@
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+#include <tree_sitter/api.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/SourceText.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+TSNode tsNode(const SyntaxNode::Raw& raw) {
+    TSNode node;
+    std::memcpy(&node, &raw, sizeof node);
+    return node;
+}
+
+std::optional<SyntaxNode> wrapped(TSNode node, const SyntaxTree* tree) {
+    if (ts_node_is_null(node)) return std::nullopt;
+    SyntaxNode::Raw raw;
+    std::memcpy(&raw, &node, sizeof raw);
+    return SyntaxNode(raw, tree);
+}
+
+}  // namespace
+
+const std::string& SyntaxNode::type() const { return tree_->compiled()->typeName(ts_node_symbol(tsNode(raw_))); }
+
+std::string SyntaxNode::text() const {
+    const TSNode node = tsNode(raw_);
+    return cutText(tree_->bytes(), ts_node_start_byte(node), ts_node_end_byte(node));
+}
+
+std::int64_t SyntaxNode::startByte() const { return ts_node_start_byte(tsNode(raw_)); }
+std::int64_t SyntaxNode::endByte() const { return ts_node_end_byte(tsNode(raw_)); }
+std::int64_t SyntaxNode::line() const { return static_cast<std::int64_t>(ts_node_start_point(tsNode(raw_)).row) + 1; }
+bool SyntaxNode::isNamed() const { return ts_node_is_named(tsNode(raw_)); }
+bool SyntaxNode::hasError() const { return ts_node_has_error(tsNode(raw_)); }
+
+std::optional<SyntaxNode> SyntaxNode::parent() const { return wrapped(ts_node_parent(tsNode(raw_)), tree_); }
+
+std::optional<SyntaxNode> SyntaxNode::child(const std::string& field) const {
+    return wrapped(ts_node_child_by_field_name(tsNode(raw_), field.data(), static_cast<std::uint32_t>(field.size())),
+                   tree_);
+}
+
+std::optional<SyntaxNode> SyntaxNode::firstChild(const std::string& type) const {
+    for (const SyntaxNode& c : namedChildren())
+        if (c.type() == type) return c;
+    return std::nullopt;
+}
+
+std::vector<SyntaxNode> SyntaxNode::children() const {
+    std::vector<SyntaxNode> out;
+    TSTreeCursor cursor = ts_tree_cursor_new(tsNode(raw_));
+    if (ts_tree_cursor_goto_first_child(&cursor)) {
+        do {
+            out.push_back(*wrapped(ts_tree_cursor_current_node(&cursor), tree_));
+        } while (ts_tree_cursor_goto_next_sibling(&cursor));
+    }
+    ts_tree_cursor_delete(&cursor);
+    return out;
+}
+
+std::vector<SyntaxNode> SyntaxNode::namedChildren() const {
+    std::vector<SyntaxNode> out;
+    for (const SyntaxNode& c : children())
+        if (c.isNamed()) out.push_back(c);
+    return out;
+}
+
+std::optional<std::string> SyntaxNode::fieldName() const {
+    const TSNode self = tsNode(raw_);
+    const TSNode up = ts_node_parent(self);
+    if (ts_node_is_null(up)) return std::nullopt;
+    const std::uint32_t count = ts_node_child_count(up);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!ts_node_eq(ts_node_child(up, i), self)) continue;
+        const char* name = ts_node_field_name_for_child(up, i);
+        if (name == nullptr) return std::nullopt;
+        return std::string(name);
+    }
+    return std::nullopt;
+}
+
+std::optional<SyntaxNode> SyntaxNode::nextNamedSibling() const {
+    return wrapped(ts_node_next_named_sibling(tsNode(raw_)), tree_);
+}
+
+std::optional<SyntaxNode> SyntaxNode::previousNamedSibling() const {
+    return wrapped(ts_node_prev_named_sibling(tsNode(raw_)), tree_);
+}
+
+std::optional<SyntaxNode> SyntaxNode::ancestor(const std::function<bool(const SyntaxNode&)>& predicate) const {
+    for (std::optional<SyntaxNode> up = parent(); up; up = up->parent())
+        if (predicate(*up)) return up;
+    return std::nullopt;
+}
+
+void SyntaxNode::walk(const std::function<bool(const SyntaxNode&)>& visitor) const {
+    std::vector<SyntaxNode> stack{*this};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        if (!visitor(node)) continue;
+        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+    }
+}
+
+std::string SyntaxNode::sexp() const {
+    char* text = ts_node_string(tsNode(raw_));
+    std::string copy = text != nullptr ? text : "";
+    std::free(text);
+    return copy;
+}
+
+bool SyntaxNode::operator==(const SyntaxNode& other) const { return ts_node_eq(tsNode(raw_), tsNode(other.raw_)); }
+
+}  // namespace tolvan

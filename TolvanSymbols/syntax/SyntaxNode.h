@@ -1,0 +1,57 @@
+#pragma once
+// A light value naming one node of a SyntaxTree; copied freely. A node must
+// not be used after its tree is destroyed.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvan {
+
+class SyntaxTree;
+
+class SyntaxNode {
+public:
+    // tree-sitter's node value, kept opaque so this header needs no C header.
+    struct Raw {
+        std::uint32_t context[4];
+        const void* id;
+        const void* tree;
+    };
+
+    SyntaxNode(Raw raw, const SyntaxTree* tree) : raw_(raw), tree_(tree) {}
+
+    const Raw& raw() const { return raw_; }
+    const SyntaxTree& tree() const { return *tree_; }
+
+    const std::string& type() const;
+    std::string text() const;
+    std::int64_t startByte() const;
+    std::int64_t endByte() const;
+    std::int64_t line() const;  // 1-based
+    bool isNamed() const;
+    bool hasError() const;
+    std::optional<SyntaxNode> parent() const;
+    std::optional<SyntaxNode> child(const std::string& field) const;
+    std::optional<SyntaxNode> firstChild(const std::string& type) const;
+    std::vector<SyntaxNode> namedChildren() const;
+    std::vector<SyntaxNode> children() const;
+    std::optional<std::string> fieldName() const;
+    std::optional<SyntaxNode> nextNamedSibling() const;
+    std::optional<SyntaxNode> previousNamedSibling() const;
+    std::optional<SyntaxNode> ancestor(const std::function<bool(const SyntaxNode&)>& predicate) const;
+    // Depth-first, the node first; answering false skips a node's subtree.
+    // Children are visited from the last to the first.
+    void walk(const std::function<bool(const SyntaxNode&)>& visitor) const;
+    std::string sexp() const;
+
+    bool operator==(const SyntaxNode& other) const;
+
+private:
+    Raw raw_;
+    const SyntaxTree* tree_;
+};
+
+}  // namespace tolvan

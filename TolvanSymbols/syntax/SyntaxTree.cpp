@@ -1,0 +1,159 @@
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+#include <tree_sitter/api.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "TolvanSymbols/grammar/Grammar.h"
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/packs/ShellFramework.h"
+#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/SourceText.h"
+
+namespace tolvan {
+namespace {
+
+static_assert(sizeof(SyntaxNode::Raw) == sizeof(TSNode));
+
+SyntaxNode::Raw rawOf(TSNode node) {
+    SyntaxNode::Raw raw;
+    std::memcpy(&raw, &node, sizeof raw);
+    return raw;
+}
+
+}  // namespace
+
+SyntaxTree::SyntaxTree(std::string bytes, std::shared_ptr<const CompiledPack> compiled, TSTree* tree)
+    : bytes_(std::move(bytes)), compiled_(std::move(compiled)), tree_(tree), lineStarts_(lineStartsOf(bytes_)) {}
+
+SyntaxTree::~SyntaxTree() { ts_tree_delete(tree_); }
+
+const LanguagePack& SyntaxTree::pack() const { return compiled_->pack(); }
+
+bool SyntaxTree::isMostlyLongLines(std::string_view text) {
+    std::size_t longBytes = 0;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n') {
+            const std::size_t length = i - lineStart;
+            if (length > kLongLineBytes) longBytes += length;
+            lineStart = i + 1;
+        }
+    }
+    return 2 * longBytes > text.size();
+}
+
+std::vector<ScriptBlock> SyntaxTree::scriptBlocks(std::string_view text) {
+    std::vector<ScriptBlock> blocks;
+    std::size_t open = text.find("<script");
+    while (open != std::string_view::npos) {
+        const std::size_t close = text.find('>', open);
+        if (close == std::string_view::npos) break;
+        std::string tag = repairedUtf8(text.substr(open, close - open));
+        std::replace(tag.begin(), tag.end(), '\'', '"');
+        const bool ts = tag.find("lang=\"ts\"") != std::string::npos || tag.find("lang=\"tsx\"") != std::string::npos ||
+                        tag.find("lang=\"typescript\"") != std::string::npos;
+        const std::size_t start = close + 1;
+        std::size_t end = text.find("</script", start);
+        if (end == std::string_view::npos) end = text.size();
+        blocks.push_back({static_cast<std::int64_t>(start), static_cast<std::int64_t>(end), ts});
+        open = text.find("<script", end);
+    }
+    return blocks;
+}
+
+std::string SyntaxTree::blankedExcept(std::string_view text, const std::vector<ScriptBlock>& blocks) {
+    std::string input(text.size(), ' ');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') input[i] = '\n';
+    for (const ScriptBlock& block : blocks)
+        std::copy(text.begin() + block.start, text.begin() + block.end, input.begin() + block.start);
+    return input;
+}
+
+std::shared_ptr<SyntaxTree> SyntaxTree::make(std::string text, std::shared_ptr<const CompiledPack> compiled,
+                                             TSParser* parser, const std::string* input) {
+    const std::string& source = input != nullptr ? *input : text;
+    if (source.empty() || source.size() > std::numeric_limits<std::uint32_t>::max()) return nullptr;
+    TSTree* tree = ts_parser_parse_string(parser, nullptr, source.data(), static_cast<std::uint32_t>(source.size()));
+    if (tree == nullptr) return nullptr;
+    return std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), std::move(compiled), tree));
+}
+
+std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePack& pack) {
+    if (text.size() > kMaxBytes || isMostlyLongLines(text)) return nullptr;
+    std::shared_ptr<const CompiledPack> compiled;
+    std::string input;
+    bool blanked = false;
+    switch (pack.source) {
+    case PackSource::Text: return nullptr;
+    case PackSource::Grammar:
+        compiled = CompiledPack::compiled(pack);
+        break;
+    case PackSource::Scripts: {
+        const std::vector<ScriptBlock> blocks = scriptBlocks(text);
+        if (blocks.empty()) return nullptr;
+        const LanguagePack* script = LanguagePacks::pack(blocks.front().isTypeScript ? pack.ts : pack.js);
+        if (script == nullptr) return nullptr;
+        compiled = CompiledPack::compiled(*script);
+        input = blankedExcept(text, blocks);
+        blanked = true;
+        break;
+    }
+    }
+    if (!compiled || text.empty()) return nullptr;
+    TSParser* parser = compiled->grammar()->lend();
+    if (parser == nullptr) return nullptr;
+    std::shared_ptr<SyntaxTree> tree = make(std::move(text), compiled, parser, blanked ? &input : nullptr);
+    // giveBack resets the parser and takes the grammar's lock itself, once.
+    compiled->grammar()->giveBack(parser);
+    return tree;
+}
+
+std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string_view path, std::string text) {
+    const LanguagePack* pack = ShellFramework::pack(path, std::string_view(text).substr(0, std::min<std::size_t>(text.size(), 128)));
+    if (pack == nullptr) return nullptr;
+    return parse(std::move(text), *pack);
+}
+
+SyntaxNode SyntaxTree::root() const { return SyntaxNode(rawOf(ts_tree_root_node(tree_)), this); }
+
+std::optional<SyntaxNode> SyntaxTree::node(std::int64_t offset) const {
+    const auto at = static_cast<std::uint32_t>(std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(bytes_.size())));
+    const TSNode found = ts_node_named_descendant_for_byte_range(ts_tree_root_node(tree_), at, at);
+    if (ts_node_is_null(found)) return std::nullopt;
+    return SyntaxNode(rawOf(found), this);
+}
+
+std::optional<std::int64_t> SyntaxTree::offset(std::int64_t line, std::int64_t column) const {
+    if (line < 1 || line > static_cast<std::int64_t>(lineStarts_.size())) return std::nullopt;
+    std::int64_t pos = lineStarts_[static_cast<std::size_t>(line - 1)];
+    std::int64_t units = 0;
+    const auto size = static_cast<std::int64_t>(bytes_.size());
+    while (units < column) {
+        if (pos >= size || bytes_[static_cast<std::size_t>(pos)] == '\n') return std::nullopt;
+        const auto b = static_cast<unsigned char>(bytes_[static_cast<std::size_t>(pos)]);
+        units += b >= 0xF0 ? 2 : 1;
+        pos += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    }
+    return pos;
+}
+
+std::pair<std::int64_t, std::int64_t> SyntaxTree::position(std::int64_t offset) const {
+    const auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    const std::size_t index = it == lineStarts_.begin() ? 0 : static_cast<std::size_t>(it - lineStarts_.begin() - 1);
+    const std::int64_t start = lineStarts_[index];
+    const std::int64_t cut = std::min<std::int64_t>(std::max<std::int64_t>(offset, 0), static_cast<std::int64_t>(bytes_.size()));
+    const std::int64_t column =
+        start >= cut ? 0 : utf16Length(std::string_view(bytes_).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(cut - start)));
+    return {static_cast<std::int64_t>(index) + 1, column};
+}
+
+std::string SyntaxTree::text(std::int64_t from, std::int64_t to) const {
+    return cutText(bytes_, static_cast<std::uint64_t>(std::max<std::int64_t>(from, 0)),
+                   static_cast<std::uint64_t>(std::max<std::int64_t>(to, 0)));
+}
+
+}  // namespace tolvan

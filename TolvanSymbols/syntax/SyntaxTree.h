@@ -1,0 +1,87 @@
+#pragma once
+// One source file parsed with the grammar of its language pack: the bytes,
+// the compiled pack that parsed it, the tree, the line starts, a memo for
+// what resolvers compute once per file, and the path of the file's root.
+// Used by one task at a time (memo and projectRoot are not guarded); parsing
+// itself may run on any number of threads, each with a parser of its own.
+
+#include <any>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+struct TSParser;
+struct TSTree;
+
+namespace tolvan {
+
+class CompiledPack;
+struct LanguagePack;
+
+struct ScriptBlock {
+    std::int64_t start = 0;  // first byte after the opening tag's ">"
+    std::int64_t end = 0;    // the "</script", or the end of the text
+    bool isTypeScript = false;
+    bool operator==(const ScriptBlock&) const = default;
+};
+
+class SyntaxTree {
+public:
+    static constexpr std::size_t kMaxBytes = 1'048'576;
+    static constexpr std::size_t kLongLineBytes = 2'000;
+
+    // None for a text too large, mostly long lines, of a text pack, without
+    // script blocks, without a compiled pack or parser, or empty.
+    static std::shared_ptr<SyntaxTree> parse(std::string text, const LanguagePack& pack);
+    // The pack chosen by path (or, without an extension, by the shell rule).
+    static std::shared_ptr<SyntaxTree> parse(std::string_view path, std::string text);
+    // Parses `input` (the text itself when none) with a parser the caller
+    // borrowed from the compiled pack's grammar and keeps `text` (same length
+    // and line feeds as the input) as the tree's bytes.
+    static std::shared_ptr<SyntaxTree> make(std::string text, std::shared_ptr<const CompiledPack> compiled,
+                                            TSParser* parser, const std::string* input = nullptr);
+
+    // The lines longer than 2,000 bytes hold more than half the bytes.
+    static bool isMostlyLongLines(std::string_view text);
+    static std::vector<ScriptBlock> scriptBlocks(std::string_view text);
+    // Spaces everywhere but line feeds, with the block's bytes copied back.
+    static std::string blankedExcept(std::string_view text, const std::vector<ScriptBlock>& blocks);
+
+    ~SyntaxTree();
+    SyntaxTree(const SyntaxTree&) = delete;
+    SyntaxTree& operator=(const SyntaxTree&) = delete;
+
+    SyntaxNode root() const;
+    std::optional<SyntaxNode> node(std::int64_t offset) const;
+    // 1-based line, 0-based column in UTF-16 units.
+    std::optional<std::int64_t> offset(std::int64_t line, std::int64_t column) const;
+    std::pair<std::int64_t, std::int64_t> position(std::int64_t offset) const;
+    std::string text(std::int64_t from, std::int64_t to) const;
+
+    const std::string& bytes() const { return bytes_; }
+    const LanguagePack& pack() const;
+    const std::shared_ptr<const CompiledPack>& compiled() const { return compiled_; }
+    const std::vector<std::int64_t>& lineStarts() const { return lineStarts_; }
+    const TSTree* raw() const { return tree_; }
+
+    std::map<std::string, std::any>& memo() { return memo_; }
+    std::optional<std::string> projectRoot;
+
+private:
+    SyntaxTree(std::string bytes, std::shared_ptr<const CompiledPack> compiled, TSTree* tree);
+
+    std::string bytes_;
+    std::shared_ptr<const CompiledPack> compiled_;
+    TSTree* tree_;
+    std::vector<std::int64_t> lineStarts_;
+    std::map<std::string, std::any> memo_;
+};
+
+}  // namespace tolvan

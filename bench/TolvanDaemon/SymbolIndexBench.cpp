@@ -1,0 +1,310 @@
+// The symbol index of a generated tree of about 5,000 source files in four
+// pack languages: building it against universal-ctags on the same tree,
+// symbol search over 100,000 symbols, go to definition in a 1,000-line file,
+// loading the root's cache file, and the loaded index's memory. The tree
+// size can be lowered with TOLVAN_SYMBOL_BENCH_FILES for a quick run.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
+#include "TolvanSymbols/index/PackLanguages.h"
+#include "TolvanSymbols/index/SymbolIndexFile.h"
+#include "bench/support/BenchSummary.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+
+namespace tolvan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::size_t fileCount() {
+    const char* env = std::getenv("TOLVAN_SYMBOL_BENCH_FILES");
+    return env ? static_cast<std::size_t>(std::max(10, std::atoi(env))) : 5000;
+}
+
+// A plain file index over the generated folder.
+class BenchFileIndex final : public SymbolFileIndex {
+public:
+    explicit BenchFileIndex(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+    bool touch(const std::string&, const std::string&, bool) override { return true; }
+    FileIndexSnapshot snapshot(const std::string&, const std::string&, bool) override { return {paths_, 1}; }
+    std::vector<std::string> expire(std::optional<double>, Timestamp) override { return {}; }
+    std::set<std::string> recentlyOpen(Timestamp) override { return {}; }
+    void addListener(Listener) override {}
+    void unload(const std::string&) override {}
+    void warm(const std::string&, const std::string&, bool) override {}
+
+private:
+    std::vector<std::string> paths_;
+};
+
+struct Tree {
+    std::filesystem::path dir;
+    std::vector<std::string> paths;
+    std::string bigFile;          // 1,000 lines of C
+    std::int64_t callLine = 0;    // a call of a function declared elsewhere
+    std::int64_t callColumn = 0;
+    std::string callee;
+};
+
+const char* const kWords[] = {"parse", "render", "load", "store", "queue", "index", "token", "frame", "buffer",
+                              "client", "server", "session", "cache", "record", "widget", "layout", "stream",
+                              "filter", "report", "socket", "config", "handler", "module", "vector"};
+
+std::string nameOf(std::mt19937& rng, const char* prefix) {
+    std::uniform_int_distribution<std::size_t> word(0, std::size(kWords) - 1);
+    return std::string(prefix) + kWords[word(rng)] + "_" + kWords[word(rng)] + std::to_string(rng() % 1000);
+}
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const Tree& tree() {
+    static const Tree made = [] {
+        Tree t;
+        t.dir = std::filesystem::temp_directory_path() / ("tolvan-symbol-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(t.dir);
+        std::mt19937 rng(20240611);
+        const std::size_t files = fileCount();
+        for (std::size_t i = 0; i < files; ++i) {
+            const std::string folder = "pkg" + std::to_string(i % 40) + "/sub" + std::to_string(i % 7) + "/";
+            std::string text;
+            std::string path;
+            switch (i % 4) {
+            case 0:
+                path = folder + "unit" + std::to_string(i) + ".c";
+                for (int f = 0; f < 12; ++f)
+                    text += "static int " + nameOf(rng, "c_") + "(int a, int b) {\n  int x = a + b;\n  return x * 2;\n}\n\n";
+                text += "struct " + nameOf(rng, "S") + " { int a; int b; };\n";
+                break;
+            case 1:
+                path = folder + "mod" + std::to_string(i) + ".py";
+                text += "class " + nameOf(rng, "P") + ":\n";
+                for (int f = 0; f < 10; ++f) text += "    def " + nameOf(rng, "m_") + "(self, a):\n        return a + 1\n\n";
+                for (int f = 0; f < 4; ++f) text += "def " + nameOf(rng, "f_") + "(x):\n    return x\n\n";
+                break;
+            case 2:
+                path = folder + "file" + std::to_string(i) + ".go";
+                text += "package p" + std::to_string(i % 40) + "\n\n";
+                text += "type " + nameOf(rng, "G") + " struct {\n\tA int\n}\n\n";
+                for (int f = 0; f < 10; ++f) text += "func " + nameOf(rng, "G") + "(a int) int {\n\treturn a + 1\n}\n\n";
+                break;
+            default:
+                path = folder + "script" + std::to_string(i) + ".js";
+                text += "class " + nameOf(rng, "J") + " {\n";
+                for (int f = 0; f < 8; ++f) text += "  " + nameOf(rng, "j_") + "(a) {\n    return a + 1;\n  }\n";
+                text += "}\n";
+                for (int f = 0; f < 4; ++f) text += "function " + nameOf(rng, "fn_") + "(x) {\n  return x;\n}\n";
+                break;
+            }
+            write(t.dir / path, text);
+            t.paths.push_back(path);
+        }
+        // The go-to-definition file: 1,000 lines that call a function of another file.
+        t.callee = "shared_target_function";
+        write(t.dir / "lib/target.c", "int " + t.callee + "(int a) {\n  return a;\n}\n");
+        t.paths.push_back("lib/target.c");
+        std::string big;
+        for (int line = 1; line <= 1000; ++line) {
+            if (line == 500) {
+                big += "int caller(void) { return " + t.callee + "(1); }\n";
+                t.callLine = line;
+                t.callColumn = static_cast<std::int64_t>(std::string("int caller(void) { return ").size());
+            } else {
+                big += "static int filler" + std::to_string(line) + "(int a) { return a + " + std::to_string(line) + "; }\n";
+            }
+        }
+        t.bigFile = "lib/big.c";
+        write(t.dir / t.bigFile, big);
+        t.paths.push_back(t.bigFile);
+        return t;
+    }();
+    return made;
+}
+
+struct Grammars {
+    testing::RegisteredGrammars registered{"c", "python", "go", "javascript"};
+};
+const Grammars& grammars() {
+    static const Grammars g;
+    return g;
+}
+
+std::unique_ptr<SymbolIndex> makeIndex(const std::optional<std::filesystem::path>& cacheDir) {
+    SymbolIndex::Options options;
+    options.files = std::make_shared<BenchFileIndex>(tree().paths);
+    options.languages = std::make_shared<const PackLanguages>();
+    options.cacheDir = cacheDir;
+    options.backgroundThreads = false;
+    return std::make_unique<SymbolIndex>(std::move(options));
+}
+
+double buildMillis = -1;
+double ctagsMillis = -1;
+double searchMedian = -1;
+double definitionMedian = -1;
+double loadMillis = -1;
+double indexMB = -1;
+double estimatedMB = -1;
+std::int64_t indexedSymbols = 0;
+
+void BM_BuildIndex(benchmark::State& state) {
+    grammars();
+    const std::string root = std::filesystem::canonical(tree().dir).string();
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto index = makeIndex(std::nullopt);
+        const auto start = Clock::now();
+        const SymbolTablePtr table = index->table("bench", root, false);
+        times.push_back(millisSince(start));
+        indexedSymbols = table->symbolCount;
+        index->waitForBuilds();
+    }
+    buildMillis = median(times);
+    state.counters["symbols"] = static_cast<double>(indexedSymbols);
+}
+BENCHMARK(BM_BuildIndex)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CtagsPeer(benchmark::State& state) {
+    const std::filesystem::path tags = tree().dir.string() + ".tags";
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const std::string command = "ctags -R -f '" + tags.string() + "' '" + tree().dir.string() + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0) state.SkipWithError("ctags failed");
+        times.push_back(millisSince(start));
+    }
+    ctagsMillis = median(times);
+    std::filesystem::remove(tags);
+}
+BENCHMARK(BM_CtagsPeer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Search100k(benchmark::State& state) {
+    SymbolTable table;
+    std::mt19937 rng(7);
+    for (int file = 0; file < 2000; ++file) {
+        SymbolFile f{0, 0, {}, {}, "c@1"};
+        for (int s = 0; s < 50; ++s)
+            f.symbols.push_back({nameOf(rng, s % 5 == 0 ? "Type" : "fn_"), s % 5 == 0 ? SymbolKind::Class : SymbolKind::Function,
+                                 s + 1, 0, std::nullopt, "sig", std::nullopt});
+        table.update("src/f" + std::to_string(file) + ".c", std::move(f));
+    }
+    const char* const queries[] = {"parse", "rndr", "cache_load", "Typewidget", "sock", "fnbuf", "q", "index_token"};
+    std::vector<double> times;
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        for (const char* q : queries) {
+            const auto start = Clock::now();
+            hits += table.search(q, 50, "r").size();
+            times.push_back(millisSince(start));
+        }
+    }
+    searchMedian = median(times);
+    state.counters["median_ms"] = searchMedian;
+    state.counters["symbols"] = static_cast<double>(table.symbolCount);
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_Search100k)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GoToDefinition(benchmark::State& state) {
+    grammars();
+    const std::string root = std::filesystem::canonical(tree().dir).string();
+    auto index = makeIndex(std::nullopt);
+    index->table("bench", root, false);
+    const SymbolContext context{.path = tree().bigFile, .line = tree().callLine, .column = tree().callColumn};
+    std::vector<double> times;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        found += index->definitions("bench", root, false, tree().callee, context).size();
+        times.push_back(millisSince(start));
+    }
+    definitionMedian = median(times);
+    state.counters["median_ms"] = definitionMedian;
+    state.counters["hits"] = static_cast<double>(found) / static_cast<double>(times.size());
+}
+BENCHMARK(BM_GoToDefinition)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long residentKB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+void BM_LoadCacheFile(benchmark::State& state) {
+    grammars();
+    const std::string root = std::filesystem::canonical(tree().dir).string();
+    const std::filesystem::path cacheDir = tree().dir.string() + ".index";
+    {
+        auto index = makeIndex(cacheDir);
+        index->table("bench", root, false);
+        index->flushCacheWrites();
+        index->waitForBuilds();
+    }
+    std::ifstream in(cacheDir / "bench.bin", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<double> times;
+    for (auto _ : state) {
+        const long before = residentKB();
+        const auto start = Clock::now();
+        auto table = decodeSymbolTable(bytes, root);
+        times.push_back(millisSince(start));
+        if (!table) state.SkipWithError("the cache file did not decode");
+        // Later rounds reuse the memory the first one freed: only the first counts.
+        if (times.size() == 1) {
+            indexMB = static_cast<double>(residentKB() - before) / 1024.0;
+            estimatedMB = table ? static_cast<double>(SymbolIndex::estimatedBytes(*table)) / 1048576.0 : -1;
+        }
+        benchmark::DoNotOptimize(table);
+    }
+    loadMillis = median(times);
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1048576.0;
+    std::filesystem::remove_all(cacheDir);
+}
+BENCHMARK(BM_LoadCacheFile)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tolvan
+
+int main(int argc, char** argv) {
+    const int rc = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
+        using namespace tolvan;
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "index build vs ctags x%.2f (%.0f ms vs %.0f ms, %zu files, %lld symbols); search median %.2f ms "
+                      "(100k symbols); definition median %.2f ms (1000-line file); cache load %.1f ms; loaded index "
+                      "%.1f MB resident (%.1f MB estimated)",
+                      ctagsMillis > 0 ? buildMillis / ctagsMillis : -1.0, buildMillis, ctagsMillis, tree().paths.size(),
+                      static_cast<long long>(indexedSymbols), searchMedian, definitionMedian, loadMillis, indexMB, estimatedMB);
+        return std::string(line);
+    });
+    std::error_code ignored;
+    std::filesystem::remove_all(tolvan::tree().dir, ignored);
+    return rc;
+}

@@ -1,0 +1,81 @@
+#include "TolvanCore/shell/ShellText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TolvanCore/shell/ShellStatus.h"
+
+namespace tolvan {
+namespace {
+
+TEST(ShellText, CleansLinesAsATerminalShowsThem) {
+    const std::string esc = "\x1b";
+    const struct Case {
+        const char* name;
+        std::string line;
+        std::string cleaned;
+    } cases[] = {
+        {"plain text stays", "make: *** [all] Error 2", "make: *** [all] Error 2"},
+        {"progress redraws keep the last", "a\rb\rdone", "done"},
+        {"a return clears, it does not overwrite", "abcdef\rxy", "xy"},
+        {"a final return is dropped", "done\r", "done"},
+        {"backspace removes a character", "ab\bc", "ac"},
+        {"backspace removes a whole two-byte character", "\xc3\xa9\b", ""},
+        {"backspace at the start does nothing", "\bok", "ok"},
+        {"colours go", "x" + esc + "[1;31mred" + esc + "[0m", "xred"},
+        {"a title ended by BEL goes", esc + "]0;title\arest", "rest"},
+        {"a title ended by ESC backslash goes", esc + "]0;title" + esc + "\\rest", "rest"},
+        {"an ESC inside a string is part of it", esc + "]0;a" + esc + "b\arest", "rest"},
+        {"an unterminated string drops the rest", esc + "]0;title rest", ""},
+        {"a charset selection goes", esc + "(Btext", "text"},
+        {"a two-character escape goes", esc + "7text", "text"},
+        {"a reset goes", esc + "ctext", "text"},
+        {"a lone ESC at the end", "abc" + esc, "abc"},
+        {"an unfinished control sequence", "abc" + esc + "[12", "abc"},
+        {"tab stays, BEL, form feed and DEL go", "a\tb\a\fc\x7f", "a\tbc"},
+        {"a character cut by a charset escape is repaired", esc + "(\xc3\xa9x", "\xef\xbf\xbdx"},
+        {"invalid bytes without control characters are repaired", "ok\xff", "ok\xef\xbf\xbd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShellText::clean(c.line), c.cleaned);
+    }
+    EXPECT_FALSE(ShellText::hasControl("plain \xc3\xa9"));
+    EXPECT_TRUE(ShellText::hasControl("x\x7f"));
+    EXPECT_TRUE(ShellText::hasControl("\t"));
+}
+
+TEST(ShellStatus, SummaryWordsEachState) {
+    const struct Case {
+        ShellState state;
+        std::optional<std::int32_t> exitCode;
+        std::optional<std::int32_t> signal;
+        std::optional<std::string> message;
+        const char* summary;
+    } cases[] = {
+        {ShellState::Running, {}, {}, {}, "running"},
+        {ShellState::Exited, 0, 15, {}, "exit 0"},
+        {ShellState::Exited, 127, {}, {}, "exit 127"},
+        {ShellState::Exited, {}, 9, {}, "killed (signal 9)"},
+        {ShellState::Exited, {}, {}, {}, "ended"},
+        {ShellState::Cancelled, {}, 15, {}, "cancelled"},
+        {ShellState::TimedOut, {}, 9, {}, "timed out after 1 s"},
+        {ShellState::Failed, {}, {}, "spawn failed", "spawn failed"},
+        {ShellState::Failed, {}, {}, {}, "did not start"},
+        {ShellState::Lost, {}, {}, {}, "lost: the box restarted or the run was dropped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.summary);
+        ShellStatus status;
+        status.state = c.state;
+        status.exitCode = c.exitCode;
+        status.signal = c.signal;
+        status.message = c.message;
+        status.timeout = 1;
+        EXPECT_EQ(status.summary(), c.summary);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,296 @@
+#include "TolvanDaemon/git/GitService.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/git/GitHunkRange.h"
+#include "TolvanCore/git/GitIgnoredFile.h"
+#include "TolvanCore/git/GitIgnoredFiles.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
+#include "TolvanCore/git/GitPick.h"
+#include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanCore/gitactions/GitDeleteBranchRequest.h"
+#include "TolvanCore/gitactions/GitDirtySwitch.h"
+#include "TolvanCore/gitactions/GitResolveRequest.h"
+#include "TolvanCore/gitactions/GitStageCommand.h"
+#include "TolvanCore/gitactions/GitStageRequest.h"
+#include "TolvanCore/gitactions/GitStashAction.h"
+#include "TolvanCore/gitactions/GitSwitchRequest.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitStatusCache.h"
+#include "tests/TolvanDaemon/support/GitSandbox.h"
+#include "tests/TolvanDaemon/support/RecordingGit.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "<code> <message>" of what a call threw; "(none)" when it did not throw.
+std::string actionFailure(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const DaemonError& e) {
+        return e.apiError().code + " " + e.message();
+    }
+    return "(none)";
+}
+
+std::string headOf(const fs::path& repo) {
+    std::string out = testing::git(repo, {"rev-parse", "HEAD"});
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+class GitServiceActions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::useGitSandbox();
+        repo_ = dir_ / "falcon";
+        testing::initRepo(repo_);
+        git_.store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
+    }
+
+    // A bare remote "origin" that holds main.
+    fs::path addOrigin() {
+        const fs::path bare = dir_ / "origin.git";
+        testing::git(dir_.path(), {"init", "-q", "--bare", bare.string()});
+        testing::git(repo_, {"remote", "add", "origin", bare.string()});
+        testing::git(repo_, {"push", "-q", "-u", "origin", "main"});
+        return bare;
+    }
+
+    void commitFile(const std::string& name, const std::string& text, const std::string& message) {
+        testing::writeText(repo_ / name, text);
+        testing::git(repo_, {"add", "--", name});
+        testing::git(repo_, {"commit", "-q", "-m", message});
+    }
+
+    testing::TempDir dir_;
+    testing::FakeClock clock_;
+    GitService git_{dir_ / "data", clock_};
+    fs::path repo_;
+};
+
+TEST_F(GitServiceActions, SwitchRefusesStashesOrCarriesUncommittedFiles) {
+    testing::git(repo_, {"branch", "feature"});
+    testing::writeText(repo_ / "notes.txt", "draft\n");  // one untracked file
+
+    EXPECT_EQ(actionFailure([&] { git_.switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}}); }),
+              "conflict 1 uncommitted files in this checkout");
+
+    const GitActionResult stashed = git_.switchBranch("falcon", {"feature", GitDirtySwitch::Stash, {}, {}});
+    EXPECT_EQ(stashed.status.branch, "feature");
+    EXPECT_TRUE(stashed.status.entries.empty());
+    const std::vector<GitStash> list = git_.stashes("falcon");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].subject, "On main: tolvanbox: before switching to feature");
+
+    testing::writeText(repo_ / "notes.txt", "carried\n");
+    const GitActionResult carried = git_.switchBranch("falcon", {"main", GitDirtySwitch::Carry, {}, {}});
+    EXPECT_EQ(carried.status.branch, "main");
+    ASSERT_EQ(carried.status.entries.size(), 1u);
+    EXPECT_EQ(git_.stashes("falcon").size(), 1u);  // carry makes no stash
+}
+
+TEST_F(GitServiceActions, SwitchAwayFromADetachedHeadCountsCommitsLeftBehind) {
+    testing::git(repo_, {"switch", "-q", "--detach"});
+    EXPECT_EQ(git_.switchBranch("falcon", {"main", GitDirtySwitch::Refuse, {}, {}}).status.branch, "main");
+
+    testing::git(repo_, {"switch", "-q", "--detach"});
+    commitFile("a.txt", "a\n", "one");
+    commitFile("b.txt", "b\n", "two");
+    testing::writeText(repo_ / "dirty.txt", "x\n");
+    GitStatusCache::shared().invalidateAll();
+    try {
+        git_.switchBranch("falcon", {"main", GitDirtySwitch::Refuse, {}, {}});
+        ADD_FAILURE() << "switched";
+    } catch (const DaemonError& e) {
+        // Before the uncommitted-files check: that refusal would hide the commits.
+        EXPECT_EQ(e.code(), ErrorCode::LeavesCommits);
+        EXPECT_EQ(e.count(), 2);
+        EXPECT_EQ(e.message(), "2 commits are on no branch: switching away from the detached HEAD leaves them behind");
+    }
+    const GitActionResult left = git_.switchBranch("falcon", {"main", GitDirtySwitch::Carry, true, {}});
+    EXPECT_EQ(left.status.branch, "main");
+}
+
+TEST_F(GitServiceActions, ASwitchThatFailsAfterStashingNamesTheStash) {
+    testing::writeText(repo_ / "README", "changed\n");
+    const std::string failure =
+        actionFailure([&] { git_.switchBranch("falcon", {"no-such-branch", GitDirtySwitch::Stash, {}, {}}); });
+    EXPECT_EQ(failure.rfind("invalid your changes are kept in stash@{0}: ", 0), 0u) << failure;
+    EXPECT_EQ(git_.stashes("falcon").size(), 1u);
+}
+
+TEST_F(GitServiceActions, AWriteWhoseStatusReadFailsStillAnswersSuccess) {
+    testing::writeText(repo_ / "new.txt", "x\n");
+    testing::git(repo_, {"branch", "old"});
+    // git's status fails from now on; the writes themselves still work.
+    testing::RecordingGit broken(
+        "for a in \"$@\"; do [ \"$a\" = status ] && { echo 'fatal: status broke' >&2; exit 128; }; done");
+    GitStatusCache::shared().invalidateAll();
+
+    const GitActionResult staged = git_.stage("falcon", {GitStageCommand::Stage, {"new.txt"}, std::nullopt});
+    EXPECT_EQ(staged.message, "");
+    EXPECT_EQ(staged.status, GitStatus{});
+    EXPECT_EQ(testing::git(repo_, {"diff", "--cached", "--name-only"}), "new.txt\n");
+
+    const GitActionResult deleted = git_.deleteBranch("falcon", {"old", false});
+    EXPECT_NE(deleted.message.find("Deleted branch old"), std::string::npos) << deleted.message;
+    EXPECT_EQ(deleted.status, GitStatus{});
+}
+
+TEST_F(GitServiceActions, StagesASingleHunk) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
+    commitFile("list.txt", text, "list");
+    std::string changed = text;
+    changed.replace(changed.find("line 2\n"), 7, "line two\n");
+    changed.replace(changed.find("line 28\n"), 8, "line twenty-eight\n");
+    testing::writeText(repo_ / "list.txt", changed);
+
+    // The window saw the second hunk's header "@@ -25,7 +25,7 @@".
+    const GitHunkRange second{25, 7, 25, 7};
+    git_.stage("falcon", {GitStageCommand::Stage, {"list.txt"}, second});
+    const std::string staged = testing::git(repo_, {"diff", "--cached", "-U0"});
+    EXPECT_NE(staged.find("+line twenty-eight"), std::string::npos);
+    EXPECT_EQ(staged.find("+line two\n"), std::string::npos);
+
+    EXPECT_EQ(actionFailure([&] { git_.stage("falcon", {GitStageCommand::Unstage, {"list.txt"}, GitHunkRange{1, 5, 1, 5}}); }),
+              "invalid nothing of this hunk is staged");
+    git_.stage("falcon", {GitStageCommand::Discard, {"list.txt"}, GitHunkRange{1, 5, 1, 5}});
+    const std::string onDisk = testing::git(repo_, {"show", ":list.txt"});
+    EXPECT_NE(onDisk.find("line twenty-eight"), std::string::npos);
+    EXPECT_EQ(testing::git(repo_, {"diff"}), "");  // the first hunk was discarded, the second is staged
+}
+
+TEST_F(GitServiceActions, DiscardRemovesNewFoldersWhole) {
+    fs::create_directories(repo_ / "scratch/deep");
+    testing::writeText(repo_ / "scratch/deep/a.txt", "a\n");
+    testing::writeText(repo_ / "scratch/b.txt", "b\n");
+    git_.stage("falcon", {GitStageCommand::Discard, {"scratch/deep/a.txt", "scratch/b.txt"}, std::nullopt});
+    EXPECT_FALSE(fs::exists(repo_ / "scratch"));
+}
+
+TEST_F(GitServiceActions, AnEmptyCherryPickIsBackedOut) {
+    testing::git(repo_, {"switch", "-q", "-c", "side"});
+    commitFile("fix.txt", "fix\n", "fix");
+    const std::string fix = headOf(repo_);
+    testing::git(repo_, {"switch", "-q", "main"});
+    commitFile("fix.txt", "fix\n", "same fix made again");
+
+    const std::string failure = actionFailure([&] { git_.pick("falcon", GitPick::CherryPick, fix); });
+    EXPECT_EQ(failure, "invalid " + fix.substr(0, 7) + "'s changes are on main already: nothing to pick");
+    GitStatusCache::shared().invalidateAll();
+    const GitStatus after = git_.status("falcon");
+    EXPECT_FALSE(after.operation.has_value());
+    EXPECT_TRUE(after.entries.empty());
+
+    testing::git(repo_, {"switch", "-q", "side"});
+    commitFile("more.txt", "more\n", "more");
+    const std::string more = headOf(repo_);
+    testing::git(repo_, {"switch", "-q", "main"});
+    const GitActionResult picked = git_.pick("falcon", GitPick::CherryPick, more);
+    EXPECT_EQ(picked.message, "cherry-picked " + more.substr(0, 7) + " onto main");
+}
+
+TEST_F(GitServiceActions, ADropThatAnotherGitShiftedPutsTheWrongStashBack) {
+    testing::writeText(repo_ / "README", "mine\n");
+    testing::git(repo_, {"stash", "push", "-q", "-m", "mine"});
+    const std::string mine = git_.stashes("falcon").at(0).hash.value();
+
+    // Right before git drops, another git pushes a stash: stash@{0} now names that one.
+    testing::RecordingGit racing("case \" $* \" in *\" stash drop \"*) (cd '" + repo_.string() +
+                                 "' && printf 'theirs\\n' > README && /usr/bin/git stash push -q -m theirs);; esac");
+    const std::string failure =
+        actionFailure([&] { git_.stashAction("falcon", 0, GitStashAction::Drop, mine); });
+    EXPECT_EQ(failure.rfind("conflict a git outside tolvanbox changed the stashes during the drop: the stash it dropped (", 0),
+              0u)
+        << failure;
+    EXPECT_NE(failure.find("yours (" + mine.substr(0, 10) + ") was not dropped. look again"), std::string::npos);
+
+    const std::vector<GitStash> list = git_.stashes("falcon");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].subject, "On main: theirs");  // back on top
+    EXPECT_EQ(list[1].hash, mine);                   // never dropped
+}
+
+TEST_F(GitServiceActions, QuietFetchSkipsAMissingRemote) {
+    const fs::path origin = addOrigin();
+    testing::git(repo_, {"remote", "add", "gone", (dir_ / "no-such-remote.git").string()});
+    // The missing remote comes first: its failure must not hide origin's news.
+    testing::git(repo_, {"config", "remote.gone.fetch", "+refs/heads/*:refs/remotes/gone/*"});
+    const fs::path other = dir_ / "other";
+    testing::git(dir_.path(), {"clone", "-q", origin.string(), other.string()});
+    testing::writeText(other / "news.txt", "news\n");
+    testing::git(other, {"add", "news.txt"});
+    testing::git(other, {"commit", "-q", "-m", "news"});
+    testing::git(other, {"push", "-q", "origin", "main"});
+
+    const GitActionResult fetched = git_.fetch("falcon", true);
+    EXPECT_EQ(testing::git(repo_, {"rev-parse", "origin/main"}), testing::git(other, {"rev-parse", "HEAD"}));
+    EXPECT_EQ(fetched.status.behind, 1);
+
+    testing::git(repo_, {"remote", "remove", "origin"});
+    EXPECT_NE(actionFailure([&] { git_.fetch("falcon", true); }), "(none)");  // every remote failed
+}
+
+TEST_F(GitServiceActions, ResolvingDoesNotBlockOnAFifo) {
+    ::mkfifo((repo_ / "pipe").c_str(), 0644);
+    // Marking it resolved reads the file first; a FIFO must be passed by, not waited on.
+    const std::string failure = actionFailure([&] { git_.resolve("falcon", GitResolveRequest{"pipe", std::nullopt}); });
+    EXPECT_EQ(failure.find("still has conflict markers"), std::string::npos) << failure;
+}
+
+TEST_F(GitServiceActions, MarkingResolvedRefusesMarkersButNotTheSeparatorAlone) {
+    testing::writeText(repo_ / "a.txt", "x\n<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> side\n");
+    EXPECT_EQ(actionFailure([&] { git_.resolve("falcon", GitResolveRequest{"a.txt", std::nullopt}); }),
+              "invalid a.txt still has conflict markers");
+    testing::writeText(repo_ / "a.txt", "x\n=======\n");
+    EXPECT_EQ(actionFailure([&] { git_.resolve("falcon", GitResolveRequest{"a.txt", std::nullopt}); }), "(none)");
+}
+
+TEST_F(GitServiceActions, ANewWorktreeGetsTheIgnoredFilesItLacks) {
+    commitFile(".gitignore", ".env\nconfig/.env.local\nnotes.txt\n.DS_Store\nnode_modules/\nbuild/\n", "ignore");
+    testing::writeText(repo_ / ".env", "SECRET=1\n");
+    fs::create_directories(repo_ / "config");
+    testing::writeText(repo_ / "config/.env.local", "LOCAL=1\n");
+    testing::writeText(repo_ / "notes.txt", "notes\n");
+    testing::writeText(repo_ / ".DS_Store", "x");
+    fs::create_directories(repo_ / "node_modules/pkg");
+    testing::writeText(repo_ / "node_modules/pkg/.env", "no\n");
+    fs::create_directories(repo_ / "build");
+    testing::writeText(repo_ / "build/out.o", "o");
+    testing::git(repo_, {"worktree", "add", "-q", "-b", "login", (dir_.path() / "falcon-login").string()});
+
+    EXPECT_EQ(actionFailure([&] { git_.ignoredFiles("falcon"); }),
+              "invalid this is the main worktree: its ignored files are the ones copied");
+    const GitIgnoredFiles listed = git_.ignoredFiles("falcon--falcon-login");
+    EXPECT_EQ(listed.from, "Falcon");
+    EXPECT_EQ(listed.files, (std::vector<GitIgnoredFile>{{".env", 9, true}, {"config/.env.local", 8, true},
+                                                         {"notes.txt", 6, false}}));
+
+    EXPECT_EQ(actionFailure([&] { git_.copyIgnored("falcon--falcon-login", {{".env", "../x"}}); }),
+              "invalid invalid path: ../x");
+    const GitCopyIgnoredResult copied = git_.copyIgnored("falcon--falcon-login", {{"config/.env.local", "README", ".env", ".env"}});
+    EXPECT_EQ(copied.copied, (std::vector<std::string>{"config/.env.local", ".env"}));
+    EXPECT_EQ(copied.skipped,
+              (std::vector<GitCopyIgnoredResult::Skipped>{
+                  {"README", "not an ignored file of the main worktree that this one lacks"},
+                  {".env", "it exists in the worktree now, not overwritten"}}));
+    std::ifstream in(dir_.path() / "falcon-login/config/.env.local");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "LOCAL=1\n");
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,197 @@
+#include "TolvanDaemon/packs/PackStore.h"
+
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/packs/PackManifest.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+std::string messageOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const DaemonError& e) {
+        return e.message();
+    }
+    return "no error";
+}
+
+std::string builtBytes(const std::string& id) {
+    const std::string url = *PackManifest::entry(id)->url;
+    return *readFileIfExists(url.substr(7));
+}
+
+// Each test's own grammar cache, so stores of one test see only their installs.
+struct Box {
+    testing::TempDir dir;
+    GrammarCache grammars;
+    std::ostringstream log;
+    int changes = 0;
+    std::unique_ptr<PackStore> open(std::vector<PackManifestEntry> manifest = PackManifest::entries()) {
+        return std::make_unique<PackStore>(dir.path(), std::move(manifest), [this] { ++changes; }, grammars, log);
+    }
+};
+
+TEST(PackStore, PinsRefuseAChangedGrammarObject) {
+    Box box;
+    auto store = box.open();
+    const PackManifestEntry& go = *store->entry("go");
+    std::string bytes = builtBytes("go");
+    std::string changed = bytes;
+    changed[changed.size() / 2] ^= 0x5A;
+    EXPECT_TRUE(messageOf([&] { store->installVerified(changed, go); }).starts_with("go: sha256 "));
+    EXPECT_EQ(messageOf([&] { store->installVerified(bytes.substr(1), go); }),
+              "go: " + std::to_string(bytes.size() - 1) + " bytes, the manifest pins " + std::to_string(go.size));
+    EXPECT_FALSE(std::filesystem::exists(store->dir() / ("go@" + go.version)));
+    EXPECT_FALSE(store->isInstalled("go"));
+
+    // A grammar object changed on disk after its install counts as not installed at the next start.
+    store->installVerified(bytes, go);
+    EXPECT_TRUE(store->isInstalled("go"));
+    const auto file = store->dir() / ("go@" + go.version) / PackStore::kGrammarFile;
+    writeFileAtomically(file, changed);
+    GrammarCache fresh;
+    std::ostringstream log;
+    EXPECT_FALSE(PackStore(box.dir.path(), PackManifest::entries(), {}, fresh, log).isInstalled("go"));
+}
+
+TEST(PackStore, InstallsExportsAndImportsThroughTheFileSource) {
+    Box first;
+    auto store = first.open();
+    store->installAndWait({"vue", "go"});
+    EXPECT_EQ(first.changes, 1);
+    for (const char* id : {"typescript", "javascript", "go", "vue", "svelte"}) EXPECT_TRUE(store->isInstalled(id)) << id;
+    EXPECT_FALSE(store->isInstalled("php"));
+    testing::TempDir out;
+    const auto archive = out.path() / "packs.tar";
+    EXPECT_EQ(store->exportTo(archive), (std::vector<std::string>{"typescript", "javascript", "go"}));
+
+    Box second;
+    auto other = second.open();
+    EXPECT_EQ(other->importArchive(archive), (std::vector<std::string>{"typescript", "javascript", "go"}));
+    EXPECT_EQ(second.changes, 1);
+    EXPECT_TRUE(other->isInstalled("vue"));
+    other->remove("go");
+    EXPECT_FALSE(other->isInstalled("go"));
+    EXPECT_EQ(messageOf([&] { other->remove("vue"); }), "vue has no grammar of its own, it is always there");
+    EXPECT_EQ(messageOf([&] { other->install({"go", "nope"}); }), "no language pack nope");
+
+    // A fresh store on the folder sees what is on disk: verified packs only.
+    writeFileAtomically(second.dir.path() / "packs" / ("javascript@" + other->entry("javascript")->version) /
+                            PackStore::kGrammarFile,
+                        "changed");
+    GrammarCache fresh;
+    std::ostringstream log;
+    PackStore reopened(second.dir.path(), PackManifest::entries(), {}, fresh, log);
+    EXPECT_TRUE(reopened.isInstalled("typescript"));
+    EXPECT_FALSE(reopened.isInstalled("javascript"));
+    EXPECT_FALSE(reopened.isInstalled("vue"));
+}
+
+TEST(PackStore, AnImportThatStopsSaysWhatItInstalledBefore) {
+    Box first;
+    auto store = first.open();
+    store->installAndWait({"go", "c"});
+    testing::TempDir out;
+    const auto archive = out.path() / "packs.tar";
+    ASSERT_EQ(store->exportTo(archive), (std::vector<std::string>{"c", "go"}));
+    // Damage the second grammar member's last byte: the first stays imported.
+    std::string tar = *readFileIfExists(archive);
+    const std::string goBytes = builtBytes("go");
+    const std::size_t at = tar.find(goBytes);
+    ASSERT_NE(at, std::string::npos);
+    tar[at + goBytes.size() - 1] ^= 0x01;
+    writeFileAtomically(archive, tar);
+
+    Box second;
+    auto other = second.open();
+    const std::string message = messageOf([&] { other->importArchive(archive); });
+    EXPECT_TRUE(message.starts_with("go: sha256 ")) << message;
+    EXPECT_TRUE(message.ends_with(" (imported before it: c)")) << message;
+    EXPECT_TRUE(other->isInstalled("c"));
+    EXPECT_EQ(second.changes, 0);
+}
+
+TEST(PackStore, TwoStoresInstallingOnePackAtOnceBothEndWithAWorkingPack) {
+    Box box;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        GrammarCache a, b;
+        std::ostringstream logA, logB;
+        PackStore first(box.dir.path(), PackManifest::entries(), {}, a, logA);
+        PackStore second(box.dir.path(), PackManifest::entries(), {}, b, logB);
+        const std::string bytes = builtBytes("lua");
+        std::thread one([&] { first.installVerified(bytes, *first.entry("lua")); });
+        std::thread two([&] { second.installVerified(bytes, *second.entry("lua")); });
+        one.join();
+        two.join();
+        EXPECT_EQ(PackStore::installedPacks(first.dir(), PackManifest::entries()).size(), 1u);
+        std::size_t folders = 0;
+        for (const auto& e : std::filesystem::directory_iterator(first.dir())) {
+            (void)e;
+            ++folders;
+        }
+        EXPECT_EQ(folders, 1u);  // no staging or swapped-out folder left behind
+    }
+}
+
+TEST(PackStore, DownloadsOverHttpsWithTheCertificateChecked) {
+    const auto identity = testing::TestIdentity::make(testing::TestKeyKind::P256);
+    testing::TempDir certs;
+    const auto pem = certs.path() / "ca.pem";
+    {
+        FILE* f = std::fopen(pem.c_str(), "w");
+        PEM_write_X509(f, identity.certificate.get());
+        std::fclose(f);
+    }
+    const char* old = std::getenv("SSL_CERT_FILE");
+    const std::string previous = old != nullptr ? old : "";
+    ::setenv("SSL_CERT_FILE", pem.c_str(), 1);
+
+    const std::string bytes = builtBytes("go");
+    testing::LoopbackHttpServer server({testing::ok(bytes), testing::LoopbackHttpServer::answer(404, "")}, &identity);
+    auto manifest = PackManifest::entries();
+    for (auto& e : manifest)
+        if (e.id == "go")
+            e.url = "https://localhost:" + std::to_string(server.port()) + "/tree-sitter/go/tree-sitter-go.so";
+    Box box;
+    auto store = box.open(manifest);
+    store->installAndWait({"go"});
+    EXPECT_TRUE(store->isInstalled("go"));
+    store->remove("go");
+    EXPECT_EQ(messageOf([&] { store->installAndWait({"go"}); }),
+              "go: https://localhost:" + std::to_string(server.port()) + "/tree-sitter/go/tree-sitter-go.so: http 404");
+    EXPECT_NE(box.log.str().find("tolvand: pack go not installed: "), std::string::npos);
+    server.finish();
+    if (old != nullptr) ::setenv("SSL_CERT_FILE", previous.c_str(), 1); else ::unsetenv("SSL_CERT_FILE");
+}
+
+TEST(PackStore, ReadsOnlyWellFormedArchives) {
+    const struct {
+        std::string bytes;
+        std::string error;  // empty: reads with no members
+    } cases[] = {
+        {std::string(100, 'x'), ""},
+        {std::string(512, '\0'), ""},
+        {std::string(1024, 'x'), "not a tar archive (header at 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(messageOf([&] { EXPECT_TRUE(PackStore::readTar(c.bytes).empty()); }), c.error.empty() ? "no error" : c.error);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,273 @@
+#include "TolvanDaemon/shell/ShellJob.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/io/Clock.h"
+#include "tests/support/FakeClock.h"
+
+namespace tolvan {
+namespace {
+
+using namespace std::chrono_literals;
+
+ShellStatus runningStatus(std::int64_t timeout = 600) {
+    ShellStatus status;
+    status.id = Uuid::random();
+    status.root = "app";
+    status.command = "test";
+    status.timeout = timeout;
+    return status;
+}
+
+ShellJob::Launch shellLaunch(const std::string& script) {
+    ShellJob::Launch launch;
+    launch.program = "/bin/sh";
+    launch.arguments = {"-c", script};
+    launch.environment = {{"PATH", "/usr/bin:/bin"}};
+    return launch;
+}
+
+// Follows the run as a card does until it ends; fails after 20 s.
+ShellRun finish(const ShellJob& job) {
+    const auto giveUp = ShellJob::Steady::now() + 20s;
+    while (ShellJob::Steady::now() < giveUp) {
+        const ShellPoll poll = job.poll(job.run().output.count, ShellJob::Steady::now() + 2s);
+        if (!poll.status.isRunning()) return job.run();
+    }
+    ADD_FAILURE() << "the run did not end";
+    return job.run();
+}
+
+// Waits for the first line of output and answers it.
+std::string firstLine(const ShellJob& job) {
+    const ShellPoll poll = job.poll(0, ShellJob::Steady::now() + 10s);
+    return poll.lines.empty() ? std::string() : poll.lines[0].text;
+}
+
+std::vector<std::string> texts(const ShellOutput& output) {
+    std::vector<std::string> out;
+    for (const ShellLine& line : output.lines()) out.push_back(std::string(line.err ? "err " : "out ") + line.text);
+    return out;
+}
+
+// Whether the process ends within 10 s (a pidfd turns readable then,
+// whoever its parent is).
+bool ends(pid_t pid) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return true;  // gone already
+    pollfd ended{fd, POLLIN, 0};
+    const bool done = ::poll(&ended, 1, 10'000) == 1;
+    ::close(fd);
+    return done;
+}
+
+std::shared_ptr<ShellJob> started(const std::string& script, ShellJob::Launch launch = {}) {
+    auto job = std::make_shared<ShellJob>(runningStatus(), SystemClock::shared());
+    ShellJob::Launch base = shellLaunch(script);
+    base.container = std::move(launch.container);
+    base.grace = launch.grace;
+    base.timeLimit = launch.timeLimit;
+    job->launch(std::move(base));
+    return job;
+}
+
+TEST(ShellJob, CutsBothStreamsIntoCleanedLines) {
+    const struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no final line feed", "printf a", {"out a"}},
+        {"a line split over three reads", "printf hel; sleep 0.05; printf 'lo\\nwor'; sleep 0.05", {"out hello", "out wor"}},
+        {"empty lines count", "printf '\\n\\nx\\n'", {"out ", "out ", "out x"}},
+        {"standard error is marked", "echo one; echo two >&2", {"out one", "err two"}},
+        {"colours and redraws are cleaned", "printf '\\033[31mred\\033[0m\\n10%%\\r100%%\\n'", {"out red", "out 100%"}},
+        {"invalid UTF-8 is repaired, not dropped", "printf 'ok\\377\\n'", {"out ok\xef\xbf\xbd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShellRun run = finish(*started(c.script));
+        // The two streams are read as they come: compare each in its order.
+        std::vector<std::string> got = texts(run.output);
+        std::vector<std::string> want = c.lines;
+        std::stable_sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a[0] > b[0]; });
+        std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a[0] > b[0]; });
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(run.status.state, ShellState::Exited);
+        EXPECT_EQ(run.status.exitCode, 0);
+        EXPECT_TRUE(run.status.durationMs.has_value());
+    }
+}
+
+TEST(ShellJob, ALineWithoutLineFeedIsCutEvery64KiB) {
+    const ShellRun run = finish(*started("head -c 70000 /dev/zero | tr '\\0' x"));
+    const std::vector<ShellLine> lines = run.output.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    // Each piece is then clipped by the output's own line limit.
+    EXPECT_EQ(lines[0].text, std::string(4096, 'x') + " \u2026 (61440 more bytes)");
+    EXPECT_EQ(lines[1].text, std::string(4096, 'x') + " \u2026 (368 more bytes)");
+}
+
+TEST(ShellJob, RunsInItsOwnProcessGroupWithOnlyItsStandardStreams) {
+    const ShellRun run = finish(*started(
+        "set -- $(cut -d' ' -f5 /proc/$$/stat); [ \"$1\" = $$ ] && echo leads; "
+        "ls /proc/$$/fd"));
+    EXPECT_EQ(texts(run.output), (std::vector<std::string>{"out leads", "out 0", "out 1", "out 2"}));
+}
+
+TEST(ShellJob, CancelEndsTheWholeGroupAsCancelled) {
+    auto job = started("sleep 100 & echo $!; wait");
+    const pid_t member = std::stoi(firstLine(*job));
+    job->stop(ShellState::Cancelled, 3s);
+    job->stop(ShellState::TimedOut, 3s);  // the first stop wins
+    const ShellRun run = finish(*job);
+    EXPECT_EQ(run.status.state, ShellState::Cancelled);
+    EXPECT_EQ(run.status.signal, SIGTERM);
+    EXPECT_TRUE(ends(member));
+}
+
+TEST(ShellJob, ARunThatIgnoresTermIsKilledAfterTheGrace) {
+    auto job = started("trap '' TERM; echo ready; sleep 100 & echo $!; wait; wait");
+    ASSERT_EQ(firstLine(*job), "ready");
+    const ShellPoll second = job->poll(1, ShellJob::Steady::now() + 10s);
+    ASSERT_EQ(second.lines.size(), 1u);
+    const pid_t member = std::stoi(second.lines[0].text);
+    job->stop(ShellState::Cancelled, 200ms);
+    const ShellRun run = finish(*job);
+    EXPECT_EQ(run.status.state, ShellState::Cancelled);
+    EXPECT_EQ(run.status.signal, SIGKILL);
+    EXPECT_TRUE(ends(member));
+}
+
+TEST(ShellJob, TheTimeLimitStopsTheRunAsTimedOut) {
+    ShellJob::Launch limits;
+    limits.timeLimit = 200ms;
+    limits.grace = 200ms;
+    const ShellRun late = finish(*started("echo start; sleep 100", limits));
+    EXPECT_EQ(late.status.state, ShellState::TimedOut);
+    EXPECT_EQ(late.status.signal, SIGTERM);
+    EXPECT_EQ(texts(late.output), (std::vector<std::string>{"out start"}));
+
+    limits.timeLimit = 10s;
+    const ShellRun early = finish(*started("exit 4", limits));
+    EXPECT_EQ(early.status.state, ShellState::Exited);
+    EXPECT_EQ(early.status.exitCode, 4);
+}
+
+TEST(ShellJob, ABackgroundProcessHoldingThePipesDoesNotHoldTheRun) {
+    auto job = started("sleep 100 & echo $!; exit 3");
+    const pid_t member = std::stoi(firstLine(*job));
+    const ShellRun run = finish(*job);
+    EXPECT_EQ(run.status.state, ShellState::Exited);
+    EXPECT_EQ(run.status.exitCode, 3);
+    ::kill(member, SIGKILL);
+}
+
+TEST(ShellJob, AStopAfterTheExitChangesNothing) {
+    auto job = started("sleep 100 & exit 3");
+    const pid_t pid = job->pid();
+    // The exit is known (its code is set) while the pipes are still held.
+    const auto giveUp = ShellJob::Steady::now() + 10s;
+    while (!job->status().exitCode && ShellJob::Steady::now() < giveUp) std::this_thread::yield();
+    job->stop(ShellState::Cancelled, 100ms);
+    const ShellRun run = finish(*job);
+    EXPECT_EQ(run.status.state, ShellState::Exited);
+    EXPECT_EQ(run.status.exitCode, 3);
+    // The leader is collected: its group's id is no longer signalled.
+    ::kill(-pid, SIGKILL);
+}
+
+TEST(ShellJob, AProgramThatDoesNotStartFails) {
+    auto job = std::make_shared<ShellJob>(runningStatus(), SystemClock::shared());
+    ShellJob::Launch launch;
+    launch.program = "/nonexistent/login-shell";
+    job->launch(launch);
+    const ShellStatus status = job->status();
+    EXPECT_EQ(status.state, ShellState::Failed);
+    EXPECT_EQ(status.durationMs, 0);
+    ASSERT_TRUE(status.message);
+    EXPECT_EQ(status.message->rfind("/nonexistent/login-shell did not start: ", 0), 0u) << *status.message;
+    EXPECT_EQ(status.summary(), *status.message);
+    EXPECT_TRUE(job->endedAt().has_value());
+}
+
+TEST(ShellJob, EndsAtTheClocksTime) {
+    testing::FakeClock clock;
+    auto job = std::make_shared<ShellJob>(runningStatus(), clock);
+    job->launch(shellLaunch("true"));
+    finish(*job);
+    EXPECT_EQ(job->endedAt(), clock.now());
+}
+
+// What a compose run's stop sends inside the container.
+struct ContainerSignals {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> sent;
+
+    ShellJob::Container container() {
+        ShellJob::Container c;
+        c.pidMarker = [](std::string_view line) -> std::optional<std::int64_t> {
+            constexpr std::string_view marker = "\x01tolvan-pid ";
+            if (line.substr(0, marker.size()) != marker) return std::nullopt;
+            return std::stoll(std::string(line.substr(marker.size())));
+        };
+        c.signalInside = [this](std::int64_t pid, std::string_view signal) {
+            std::scoped_lock lock(mutex);
+            sent.push_back(std::to_string(pid) + " " + std::string(signal));
+            changed.notify_all();
+        };
+        return c;
+    }
+    std::vector<std::string> waitFor(std::size_t count) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, 10s, [&] { return sent.size() >= count; });
+        return sent;
+    }
+};
+
+TEST(ShellJob, AComposeRunHidesItsMarkerAndIsStoppedInsideTheContainer) {
+    ContainerSignals inside;
+    ShellJob::Launch launch;
+    launch.container = inside.container();
+    launch.grace = 300ms;
+    auto job = started("printf '\\001tolvan-pid 42\\n'; echo shown; trap '' TERM; sleep 100 & wait; wait", launch);
+    EXPECT_EQ(firstLine(*job), "shown");
+    job->stop(ShellState::Cancelled, 300ms);
+    EXPECT_EQ(inside.waitFor(1), (std::vector<std::string>{"42 TERM"}));
+    const ShellRun run = finish(*job);
+    EXPECT_EQ(run.status.state, ShellState::Cancelled);
+    EXPECT_EQ(run.status.signal, SIGKILL);
+    EXPECT_EQ(inside.waitFor(2), (std::vector<std::string>{"42 TERM", "42 KILL"}));
+    EXPECT_EQ(texts(run.output), (std::vector<std::string>{"out shown"}));
+}
+
+TEST(ShellJob, AFirstLineThatIsNoMarkerIsShown) {
+    ContainerSignals inside;
+    ShellJob::Launch launch;
+    launch.container = inside.container();
+    const ShellRun run = finish(*started("echo hello; printf '\\001tolvan-pid 7\\n'", launch));
+    EXPECT_EQ(texts(run.output), (std::vector<std::string>{"out hello", "out tolvan-pid 7"}));
+}
+
+TEST(ShellJob, AJobThatGoesWhileRunningTakesItsGroupWithIt) {
+    auto job = started("sleep 100 & echo $!; wait");
+    const pid_t member = std::stoi(firstLine(*job));
+    job.reset();
+    EXPECT_TRUE(ends(member));
+}
+
+}  // namespace
+}  // namespace tolvan

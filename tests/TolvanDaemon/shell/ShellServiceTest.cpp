@@ -1,0 +1,342 @@
+#include "TolvanDaemon/shell/ShellService.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/shell/ShellPoll.h"
+#include "TolvanCore/shell/ShellRecentEntry.h"
+#include "TolvanCore/shell/ShellRunRequest.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "tests/support/CorruptFiles.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A service over one root "app" (a folder with "sub" and a ".git" inside)
+// and a data folder, on a clock the test moves.
+struct ShellBox {
+    explicit ShellBox(std::chrono::milliseconds keepFinished = 120s) {
+        std::filesystem::create_directories(root / "sub" / "deeper");
+        std::filesystem::create_directories(root / ".git" / "hooks");
+        std::filesystem::create_directories(dir / "outside");
+        std::filesystem::create_symlink(dir / "outside", root / "out");
+        makeService(keepFinished);
+    }
+    void makeService(std::chrono::milliseconds keepFinished = 120s) {
+        service.reset();
+        service = std::make_unique<ShellService>(dir / "data", clock, log.sink(),
+                                                 ShellService::Options{.grace = 200ms, .keepFinished = keepFinished,
+                                                                       .shell = "/bin/sh"});
+        service->setRootLookup([this](const std::string& id) -> std::optional<std::filesystem::path> {
+            if (id == "app" || id == "app--fix") return root;
+            if (id == "gone") return dir / "gone";
+            return std::nullopt;
+        });
+    }
+
+    ShellRun start(const std::string& command, std::optional<std::string> owner = std::nullopt,
+                   std::optional<std::string> folder = std::nullopt, std::optional<std::int64_t> timeout = {},
+                   const std::string& rootId = "app") {
+        return service->start(ShellRunRequest{.root = rootId, .dir = folder, .command = command, .timeout = timeout},
+                              owner);
+    }
+    // Polls until the run ends.
+    ShellPoll finish(const Uuid& id) {
+        ShellPoll poll;
+        for (int i = 0; i < 20; ++i) {
+            poll = service->poll(id, 1'000'000, 2000ms);
+            if (!poll.status.isRunning()) break;
+        }
+        return service->poll(id, 0, 0ms);
+    }
+
+    testing::TempDir dir;
+    std::filesystem::path root = dir / "app";
+    testing::FakeClock clock;
+    testing::LogLines log;
+    std::unique_ptr<ShellService> service;
+};
+
+std::string refusal(const std::function<void()>& call) {
+    try {
+        call();
+        return "started";
+    } catch (const DaemonError& error) {
+        return error.apiError().code + ": " + error.message();
+    }
+}
+
+TEST(ShellService, ChecksTheRequestBeforeAnythingRuns) {
+    ShellBox box;
+    const std::string big(16384, 'x');
+    const struct Case {
+        const char* name;
+        ShellRunRequest request;
+        const char* outcome;
+    } cases[] = {
+        {"blank", {.root = "app", .command = "  \n\t "}, "invalid: no command to run"},
+        {"16384 bytes", {.root = "app", .command = ": " + big.substr(2)}, "started"},
+        {"16385 bytes", {.root = "app", .command = big + "x"},
+         "invalid: the command is over 16 KB: put a script in a file and run that"},
+        {"a NUL", {.root = "app", .command = std::string("ls\0x", 4)}, "invalid: the command has a NUL byte"},
+        {"an unknown root", {.root = "nope", .command = "ls"}, "not_found: no root nope on this box"},
+        {"a root whose folder is gone", {.root = "gone", .command = "ls"},
+         "not_found: gone's folder is gone: "},
+        {"a path up", {.root = "app", .dir = "../x", .command = "ls"}, "invalid: invalid path: ../x"},
+        {"an absolute path", {.root = "app", .dir = "/etc", .command = "ls"}, "invalid: invalid path: /etc"},
+        {"a git folder", {.root = "app", .dir = "sub/.git/hooks", .command = "ls"},
+         "forbidden: sub/.git/hooks is inside a git folder: files there are git's, tolvanbox does not read or write "
+         "them"},
+        {"a link out of the root", {.root = "app", .dir = "out", .command = "ls"}, "invalid: out is outside the root"},
+        {"a folder that is not there", {.root = "app", .dir = "nope", .command = "ls"},
+         "not_found: no folder nope in the root"},
+        {"a subfolder", {.root = "app", .dir = "sub/deeper", .command = "ls"}, "started"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string got = refusal([&] { box.service->start(c.request, std::nullopt); });
+        EXPECT_EQ(got.substr(0, std::string(c.outcome).size()), c.outcome);
+    }
+    // Refusals remember nothing: only the two starts are there.
+    EXPECT_EQ(box.service->recent({"app"}).size(), 2u);
+}
+
+TEST(ShellService, StatusOfANewRun) {
+    ShellBox box;
+    const struct Case {
+        std::optional<std::int64_t> timeout;
+        std::optional<std::string> dir;
+        std::int64_t limit;
+        std::optional<std::string> shownDir;
+        const char* pwd;
+    } cases[] = {
+        {0, std::nullopt, 1, std::nullopt, ""},
+        {99999, "", 3600, std::nullopt, ""},
+        {std::nullopt, "sub", 600, "sub", "/sub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const ShellRun run = box.start("  pwd\n", std::nullopt, c.dir, c.timeout);
+        EXPECT_EQ(run.status.command, "pwd");
+        EXPECT_EQ(run.status.timeout, c.limit);
+        EXPECT_EQ(run.status.dir, c.shownDir);
+        EXPECT_EQ(run.status.startedAt, box.clock.now());
+        EXPECT_EQ(run.status.service, std::nullopt);
+        const ShellPoll done = box.finish(run.status.id);
+        EXPECT_EQ(done.status.state, ShellState::Exited);
+        ASSERT_EQ(done.lines.size(), 1u);
+        EXPECT_EQ(done.lines[0].text, box.root.string() + c.pwd);
+    }
+}
+
+TEST(ShellService, LimitsRunsPerOwner) {
+    ShellBox box;
+    for (int i = 0; i < 4; ++i) box.start("sleep 100", "pad");
+    EXPECT_EQ(refusal([&] { box.start("sleep 100", "pad"); }),
+              "invalid: 4 commands from this device are running on the box already: wait for one or stop it");
+    for (int i = 0; i < 4; ++i) box.start("sleep 100", "phone");
+    EXPECT_EQ(refusal([&] { box.start("sleep 100", "laptop"); }),
+              "invalid: 8 commands from other devices are running on the box already: wait for one or stop it");
+    // This computer is limited by its own runs only.
+    std::vector<Uuid> mine;
+    for (int i = 0; i < 8; ++i) mine.push_back(box.start("sleep 100").status.id);
+    EXPECT_EQ(refusal([&] { box.start("sleep 100"); }),
+              "invalid: 8 commands are running on the box already: wait for one or stop it");
+    // A finished run does not count.
+    box.service->cancel(mine[0]);
+    EXPECT_EQ(box.finish(mine[0]).status.state, ShellState::Cancelled);
+    EXPECT_EQ(refusal([&] { box.start("sleep 100"); }), "started");
+}
+
+TEST(ShellService, PollWaitsForNewsAndAnswersFinishedRunsAtOnce) {
+    ShellBox box;
+    const ShellRun run = box.start("echo one; read x < /dev/null; sleep 100");
+    ShellPoll first = box.service->poll(run.status.id, 0, 2000ms);
+    ASSERT_EQ(first.lines.size(), 1u);
+    EXPECT_EQ(first.from, 0);
+    EXPECT_EQ(first.next, 1);
+
+    // Nothing new: the wait runs out and the answer starts where asked.
+    const auto before = std::chrono::steady_clock::now();
+    const ShellPoll idle = box.service->poll(run.status.id, 1, 100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, 100ms);
+    EXPECT_TRUE(idle.lines.empty());
+    EXPECT_EQ(idle.from, 1);
+    EXPECT_EQ(idle.next, 1);
+    EXPECT_TRUE(idle.status.isRunning());
+
+    box.service->cancel(run.status.id);
+    const ShellPoll ended = box.finish(run.status.id);
+    EXPECT_EQ(ended.status.state, ShellState::Cancelled);
+    const auto quick = std::chrono::steady_clock::now();
+    box.service->poll(run.status.id, 1, 2000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - quick, 1000ms);
+
+    EXPECT_EQ(refusal([&] { box.service->poll(Uuid::random(), 0, 0ms); }),
+              "not_found: no such run: it ended a while ago or the box restarted");
+}
+
+TEST(ShellService, CancelStopsRunningRunsAndForgetsFinishedOnes) {
+    ShellBox box;
+    box.service->cancel(Uuid::random());  // unknown: nothing
+    const ShellRun done = box.start("true");
+    box.finish(done.status.id);
+    box.service->cancel(done.status.id);
+    EXPECT_EQ(box.service->runRoot(done.status.id), std::nullopt);
+    EXPECT_EQ(refusal([&] { box.service->poll(done.status.id, 0, 0ms); }),
+              "not_found: no such run: it ended a while ago or the box restarted");
+
+    const ShellRun running = box.start("sleep 100", std::nullopt, std::nullopt, {}, "app--fix");
+    EXPECT_EQ(box.service->runRoot(running.status.id), "app--fix");
+    box.service->cancel(running.status.id);
+    EXPECT_EQ(box.service->runRoot(running.status.id), "app--fix");  // known until it ended
+    EXPECT_EQ(box.finish(running.status.id).status.state, ShellState::Cancelled);
+}
+
+TEST(ShellService, ForgetsFinishedRunsAfterTwoMinutesAndBeyondThirtyTwo) {
+    ShellBox box;
+    const ShellRun old = box.start("true");
+    box.finish(old.status.id);
+    box.clock.advance(119'000);
+    box.finish(box.start("true").status.id);
+    EXPECT_TRUE(box.service->runRoot(old.status.id));
+    box.clock.advance(2'000);
+    box.finish(box.start("true").status.id);
+    EXPECT_FALSE(box.service->runRoot(old.status.id));
+
+    std::vector<Uuid> ids;
+    for (int i = 0; i < 40; ++i) {
+        ids.push_back(box.start("true").status.id);
+        box.finish(ids.back());
+        box.clock.advance(1);
+    }
+    const Uuid newest = box.start("sleep 100").status.id;
+    int known = 0;
+    for (const Uuid& id : ids) known += box.service->runRoot(id) ? 1 : 0;
+    // 42 finished runs within two minutes: the 32 newest stay.
+    EXPECT_EQ(known, 32);
+    EXPECT_FALSE(box.service->runRoot(ids[7]));
+    EXPECT_TRUE(box.service->runRoot(ids[8]));
+    EXPECT_TRUE(box.service->runRoot(newest));
+}
+
+TEST(ShellService, RemembersCommandsInAPrivateFile) {
+    ShellBox box;
+    box.start("make test", std::nullopt, "sub");
+    box.clock.advance(10);
+    box.start(" make test ", std::nullopt, "sub");
+    box.start("ls", std::nullopt, std::nullopt, {}, "app--fix");
+    const auto entries = box.service->recent({"app"});
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].command, "make test");
+    EXPECT_EQ(entries[1].at, box.clock.now());
+    EXPECT_EQ(entries[0].root, "app--fix");
+
+    const std::filesystem::path file = box.dir / "data" / "shell-recent.json";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+
+    // A new service reads what the old one wrote.
+    box.makeService();
+    EXPECT_EQ(box.service->recent({"app--fix"}), entries);
+}
+
+TEST(ShellService, ARecentFileThatDoesNotReadIsSetAsideNotOverwritten) {
+    ShellRecent sound;
+    sound.add({.root = "app", .command = "ls", .at = Timestamp{0}});
+    for (const testing::CorruptCase& damage : testing::corruptCases(encodeJson(sound, false))) {
+        SCOPED_TRACE(damage.name);
+        ShellBox box;
+        const std::filesystem::path file = box.dir / "data" / "shell-recent.json";
+        std::filesystem::remove_all(file.parent_path());
+        std::filesystem::create_directories(file.parent_path());
+        testing::plantCorrupt(damage, file);
+        box.makeService();
+        EXPECT_EQ(box.log.naming(file), 1u);
+        EXPECT_TRUE(testing::holdsPlanted(damage, file.string() + ".corrupt"));
+        EXPECT_TRUE(box.service->recent({"app"}).empty());
+
+        box.start("pwd");
+        EXPECT_TRUE(testing::holdsPlanted(damage, file.string() + ".corrupt"));
+        EXPECT_EQ(decodeJson<ShellRecent>(*readFileIfExists(file)).entries({"app"}).size(), 1u);
+    }
+}
+
+TEST(ShellService, WithoutAPlannerNoRunTargetsAService) {
+    ShellBox box;
+    EXPECT_EQ(refusal([&] {
+                  box.service->start({.root = "app", .command = "ls", .service = "web"}, std::nullopt);
+              }),
+              "service_down: docker compose is not available on this box");
+}
+
+TEST(ShellService, ARunInsideAServiceRunsThePlan) {
+    ShellBox box;
+    std::vector<ShellService::ComposeTarget> asked;
+    box.service->setComposePlanner([&](const ShellService::ComposeTarget& target) {
+        asked.push_back(target);
+        return ShellService::ComposeRun{.docker = "/bin/sh",
+                                        .arguments = {"-c", "echo in $0", "web"},
+                                        .directory = box.root,
+                                        .environment = {},
+                                        .display = "docker compose exec -T web sh -lc ls",
+                                        .service = "web"};
+    });
+    const ShellRun run = box.service->start({.root = "app", .dir = "sub", .command = " ls ", .service = "web"}, "pad");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].folder, box.root / "sub");
+    EXPECT_EQ(asked[0].command, "ls");
+    EXPECT_EQ(run.status.service, "web");
+    EXPECT_EQ(run.status.exec, "docker compose exec -T web sh -lc ls");
+    const ShellPoll done = box.finish(run.status.id);
+    ASSERT_EQ(done.lines.size(), 1u);
+    EXPECT_EQ(done.lines[0].text, "in web");
+    EXPECT_EQ(box.service->recent({"app"}).at(0).service, "web");
+}
+
+TEST(ShellService, TheLoginShellIsAnExecutableAbsolutePath) {
+    const char* old = std::getenv("SHELL");
+    const std::string saved = old ? old : "";
+    const passwd* user = ::getpwuid(::getuid());
+    const std::string usersShell = user && user->pw_shell && user->pw_shell[0] == '/' ? user->pw_shell : "/bin/sh";
+    const struct Case {
+        const char* shell;
+        std::string used;
+    } cases[] = {
+        {"/bin/sh", "/bin/sh"},
+        {"sh", usersShell},                   // not absolute
+        {"/nonexistent/zsh", usersShell},     // not there
+        {"/etc/passwd", usersShell},          // not executable
+        {"/bin", usersShell},                 // a folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shell);
+        ::setenv("SHELL", c.shell, 1);
+        EXPECT_EQ(ShellService::loginShell(), c.used);
+    }
+    if (old)
+        ::setenv("SHELL", saved.c_str(), 1);
+    else
+        ::unsetenv("SHELL");
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,246 @@
+#include "TolvanDaemon/symbols/SymbolIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "TolvanSymbols/index/SymbolIndexFile.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToyLanguage.h"
+
+namespace tolvan {
+namespace {
+
+using testing::TempDir;
+using testing::ToyLanguages;
+
+// A file index over real folders: a snapshot lists the folder's files.
+class WalkingFileIndex final : public SymbolFileIndex {
+public:
+    std::atomic<int> snapshots{0};
+    std::atomic<bool> watched{true};
+    std::vector<std::string> gone;
+    std::set<std::string> open;
+    std::vector<Listener> listeners;
+
+    bool touch(const std::string&, const std::string&, bool) override { return watched; }
+    FileIndexSnapshot snapshot(const std::string&, const std::string& rootReal, bool) override {
+        ++snapshots;
+        FileIndexSnapshot snap{{}, ++generation_};
+        for (const auto& item : std::filesystem::recursive_directory_iterator(rootReal))
+            if (item.is_regular_file()) snap.paths.push_back(std::filesystem::relative(item.path(), rootReal).string());
+        std::sort(snap.paths.begin(), snap.paths.end());
+        return snap;
+    }
+    std::vector<std::string> expire(std::optional<double>, Timestamp) override { return gone; }
+    std::set<std::string> recentlyOpen(Timestamp) override { return open; }
+    void addListener(Listener listener) override { listeners.push_back(std::move(listener)); }
+    void unload(const std::string&) override {}
+    void warm(const std::string&, const std::string&, bool) override {}
+
+private:
+    std::atomic<std::int64_t> generation_{0};
+};
+
+void writeText(const std::filesystem::path& path, std::string_view text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct IndexFixture {
+    TempDir data;
+    TempDir rootDir;
+    std::string root = std::filesystem::canonical(rootDir.path()).string();
+    std::shared_ptr<ToyLanguages> languages = std::make_shared<ToyLanguages>();
+    std::shared_ptr<WalkingFileIndex> files = std::make_shared<WalkingFileIndex>();
+
+    std::unique_ptr<SymbolIndex> makeIndex() {
+        SymbolIndex::Options options;
+        options.files = files;
+        options.languages = languages;
+        options.cacheDir = data / "index";
+        options.backgroundThreads = false;
+        return std::make_unique<SymbolIndex>(std::move(options));
+    }
+};
+
+TEST(SymbolIndex, BuildsOnceForConcurrentCallersAndAnswersQueries) {
+    IndexFixture f;
+    writeText(f.rootDir / "src/model.toy", "class Model extends Base\n  def load\n");
+    writeText(f.rootDir / "src/base.toy", "class Base\n  def save\n");
+    writeText(f.rootDir / "notes.rb", "");
+    auto index = f.makeIndex();
+
+    const SymbolStatus before = index->status("web", f.root, false);
+    EXPECT_FALSE(before.ready);
+    SymbolTablePtr a, b;
+    std::jthread other([&] { a = index->table("web", f.root, false); });
+    b = index->table("web", f.root, false);
+    other.join();
+    EXPECT_EQ(f.files->snapshots, 1);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b->files.size(), 2u);
+
+    const SymbolStatus after = index->status("web", f.root, false);
+    EXPECT_TRUE(after.ready);
+    EXPECT_EQ(after.indexed, 2);
+    EXPECT_EQ(after.symbols, 4);
+    EXPECT_EQ(after.phase, SymbolStatus::Phase::Idle);
+    EXPECT_EQ(after.missing, (std::map<std::string, std::int64_t>{{"rb", 1}}));
+    EXPECT_EQ(after.suggested, std::vector<std::string>{"ruby"});
+
+    const auto hits = index->definitions("web", f.root, false, "save", SymbolContext{});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].root, "web");
+    EXPECT_EQ(hits[0].path, "src/base.toy");
+}
+
+TEST(SymbolIndex, CacheFileLetsARestartScanOnlyWhatChanged) {
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    writeText(f.rootDir / "b.toy", "fn beta\n");
+    {
+        auto index = f.makeIndex();
+        index->table("web", f.root, false);
+        EXPECT_FALSE(index->unload("web"));  // not written yet: kept
+        index->flushCacheWrites();
+        EXPECT_EQ(index->cacheWritesStored(), 1);
+        EXPECT_TRUE(std::filesystem::exists(f.data / "index/web.bin"));
+        EXPECT_TRUE(index->unload("web"));
+        const SymbolStatus summary = index->status("web", f.root, false);
+        EXPECT_TRUE(summary.ready);
+        EXPECT_EQ(summary.symbols, 2);
+        index->waitForBuilds();
+    }
+    f.languages->scans = 0;
+    writeText(f.rootDir / "b.toy", "fn beta\nfn gamma\n");
+    auto restarted = f.makeIndex();
+    const SymbolTablePtr cached = restarted->table("web", f.root, false);
+    restarted->waitForBuilds();
+    EXPECT_EQ(f.languages->scans, 1);  // only the edited file was read again
+    const SymbolTablePtr fresh = restarted->table("web", f.root, false);
+    EXPECT_EQ(fresh->symbolCount, 3);
+    EXPECT_EQ(restarted->usage().at("web").symbols, 3);
+}
+
+TEST(SymbolIndex, ACacheFileOfAnotherFolderIsIgnored) {
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    std::filesystem::create_directories(f.data / "index");
+    SymbolTable foreign;
+    foreign.update("x.toy", SymbolFile{0, 0, {{"x", SymbolKind::Function, 1, 0, {}, "x", {}}}, {}, "toy@1"});
+    std::ofstream(f.data / "index/web.bin", std::ios::binary) << encodeSymbolTable(foreign, "/some/other/folder");
+    auto index = f.makeIndex();
+    const SymbolTablePtr table = index->table("web", f.root, false);
+    EXPECT_EQ(table->files.size(), 1u);
+    EXPECT_TRUE(table->files.contains("a.toy"));
+}
+
+TEST(SymbolIndex, GoToDefinitionNeverReadsOutsideTheRoot) {
+    IndexFixture f;
+    writeText(f.rootDir / "base.toy", "class Base\n  def save\n");
+    writeText(f.rootDir / "other.toy", "class Other\n  def save\n");
+    writeText(f.rootDir / "model.toy", "class Model extends Base\n");
+    writeText(f.rootDir / "use.toy", "x = Model.save\n");
+    // The same text outside the root, reached by "..", an absolute path and a link.
+    TempDir outside;
+    writeText(outside / "use.toy", "x = Model.save\n");
+    std::filesystem::create_symlink(outside / "use.toy", f.rootDir / "link.toy");
+    auto index = f.makeIndex();
+
+    const SymbolContext inside{.path = "use.toy", .line = 1, .column = 10};
+    EXPECT_EQ(index->definitions("web", f.root, false, "save", inside).size(), 1u);  // resolved: Base.save only
+
+    const std::string up = std::filesystem::relative(outside / "use.toy", f.root).string();
+    for (const std::string& path : {up, (outside / "use.toy").string(), std::string("link.toy")}) {
+        SCOPED_TRACE(path);
+        const SymbolContext context{.path = path, .line = 1, .column = 10};
+        // Not read: the lookup goes by the name alone and finds both.
+        EXPECT_EQ(index->definitions("web", f.root, false, "save", context).size(), 2u);
+    }
+}
+
+TEST(SymbolIndex, CacheFilesAreNamedOnlyAfterSafeKeys) {
+    IndexFixture f;
+    auto index = f.makeIndex();
+    const struct {
+        const char* key;
+        bool named;
+    } cases[] = {{"web", true},   {"web--feature-x", true}, {"../web", false}, {".web", false}, {"a/b", false},
+                 {"Web", false},  {"", false},              {"web--", false},  {"web---x", false}, {"web.bin", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(index->cacheFile(c.key).has_value(), c.named);
+    }
+    // A root with an unsafe key still works, in memory only.
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    EXPECT_EQ(index->table("../escape", f.root, false)->symbolCount, 1);
+    index->flushCacheWrites();
+    EXPECT_EQ(index->cacheWritesStored(), 0);
+    EXPECT_FALSE(std::filesystem::exists(f.data / "escape.bin"));
+}
+
+TEST(SymbolIndex, WrittenFilesAreRescannedAtOnceAndDropForgetsEverything) {
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    auto index = f.makeIndex();
+    index->table("web", f.root, false);
+    index->flushCacheWrites();
+
+    writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\n");
+    index->fileWritten("web", f.root, "a.toy");
+    EXPECT_EQ(index->table("web", f.root, false)->symbolCount, 2);
+    EXPECT_FALSE(index->unload("web"));  // dirty until its file is written
+
+    index->drop("web");  // the pending write must not store afterwards
+    index->flushCacheWrites();
+    EXPECT_FALSE(std::filesystem::exists(f.data / "index/web.bin"));
+    EXPECT_TRUE(index->usage().empty());
+}
+
+TEST(SymbolIndex, DeltasNewerThanTheTableRebuildIt) {
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    auto index = f.makeIndex();
+    index->table("web", f.root, false);  // generation 1
+    writeText(f.rootDir / "b.toy", "fn beta\n");
+    index->onDelta("web", FileIndexDelta{f.root, 1, {"a.toy", "b.toy"}, {"b.toy"}, {}, false});
+    index->waitForBuilds();
+    EXPECT_EQ(index->table("web", f.root, false)->symbolCount, 1);  // same generation: ignored
+    index->onDelta("web", FileIndexDelta{f.root, 2, {"a.toy", "b.toy"}, {"b.toy"}, {}, false});
+    index->waitForBuilds();
+    EXPECT_EQ(index->table("web", f.root, false)->symbolCount, 2);
+    EXPECT_EQ(index->status("web", f.root, false).phase, SymbolStatus::Phase::Idle);
+}
+
+TEST(SymbolIndex, SweepUnloadsIdleRootsUnlessTheirOwnerIsOpen) {
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    auto index = f.makeIndex();
+    index->table("web--feature", f.root, false);
+    index->flushCacheWrites();
+    const Timestamp later = Timestamp::fromMillis(Timestamp::now().millisSinceEpoch + 3'600'000);
+    f.files->open = {"web"};
+    index->sweep(later);
+    EXPECT_EQ(index->usage().size(), 1u);
+    f.files->open.clear();
+    index->sweep(later);
+    EXPECT_TRUE(index->usage().empty());
+    EXPECT_TRUE(index->status("web--feature", f.root, false).ready);  // from the summary
+}
+
+TEST(SymbolIndex, StaleTemporariesGoOthersStay) {
+    TempDir dir;
+    for (const char* name : {".web.1.tmp", ".web.2.tmp", "web.bin", "web.tmp", ".web"}) writeText(dir / name, "x");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(60);
+    for (const char* name : {".web.1.tmp", "web.bin", "web.tmp", ".web"}) std::filesystem::last_write_time(dir / name, old);
+    std::filesystem::last_write_time(dir / ".web.2.tmp", old + std::chrono::seconds(2));
+    SymbolIndex::removeStaleTemporaries(dir.path(), std::chrono::seconds(60));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".web.1.tmp"));
+    for (const char* name : {".web.2.tmp", "web.bin", "web.tmp", ".web"}) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,163 @@
+#include "TolvanSymbols/index/SymbolIndexFile.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan {
+namespace {
+
+SymbolTable sampleTable() {
+    SymbolTable table;
+    FileFacts facts;
+    facts.types.push_back(TypeFacts{"Widget", "", SymbolKind::Class, 3,
+                                    {TypeRef{"Base", "app/base", true, true, "base.ts", true}},
+                                    {TypeRef{.name = "Drawable"}},
+                                    {MemberFacts{"draw", SymbolKind::Method, 5, true, {TypeRef{.name = "Canvas"}}}}});
+    facts.functions.push_back(MemberFacts{"helper", SymbolKind::Function, -2, false, {}});
+    facts.registrations.push_back(Registration{RegistrationKind::Views, "admin", std::nullopt,
+                                               TypeRef{.name = "M", .module = "admin"}, "tpl/admin", 9});
+    facts.registrations.push_back(Registration{RegistrationKind::Tag, "x-btn", TypeRef{.name = "Btn"}, {}, {}, 10});
+    table.update("src/widget.ts", SymbolFile{1712345678.123456789, 4096,
+                                             {{"Widget", SymbolKind::Class, 3, 6, std::nullopt, "class Widget", "Base"},
+                                              {"draw", SymbolKind::Method, -5, -1, "Widget", "draw()", std::nullopt}},
+                                             facts,
+                                             "typescript@0.23"});
+    table.update("README", SymbolFile{2.0, 0, {}, std::nullopt, ""});
+    table.setPaths({"README", "src/widget.ts", "src/other.rb"});
+    return table;
+}
+
+TEST(SymbolIndexFile, RoundTripsTheTable) {
+    const SymbolTable table = sampleTable();
+    const std::string bytes = encodeSymbolTable(table, "/home/me/proj");
+    const std::optional<SymbolTable> back = decodeSymbolTable(bytes, "/home/me/proj");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->files, table.files);
+    EXPECT_EQ(back->paths, table.paths);
+    EXPECT_EQ(back->root, "/home/me/proj");
+    EXPECT_EQ(back->extensions, (std::map<std::string, std::int64_t>{{"rb", 1}, {"ts", 1}}));
+    // The derived maps are rebuilt on reading.
+    EXPECT_EQ(back->symbolCount, 2);
+    EXPECT_EQ(back->byName.at("widget").size(), 1u);
+    EXPECT_EQ(back->registered.at("xbtn"), std::vector<std::string>{"src/widget.ts"});
+    EXPECT_EQ(back->byFileName.at("widget.ts"), std::vector<std::string>{"src/widget.ts"});
+    // Re-encoding the decoded table for the same root gives a file that decodes the same.
+    EXPECT_EQ(decodeSymbolTable(encodeSymbolTable(*back, "/home/me/proj"), "/home/me/proj")->files, table.files);
+}
+
+TEST(SymbolIndexFile, EmptyTableIsSixteenBytes) {
+    const std::string bytes = encodeSymbolTable(SymbolTable{}, "ab");
+    EXPECT_EQ(bytes, std::string("TVSYMIDX\x04\x02\x04"
+                                 "ab\x02\x00\x00",
+                                 16));
+}
+
+TEST(SymbolIndexFile, RefusesDamagedFiles) {
+    const std::string good = encodeSymbolTable(sampleTable(), "/r");
+    ASSERT_TRUE(decodeSymbolTable(good, "/r"));
+
+    const auto withVersion = [&good](char version) {
+        std::string bytes = good;
+        bytes[8] = version;
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* root;
+    } refused[] = {
+        {"other root", good, "/R"},
+        {"extra byte", good + std::string(1, '\0'), "/r"},
+        {"wrong magic", "TVSYMIDY" + good.substr(8), "/r"},
+        {"version 1", withVersion('\x02'), "/r"},
+        {"version 3", withVersion('\x06'), "/r"},
+        {"shorter than the magic", good.substr(0, 7), "/r"},
+        {"empty", "", "/r"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(decodeSymbolTable(c.bytes, c.root));
+    }
+    for (std::size_t cut = 1; cut < good.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        ASSERT_FALSE(decodeSymbolTable(good.substr(0, good.size() - cut), "/r"));
+    }
+}
+
+// Builds a file by hand: strings, then a body of raw bytes.
+std::string handMade(std::vector<std::string> strings, std::string body) {
+    return encodeSymbolFile(kSymbolFileMagic, kSymbolFileVersion, body, strings);
+}
+
+TEST(SymbolIndexFile, ChecksEveryReferenceFlagAndCount) {
+    // strings: 1 "/r", 2 "a", 3 "", 4 "f", 5 "function", 6 "sig", 7 "bogus"
+    const std::vector<std::string> strings{"/r", "a", "", "f", "function", "sig", "bogus"};
+    const std::string mtime(8, '\0');
+    const auto file = [&](std::string symbols, std::string facts = std::string(1, '\0'), std::string size = std::string(1, '\0')) {
+        return std::string("\x02\x00\x02\x04", 4) + mtime + size + std::string("\x06", 1) + symbols + facts;
+    };
+    const std::string oneSymbol = std::string("\x02\x08\x0a\x02\x00\x00\x0c\x00", 8);  // f function 1 0 - sig -
+    ASSERT_TRUE(decodeSymbolTable(handMade(strings, file(oneSymbol)), "/r"));
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } refused[] = {
+        {"signature reference 0", handMade(strings, file(std::string("\x02\x08\x0a\x02\x00\x00\x00\x00", 8)))},
+        {"reference above the table", handMade(strings, file(std::string("\x02\x08\x0a\x02\x00\x00\x10\x00", 8)))},
+        {"negative optional reference", handMade(strings, file(std::string("\x02\x08\x0a\x02\x00\x01\x0c\x00", 8)))},
+        {"kind that is no case", handMade(strings, file(std::string("\x02\x08\x0e\x02\x00\x00\x0c\x00", 8)))},
+        {"presence flag 2", handMade(strings, file(oneSymbol, std::string("\x04", 1)))},
+        {"negative size", handMade(strings, file(oneSymbol, std::string(1, '\0'), "\x01"))},
+        {"count above the bytes left", handMade(strings, file(std::string("\x7e", 1)))},
+        {"string length above the bytes left", std::string("TVSYMIDX\x04\x02\x10" "ab\x02\x00\x00", 14)},
+        {"varint with a 10th high bit", std::string("TVSYMIDX\x04") + std::string(10, '\xff') + "\x00"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(decodeSymbolTable(c.bytes, "/r"));
+    }
+}
+
+TEST(SymbolIndexFile, VarintsAndOddButValidInput) {
+    const struct {
+        std::int64_t value;
+        std::string bytes;
+    } cases[] = {{0, std::string(1, '\0')}, {1, "\x02"}, {2, "\x04"}, {-1, "\x01"}, {63, "\x7e"}, {64, "\x80\x01"},
+                 {INT64_MIN, "\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string out;
+        appendVarint(out, c.value);
+        EXPECT_EQ(out, c.bytes);
+        SymbolFileReader reader(out);
+        std::int64_t back = 0;
+        ASSERT_TRUE(reader.integer(back));
+        EXPECT_EQ(back, c.value);
+    }
+    // A redundant encoding of 1 is accepted; invalid UTF-8 reads with U+FFFD.
+    SymbolFileReader redundant(std::string("\x82\x80\x00", 3));
+    std::int64_t one = 0;
+    EXPECT_TRUE(redundant.integer(one));
+    EXPECT_EQ(one, 1);
+    const auto table = decodeSymbolTable(handMade({"/r", "bad\xff"}, std::string("\x02\x02\x04\x00", 4)), "/r");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->paths, std::vector<std::string>{"bad\xEF\xBF\xBD"});
+}
+
+TEST(SymbolIndexFile, TypeRefFlagsUseTheLowThreeBits) {
+    SymbolTable table;
+    FileFacts facts;
+    facts.functions.push_back(
+        MemberFacts{"f", SymbolKind::Function, 1, false, {TypeRef{"T", std::nullopt, true, true, std::nullopt, true}}});
+    table.update("a", SymbolFile{0, 0, {}, facts, ""});
+    std::string bytes = encodeSymbolTable(table, "/r");
+    const std::size_t flags = bytes.find('\x0e');
+    ASSERT_NE(flags, std::string::npos);
+    bytes[flags] = '\x7e';  // higher bits set: ignored
+    const auto back = decodeSymbolTable(bytes, "/r");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->files.at("a").facts->functions[0].type[0], (TypeRef{"T", std::nullopt, true, true, std::nullopt, true}));
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,131 @@
+#include "TolvanSymbols/index/SymbolTable.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TolvanSymbols/index/SymbolFileScan.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToyLanguage.h"
+
+namespace tolvan {
+namespace {
+
+using testing::TempDir;
+using testing::ToyLanguages;
+
+void writeFile(const std::filesystem::path& path, std::string_view text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A root on disk, scanned into a table with the toy language.
+struct ToyRoot {
+    TempDir dir;
+    ToyLanguages languages;
+    SymbolTable table;
+
+    void add(const std::string& path, std::string_view text) {
+        writeFile(dir / path, text);
+        auto scanner = languages.newScanner();
+        table.update(path, scanSymbolFile(dir.path().string(), path, languages, *scanner));
+        std::vector<std::string> paths = table.paths;
+        paths.push_back(path);
+        table.setPaths(paths);
+        table.root = dir.path().string();
+    }
+    std::vector<SymbolHit> lookup(std::string name, SymbolContext context, bool withText = true) const {
+        std::optional<std::string> text;
+        if (withText && context.path) {
+            std::ifstream in(dir / *context.path, std::ios::binary);
+            text = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return table.lookupDefinitions("web", name, context, text, languages);
+    }
+};
+
+TEST(SymbolTableWorld, TypesFilesAndRegistrationsByKey) {
+    ToyRoot root;
+    root.add("src/Widget.toy", "class Widget\nclass widget extends Widget\nregister views admin_panel\n");
+    root.add("types/widget.d.ts", "");
+    root.add("lib/Util.toy", "fn util\nregister tag x-button\n");
+
+    const auto types = root.table.types("WIDGET");
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0].facts.name, "Widget");
+    EXPECT_EQ(types[1].facts.line, 2);
+    EXPECT_TRUE(root.table.types("nothing").empty());
+
+    EXPECT_EQ(root.table.pathsNamed("WIDGET.TOY"), std::vector<std::string>{"src/Widget.toy"});
+    // A declaration file and a source file of one module both match.
+    EXPECT_EQ(root.table.pathsMatching(TypeRef{.name = "", .module = "widget"}),
+              (std::vector<std::string>{"src/Widget.toy", "types/widget.d.ts"}));
+    EXPECT_TRUE(root.table.pathsMatching(TypeRef{.name = "widget"}).empty());
+
+    const auto views = root.table.registrations(RegistrationKind::Views, "admin-panel");
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].first, "src/Widget.toy");
+    EXPECT_EQ(root.table.registrations(RegistrationKind::Views, "adminpanel").size(), 1u);
+    EXPECT_TRUE(root.table.registrations(RegistrationKind::Tag, "admin-panel").empty());
+    EXPECT_EQ(root.table.registrations(RegistrationKind::Tag, "X_Button").size(), 1u);
+}
+
+TEST(SymbolTableDefinitions, ResolvesAtThePositionBeforeTheName) {
+    ToyRoot root;
+    root.add("base.toy", "class Base\n  def save\n");
+    root.add("model.toy", "class Model extends Base\n  def load\n");
+    root.add("use.toy", "fn main\nx = Model.save\ny = Model.load\nz = Other.save\n");
+    root.add("other.toy", "class Other\n  def save\n");
+
+    // Model.save: the resolver walks to Base's save, not Other's.
+    auto hits = root.lookup("save", SymbolContext{.path = "use.toy", .line = 2, .column = 10});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].path, "base.toy");
+    EXPECT_EQ(hits[0].line, 2);
+    EXPECT_EQ(hits[0].container, "Base");
+
+    // A position on a different word falls back to the name.
+    hits = root.lookup("save", SymbolContext{.path = "use.toy", .line = 1, .column = 3});
+    EXPECT_EQ(hits.size(), 2u);
+    // Without text: the name fallback, every symbol of that name in any case.
+    hits = root.lookup("SAVE", SymbolContext{.path = "use.toy", .line = 2, .column = 10}, false);
+    EXPECT_EQ(hits.size(), 2u);
+    // "$" in front of a name is dropped.
+    EXPECT_EQ(root.lookup("$save", SymbolContext{}, false).size(), 2u);
+}
+
+TEST(SymbolTableDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
+    ToyRoot root;
+    root.add("a.toy", "class A\n  def run\n");
+    root.add("use.toy", "go A.run\n");
+    // The facts say run is on line 2, but the file changed: the symbol is gone.
+    SymbolFile file = root.table.files.at("a.toy");
+    file.symbols.pop_back();
+    root.table.update("a.toy", file);
+    writeFile(root.dir / "a.toy", "class A\n\t  def run # é\n");
+
+    const auto hits = root.lookup("run", SymbolContext{.path = "use.toy", .line = 1, .column = 5});
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].kind, SymbolKind::Constant);
+    EXPECT_EQ(hits[0].line, 2);
+    EXPECT_EQ(hits[0].column, 7);
+    EXPECT_EQ(hits[0].signature, "def run # é");
+}
+
+TEST(ByteOffsets, WalkLinesAndUtf16Units) {
+    const std::string text = "ab\n\xF0\x9F\x98\x80x\xC3\xA9y\nlast";
+    const struct {
+        std::int64_t line, column;
+        std::optional<std::size_t> offset;
+    } cases[] = {
+        {1, 0, 0},  {0, 1, 1},  {1, 2, 2}, {1, 3, std::nullopt},  // a line feed comes first
+        {2, 2, 7},  {2, 3, 8},  {2, 4, 10}, {3, 4, 16}, {3, 5, std::nullopt}, {4, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + ":" + std::to_string(c.column));
+        EXPECT_EQ(byteOffset(text, c.line, c.column), c.offset);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan

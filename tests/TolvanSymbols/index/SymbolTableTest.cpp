@@ -1,0 +1,101 @@
+#include "TolvanSymbols/index/SymbolTable.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvan {
+namespace {
+
+SymbolFile fileWith(std::vector<std::string> names, std::optional<FileFacts> facts = std::nullopt) {
+    SymbolFile file{1.5, 10, {}, std::move(facts), "toy@1"};
+    std::int64_t line = 1;
+    for (auto& n : names) file.symbols.push_back({std::move(n), SymbolKind::Function, line++, 0, {}, "sig", {}});
+    return file;
+}
+
+TEST(SymbolTableUpdate, KeepsDerivedMapsInStep) {
+    SymbolTable table;
+    FileFacts facts;
+    facts.types.push_back(TypeFacts{.name = "Widget", .line = 1});
+    facts.registrations.push_back(Registration{RegistrationKind::Tag, "my-tag", {}, {}, {}, 2});
+    table.update("src/a.toy", fileWith({"Run", "run", "stop"}, facts));
+    EXPECT_EQ(table.revision, 1);
+    EXPECT_EQ(table.symbolCount, 3);
+    ASSERT_EQ(table.byName.at("run").size(), 2u);  // names that differ in case share one key, in file order
+    EXPECT_EQ(table.byName.at("run")[0].symbol.name, "Run");
+    EXPECT_EQ(table.keys.size(), 2u);
+    EXPECT_EQ(table.typesByName.at("widget"), std::vector<std::string>{"src/a.toy"});
+    EXPECT_EQ(table.registered.at("mytag"), std::vector<std::string>{"src/a.toy"});
+    EXPECT_EQ(table.byFileName.at("a.toy"), std::vector<std::string>{"src/a.toy"});
+
+    // The same content again: one Ref per symbol, revision up by one more.
+    table.update("src/a.toy", fileWith({"Run", "run", "stop"}, facts));
+    EXPECT_EQ(table.revision, 2);
+    EXPECT_EQ(table.byName.at("run").size(), 2u);
+    EXPECT_EQ(table.symbolCount, 3);
+
+    // Removing a path the table does not hold changes nothing at all.
+    table.update("nope.toy", std::nullopt);
+    EXPECT_EQ(table.revision, 2);
+
+    table.update("src/a.toy", std::nullopt);
+    EXPECT_EQ(table.revision, 3);
+    EXPECT_TRUE(table.files.empty());
+    EXPECT_TRUE(table.byName.empty());
+    EXPECT_TRUE(table.typesByName.empty());
+    EXPECT_TRUE(table.registered.empty());
+    EXPECT_EQ(table.symbolCount, 0);
+    EXPECT_EQ(table.deadKeys, 2);
+    EXPECT_EQ(table.keys.size(), 2u);                         // candidates stay until compaction
+    EXPECT_EQ(table.byFileName.count("a.toy"), 1u);           // until the next path list
+}
+
+TEST(SymbolTableUpdate, ANameThatComesBackReusesItsSlot) {
+    SymbolTable table;
+    table.update("a.toy", fileWith({"alpha", "beta"}));
+    table.update("a.toy", fileWith({"beta"}));
+    EXPECT_EQ(table.deadKeys, 1);
+    table.update("b.toy", fileWith({"Alpha"}));
+    EXPECT_EQ(table.deadKeys, 0);
+    EXPECT_EQ(table.keys.size(), 2u);
+    EXPECT_EQ(table.keySlot.at("alpha"), 0u);
+}
+
+TEST(SymbolTableCompaction, RunsAtAThousandDeadOrAnEighth) {
+    const struct {
+        int names;
+        int dead;
+        bool compacts;
+    } cases[] = {{10000, 999, false}, {10000, 1000, true}, {80, 10, true}, {81, 10, false}, {5, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.names) + "/" + std::to_string(c.dead));
+        SymbolTable table;
+        std::vector<std::string> live, all;
+        for (int i = 0; i < c.names; ++i) (i < c.dead ? all : live).push_back("n" + std::to_string(i));
+        all.insert(all.end(), live.begin(), live.end());
+        table.update("a.toy", fileWith(all));
+        table.update("a.toy", fileWith(live));
+        ASSERT_EQ(table.deadKeys, c.dead);
+        const std::int64_t revision = table.revision;
+        table.compactKeys();
+        EXPECT_EQ(table.keys.size(), static_cast<std::size_t>(c.compacts ? c.names - c.dead : c.names));
+        EXPECT_EQ(table.deadKeys, c.compacts ? 0 : c.dead);
+        EXPECT_EQ(table.revision, revision);
+        for (std::size_t i = 0; i < table.keys.size(); ++i) EXPECT_EQ(table.keySlot.at(table.keys[i].path), i);
+    }
+}
+
+TEST(SymbolTablePaths, SetPathsRebuildsTheFileNameIndex) {
+    SymbolTable table;
+    table.setPaths({});  // same (empty) list but no file-name index yet: still counts
+    EXPECT_EQ(table.revision, 1);
+    table.setPaths({"a/Main.toy", "b/main.toy"});
+    EXPECT_EQ(table.revision, 2);
+    EXPECT_EQ(table.byFileName.at("main.toy"), (std::vector<std::string>{"a/Main.toy", "b/main.toy"}));
+    table.setPaths({"a/Main.toy", "b/main.toy"});
+    EXPECT_EQ(table.revision, 2);
+    EXPECT_EQ(SymbolTable::countExtensions({"a.TOY", "b.toy", "Makefile", ".bashrc", "x/y.d.ts"}),
+              (std::map<std::string, std::int64_t>{{"toy", 2}, {"ts", 1}}));
+}
+
+}  // namespace
+}  // namespace tolvan

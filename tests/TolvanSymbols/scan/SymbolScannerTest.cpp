@@ -1,0 +1,89 @@
+#include "TolvanSymbols/scan/SymbolScanner.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+
+namespace tolvan {
+namespace {
+
+// name kind container line: one symbol per row, in the scanner's order.
+std::string summary(const std::vector<SourceSymbol>& symbols) {
+    std::string out;
+    for (const auto& s : symbols) {
+        nlohmann::json kind = s.kind;
+        out += s.name + " " + kind.get<std::string>() + " " + s.container.value_or("-") + " " + std::to_string(s.line);
+        if (s.parent) out += " <" + *s.parent;
+        out += "\n";
+    }
+    return out;
+}
+
+class SymbolScannerTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"php",  "typescript", "tsx",  "javascript", "elixir", "swift", "kotlin",
+                                         "java", "c_sharp",    "lua",  "c",          "cpp",    "rust",  "go",
+                                         "zig",  "python",     "ruby", "bash",       "scala"};
+};
+
+TEST_F(SymbolScannerTest, EachLanguageYieldsItsDeclarations) {
+    const struct {
+        const char* path;
+        const char* source;
+        const char* symbols;
+    } cases[] = {
+        {"a.go",
+         "package a\n\ntype Server struct {\n\tname string\n}\n\nfunc (s *Server) Handle() {}\n\nfunc main() {\n\tx := "
+         "func() {}\n\t_ = x\n}\n",
+         "Server class - 3\nname property Server 4\nHandle method Server 7\nmain function - 9\n"},
+        {"a.py",
+         "class A(Base):\n    def m(self):\n        self.x = 1\n        def inner():\n            pass\n\ndef f():\n    "
+         "self.y = 2\n",
+         "A class - 1 <Base\nm method A 2\nx property A 3\nf function - 7\n"},
+        {"a.rs", "struct P { x: i32 }\nimpl P {\n    fn new() -> P { P { x: 0 } }\n}\ntrait T { fn t(&self); }\n",
+         "P class - 1\nx property P 1\nnew method P 3\nT interface - 5\nt method T 5\n"},
+        {"a.ts",
+         "interface I { a: string; m(): void }\nenum E { A, B = 2 }\nclass C extends Base<T> {\n  f = 1;\n  run() {}\n}\n",
+         "I interface - 1\na property I 1\nm method I 1\nE enum - 2\nA constant E 2\nB constant E 2\nC class - 3 <Base\nf "
+         "property C 4\nrun method C 5\n"},
+        {"a.js", "class K { go() {} }\nconst h = () => 1;\nfunction f() { function g() {} }\n",
+         "K class - 1\ngo method K 1\nh function - 2\nf function - 3\n"},
+        {"a.php", "<?php\nclass Repo extends Base {\n  private $items;\n  const MAX = 3;\n  function all() {}\n}\ntrait "
+                  "T {}\n",
+         "Repo class - 2 <Base\nitems property Repo 3\nMAX constant Repo 4\nall method Repo 5\nT trait - 7\n"},
+        {"a.java", "class A extends B {\n  int n;\n  void run() {}\n  enum E { X }\n}\n",
+         "A class - 1 <B\nn property A 2\nrun method A 3\nE enum A 4\nX constant E 4\n"},
+        {"a.cs", "namespace N {\n class A : B {\n  int P { get; set; }\n  void M() {}\n }\n}\n",
+         "N class - 1\nA class - 2 <B\nP property A 3\nM method A 4\n"},
+        {"a.c", "#define MAX 3\nstruct S { int x; };\nint main(void) { return 0; }\n",
+         "MAX constant - 1\nS class - 2\nmain function - 3\n"},
+        {"a.cpp", "class W : Base {\n  int n;\n  void f();\n};\nvoid W::f() {}\n",
+         "W class - 1 <Base\nn property W 2\nf method W 3\nf method - 5\n"},
+        {"a.rb", "module M\n  class C < Base\n    X = 1\n    def run; end\n  end\nend\n",
+         "M class - 1\nC class M 2 <Base\nX constant C 3\nrun method C 4\n"},
+        {"a.sh", "#!/bin/sh\nNAME=x\nbuild() {\n  local y=1\n}\n", "NAME constant - 2\nbuild function - 3\n"},
+        {"a.lua", "local M = {}\nfunction M.go() end\nfunction M:run() end\nlocal function helper() end\n",
+         "go function - 2\nrun method - 3\nhelper function - 4\n"},
+        {"a.ex", "defmodule App.User do\n  def name(user), do: user\n  defp hidden, do: 1\nend\n",
+         "App.User class - 1\nname function - 2\nhidden function - 3\n"},
+        {"a.scala", "trait T\nclass C(val n: Int) extends T {\n  def run(): Unit = ()\n}\nobject O\n",
+         "T interface - 1\nC class - 2 <T\nn property C 2\nrun method C 3\nO class - 5\n"},
+        {"a.swift", "struct S {\n  var x = 1\n  func f() {}\n}\nenum E { case a }\nprotocol P { func p() }\n",
+         "S class - 1\nx property S 2\nf method S 3\nE enum - 5\na constant E 5\nP interface - 6\np method P 6\n"},
+        {"a.kt", "class K {\n  fun run() {}\n}\nobject O\nfun top() {}\n",
+         "K class - 1\nrun function - 2\nO class - 4\ntop function - 5\n"},
+        {"a.zig", "const Point = struct {\n    x: i32,\n    pub fn init() Point { return .{ .x = 0 }; }\n};\n",
+         "Point class - 1\nx property Point 2\ninit method Point 3\n"},
+    };
+    SymbolScanner scanner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto found = scanner.symbols(c.source, c.path);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(summary(*found), c.symbols);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan
