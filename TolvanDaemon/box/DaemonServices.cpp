@@ -12,6 +12,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/SnippetStore.h"
@@ -31,6 +32,7 @@
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/symbols/SymbolFiles.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
@@ -83,6 +85,31 @@ void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
     const Timestamp changedBefore{SystemClock::shared().now().millisSinceEpoch - kStaleTemporaryMillis};
     for (const char* folder : {"", "investigations", "recent", "tls"})
         removeStaleTemporaryFiles(dataDir / folder, changedBefore);
+}
+
+// What the file service asks of Git: the registered repositories and their
+// worktree checkouts as roots, the change feed told of changed files, and
+// cached statuses cleared by a write. The Git service is held weakly: the
+// file service is built first and outlives nothing it needs.
+FileService::Git fileServiceGit(std::weak_ptr<GitService> git) {
+    return FileService::Git{
+        .repos = [git] {
+            const auto service = git.lock();
+            return service ? service->repos() : std::vector<GitRepo>{};
+        },
+        .worktree = [git](const std::string& checkout) -> std::optional<FileRoot> {
+            const auto service = git.lock();
+            if (!service) return std::nullopt;
+            for (const GitWorktree& worktree : service->worktrees(checkout.substr(0, checkout.find("--"))))
+                if (worktree.id == checkout)
+                    return FileRoot{.id = worktree.id, .name = worktree.name, .path = worktree.path, .isRepo = true};
+            return std::nullopt;
+        },
+        .filesChanged = [git](const std::string& root) {
+            if (const auto service = git.lock()) service->changeWatch().note(root);
+        },
+        .statusesChanged = [] { GitStatusCache::shared().invalidateAll(); },
+    };
 }
 
 std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files) {
@@ -194,6 +221,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       shell(std::make_shared<ShellService>(dataDir)),
       worktreeInsight(makeWorktreeInsight(git, projects, database, signals)) {
     removeLeftTemporaryFiles(dataDir);
+    files->connectGit(fileServiceGit(git));
     files->startJanitor();
 }
 

@@ -3,6 +3,7 @@
 // They read only their arguments and the disk, on the caller's thread.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

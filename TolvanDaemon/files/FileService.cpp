@@ -75,6 +75,20 @@ std::set<std::string> topmost(const std::set<std::string>& paths) {
 
 }  // namespace
 
+struct FileService::GitLink {
+    explicit GitLink(Git git) : git(std::move(git)) {}
+    Git get() const {
+        std::scoped_lock lock(mutex);
+        return git;
+    }
+    void set(Git next) {
+        std::scoped_lock lock(mutex);
+        git = std::move(next);
+    }
+    mutable std::mutex mutex;
+    Git git;  // guarded by mutex
+};
+
 std::shared_ptr<FileService> FileService::create(const std::filesystem::path& dataDir, Git git, const Clock& clock,
                                                  std::shared_ptr<FileIndex> index) {
     return std::shared_ptr<FileService>(new FileService(dataDir, std::move(git), clock, std::move(index)));
@@ -83,10 +97,10 @@ std::shared_ptr<FileService> FileService::create(const std::filesystem::path& da
 FileService::FileService(const std::filesystem::path& dataDir, Git git, const Clock& clock,
                          std::shared_ptr<FileIndex> index)
     : dataDir_(dataDir),
-      git_(std::move(git)),
       clock_(clock),
       store_(std::make_unique<FileRootStore>(dataDir)),
       index_(index ? std::move(index) : FileIndex::create(clock)),
+      git_(std::make_shared<GitLink>(std::move(git))),
       rulesFile_(dataDir / "storage.json"),
       scopesFile_(dataDir / "search.json"),
       indexDir_(dataDir / "index"),
@@ -96,27 +110,31 @@ FileService::FileService(const std::filesystem::path& dataDir, Git git, const Cl
     for (const auto& [base, scope] : scopes_) index_->setScope(scope, base, false);
     // Incremental changes reach the Git change feed; full rebuilds and empty
     // changes do not.
-    if (git_.filesChanged) {
-        auto forward = git_.filesChanged;
-        index_->addListener([forward](const std::string& key, const FileIndex::Delta& delta) {
-            if (!delta.full && (!delta.touched.empty() || !delta.removed.empty())) forward(key);
-        });
-    }
+    index_->addListener([link = git_](const std::string& key, const FileIndex::Delta& delta) {
+        if (delta.full || (delta.touched.empty() && delta.removed.empty())) return;
+        if (const auto forward = link->get().filesChanged) forward(key);
+    });
 }
 
 FileService::~FileService() = default;
 
+void FileService::connectGit(Git git) { git_->set(std::move(git)); }
+
+FileService::Git FileService::git() const { return git_->get(); }
+
 std::vector<GitRepo> FileService::repos() const {
-    if (!git_.repos) return {};
-    auto all = git_.repos();
+    const auto list = git().repos;
+    if (!list) return {};
+    auto all = list();
     std::stable_sort(all.begin(), all.end(),
                      [](const GitRepo& a, const GitRepo& b) { return localizedStandardCompare(a.name, b.name) < 0; });
     return all;
 }
 
 std::optional<GitRepo> FileService::repo(const std::string& id) const {
-    if (!git_.repos) return std::nullopt;
-    for (auto& repo : git_.repos())
+    const auto list = git().repos;
+    if (!list) return std::nullopt;
+    for (auto& repo : list())
         if (repo.id == id) return repo;
     return std::nullopt;
 }
@@ -212,7 +230,7 @@ FileRoot FileService::root(const std::string& id) {
     }
     std::optional<FileRoot> found;
     try {
-        if (git_.worktree) found = git_.worktree(id);
+        if (const auto lookup = git().worktree) found = lookup(id);
     } catch (...) {
         found.reset();
     }

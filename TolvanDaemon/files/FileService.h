@@ -73,6 +73,9 @@ public:
     static std::shared_ptr<FileService> create(const std::filesystem::path& dataDir, Git git, const Clock& clock,
                                                std::shared_ptr<FileIndex> index = nullptr);
     ~FileService();
+    // Replaces what the service asks of Git: the container builds the file
+    // service before the Git service and connects them once both stand.
+    void connectGit(Git git);
     FileService(const FileService&) = delete;
     FileService& operator=(const FileService&) = delete;
 
@@ -129,16 +132,19 @@ public:
 private:
     FileService(const std::filesystem::path& dataDir, Git git, const Clock& clock, std::shared_ptr<FileIndex> index);
 
+    Git git() const;
     std::vector<GitRepo> repos() const;
     std::optional<GitRepo> repo(const std::string& id) const;
     void writeScopes(const std::map<std::string, SearchScope>& scopes) const;
     void runJanitor();
 
     const std::filesystem::path dataDir_;
-    const Git git_;
     const Clock& clock_;
     const std::unique_ptr<FileRootStore> store_;
     const std::shared_ptr<FileIndex> index_;
+    // Shared with the index's listener, which may outlive the service.
+    struct GitLink;
+    const std::shared_ptr<GitLink> git_;
     const std::filesystem::path rulesFile_;
     const std::filesystem::path scopesFile_;
     const std::filesystem::path indexDir_;

@@ -143,7 +143,7 @@ WriteFileResult FileService::write(const std::string& rootId, const WriteFileReq
     if (gitGuard) guardGitConfigWrite(target, rootReal, path);
 
     writeFileAtomically(target, request.text, permissions.value_or(0644));
-    if (git_.statusesChanged) git_.statusesChanged();
+    if (const auto statusesChanged = git().statusesChanged) statusesChanged();
     // The index learns of the file only where a walk would have listed it.
     const std::string relative = target.substr(rootReal.size() + (rootReal.ends_with('/') ? 0 : 1));
     index_->add(rootId, relative);

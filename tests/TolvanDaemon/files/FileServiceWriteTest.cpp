@@ -214,5 +214,32 @@ TEST_F(FileServiceFiles, AScopeThatCannotBeStoredChangesNothing) {
     EXPECT_EQ(files->storageRules(), StorageRules{});
 }
 
+TEST_F(FileServiceFiles, RepositoriesAndTheirWorktreesAreRootsToo) {
+    int lookups = 0;
+    files->connectGit(FileService::Git{
+        .repos = [&] { return std::vector<GitRepo>{{.id = "proj", .name = "Proj", .path = root.string()},
+                                                   {.id = "app", .name = "App", .path = root.string()}}; },
+        .worktree = [&](const std::string& checkout) -> std::optional<FileRoot> {
+            ++lookups;
+            if (checkout != "app--feature") return std::nullopt;
+            return FileRoot{.id = checkout, .name = "feature", .path = (root / "sub").string()};
+        }});
+    std::vector<std::string> ids;
+    for (const auto& listed : files->roots()) ids.push_back(listed.id + (listed.isRepo ? " repo" : ""));
+    // The folder root "proj" is shadowed by the repository of that id.
+    EXPECT_EQ(ids, (std::vector<std::string>{"app repo", "proj repo"}));
+    EXPECT_THROW(files->saveRoot({.id = "app", .path = root.string()}), DaemonError);
+    EXPECT_THROW(files->removeRoot("proj"), DaemonError);
+    EXPECT_EQ(files->read("app--feature", "b.txt").text, "beta");
+    EXPECT_EQ(files->read("app--feature", "b.txt").text, "beta");
+    EXPECT_EQ(lookups, 1);  // reused while young
+    try {
+        files->read("app--gone", "b.txt");
+        ADD_FAILURE();
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(describe(e), "notFound no file root app--gone");
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -14,6 +14,7 @@
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/files/FileBytes.h"

@@ -1,0 +1,252 @@
+// Find in files and the file index against ripgrep on one generated tree:
+// a repository of source-like text files of mixed sizes with some binaries,
+// a gitignored build folder and a nested repository, about 100,000 files and
+// 400 MB (TOLVAN_BENCH_FILES sets the file count; the size follows). The
+// page cache is warmed and the index built before searches are timed.
+//
+// Goals: literal search at most 1.0x rg, case-insensitive literal 1.2x,
+// regular expression 2.0x; the first index walk at most 1.5x `rg --files`
+// with the index under 40 MB; a file created on disk found by the finder
+// within 2 s (median of 20).
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "bench/support/BenchSummary.h"
+
+extern char** environ;
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t fileCount() {
+    const char* text = std::getenv("TOLVAN_BENCH_FILES");
+    return text != nullptr ? static_cast<std::size_t>(std::max(100L, std::atol(text))) : 100'000;
+}
+
+int run(const std::vector<std::string>& args, bool quiet = true) {
+    std::vector<char*> argv;
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void put(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The generated tree, made once per process.
+struct Tree {
+    fs::path scratch;
+    fs::path root;
+    fs::path data;
+    std::int64_t bytes = 0;
+    std::size_t files = 0;
+
+    Tree() {
+        std::string tmpl = (fs::temp_directory_path() / "tolvan-search-bench-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        scratch = tmpl;
+        root = scratch / "repo";
+        data = scratch / "data";
+        make();
+    }
+    ~Tree() {
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+
+    void make() {
+        static const char* const words[] = {
+            "int",    "return", "const",  "auto",   "struct", "class",  "namespace", "std::string", "value",
+            "result", "index",  "count",  "buffer", "parse",  "render", "handle",    "request",     "config",
+            "error",  "status", "for",    "while",  "if",     "else",   "switch",    "case",        "nullptr"};
+        std::mt19937 random(42);
+        files = fileCount();
+        fs::create_directories(root);
+        run({"git", "-C", root.string(), "init", "-q"});
+        put(root / ".gitignore", "build/\n");
+        for (std::size_t i = 0; i < files; ++i) {
+            const std::size_t area = i % 50;
+            fs::path file;
+            if (i % 10 == 9) file = root / "build" / ("obj" + std::to_string(area)) / ("gen" + std::to_string(i) + ".c");
+            else if (i % 500 == 7) file = root / "vendor-repo" / ("v" + std::to_string(i) + ".c");
+            else
+                file = root / ("module" + std::to_string(area)) / ("part" + std::to_string(i % 7)) /
+                       ("file" + std::to_string(i) + (i % 3 == 0 ? ".cpp" : ".h"));
+            // Mostly a few KB, now and then far larger.
+            std::size_t size = 1000 + random() % 5000;
+            if (random() % 50 == 0) size = 20000 + random() % 60000;
+            std::string text;
+            text.reserve(size + 100);
+            std::size_t line = 0;
+            while (text.size() < size) {
+                ++line;
+                const int n = 3 + static_cast<int>(random() % 9);
+                text.append(static_cast<std::size_t>(random() % 4) * 4, ' ');
+                for (int w = 0; w < n; ++w) {
+                    text += words[random() % std::size(words)];
+                    text += ' ';
+                }
+                if (random() % 20000 == 0) text += "zebraFinder42 ";
+                if (random() % 20000 == 1) text += "ZEBRAfinder42 ";
+                text += ";\n";
+            }
+            if (i % 100 == 50) text[10] = '\0';  // a binary now and then
+            put(file, text);
+            bytes += static_cast<std::int64_t>(text.size());
+        }
+        fs::create_directories(root / "vendor-repo" / ".git");
+        put(root / "vendor-repo" / ".git" / "HEAD", "ref: refs/heads/main\n");
+        // Warm the page cache.
+        run({"rg", "-c", "-uu", "warmup-never-found", root.string()});
+    }
+};
+
+Tree& tree() {
+    static Tree instance;
+    return instance;
+}
+
+struct Searcher {
+    std::shared_ptr<FileService> files;
+    Searcher() {
+        files = FileService::create(tree().data, {}, SystemClock::shared());
+        files->saveRoot({.id = "bench", .name = "bench", .path = tree().root.string()});
+        files->find("bench", "warm", 1);  // builds the index
+    }
+};
+
+Searcher& searcher() {
+    static Searcher instance;
+    return instance;
+}
+
+TextSearchRequest request(std::string text, bool caseSensitive, bool regex) {
+    return {.query = {.text = std::move(text), .caseSensitive = caseSensitive, .wholeWord = false, .regex = regex},
+            .limit = TextSearch::kMaxLimit};
+}
+
+void serviceSearch(benchmark::State& state, const TextSearchRequest& req) {
+    auto& files = *searcher().files;
+    std::int64_t hits = 0;
+    for (auto _ : state) {
+        const auto result = files.search("bench", req);
+        hits = 0;
+        for (const auto& file : result.files) hits += static_cast<std::int64_t>(file.lines.size());
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+
+void rgSearch(benchmark::State& state, std::vector<std::string> options, const std::string& pattern) {
+    tree();
+    std::vector<std::string> args = {"rg", "--no-heading", "--line-number", "--column", "--max-count", "100"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"-e", pattern, tree().root.string()});
+    for (auto _ : state) run(args);
+}
+
+void BM_ServiceLiteral(benchmark::State& s) { serviceSearch(s, request("zebraFinder42", true, false)); }
+void BM_RgLiteral(benchmark::State& s) { rgSearch(s, {"--fixed-strings", "--case-sensitive"}, "zebraFinder42"); }
+void BM_ServiceCaseless(benchmark::State& s) { serviceSearch(s, request("zebrafinder42", false, false)); }
+void BM_RgCaseless(benchmark::State& s) { rgSearch(s, {"--fixed-strings", "--ignore-case"}, "zebrafinder42"); }
+void BM_ServiceRegex(benchmark::State& s) { serviceSearch(s, request("zebra[A-Z]inder[0-9]+", true, true)); }
+void BM_RgRegex(benchmark::State& s) { rgSearch(s, {"--case-sensitive"}, "zebra[A-Z]inder[0-9]+"); }
+
+void BM_IndexWalk(benchmark::State& state) {
+    tree();
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        auto index = FileIndex::create(SystemClock::shared());
+        const auto snapshot = index->snapshot("bench", fs::canonical(tree().root).string(), true);
+        bytes = index->usage().at("bench").bytes;
+        benchmark::DoNotOptimize(snapshot.paths->size());
+    }
+    state.counters["indexMB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+void BM_RgFiles(benchmark::State& state) {
+    tree();
+    for (auto _ : state) run({"rg", "--files", tree().root.string()});
+}
+
+void BM_FindNewFile(benchmark::State& state) {
+    auto& files = *searcher().files;
+    std::vector<double> seconds;
+    int n = 0;
+    for (auto _ : state) {
+        const std::string name = "fresh" + std::to_string(n++) + "unique.txt";
+        const auto start = std::chrono::steady_clock::now();
+        put(tree().root / "module3" / name, "x");
+        while (files.find("bench", name, 1).empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["medianSeconds"] = seconds[seconds.size() / 2];
+}
+
+BENCHMARK(BM_ServiceLiteral)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RgLiteral)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ServiceCaseless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RgCaseless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ServiceRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RgRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_IndexWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RgFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FindNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+}  // namespace
+}  // namespace tolvan
+
+int main(int argc, char** argv) {
+    using namespace tolvan;
+    return bench::runWithSummary(argc, argv, [](const bench::Runs& runs) {
+        auto ratio = [&](const char* ours, const char* theirs) {
+            return bench::millisOf(runs, ours) / bench::millisOf(runs, theirs);
+        };
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx; index %.1f MB; "
+                      "new file found in %.2f s median (%zu files, %.0f MB)",
+                      ratio("BM_ServiceLiteral", "BM_RgLiteral"), ratio("BM_ServiceCaseless", "BM_RgCaseless"),
+                      ratio("BM_ServiceRegex", "BM_RgRegex"), ratio("BM_IndexWalk", "BM_RgFiles"),
+                      bench::counterOf(runs, "BM_IndexWalk", "indexMB"),
+                      bench::counterOf(runs, "BM_FindNewFile", "medianSeconds"), tree().files,
+                      static_cast<double>(tree().bytes) / (1024.0 * 1024.0));
+        return std::string(line);
+    });
+}
