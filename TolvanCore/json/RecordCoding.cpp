@@ -1,5 +1,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 
+#include "TolvanCore/json/JsonWriter.h"
+
 namespace tolvan {
 
 namespace coding {
@@ -52,7 +54,8 @@ Json parseJson(std::string_view text) {
 }
 
 std::string dumpJson(const Json& j, bool pretty) {
-    return j.dump(pretty ? 2 : -1, ' ', false, Json::error_handler_t::replace);
+    if (!pretty) return compactJson(j);
+    return j.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace tolvan

@@ -15,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -50,13 +51,16 @@ public:
     std::int64_t loads() const;
 
 private:
+    // Shared, not copied: a status of a large checkout holds a hundred
+    // thousand entries, and the cache and the waiters all read the same one.
+    using Shared = std::shared_ptr<const GitStatus>;
     struct Done {
         std::int64_t atMillis = 0;
-        GitStatus status;
+        Shared status;
     };
     struct Running {
         std::uint64_t generation = 0;
-        std::shared_future<GitStatus> result;
+        std::shared_future<Shared> result;
     };
 
     const Clock& clock_;

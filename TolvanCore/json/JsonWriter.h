@@ -1,0 +1,17 @@
+#pragma once
+// Compact JSON text of a value: byte for byte what nlohmann's dump() gives
+// without indent, with non-ASCII kept and invalid UTF-8 replaced by U+FFFD,
+// but written a run of plain bytes at a time instead of through its per-byte
+// decoder. Large answers (a status of a hundred thousand files, thousands of
+// commits) spent most of their encoding there. Pure; any thread.
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace tolvan {
+
+void appendCompactJson(const nlohmann::json& value, std::string& out);
+std::string compactJson(const nlohmann::json& value);
+
+}  // namespace tolvan

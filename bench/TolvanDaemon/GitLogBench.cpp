@@ -1,0 +1,170 @@
+// The box's GET log with the parents the commit graph is drawn from, end to
+// end over HTTP (git run, parse, JSON), next to git log of the same range
+// with the same format run alone. The history is made once per run with
+// fast-import: 10,000 commits, every tenth a merge of a side line, and a
+// commit-graph file as git's maintenance leaves one. The box answers at most
+// 5,000 commits per log, so both read the newest 5,000. The two alternate
+// round by round; the figure is the ratio of the medians, the goal at most
+// 1.2.
+//
+// TOLVAN_BENCH_GIT_COMMITS makes the history smaller for a quick run;
+// TOLVAN_BENCH_ROUNDS sets the rounds (15 by default).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/gitparsers/GitLogFormat.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "bench/TolvanDaemon/GitBenchBox.h"
+#include "bench/support/BenchSummary.h"
+
+namespace tolvan {
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// The most commits one log answer of the box holds.
+constexpr std::int64_t kLogAnswerCeiling = 5000;
+constexpr std::int64_t kMergeEvery = 10;
+
+std::int64_t commitCount = 0;
+std::int64_t logRounds = 0;
+
+const char* const kLogAuthors[] = {"Ada Lovelace <ada@example.invalid>", "Åsa Öberg <asa@example.invalid>",
+                                   "Grace Hopper <grace@example.invalid>", "李小龙 <li@example.invalid>"};
+
+std::string logBenchData(const std::string& text) { return "data " + std::to_string(text.size()) + "\n" + text + "\n"; }
+
+// A main line where every tenth commit merges a side line that has one
+// commit of its own since the last merge: `commits` in all.
+std::string historyStream(std::int64_t commits) {
+    std::string stream;
+    std::int64_t made = 0;
+    std::int64_t mark = 0;
+    std::int64_t mainTip = 0;
+    std::int64_t sideTip = 0;
+    const auto commit = [&](const char* ref, std::int64_t from, std::int64_t merge, const std::string& subject) {
+        const std::int64_t at = 1'700'000'000 + made * 60;
+        const char* author = kLogAuthors[made % 4];
+        stream += std::string("commit ") + ref + "\nmark :" + std::to_string(++mark) + "\n";
+        stream += std::string("author ") + author + " " + std::to_string(at) + " +0100\n";
+        stream += "committer Bench <bench@example.invalid> " + std::to_string(at) + " +0000\n";
+        stream += logBenchData(subject + "\n\nA body line that the log leaves out.\n");
+        if (from > 0) stream += "from :" + std::to_string(from) + "\n";
+        if (merge > 0) stream += "merge :" + std::to_string(merge) + "\n";
+        stream += "M 100644 inline file" + std::to_string(made % 100) + ".txt\n" +
+                  logBenchData("version " + std::to_string(made) + "\n");
+        ++made;
+        return mark;
+    };
+    while (made < commits) {
+        if (made % kMergeEvery == kMergeEvery - 2 && made + 2 <= commits) {
+            sideTip = commit("refs/heads/side", sideTip > 0 ? sideTip : mainTip, 0,
+                             "Side work " + std::to_string(made));
+            mainTip = commit("refs/heads/main", mainTip, sideTip, "Merge side work " + std::to_string(made));
+        } else {
+            mainTip = commit("refs/heads/main", mainTip, 0, "Change number " + std::to_string(made));
+        }
+    }
+    return stream + "done\n";
+}
+
+std::vector<std::string> logPeerArgs() {
+    // What the box runs for a log without path, search or author.
+    return {"--literal-pathspecs", "log", "-n", std::to_string(std::min(commitCount, kLogAnswerCeiling)),
+            std::string(GitLogFormat::format), "--end-of-options", "HEAD"};
+}
+
+void BM_LogBoxAndGit(benchmark::State& state) {
+    bench::GitBenchBox box;
+    const std::filesystem::path repo = box.scratch("history");
+    const std::string target = "/v1/repos/bench/log?limit=" + std::to_string(commitCount);
+    const std::vector<std::string> peerArgs = logPeerArgs();
+    try {
+        std::filesystem::create_directories(repo);
+        bench::GitBenchBox::git(repo, {"init", "-q", "-b", "main"});
+        bench::GitBenchBox::git(repo, {"fast-import", "--quiet", "--done"}, historyStream(commitCount));
+        bench::GitBenchBox::git(repo, {"reset", "-q", "--hard", "main"});
+        bench::GitBenchBox::git(repo, {"commit-graph", "write", "--reachable"});
+        box.registerRepo("bench", repo);
+        bench::GitBenchBox::runGitAlone(repo, peerArgs);
+        const Json first = Json::parse(box.get(target));
+        const std::size_t expected = static_cast<std::size_t>(std::min(commitCount, kLogAnswerCeiling));
+        if (first.at("commits").size() != expected) {
+            state.SkipWithError("the box's log does not hold the commits git lists");
+            return;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        state.SkipWithError("setting up the history failed");
+        return;
+    }
+
+    std::vector<double> boxMs;
+    std::vector<double> gitMs;
+    std::size_t bodyBytes = 0;
+    std::size_t gitBytes = 0;
+    const auto timeBox = [&] {
+        const auto start = Steady::now();
+        bodyBytes = box.get(target).size();
+        boxMs.push_back(bench::millisBetween(start, Steady::now()));
+    };
+    const auto timeGit = [&] {
+        const auto start = Steady::now();
+        gitBytes = bench::GitBenchBox::runGitAlone(repo, peerArgs).size();
+        gitMs.push_back(bench::millisBetween(start, Steady::now()));
+    };
+    for (auto _ : state) {
+        for (std::int64_t round = 0; round < logRounds; ++round) {
+            if (round % 2 == 0) {
+                timeBox();
+                timeGit();
+            } else {
+                timeGit();
+                timeBox();
+            }
+        }
+        state.SetIterationTime(bench::medianOf(boxMs) / 1000.0);
+    }
+    const double box50 = bench::medianOf(boxMs);
+    const double git50 = bench::medianOf(gitMs);
+    state.counters["box_ms"] = box50;
+    state.counters["git_ms"] = git50;
+    state.counters["box_min_ms"] = *std::min_element(boxMs.begin(), boxMs.end());
+    state.counters["box_max_ms"] = *std::max_element(boxMs.begin(), boxMs.end());
+    state.counters["git_min_ms"] = *std::min_element(gitMs.begin(), gitMs.end());
+    state.counters["git_max_ms"] = *std::max_element(gitMs.begin(), gitMs.end());
+    state.counters["ratio"] = box50 / git50;
+    state.counters["body_MB"] = static_cast<double>(bodyBytes) / 1e6;
+    state.counters["git_MB"] = static_cast<double>(gitBytes) / 1e6;
+}
+
+}  // namespace
+}  // namespace tolvan
+
+int main(int argc, char** argv) {
+    tolvan::commitCount = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_GIT_COMMITS", 10'000);
+    tolvan::logRounds = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_ROUNDS", 15);
+    benchmark::RegisterBenchmark("BM_LogBoxAndGit", tolvan::BM_LogBoxAndGit)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
+        const double ratio = tolvan::bench::counterOf(runs, "BM_LogBoxAndGit", "ratio");
+        const double box = tolvan::bench::counterOf(runs, "BM_LogBoxAndGit", "box_ms");
+        const double git = tolvan::bench::counterOf(runs, "BM_LogBoxAndGit", "git_ms");
+        if (ratio < 0) return std::string("ratio unavailable (the log run failed)");
+        char line[260];
+        std::snprintf(line, sizeof line,
+                      "ratio %.2f (GET log of %lld commits from a history of %lld: %.1f ms vs git log alone "
+                      "%.1f ms, medians of %lld; goal at most 1.2)",
+                      ratio, static_cast<long long>(std::min(tolvan::commitCount, tolvan::kLogAnswerCeiling)),
+                      static_cast<long long>(tolvan::commitCount), box, git,
+                      static_cast<long long>(tolvan::logRounds));
+        return std::string(line);
+    });
+}
