@@ -31,6 +31,7 @@
 #include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/symbols/SymbolFiles.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -82,6 +83,14 @@ void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
     const Timestamp changedBefore{SystemClock::shared().now().millisSinceEpoch - kStaleTemporaryMillis};
     for (const char* folder : {"", "investigations", "recent", "tls"})
         removeStaleTemporaryFiles(dataDir / folder, changedBefore);
+}
+
+// A change of the installed packs rescans every loaded symbol table with the
+// packs now there.
+PackStore::Changed symbolsFollowPacks(const std::weak_ptr<SymbolFiles>& symbols) {
+    return [symbols] {
+        if (const auto service = symbols.lock()) service->index().packsChanged();
+    };
 }
 
 std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files) {
@@ -168,7 +177,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
       snippets(std::make_shared<SnippetStore>(dataDir)),
-      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries())),
+      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries(), symbolsFollowPacks(symbols))),
       compose(std::make_shared<ComposeService>(ComposeService::RootLookup{}, DockerHost::current(),
                                                SystemClock::shared())),
       shell(std::make_shared<ShellService>(dataDir)),

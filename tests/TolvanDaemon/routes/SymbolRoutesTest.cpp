@@ -159,5 +159,13 @@ TEST_F(SymbolRoutesTest, IndexDeleteNeverLeavesTheIndexFolder) {
     }
 }
 
+TEST_F(SymbolRoutesTest, RemovingAPackRescansTheLoadedTables) {
+    ASSERT_FALSE(local.symbols("code", "helper", 50).empty());
+    local.removePack("c");
+    box.services->symbols->index().waitForBuilds();
+    EXPECT_TRUE(local.symbols("code", "helper", 50).empty());
+    EXPECT_EQ(local.symbolStatus("code").indexed, 0);
+}
+
 }  // namespace
 }  // namespace tolvan
