@@ -29,11 +29,11 @@
 #include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
-#include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/symbols/SymbolFiles.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -89,8 +89,8 @@ void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
 
 // What the file service asks of Git: the registered repositories and their
 // worktree checkouts as roots, the change feed told of changed files, and
-// cached statuses cleared by a write. The Git service is held weakly: the
-// file service is built first and outlives nothing it needs.
+// cached statuses cleared by a write. The Git service is held weakly, as
+// every hook between services is.
 FileService::Git fileServiceGit(std::weak_ptr<GitService> git) {
     return FileService::Git{
         .repos = [git] {
@@ -112,28 +112,17 @@ FileService::Git fileServiceGit(std::weak_ptr<GitService> git) {
     };
 }
 
+// A change of the installed packs rescans every loaded symbol table with the
+// packs now there.
+PackStore::Changed symbolsFollowPacks(const std::weak_ptr<SymbolFiles>& symbols) {
+    return [symbols] {
+        if (const auto service = symbols.lock()) service->index().packsChanged();
+    };
+}
+
 std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files) {
     auto bundle = std::make_shared<StorageBundle>(std::move(files));
     return {bundle, &bundle->service};
-}
-
-// The file service's view of Git: the registered repositories are roots of
-// their own, a worktree id ("repo--name") is the folder of that checkout, and
-// a write through the file service makes every cached status stale.
-FileService::Git fileServiceGit(std::weak_ptr<GitService> git) {
-    FileService::Git hooks;
-    hooks.repos = [git] {
-        const auto service = git.lock();
-        return service ? service->repos() : std::vector<GitRepo>{};
-    };
-    hooks.worktree = [git](const std::string& checkout) -> std::optional<FileRoot> {
-        const auto service = git.lock();
-        if (!service) return std::nullopt;
-        const GitWorktree found = service->checkout(checkout);
-        return FileRoot{.id = checkout, .name = found.name, .path = found.path, .isRepo = true};
-    };
-    hooks.statusesChanged = [] { GitStatusCache::shared().invalidateAll(); };
-    return hooks;
 }
 
 // The project store's hooks: the saved connections, the registered
@@ -215,13 +204,12 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
       snippets(std::make_shared<SnippetStore>(dataDir)),
-      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries())),
+      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries(), symbolsFollowPacks(symbols))),
       compose(std::make_shared<ComposeService>(ComposeService::RootLookup{}, DockerHost::current(),
                                                SystemClock::shared())),
       shell(std::make_shared<ShellService>(dataDir)),
       worktreeInsight(makeWorktreeInsight(git, projects, database, signals)) {
     removeLeftTemporaryFiles(dataDir);
-    files->connectGit(fileServiceGit(git));
     files->startJanitor();
 }
 

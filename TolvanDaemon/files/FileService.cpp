@@ -19,6 +19,7 @@
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "TolvanDaemon/files/GitIgnores.h"
 #include "TolvanDaemon/files/GitNames.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
 
 namespace tolvan {
 namespace {
@@ -183,6 +184,18 @@ void FileService::forget(const std::string& id) {
         worktreeRoots_.erase(id);
     }
     index_->unload(id);
+    // The symbol index names its cache file only after a safe root key.
+    if (const auto symbols = symbolIndex()) symbols->drop(id);
+}
+
+void FileService::useSymbolIndex(std::shared_ptr<SymbolIndex> symbols) {
+    std::scoped_lock lock(mutex_);
+    symbols_ = std::move(symbols);
+}
+
+std::shared_ptr<SymbolIndex> FileService::symbolIndex() const {
+    std::scoped_lock lock(mutex_);
+    return symbols_;
 }
 
 void FileService::projectOpened(const Project& project, Timestamp at) {

@@ -47,6 +47,7 @@ namespace tolvan {
 class Clock;
 class FileIndex;
 class FileRootStore;
+class SymbolIndex;
 struct Project;
 
 class FileService : public std::enable_shared_from_this<FileService> {
@@ -121,6 +122,10 @@ public:
     SearchScopeInfo setScope(const std::string& id, const SearchScope& scope);
 
     FileIndex& index() { return *index_; }
+    // The box's symbol index, which this service tells of every write, of
+    // the idle limit, of unloads and drops, and asks for its usage. Until
+    // one is attached the symbol side is left out.
+    void useSymbolIndex(std::shared_ptr<SymbolIndex> symbols);
     const std::shared_ptr<FileIndex>& sharedIndex() const { return index_; }
 
     // The display name of a root id the root list does not hold: "api ·
@@ -137,6 +142,7 @@ private:
     std::optional<GitRepo> repo(const std::string& id) const;
     void writeScopes(const std::map<std::string, SearchScope>& scopes) const;
     void runJanitor();
+    std::shared_ptr<SymbolIndex> symbolIndex() const;
 
     const std::filesystem::path dataDir_;
     const Clock& clock_;
@@ -159,6 +165,7 @@ private:
     std::map<std::string, SearchScope> scopes_;
     bool janitor_ = false;
     std::uint64_t janitorTask_ = 0;
+    std::shared_ptr<SymbolIndex> symbols_;
 };
 
 }  // namespace tolvan

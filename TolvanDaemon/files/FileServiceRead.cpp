@@ -18,6 +18,7 @@
 #include "TolvanDaemon/files/GitConfigWriteGuard.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/files/TextSearcher.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
 
 namespace tolvan {
 namespace {
@@ -147,6 +148,9 @@ WriteFileResult FileService::write(const std::string& rootId, const WriteFileReq
     // The index learns of the file only where a walk would have listed it.
     const std::string relative = target.substr(rootReal.size() + (rootReal.ends_with('/') ? 0 : 1));
     index_->add(rootId, relative);
+    // Answered only once the symbol table holds the new text, so a go to
+    // definition right after a save sees it.
+    if (const auto symbols = symbolIndex()) symbols->fileWritten(rootId, rootReal, relative);
     return WriteFileResult{.etag = contentETag(request.text),
                            .size = static_cast<std::int64_t>(request.text.size()),
                            .modified = modifiedAt(target)};

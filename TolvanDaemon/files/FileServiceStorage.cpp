@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/io/AtomicFile.h"
@@ -13,6 +14,7 @@
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitNames.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
 
 namespace tolvan {
 namespace {
@@ -24,6 +26,16 @@ constexpr std::int64_t kMillisPerDay = 86'400'000;
 std::optional<std::int64_t> closedIdleSeconds(const StorageRules& rules) {
     if (!rules.closedProjectMinutes) return std::nullopt;
     return *rules.closedProjectMinutes * 60;
+}
+
+double symbolIdleSeconds(const StorageRules& rules) {
+    const auto seconds = closedIdleSeconds(rules);
+    return seconds ? static_cast<double>(*seconds) : std::numeric_limits<double>::infinity();
+}
+
+std::optional<Timestamp> latestUse(std::optional<Timestamp> a, std::optional<Timestamp> b) {
+    if (!a || !b) return a ? a : b;
+    return a->millisSinceEpoch >= b->millisSinceEpoch ? a : b;
 }
 
 }  // namespace
@@ -45,6 +57,7 @@ StorageRules FileService::setStorageRules(const StorageRules& rules) {
         rules_ = rules;
     }
     index_->setClosedIdleLimit(closedIdleSeconds(rules));
+    if (const auto symbols = symbolIndex()) symbols->setIdleLimit(symbolIdleSeconds(rules));
     return rules;
 }
 
@@ -63,6 +76,8 @@ std::map<std::string, std::int64_t> FileService::cacheSizes() const {
 std::vector<IndexUsage> FileService::indexUsage() {
     const std::vector<FileRoot> roots = this->roots();
     const auto files = index_->usage();
+    const auto symbolIndex = this->symbolIndex();
+    const auto symbols = symbolIndex ? symbolIndex->usage() : std::map<std::string, SymbolIndex::Usage>{};
     const Timestamp now = clock_.now();
     const std::set<std::string> open = index_->openRoots(now);
     const auto caches = cacheSizes();
@@ -73,6 +88,8 @@ std::vector<IndexUsage> FileService::indexUsage() {
         if (listed.insert(root.id).second) ids.push_back(root.id);
     std::set<std::string> others;
     for (const auto& [id, usage] : files)
+        if (!listed.contains(id)) others.insert(id);
+    for (const auto& [id, usage] : symbols)
         if (!listed.contains(id)) others.insert(id);
     for (const auto& [id, bytes] : caches)
         if (!listed.contains(id)) others.insert(id);
@@ -93,13 +110,18 @@ std::vector<IndexUsage> FileService::indexUsage() {
         }
         if (!name) name = displayName(id);
         const auto file = files.find(id);
+        const auto symbol = symbols.find(id);
         const auto cache = caches.find(id);
+        const bool hasFile = file != files.end();
+        const bool hasSymbols = symbol != symbols.end();
         out.push_back(IndexUsage::make(
             id, name, exists, open.contains(std::string(baseRootId(id))),
-            file == files.end() ? std::nullopt : std::optional<std::int64_t>(file->second.files),
-            file == files.end() ? 0 : file->second.bytes, std::nullopt, std::nullopt, 0,
-            cache == caches.end() ? 0 : cache->second,
-            file == files.end() ? std::nullopt : file->second.lastUsed));
+            hasFile ? std::optional<std::int64_t>(file->second.files) : std::nullopt, hasFile ? file->second.bytes : 0,
+            hasSymbols ? std::optional<std::int64_t>(symbol->second.files) : std::nullopt,
+            hasSymbols ? std::optional<std::int64_t>(symbol->second.symbols) : std::nullopt,
+            hasSymbols ? symbol->second.bytes : 0, cache == caches.end() ? 0 : cache->second,
+            latestUse(hasFile ? file->second.lastUsed : std::nullopt,
+                      hasSymbols ? symbol->second.lastUsed : std::nullopt)));
     }
     return out;
 }
@@ -109,7 +131,8 @@ std::int64_t FileService::unloadIndex(const std::string& id) {
     const auto it = usage.find(id);
     const std::int64_t bytes = it == usage.end() ? 0 : it->second.bytes;
     index_->unload(id);
-    return bytes;
+    const auto symbols = symbolIndex();
+    return bytes + (symbols ? symbols->unload(id).value_or(0) : 0);
 }
 
 std::pair<std::vector<std::string>, std::int64_t> FileService::unloadClosed() {
@@ -189,7 +212,10 @@ void FileService::rebuildIndex(const std::string& id) {
     const FileRoot root = this->root(id);
     const std::string rootReal = rootRealPath(root);
     index_->unload(id);
+    const auto symbols = symbolIndex();
+    if (symbols) symbols->drop(id);
     index_->warm(id, rootReal, root.isRepo);
+    if (symbols) symbols->warm(id, rootReal, root.isRepo);
 }
 
 SearchScopeInfo FileService::scope(const std::string& id) {

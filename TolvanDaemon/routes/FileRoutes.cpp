@@ -138,21 +138,6 @@ void registerFileRoutes(RouteGroup& v1, const DaemonServices& services) {
         return jsonResponse(files->setScope(context.pathParam("root"), scope));
     });
 
-    v1.post("/files/:root/index/rebuild", [files](RequestContext& context) {
-        files->rebuildIndex(context.pathParam("root"));
-        return Response{.status = 202};
-    });
-
-    v1.post("/files/:root/index/unload", [files](RequestContext& context) {
-        files->unloadIndex(context.pathParam("root"));
-        return Response{.status = 204};
-    });
-
-    v1.del("/files/:root/index", [files](RequestContext& context) {
-        files->deleteIndex(context.pathParam("root"));
-        return Response{.status = 204};
-    });
-
     v1.put("/files/:root/write", [files, projects, remoteWrites](RequestContext& context) {
         const std::string& root = context.pathParam("root");
         const auto request = decodeBody<WriteFileRequest>(context);

@@ -50,6 +50,23 @@ void registerSymbolRoutes(RouteGroup& v1, const DaemonServices& services) {
     v1.get("/files/:root/symbols/status", [symbols](RequestContext& context) {
         return jsonResponse(symbols->status(context.pathParam("root")));
     });
+
+    // Rebuild answers before the new build ends; unload and delete answer 204
+    // even for an id that names no root.
+    v1.post("/files/:root/index/rebuild", [symbols](RequestContext& context) {
+        symbols->rebuildIndex(context.pathParam("root"));
+        return Response{.status = 202};
+    });
+
+    v1.post("/files/:root/index/unload", [symbols](RequestContext& context) {
+        symbols->unloadIndex(context.pathParam("root"));
+        return Response{.status = 204};
+    });
+
+    v1.del("/files/:root/index", [symbols](RequestContext& context) {
+        symbols->deleteIndex(context.pathParam("root"));
+        return Response{.status = 204};
+    });
 }
 
 }  // namespace tolvan

@@ -39,7 +39,9 @@ std::shared_ptr<SymbolFiles> SymbolFiles::create(const std::filesystem::path& da
 }
 
 SymbolFiles::SymbolFiles(std::shared_ptr<FileService> files, std::shared_ptr<SymbolIndex> index)
-    : files_(std::move(files)), index_(std::move(index)) {}
+    : files_(std::move(files)), index_(std::move(index)) {
+    files_->useSymbolIndex(index_);
+}
 
 std::vector<SymbolHit> SymbolFiles::definitions(const std::string& rootId, const std::string& name,
                                                 const SymbolContext& context) {
@@ -62,24 +64,15 @@ SymbolStatus SymbolFiles::status(const std::string& rootId) {
     return index_->status(root.id, rootRealPath(root), root.isRepo);
 }
 
-void SymbolFiles::rebuildIndex(const std::string& rootId) {
-    const FileRoot root = files_->root(rootId);
-    const std::string rootReal = rootRealPath(root);
-    files_->index().unload(root.id);
-    index_->drop(root.id);
-    files_->index().warm(root.id, rootReal, root.isRepo);
-    index_->warm(root.id, rootReal, root.isRepo);
-}
+// The file service drops, unloads and warms both indexes of a root.
+void SymbolFiles::rebuildIndex(const std::string& rootId) { files_->rebuildIndex(rootId); }
 
-std::int64_t SymbolFiles::unloadIndex(const std::string& rootId) {
-    const std::int64_t symbols = index_->unload(rootId).value_or(0);
-    return symbols + files_->unloadIndex(rootId);
-}
+std::int64_t SymbolFiles::unloadIndex(const std::string& rootId) { return files_->unloadIndex(rootId); }
 
 void SymbolFiles::deleteIndex(const std::string& rootId) {
-    // The symbol index names and removes the cache file itself, and only for
-    // a root key that is a safe file name.
-    index_->drop(rootId);
+    // Forgetting drops the symbol table, whose index names and removes the
+    // cache file itself, and only for a root key that is a safe file name;
+    // the id is never joined to a path here.
     files_->forget(rootId);
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <fstream>
 
+#include "TolvanCore/symbols/SymbolRanker.h"
 #include "TolvanCore/text/TextLines.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanCore/text/ValidUtf8.h"
-#include "TolvanSymbols/index/HitRanking.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t kMaxSummaryFileBytes = 1'048'576;
 constexpr std::size_t kMaxParentWalk = 64;
+// Go to definition by name lists no more than this many places.
+constexpr std::int64_t kDefinitionHitLimit = 50;
 constexpr std::size_t kSignatureCharacters = 160;
 
 // The path without ".d.ts", else without the extension of its last component.
@@ -137,7 +139,7 @@ std::vector<SymbolHit> SymbolTable::lookupDefinitions(std::string_view root, std
     std::vector<std::string> worklist;
     for (const std::string& t : typeNames) worklist.push_back(lowercased(t));
     if (context.receiver) worklist.push_back(lowercased(*context.receiver));
-    std::map<std::string, std::string> parents;
+    SymbolRanker::ParentMap parents;
     for (std::size_t taken = 0; !worklist.empty() && taken < kMaxParentWalk; ++taken) {
         const std::string type = std::move(worklist.back());
         worklist.pop_back();
@@ -152,7 +154,7 @@ std::vector<SymbolHit> SymbolTable::lookupDefinitions(std::string_view root, std
         parents[type] = parent;
         worklist.push_back(std::move(parent));
     }
-    return rankDefinitionHits(name, std::move(hits), context, typeNames, parents, kDefinitionHitLimit);
+    return SymbolRanker::rankDefinitions(name, hits, context, typeNames, parents, kDefinitionHitLimit);
 }
 
 std::optional<std::vector<SymbolHit>> SymbolTable::definitions(std::string_view root, std::string_view name,

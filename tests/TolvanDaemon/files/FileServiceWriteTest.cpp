@@ -119,7 +119,9 @@ TEST_F(FileServiceFiles, WritesOnlyAgainstTheETagTheClientRead) {
             got = describe(e);
         }
         EXPECT_EQ(got, c.expected);
-        if (!c.changed.empty()) EXPECT_EQ(contents(root / c.changed), c.text);
+        if (!c.changed.empty()) {
+            EXPECT_EQ(contents(root / c.changed), c.text);
+        }
         EXPECT_EQ(contents(temp / "outside.txt"), outside);
     }
     EXPECT_TRUE(fs::is_symlink(root / "link-in"));
@@ -157,7 +159,9 @@ TEST_F(FileServiceFiles, ReadsTextBinaryAndTooLargeFilesWithoutWaitingOnOthers) 
         EXPECT_EQ(content.binary, c.binary);
         EXPECT_EQ(content.tooLarge, c.tooLarge);
         EXPECT_EQ(content.etag.has_value(), !c.tooLarge);
-        if (content.text) EXPECT_EQ(*content.text, contents(root / c.path));
+        if (content.text) {
+            EXPECT_EQ(*content.text, contents(root / c.path));
+        }
     }
     EXPECT_EQ(*files->read("proj", "empty").etag, contentETag(""));
     try {

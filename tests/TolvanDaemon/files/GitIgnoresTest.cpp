@@ -66,7 +66,9 @@ TEST(GitConfigWriteGuard, RefusesWhatGitWouldRunOrReadAsConfiguration) {
             guardGitConfigWrite(c.base + "/" + c.path, c.base, c.path);
         } catch (const DaemonError& e) {
             refused = e.code() == ErrorCode::Forbidden;
-            if (c.path == "hk/pre-push") EXPECT_NE(e.message().find("(core.hooksPath hk)"), std::string::npos);
+            if (c.path == "hk/pre-push") {
+                EXPECT_NE(e.message().find("(core.hooksPath hk)"), std::string::npos);
+            }
         }
         EXPECT_EQ(refused, c.refused);
     }

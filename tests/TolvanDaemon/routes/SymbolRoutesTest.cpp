@@ -10,6 +10,8 @@
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/symbols/SymbolFiles.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
@@ -97,6 +99,72 @@ TEST_F(SymbolRoutesTest, IndexRebuildUnloadAndDeleteInProcess) {
     EXPECT_NO_THROW(local.deleteIndex("code"));
     EXPECT_NO_THROW(local.deleteIndex("../../escape"));
     EXPECT_THROW(local.rebuildIndex("nope"), APIError);
+}
+
+TEST_F(SymbolRoutesTest, IndexRoutesActOnTheSymbolIndexLikeTheInProcessCalls) {
+    SymbolIndex& index = box.services->symbols->index();
+    const auto loaded = [&index] { return index.usage().contains("code"); };
+    const auto settle = [&index] {
+        index.waitForBuilds();
+        index.flushCacheWrites();
+    };
+    settle();
+    ASSERT_TRUE(loaded());
+
+    struct Case {
+        const char* name;
+        std::function<void(TolvanClient&)> call;
+    };
+    const std::vector<Case> cases = {
+        {"rebuild", [](TolvanClient& c) { c.rebuildIndex("code"); }},
+        {"rebuild an unknown root", [](TolvanClient& c) { c.rebuildIndex("nope"); }},
+        {"unload an unknown root", [](TolvanClient& c) { c.unloadIndex("nope"); }},
+        {"delete an unknown root", [](TolvanClient& c) { c.deleteIndex("nope"); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(outcome([&] { test.call(local); }), outcome([&] { test.call(*remote); }));
+        settle();
+    }
+
+    // Unload and delete over HTTP reach the symbol table itself.
+    ASSERT_TRUE(loaded());
+    remote->unloadIndex("code");
+    EXPECT_FALSE(loaded());
+    EXPECT_TRUE(local.symbolStatus("code").ready);  // told from the unloaded table's summary
+    local.symbols("code", "helper", 50);
+    settle();
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(std::filesystem::exists(box.dir / "index" / "code.bin"));
+    remote->deleteIndex("code");
+    EXPECT_FALSE(loaded());
+    EXPECT_FALSE(std::filesystem::exists(box.dir / "index" / "code.bin"));
+}
+
+TEST_F(SymbolRoutesTest, IndexDeleteNeverLeavesTheIndexFolder) {
+    box.services->symbols->index().waitForBuilds();
+    box.services->symbols->index().flushCacheWrites();
+    const std::filesystem::path cache = box.dir / "index" / "code.bin";
+    ASSERT_TRUE(std::filesystem::exists(cache));
+    const std::filesystem::path bait = box.dir / "x.bin";
+    testing::writeTreeFile(bait, "not an index");
+    for (const std::string id : {"../x", "./../x", "../index/../x", "..", "."}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(outcome([&] { remote->deleteIndex(id); }), "done");
+        EXPECT_EQ(outcome([&] { local.deleteIndex(id); }), "done");
+        EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/files/" + RemoteClient::pathSegment(id) + "/index").status,
+                  204);
+        EXPECT_TRUE(std::filesystem::exists(bait));
+        EXPECT_TRUE(std::filesystem::exists(cache));
+    }
+}
+
+TEST_F(SymbolRoutesTest, RemovingAPackRescansTheLoadedTables) {
+    ASSERT_FALSE(local.symbols("code", "helper", 50).empty());
+    local.removePack("c");
+    box.services->symbols->index().waitForBuilds();
+    EXPECT_TRUE(local.symbols("code", "helper", 50).empty());
+    EXPECT_EQ(local.symbolStatus("code").indexed, 0);
 }
 
 }  // namespace

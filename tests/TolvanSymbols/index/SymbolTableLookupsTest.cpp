@@ -87,9 +87,11 @@ TEST(SymbolTableDefinitions, ResolvesAtThePositionBeforeTheName) {
     // A position on a different word falls back to the name.
     hits = root.lookup("save", SymbolContext{.path = "use.toy", .line = 1, .column = 3});
     EXPECT_EQ(hits.size(), 2u);
-    // Without text: the name fallback, every symbol of that name in any case.
-    hits = root.lookup("SAVE", SymbolContext{.path = "use.toy", .line = 2, .column = 10}, false);
+    // Without text: the name fallback, every symbol of that name. Letter case
+    // counts outside PHP's class and function names.
+    hits = root.lookup("save", SymbolContext{.path = "use.toy", .line = 2, .column = 10}, false);
     EXPECT_EQ(hits.size(), 2u);
+    EXPECT_TRUE(root.lookup("SAVE", SymbolContext{.path = "use.toy", .line = 2, .column = 10}, false).empty());
     // "$" in front of a name is dropped.
     EXPECT_EQ(root.lookup("$save", SymbolContext{}, false).size(), 2u);
 }
@@ -110,6 +112,47 @@ TEST(SymbolTableDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
     EXPECT_EQ(hits[0].line, 2);
     EXPECT_EQ(hits[0].column, 7);
     EXPECT_EQ(hits[0].signature, "def run # é");
+}
+
+TEST(SymbolTableDefinitions, ByNameRanksForWhereTheLookupStarts) {
+    ToyRoot root;
+    root.add("lib/other.toy", "class Other\n  def save\n");
+    root.add("lib/parent.toy", "class Parent\n  def save\n");
+    root.add("app/child.toy", "class Child extends Parent\n  def save\n");
+    root.add("app/save.toy", "fn save\n");
+
+    using Access = SymbolContext::Access;
+    const struct {
+        const char* label;
+        SymbolContext context;
+        std::vector<std::string> paths;
+    } cases[] = {
+        // The file's own class beats its parent, which beats a stranger; only the best stays.
+        {"this in the subclass", {.path = "app/child.toy", .access = Access::Instance, .receiver = "$this"},
+         {"app/child.toy"}},
+        // The parent walk from the file's classes reaches the ranker.
+        {"parent keyword", {.path = "app/child.toy", .access = Access::Static, .receiver = "parent"},
+         {"lib/parent.toy"}},
+        {"type receiver", {.path = "app/save.toy", .access = Access::Static, .receiver = "Child"}, {"app/child.toy"}},
+        // A bare name prefers the function, then members by nearness to the file, not path order.
+        {"plain", {.path = "app/save.toy"}, {"app/save.toy", "app/child.toy", "lib/other.toy", "lib/parent.toy"}},
+        {"variable receiver", {.path = "lib/parent.toy", .access = Access::Instance, .receiver = "$obj"},
+         {"lib/parent.toy", "lib/other.toy", "app/child.toy", "app/save.toy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> paths;
+        for (const SymbolHit& hit : root.lookup("save", c.context, false)) paths.push_back(hit.path);
+        EXPECT_EQ(paths, c.paths);
+    }
+}
+
+TEST(SymbolTableDefinitions, ByNameAnswersAtMostFiftyHits) {
+    ToyRoot root;
+    for (int i = 0; i < 60; ++i) root.add("f" + std::to_string(100 + i) + ".toy", "fn run\n");
+    const auto hits = root.lookup("run", SymbolContext{.path = "f159.toy"}, false);
+    ASSERT_EQ(hits.size(), 50u);
+    EXPECT_EQ(hits.front().path, "f159.toy");  // the context's own file first, though it sorts last
 }
 
 TEST(ByteOffsets, WalkLinesAndUtf16Units) {
