@@ -92,6 +92,28 @@ void ShellOutput::setCounts(std::int64_t newCutLines, std::int64_t newCutBytes, 
     count = newCount;
 }
 
+std::size_t ShellOutput::firstKept(std::span<const std::int64_t> sizes) {
+    std::size_t first = sizes.size();
+    std::int64_t kept = 0;
+    while (first > 0) {
+        const std::int64_t next = sizes[first - 1];
+        if (first < sizes.size() && kept + next > kTailLimit) break;
+        kept += next;
+        --first;
+    }
+    return first;
+}
+
+void ShellOutput::countDropped(std::int64_t lines, std::int64_t bytes) {
+    if (lines <= 0) return;
+    cutLines += static_cast<std::int64_t>(tail().size()) + lines;
+    cutBytes += tailBytes + bytes;
+    count += lines;
+    tailStore.clear();
+    tailStart = 0;
+    tailBytes = 0;
+}
+
 std::vector<ShellLine> ShellOutput::lines() const {
     std::vector<ShellLine> all = head;
     const auto live = tail();

@@ -62,6 +62,23 @@ struct ShellOutput {
     void appendOwned(std::string&& text, bool err);
     void setCounts(std::int64_t cutLines, std::int64_t cutBytes, std::int64_t count);
 
+    // Whether the next line may still go to the head: no line has gone to
+    // the tail yet.
+    bool headIsOpen() const { return tailStart == tailStore.size() && cutLines == 0; }
+    // Of lines about to be appended one after the other behind a closed
+    // head, given by their sizes (ShellLine::bytes after clipping), the index
+    // of the first that is still in the tail after the last: the tail keeps
+    // the longest run of newest lines within kTailLimit, and at least the
+    // newest. The lines before it would be dropped within the same batch, so
+    // a fast printer's caller counts them with countDropped instead of
+    // building them.
+    static std::size_t firstKept(std::span<const std::int64_t> sizes);
+    // Counts `lines` lines of `bytes` bytes as appended and dropped, together
+    // with every line the tail holds now. Only behind a closed head, and only
+    // right before appending the lines from firstKept on, which would push
+    // all of them out.
+    void countDropped(std::int64_t lines, std::int64_t bytes);
+
     std::span<const ShellLine> tail() const {
         return std::span<const ShellLine>(tailStore).subspan(tailStart);
     }

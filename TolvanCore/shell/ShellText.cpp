@@ -64,6 +64,19 @@ bool ShellText::hasControl(std::string_view text) {
     });
 }
 
+bool ShellText::isPlainLines(std::string_view text) {
+    unsigned char outside = 0;
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        outside |= static_cast<unsigned char>((b < 0x20 && b != '\n') || b > 0x7E);
+    }
+    return outside == 0;
+}
+
+bool ShellText::isPlain(std::string_view line) {
+    return isPrintableAscii(line) || (!hasControl(line) && isValidUtf8(line));
+}
+
 std::string ShellText::clean(std::string_view line) {
     if (isPrintableAscii(line)) return std::string(line);
     if (!hasControl(line)) return isValidUtf8(line) ? std::string(line) : withValidUtf8(line);

@@ -13,6 +13,13 @@ namespace tolvan {
 struct ShellText {
     // Whether the text holds a byte below 0x20 or 0x7F.
     static bool hasControl(std::string_view text);
+    // Whether clean answers the line unchanged: valid UTF-8 without control
+    // bytes. A caller that only needs the cleaned size then needs no copy.
+    static bool isPlain(std::string_view line);
+    // Whether the text is printable ASCII and line feeds only: then every
+    // line cut from it is plain. One pass over a whole read is cheaper than
+    // one per line.
+    static bool isPlainLines(std::string_view text);
     // The cleaned text, valid UTF-8: sequences broken by the cleaning (or
     // broken already) are repaired with U+FFFD, never dropped.
     static std::string clean(std::string_view line);

@@ -25,10 +25,12 @@
 #include "TolvanDaemon/git/WorktreeEnv.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/box/RootFolderLookup.h"
 #include "TolvanDaemon/devices/SecretStores.h"
 #include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/shell/ComposeShellPlanner.h"
 #include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
@@ -205,10 +207,12 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
       snippets(std::make_shared<SnippetStore>(dataDir)),
       packs(std::make_shared<PackStore>(dataDir, PackManifest::entries(), symbolsFollowPacks(symbols))),
-      compose(std::make_shared<ComposeService>(ComposeService::RootLookup{}, DockerHost::current(),
+      compose(std::make_shared<ComposeService>(rootFolderLookup(files, git), DockerHost::current(),
                                                SystemClock::shared())),
       shell(std::make_shared<ShellService>(dataDir)),
       worktreeInsight(makeWorktreeInsight(git, projects, database, signals)) {
+    shell->setRootLookup(rootFolderLookup(files, git));
+    shell->setComposePlanner(composeShellPlanner(compose));
     removeLeftTemporaryFiles(dataDir);
     files->startJanitor();
 }

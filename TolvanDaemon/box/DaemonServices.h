@@ -67,12 +67,12 @@ public:
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
     const std::shared_ptr<SnippetStore> snippets;
     const std::shared_ptr<PackStore> packs;  // the installed language packs
-    // Docker compose stacks of the box's roots. It finds roots through the
-    // lookup it is given (ComposeService::useRoots); until the file root and
-    // repository services are attached, no root is known.
+    // Docker compose stacks of the box's roots; a root is a file root, else
+    // a checkout of `git` (rootFolderLookup).
     const std::shared_ptr<ComposeService> compose;
-    // Knows roots once the file and repository services give it their lookup.
-    const std::shared_ptr<ShellService> shell;  // shell runs and recent commands
+    // Shell runs and recent commands, in the same roots; runs inside a
+    // compose service are planned by `compose`.
+    const std::shared_ptr<ShellService> shell;
     // A repository's worktrees with what agents did in them; over `git`.
     const std::shared_ptr<WorktreeInsight> worktreeInsight;
 };

@@ -13,6 +13,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/process/ShellEnvironment.h"
 
 namespace tolvan {
 namespace {
@@ -103,7 +104,9 @@ std::optional<std::string> ComposeService::dockerPath() {
 }
 
 std::map<std::string, std::string> ComposeService::dockerEnvironment(const std::string& docker) const {
-    return DockerTools::environment(docker, DockerTools::shellEnvironment(host_.environment));
+    // Commands inside a service run with what a plain shell run gets, so a
+    // run does not change its pager or prompts when it moves into docker.
+    return DockerTools::environment(docker, shellEnvironment(host_.environment));
 }
 
 ComposeProject ComposeService::readProject(const std::filesystem::path& folder,

@@ -101,15 +101,6 @@ std::optional<std::string> DockerTools::find(const DockerHost& host) {
     return std::nullopt;
 }
 
-std::map<std::string, std::string> DockerTools::shellEnvironment(const std::map<std::string, std::string>& box) {
-    auto env = box;
-    env["TERM"] = "dumb";
-    env["PAGER"] = "cat";
-    env["GIT_PAGER"] = "cat";
-    env["GIT_TERMINAL_PROMPT"] = "0";
-    return env;
-}
-
 std::map<std::string, std::string> DockerTools::environment(const std::string& docker,
                                                             const std::map<std::string, std::string>& base) {
     auto env = base;

@@ -40,12 +40,9 @@ struct DockerTools {
     // neither group nor others, both as named and with its links resolved.
     static bool isTrusted(const std::string& path, uid_t uid);
 
-    // The environment of plain shell runs: the box's own with a dumb
-    // terminal and no pagers or git prompts.
-    static std::map<std::string, std::string> shellEnvironment(const std::map<std::string, std::string>& box);
-
-    // `base` with PATH led by docker's own folder, so the compose plugin and
-    // credential helpers beside it are found, and the usual folders after it.
+    // `base` (the shell runs' environment, see ShellEnvironment.h) with PATH
+    // led by docker's own folder, so the compose plugin and credential
+    // helpers beside it are found, and the usual folders after it.
     static std::map<std::string, std::string> environment(const std::string& docker,
                                                           const std::map<std::string, std::string>& base);
 

@@ -19,13 +19,15 @@
 namespace tolvan {
 namespace {
 
-constexpr std::size_t kReadChunk = 65536;
 // What one wake-up reads of a stream before its lines are published: a
 // command that prints fast then costs one lock, one cut and one poll answer
-// per batch instead of per pipe buffer, and the batch bounds what is in
-// flight besides the kept output.
-constexpr std::size_t kReadBatch = 256 * 1024;
-constexpr std::size_t kBatchesPerWake = 4;
+// per batch instead of per pipe buffer, most of a batch's lines are only
+// counted (the tail drops them again within it), and the batch bounds what
+// is in flight besides the kept output.
+constexpr std::size_t kReadBatch = 1024 * 1024;
+constexpr std::size_t kBatchesPerWake = 2;
+// A wake that read this much finds a command printing fast.
+constexpr std::size_t kStreamingRead = 65536;
 // While a command prints fast, the thread lets its pipes fill this long
 // between batches instead of waking for every write the command makes:
 // each wake costs both sides a switch, and in a virtual machine those
@@ -34,6 +36,8 @@ constexpr std::size_t kBatchesPerWake = 4;
 constexpr std::chrono::milliseconds kStreamingPause{2};
 // Room for what a fast command prints during that pause.
 constexpr int kPipeSize = 1024 * 1024;
+// Answers with fresh lines of a running run go out at most this often.
+constexpr std::chrono::milliseconds kAnswerInterval{20};
 // A stop inside a container signals the local docker process this soon
 // after the container's command, and at most this late.
 constexpr std::chrono::milliseconds kLocalTermAtMost{1000};
@@ -238,8 +242,8 @@ void ShellJob::settleLocked() {
 }
 
 void ShellJob::readLoop() {
-    std::string batch;
-    batch.reserve(kReadBatch);
+    // Not a string: a string would be cleared byte by byte before each read.
+    const std::unique_ptr<char[]> buffer(new char[kReadBatch]);
     bool streaming = false;
     for (;;) {
         const Steady::time_point now = Steady::now();
@@ -302,29 +306,30 @@ void ShellJob::readLoop() {
             bool empty = false;
             bool atEnd = false;
             while (!empty && !atEnd && taken < kBatchesPerWake * kReadBatch) {
-                batch.clear();
-                while (batch.size() + kReadChunk <= kReadBatch) {
-                    const std::size_t had = batch.size();
-                    batch.resize(had + kReadChunk);
-                    const ssize_t n = ::read(stream->pipe.fd(), batch.data() + had, kReadChunk);
-                    batch.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-                    if (n > 0 || (n < 0 && errno == EINTR)) continue;
+                std::size_t filled = 0;
+                while (filled < kReadBatch) {
+                    const ssize_t n = ::read(stream->pipe.fd(), buffer.get() + filled, kReadBatch - filled);
+                    if (n > 0) {
+                        filled += static_cast<std::size_t>(n);
+                        continue;
+                    }
+                    if (n < 0 && errno == EINTR) continue;
                     atEnd = n == 0 || errno != EAGAIN;
                     empty = true;
                     break;
                 }
-                taken += batch.size();
-                if (!batch.empty()) feed(*stream, batch, false);
+                taken += filled;
+                if (filled > 0) feed(*stream, std::string_view(buffer.get(), filled), false);
             }
             if (atEnd) feed(*stream, {}, true);
-            if (taken >= kReadChunk) streaming = true;
+            if (taken >= kStreamingRead) streaming = true;
         }
     }
     out_.pipe.close();
     err_.pipe.close();
 }
 
-void ShellJob::emit(std::vector<ShellLine>& lines, std::string_view line, bool err, bool checkMarker) {
+void ShellJob::cut(Batch& batch, std::string_view line, bool err, bool checkMarker, bool plain) {
     if (checkMarker && !err && expectsPid_) {
         expectsPid_ = false;
         if (const std::optional<std::int64_t> pid = container_->pidMarker(line)) {
@@ -333,12 +338,27 @@ void ShellJob::emit(std::vector<ShellLine>& lines, std::string_view line, bool e
             return;
         }
     }
-    lines.push_back(ShellLine{ShellText::clean(line), err});
+    if (!plain && !ShellText::isPlain(line)) {
+        batch.texts.push_back(ShellText::clean(line));
+        line = batch.texts.back();
+    }
+    const std::int64_t bytes = line.size() <= ShellOutput::kLineLimit ? static_cast<std::int64_t>(line.size()) + 1
+                                                                      : ShellOutput::clipLine(line, err).bytes();
+    batch.lines.push_back({line, bytes});
 }
 
 void ShellJob::feed(Stream& stream, std::string_view bytes, bool atEnd) {
-    std::vector<ShellLine> lines;
+    Batch& batch = batch_;
+    batch.lines.clear();
+    batch.texts.clear();
     std::string& partial = stream.partial;
+    // A line begun in an earlier read moves into the batch whole.
+    const auto cutPartial = [&](bool checkMarker) {
+        batch.texts.push_back(std::move(partial));
+        partial.clear();
+        cut(batch, batch.texts.back(), stream.err, checkMarker, false);
+    };
+    const bool plainRead = ShellText::isPlainLines(bytes);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const std::size_t room = kMaxPartial - partial.size();
@@ -347,36 +367,51 @@ void ShellJob::feed(Stream& stream, std::string_view bytes, bool atEnd) {
         if (found != nullptr) {
             const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
             if (partial.empty()) {
-                emit(lines, bytes.substr(pos, end - pos), stream.err, true);
+                cut(batch, bytes.substr(pos, end - pos), stream.err, true, plainRead);
             } else {
                 partial.append(bytes.substr(pos, end - pos));
-                emit(lines, partial, stream.err, true);
-                partial.clear();
+                cutPartial(true);
             }
             pos = end + 1;
         } else if (span == room) {
             partial.append(bytes.substr(pos, span));
-            emit(lines, partial, stream.err, false);
-            partial.clear();
+            cutPartial(false);
             pos += span;
         } else {
             partial.append(bytes.substr(pos));
             pos = bytes.size();
         }
     }
-    if (atEnd && !partial.empty()) {
-        emit(lines, partial, stream.err, false);
-        partial.clear();
+    if (atEnd && !partial.empty()) cutPartial(false);
+
+    // A command that prints fast fills the tail many times over in one read:
+    // the lines the tail would drop again before this read's last one are
+    // counted, never built. The head keeps the first lines, so until it is
+    // closed every line is built.
+    std::size_t first = 0;
+    std::int64_t droppedBytes = 0;
+    if (headClosed_ && batch.lines.size() > 1) {
+        batch.sizes.clear();
+        for (const CutLine& line : batch.lines) batch.sizes.push_back(line.bytes);
+        first = ShellOutput::firstKept(batch.sizes);
+        for (std::size_t i = 0; i < first; ++i) droppedBytes += batch.sizes[i];
     }
-    publish(std::move(lines), atEnd ? &stream : nullptr);
+    std::vector<ShellLine> lines;
+    lines.reserve(batch.lines.size() - first);
+    for (std::size_t i = first; i < batch.lines.size(); ++i)
+        lines.push_back(ShellLine{std::string(batch.lines[i].text), stream.err});
+    publish(static_cast<std::int64_t>(first), droppedBytes, std::move(lines), atEnd ? &stream : nullptr);
 }
 
-void ShellJob::publish(std::vector<ShellLine> lines, const Stream* ended) {
+void ShellJob::publish(std::int64_t droppedLines, std::int64_t droppedBytes, std::vector<ShellLine> lines,
+                       const Stream* ended) {
     std::scoped_lock lock(mutex_);
+    output_.countDropped(droppedLines, droppedBytes);
     for (ShellLine& line : lines) output_.appendOwned(std::move(line.text), line.err);
+    headClosed_ = !output_.headIsOpen();
     if (ended == &out_) outDone_ = true;
     if (ended == &err_) errDone_ = true;
-    if (!lines.empty()) changed_.notify_all();
+    if (!lines.empty() || droppedLines > 0) changed_.notify_all();
     settleLocked();
 }
 
@@ -435,6 +470,20 @@ ShellPoll ShellJob::poll(std::int64_t after, Steady::time_point deadline, std::s
     std::unique_lock lock(mutex_);
     changed_.wait_until(lock, stop, deadline,
                         [&] { return status_.state != ShellState::Running || output_.count > after; });
+    if (status_.state == ShellState::Running && output_.count > after) {
+        // Fresh lines of a command that prints fast would answer a follower
+        // after every read, each answer a copy of up to the whole tail: while
+        // the run goes on they go out at most once per interval. A line after
+        // a quiet spell still goes out at once. The pause is a plain sleep:
+        // every read of the job would wake a waiter on the condition.
+        const Steady::time_point calm = std::min(lastAnswer_ + kAnswerInterval, deadline);
+        if (Steady::now() < calm) {
+            lock.unlock();
+            std::this_thread::sleep_until(calm);
+            lock.lock();
+        }
+        lastAnswer_ = Steady::now();
+    }
     ShellOutput::Slice slice = output_.lines(after);
     ShellPoll poll;
     poll.status = status_;

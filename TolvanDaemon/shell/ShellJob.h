@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -112,12 +113,29 @@ private:
         bool err = false;
     };
 
+    // A line cut from a read: a view into the read, into the stream's
+    // partial line, or into its cleaned text; `bytes` is what the output
+    // will count for it.
+    struct CutLine {
+        std::string_view text;
+        std::int64_t bytes = 0;
+    };
+    // Lines of one read on their way into the output.
+    struct Batch {
+        std::vector<CutLine> lines;
+        std::deque<std::string> texts;  // joined partial lines and cleaned texts the views point into
+        std::vector<std::int64_t> sizes;
+    };
+
     void readLoop();
     // Cuts `bytes` of one stream into lines; an empty `bytes` with `atEnd`
-    // ends the stream. The lines are cleaned here, outside the lock.
+    // ends the stream. The lines are cleaned here, outside the lock, and the
+    // ones the output would drop again within the batch are only counted.
     void feed(Stream& stream, std::string_view bytes, bool atEnd);
-    void emit(std::vector<ShellLine>& lines, std::string_view line, bool err, bool checkMarker);
-    void publish(std::vector<ShellLine> lines, const Stream* ended);
+    // `plain`: the line is known to be plain text already.
+    void cut(Batch& batch, std::string_view line, bool err, bool checkMarker, bool plain);
+    void publish(std::int64_t droppedLines, std::int64_t droppedBytes, std::vector<ShellLine> lines,
+                 const Stream* ended);
     void drain();
     void exited(ExitStatus exit);
     void fire(const Timer& timer);
@@ -131,6 +149,8 @@ private:
     Stream out_;
     Stream err_;
     bool expectsPid_ = false;  // the thread's own
+    bool headClosed_ = false;  // the thread's own: the output's head took its last line
+    Batch batch_;              // the thread's own, kept for its storage
     int wakeFd_ = -1;
     std::thread thread_;
 
@@ -152,6 +172,7 @@ private:
     std::vector<Timer> timers_;
     pid_t pid_ = 0;
     Steady::time_point started_ = Steady::now();
+    mutable Steady::time_point lastAnswer_;  // of a poll with fresh lines of the running run
 };
 
 }  // namespace tolvan

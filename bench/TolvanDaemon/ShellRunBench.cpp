@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         using tolvan::figures;
         // The output keeps at most 160 KiB of text (32 KiB head, 128 KiB
         // tail); with the lines' own bookkeeping, the dropped lines storage
-        // holds until it compacts, one 256 KiB read batch and its lines in
+        // holds until it compacts, one 1 MiB read batch and its lines in
         // flight, the poll's copy of them and the job thread's stack, the
         // box stays within a few MiB, however much the command prints.
         const long boundKiB = 8 * 1024;

@@ -221,5 +221,76 @@ TEST(ShellOutput, TakingOverATextKeepsEveryRule) {
     EXPECT_TRUE(owned.wasCut());
 }
 
+TEST(ShellOutput, CountingTheLinesABatchDropsEqualsAppendingThem) {
+    // Batches of line text sizes, appended one batch after the other.
+    const struct Case {
+        const char* name;
+        std::vector<std::vector<std::size_t>> batches;
+    } cases[] = {
+        {"batches smaller than the tail", {std::vector<std::size_t>(400, 80), std::vector<std::size_t>(1000, 80),
+                                           std::vector<std::size_t>(1000, 80), std::vector<std::size_t>(10, 80)}},
+        {"a batch that fills the tail exactly", {std::vector<std::size_t>(300, 127), std::vector<std::size_t>(1024, 127),
+                                                 std::vector<std::size_t>(1025, 127)}},
+        {"batches far over the tail", {std::vector<std::size_t>(5000, 80), std::vector<std::size_t>(9000, 80),
+                                       std::vector<std::size_t>(3000, 10)}},
+        {"clipped lines", {std::vector<std::size_t>(9, 5000), std::vector<std::size_t>(40, 5000),
+                           std::vector<std::size_t>(40, 4096)}},
+        {"the newest line alone is over the tail", {std::vector<std::size_t>(500, 100), {80, 80, 200000},
+                                                    {200000, 200000}, {1}}},
+        {"empty lines", {std::vector<std::size_t>(40000, 0), std::vector<std::size_t>(200000, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellOutput appended;
+        ShellOutput counted;
+        int n = 0;
+        for (const auto& batch : c.batches) {
+            std::vector<ShellLine> lines;
+            for (const std::size_t size : batch) {
+                ++n;
+                lines.push_back(ShellLine{std::string(size, static_cast<char>('a' + n % 26)), n % 7 == 0});
+            }
+            for (const ShellLine& line : lines) appended.append(line.text, line.err);
+            std::size_t first = 0;
+            if (!counted.headIsOpen()) {
+                std::vector<std::int64_t> sizes;
+                for (const ShellLine& line : lines) sizes.push_back(ShellOutput::clipLine(line.text, line.err).bytes());
+                first = ShellOutput::firstKept(sizes);
+                std::int64_t bytes = 0;
+                for (std::size_t i = 0; i < first; ++i) bytes += sizes[i];
+                counted.countDropped(static_cast<std::int64_t>(first), bytes);
+            }
+            for (std::size_t i = first; i < lines.size(); ++i) counted.append(lines[i].text, lines[i].err);
+            ASSERT_EQ(counted, appended);
+            EXPECT_EQ(counted.headBytes, appended.headBytes);
+            EXPECT_EQ(counted.tailBytes, appended.tailBytes);
+            for (const std::int64_t from : {std::int64_t{0}, appended.tailFrom() - 1, appended.tailFrom() + 1,
+                                            appended.count - 1})
+                EXPECT_EQ(counted.lines(from), appended.lines(from)) << "from " << from;
+        }
+    }
+}
+
+TEST(ShellOutput, FirstKeptLeavesTheNewestRunWithinTheTail) {
+    const std::int64_t limit = ShellOutput::kTailLimit;
+    const struct Case {
+        const char* name;
+        std::vector<std::int64_t> sizes;
+        std::size_t first;
+    } cases[] = {
+        {"nothing", {}, 0},
+        {"one line over the limit", {limit + 1}, 0},
+        {"two lines over it", {limit + 1, limit + 1}, 1},
+        {"exactly the limit", {limit / 2, limit / 2}, 0},
+        {"one byte over", {1, limit / 2, limit / 2}, 1},
+        {"a big line ends the run", {5, limit, 1}, 2},
+        {"a big line newest", {5, 1, limit}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShellOutput::firstKept(c.sizes), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -40,7 +40,18 @@ TEST(ShellText, CleansLinesAsATerminalShowsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ShellText::clean(c.line), c.cleaned);
+        EXPECT_EQ(ShellText::isPlain(c.line), c.line == c.cleaned && !ShellText::hasControl(c.line));
     }
+    const struct {
+        std::string text;
+        bool plain;
+    } reads[] = {{"", true}, {"one\ntwo\n\n", true}, {"~ }\n", true}, {"tab\there\n", false},
+                 {"crlf\r\n", false}, {"del\x7f", false}, {"\xc3\xa9\n", false}, {std::string(1, '\0'), false}};
+    for (const auto& r : reads) EXPECT_EQ(ShellText::isPlainLines(r.text), r.plain) << r.text;
+    EXPECT_TRUE(ShellText::isPlain(""));
+    EXPECT_TRUE(ShellText::isPlain("plain \xc3\xa9"));
+    EXPECT_FALSE(ShellText::isPlain("cut \xc3"));
+    EXPECT_FALSE(ShellText::isPlain("a\tb"));  // kept as it is, but not known without the full cleaning
     EXPECT_FALSE(ShellText::hasControl("plain \xc3\xa9"));
     EXPECT_TRUE(ShellText::hasControl("x\x7f"));
     EXPECT_TRUE(ShellText::hasControl("\t"));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TolvanDaemon/process/ShellEnvironment.h"
 #include "tests/TolvanDaemon/compose/FakeDocker.h"
 #include "tests/support/TempDir.h"
 
@@ -85,12 +86,13 @@ TEST(DockerTools, DockersFolderLeadsItsPath) {
                                                   {"X", "1"}}));
     EXPECT_EQ(DockerTools::environment("/home/u/.docker/bin/docker", {}).at("PATH"),
               "/home/u/.docker/bin:/usr/bin:/bin:/usr/local/bin:/usr/bin");
-    const auto shell = DockerTools::shellEnvironment({{"TERM", "xterm"}, {"HOME", "/h"}});
+    const auto shell = DockerTools::environment("/x/docker", shellEnvironment({{"TERM", "xterm"}, {"HOME", "/h"}}));
     EXPECT_EQ(shell.at("TERM"), "dumb");
     EXPECT_EQ(shell.at("PAGER"), "cat");
     EXPECT_EQ(shell.at("GIT_PAGER"), "cat");
     EXPECT_EQ(shell.at("GIT_TERMINAL_PROMPT"), "0");
     EXPECT_EQ(shell.at("HOME"), "/h");
+    EXPECT_EQ(shell.at("PATH"), "/x:/usr/bin:/bin:/usr/local/bin:/usr/bin");
 }
 
 TEST(DockerTools, WordsAFailedRunInOneSentence) {

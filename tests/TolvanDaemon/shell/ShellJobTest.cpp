@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -118,6 +119,37 @@ TEST(ShellJob, ALineWithoutLineFeedIsCutEvery64KiB) {
     // Each piece is then clipped by the output's own line limit.
     EXPECT_EQ(lines[0].text, std::string(4096, 'x') + " \u2026 (61440 more bytes)");
     EXPECT_EQ(lines[1].text, std::string(4096, 'x') + " \u2026 (368 more bytes)");
+}
+
+TEST(ShellJob, AFastPrinterKeepsWhatAppendingEveryLineKeeps) {
+    // Reads of a fast printer hold many tails' worth of lines; the ones a
+    // read's own later lines push out are only counted. The kept output and
+    // its counts must not tell.
+    const struct Case {
+        const char* name;
+        const char* script;
+        std::function<std::string(int)> line;
+        int lines;
+    } cases[] = {
+        {"numbers", "seq 1 300000", [](int i) { return std::to_string(i + 1); }, 300000},
+        {"coloured lines", "seq 1 60000 | sed 's/.*/\x1b[32m&\x1b[0m/'", [](int i) { return std::to_string(i + 1); },
+         60000},
+        {"long lines are clipped", "head -c 2000000 /dev/zero | tr '\\0' y | fold -w 5000",
+         [](int) { return std::string(5000, 'y'); }, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ShellLine> expected;
+        for (int i = 0; i < c.lines; ++i) expected.push_back(ShellLine{c.line(i), false});
+        const ShellRun run = finish(*started(c.script));
+        EXPECT_EQ(run.status.state, ShellState::Exited);
+        const ShellOutput want = ShellOutput::fromLines(expected);
+        EXPECT_EQ(run.output.count, want.count);
+        EXPECT_EQ(run.output.cutLines, want.cutLines);
+        EXPECT_EQ(run.output.cutBytes, want.cutBytes);
+        EXPECT_EQ(run.output.head, want.head);
+        EXPECT_EQ(run.output.lines(), want.lines());
+    }
 }
 
 TEST(ShellJob, RunsInItsOwnProcessGroupWithOnlyItsStandardStreams) {
