@@ -102,10 +102,9 @@ FileService::Git fileServiceGit(std::weak_ptr<GitService> git) {
         .worktree = [git](const std::string& checkout) -> std::optional<FileRoot> {
             const auto service = git.lock();
             if (!service) return std::nullopt;
-            for (const GitWorktree& worktree : service->worktrees(checkout.substr(0, checkout.find("--"))))
-                if (worktree.id == checkout)
-                    return FileRoot{.id = worktree.id, .name = worktree.name, .path = worktree.path, .isRepo = true};
-            return std::nullopt;
+            // Asked of git afresh: a worktree made a moment ago is a root at once.
+            const GitWorktree found = service->checkout(checkout);
+            return FileRoot{.id = checkout, .name = found.name, .path = found.path, .isRepo = true};
         },
         .filesChanged = [git](const std::string& root) {
             if (const auto service = git.lock()) service->changeWatch().note(root);
