@@ -14,45 +14,13 @@
 
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/process/ProcessExitWatch.h"
+#include "TolvanDaemon/process/ExitNotice.h"
 #include "TolvanDaemon/process/Spawn.h"
 
 namespace tolvan {
 namespace {
 
 using DockerClock = std::chrono::steady_clock;
-
-// The exit as the watch reports it, handed to the collecting thread through
-// an eventfd so one poll waits for output and exit alike.
-class DockerExitNotice {
-public:
-    DockerExitNotice() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~DockerExitNotice() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    DockerExitNotice(const DockerExitNotice&) = delete;
-    DockerExitNotice& operator=(const DockerExitNotice&) = delete;
-
-    int fd() const { return fd_; }
-    void post(ExitStatus status) {
-        {
-            std::scoped_lock lock(mutex_);
-            status_ = status;
-        }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(fd_, &one, sizeof one);
-    }
-    std::optional<ExitStatus> take() {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t n = ::read(fd_, &count, sizeof count);
-        std::scoped_lock lock(mutex_);
-        return status_;
-    }
-
-private:
-    int fd_;
-    std::mutex mutex_;
-    std::optional<ExitStatus> status_;  // guarded by mutex_
-};
 
 void makeNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -98,7 +66,7 @@ DockerRun::Result DockerRun::run(const std::string& docker, const std::vector<st
         return result;
     }
     const std::shared_ptr<Child> child = spawned.child;
-    auto notice = std::make_shared<DockerExitNotice>();
+    auto notice = std::make_shared<ExitNotice>();
     try {
         if (notice->fd() < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
         // The watch kills the whole group when the limit passes.

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "TolvanDaemon/git/GitRunner.h"
+#include "TolvanDaemon/process/ExitNotice.h"
 #include "TolvanDaemon/process/ProcessExitWatch.h"
 #include "TolvanDaemon/process/RunState.h"
 
@@ -28,52 +29,6 @@ constexpr std::size_t kChunk = 65536;
 constexpr auto kDrain = 2s;
 // Between SIGTERM and SIGKILL when the time limit ends a run.
 constexpr auto kKillGrace = 2s;
-
-// The exit as the watch reports it, handed to the gathering thread through
-// an eventfd. Shared with the watch's callback, which may outlive nothing:
-// the run waits for it before it returns.
-class ExitNotice {
-public:
-    ExitNotice() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~ExitNotice() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ExitNotice(const ExitNotice&) = delete;
-    ExitNotice& operator=(const ExitNotice&) = delete;
-
-    bool ok() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-
-    void post(ExitStatus status) {
-        {
-            std::scoped_lock lock(mutex_);
-            status_ = status;
-        }
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(fd_, &one, sizeof one);
-    }
-
-    std::optional<ExitStatus> take() {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t n = ::read(fd_, &count, sizeof count);
-        std::scoped_lock lock(mutex_);
-        return status_;
-    }
-
-private:
-    int fd_;
-    std::mutex mutex_;
-    std::optional<ExitStatus> status_;  // guarded by mutex_
-};
-
-// Under the child's lock, so a reaped pid (perhaps another process's by
-// now) is never signalled. While the leader is unreaped its pid cannot be
-// reused, so its group id names this run's processes.
-void signalChild(Child& child, int sig, bool wholeGroup) {
-    auto lock = child.lock();
-    if (child.isReapedLocked()) return;
-    ::kill(wholeGroup ? -child.pid() : child.pid(), sig);
-}
 
 void setNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
@@ -131,7 +86,7 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
         watchProcessExit(child, [notice](ExitStatus status) { notice->post(status); });
     } catch (...) {
         // Nothing could learn of its exit: end it here rather than leave it.
-        signalChild(*child, SIGKILL, true);
+        child->signal(SIGKILL, true);
         child->reap(true);
         throw;
     }
@@ -166,7 +121,7 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
                 // Past the cap: git is stopped, and whatever it writes next
                 // finds no reader.
                 pipe.close();
-                signalChild(*child, SIGTERM, false);
+                child->signal(SIGTERM, false);
             } else if (n <= 0) {
                 pipe.close();
             }
@@ -206,7 +161,7 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
         if (rc < 0 && errno != EINTR && !state.status()) {
             // The pipes cannot be watched any more: end the run's processes
             // and wait only for the reaping.
-            signalChild(*child, SIGKILL, true);
+            child->signal(SIGKILL, true);
             state.stopReading();
             pollfd exitFd{notice->fd(), POLLIN, 0};
             while (!state.status() && ::poll(&exitFd, 1, 1000) >= 0) {
@@ -244,11 +199,11 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
             out.close();
             err.close();
             in.close();
-            signalChild(*child, SIGTERM, true);
+            child->signal(SIGTERM, true);
             killAt = now + kKillGrace;
         }
         if (killAt && !killed && !state.status() && now >= *killAt) {
-            signalChild(*child, SIGKILL, true);
+            child->signal(SIGKILL, true);
             killed = true;
         }
         if (drainUntil && now >= *drainUntil) state.stopReading();
