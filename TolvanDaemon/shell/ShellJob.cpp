@@ -19,11 +19,9 @@
 namespace tolvan {
 namespace {
 
-// What one wake-up reads of a stream before its lines are published: a
-// command that prints fast then costs one lock, one cut and one poll answer
-// per batch instead of per pipe buffer, most of a batch's lines are only
-// counted (the tail drops them again within it), and the batch bounds what
-// is in flight besides the kept output.
+// What one wake-up reads of a stream before its lines are cut: a command
+// that prints fast then costs one cut per batch instead of per pipe buffer,
+// and the batch bounds what is in flight besides the kept output.
 constexpr std::size_t kReadBatch = 1024 * 1024;
 constexpr std::size_t kBatchesPerWake = 2;
 // A wake that read this much finds a command printing fast.
@@ -36,6 +34,8 @@ constexpr std::size_t kStreamingRead = 65536;
 constexpr std::chrono::milliseconds kStreamingPause{2};
 // Room for what a fast command prints during that pause.
 constexpr int kPipeSize = 1024 * 1024;
+// While a command prints fast, its lines go into the output this often.
+constexpr std::chrono::milliseconds kFlushEvery{10};
 // Answers with fresh lines of a running run go out at most this often.
 constexpr std::chrono::milliseconds kAnswerInterval{20};
 // A stop inside a container signals the local docker process this soon
@@ -276,12 +276,23 @@ void ShellJob::readLoop() {
             if (drainDue) drain();
             continue;
         }
+        const bool wasStreaming = streaming;
         if (streaming) {
             // Only the wake descriptor: a stop or a timer still ends the pause.
             pollfd wake{wakeFd_, POLLIN, 0};
             const int pause = static_cast<int>(kStreamingPause.count());
             ::poll(&wake, 1, next ? std::min(pause, millisUntil(*next, Steady::now())) : pause);
             streaming = false;
+        }
+        // Lines read while the command prints fast go into the output now
+        // and then; before the thread may wait for long, they go at once.
+        if (!pending_.isEmpty()) {
+            const Steady::time_point due = flushed_ + kFlushEvery;
+            if (!wasStreaming || Steady::now() >= due) {
+                flush(nullptr);
+            } else if (!next || due < *next) {
+                next = due;
+            }
         }
 
         std::array<pollfd, 3> fds{};
@@ -300,8 +311,8 @@ void ShellJob::readLoop() {
         }
         for (const auto& [at, stream] : {std::pair{outAt, &out_}, std::pair{errAt, &err_}}) {
             if (at == 0 || fds[at].revents == 0) continue;
-            // The pipe is emptied in batches, each published before the
-            // next is read, up to a few batches per wake.
+            // The pipe is emptied in batches, each cut before the next is
+            // read, up to a few batches per wake.
             std::size_t taken = 0;
             bool empty = false;
             bool atEnd = false;
@@ -384,28 +395,76 @@ void ShellJob::feed(Stream& stream, std::string_view bytes, bool atEnd) {
     }
     if (atEnd && !partial.empty()) cutPartial(false);
 
-    // A command that prints fast fills the tail many times over in one read:
-    // the lines the tail would drop again before this read's last one are
+    // A command that prints fast fills the tail many times over between two
+    // looks of a follower: lines that later lines push out of the tail are
     // counted, never built. The head keeps the first lines, so until it is
-    // closed every line is built.
+    // closed every line goes into the output at once.
     std::size_t first = 0;
-    std::int64_t droppedBytes = 0;
     if (headClosed_ && batch.lines.size() > 1) {
         batch.sizes.clear();
         for (const CutLine& line : batch.lines) batch.sizes.push_back(line.bytes);
         first = ShellOutput::firstKept(batch.sizes);
-        for (std::size_t i = 0; i < first; ++i) droppedBytes += batch.sizes[i];
+        if (first > 0) {
+            pending_.dropAll();
+            pending_.droppedLines += static_cast<std::int64_t>(first);
+            for (std::size_t i = 0; i < first; ++i) pending_.droppedBytes += batch.sizes[i];
+        }
     }
-    std::vector<ShellLine> lines;
-    lines.reserve(batch.lines.size() - first);
     for (std::size_t i = first; i < batch.lines.size(); ++i)
-        lines.push_back(ShellLine{std::string(batch.lines[i].text), stream.err});
-    publish(static_cast<std::int64_t>(first), droppedBytes, std::move(lines), atEnd ? &stream : nullptr);
+        pending_.add(batch.lines[i].text, batch.lines[i].bytes, stream.err);
+    if (headClosed_) pending_.trim();
+    if (atEnd || !headClosed_) flush(atEnd ? &stream : nullptr);
 }
 
-void ShellJob::publish(std::int64_t droppedLines, std::int64_t droppedBytes, std::vector<ShellLine> lines,
-                       const Stream* ended) {
+void ShellJob::Pending::add(std::string_view line, std::int64_t size, bool err) {
+    lines.push_back({text.size(), line.size(), size, err});
+    text.append(line);
+    liveBytes += size;
+}
+
+void ShellJob::Pending::dropAll() {
+    droppedLines += static_cast<std::int64_t>(lines.size() - first);
+    droppedBytes += liveBytes;
+    text.clear();
+    lines.clear();
+    first = 0;
+    liveBytes = 0;
+}
+
+void ShellJob::Pending::trim() {
+    while (liveBytes > ShellOutput::kTailLimit && lines.size() - first > 1) {
+        ++droppedLines;
+        droppedBytes += lines[first].bytes;
+        liveBytes -= lines[first].bytes;
+        ++first;
+    }
+    // Text of pushed-out lines goes once it outweighs a tail.
+    if (first < lines.size() && lines[first].at > static_cast<std::size_t>(ShellOutput::kTailLimit)) {
+        const std::size_t cut = lines[first].at;
+        text.erase(0, cut);
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+        first = 0;
+        for (Line& line : lines) line.at -= cut;
+    }
+}
+
+void ShellJob::flush(const Stream* ended) {
+    std::vector<ShellLine> lines;
+    lines.reserve(pending_.lines.size() - pending_.first);
+    for (std::size_t i = pending_.first; i < pending_.lines.size(); ++i) {
+        const Pending::Line& line = pending_.lines[i];
+        lines.push_back(ShellLine{pending_.text.substr(line.at, line.size), line.err});
+    }
+    const std::int64_t droppedLines = pending_.droppedLines;
+    const std::int64_t droppedBytes = pending_.droppedBytes;
+    pending_.dropAll();
+    pending_.droppedLines = 0;
+    pending_.droppedBytes = 0;
+    flushed_ = Steady::now();
+
     std::scoped_lock lock(mutex_);
+    // Counted lines were pushed out by the ones after them, and so was
+    // every line the tail holds now.
     output_.countDropped(droppedLines, droppedBytes);
     for (ShellLine& line : lines) output_.appendOwned(std::move(line.text), line.err);
     headClosed_ = !output_.headIsOpen();
@@ -429,6 +488,7 @@ void ShellJob::drain() {
         if (!left.bytes.empty()) feed(*stream, left.bytes, false);
         if (left.atEnd) feed(*stream, {}, true);
     }
+    if (!pending_.isEmpty()) flush(nullptr);
     std::vector<ShellLine> lines;
     for (Stream* stream : {&out_, &err_}) {
         if (!stream->partial.empty()) lines.push_back(ShellLine{ShellText::clean(stream->partial), stream->err});

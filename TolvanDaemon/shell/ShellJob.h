@@ -126,6 +126,29 @@ private:
         std::deque<std::string> texts;  // joined partial lines and cleaned texts the views point into
         std::vector<std::int64_t> sizes;
     };
+    // Lines read but not yet in the output, while a command prints fast:
+    // only the newest tail's worth is kept, as text; older ones are counted.
+    struct Pending {
+        struct Line {
+            std::size_t at = 0;  // in text
+            std::size_t size = 0;
+            std::int64_t bytes = 0;
+            bool err = false;
+        };
+        std::string text;
+        std::vector<Line> lines;
+        std::size_t first = 0;  // lines before it were pushed out
+        std::int64_t liveBytes = 0;
+        std::int64_t droppedLines = 0;
+        std::int64_t droppedBytes = 0;
+
+        bool isEmpty() const { return first == lines.size() && droppedLines == 0; }
+        void add(std::string_view line, std::int64_t bytes, bool err);
+        // Counts every line held as pushed out.
+        void dropAll();
+        // Pushes out the oldest lines while the tail would.
+        void trim();
+    };
 
     void readLoop();
     // Cuts `bytes` of one stream into lines; an empty `bytes` with `atEnd`
@@ -134,8 +157,8 @@ private:
     void feed(Stream& stream, std::string_view bytes, bool atEnd);
     // `plain`: the line is known to be plain text already.
     void cut(Batch& batch, std::string_view line, bool err, bool checkMarker, bool plain);
-    void publish(std::int64_t droppedLines, std::int64_t droppedBytes, std::vector<ShellLine> lines,
-                 const Stream* ended);
+    // Moves the pending lines into the output; `ended` marks its stream done.
+    void flush(const Stream* ended);
     void drain();
     void exited(ExitStatus exit);
     void fire(const Timer& timer);
@@ -151,6 +174,8 @@ private:
     bool expectsPid_ = false;  // the thread's own
     bool headClosed_ = false;  // the thread's own: the output's head took its last line
     Batch batch_;              // the thread's own, kept for its storage
+    Pending pending_;          // the thread's own
+    Steady::time_point flushed_;  // the thread's own: when pending lines last went into the output
     int wakeFd_ = -1;
     std::thread thread_;
 
