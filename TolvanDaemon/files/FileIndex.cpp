@@ -413,7 +413,13 @@ void FileIndex::ensureWatcher(const std::string& key, const std::string& rootRea
     };
     std::weak_ptr<FileIndex> weak = weak_from_this();
     bool limitReached = false;
-    auto watcher = RootWatcher::create(
+    const auto make = hooks_.makeWatcher
+                          ? hooks_.makeWatcher
+                          : [](const std::filesystem::path& root, std::chrono::milliseconds latency,
+                               RootWatcher::OnChange onChange, RootWatcher::Options options) {
+                                return RootWatcher::create(root, latency, std::move(onChange), std::move(options));
+                            };
+    auto watcher = make(
         rootReal, hooks_.latency,
         [weak, key, rootReal](const RootWatcher::Batch& batch) {
             if (const auto self = weak.lock()) self->changed(key, rootReal, batch);

@@ -93,6 +93,11 @@ public:
         std::function<std::set<std::string>(const std::vector<std::string>&, const std::string& repo)>
             checkIgnored;  // default: git check-ignore
         std::chrono::milliseconds latency{1000};  // of the watchers
+        // default: RootWatcher::create; tests stand in for a kernel whose
+        // watch limit has run out
+        std::function<std::unique_ptr<RootWatcher>(const std::filesystem::path&, std::chrono::milliseconds,
+                                                   RootWatcher::OnChange, RootWatcher::Options)>
+            makeWatcher;
     };
 
     static std::shared_ptr<FileIndex> create(const Clock& clock, Hooks hooks);

@@ -114,7 +114,7 @@ std::vector<IndexUsage> FileService::indexUsage() {
         const auto cache = caches.find(id);
         const bool hasFile = file != files.end();
         const bool hasSymbols = symbol != symbols.end();
-        out.push_back(IndexUsage::make(
+        IndexUsage& usage = out.emplace_back(IndexUsage::make(
             id, name, exists, open.contains(std::string(baseRootId(id))),
             hasFile ? std::optional<std::int64_t>(file->second.files) : std::nullopt, hasFile ? file->second.bytes : 0,
             hasSymbols ? std::optional<std::int64_t>(symbol->second.files) : std::nullopt,
@@ -122,6 +122,7 @@ std::vector<IndexUsage> FileService::indexUsage() {
             hasSymbols ? symbol->second.bytes : 0, cache == caches.end() ? 0 : cache->second,
             latestUse(hasFile ? file->second.lastUsed : std::nullopt,
                       hasSymbols ? symbol->second.lastUsed : std::nullopt)));
+        usage.watchLimited = hasFile && file->second.watchLimit;
     }
     return out;
 }
