@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/json/RecordText.h"
 
 namespace tolvan {
 namespace {
@@ -35,6 +36,7 @@ std::optional<GitCommit> GitCommit::fromLogFields(std::span<const std::string_vi
 }
 
 void to_json(nlohmann::json& j, const GitCommit& v) { encodeRecord(j, v, kGitCommitFields); }
+void appendJsonText(std::string& out, const GitCommit& v) { appendRecordText(out, v, kGitCommitFields); }
 void from_json(const nlohmann::json& j, GitCommit& v) { decodeRecord(j, v, kGitCommitFields, "GitCommit"); }
 
 }  // namespace tolvan

@@ -32,5 +32,7 @@ struct GitCommit {
 
 void to_json(nlohmann::json& j, const GitCommit& v);
 void from_json(const nlohmann::json& j, GitCommit& v);
+// Its compact JSON text, as dumping to_json's value gives it, written directly.
+void appendJsonText(std::string& out, const GitCommit& v);
 
 }  // namespace tolvan

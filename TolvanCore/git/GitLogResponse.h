@@ -20,5 +20,7 @@ struct GitLogResponse {
 
 void to_json(nlohmann::json& j, const GitLogResponse& v);
 void from_json(const nlohmann::json& j, GitLogResponse& v);
+// Its compact JSON text, as dumping to_json's value gives it, written directly.
+void appendJsonText(std::string& out, const GitLogResponse& v);
 
 }  // namespace tolvan

@@ -1,6 +1,7 @@
 #include "TolvanCore/git/GitStatus.h"
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/json/RecordText.h"
 
 namespace tolvan {
 namespace {
@@ -68,6 +69,7 @@ std::int64_t GitStatus::uncommittedCount() const {
 }
 
 void to_json(nlohmann::json& j, const GitStatus& v) { encodeRecord(j, v, kGitStatusFields); }
+void appendJsonText(std::string& out, const GitStatus& v) { appendRecordText(out, v, kGitStatusFields); }
 void from_json(const nlohmann::json& j, GitStatus& v) { decodeRecord(j, v, kGitStatusFields, "GitStatus"); }
 
 }  // namespace tolvan

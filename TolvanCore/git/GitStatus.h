@@ -50,5 +50,7 @@ struct GitStatus {
 
 void to_json(nlohmann::json& j, const GitStatus& v);
 void from_json(const nlohmann::json& j, GitStatus& v);
+// Its compact JSON text, as dumping to_json's value gives it, written directly.
+void appendJsonText(std::string& out, const GitStatus& v);
 
 }  // namespace tolvan

@@ -1,6 +1,7 @@
 #include "TolvanCore/git/GitStatusEntry.h"
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/json/RecordText.h"
 
 namespace tolvan {
 namespace {
@@ -17,6 +18,7 @@ constexpr auto kGitStatusEntryFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitStatusEntry& v) { encodeRecord(j, v, kGitStatusEntryFields); }
+void appendJsonText(std::string& out, const GitStatusEntry& v) { appendRecordText(out, v, kGitStatusEntryFields); }
 void from_json(const nlohmann::json& j, GitStatusEntry& v) { decodeRecord(j, v, kGitStatusEntryFields, "GitStatusEntry"); }
 
 }  // namespace tolvan

@@ -25,5 +25,7 @@ struct GitStatusEntry {
 
 void to_json(nlohmann::json& j, const GitStatusEntry& v);
 void from_json(const nlohmann::json& j, GitStatusEntry& v);
+// Its compact JSON text, as dumping to_json's value gives it, written directly.
+void appendJsonText(std::string& out, const GitStatusEntry& v);
 
 }  // namespace tolvan

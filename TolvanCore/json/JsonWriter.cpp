@@ -43,6 +43,8 @@ int utf8SequenceAt(std::string_view s, std::size_t i) {
     return length;
 }
 
+}  // namespace
+
 void appendJsonString(std::string_view s, std::string& out) {
     out.push_back('"');
     std::size_t i = 0;
@@ -82,6 +84,8 @@ void appendJsonString(std::string_view s, std::string& out) {
     }
     out.push_back('"');
 }
+
+namespace {
 
 template <class Number>
 void appendJsonNumber(Number n, std::string& out) {

@@ -6,12 +6,15 @@
 // commits) spent most of their encoding there. Pure; any thread.
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
 namespace tolvan {
 
 void appendCompactJson(const nlohmann::json& value, std::string& out);
+// One JSON string, quoted and escaped exactly as appendCompactJson writes it.
+void appendJsonString(std::string_view text, std::string& out);
 std::string compactJson(const nlohmann::json& value);
 
 }  // namespace tolvan

@@ -34,6 +34,14 @@ Response jsonResponse(const nlohmann::json& value, int status) {
     return r;
 }
 
+Response jsonTextResponse(std::string text, int status) {
+    Response r;
+    r.status = status;
+    r.headers.emplace_back("Content-Type", "application/json");
+    r.body = std::move(text);
+    return r;
+}
+
 Response errorResponse(const DaemonError& error) {
     const HttpStatus status = error.status();
     Response r = jsonResponse(Json(ErrorResponse{error.apiError()}), status.code);

@@ -50,6 +50,9 @@ struct Response {
 
 // JSON with sorted keys and the JSON content type.
 Response jsonResponse(const nlohmann::json& value, int status = 200);
+// An answer whose JSON text is already written (large records write theirs
+// directly instead of building a value first).
+Response jsonTextResponse(std::string text, int status = 200);
 
 // The status, reason phrase and {"error": APIError} body of a box error;
 // "Retry-After" for busy.

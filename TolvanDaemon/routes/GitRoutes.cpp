@@ -25,6 +25,15 @@
 namespace tolvan {
 namespace {
 
+// Status and log answers can hold a hundred thousand records: they write
+// their JSON text directly.
+template <class Record>
+Response gitTextResponse(const Record& record) {
+    std::string text;
+    appendJsonText(text, record);
+    return jsonTextResponse(std::move(text));
+}
+
 // A query value a read cannot go without: the HTTP layer's own wording.
 std::string requiredGitQuery(const RequestContext& context, std::string_view name) {
     std::optional<std::string> value = context.query(name);
@@ -150,8 +159,8 @@ void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
     v1.get("/repos/:id/log", [git](RequestContext& context) {
         const std::string ref = context.query("ref").value_or("HEAD");
         const std::int64_t limit = gitNumberQuery(context, "limit").value_or(200);
-        return jsonResponse(git->log(context.pathParam("id"), ref, limit, context.query("path"), context.query("q"),
-                                     context.query("author")));
+        return gitTextResponse(git->log(context.pathParam("id"), ref, limit, context.query("path"),
+                                        context.query("q"), context.query("author")));
     });
 
     v1.get("/repos/:id/commits/:hash", [git](RequestContext& context) {
@@ -159,7 +168,7 @@ void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
     });
 
     v1.get("/repos/:id/status", [git](RequestContext& context) {
-        return jsonResponse(git->status(context.pathParam("id")));
+        return gitTextResponse(git->status(context.pathParam("id")));
     });
 
     v1.get("/repos/:id/blame", [git](RequestContext& context) {

@@ -1,0 +1,71 @@
+#include "TolvanCore/json/RecordText.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/git/GitLogResponse.h"
+#include "TolvanCore/git/GitStatus.h"
+
+namespace tolvan {
+namespace {
+
+// The directly written text must be the very text a dump of the record's
+// value gives: peers and the in-process client read both, and key order,
+// absent optionals and text escapes are where a second writer drifts.
+template <class Record>
+void expectSameTextAsDump(const Record& record) {
+    std::string text;
+    appendJsonText(text, record);
+    EXPECT_EQ(text, compactJson(Json(record)));
+}
+
+TEST(RecordText, StatusTextIsTheDumpedValue) {
+    const GitStatusEntry renamed{.path = "src/new name.c",
+                                 .oldPath = "src/old\t\"name\".c",
+                                 .staged = GitFileChange::Status::Renamed,
+                                 .unstaged = GitFileChange::Status::Modified};
+    const GitStatusEntry untracked{.path = "caf\xC3\xA9/\xE2\x82\xAC.txt", .untracked = true};
+    const GitStatusEntry conflicted{.path = "bad \xFF\xC3 bytes\x01\\", .conflicted = true};
+    const struct {
+        const char* what;
+        GitStatus status;
+    } cases[] = {
+        {"nothing known", GitStatus{}},
+        {"a clean branch", GitStatus{.branch = "main", .head = std::string(40, 'a')}},
+        {"every member",
+         GitStatus{.branch = "feature",
+                   .head = std::string(40, 'b'),
+                   .upstream = "origin/feature",
+                   .ahead = 3,
+                   .behind = 0,
+                   .entries = {renamed, untracked, conflicted},
+                   .operation = GitOperation::CherryPick,
+                   .localDriversOff = false,
+                   .nestedRepos = std::vector<std::string>{}}},
+        {"nested repositories and a negative count",
+         GitStatus{.ahead = -1, .nestedRepos = std::vector<std::string>{"vendor/lib", "tools/x"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectSameTextAsDump(c.status);
+    }
+}
+
+TEST(RecordText, LogTextIsTheDumpedValue) {
+    const GitCommit root{.hash = std::string(40, 'c'),
+                         .shortHash = "ccccccc",
+                         .author = "Ann \"A\" O\xE2\x80\x99Neil",
+                         .email = "ann@example.invalid",
+                         .date = "2026-01-02T03:04:05+00:00",
+                         .subject = "first\x7F line",
+                         .parents = std::vector<std::string>{}};
+    GitCommit merge = root;
+    merge.hash = std::string(40, 'd');
+    merge.parents = std::vector<std::string>{std::string(40, 'c'), std::string(40, 'e')};
+    GitCommit unknownParents = root;
+    unknownParents.parents.reset();
+    expectSameTextAsDump(GitLogResponse{.ref = "HEAD", .commits = {}});
+    expectSameTextAsDump(GitLogResponse{.ref = "refs/heads/main", .commits = {root, merge, unknownParents}});
+}
+
+}  // namespace
+}  // namespace tolvan
