@@ -205,8 +205,11 @@ TEST_F(GitRunnerTest, AtMostFourProcessesPerCheckout) {
     for (int i = 0; i < 5; ++i) {
         runs.push_back(std::async(std::launch::async, [this] { return runner().run({"block"}); }));
     }
+    // The fifth waits for a slot: for its own run, or, when it starts a
+    // moment later and the just-written configuration must be read again,
+    // for the two gits of that scan.
     EXPECT_TRUE(testing::eventually(
-        [&] { return GitGate::git().running(repo_) == 4 && GitGate::git().waiting(repo_) == 1; }));
+        [&] { return GitGate::git().running(repo_) == 4 && GitGate::git().waiting(repo_) >= 1; }));
     // Another checkout is not held up.
     const auto other = dir_ / "other";
     testing::initRepo(other);

@@ -158,12 +158,19 @@ TEST(Spawn, StartsWithNoBlockedOrIgnoredSignal) {
     struct sigaction ignore {}, previous {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGUSR1, &ignore, &previous);
-    const Ran ran = runShell("cat /proc/$$/status");
+    // The program reads its own status, with no shell between: a shell
+    // blocks every signal for a moment around each fork, and a status read
+    // in that moment would show its mask, not the one the spawn gave.
+    Spawn::Options options;
+    options.pipeOutput = true;
+    Spawn::Result r = Spawn::run("/bin/cat", {"/proc/self/status"}, options);
+    const std::string status = readToEnd(r.output);
+    r.child->reap(true);
     ::sigaction(SIGUSR1, &previous, nullptr);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     const auto bit = [](int sig) { return 1ull << (sig - 1); };
-    EXPECT_EQ(signalMask(ran.out, "SigBlk") & bit(SIGTERM), 0u);
-    EXPECT_EQ(signalMask(ran.out, "SigIgn") & bit(SIGUSR1), 0u);
+    EXPECT_EQ(signalMask(status, "SigBlk") & bit(SIGTERM), 0u);
+    EXPECT_EQ(signalMask(status, "SigIgn") & bit(SIGUSR1), 0u);
 }
 
 TEST(Spawn, ReapsExitCodesAndSignalsOnce) {
