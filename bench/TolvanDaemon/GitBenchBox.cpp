@@ -32,6 +32,44 @@ double medianOf(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+void timeBoxAndGit(benchmark::State& state, std::int64_t rounds, const std::function<void()>& box,
+                   const std::function<void()>& git, const std::function<void()>& before) {
+    std::vector<double> boxMs;
+    std::vector<double> gitMs;
+    const auto timeBox = [&] {
+        if (before) before();
+        const auto start = std::chrono::steady_clock::now();
+        box();
+        boxMs.push_back(millisBetween(start, std::chrono::steady_clock::now()));
+    };
+    const auto timeGit = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        git();
+        gitMs.push_back(millisBetween(start, std::chrono::steady_clock::now()));
+    };
+    for (auto _ : state) {
+        for (std::int64_t round = 0; round < rounds; ++round) {
+            if (round % 2 == 0) {
+                timeBox();
+                timeGit();
+            } else {
+                timeGit();
+                timeBox();
+            }
+        }
+        state.SetIterationTime(medianOf(boxMs) / 1000.0);
+    }
+    const double box50 = medianOf(boxMs);
+    const double git50 = medianOf(gitMs);
+    state.counters["box_ms"] = box50;
+    state.counters["git_ms"] = git50;
+    state.counters["box_min_ms"] = *std::min_element(boxMs.begin(), boxMs.end());
+    state.counters["box_max_ms"] = *std::max_element(boxMs.begin(), boxMs.end());
+    state.counters["git_min_ms"] = *std::min_element(gitMs.begin(), gitMs.end());
+    state.counters["git_max_ms"] = *std::max_element(gitMs.begin(), gitMs.end());
+    state.counters["ratio"] = box50 / git50;
+}
+
 GitBenchBox::GitBenchBox() : box_((testing::useGitSandbox(), testing::RunningBox::Registration{})) {}
 
 GitBenchBox::~GitBenchBox() = default;

@@ -8,8 +8,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
@@ -18,6 +21,14 @@ namespace tolvan::bench {
 // A whole number from the environment, or `fallback` when unset or not a
 // number above 0: lets a quick run make the repositories smaller.
 std::int64_t sizeFromEnvironment(const char* name, std::int64_t fallback);
+
+// Times `box` and `git` in `rounds` alternating rounds (the box first in
+// even rounds), so a change in the machine's load falls on both. Sets the
+// iteration time to the box's median and the counters box_ms, git_ms, their
+// minimum and maximum, and ratio (box over git, medians); `before` runs
+// ahead of each box round, untimed.
+void timeBoxAndGit(benchmark::State& state, std::int64_t rounds, const std::function<void()>& box,
+                   const std::function<void()>& git, const std::function<void()>& before = {});
 
 // Milliseconds between two instants.
 double millisBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to);

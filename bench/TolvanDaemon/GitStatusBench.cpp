@@ -24,7 +24,6 @@
 namespace tolvan {
 namespace {
 
-using Steady = std::chrono::steady_clock;
 
 const std::vector<std::string> kStatusPeerArgs = {"status", "--porcelain=v2", "-z", "--untracked-files=all"};
 
@@ -82,44 +81,14 @@ void BM_StatusBoxAndGit(benchmark::State& state) {
         return;
     }
 
-    std::vector<double> boxMs;
-    std::vector<double> gitMs;
     std::size_t bodyBytes = 0;
     std::size_t gitBytes = 0;
-    const auto timeBox = [&] {
+    bench::timeBoxAndGit(
+        state, rounds, [&] { bodyBytes = box.get("/v1/repos/bench/status").size(); },
+        [&] { gitBytes = bench::GitBenchBox::runGitAlone(repo, kStatusPeerArgs).size(); },
         // Every round reads afresh: a status within two seconds of the last
         // would come from the box's cache.
-        GitStatusCache::shared().invalidateAll();
-        const auto start = Steady::now();
-        bodyBytes = box.get("/v1/repos/bench/status").size();
-        boxMs.push_back(bench::millisBetween(start, Steady::now()));
-    };
-    const auto timeGit = [&] {
-        const auto start = Steady::now();
-        gitBytes = bench::GitBenchBox::runGitAlone(repo, kStatusPeerArgs).size();
-        gitMs.push_back(bench::millisBetween(start, Steady::now()));
-    };
-    for (auto _ : state) {
-        for (std::int64_t round = 0; round < rounds; ++round) {
-            if (round % 2 == 0) {
-                timeBox();
-                timeGit();
-            } else {
-                timeGit();
-                timeBox();
-            }
-        }
-        state.SetIterationTime(bench::medianOf(boxMs) / 1000.0);
-    }
-    const double box50 = bench::medianOf(boxMs);
-    const double git50 = bench::medianOf(gitMs);
-    state.counters["box_ms"] = box50;
-    state.counters["git_ms"] = git50;
-    state.counters["box_min_ms"] = *std::min_element(boxMs.begin(), boxMs.end());
-    state.counters["box_max_ms"] = *std::max_element(boxMs.begin(), boxMs.end());
-    state.counters["git_min_ms"] = *std::min_element(gitMs.begin(), gitMs.end());
-    state.counters["git_max_ms"] = *std::max_element(gitMs.begin(), gitMs.end());
-    state.counters["ratio"] = box50 / git50;
+        [] { GitStatusCache::shared().invalidateAll(); });
     state.counters["body_MB"] = static_cast<double>(bodyBytes) / 1e6;
     state.counters["git_MB"] = static_cast<double>(gitBytes) / 1e6;
 }
