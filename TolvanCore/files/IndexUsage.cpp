@@ -17,7 +17,7 @@ constexpr auto kIndexUsageFields = [](auto& v, auto& field) {
     field("symbolsBytes", v.symbolsBytes);
     field("cacheBytes", v.cacheBytes);
     field("lastUsed", v.lastUsed);
-    field("watchLimited", v.watchLimited, kDefaulted);
+    field("watchLimited", v.watchLimited);
 };
 
 }  // namespace

@@ -24,9 +24,10 @@ struct IndexUsage {
     std::int64_t symbolsBytes = 0;
     std::int64_t cacheBytes = 0;  // the symbol index file on disk
     std::optional<Timestamp> lastUsed;
-    // The kernel's watch limit ran out for this root: its file list is no
-    // longer kept current by change events, only rebuilt when it goes stale.
-    bool watchLimited = false;
+    // True when the kernel's watch limit ran out for this root: its file
+    // list is no longer kept current by change events, only rebuilt when it
+    // goes stale. Absent otherwise, so reports of watched roots read as before.
+    std::optional<bool> watchLimited;
 
     // A usage made without a name shows the root id.
     static IndexUsage make(std::string root, std::optional<std::string> name, bool exists, bool open,

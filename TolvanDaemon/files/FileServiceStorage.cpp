@@ -122,7 +122,7 @@ std::vector<IndexUsage> FileService::indexUsage() {
             hasSymbols ? symbol->second.bytes : 0, cache == caches.end() ? 0 : cache->second,
             latestUse(hasFile ? file->second.lastUsed : std::nullopt,
                       hasSymbols ? symbol->second.lastUsed : std::nullopt)));
-        usage.watchLimited = hasFile && file->second.watchLimit;
+        if (hasFile && file->second.watchLimit) usage.watchLimited = true;
     }
     return out;
 }

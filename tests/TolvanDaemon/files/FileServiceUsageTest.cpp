@@ -84,7 +84,8 @@ TEST(FileServiceUsage, StorageReportShowsARootLeftUnwatchedByTheWatchLimit) {
         const auto usages = files->indexUsage();
         const auto found = std::find_if(usages.begin(), usages.end(), [](const IndexUsage& u) { return u.root == "proj"; });
         ASSERT_NE(found, usages.end());
-        EXPECT_EQ(found->watchLimited, c.reported);
+        EXPECT_EQ(found->watchLimited.value_or(false), c.reported);
+        EXPECT_EQ(nlohmann::json(*found).contains("watchLimited"), c.reported);
         EXPECT_EQ(nlohmann::json(*found).value("watchLimited", false), c.reported);
     }
 }
@@ -93,7 +94,7 @@ TEST(FileServiceUsage, AReportWithoutTheWatchLimitFlagStillReads) {
     const auto usage = nlohmann::json::parse(R"({"root":"r","name":"R","exists":true,"open":false,
         "pathsBytes":0,"symbolsBytes":0,"cacheBytes":0})")
                            .get<IndexUsage>();
-    EXPECT_FALSE(usage.watchLimited);
+    EXPECT_FALSE(usage.watchLimited.has_value());
 }
 
 }  // namespace
