@@ -35,6 +35,7 @@ public:
     // Forgets the pairing, as disappeared() does.
     ~PairingController() override;
 
+    const LocalServer& server() const { return server_; }
     const std::optional<std::string>& pairingID() const { return pairingID_; }
     // The server's copy of this window's pairing.
     std::optional<Pairing> pairing() const;
