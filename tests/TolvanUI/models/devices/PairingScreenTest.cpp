@@ -31,7 +31,7 @@ TEST(PairingScreen, StartingDependsOnRemoteAccessStateAndIdentity) {
         {true, Kind::Running, true, true, false},    {true, Kind::Stopped, true, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.remoteAccess << static_cast<int>(c.state) << c.identity << c.pairing);
+        SCOPED_TRACE(::testing::Message() << c.remoteAccess << static_cast<int>(c.state) << c.identity << c.pairing);
         EXPECT_EQ(PairingScreen::isStarting(c.remoteAccess, c.state, c.identity, c.pairing), c.starting);
     }
 }
