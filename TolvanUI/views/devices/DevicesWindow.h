@@ -8,12 +8,13 @@
 #include <functional>
 #include <memory>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QMessageBox;
+
 class QVBoxLayout;
 
 namespace tolvan::ui {

@@ -310,11 +310,14 @@ void PairingWindow::refreshButtons() {
         // A focused button must not take Return by itself; only the
         // content's own Return button does.
         button->setAutoDefault(false);
-        button->setDefault(spec.takesReturn);
         button->setProperty("primary", spec.primary);
         const PairingButton::Action action = spec.action;
         connect(button, &QPushButton::clicked, this, [this, action] { controller_->trigger(action); });
         buttonRow_->addWidget(button);
+        // Only a button inside the dialog can become its default, and Return
+        // reaches only a shown one: show it now, not on the layout's next turn.
+        button->setDefault(spec.takesReturn);
+        button->show();
         buttons_.append(button);
     }
     copyLink_->setVisible(controller_->content() == PairingContent::Waiting);
