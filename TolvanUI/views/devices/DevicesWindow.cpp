@@ -20,16 +20,16 @@
 namespace tolvan::ui {
 namespace {
 
-QLabel* devicesLabel(const QString& text, int pixels, const QColor& color, QFont::Weight weight = QFont::Normal) {
+using Tone = HostPalette::Tone;
+
+QLabel* devicesLabel(const QString& text, int pixels, Tone tone, QFont::Weight weight = QFont::Normal) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(pixels);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    HostPalette::setTone(label, tone);
     return label;
 }
 
@@ -73,9 +73,8 @@ DevicesWindow::DevicesWindow(DevicesModel& model, std::function<void(QWidget*)> 
     scroll->setWidget(body);
     outer->addWidget(scroll);
 
-    const bool dark = HostPalette::isDark(this);
     auto* header = new QHBoxLayout;
-    header->addWidget(devicesLabel(QStringLiteral("Paired Devices"), 13, HostPalette::primaryText(dark), QFont::DemiBold));
+    header->addWidget(devicesLabel(QStringLiteral("Paired Devices"), 13, Tone::Primary, QFont::DemiBold));
     header->addStretch();
     auto* pair = new QPushButton(QStringLiteral("Pair a Device"));
     pair->setObjectName(QStringLiteral("pairDevice"));
@@ -88,14 +87,14 @@ DevicesWindow::DevicesWindow(DevicesModel& model, std::function<void(QWidget*)> 
     form->addWidget(section(rows_));
     form->addWidget(devicesLabel(QStringLiteral("Each device has its own key. Remove revokes it, and the device must "
                                                 "pair again."),
-                                 11, HostPalette::secondaryText(dark)));
+                                 11, Tone::Secondary));
     form->addSpacing(12);
-    form->addWidget(devicesLabel(QStringLiteral("What Devices May Do"), 13, HostPalette::primaryText(dark),
+    form->addWidget(devicesLabel(QStringLiteral("What Devices May Do"), 13, Tone::Primary,
                                  QFont::DemiBold));
     form->addWidget(section(grants_));
     form->addWidget(devicesLabel(QStringLiteral("Set per project in Projects, per connection in its sheet. What they "
                                                 "did shows under Server."),
-                                 11, HostPalette::secondaryText(dark)));
+                                 11, Tone::Secondary));
     form->addStretch();
 
     connect(&model_, &DevicesModel::rowsChanged, this, &DevicesWindow::rebuildRows);
@@ -121,6 +120,7 @@ void DevicesWindow::hideEvent(QHideEvent* event) {
 void DevicesWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
+        HostPalette::applyTones(this);
         rebuildRows();
         rebuildGrants();
     }
@@ -132,7 +132,7 @@ void DevicesWindow::rebuildRows() {
     const std::vector<DeviceRowSpec> rows = model_.rows();
     if (rows.empty()) {
         rows_->addWidget(devicesLabel(QStringLiteral("No device is paired with this computer yet."), 12,
-                                      HostPalette::secondaryText(dark)));
+                                      Tone::Secondary));
         return;
     }
     for (const DeviceRowSpec& spec : rows) {
@@ -151,15 +151,15 @@ void DevicesWindow::rebuildRows() {
 
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel* name = devicesLabel(spec.name, 12, HostPalette::primaryText(dark), QFont::Medium);
+        QLabel* name = devicesLabel(spec.name, 12, Tone::Primary, QFont::Medium);
         name->setObjectName(QStringLiteral("deviceName"));
         texts->addWidget(name);
-        texts->addWidget(devicesLabel(spec.detail, 11, HostPalette::secondaryText(dark)));
+        texts->addWidget(devicesLabel(spec.detail, 11, Tone::Secondary));
         line->addLayout(texts);
         line->addStretch();
 
         QLabel* presence = devicesLabel(spec.presence, 11,
-                                        spec.online ? HostPalette::primaryText(dark) : HostPalette::secondaryText(dark));
+                                        spec.online ? Tone::Primary : Tone::Secondary);
         if (spec.online) {
             presence->setTextFormat(Qt::RichText);
             presence->setText(QStringLiteral("<span style=\"color:%1\">●</span>&nbsp;%2")
@@ -205,12 +205,12 @@ void DevicesWindow::rebuildGrants() {
     const bool dark = HostPalette::isDark(this);
     const auto addRow = [&](const QString& label, QWidget* value) {
         auto* line = new QHBoxLayout;
-        line->addWidget(devicesLabel(label, 12, HostPalette::primaryText(dark)));
+        line->addWidget(devicesLabel(label, 12, Tone::Primary));
         line->addStretch();
         line->addWidget(value);
         grants_->addLayout(line);
     };
-    QLabel* readOnly = devicesLabel(QStringLiteral("Read-only"), 12, HostPalette::secondaryText(dark));
+    QLabel* readOnly = devicesLabel(QStringLiteral("Read-only"), 12, Tone::Secondary);
     readOnly->setObjectName(QStringLiteral("grantValue"));
     addRow(model_.readOnlyLabel(), readOnly);
     for (const DeviceGrant& grant : model_.grants()) {
@@ -220,13 +220,13 @@ void DevicesWindow::rebuildGrants() {
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
         if (grant.runsCode) {
-            QLabel* pill = devicesLabel(QStringLiteral("Runs code"), 10, HostPalette::warning(dark), QFont::Medium);
+            QLabel* pill = devicesLabel(QStringLiteral("Runs code"), 10, Tone::Warning, QFont::Medium);
             pill->setObjectName(QStringLiteral("runsCode"));
             pill->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 7px; padding: 0 5px;")
                                     .arg(HostPalette::warning(dark).name()));
             line->addWidget(pill);
         }
-        line->addWidget(devicesLabel(grant.what, 12, HostPalette::secondaryText(dark)));
+        line->addWidget(devicesLabel(grant.what, 12, Tone::Secondary));
         addRow(grant.name, value);
     }
 }
@@ -249,7 +249,7 @@ void DevicesWindow::showRename() {
     prompt->setWindowTitle(DevicesModel::renameTitle(*model_.renaming()));
     auto* layout = new QVBoxLayout(prompt);
     layout->addWidget(devicesLabel(DevicesModel::renameTitle(*model_.renaming()), 13,
-                                   HostPalette::primaryText(HostPalette::isDark(this)), QFont::DemiBold));
+                                   Tone::Primary, QFont::DemiBold));
     auto* field = new QLineEdit(QString::fromStdString(model_.renaming()->name));
     field->setPlaceholderText(QStringLiteral("Name"));
     layout->addWidget(field);

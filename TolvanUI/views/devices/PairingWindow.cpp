@@ -25,7 +25,7 @@
 namespace tolvan::ui {
 namespace {
 
-enum class Tone { Primary, Secondary, Danger };
+using Tone = HostPalette::Tone;
 
 QLabel* makeLabel(const QString& text, int pixels, Tone tone, bool wraps = true, QFont::Weight weight = QFont::Normal) {
     auto* label = new QLabel(text);
@@ -35,7 +35,7 @@ QLabel* makeLabel(const QString& text, int pixels, Tone tone, bool wraps = true,
     font.setPixelSize(pixels);
     font.setWeight(weight);
     label->setFont(font);
-    label->setProperty("tone", static_cast<int>(tone));
+    HostPalette::setTone(label, tone);
     return label;
 }
 
@@ -129,23 +129,21 @@ void PairingWindow::build() {
         networks_ = makeLabel(QString(), 12, Tone::Secondary, false);
         certificate_ = monoLabel(11);
         certificate_->setObjectName(QStringLiteral("pairingCertificate"));
-        auto* addressRow = new QHBoxLayout;
-        addressRow->setSpacing(16);
-        addressRow->addWidget(addresses_);
-        addressRow->addWidget(networks_);
-        addressRow->addStretch();
         const auto caption = [](const char* text) {
             QLabel* label = makeLabel(QString::fromUtf8(text), 12, Tone::Secondary, false);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             return label;
         };
+        // Addresses and their networks are two columns of one grid, lined up
+        // row by row; the other values span both.
         grid->addWidget(caption("Code"), 0, 0);
-        grid->addWidget(code_, 0, 1);
+        grid->addWidget(code_, 0, 1, 1, 2);
         grid->addWidget(caption("Address"), 1, 0);
-        grid->addLayout(addressRow, 1, 1);
+        grid->addWidget(addresses_, 1, 1);
+        grid->addWidget(networks_, 1, 2);
         grid->addWidget(caption("Certificate"), 2, 0);
-        grid->addWidget(certificate_, 2, 1);
-        grid->setColumnStretch(1, 1);
+        grid->addWidget(certificate_, 2, 1, 1, 2);
+        grid->setColumnStretch(2, 1);
         layout->addLayout(grid);
 
         auto* note = new QHBoxLayout;
@@ -244,6 +242,11 @@ void PairingWindow::build() {
 
 void PairingWindow::refresh() {
     const PairingContent content = controller_->content();
+    // The box takes the height of the content it shows, not of the tallest.
+    for (int i = 0; i < pages_->count(); ++i) {
+        const QSizePolicy::Policy policy = i == static_cast<int>(content) ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pages_->widget(i)->setSizePolicy(policy, policy);
+    }
     pages_->setCurrentIndex(static_cast<int>(content));
     const std::optional<Pairing> pairing = controller_->pairing();
     const std::optional<BoxSetup> setup = controller_->setup();
@@ -286,17 +289,9 @@ void PairingWindow::refresh() {
     offFailure_->setVisible(server.state().isFailed() && server.state().failure);
     if (server.state().failure) offFailure_->setText(server.state().failure->text());
 
-    for (QLabel* label : findChildren<QLabel*>()) {
-        const QVariant tone = label->property("tone");
-        if (!tone.isValid()) continue;
-        QPalette palette = label->palette();
-        const QColor color = tone.toInt() == static_cast<int>(Tone::Danger)      ? HostPalette::removed(dark)
-                             : tone.toInt() == static_cast<int>(Tone::Secondary) ? HostPalette::secondaryText(dark)
-                                                                                 : HostPalette::primaryText(dark);
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
+    HostPalette::applyTones(this);
     refreshButtons();
+    if (isVisible()) adjustSize();
 }
 
 QList<QPushButton*> PairingWindow::buttons() const { return buttons_; }
@@ -321,6 +316,11 @@ void PairingWindow::refreshButtons() {
         buttons_.append(button);
     }
     copyLink_->setVisible(controller_->content() == PairingContent::Waiting);
+}
+
+void PairingWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) refresh();
 }
 
 void PairingWindow::showEvent(QShowEvent* event) {

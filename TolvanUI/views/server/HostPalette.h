@@ -7,6 +7,7 @@
 
 #include "TolvanUI/models/server/ServerStatusSpec.h"
 
+class QLabel;
 class QWidget;
 
 namespace tolvan::ui {
@@ -26,6 +27,13 @@ struct HostPalette {
     static QColor divider(bool dark) { return dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 23); }
 
     static QColor tint(ServerStatusSpec::Tint tint, bool dark);
+
+    // A label's text colour role, kept on the label so that a theme change
+    // recolours it (applyTones).
+    enum class Tone { Primary, Secondary, Danger, Warning };
+    static void setTone(QLabel* label, Tone tone);
+    // Colours every toned label below `root` for its current theme.
+    static void applyTones(QWidget* root);
 };
 
 }  // namespace tolvan::ui

@@ -45,7 +45,8 @@ struct PairingWindowTest : ::testing::Test {
     void shoot(PairingWindow& window, const char* state) {
         for (const bool dark : {false, true}) {
             window.setPalette(testing::hostPalette(dark));
-            window.adjustSize();
+            ManualClock::drain();  // the layout requests the new texts posted
+            window.resize(window.sizeHint());
             testing::saveScreenshot(window, QStringLiteral("pairing"), QString::fromLatin1(state), dark);
         }
         window.setPalette(testing::hostPalette(false));

@@ -77,7 +77,8 @@ TEST_F(ServerViewsTest, ActivityMenusListTheNewestTwentyAndFollowTheLog) {
                                                           "read-only queries.")}));
     for (const bool dark : {false, true}) {
         writes.setPalette(testing::hostPalette(dark));
-        writes.adjustSize();
+        ManualClock::drain();
+        writes.resize(writes.sizeHint());
         testing::saveScreenshot(writes, QStringLiteral("server-menu"), QStringLiteral("no-writes"), dark);
     }
 
@@ -99,7 +100,8 @@ TEST_F(ServerViewsTest, ActivityMenusListTheNewestTwentyAndFollowTheLog) {
     EXPECT_EQ(items[20], QStringLiteral("---"));
     for (const bool dark : {false, true}) {
         writes.setPalette(testing::hostPalette(dark));
-        writes.adjustSize();
+        ManualClock::drain();
+        writes.resize(writes.sizeHint());
         testing::saveScreenshot(writes, QStringLiteral("server-menu"), QStringLiteral("writes"), dark);
     }
 }
