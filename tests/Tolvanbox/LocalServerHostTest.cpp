@@ -17,6 +17,7 @@
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/devices/PairingService.h"
 #include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopServer.h"
 #include "Tolvanbox/InProcessDeviceHost.h"
 #include "TolvanUI/models/devices/PairingController.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -90,6 +91,29 @@ TEST_F(LocalServerHostTest, ServesTheBoxAndNamesATakenPort) {
     EXPECT_EQ(server.state().kind, ServerState::Kind::Stopped);
     EXPECT_FALSE(accepts(port));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(agentSocket)));
+}
+
+TEST_F(LocalServerHostTest, TheProgramStartsItsServerUnlessToldNotTo) {
+    const struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        bool starts;
+    } cases[] = {
+        {"nothing stored", std::nullopt, true},
+        {"stored false", QStringLiteral("false"), false},
+        {"anything else", QStringLiteral("later"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) prefs->setString(QString::fromLatin1(LocalServer::kStartOnLaunchKey), *c.stored);
+        else prefs->remove(QString::fromLatin1(LocalServer::kStartOnLaunchKey));
+        DesktopServer desktop(box.services(), *prefs, clock, port);
+        desktop.launch();
+        EXPECT_EQ(desktop.server().hasTask(), c.starts);
+        if (c.starts) ASSERT_TRUE(eventually([&] { return desktop.server().state().kind == ServerState::Kind::Running; }));
+        desktop.quit();
+        EXPECT_FALSE(accepts(port)) << "a quit leaves nothing listening";
+    }
 }
 
 // Decodes the QR code in a picture with zbar's command-line reader.
