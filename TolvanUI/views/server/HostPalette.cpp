@@ -1,0 +1,45 @@
+#include "TolvanUI/views/server/HostPalette.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+namespace tolvan::ui {
+
+bool HostPalette::isDark(const QWidget* widget) {
+    const QPalette palette = widget ? widget->palette() : QPalette();
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+QColor HostPalette::tint(ServerStatusSpec::Tint tint, bool dark) {
+    switch (tint) {
+        case ServerStatusSpec::Tint::SecondaryText: return secondaryText(dark);
+        case ServerStatusSpec::Tint::Warning: return warning(dark);
+        case ServerStatusSpec::Tint::PrimaryText: return primaryText(dark);
+        case ServerStatusSpec::Tint::Removed: return removed(dark);
+    }
+    return primaryText(dark);
+}
+
+void HostPalette::setTone(QLabel* label, Tone tone) {
+    label->setProperty("tone", static_cast<int>(tone));
+    QPalette palette = label->palette();
+    const bool dark = isDark(label->parentWidget() ? label->parentWidget() : label);
+    const QColor colors[] = {primaryText(dark), secondaryText(dark), removed(dark), warning(dark)};
+    palette.setColor(QPalette::WindowText, colors[static_cast<int>(tone)]);
+    label->setPalette(palette);
+}
+
+void HostPalette::applyTones(QWidget* root) {
+    const bool dark = isDark(root);
+    const QColor colors[] = {primaryText(dark), secondaryText(dark), removed(dark), warning(dark)};
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        const QVariant tone = label->property("tone");
+        if (!tone.isValid()) continue;
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colors[tone.toInt()]);
+        label->setPalette(palette);
+    }
+}
+
+}  // namespace tolvan::ui

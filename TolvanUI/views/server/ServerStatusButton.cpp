@@ -1,0 +1,47 @@
+#include "TolvanUI/views/server/ServerStatusButton.h"
+
+#include <QEvent>
+
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/server/LocalServer.h"
+#include "TolvanUI/models/server/ServerStatusSpec.h"
+#include "TolvanUI/views/server/HostPalette.h"
+#include "TolvanUI/views/server/SymbolPainter.h"
+
+namespace tolvan::ui {
+
+ServerStatusButton::ServerStatusButton(LocalServer& server, Prefs& prefs, std::function<void()> openSettings,
+                                       QWidget* parent)
+    : QToolButton(parent), server_(server), prefs_(prefs), openSettings_(std::move(openSettings)) {
+    setObjectName(QStringLiteral("serverStatus"));
+    setAutoRaise(true);
+    setIconSize(QSize(16, 16));
+    setAccessibleName(QStringLiteral("Server settings"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QToolButton::clicked, this, &ServerStatusButton::openServerSettings);
+    connect(&server_, &LocalServer::stateChanged, this, &ServerStatusButton::refresh);
+    connect(&server_, &LocalServer::remoteAccessChanged, this, &ServerStatusButton::refresh);
+    refresh();
+}
+
+void ServerStatusButton::refresh() {
+    const ServerStatusSpec spec = ServerStatusSpec::of(server_.state(), server_.remoteAccess(), server_.port());
+    setIcon(SymbolPainter::icon(spec.symbolName, HostPalette::tint(spec.tint, HostPalette::isDark(this)), 16,
+                                devicePixelRatioF()));
+    // The failure text can carry a program's name: plain text in the tip.
+    setToolTip(spec.toolTip().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    setProperty("symbolName", spec.symbolName);
+}
+
+void ServerStatusButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) refresh();
+}
+
+void ServerStatusButton::openServerSettings() {
+    prefs_.setString(QString::fromLatin1(ServerStatusSpec::kSettingsTabKey),
+                     QString::fromLatin1(ServerStatusSpec::kServerTab));
+    if (openSettings_) openSettings_();
+}
+
+}  // namespace tolvan::ui
