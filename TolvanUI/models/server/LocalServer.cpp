@@ -174,8 +174,8 @@ QCoro::Task<> LocalServer::serve(std::shared_ptr<ServerRunThread> run, CancelTok
         // The lookup walks /proc and may take a moment: off the GUI thread.
         ServerHost* server = &server_;
         const std::uint16_t port = port_;
-        const std::optional<ServerPortHolder> holder =
-            co_await QtConcurrent::run([server, port] { return server->portHolder(port); });
+        auto lookup = [server, port] { return server->portHolder(port); };
+        const std::optional<ServerPortHolder> holder = co_await QtConcurrent::run(std::move(lookup));
         if (!self) co_return;
         setState(ServerState::failed(ServerFailures::of(end, port_, holder)));
         setTask({});
