@@ -6,7 +6,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/AgentSignal.h"
 
-namespace tolvan {
+namespace tolvan::ui {
 namespace {
 
 // Seconds since 1970 in the shortest decimal form that reads back the same.
@@ -33,4 +33,4 @@ AgentNotice AgentNotice::of(const GitWorktree& worktree, const AgentSignal& sign
     return notice;
 }
 
-}  // namespace tolvan
+}  // namespace tolvan::ui

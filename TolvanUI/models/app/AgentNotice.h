@@ -7,9 +7,11 @@
 #include <string>
 
 namespace tolvan {
-
 struct GitWorktree;
 struct AgentSignal;
+}  // namespace tolvan
+
+namespace tolvan::ui {
 
 struct AgentNotice {
     std::string identifier;  // worktree id, NUL, the signal's time in seconds
@@ -22,4 +24,4 @@ struct AgentNotice {
     bool operator==(const AgentNotice&) const = default;
 };
 
-}  // namespace tolvan
+}  // namespace tolvan::ui

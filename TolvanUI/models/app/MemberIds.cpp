@@ -4,7 +4,7 @@
 
 #include "TolvanCore/text/Slug.h"
 
-namespace tolvan::MemberIds {
+namespace tolvan::ui::MemberIds {
 
 std::string unique(std::string_view base, std::string_view fallback, const std::vector<std::string>& taken) {
     const std::string root(base.empty() ? fallback : base);
@@ -26,4 +26,4 @@ std::string forFolder(std::string_view name, const std::vector<std::string>& tak
     return unique(slugify(name), "folder", taken);
 }
 
-}  // namespace tolvan::MemberIds
+}  // namespace tolvan::ui::MemberIds

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvan::MemberIds {
+namespace tolvan::ui::MemberIds {
 
 // `base` when free, else the first free "<base>-<n>" for n = 2, 3, ...;
 // an empty base is `fallback`.
@@ -22,4 +22,4 @@ std::string forProject(std::string_view name, const std::vector<std::string>& ta
 // the name has no letters or digits).
 std::string forFolder(std::string_view name, const std::vector<std::string>& taken);
 
-}  // namespace tolvan::MemberIds
+}  // namespace tolvan::ui::MemberIds

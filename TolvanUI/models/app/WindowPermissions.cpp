@@ -3,7 +3,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 
-namespace tolvan::WindowPermissions {
+namespace tolvan::ui::WindowPermissions {
 
 bool allowsGitWrites(bool ownBox, const std::vector<Project>& projects, const std::optional<std::string>& projectId) {
     if (ownBox) return true;
@@ -21,4 +21,4 @@ bool allowsFileEdits(bool ownBox, const std::vector<Project>& projects, std::str
     return false;
 }
 
-}  // namespace tolvan::WindowPermissions
+}  // namespace tolvan::ui::WindowPermissions

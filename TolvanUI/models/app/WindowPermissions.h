@@ -9,8 +9,10 @@
 #include <vector>
 
 namespace tolvan {
-
 struct Project;
+}  // namespace tolvan
+
+namespace tolvan::ui {
 
 namespace WindowPermissions {
 
@@ -24,4 +26,4 @@ bool allowsGitWrites(bool ownBox, const std::vector<Project>& projects, const st
 bool allowsFileEdits(bool ownBox, const std::vector<Project>& projects, std::string_view rootId);
 
 }  // namespace WindowPermissions
-}  // namespace tolvan
+}  // namespace tolvan::ui

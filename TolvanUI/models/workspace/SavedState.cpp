@@ -4,7 +4,7 @@
 
 #include "TolvanCore/workspace/Investigation.h"
 
-namespace tolvan {
+namespace tolvan::ui {
 namespace {
 
 std::vector<Card> withoutCarried(const std::vector<Card>& cards, const std::set<Uuid>& carried) {
@@ -30,4 +30,4 @@ bool SavedState::changedBy(const Investigation& snapshot, const std::set<Uuid>& 
     return snapshot.worktrees != worktrees;
 }
 
-}  // namespace tolvan
+}  // namespace tolvan::ui

@@ -14,8 +14,10 @@
 #include "TolvanCore/workspace/WorkspaceLayout.h"
 
 namespace tolvan {
-
 struct Investigation;
+}  // namespace tolvan
+
+namespace tolvan::ui {
 
 struct SavedState {
     std::optional<std::vector<Card>> cards;  // none: nothing is recorded as saved
@@ -34,4 +36,4 @@ struct SavedState {
     bool operator==(const SavedState&) const = default;
 };
 
-}  // namespace tolvan
+}  // namespace tolvan::ui

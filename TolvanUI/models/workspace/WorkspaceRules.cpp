@@ -8,7 +8,7 @@
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/RecentItem.h"
 
-namespace tolvan::WorkspaceRules {
+namespace tolvan::ui::WorkspaceRules {
 
 std::vector<Card> distinctCards(const std::vector<Card>& cards) {
     std::set<Uuid> seen;
@@ -85,4 +85,4 @@ std::string carriedBanner(std::size_t count) {
     return std::to_string(count) + " cards could not be opened here and are kept as they are.";
 }
 
-}  // namespace tolvan::WorkspaceRules
+}  // namespace tolvan::ui::WorkspaceRules

@@ -16,9 +16,11 @@
 #include "TolvanCore/workspace/WorkspaceLayout.h"
 
 namespace tolvan {
-
 struct Investigation;
 struct RecentItem;
+}  // namespace tolvan
+
+namespace tolvan::ui {
 
 // A stored card this build could not turn into an open card. It is kept as
 // read and written back after the card that preceded it when it was read
@@ -59,4 +61,4 @@ std::string workspaceRecentId(const Uuid& id);
 std::string carriedBanner(std::size_t count);
 
 }  // namespace WorkspaceRules
-}  // namespace tolvan
+}  // namespace tolvan::ui

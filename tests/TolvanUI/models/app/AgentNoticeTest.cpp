@@ -5,7 +5,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/AgentSignal.h"
 
-namespace tolvan {
+namespace tolvan::ui {
 namespace {
 
 GitWorktree noticeWorktree(const char* name, std::optional<std::string> branch) {
@@ -54,4 +54,4 @@ TEST(AgentNotice, IdentifierIsTheWorktreeAndTheSignalTime) {
 }
 
 }  // namespace
-}  // namespace tolvan
+}  // namespace tolvan::ui

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tolvan {
+namespace tolvan::ui {
 namespace {
 
 TEST(MemberIds, SlugsAreMadeUniqueWithNumbersFromTwo) {
@@ -33,4 +33,4 @@ TEST(MemberIds, SuffixesNeverPileUp) {
 }
 
 }  // namespace
-}  // namespace tolvan
+}  // namespace tolvan::ui

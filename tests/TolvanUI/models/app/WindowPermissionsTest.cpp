@@ -4,7 +4,7 @@
 
 #include "TolvanCore/workspace/Project.h"
 
-namespace tolvan {
+namespace tolvan::ui {
 namespace {
 
 TEST(WindowPermissions, GitWritesNeedBothSwitchesOffTheOwnBox) {
@@ -50,4 +50,4 @@ TEST(WindowPermissions, FileEditsFollowAnyProjectThatHoldsTheRootOrItsRepository
 }
 
 }  // namespace
-}  // namespace tolvan
+}  // namespace tolvan::ui

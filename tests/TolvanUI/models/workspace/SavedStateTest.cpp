@@ -4,7 +4,7 @@
 
 #include "TolvanCore/workspace/Investigation.h"
 
-namespace tolvan {
+namespace tolvan::ui {
 namespace {
 
 Card savedStateNote(const char* text, std::uint8_t id) {
@@ -85,4 +85,4 @@ TEST(SavedState, CarriedCardsNeverCountAsChanges) {
 }
 
 }  // namespace
-}  // namespace tolvan
+}  // namespace tolvan::ui

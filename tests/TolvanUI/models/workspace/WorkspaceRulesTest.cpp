@@ -5,7 +5,7 @@
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/RecentItem.h"
 
-namespace tolvan {
+namespace tolvan::ui {
 namespace {
 
 Uuid rulesId(std::uint8_t n) {
@@ -112,4 +112,4 @@ TEST(WorkspaceRules, WorkspaceRecentItemAndCarriedBannerTexts) {
 }
 
 }  // namespace
-}  // namespace tolvan
+}  // namespace tolvan::ui
