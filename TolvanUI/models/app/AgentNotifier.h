@@ -1,0 +1,33 @@
+#pragma once
+// Tells the user, through a desktop notification, when a coding agent in one
+// of the window's worktrees is done or waits for an answer, while the program
+// is not the active one. Each signal is told at most once per run. One per
+// program, shared by its windows; GUI thread only.
+
+#include <set>
+#include <string>
+
+namespace tolvan {
+struct GitWorktree;
+struct AgentSignal;
+}  // namespace tolvan
+
+namespace tolvan::ui {
+
+class AppState;
+class SystemActions;
+
+class AgentNotifier {
+public:
+    AgentNotifier(SystemActions& system, AppState& appState);
+
+    // `signal` is the worktree's done or waiting signal.
+    void post(const GitWorktree& worktree, const AgentSignal& signal);
+
+private:
+    SystemActions& system_;
+    AppState& appState_;
+    std::set<std::string> posted_;
+};
+
+}  // namespace tolvan::ui
