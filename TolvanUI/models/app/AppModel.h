@@ -4,6 +4,8 @@
 // other devices, banners, recent items and adding folders. Every call to the
 // box goes through its ClientCalls. GUI thread only; coroutines check the
 // model (QPointer), then the token, then the sync epoch after every await.
+// Box calls are named lambdas moved into ClientCalls::run: g++ 12 destroys a
+// lambda temporary inside a co_await expression twice.
 
 #include <cstdint>
 #include <expected>

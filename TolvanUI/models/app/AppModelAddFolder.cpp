@@ -98,8 +98,9 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
     // The box gets the canonical path, so the same folder reached through a
     // link or a trailing "/." is one member.
     if (asRepo) {
-        auto stored = co_await calls_.run([repo = GitRepo{id, name, canonical, std::nullopt, std::nullopt}](
-                                              TolvanClient& c) { return c.saveRepo(repo); });
+        auto request1 = [repo = GitRepo{id, name, canonical, std::nullopt, std::nullopt}](
+                                              TolvanClient& c) { return c.saveRepo(repo); };
+        auto stored = co_await calls_.run(std::move(request1));
         if (!self) co_return std::nullopt;
         if (!stored) {
             report(stored.error());
@@ -108,15 +109,17 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
         const AddedMember member{stored->id, name, true};
         if (add) co_await addToProject(stored->id, std::nullopt, std::nullopt, {}, project);
         if (!self) co_return member;
-        auto repos = co_await calls_.run([](TolvanClient& c) { return c.repos(); });
+        auto request2 = [](TolvanClient& c) { return c.repos(); };
+        auto repos = co_await calls_.run(std::move(request2));
         if (!self) co_return member;
         if (repos) setAllRepos(std::move(*repos));
         else report(repos.error());
         co_await loadFileRoots();
         co_return member;
     }
-    auto stored = co_await calls_.run(
-        [root = FileRoot{id, name, canonical, false}](TolvanClient& c) { return c.saveFileRoot(root); });
+    auto request3 = 
+        [root = FileRoot{id, name, canonical, false}](TolvanClient& c) { return c.saveFileRoot(root); };
+    auto stored = co_await calls_.run(std::move(request3));
     if (!self) co_return std::nullopt;
     if (!stored) {
         report(stored.error());
@@ -131,7 +134,8 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
 
 QCoro::Task<> AppModel::loadFileRoots() {
     QPointer<AppModel> self(this);
-    auto roots = co_await calls_.run([](TolvanClient& c) { return c.fileRoots(); });
+    auto request4 = [](TolvanClient& c) { return c.fileRoots(); };
+    auto roots = co_await calls_.run(std::move(request4));
     if (!self) co_return;
     if (roots) setAllRoots(std::move(*roots));
     else report(roots.error());

@@ -119,7 +119,8 @@ QCoro::Task<AppModel::SaveOutcome> AppModel::performSave(bool force, bool always
     if (syncConflict_ || workspaceUnloaded_ || !target_) co_return SaveOutcome{};
 
     const std::uint64_t epoch = syncEpoch_;
-    auto answer = co_await calls_.run([snapshot](TolvanClient& c) { return c.saveInvestigation(snapshot); });
+    auto request1 = [snapshot](TolvanClient& c) { return c.saveInvestigation(snapshot); };
+    auto answer = co_await calls_.run(std::move(request1));
     if (!self) co_return SaveOutcome{answer.has_value(), {}};
     if (answer) {
         // A save the box took still answers true when another workspace was
@@ -164,7 +165,8 @@ QCoro::Task<std::expected<Uuid, APIError>> AppModel::chooseWorkspace(std::option
     QPointer<AppModel> self(this);
     // A workspace always belongs to a project; without one nothing is made.
     if (!projectId) co_return std::unexpected(APIError("invalid", "This window has no project."));
-    auto listed = co_await calls_.run([p = *projectId](TolvanClient& c) { return c.investigations(p); });
+    auto request2 = [p = *projectId](TolvanClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(request2));
     if (!self) co_return std::unexpected(APIError("cancelled", ""));
     if (!listed) co_return std::unexpected(listed.error());
     if (const auto remembered = prefs_.stringValue(openWorkspaceKey(projectId))) {
@@ -173,9 +175,10 @@ QCoro::Task<std::expected<Uuid, APIError>> AppModel::chooseWorkspace(std::option
                 if (s.id == *id) co_return *id;
     }
     if (!listed->empty()) co_return listed->front().id;
-    auto created = co_await calls_.run([p = *projectId](TolvanClient& c) {
+    auto request3 = [p = *projectId](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
-    });
+    };
+    auto created = co_await calls_.run(std::move(request3));
     if (!created) co_return std::unexpected(created.error());
     co_return created->id;
 }
@@ -206,7 +209,8 @@ QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
             report(chosen.error());
             enterUnloaded(std::nullopt, chosen.error());
         } else {
-            auto read = co_await calls_.run([id = *chosen](TolvanClient& c) { return c.investigation(id); });
+            auto request4 = [id = *chosen](TolvanClient& c) { return c.investigation(id); };
+            auto read = co_await calls_.run(std::move(request4));
             if (!self) co_return;
             if (read) {
                 applyInvestigation(*read, read->id, false);
@@ -226,7 +230,8 @@ QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
 QCoro::Task<> AppModel::refreshWorkspaceList() {
     QPointer<AppModel> self(this);
     if (!projectId_) co_return;
-    auto listed = co_await calls_.run([p = *projectId_](TolvanClient& c) { return c.investigations(p); });
+    auto request5 = [p = *projectId_](TolvanClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(request5));
     if (!self || !listed) co_return;
     setInvestigations(std::move(*listed));
 }
@@ -254,7 +259,8 @@ QCoro::Task<bool> AppModel::saveBeforeClosing() {
 
 QCoro::Task<> AppModel::loadRecent() {
     QPointer<AppModel> self(this);
-    auto answer = co_await calls_.run([p = projectId_.value_or("")](TolvanClient& c) { return c.recent(p); });
+    auto request6 = [p = projectId_.value_or("")](TolvanClient& c) { return c.recent(p); };
+    auto answer = co_await calls_.run(std::move(request6));
     if (!self || !answer) co_return;
     setRecent(std::move(*answer));
 }
@@ -275,7 +281,8 @@ void AppModel::saveRecent() {
         // never land after this one.
         co_await previous.finished();
         if (!self || token.isCancelled()) co_return;
-        co_await calls.run([items, project](TolvanClient& c) { return c.setRecent(items, project); });
+        auto store = [items, project](TolvanClient& c) { return c.setRecent(items, project); };
+        co_await calls.run(std::move(store));
     });
 }
 

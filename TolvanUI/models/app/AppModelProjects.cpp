@@ -14,7 +14,8 @@ namespace tolvan::ui {
 QCoro::Task<std::expected<std::vector<Project>, APIError>> AppModel::fetchProjects() {
     QPointer<AppModel> self(this);
     const std::uint64_t serial = ++projectListAsked_;
-    auto answer = co_await calls_.run([](TolvanClient& c) { return c.projects(); });
+    auto request1 = [](TolvanClient& c) { return c.projects(); };
+    auto answer = co_await calls_.run(std::move(request1));
     if (!self) co_return std::unexpected(APIError("cancelled", ""));
     if (!answer) co_return answer;
     // Lists may come back out of order; one older than the list shown is stale.
@@ -62,7 +63,8 @@ QCoro::Task<> AppModel::refreshProjects() {
 
 QCoro::Task<> AppModel::saveProject(Project project) {
     QPointer<AppModel> self(this);
-    auto stored = co_await calls_.run([project](TolvanClient& c) { return c.saveProject(project); });
+    auto request2 = [project](TolvanClient& c) { return c.saveProject(project); };
+    auto stored = co_await calls_.run(std::move(request2));
     if (!self) co_return;
     if (!stored) {
         report(stored.error());
@@ -145,7 +147,8 @@ QCoro::Task<> AppModel::switchProject(std::string id) {
         hold.restartLoopOnExit();
         co_return;
     }
-    auto read = co_await calls_.run([w = *chosen](TolvanClient& c) { return c.investigation(w); });
+    auto request3 = [w = *chosen](TolvanClient& c) { return c.investigation(w); };
+    auto read = co_await calls_.run(std::move(request3));
     if (!self) co_return;
     if (!read) {
         report(read.error());
@@ -174,7 +177,8 @@ QCoro::Task<std::optional<std::string>> AppModel::newProject(QString name) {
     if (fresh) setProjects(std::move(*fresh));
     const std::string id = uniqueProjectId(trimmed);
     const Project project = Project::make(id, trimmed, {}, {}, {});
-    auto stored = co_await calls_.run([project](TolvanClient& c) { return c.saveProject(project); });
+    auto request4 = [project](TolvanClient& c) { return c.saveProject(project); };
+    auto stored = co_await calls_.run(std::move(request4));
     if (!self) co_return std::nullopt;
     if (!stored) {
         report(stored.error());
@@ -219,7 +223,8 @@ QCoro::Task<> AppModel::deleteProject(std::string id) {
     } else {
         hold.emplace(this);
     }
-    auto deleted = co_await calls_.run([id](TolvanClient& c) { c.deleteProject(id); });
+    auto request5 = [id](TolvanClient& c) { c.deleteProject(id); };
+    auto deleted = co_await calls_.run(std::move(request5));
     if (!self) co_return;
     if (!deleted) {
         report(deleted.error());

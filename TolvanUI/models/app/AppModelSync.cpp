@@ -61,8 +61,9 @@ QCoro::Task<> AppModel::checkRemoteWorkspace() {
     if (syncConflict_ || syncHold_ != 0 || !target_) co_return;
     const std::uint64_t epoch = syncEpoch_;
     const auto known = revision_;
-    auto answer = co_await calls_.run(
-        [id = *target_, known](TolvanClient& c) { return c.investigationRevision(id, known); });
+    auto request1 = 
+        [id = *target_, known](TolvanClient& c) { return c.investigationRevision(id, known); };
+    auto answer = co_await calls_.run(std::move(request1));
     if (!self || syncEpoch_ != epoch) co_return;
     if (answer) {
         if (!*answer || syncHold_ != 0 || (*answer)->revision == revision_) co_return;
@@ -71,7 +72,12 @@ QCoro::Task<> AppModel::checkRemoteWorkspace() {
         if (!hasUnsavedChanges(currentInvestigation())) applyRemoteInvestigation(**answer);
         co_return;
     }
-    if (answer.error().code == "not_found") co_await leaveDeletedWorkspace();
+    if (answer.error().code == "not_found") {
+        // Leaving switches the workspace, which stops this loop and waits for
+        // it: run inside the loop's own step it would wait for itself. It
+        // runs on its own; the loop goes back to sleep and is stopped there.
+        QCoro::Task<> leaving = leaveDeletedWorkspace();
+    }
 }
 
 QCoro::Task<std::expected<Investigation, APIError>> AppModel::readOpenWorkspace() {
@@ -88,7 +94,8 @@ QCoro::Task<std::expected<Investigation, APIError>> AppModel::readOpenWorkspace(
         if (!chosen) co_return std::unexpected(chosen.error());
         id = *chosen;
     }
-    co_return co_await calls_.run([id = *id](TolvanClient& c) { return c.investigation(id); });
+    auto request2 = [id = *id](TolvanClient& c) { return c.investigation(id); };
+    co_return co_await calls_.run(std::move(request2));
 }
 
 QCoro::Task<> AppModel::readAgain() {
@@ -108,16 +115,18 @@ QCoro::Task<> AppModel::loadUnloadedWorkspace() {
 QCoro::Task<std::expected<Investigation, APIError>> AppModel::keepCopy(Investigation source, std::string title) {
     QPointer<AppModel> self(this);
     if (!projectId_) co_return std::unexpected(APIError("invalid", "This window has no project."));
-    auto created = co_await calls_.run([title, p = *projectId_](TolvanClient& c) {
+    auto request3 = [title, p = *projectId_](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{title, p});
-    });
+    };
+    auto created = co_await calls_.run(std::move(request3));
     if (!self) co_return std::unexpected(APIError("cancelled", ""));
     if (!created) co_return std::unexpected(created.error());
     source.id = created->id;
     source.title = title;
     source.revision = created->revision;
     source.project = projectId_;
-    co_return co_await calls_.run([source](TolvanClient& c) { return c.saveInvestigation(source); });
+    auto request4 = [source](TolvanClient& c) { return c.saveInvestigation(source); };
+    co_return co_await calls_.run(std::move(request4));
 }
 
 QCoro::Task<bool> AppModel::keepCardsInNewWorkspace(Investigation snapshot, std::uint64_t epoch) {

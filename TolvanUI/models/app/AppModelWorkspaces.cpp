@@ -42,7 +42,8 @@ QCoro::Task<bool> AppModel::openWorkspace(Uuid id, bool saveFirst) {
         }
         if (isBlankWorkspace()) blank = std::pair(*target_, revision_);
     }
-    auto read = co_await calls_.run([id](TolvanClient& c) { return c.investigation(id); });
+    auto request1 = [id](TolvanClient& c) { return c.investigation(id); };
+    auto read = co_await calls_.run(std::move(request1));
     if (!self) co_return false;
     if (!read) {
         report(read.error());
@@ -60,12 +61,14 @@ QCoro::Task<> AppModel::dropBlankWorkspace(Uuid id, std::optional<std::int64_t> 
     // Another device may have put cards into it since this window looked:
     // only a workspace the box still holds blank, at the revision seen here,
     // is deleted.
-    auto fresh = co_await calls_.run([id](TolvanClient& c) { return c.investigation(id); });
+    auto request2 = [id](TolvanClient& c) { return c.investigation(id); };
+    auto fresh = co_await calls_.run(std::move(request2));
     if (!self || !fresh) co_return;
     const bool stillBlank = fresh->title == "Untitled" && fresh->cards.empty() &&
                             !WorkspaceRules::savedNote(fresh->note.value_or("")) && fresh->revision == revision;
     if (!stillBlank) co_return;
-    co_await calls_.run([id](TolvanClient& c) { c.deleteInvestigation(id); });
+    auto request3 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
+    co_await calls_.run(std::move(request3));
     if (!self) co_return;
     forgetRecentWorkspace(id);
     co_await refreshWorkspaceList();
@@ -86,9 +89,10 @@ QCoro::Task<> AppModel::newWorkspace() {
         co_return;
     }
     if (!projectId_) co_return;
-    auto created = co_await calls_.run([p = *projectId_](TolvanClient& c) {
+    auto request4 = [p = *projectId_](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
-    });
+    };
+    auto created = co_await calls_.run(std::move(request4));
     if (!self) co_return;
     if (!created) {
         report(created.error());
@@ -102,7 +106,8 @@ QCoro::Task<> AppModel::newWorkspace() {
         raiseRevealWorkspace();
         setNamingWorkspace(id);
     } else {
-        co_await calls_.run([id](TolvanClient& c) { c.deleteInvestigation(id); });
+        auto request5 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
+        co_await calls_.run(std::move(request5));
     }
 }
 
@@ -145,7 +150,8 @@ QCoro::Task<> AppModel::startEmptyWorkspace() {
 QCoro::Task<std::expected<Uuid, APIError>> AppModel::replacementWorkspace(Uuid leaving) {
     QPointer<AppModel> self(this);
     if (!projectId_) co_return std::unexpected(APIError("invalid", "This window has no project."));
-    auto listed = co_await calls_.run([p = *projectId_](TolvanClient& c) { return c.investigations(p); });
+    auto request6 = [p = *projectId_](TolvanClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(request6));
     if (!self) co_return std::unexpected(APIError("cancelled", ""));
     if (!listed) co_return std::unexpected(listed.error());
     std::erase_if(*listed, [&](const InvestigationSummary& s) { return s.id == leaving; });
@@ -159,9 +165,10 @@ QCoro::Task<std::expected<Uuid, APIError>> AppModel::replacementWorkspace(Uuid l
             if (s.id == *id) co_return *id;
     }
     if (!listed->empty()) co_return listed->front().id;
-    auto created = co_await calls_.run([p = *projectId_](TolvanClient& c) {
+    auto request7 = [p = *projectId_](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
-    });
+    };
+    auto created = co_await calls_.run(std::move(request7));
     if (!created) co_return std::unexpected(created.error());
     co_return created->id;
 }
@@ -203,14 +210,16 @@ QCoro::Task<> AppModel::renameWorkspace(Uuid id, QString newTitle) {
         if (outcome.error) report(*outcome.error);
         co_return;
     }
-    auto read = co_await calls_.run([id](TolvanClient& c) { return c.investigation(id); });
+    auto request8 = [id](TolvanClient& c) { return c.investigation(id); };
+    auto read = co_await calls_.run(std::move(request8));
     if (!self) co_return;
     if (!read) {
         report(read.error());
         co_return;
     }
     read->title = trimmed;
-    auto saved = co_await calls_.run([stored = *read](TolvanClient& c) { return c.saveInvestigation(stored); });
+    auto request9 = [stored = *read](TolvanClient& c) { return c.saveInvestigation(stored); };
+    auto saved = co_await calls_.run(std::move(request9));
     if (!self) co_return;
     if (!saved) {
         report(saved.error());
@@ -231,7 +240,8 @@ QCoro::Task<> AppModel::deleteWorkspace(Uuid id) {
         if (!co_await openWorkspace(*replacement, false)) co_return;
         if (!self) co_return;
     }
-    auto deleted = co_await calls_.run([id](TolvanClient& c) { c.deleteInvestigation(id); });
+    auto request10 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
+    auto deleted = co_await calls_.run(std::move(request10));
     if (!self) co_return;
     if (!deleted) {
         report(deleted.error());
