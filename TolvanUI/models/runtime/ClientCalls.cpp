@@ -1,0 +1,23 @@
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
+#include <system_error>
+
+#include "TolvanCore/client/HttpTransport.h"
+
+namespace tolvan::ui {
+
+APIError ClientCalls::describeException(std::exception_ptr exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const TransportError&) {
+        return APIError("unreachable", kUnreachableMessage);
+    } catch (const std::system_error&) {
+        return APIError("unreachable", kUnreachableMessage);
+    } catch (const std::exception& e) {
+        return APIError("internal", e.what());
+    } catch (...) {
+        return APIError("internal", "The call failed for an unknown reason.");
+    }
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,26 @@
+#pragma once
+// Runs client calls on a pool of its own, never Qt's global pool, so that
+// long polls (which hold a thread for up to 25 s) cannot starve page reads.
+// Created and awaited on the GUI thread; the work runs on the pool.
+
+#include <memory>
+
+#include "TolvanUI/models/runtime/ClientExecutor.h"
+
+class QThreadPool;
+
+namespace tolvan::ui {
+
+class ThreadPoolExecutor final : public ClientExecutor {
+public:
+    static constexpr int kThreads = 16;
+    explicit ThreadPoolExecutor(int threads = kThreads);
+    ~ThreadPoolExecutor() override;  // waits for running calls
+
+    QCoro::Task<> execute(std::function<void()> work) override;
+
+private:
+    std::unique_ptr<QThreadPool> pool_;
+};
+
+}  // namespace tolvan::ui

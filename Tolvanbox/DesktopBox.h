@@ -1,0 +1,35 @@
+#pragma once
+// The box this program runs in its own process: its services over the data
+// folder, and an in-process client for each window. Built once at launch on
+// the GUI thread; clients may be used from any thread.
+
+#include <filesystem>
+#include <memory>
+
+namespace tolvan {
+class DaemonServices;
+class TolvanClient;
+}  // namespace tolvan
+
+namespace tolvan::ui {
+
+class DesktopBox {
+public:
+    // Throws the first store's error when the data folder cannot be used.
+    explicit DesktopBox(const std::filesystem::path& dataFolder);
+    ~DesktopBox();
+    DesktopBox(const DesktopBox&) = delete;
+    DesktopBox& operator=(const DesktopBox&) = delete;
+
+    // $XDG_DATA_HOME/tolvanbox, the folder tolvand uses too.
+    static std::filesystem::path defaultDataFolder();
+
+    const DaemonServices& services() const { return *services_; }
+    // A new in-process client; every window gets its own.
+    std::shared_ptr<TolvanClient> newClient() const;
+
+private:
+    std::unique_ptr<DaemonServices> services_;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,150 @@
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
+#include "tests/support/FakeClient.h"
+
+namespace tolvan::ui {
+namespace {
+
+using namespace std::chrono_literals;
+using tolvan::testing::FakeClient;
+using tolvan::testing::FakeFailure;
+
+// Scripts one outcome of "projects" on the fake.
+struct ClientCallsCase {
+    const char* name;
+    std::function<void(FakeClient&)> script;
+    std::optional<std::string> projectId;  // an answer
+    std::string code;                      // else the error's code
+    std::string message;                   // and its text, when fixed
+};
+
+std::vector<ClientCallsCase> clientCallsCases() {
+    Project project;
+    project.id = "p1";
+    return {
+        {"answer", [project](FakeClient& f) { f.answer("projects", std::vector<Project>{project}); }, "p1", "", ""},
+        {"not found", [](FakeClient& f) { f.fail("projects", FakeFailure::NotFound); }, {}, "not_found", ""},
+        {"conflict", [](FakeClient& f) { f.fail("projects", FakeFailure::Conflict); }, {}, "conflict", ""},
+        {"busy", [](FakeClient& f) { f.fail("projects", FakeFailure::Busy); }, {}, "busy", ""},
+        {"cancelled", [](FakeClient& f) { f.fail("projects", FakeFailure::Cancelled); }, {}, "cancelled", ""},
+        {"transport", [](FakeClient& f) { f.fail("projects", FakeFailure::Transport); }, {}, "unreachable",
+         "Cannot reach the box."},
+        {"box error", [](FakeClient& f) { f.fail("projects", APIError("invalid", "Name is empty.")); }, {},
+         "invalid", "Name is empty."},
+        {"other exception", [](FakeClient& f) { f.respondAlways("projects", [](const auto&) -> std::vector<Project> {
+             throw std::runtime_error("disk full");
+         }); }, {}, "internal", "disk full"},
+    };
+}
+
+void checkAnswer(const ClientCallsCase& c, const ClientCalls::Answer<std::vector<Project>>& answer) {
+    if (c.projectId) {
+        ASSERT_TRUE(answer.has_value()) << answer.error().code;
+        ASSERT_EQ(answer->size(), 1u);
+        EXPECT_EQ(answer->front().id, *c.projectId);
+        return;
+    }
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_EQ(answer.error().code, c.code);
+    if (!c.message.empty()) {
+        EXPECT_EQ(answer.error().message, c.message);
+    }
+    EXPECT_EQ(ClientCalls::isCancelled(answer.error()), c.code == "cancelled");
+}
+
+TEST(ClientCalls, TestExecutorMapsEveryOutcomeAndAnswersOnALaterTurn) {
+    for (const ClientCallsCase& c : clientCallsCases()) {
+        SCOPED_TRACE(c.name);
+        ManualClock clock;
+        auto fake = std::make_shared<FakeClient>();
+        c.script(*fake);
+        const ClientCalls calls = testing::TestClientExecutor::calls(fake, clock);
+        std::optional<ClientCalls::Answer<std::vector<Project>>> answer;
+        const auto flow1 = [&]() -> QCoro::Task<> { answer = co_await calls.run([](TolvanClient& client) { return client.projects(); }); };
+        flow1();
+        EXPECT_EQ(fake->callCount("projects"), 1u) << "the call is made where the model awaits it";
+        EXPECT_FALSE(answer.has_value()) << "never answered inside the call";
+        ManualClock::drain();
+        ASSERT_TRUE(answer.has_value());
+        checkAnswer(c, *answer);
+    }
+}
+
+TEST(ClientCalls, ThreadPoolExecutorMapsEveryOutcome) {
+    for (const ClientCallsCase& c : clientCallsCases()) {
+        SCOPED_TRACE(c.name);
+        auto fake = std::make_shared<FakeClient>();
+        c.script(*fake);
+        const ClientCalls calls(fake, std::make_shared<ThreadPoolExecutor>(2));
+        std::optional<ClientCalls::Answer<std::vector<Project>>> answer;
+        QEventLoop loop;
+        const auto flow2 = [&]() -> QCoro::Task<> {
+            answer = co_await calls.run([](TolvanClient& client) { return client.projects(); });
+            loop.quit();
+        };
+        flow2();
+        if (!answer) loop.exec();
+        ASSERT_TRUE(answer.has_value());
+        checkAnswer(c, *answer);
+    }
+}
+
+TEST(ClientCalls, LatencyAndDeferredAnswersWaitForTheTest) {
+    ManualClock clock;
+    auto fake = std::make_shared<FakeClient>();
+    fake->setLatency("deleteProject", 200ms);
+    fake->deferNext("saveProject");
+    Project saved;
+    saved.id = "saved";
+    fake->answer("saveProject", saved);
+    const ClientCalls calls = testing::TestClientExecutor::calls(fake, clock);
+
+    std::vector<std::string> order;
+    const auto flow3 = [&]() -> QCoro::Task<> {
+        const auto done = co_await calls.run([](TolvanClient& c) { c.deleteProject("p9"); });
+        order.push_back(done ? "deleted" : "delete failed");
+    };
+    flow3();
+    const auto flow4 = [&]() -> QCoro::Task<> {
+        Project p;
+        p.id = "new";
+        auto save = [p](TolvanClient& c) { return c.saveProject(p); };
+        const auto answer = co_await calls.run(std::move(save));
+        order.push_back(answer ? "saved " + answer->id : "save failed");
+    };
+    flow4();
+    ManualClock::drain();
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(fake->waiting("saveProject"), 1u);
+
+    clock.advance(199ms);
+    EXPECT_TRUE(order.empty());
+    clock.advance(1ms);
+    EXPECT_EQ(order, std::vector<std::string>{"deleted"});
+
+    EXPECT_TRUE(fake->release("saveProject"));
+    EXPECT_FALSE(fake->release("saveProject"));
+    ManualClock::drain();
+    EXPECT_EQ(order, (std::vector<std::string>{"deleted", "saved saved"}));
+
+    // The log keeps each call's arguments in their wire coding.
+    const auto log = fake->calls();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].op, "deleteProject");
+    EXPECT_EQ(log[0].args, nlohmann::json::array({"p9"}));
+    EXPECT_EQ(log[1].op, "saveProject");
+    EXPECT_EQ(log[1].args.at(0).at("id"), "new");
+}
+
+}  // namespace
+}  // namespace tolvan::ui
