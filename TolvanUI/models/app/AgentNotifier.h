@@ -4,6 +4,7 @@
 // is not the active one. Each signal is told at most once per run. One per
 // program, shared by its windows; GUI thread only.
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -14,19 +15,19 @@ struct AgentSignal;
 
 namespace tolvan::ui {
 
-class AppState;
 class SystemActions;
 
 class AgentNotifier {
 public:
-    AgentNotifier(SystemActions& system, AppState& appState);
+    // `isActive` tells whether the program is the active one (AppState::isActive).
+    AgentNotifier(SystemActions& system, std::function<bool()> isActive);
 
     // `signal` is the worktree's done or waiting signal.
     void post(const GitWorktree& worktree, const AgentSignal& signal);
 
 private:
     SystemActions& system_;
-    AppState& appState_;
+    std::function<bool()> isActive_;
     std::set<std::string> posted_;
 };
 
