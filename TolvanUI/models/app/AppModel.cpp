@@ -22,7 +22,24 @@ namespace tolvan::ui {
 AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName,
                    std::optional<std::string> projectId, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
-      projectId_(std::move(projectId)), workspace_(new Workspace(this)), workspaceId_(Uuid::random()) {}
+      projectId_(std::move(projectId)), workspace_(new Workspace(this)), workspaceId_(Uuid::random()) {
+    railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
+    const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
+    if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;
+    else if (tab == QLatin1String("db")) sidebarTab_ = SidebarTab::Db;
+    else if (tab == QLatin1String("stack")) sidebarTab_ = SidebarTab::Stack;
+}
+
+void AppModel::setRailHidden(bool hidden) {
+    prefs_.setBool(QStringLiteral("rail.hidden"), hidden);
+    setIfChanged(this, railHidden_, hidden, &AppModel::railHiddenChanged);
+}
+
+void AppModel::setSidebarTab(SidebarTab tab) {
+    static const char* const kNames[] = {"git", "files", "db", "stack"};
+    prefs_.setString(QStringLiteral("sidebar.tab"), QString::fromLatin1(kNames[static_cast<int>(tab)]));
+    setIfChanged(this, sidebarTab_, tab, &AppModel::sidebarTabChanged);
+}
 
 AppModel::~AppModel() {
     // Tasks hold the model weakly; cancelling wakes their sleeps so they end.

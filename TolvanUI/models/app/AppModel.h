@@ -121,7 +121,8 @@ public:
     void setAllRoots(std::vector<FileRoot> roots);
     void setAllConnections(std::vector<DBConnection> connections);
 
-    QCoro::Task<bool> loadProjects();
+    // A failure keeps the project id and is reported unless `quiet`.
+    QCoro::Task<bool> loadProjects(bool quiet = false);
     bool projectsFailed() const { return projectsFailed_; }
     void rememberProject();
     void scopeToProject();
@@ -216,8 +217,21 @@ public:
 
     // Recent items
     QCoro::Task<> loadRecent();
+    // Stores the list 0.4 s after the last change, merged into the box's
+    // current list; stores never overtake one another.
     void saveRecent();
     void setRecent(std::vector<RecentItem> items);
+    void noteRecentTable(const std::string& connectionId, const std::string& schema, const std::string& table);
+    void noteRecentQuery(const std::string& connectionId, const std::string& statement);
+    void noteRecentDiff(const std::string& checkout, const std::string& from, const std::string& to);
+    void noteRecentFile(const std::string& rootId, const std::string& path);
+
+    // Window settings shared through Prefs; every set writes, a change notifies.
+    enum class SidebarTab { Git, Files, Db, Stack };
+    bool railHidden() const { return railHidden_; }
+    void setRailHidden(bool hidden);
+    SidebarTab sidebarTab() const { return sidebarTab_; }
+    void setSidebarTab(SidebarTab tab);
 
     // Adding folders
     const std::optional<AddFolderQuestion>& addQuestion() const { return addQuestion_; }
@@ -230,6 +244,8 @@ public:
 
 Q_SIGNALS:
     void projectsChanged();
+    void railHiddenChanged();
+    void sidebarTabChanged();
     void projectIdChanged();
     void scopeChanged();
     void selectedConnectionIdChanged();
@@ -273,6 +289,7 @@ private:
     void noteSaveSucceeded();
     void noteSaveFailed(const APIError& error);
     void forgetRecentWorkspace(const Uuid& id);
+    void recordRecent(RecentItem item);
     void enterProject(const std::string& id);
     void showNotSwitched();
 
@@ -330,7 +347,10 @@ private:
     TaskHandle<> autosave_;
     TaskHandle<SaveOutcome> saving_;
     std::vector<RecentItem> recent_;
+    std::set<std::string> recentRemoved_;  // ids removed here since the last store was scheduled
     TaskHandle<> recentSave_;
+    bool railHidden_ = false;
+    SidebarTab sidebarTab_ = SidebarTab::Git;
     int revealWorkspace_ = 0;
     std::optional<Uuid> namingWorkspace_;
     std::optional<AddFolderQuestion> addQuestion_;

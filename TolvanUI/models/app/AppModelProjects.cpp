@@ -24,7 +24,7 @@ QCoro::Task<std::expected<std::vector<Project>, APIError>> AppModel::fetchProjec
     co_return answer;
 }
 
-QCoro::Task<bool> AppModel::loadProjects() {
+QCoro::Task<bool> AppModel::loadProjects(bool quiet) {
     QPointer<AppModel> self(this);
     auto answer = co_await fetchProjects();
     if (!self) co_return false;
@@ -32,7 +32,7 @@ QCoro::Task<bool> AppModel::loadProjects() {
         if (ClientCalls::isCancelled(answer.error())) co_return false;
         // The window keeps its project id, so a retry can come back to it.
         projectsFailed_ = true;
-        report(answer.error());
+        if (!quiet) report(answer.error());
         co_return false;
     }
     projectsFailed_ = false;

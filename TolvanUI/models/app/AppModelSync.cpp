@@ -86,8 +86,9 @@ QCoro::Task<std::expected<Investigation, APIError>> AppModel::readOpenWorkspace(
     if (!id) {
         // The project list may have failed at the start; choosing needs it.
         if (projectsFailed_) {
-            co_await loadProjects();
+            const bool listed = co_await loadProjects(true);  // the read's wording tells the failure
             if (!self) co_return std::unexpected(APIError("cancelled", ""));
+            if (!listed) co_return std::unexpected(APIError("unavailable", "the box's projects could not be read"));
         }
         const auto chosen = co_await chooseWorkspace(projectId_);
         if (!self) co_return std::unexpected(APIError("cancelled", ""));

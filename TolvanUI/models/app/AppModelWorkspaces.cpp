@@ -50,8 +50,7 @@ QCoro::Task<bool> AppModel::openWorkspace(Uuid id, bool saveFirst) {
         co_return false;
     }
     applyInvestigation(*read, id, false);
-    setRecent(RecentItem::bump(WorkspaceRules::workspaceRecentItem(*read, wallNow()), recent_, 12));
-    saveRecent();
+    recordRecent(WorkspaceRules::workspaceRecentItem(*read, wallNow()));
     if (blank) co_await dropBlankWorkspace(blank->first, blank->second);
     co_return true;
 }

@@ -66,12 +66,18 @@ TEST(AppModelProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
     ASSERT_TRUE(model->errorBanner().has_value());
     EXPECT_EQ(model->errorBanner()->sentence, "Cannot reach the box.");
 
-    // Retrying reads the project list again before it chooses a workspace.
     h.client->clearCalls();
-    h.run(model->readOpenWorkspace());
+    h.run(model->loadWorkspace());
+    EXPECT_TRUE(model->workspaceUnloaded());
+    EXPECT_EQ(model->target(), std::nullopt);
+    EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);
+
+    // The next tick reads the project list again before it chooses a workspace.
+    h.tick();
     EXPECT_FALSE(model->projectsFailed());
+    EXPECT_FALSE(model->workspaceUnloaded());
     EXPECT_EQ(h.client->callCount("projects"), 1u);
-    EXPECT_EQ(h.client->callCount("createInvestigation"), 1u);  // blog had none yet
+    ASSERT_EQ(h.client->callCount("createInvestigation"), 1u);  // blog had none yet
     EXPECT_EQ(h.client->calls("createInvestigation")[0].args[0].at("project"), "blog");
 }
 
