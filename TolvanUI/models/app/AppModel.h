@@ -136,6 +136,9 @@ public:
 
     QCoro::Task<> switchProject(std::string id);
     QCoro::Task<std::optional<std::string>> newProject(QString name);
+    // A project made of one picked folder; a folder inside a repository asks first.
+    QCoro::Task<> newProjectFromFolder(std::string path);
+    QCoro::Task<> newProjectFromRoot(std::string path, bool asRepo);
     QCoro::Task<> deleteProject(std::string id);
     std::string uniqueProjectId(std::string_view name) const;
 

@@ -8,6 +8,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/PickedFolder.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/MemberIds.h"
 
 namespace tolvan::ui {
@@ -37,7 +38,53 @@ QCoro::Task<> answerAddQuestion(QPointer<AppModel> self, std::string chosen, boo
     if (self && member && completion) completion(*member);
 }
 
+QCoro::Task<> answerNewProjectQuestion(QPointer<AppModel> self, std::string chosen, bool asRepo) {
+    if (self) co_await self->newProjectFromRoot(std::move(chosen), asRepo);
+}
+
 }  // namespace
+
+QCoro::Task<> AppModel::newProjectFromFolder(std::string path) {
+    QPointer<AppModel> self(this);
+    if (gitMissing()) {
+        co_await newProjectFromRoot(canonicalPath(path), false);
+        co_return;
+    }
+    const PickedFolder picked = PickedFolder::classify(path, homeFolder(), folderHoldsGit);
+    if (picked.kind == PickedFolder::Kind::Inside) {
+        addQuestion_ = AddFolderQuestion{picked.path, picked.top, AddOrigin::Window,
+                                         [self](std::string chosen, bool asRepo) {
+                                             return answerNewProjectQuestion(self, std::move(chosen), asRepo);
+                                         }};
+        Q_EMIT addQuestionChanged();
+        co_return;
+    }
+    co_await newProjectFromRoot(picked.path, picked.kind == PickedFolder::Kind::Repo);
+}
+
+QCoro::Task<> AppModel::newProjectFromRoot(std::string path, bool asRepo) {
+    QPointer<AppModel> self(this);
+    const auto member = co_await registerFolder(path, asRepo, std::nullopt, false);
+    if (!self || !member) co_return;
+    const std::string id = uniqueProjectId(member->name);
+    const Project project = member->isRepo ? Project::make(id, member->name, {member->id}, {}, {})
+                                           : Project::make(id, member->name, {}, {member->id}, {});
+    auto store = [project](TolvanClient& c) { return c.saveProject(project); };
+    const auto stored = co_await calls_.run(std::move(store));
+    if (!self) co_return;
+    if (!stored) {
+        report(stored.error());
+        co_return;
+    }
+    auto answer = co_await fetchProjects();
+    if (!self) co_return;
+    if (!answer) {
+        report(answer.error());
+        co_return;
+    }
+    setProjects(std::move(*answer));
+    co_await switchProject(id);
+}
 
 void AppModel::clearAddQuestion(AddOrigin origin) {
     if (!addQuestion_ || addQuestion_->origin != origin) return;

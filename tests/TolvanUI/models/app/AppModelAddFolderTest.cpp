@@ -166,5 +166,26 @@ TEST(AppModelAddFolder, ARefusedRegistrationIsReportedAndAddsNothing) {
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);
 }
 
+TEST(AppModelAddFolder, ANewProjectFromAFolderIsNamedAfterItAndTheWindowMovesThere) {
+    FolderTree tree;
+    WindowHarness h;
+    h.seedShop();
+    std::vector<GitRepo> repos;
+    std::vector<FileRoot> roots;
+    scriptMembers(h, repos, roots);
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.run(model->newProjectFromFolder(tree("shop")));
+    ASSERT_EQ(h.box->projects.size(), 3u);
+    const Project& made = h.box->projects.back();
+    EXPECT_EQ(made.id, "shop-2");  // "shop" is a project already
+    EXPECT_EQ(made.repos, (std::vector<std::string>{"shop"}));
+    EXPECT_EQ(model->projectId(), "shop-2");
+
+    h.run(model->newProjectFromFolder(tree("shop/api")));  // inside a repository: asks first
+    EXPECT_TRUE(model->addQuestion().has_value());
+    EXPECT_EQ(h.box->projects.size(), 3u);
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing
