@@ -247,5 +247,52 @@ TEST(AppModelSync, ReleasingTheModelEndsTheLoopWithoutAFinalSave) {
     EXPECT_EQ(h.clock.pendingSleeps(), 0u);
 }
 
+
+TEST(AppModelSync, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFileCards) {
+    WindowHarness h;
+    h.seedShop();
+    Card file = noteCard(3, "");
+    file.body.value = CardBody::File{"site", "index.html", std::nullopt};
+    h.box->at(h.work).cards.push_back(file);
+    auto model = h.makeWindow();
+    model->setCardBuilder(CardBody::Kind::File,
+                          [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
+    h.open(*model);
+    auto& refreshed = static_cast<FakeFileCard&>(model->workspace().cards().back()->model());
+    model->workspace().setNote("typed");
+    // Another operation holds the workspace for about ten seconds.
+    h.client->deferNext("investigation");
+    auto holding = model->openWorkspace(Uuid::random(), false);
+    h.drain();
+    model->startSyncLoop();
+    h.client->clearCalls();
+    h.tick(7);
+    EXPECT_EQ(h.client->calls().size(), 0u);
+    EXPECT_EQ(refreshed.refreshes, 1);  // tick 4
+    h.client->releaseAll();
+    h.drain();
+    ASSERT_EQ(model->syncHold(), 0);
+    h.tick();
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);
+}
+
+TEST(AppModelSync, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComesIn) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    Investigation mine = Investigation::make(Uuid::random(), "Work", Timestamp::fromMillis(1));
+    model->applyInvestigation(mine, mine.id, false);
+    auto first = model->makeWorkspaceCard(noteCard(1, "first"));
+    auto twin = model->makeWorkspaceCard(noteCard(1, "twin"));
+    model->workspace().setCards({first, twin});
+    Investigation theirs = mine;
+    theirs.cards = {noteCard(1, "first")};
+    theirs.revision = 2;
+    model->applyRemoteInvestigation(theirs);
+    ASSERT_EQ(model->workspace().cards().size(), 1u);
+    EXPECT_EQ(model->workspace().cards()[0], first);
+    EXPECT_EQ(static_cast<StoredCardModel&>(twin->model()).teardowns(), 1);
+    EXPECT_EQ(static_cast<StoredCardModel&>(first->model()).teardowns(), 0);
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing
