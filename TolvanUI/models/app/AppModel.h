@@ -68,6 +68,7 @@ enum class AddOrigin { Window, Settings };
 
 // A picked folder lies inside a repository: add all of it or only the folder.
 struct AddFolderQuestion {
+    Uuid id;  // new for every question, so an answer finds the question it answers
     std::string path;
     std::string top;
     AddOrigin origin = AddOrigin::Window;

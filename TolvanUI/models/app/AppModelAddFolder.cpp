@@ -52,7 +52,7 @@ QCoro::Task<> AppModel::newProjectFromFolder(std::string path) {
     }
     const PickedFolder picked = PickedFolder::classify(path, homeFolder(), folderHoldsGit);
     if (picked.kind == PickedFolder::Kind::Inside) {
-        addQuestion_ = AddFolderQuestion{picked.path, picked.top, AddOrigin::Window,
+        addQuestion_ = AddFolderQuestion{Uuid::random(), picked.path, picked.top, AddOrigin::Window,
                                          [self](std::string chosen, bool asRepo) {
                                              return answerNewProjectQuestion(self, std::move(chosen), asRepo);
                                          }};
@@ -103,7 +103,7 @@ QCoro::Task<> AppModel::addFolder(std::string path, std::optional<std::string> p
     const PickedFolder picked = PickedFolder::classify(path, homeFolder(), folderHoldsGit);
     if (picked.kind == PickedFolder::Kind::Inside) {
         addQuestion_ = AddFolderQuestion{
-            picked.path, picked.top, origin,
+            Uuid::random(), picked.path, picked.top, origin,
             [self, project, completion](std::string chosen, bool asRepo) {
                 return answerAddQuestion(self, std::move(chosen), asRepo, project, completion);
             }};
