@@ -1,5 +1,8 @@
 #include "TolvanUI/models/app/AgentNotifier.h"
 
+#include <algorithm>
+
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/AgentSignal.h"
 #include "TolvanUI/models/app/AgentNotice.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -16,6 +19,24 @@ void AgentNotifier::post(const GitWorktree& worktree, const AgentSignal& signal)
     const AgentNotice notice = AgentNotice::of(worktree, signal);
     if (!posted_.insert(notice.identifier).second) return;
     system_.notify(QString::fromStdString(notice.title), QString::fromStdString(notice.body.value_or("")));
+}
+
+std::vector<GitWorktree> AgentNotifier::signalsToTell(const std::optional<std::vector<GitWorktree>>& previous,
+                                                     const std::vector<GitWorktree>& current,
+                                                     const std::map<std::string, Timestamp>& seen) {
+    std::vector<GitWorktree> out;
+    if (!previous) return out;
+    for (const GitWorktree& worktree : current) {
+        if (!worktree.signal || worktree.signal->state == AgentSignal::State::Working) continue;
+        const Timestamp at = worktree.signal->at;
+        const bool known = std::any_of(previous->begin(), previous->end(), [&](const GitWorktree& before) {
+            return before.id == worktree.id && before.signal && before.signal->at == at;
+        });
+        const auto looked = seen.find(worktree.id);
+        if (known || (looked != seen.end() && looked->second >= at)) continue;
+        out.push_back(worktree);
+    }
+    return out;
 }
 
 }  // namespace tolvan::ui

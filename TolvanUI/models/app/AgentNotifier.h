@@ -5,8 +5,13 @@
 // program, shared by its windows; GUI thread only.
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <vector>
 #include <set>
 #include <string>
+
+#include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 struct GitWorktree;
@@ -24,6 +29,14 @@ public:
 
     // `signal` is the worktree's done or waiting signal.
     void post(const GitWorktree& worktree, const AgentSignal& signal);
+
+    // The worktrees of a repository's fresh list whose done or waiting signal
+    // is news: never at the first load (`previous` absent), never a signal the
+    // previous list had at the same time, never one the user has looked at
+    // since (`seen`: worktree id -> when the user last looked at it).
+    static std::vector<GitWorktree> signalsToTell(const std::optional<std::vector<GitWorktree>>& previous,
+                                                  const std::vector<GitWorktree>& current,
+                                                  const std::map<std::string, Timestamp>& seen);
 
 private:
     SystemActions& system_;

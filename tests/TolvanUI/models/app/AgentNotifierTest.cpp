@@ -43,5 +43,30 @@ TEST(AgentNotifier, EachSignalIsToldOnceAndNeverWhileTheProgramIsInFront) {
     EXPECT_EQ(system.notifications[2].title, QStringLiteral("api is waiting: push?"));
 }
 
+TEST(AgentNotifier, OnlyNewDoneOrWaitingSignalsAreTold) {
+    const auto at = [](std::int64_t millis) { return Timestamp::fromMillis(millis); };
+    const auto with = [&](const char* id, AgentSignal::State state, std::int64_t millis) {
+        GitWorktree w = notifierWorktree(id);
+        w.signal = AgentSignal{state, std::nullopt, at(millis)};
+        return w;
+    };
+    using State = AgentSignal::State;
+    const std::vector<GitWorktree> before = {with("shop--a", State::Done, 10), with("shop--b", State::Waiting, 10)};
+    const std::vector<GitWorktree> now = {
+        with("shop--a", State::Done, 10),     // the same signal as before
+        with("shop--b", State::Done, 20),     // a newer one
+        with("shop--c", State::Waiting, 20),  // a new worktree
+        with("shop--d", State::Working, 20),  // working is never told
+        with("shop--e", State::Done, 20),     // seen by the user at 25
+        with("shop--f", State::Done, 30),     // seen at 25, signalled later
+        notifierWorktree("shop--g"),          // no signal
+    };
+    const std::map<std::string, Timestamp> seen = {{"shop--e", at(25)}, {"shop--f", at(25)}};
+    std::vector<std::string> told;
+    for (const auto& w : AgentNotifier::signalsToTell(before, now, seen)) told.push_back(w.id);
+    EXPECT_EQ(told, (std::vector<std::string>{"shop--b", "shop--c", "shop--f"}));
+    EXPECT_TRUE(AgentNotifier::signalsToTell(std::nullopt, now, {}).empty());  // the first load tells nothing
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing
