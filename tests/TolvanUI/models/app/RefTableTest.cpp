@@ -16,7 +16,9 @@ TEST(RefTable, WorktreesShareTheirRepositorysRefs) {
         SCOPED_TRACE(c.checkout);
         const auto* refs = table.refs(c.checkout);
         EXPECT_EQ(refs != nullptr, c.found);
-        if (refs) EXPECT_EQ(refs, &table.byRepo.at("shop"));
+        if (refs) {
+            EXPECT_EQ(refs, &table.byRepo.at("shop"));
+        }
     }
 }
 

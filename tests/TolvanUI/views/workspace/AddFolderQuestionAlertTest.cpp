@@ -56,7 +56,9 @@ TEST(AddFolderQuestionAlert, OnlyTheAskingWindowShowsItAndTheAnswerRegistersTheC
         h.drain();
         EXPECT_FALSE(model->addQuestion().has_value());
         EXPECT_EQ(h.client->callCount("saveRepo") + h.client->callCount("saveFileRoot"), c.savedOp ? 1u : 0u);
-        if (c.savedOp) EXPECT_EQ(h.client->callCount(c.savedOp), 1u);
+        if (c.savedOp) {
+            EXPECT_EQ(h.client->callCount(c.savedOp), 1u);
+        }
     }
 }
 
