@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -179,6 +181,50 @@ TEST(AppModelWorkspaces, DeletingTheOnlyWorkspaceMakesANewUntitledOne) {
     EXPECT_NE(*model->target(), h.work);
     EXPECT_EQ(model->title(), "Untitled");
     EXPECT_EQ(h.box->workspaces.size(), 1u);
+}
+
+TEST(AppModelWorkspaces, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
+    WindowHarness h;
+    h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
+    auto model = h.makeWindow();
+    h.open(*model);
+    ASSERT_TRUE(model->isBlankWorkspace());
+    const Uuid blank = *model->target();
+    const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
+    RecentItem item;
+    item.id = "workspace:" + blank.text();
+    item.kind = RecentItem::Kind::Workspace;
+    model->setRecent({item});
+    EXPECT_TRUE(h.run(model->openWorkspace(notes, true)));
+    EXPECT_FALSE(h.box->workspaces.contains(blank));
+    for (const RecentItem& entry : model->recent()) EXPECT_NE(entry.id, item.id);
+
+    // A workspace with a card is left on the box.
+    h.run(model->openWorkspace(addWorkspace(h, "Other"), true));
+    EXPECT_TRUE(h.box->workspaces.contains(notes));
+}
+
+TEST(AppModelWorkspaces, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDeletionIsNotRepeated) {
+    WindowHarness h;
+    const Uuid notes = addWorkspace(h, "Notes");
+    h.seedShop();
+    Card table = noteCard(5, "");
+    table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
+    h.box->at(h.work).cards.push_back(table);
+    auto model = h.makeWindow();
+    model->setCardBuilder(CardBody::Kind::Table,
+                          [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+    h.open(*model);
+    static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
+    h.run(model->deleteWorkspace(h.work));
+    ASSERT_TRUE(model->workspace().stagedQuestion().has_value());
+    EXPECT_EQ(model->workspace().stagedQuestion()->action, QStringLiteral("opening another workspace"));
+    EXPECT_TRUE(h.box->workspaces.contains(h.work));
+    static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = false;
+    model->workspace().answerStagedQuestion(model->workspace().stagedQuestion()->id, true);
+    h.drain();
+    EXPECT_EQ(model->target(), notes);
+    EXPECT_TRUE(h.box->workspaces.contains(h.work));  // the switch ran; the deletion did not
 }
 
 }  // namespace
