@@ -1,0 +1,204 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <algorithm>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitEnvironment.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/text/ErrorWording.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/MemberIds.h"
+#include "TolvanUI/models/app/WindowPermissions.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName,
+                   std::optional<std::string> projectId, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
+      projectId_(std::move(projectId)), workspace_(new Workspace(this)), workspaceId_(Uuid::random()) {
+    railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
+    const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
+    if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;
+    else if (tab == QLatin1String("db")) sidebarTab_ = SidebarTab::Db;
+    else if (tab == QLatin1String("stack")) sidebarTab_ = SidebarTab::Stack;
+}
+
+void AppModel::setRailHidden(bool hidden) {
+    prefs_.setBool(QStringLiteral("rail.hidden"), hidden);
+    setIfChanged(this, railHidden_, hidden, &AppModel::railHiddenChanged);
+}
+
+void AppModel::setSidebarTab(SidebarTab tab) {
+    static const char* const kNames[] = {"git", "files", "db", "stack"};
+    prefs_.setString(QStringLiteral("sidebar.tab"), QString::fromLatin1(kNames[static_cast<int>(tab)]));
+    setIfChanged(this, sidebarTab_, tab, &AppModel::sidebarTabChanged);
+}
+
+AppModel::~AppModel() {
+    // Tasks hold the model weakly; cancelling wakes their sleeps so they end.
+    autosave_.cancel();
+    recentSave_.cancel();
+}
+
+Timestamp AppModel::wallNow() const {
+    return Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     clock_.wallNow().time_since_epoch())
+                                     .count());
+}
+
+void AppModel::setSelectedConnectionId(const std::optional<std::string>& id) {
+    setIfChanged(this, selectedConnectionId_, id, &AppModel::selectedConnectionIdChanged);
+    // Every set asks for the schema, also an unchanged one: the loader
+    // returns at once when the schema is there or loading.
+    if (id) Q_EMIT schemaWanted(*id);
+}
+
+void AppModel::setActiveWorktree(std::map<std::string, std::string> worktrees) {
+    if (worktrees == activeWorktree_) return;
+    activeWorktree_ = std::move(worktrees);
+    scopeToProject();
+}
+
+bool AppModel::gitMissing() const { return gitMissing_.value_or(false); }
+
+void AppModel::setGitEnvironment(const GitEnvironment& environment) { gitMissing_ = environment.isMissing(); }
+
+void AppModel::setAllRepos(std::vector<GitRepo> repos) {
+    allRepos_ = std::move(repos);
+    scopeToProject();
+}
+
+void AppModel::setAllRoots(std::vector<FileRoot> roots) {
+    allRoots_ = std::move(roots);
+    scopeToProject();
+}
+
+void AppModel::setAllConnections(std::vector<DBConnection> connections) {
+    allConnections_ = std::move(connections);
+    scopeToProject();
+}
+
+bool AppModel::allowsGitWrites() const { return WindowPermissions::allowsGitWrites(ownBox_, projects_, projectId_); }
+
+bool AppModel::allowsFileEdits(const std::string& rootId) const {
+    return WindowPermissions::allowsFileEdits(ownBox_, projects_, rootId);
+}
+
+void AppModel::setBanner(const std::optional<QString>& text) {
+    setIfChanged(this, banner_, text, &AppModel::bannerChanged);
+}
+
+void AppModel::setBannerAction(std::optional<BannerAction> action) {
+    bannerAction_ = std::move(action);
+    Q_EMIT bannerActionChanged();
+}
+
+void AppModel::dismissErrorBanner() {
+    errorBanner_.reset();
+    Q_EMIT errorBannerChanged();
+}
+
+void AppModel::report(const APIError& error, const std::optional<std::string>& checkout) {
+    if (ClientCalls::isCancelled(error)) return;
+    if (error.code == "git_missing") {
+        gitMissing_ = true;
+        return;
+    }
+    const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint);
+    showErrorBanner(wording.sentence, wording.details, checkout);
+}
+
+void AppModel::showErrorBanner(const std::string& sentence, const std::optional<std::string>& details,
+                               const std::optional<std::string>& checkout) {
+    setBanner(std::nullopt);
+    std::optional<std::string> folder;
+    if (ownBox_ && checkout) {
+        const std::string repoId = checkout->substr(0, checkout->find("--"));
+        for (const FileRoot& root : allRoots_)
+            if (root.id == *checkout) folder = root.path;
+        if (!folder)
+            for (const GitRepo& repo : allRepos_)
+                if (repo.id == repoId) folder = repo.path;
+    }
+    errorBanner_ = ErrorBanner{Uuid::random(), sentence, details, folder};
+    Q_EMIT errorBannerChanged();
+}
+
+void AppModel::setProjects(std::vector<Project> projects) {
+    setIfChanged(this, projects_, std::move(projects), &AppModel::projectsChanged);
+}
+
+void AppModel::setProjectId(const std::optional<std::string>& id) {
+    setIfChanged(this, projectId_, id, &AppModel::projectIdChanged);
+}
+
+void AppModel::rememberProject() {
+    if (!projectId_) return;
+    prefs_.setString(QStringLiteral("project.last.") + Prefs::keyPart(boxName_), QString::fromStdString(*projectId_));
+}
+
+void AppModel::scopeToProject() {
+    const Project* project = nullptr;
+    for (const Project& p : projects_)
+        if (projectId_ && p.id == *projectId_) project = &p;
+
+    // A repository root would follow its active worktree; the worktree lists
+    // that say where one lives belong to the Git model, so roots stay as the
+    // box lists them until it is there.
+    const auto throughWorktree = [](const FileRoot& root) { return root; };
+
+    std::vector<DBConnection> connections;
+    std::vector<GitRepo> repos;
+    std::vector<FileRoot> roots;
+    if (project) {
+        for (const DBConnection& c : allConnections_)
+            if (std::find(project->connections.begin(), project->connections.end(), c.id) != project->connections.end())
+                connections.push_back(c);
+        for (const std::string& id : project->repos)
+            for (const GitRepo& repo : allRepos_)
+                if (repo.id == id) repos.push_back(repo);
+        for (const FileRoot& root : allRoots_)
+            if (project->containsRoot(root.id)) roots.push_back(throughWorktree(root));
+    } else {
+        connections = allConnections_;
+        repos = allRepos_;
+        for (const FileRoot& root : allRoots_) roots.push_back(throughWorktree(root));
+    }
+    const bool changed = connections != connections_ || repos != repos_ || roots != roots_;
+    connections_ = std::move(connections);
+    repos_ = std::move(repos);
+    roots_ = std::move(roots);
+    if (changed) Q_EMIT scopeChanged();
+
+    if (project && selectedConnectionId_ &&
+        std::find(project->connections.begin(), project->connections.end(), *selectedConnectionId_) ==
+            project->connections.end())
+        setSelectedConnectionId(connections_.empty() ? std::nullopt : std::optional(connections_.front().id));
+}
+
+QString AppModel::boxTitle() const {
+    return boxName_ == QStringLiteral("this computer") ? QStringLiteral("This Computer") : boxName_;
+}
+
+QString AppModel::windowTitle() const {
+    for (const Project& p : projects_)
+        if (projectId_ && p.id == *projectId_) return QString::fromStdString(p.name);
+    return boxTitle();
+}
+
+std::string AppModel::uniqueProjectId(std::string_view name) const {
+    std::vector<std::string> taken;
+    for (const Project& p : projects_) taken.push_back(p.id);
+    return MemberIds::forProject(name, taken);
+}
+
+void AppModel::setCardBuilder(CardBody::Kind kind, CardBuilder builder) { builders_[kind] = std::move(builder); }
+
+}  // namespace tolvan::ui

@@ -1,0 +1,383 @@
+#pragma once
+// The model of one project window: the box's projects and the window's
+// scope of them, the open workspace kept saved on the box and in step with
+// other devices, banners, recent items and adding folders. Every call to the
+// box goes through its ClientCalls. GUI thread only; coroutines check the
+// model (QPointer), then the token, then the sync epoch after every await.
+// Box calls are named lambdas moved into ClientCalls::run: g++ 12 destroys a
+// lambda temporary inside a co_await expression twice.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/workspace/Investigation.h"
+#include "TolvanCore/workspace/RecentItem.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/SavedState.h"
+#include "TolvanUI/models/workspace/WorkspaceRules.h"
+
+namespace tolvan {
+struct Project;
+struct GitRepo;
+struct FileRoot;
+struct DBConnection;
+struct GitEnvironment;
+}  // namespace tolvan
+
+namespace tolvan::ui {
+
+class Clock;
+class Prefs;
+class CardModel;
+class Workspace;
+class WorkspaceCard;
+
+// The error banner: a new id for every banner shown.
+struct ErrorBanner {
+    Uuid id;
+    std::string sentence;
+    std::optional<std::string> details;
+    std::optional<std::string> terminalPath;
+    bool operator==(const ErrorBanner&) const = default;
+};
+
+// A button offered with the information banner while it shows `message`.
+struct BannerAction {
+    std::string message;
+    std::string title;
+    std::function<void()> run;
+};
+
+enum class AddOrigin { Window, Settings };
+
+// A picked folder lies inside a repository: add all of it or only the folder.
+struct AddFolderQuestion {
+    Uuid id;  // new for every question, so an answer finds the question it answers
+    std::string path;
+    std::string top;
+    AddOrigin origin = AddOrigin::Window;
+    std::function<QCoro::Task<>(std::string path, bool asRepo)> go;
+};
+
+// What registering a folder added: its id, name and whether it is a repository.
+struct AddedMember {
+    std::string id;
+    std::string name;
+    bool isRepo = false;
+    bool operator==(const AddedMember&) const = default;
+};
+
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    // Builds a card model for a stored body; nullptr when it cannot.
+    using CardBuilder = std::function<std::unique_ptr<CardModel>(const CardBody&)>;
+
+    static constexpr const char* kLoadingText = "The workspace is still loading. Try again in a moment.";
+    static constexpr const char* kNotSavedNoAnswerText =
+        "Not switched. The open cards could not be saved because the box did not answer. Try again.";
+    static constexpr const char* kNotSavedConflictText =
+        "Not switched. The open cards changed on another device too, so reload or overwrite first.";
+    static constexpr int kSaveFailuresBeforeBanner = 3;
+
+    AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, std::optional<std::string> projectId,
+             QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // Box and projects
+    const QString& boxName() const { return boxName_; }
+    bool ownBox() const { return ownBox_; }
+    void setOwnBox(bool own) { ownBox_ = own; }
+    const std::vector<Project>& projects() const { return projects_; }
+    const std::optional<std::string>& projectId() const { return projectId_; }
+    const std::vector<DBConnection>& allConnections() const { return allConnections_; }
+    const std::vector<DBConnection>& connections() const { return connections_; }
+    const std::vector<GitRepo>& allRepos() const { return allRepos_; }
+    const std::vector<GitRepo>& repos() const { return repos_; }
+    const std::vector<FileRoot>& allRoots() const { return allRoots_; }
+    const std::vector<FileRoot>& roots() const { return roots_; }
+    const std::optional<std::string>& selectedConnectionId() const { return selectedConnectionId_; }
+    void setSelectedConnectionId(const std::optional<std::string>& id);
+    const std::map<std::string, std::string>& activeWorktree() const { return activeWorktree_; }
+    void setActiveWorktree(std::map<std::string, std::string> worktrees);
+    bool gitMissing() const;
+    void setGitEnvironment(const GitEnvironment& environment);
+    void setAllRepos(std::vector<GitRepo> repos);
+    void setAllRoots(std::vector<FileRoot> roots);
+    void setAllConnections(std::vector<DBConnection> connections);
+
+    // A failure keeps the project id and is reported unless `quiet`.
+    QCoro::Task<bool> loadProjects(bool quiet = false);
+    bool projectsFailed() const { return projectsFailed_; }
+    void rememberProject();
+    void scopeToProject();
+    QCoro::Task<> refreshProjects();
+    QCoro::Task<> saveProject(Project project);
+    QCoro::Task<> addToProject(std::optional<std::string> repo, std::optional<std::string> folder,
+                               std::optional<std::string> connection, std::vector<std::string> more,
+                               std::optional<std::string> project);
+    QString windowTitle() const;
+    QString boxTitle() const;
+
+    QCoro::Task<> switchProject(std::string id);
+    QCoro::Task<std::optional<std::string>> newProject(QString name);
+    // A project made of one picked folder; a folder inside a repository asks first.
+    QCoro::Task<> newProjectFromFolder(std::string path);
+    QCoro::Task<> newProjectFromRoot(std::string path, bool asRepo);
+    QCoro::Task<> deleteProject(std::string id);
+    std::string uniqueProjectId(std::string_view name) const;
+
+    // Permissions
+    bool allowsGitWrites() const;
+    bool allowsFileEdits(const std::string& rootId) const;
+
+    // Banners
+    const std::optional<QString>& banner() const { return banner_; }
+    void setBanner(const std::optional<QString>& text);
+    const std::optional<ErrorBanner>& errorBanner() const { return errorBanner_; }
+    void dismissErrorBanner();
+    const std::optional<BannerAction>& bannerAction() const { return bannerAction_; }
+    void setBannerAction(std::optional<BannerAction> action);
+    void report(const APIError& error, const std::optional<std::string>& checkout = std::nullopt);
+    void showErrorBanner(const std::string& sentence, const std::optional<std::string>& details,
+                         const std::optional<std::string>& checkout = std::nullopt);
+
+    // The open workspace
+    Workspace& workspace() const { return *workspace_; }
+    const std::optional<Uuid>& target() const { return target_; }
+    const Uuid& workspaceId() const { return workspaceId_; }
+    const std::optional<std::string>& title() const { return title_; }
+    const std::optional<std::int64_t>& revision() const { return revision_; }
+    const SavedState& savedState() const { return saved_; }
+    const std::optional<Timestamp>& savedAt() const { return savedAt_; }
+    bool syncConflict() const { return syncConflict_; }
+    std::uint64_t syncEpoch() const { return syncEpoch_; }
+    int syncHold() const { return syncHold_; }
+    bool workspaceUnloaded() const { return workspaceUnloaded_; }
+    const std::optional<std::string>& workspaceReadError() const { return workspaceReadError_; }
+    const std::vector<InvestigationSummary>& investigations() const { return investigations_; }
+    const std::vector<RecentItem>& recent() const { return recent_; }
+    const std::vector<CarriedCard>& carriedCards() const { return carried_; }
+    int revealWorkspace() const { return revealWorkspace_; }
+    const std::optional<Uuid>& namingWorkspace() const { return namingWorkspace_; }
+    bool syncLoopRunning() const { return autosave_.isValid() && !autosave_.isDone(); }
+
+    QString openWorkspaceKey(const std::optional<std::string>& projectId) const;
+    void rememberOpenWorkspace();
+    Investigation currentInvestigation() const;
+    void markSaved(const std::optional<Investigation>& snapshot = std::nullopt);
+    bool hasUnsavedChanges(const Investigation& snapshot) const;
+    bool isBlankWorkspace() const;
+
+    QCoro::Task<bool> saveWorkspace(bool force);
+    QCoro::Task<std::expected<Uuid, APIError>> chooseWorkspace(std::optional<std::string> projectId);
+    QCoro::Task<> loadWorkspace(std::optional<Investigation> given = std::nullopt);
+    static std::string readFailureText(const APIError& error);
+    QCoro::Task<> refreshWorkspaceList();
+    void startSyncLoop();
+    QCoro::Task<> stopSyncLoop();
+    // Stops the loop, then saves what is open; the window closes after it.
+    QCoro::Task<bool> saveBeforeClosing();
+
+    QCoro::Task<bool> openWorkspace(Uuid id, bool saveFirst);
+    QCoro::Task<> newWorkspace();
+    QCoro::Task<> startEmptyWorkspace();
+    QCoro::Task<> leaveDeletedWorkspace();
+    QCoro::Task<std::expected<Uuid, APIError>> replacementWorkspace(Uuid leaving);
+    QCoro::Task<> renameWorkspace(Uuid id, QString newTitle);
+    QCoro::Task<> deleteWorkspace(Uuid id);
+
+    void applyInvestigation(const Investigation& stored, const Uuid& targetId, bool keepOpen);
+    void applyRemoteInvestigation(const Investigation& stored);
+    std::unique_ptr<CardModel> makeCardModel(const CardBody& body);
+    std::shared_ptr<WorkspaceCard> makeWorkspaceCard(const Card& card);
+    // Cards of `kind` are built by `builder` from now on.
+    void setCardBuilder(CardBody::Kind kind, CardBuilder builder);
+
+    QCoro::Task<> checkRemoteWorkspace();
+    QCoro::Task<std::expected<Investigation, APIError>> readOpenWorkspace();
+    QCoro::Task<> loadUnloadedWorkspace();
+    QCoro::Task<> refreshFileCards(bool all);
+    QCoro::Task<bool> keepCardsInNewWorkspace(Investigation snapshot, std::uint64_t epoch);
+    QCoro::Task<> reloadRemoteWorkspace();
+    QCoro::Task<> overwriteRemoteWorkspace();
+    QCoro::Task<> retryWorkspaceRead();
+
+    // Recent items
+    QCoro::Task<> loadRecent();
+    // Stores the list 0.4 s after the last change, merged into the box's
+    // current list; stores never overtake one another.
+    void saveRecent();
+    void setRecent(std::vector<RecentItem> items);
+    void noteRecentTable(const std::string& connectionId, const std::string& schema, const std::string& table);
+    void noteRecentQuery(const std::string& connectionId, const std::string& statement);
+    void noteRecentDiff(const std::string& checkout, const std::string& from, const std::string& to);
+    void noteRecentFile(const std::string& rootId, const std::string& path);
+
+    // Window settings shared through Prefs; every set writes, a change notifies.
+    enum class SidebarTab { Git, Files, Db, Stack };
+    bool railHidden() const { return railHidden_; }
+    void setRailHidden(bool hidden);
+    SidebarTab sidebarTab() const { return sidebarTab_; }
+    void setSidebarTab(SidebarTab tab);
+
+    // Adding folders
+    const std::optional<AddFolderQuestion>& addQuestion() const { return addQuestion_; }
+    void clearAddQuestion(AddOrigin origin);
+    QCoro::Task<> addFolder(std::string path, std::optional<std::string> project, AddOrigin origin,
+                            std::function<void(const AddedMember&)> completion = {});
+    QCoro::Task<std::optional<AddedMember>> registerFolder(std::string path, bool asRepo,
+                                                           std::optional<std::string> project, bool add);
+    QCoro::Task<> loadFileRoots();
+
+Q_SIGNALS:
+    void projectsChanged();
+    void railHiddenChanged();
+    void sidebarTabChanged();
+    void projectIdChanged();
+    void scopeChanged();
+    void selectedConnectionIdChanged();
+    void bannerChanged();
+    void errorBannerChanged();
+    void bannerActionChanged();
+    void workspaceStateChanged();  // target, title, revision, saved state, savedAt
+    void syncConflictChanged();
+    void workspaceReadErrorChanged();
+    void investigationsChanged();
+    void recentChanged();
+    void revealWorkspaceChanged();
+    void namingWorkspaceChanged();
+    void addQuestionChanged();
+    // A newly selected connection wants its schema.
+    void schemaWanted(const std::string& connectionId);
+
+private:
+    struct SaveOutcome {
+        bool saved = false;
+        std::optional<APIError> error;  // a failure other than conflict or not_found
+    };
+    class HoldGuard;
+
+    Timestamp wallNow() const;
+    std::set<Uuid> carriedIds() const;
+    void setProjects(std::vector<Project> projects);
+    void setProjectId(const std::optional<std::string>& id);
+    void setTarget(const std::optional<Uuid>& id);
+    void setTitle(const std::optional<std::string>& title);
+    void setRevision(const std::optional<std::int64_t>& revision);
+    void setSavedAt(const std::optional<Timestamp>& at);
+    void setSyncConflict(bool on);
+    void setWorkspaceReadError(const std::optional<std::string>& text);
+    void setInvestigations(std::vector<InvestigationSummary> list);
+    void setNamingWorkspace(const std::optional<Uuid>& id);
+    void raiseRevealWorkspace();
+    void teardownCards(const std::vector<std::shared_ptr<WorkspaceCard>>& cards);
+    void markElsewhere(const std::shared_ptr<WorkspaceCard>& card, bool closed);
+    void enterUnloaded(const std::optional<Uuid>& chosen, const APIError& error);
+    void noteSaveSucceeded();
+    void noteSaveFailed(const APIError& error);
+    void forgetRecentWorkspace(const Uuid& id);
+    void recordRecent(RecentItem item);
+    void enterProject(const std::string& id);
+    void showNotSwitched();
+
+    QCoro::Task<SaveOutcome> saveSerialized(bool force, bool alwaysSend);
+    QCoro::Task<SaveOutcome> performSave(bool force, bool alwaysSend);
+    QCoro::Task<std::expected<std::vector<Project>, APIError>> fetchProjects();
+    QCoro::Task<std::expected<Investigation, APIError>> keepCopy(Investigation source, std::string title);
+    QCoro::Task<> dropBlankWorkspace(Uuid id, std::optional<std::int64_t> revision);
+    QCoro::Task<> readAgain();
+    QCoro::Task<std::optional<AddedMember>> registerNewFolder(std::string path, bool asRepo,
+                                                              std::optional<std::string> project, bool add);
+    static QCoro::Task<> runSyncLoop(QPointer<AppModel> model, CancelToken token, Clock* clock);
+
+    ClientCalls calls_;
+    Clock& clock_;
+    Prefs& prefs_;
+    QString boxName_;
+    bool ownBox_ = false;
+
+    std::vector<Project> projects_;
+    std::optional<std::string> projectId_;
+    bool projectsFailed_ = false;
+    std::uint64_t projectListAsked_ = 0;    // serial of the newest project list asked for
+    std::uint64_t projectListApplied_ = 0;  // serial of the list in `projects_`
+    std::vector<DBConnection> allConnections_;
+    std::vector<DBConnection> connections_;
+    std::optional<std::string> selectedConnectionId_;
+    std::vector<GitRepo> allRepos_;
+    std::vector<GitRepo> repos_;
+    std::vector<FileRoot> allRoots_;
+    std::vector<FileRoot> roots_;
+    std::map<std::string, std::string> activeWorktree_;
+    std::optional<bool> gitMissing_;
+
+    std::optional<QString> banner_;
+    std::optional<ErrorBanner> errorBanner_;
+    std::optional<BannerAction> bannerAction_;
+
+    Workspace* workspace_ = nullptr;  // child; never replaced
+    Uuid workspaceId_;
+    std::optional<Uuid> target_;
+    std::optional<std::string> title_;
+    std::optional<std::int64_t> revision_;
+    SavedState saved_;
+    std::optional<Timestamp> savedAt_;
+    bool syncConflict_ = false;
+    std::uint64_t syncEpoch_ = 0;
+    int syncHold_ = 0;
+    bool workspaceUnloaded_ = false;
+    std::optional<std::string> workspaceReadError_;
+    std::vector<InvestigationSummary> investigations_;
+    std::vector<CarriedCard> carried_;
+    int saveFailures_ = 0;
+    std::optional<Uuid> saveFailureBanner_;  // id of the "not saved" banner while it may show
+    TaskHandle<> autosave_;
+    TaskHandle<SaveOutcome> saving_;
+    std::vector<RecentItem> recent_;
+    std::set<std::string> recentRemoved_;  // ids removed here since the last store was scheduled
+    TaskHandle<> recentSave_;
+    bool railHidden_ = false;
+    SidebarTab sidebarTab_ = SidebarTab::Git;
+    int revealWorkspace_ = 0;
+    std::optional<Uuid> namingWorkspace_;
+    std::optional<AddFolderQuestion> addQuestion_;
+    std::map<CardBody::Kind, CardBuilder> builders_;
+};
+
+// Raises the hold for a replacing operation and, on every way out, lowers it
+// again and restarts the sync loop when the operation stopped it.
+class AppModel::HoldGuard {
+public:
+    explicit HoldGuard(AppModel* model) : model_(model) { ++model->syncHold_; }
+    HoldGuard(const HoldGuard&) = delete;
+    HoldGuard& operator=(const HoldGuard&) = delete;
+    ~HoldGuard() {
+        if (!model_) return;
+        --model_->syncHold_;
+        if (restart_) model_->startSyncLoop();
+    }
+    void restartLoopOnExit() { restart_ = true; }
+
+private:
+    QPointer<AppModel> model_;
+    bool restart_ = false;
+};
+
+}  // namespace tolvan::ui

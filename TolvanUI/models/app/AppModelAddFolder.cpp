@@ -1,0 +1,191 @@
+// Adding a picked folder to a project, as a Git repository or a plain folder.
+
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <filesystem>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/io/CanonicalPath.h"
+#include "TolvanCore/workspace/PickedFolder.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/MemberIds.h"
+
+namespace tolvan::ui {
+namespace {
+
+// A folder is a repository's top when it holds ".git", a folder or a file
+// (a worktree's or a submodule's pointer file).
+bool folderHoldsGit(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::path(path) / ".git", ec);
+}
+
+std::string folderLastComponent(const std::string& path) {
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const auto slash = trimmed.rfind('/');
+    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+// The question is cleared when its alert closes, before the answer runs, so
+// everything the answer needs travels as values.
+QCoro::Task<> answerAddQuestion(QPointer<AppModel> self, std::string chosen, bool asRepo,
+                                std::optional<std::string> project,
+                                std::function<void(const AddedMember&)> completion) {
+    if (!self) co_return;
+    const auto member = co_await self->registerFolder(std::move(chosen), asRepo, project, true);
+    if (self && member && completion) completion(*member);
+}
+
+QCoro::Task<> answerNewProjectQuestion(QPointer<AppModel> self, std::string chosen, bool asRepo) {
+    if (self) co_await self->newProjectFromRoot(std::move(chosen), asRepo);
+}
+
+}  // namespace
+
+QCoro::Task<> AppModel::newProjectFromFolder(std::string path) {
+    QPointer<AppModel> self(this);
+    if (gitMissing()) {
+        co_await newProjectFromRoot(canonicalPath(path), false);
+        co_return;
+    }
+    const PickedFolder picked = PickedFolder::classify(path, homeFolder(), folderHoldsGit);
+    if (picked.kind == PickedFolder::Kind::Inside) {
+        addQuestion_ = AddFolderQuestion{Uuid::random(), picked.path, picked.top, AddOrigin::Window,
+                                         [self](std::string chosen, bool asRepo) {
+                                             return answerNewProjectQuestion(self, std::move(chosen), asRepo);
+                                         }};
+        Q_EMIT addQuestionChanged();
+        co_return;
+    }
+    co_await newProjectFromRoot(picked.path, picked.kind == PickedFolder::Kind::Repo);
+}
+
+QCoro::Task<> AppModel::newProjectFromRoot(std::string path, bool asRepo) {
+    QPointer<AppModel> self(this);
+    const auto member = co_await registerFolder(path, asRepo, std::nullopt, false);
+    if (!self || !member) co_return;
+    const std::string id = uniqueProjectId(member->name);
+    const Project project = member->isRepo ? Project::make(id, member->name, {member->id}, {}, {})
+                                           : Project::make(id, member->name, {}, {member->id}, {});
+    auto store = [project](TolvanClient& c) { return c.saveProject(project); };
+    const auto stored = co_await calls_.run(std::move(store));
+    if (!self) co_return;
+    if (!stored) {
+        report(stored.error());
+        co_return;
+    }
+    auto answer = co_await fetchProjects();
+    if (!self) co_return;
+    if (!answer) {
+        report(answer.error());
+        co_return;
+    }
+    setProjects(std::move(*answer));
+    co_await switchProject(id);
+}
+
+void AppModel::clearAddQuestion(AddOrigin origin) {
+    if (!addQuestion_ || addQuestion_->origin != origin) return;
+    addQuestion_.reset();
+    Q_EMIT addQuestionChanged();
+}
+
+QCoro::Task<> AppModel::addFolder(std::string path, std::optional<std::string> project, AddOrigin origin,
+                                  std::function<void(const AddedMember&)> completion) {
+    QPointer<AppModel> self(this);
+    if (gitMissing()) {
+        const auto member = co_await registerFolder(canonicalPath(path), false, project, true);
+        if (self && member && completion) completion(*member);
+        co_return;
+    }
+    const PickedFolder picked = PickedFolder::classify(path, homeFolder(), folderHoldsGit);
+    if (picked.kind == PickedFolder::Kind::Inside) {
+        addQuestion_ = AddFolderQuestion{
+            Uuid::random(), picked.path, picked.top, origin,
+            [self, project, completion](std::string chosen, bool asRepo) {
+                return answerAddQuestion(self, std::move(chosen), asRepo, project, completion);
+            }};
+        Q_EMIT addQuestionChanged();
+        co_return;
+    }
+    const auto member =
+        co_await registerFolder(picked.path, picked.kind == PickedFolder::Kind::Repo, project, true);
+    if (self && member && completion) completion(*member);
+}
+
+QCoro::Task<std::optional<AddedMember>> AppModel::registerFolder(std::string path, bool asRepo,
+                                                                 std::optional<std::string> project, bool add) {
+    QPointer<AppModel> self(this);
+    const std::string canonical = canonicalPath(path);
+    for (const GitRepo& repo : allRepos_) {
+        if (canonicalPath(repo.path) != canonical) continue;
+        const AddedMember member{repo.id, repo.name, true};
+        if (add) co_await addToProject(repo.id, std::nullopt, std::nullopt, {}, project);
+        co_return member;
+    }
+    for (const FileRoot& root : allRoots_) {
+        if (root.isRepo || canonicalPath(root.path) != canonical) continue;
+        const AddedMember member{root.id, root.name, false};
+        if (add) co_await addToProject(std::nullopt, root.id, std::nullopt, {}, project);
+        co_return member;
+    }
+    co_return co_await registerNewFolder(canonical, asRepo, project, add);
+}
+
+QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string canonical, bool asRepo,
+                                                                    std::optional<std::string> project, bool add) {
+    QPointer<AppModel> self(this);
+    const std::string name = folderLastComponent(canonical);
+    std::vector<std::string> taken;
+    for (const GitRepo& repo : allRepos_) taken.push_back(repo.id);
+    for (const FileRoot& root : allRoots_) taken.push_back(root.id);
+    const std::string id = MemberIds::forFolder(name, taken);
+    // The box gets the canonical path, so the same folder reached through a
+    // link or a trailing "/." is one member.
+    if (asRepo) {
+        auto request1 = [repo = GitRepo{id, name, canonical, std::nullopt, std::nullopt}](
+                                              TolvanClient& c) { return c.saveRepo(repo); };
+        auto stored = co_await calls_.run(std::move(request1));
+        if (!self) co_return std::nullopt;
+        if (!stored) {
+            report(stored.error());
+            co_return std::nullopt;
+        }
+        const AddedMember member{stored->id, name, true};
+        if (add) co_await addToProject(stored->id, std::nullopt, std::nullopt, {}, project);
+        if (!self) co_return member;
+        auto request2 = [](TolvanClient& c) { return c.repos(); };
+        auto repos = co_await calls_.run(std::move(request2));
+        if (!self) co_return member;
+        if (repos) setAllRepos(std::move(*repos));
+        else report(repos.error());
+        co_await loadFileRoots();
+        co_return member;
+    }
+    auto request3 = 
+        [root = FileRoot{id, name, canonical, false}](TolvanClient& c) { return c.saveFileRoot(root); };
+    auto stored = co_await calls_.run(std::move(request3));
+    if (!self) co_return std::nullopt;
+    if (!stored) {
+        report(stored.error());
+        co_return std::nullopt;
+    }
+    const AddedMember member{stored->id, name, false};
+    if (add) co_await addToProject(std::nullopt, stored->id, std::nullopt, {}, project);
+    if (!self) co_return member;
+    co_await loadFileRoots();
+    co_return member;
+}
+
+QCoro::Task<> AppModel::loadFileRoots() {
+    QPointer<AppModel> self(this);
+    auto request4 = [](TolvanClient& c) { return c.fileRoots(); };
+    auto roots = co_await calls_.run(std::move(request4));
+    if (!self) co_return;
+    if (roots) setAllRoots(std::move(*roots));
+    else report(roots.error());
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,353 @@
+// The snapshot of the open workspace, the one-at-a-time save, the first load,
+// the workspace list, the sync task's start and stop, and the recent items.
+
+#include "TolvanUI/models/app/AppModel.h"
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/text/ErrorWording.h"
+#include "TolvanUI/models/app/RecentEntries.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+namespace {
+
+constexpr auto kRecentStoreDelay = std::chrono::milliseconds(400);
+constexpr std::size_t kRecentLimit = 12;
+
+}  // namespace
+
+QString AppModel::openWorkspaceKey(const std::optional<std::string>& projectId) const {
+    return QStringLiteral("workspace.open.") + Prefs::keyPart(boxName_) + QLatin1Char('.') +
+           Prefs::keyPart(QString::fromStdString(projectId.value_or("")));
+}
+
+void AppModel::rememberOpenWorkspace() {
+    if (!target_) return;
+    prefs_.setString(openWorkspaceKey(projectId_), QString::fromStdString(target_->text()));
+}
+
+std::set<Uuid> AppModel::carriedIds() const {
+    std::set<Uuid> ids;
+    for (const CarriedCard& c : carried_) ids.insert(c.card.id);
+    return ids;
+}
+
+Investigation AppModel::currentInvestigation() const {
+    Investigation snapshot = Investigation::make(workspaceId_, title_.value_or("Untitled"), wallNow());
+    std::vector<Card> open;
+    open.reserve(workspace_->cards().size());
+    for (const auto& card : workspace_->cards()) open.push_back(card->card());
+    snapshot.cards = WorkspaceRules::withCarried(open, carried_);
+    snapshot.note = WorkspaceRules::savedNote(workspace_->note().toStdString());
+    snapshot.layout = WorkspaceLayout{
+        workspace_->focusMode() ? WorkspaceLayout::Mode::Focus : WorkspaceLayout::Mode::Stack, workspace_->splitId()};
+    snapshot.revision = revision_;
+    snapshot.project = projectId_;
+    snapshot.worktrees = activeWorktree_;
+    return snapshot;
+}
+
+void AppModel::markSaved(const std::optional<Investigation>& snapshot) {
+    saved_ = SavedState::of(snapshot ? *snapshot : currentInvestigation());
+    Q_EMIT workspaceStateChanged();
+}
+
+bool AppModel::hasUnsavedChanges(const Investigation& snapshot) const {
+    return saved_.changedBy(snapshot, carriedIds());
+}
+
+bool AppModel::isBlankWorkspace() const {
+    return target_ && !workspaceUnloaded_ && title_ == "Untitled" && workspace_->cards().empty() &&
+           carried_.empty() && !WorkspaceRules::savedNote(workspace_->note().toStdString());
+}
+
+void AppModel::setTarget(const std::optional<Uuid>& id) {
+    setIfChanged(this, target_, id, &AppModel::workspaceStateChanged);
+}
+void AppModel::setTitle(const std::optional<std::string>& title) {
+    setIfChanged(this, title_, title, &AppModel::workspaceStateChanged);
+}
+void AppModel::setRevision(const std::optional<std::int64_t>& revision) {
+    setIfChanged(this, revision_, revision, &AppModel::workspaceStateChanged);
+}
+void AppModel::setSavedAt(const std::optional<Timestamp>& at) {
+    setIfChanged(this, savedAt_, at, &AppModel::workspaceStateChanged);
+}
+void AppModel::setSyncConflict(bool on) { setIfChanged(this, syncConflict_, on, &AppModel::syncConflictChanged); }
+void AppModel::setWorkspaceReadError(const std::optional<std::string>& text) {
+    setIfChanged(this, workspaceReadError_, text, &AppModel::workspaceReadErrorChanged);
+}
+void AppModel::setInvestigations(std::vector<InvestigationSummary> list) {
+    setIfChanged(this, investigations_, std::move(list), &AppModel::investigationsChanged);
+}
+void AppModel::setNamingWorkspace(const std::optional<Uuid>& id) {
+    setIfChanged(this, namingWorkspace_, id, &AppModel::namingWorkspaceChanged);
+}
+void AppModel::raiseRevealWorkspace() {
+    ++revealWorkspace_;
+    Q_EMIT revealWorkspaceChanged();
+}
+
+QCoro::Task<bool> AppModel::saveWorkspace(bool force) {
+    const SaveOutcome outcome = co_await saveSerialized(force, false);
+    co_return outcome.saved;
+}
+
+QCoro::Task<AppModel::SaveOutcome> AppModel::saveSerialized(bool force, bool alwaysSend) {
+    QPointer<AppModel> self(this);
+    // One save at a time; a waiting save takes its own snapshot on its turn
+    // and never shares another save's result.
+    while (!saving_.isDone()) {
+        const auto running = saving_;
+        co_await running.finished();
+        if (!self) co_return SaveOutcome{};
+    }
+    saving_ = TaskHandle<SaveOutcome>::start(
+        [this, force, alwaysSend](CancelToken) { return performSave(force, alwaysSend); });
+    const auto mine = saving_;
+    co_await mine.finished();
+    co_return mine.result().value_or(SaveOutcome{});
+}
+
+QCoro::Task<AppModel::SaveOutcome> AppModel::performSave(bool force, bool alwaysSend) {
+    QPointer<AppModel> self(this);
+    if (syncHold_ != 0 && !force) co_return SaveOutcome{};
+    const Investigation snapshot = currentInvestigation();
+    if (!alwaysSend && !hasUnsavedChanges(snapshot)) co_return SaveOutcome{true, {}};
+    if (syncConflict_ || workspaceUnloaded_ || !target_) co_return SaveOutcome{};
+
+    const std::uint64_t epoch = syncEpoch_;
+    auto request1 = [snapshot](TolvanClient& c) { return c.saveInvestigation(snapshot); };
+    auto answer = co_await calls_.run(std::move(request1));
+    if (!self) co_return SaveOutcome{answer.has_value(), {}};
+    if (answer) {
+        // A save the box took still answers true when another workspace was
+        // applied meanwhile; it only records nothing.
+        if (syncEpoch_ != epoch) co_return SaveOutcome{true, {}};
+        setRevision(answer->revision);
+        markSaved(snapshot);
+        setSavedAt(wallNow());
+        noteSaveSucceeded();
+        co_await refreshWorkspaceList();
+        co_return SaveOutcome{true, {}};
+    }
+    const APIError& error = answer.error();
+    if (error.code == "conflict") {
+        if (syncEpoch_ == epoch) setSyncConflict(true);
+        co_return SaveOutcome{};
+    }
+    if (error.code == "not_found") {
+        if (syncEpoch_ != epoch) co_return SaveOutcome{};
+        co_return SaveOutcome{co_await keepCardsInNewWorkspace(snapshot, epoch), {}};
+    }
+    if (!ClientCalls::isCancelled(error)) noteSaveFailed(error);
+    co_return SaveOutcome{false, error};
+}
+
+void AppModel::noteSaveSucceeded() {
+    saveFailures_ = 0;
+    if (saveFailureBanner_ && errorBanner_ && errorBanner_->id == *saveFailureBanner_) dismissErrorBanner();
+    saveFailureBanner_.reset();
+}
+
+void AppModel::noteSaveFailed(const APIError& error) {
+    // One banner for a run of failures: the loop keeps trying, and a banner
+    // every 1.5 seconds would bury everything else.
+    if (++saveFailures_ != kSaveFailuresBeforeBanner) return;
+    const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint);
+    showErrorBanner("The open cards are not saved: " + wording.sentence, wording.details);
+    saveFailureBanner_ = errorBanner_->id;
+}
+
+QCoro::Task<std::expected<Uuid, APIError>> AppModel::chooseWorkspace(std::optional<std::string> projectId) {
+    QPointer<AppModel> self(this);
+    // A workspace always belongs to a project; without one nothing is made.
+    if (!projectId) co_return std::unexpected(APIError("invalid", "This window has no project."));
+    auto request2 = [p = *projectId](TolvanClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(request2));
+    if (!self) co_return std::unexpected(APIError("cancelled", ""));
+    if (!listed) co_return std::unexpected(listed.error());
+    if (const auto remembered = prefs_.stringValue(openWorkspaceKey(projectId))) {
+        if (const auto id = Uuid::parse(remembered->toStdString()))
+            for (const InvestigationSummary& s : *listed)
+                if (s.id == *id) co_return *id;
+    }
+    if (!listed->empty()) co_return listed->front().id;
+    auto request3 = [p = *projectId](TolvanClient& c) {
+        return c.createInvestigation(NewInvestigation{"Untitled", p});
+    };
+    auto created = co_await calls_.run(std::move(request3));
+    if (!created) co_return std::unexpected(created.error());
+    co_return created->id;
+}
+
+std::string AppModel::readFailureText(const APIError& error) {
+    if (error.code == "bad_response")
+        return "it holds something this build does not know (a card from a newer version?), update this app";
+    return error.message;
+}
+
+void AppModel::enterUnloaded(const std::optional<Uuid>& chosen, const APIError& error) {
+    setTarget(chosen);
+    if (chosen) workspaceId_ = *chosen;
+    setRevision(std::nullopt);
+    workspaceUnloaded_ = true;
+    setWorkspaceReadError(readFailureText(error));
+    markSaved();
+}
+
+QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
+    QPointer<AppModel> self(this);
+    if (given) {
+        applyInvestigation(*given, given->id, false);
+    } else if (projectsFailed_) {
+        // Without the project list the window cannot know which workspace
+        // is its own; it waits unloaded, and every read again retries the list.
+        enterUnloaded(std::nullopt, APIError("unavailable", "the box's projects could not be read"));
+    } else {
+        const auto chosen = co_await chooseWorkspace(projectId_);
+        if (!self) co_return;
+        if (!chosen) {
+            report(chosen.error());
+            enterUnloaded(std::nullopt, chosen.error());
+        } else {
+            auto request4 = [id = *chosen](TolvanClient& c) { return c.investigation(id); };
+            auto read = co_await calls_.run(std::move(request4));
+            if (!self) co_return;
+            if (read) {
+                applyInvestigation(*read, read->id, false);
+            } else {
+                report(read.error());
+                enterUnloaded(*chosen, read.error());
+            }
+        }
+    }
+    co_await refreshWorkspaceList();
+    if (!self) co_return;
+    co_await loadRecent();
+    if (!self) co_return;
+    startSyncLoop();
+}
+
+QCoro::Task<> AppModel::refreshWorkspaceList() {
+    QPointer<AppModel> self(this);
+    if (!projectId_) co_return;
+    auto request5 = [p = *projectId_](TolvanClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(request5));
+    if (!self || !listed) co_return;
+    setInvestigations(std::move(*listed));
+}
+
+void AppModel::startSyncLoop() {
+    autosave_.cancel();
+    QPointer<AppModel> self(this);
+    Clock* clock = &clock_;
+    autosave_ = TaskHandle<>::start([self, clock](CancelToken token) { return runSyncLoop(self, token, clock); });
+}
+
+QCoro::Task<> AppModel::stopSyncLoop() {
+    const auto loop = std::exchange(autosave_, TaskHandle<>());
+    if (!loop.isValid()) co_return;
+    loop.cancel();
+    co_await loop.finished();
+}
+
+QCoro::Task<bool> AppModel::saveBeforeClosing() {
+    QPointer<AppModel> self(this);
+    co_await stopSyncLoop();
+    if (!self) co_return false;
+    co_return co_await saveWorkspace(false);
+}
+
+QCoro::Task<> AppModel::loadRecent() {
+    QPointer<AppModel> self(this);
+    auto request6 = [p = projectId_.value_or("")](TolvanClient& c) { return c.recent(p); };
+    auto answer = co_await calls_.run(std::move(request6));
+    if (!self || !answer) co_return;
+    setRecent(std::move(*answer));
+}
+
+void AppModel::setRecent(std::vector<RecentItem> items) {
+    setIfChanged(this, recent_, std::move(items), &AppModel::recentChanged);
+}
+
+void AppModel::saveRecent() {
+    const auto previous = recentSave_;
+    previous.cancel();
+    QPointer<AppModel> self(this);
+    Clock* clock = &clock_;
+    recentSave_ = TaskHandle<>::start([self, clock, previous, calls = calls_, items = recent_,
+                                       removed = std::exchange(recentRemoved_, {}),
+                                       project = projectId_.value_or("")](CancelToken token) -> QCoro::Task<> {
+        if (!co_await clock->sleep(kRecentStoreDelay, token)) co_return;
+        // A store already on its way finishes first, so an older list can
+        // never land after this one.
+        co_await previous.finished();
+        if (!self || token.isCancelled()) co_return;
+        // Other windows of the project record too: their entries since this
+        // window read the list are kept, and what was removed here stays out.
+        auto read = [project](TolvanClient& c) { return c.recent(project); };
+        const auto onBox = co_await calls.run(std::move(read));
+        if (!self || token.isCancelled()) co_return;
+        std::vector<RecentItem> merged = items;
+        if (onBox) {
+            for (const RecentItem& item : *onBox) {
+                const bool known = std::any_of(merged.begin(), merged.end(),
+                                               [&](const RecentItem& mine) { return mine.id == item.id; });
+                if (!known && !removed.contains(item.id)) merged.push_back(item);
+            }
+            merged = RecentItem::trimmed(std::move(merged), kRecentLimit);
+        }
+        auto store = [merged, project](TolvanClient& c) { return c.setRecent(merged, project); };
+        const auto stored = co_await calls.run(std::move(store));
+        if (self && stored && self->recent_ == items) self->setRecent(merged);
+    });
+}
+
+void AppModel::recordRecent(RecentItem item) {
+    setRecent(RecentItem::bump(std::move(item), recent_, kRecentLimit));
+    saveRecent();
+}
+
+void AppModel::noteRecentTable(const std::string& connectionId, const std::string& schema, const std::string& table) {
+    std::string name = connectionId;
+    for (const DBConnection& c : allConnections_)
+        if (c.id == connectionId) name = c.name;
+    recordRecent(RecentEntries::table(connectionId, name, schema, table, wallNow()));
+}
+
+void AppModel::noteRecentQuery(const std::string& connectionId, const std::string& statement) {
+    std::string name = connectionId;
+    for (const DBConnection& c : allConnections_)
+        if (c.id == connectionId) name = c.name;
+    if (auto item = RecentEntries::query(connectionId, name, statement, wallNow())) recordRecent(std::move(*item));
+}
+
+void AppModel::noteRecentDiff(const std::string& checkout, const std::string& from, const std::string& to) {
+    std::string name = checkout;
+    const std::string repoId = gitMainCheckoutPath(checkout);
+    for (const GitRepo& repo : allRepos_)
+        if (repo.id == repoId) name = repo.name;
+    recordRecent(RecentEntries::diff(checkout, name, from, to, wallNow()));
+}
+
+void AppModel::noteRecentFile(const std::string& rootId, const std::string& path) {
+    recordRecent(RecentEntries::file(rootId, path, wallNow()));
+}
+
+void AppModel::forgetRecentWorkspace(const Uuid& id) {
+    std::vector<RecentItem> items = recent_;
+    std::erase_if(items, [&](const RecentItem& item) { return item.id == WorkspaceRules::workspaceRecentId(id); });
+    recentRemoved_.insert(WorkspaceRules::workspaceRecentId(id));
+    setRecent(std::move(items));
+    saveRecent();
+}
+
+}  // namespace tolvan::ui

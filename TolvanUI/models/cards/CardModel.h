@@ -1,0 +1,55 @@
+#pragma once
+// The one interface through which the workspace, its views, the card stack
+// and the window's persistence and sync treat any card without knowing its
+// kind. A card model is owned by its WorkspaceCard and lives on the GUI
+// thread only.
+
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "TolvanCore/workspace/CardBody.h"
+
+namespace tolvan::ui {
+
+// In the order the card deck lists kinds; never converted by position to or
+// from CardBody::Kind, whose order differs.
+enum class CardKind { Table, Sql, Diff, File, Shell, Note, Log };
+
+CardKind cardKindOf(CardBody::Kind kind);
+
+// The project member a card belongs to.
+struct CardDetail {
+    enum class Kind { Connection, Repo, Root, None };
+    Kind kind = Kind::None;
+    std::string id;
+    bool operator==(const CardDetail&) const = default;
+};
+
+class CardModel : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~CardModel() override = default;
+
+    virtual CardKind kind() const = 0;
+    // The card's short name: its header, close questions, the switcher.
+    virtual QString title() const = 0;
+    virtual CardDetail detail() const = 0;
+    // The stored form of what the card holds now; read for every snapshot.
+    virtual CardBody body() const = 0;
+    // Ends the model's work with the box when its card leaves the workspace.
+    // Called exactly once; must not wait.
+    virtual void teardown() = 0;
+    // A lower-case noun phrase naming what closing would lose, or none.
+    virtual std::optional<QString> closeWarning() const = 0;
+    // Takes a body that the box holds for this card in place (true), or
+    // refuses it (false) so that the card is rebuilt from it.
+    virtual bool apply(const CardBody& body) = 0;
+
+Q_SIGNALS:
+    void changed();
+};
+
+}  // namespace tolvan::ui

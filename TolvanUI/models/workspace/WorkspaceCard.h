@@ -1,0 +1,60 @@
+#pragma once
+// One open card of a window: a fixed id, its card model (owned), where it was
+// opened from and when, and the flag and height the user can change. A card
+// whose model must change is replaced by a new WorkspaceCard. GUI thread only.
+
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/workspace/Card.h"
+
+namespace tolvan::ui {
+
+class CardModel;
+
+// The card and place an open card was opened from.
+struct CardOrigin {
+    Uuid card;
+    std::string label;
+    bool operator==(const CardOrigin&) const = default;
+};
+
+class WorkspaceCard : public QObject {
+    Q_OBJECT
+public:
+    WorkspaceCard(Uuid id, std::unique_ptr<CardModel> model, std::optional<CardOrigin> origin, Timestamp openedAt,
+                  bool flagged, std::optional<double> height);
+    ~WorkspaceCard() override;
+
+    const Uuid& id() const { return id_; }
+    CardModel& model() const { return *model_; }
+    const std::optional<CardOrigin>& origin() const { return origin_; }
+    Timestamp openedAt() const { return openedAt_; }
+    bool flagged() const { return flagged_; }
+    std::optional<double> height() const { return height_; }
+
+    void setFlagged(bool flagged);
+    void setHeight(std::optional<double> height);
+
+    // The stored form of the card as it stands now.
+    Card card() const;
+
+Q_SIGNALS:
+    void flaggedChanged();
+    void heightChanged();
+
+private:
+    Uuid id_;
+    std::unique_ptr<CardModel> model_;
+    std::optional<CardOrigin> origin_;
+    Timestamp openedAt_;
+    bool flagged_ = false;
+    std::optional<double> height_;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,44 @@
+#include "TolvanUI/views/desktop/DesktopNotifications.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace tolvan::ui {
+namespace {
+
+constexpr const char* kNotificationsPath = "/org/freedesktop/Notifications";
+
+QDBusInterface notificationService() {
+    return QDBusInterface(QString::fromLatin1(DesktopNotifications::kService), QString::fromLatin1(kNotificationsPath),
+                          QString::fromLatin1(DesktopNotifications::kService), QDBusConnection::sessionBus());
+}
+
+}  // namespace
+
+bool DesktopNotifications::isAvailable() {
+    if (!available_) {
+        if (!QDBusConnection::sessionBus().isConnected()) {
+            available_ = false;
+        } else {
+            QDBusInterface service = notificationService();
+            const QDBusReply<QStringList> reply = service.call(QStringLiteral("GetCapabilities"));
+            available_ = reply.isValid();
+        }
+    }
+    return *available_;
+}
+
+void DesktopNotifications::notify(const QString& title, const QString& body) {
+    if (!isAvailable()) return;
+    QDBusInterface service = notificationService();
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tolvanbox"));
+    // Asynchronous: the GUI thread never waits for the notification daemon.
+    service.asyncCall(QStringLiteral("Notify"), QStringLiteral("Tolvanbox"), 0u, QString(), title, body,
+                      QStringList(), hints, -1);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,107 @@
+#include "TolvanUI/views/workspace/SyncConflictBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/SyncBar.h"
+
+namespace tolvan::ui {
+namespace {
+
+// The theme's amber warning colour at 12 %, until the window palette has one.
+constexpr QRgb kSyncBarAmber = qRgb(0xE0, 0x9A, 0x1A);
+
+}  // namespace
+
+SyncConflictBar::SyncConflictBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(8);
+    icon_ = new QLabel(this);
+    icon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
+    text_ = new QLabel(this);
+    text_->setTextFormat(Qt::PlainText);  // the wording comes from the box
+    text_->setWordWrap(true);
+    buttons_ = new QHBoxLayout;
+    buttons_->setSpacing(8);
+    row->addWidget(icon_);
+    row->addWidget(text_, 1);
+    row->addLayout(buttons_);
+    setMinimumHeight(28);
+    connect(&model_, &AppModel::syncConflictChanged, this, &SyncConflictBar::scheduleRefresh);
+    connect(&model_, &AppModel::workspaceReadErrorChanged, this, &SyncConflictBar::scheduleRefresh);
+    refresh();
+}
+
+void SyncConflictBar::paintEvent(QPaintEvent*) {
+    // A tint over whatever the window draws beneath, light or dark.
+    QColor amber(kSyncBarAmber);
+    amber.setAlphaF(0.12);
+    QPainter(this).fillRect(rect(), amber);
+}
+
+void SyncConflictBar::scheduleRefresh() {
+    // Model signals arrive inside the model's own assignment: the bar reads
+    // the model one turn later, once for a burst of changes.
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void SyncConflictBar::refresh() {
+    refreshQueued_ = false;
+    const SyncBar bar = SyncBar::of(model_.syncConflict(), model_.workspaceReadError());
+    setVisible(bar.row != SyncBar::Row::None);
+    text_->setText(bar.text);
+    text_->setMaximumHeight(bar.row == SyncBar::Row::Unreadable ? fontMetrics().lineSpacing() * 2 + 4 : QWIDGETSIZE_MAX);
+    text_->setToolTip(bar.toolTip.toHtmlEscaped());
+    while (QLayoutItem* item = buttons_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QPointer<AppModel> model(&model_);
+    for (const SyncBar::Button& spec : bar.buttons) {
+        auto* button = new QPushButton(QString(spec.title).replace(QLatin1Char('&'), QLatin1String("&&")), this);
+        button->setToolTip(spec.toolTip.toHtmlEscaped());
+        button->setAutoDefault(false);
+        const SyncBar::Action action = spec.action;
+        connect(button, &QPushButton::clicked, this, [this, model, action] {
+            if (!model) return;
+            // The tasks run on their own; each guards itself with the hold and the epoch.
+            switch (action) {
+            case SyncBar::Action::Reload: { auto task = model->reloadRemoteWorkspace(); break; }
+            case SyncBar::Action::Overwrite: { auto task = model->overwriteRemoteWorkspace(); break; }
+            case SyncBar::Action::Retry: { auto task = model->retryWorkspaceRead(); break; }
+            case SyncBar::Action::StartEmpty: askStartEmpty(); break;
+            }
+        });
+        buttons_->addWidget(button);
+    }
+}
+
+void SyncConflictBar::askStartEmpty() {
+    if (confirmation_) confirmation_->close();
+    const SyncBar::Confirmation texts = SyncBar::startEmptyConfirmation(model_.title());
+    auto* box = new QMessageBox(QMessageBox::Warning, texts.title, texts.message, QMessageBox::NoButton, window());
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    QPushButton* confirm = box->addButton(texts.confirm, QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(texts.cancel, QMessageBox::RejectRole);
+    // Replacing is never what Return or Escape does.
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    QPointer<AppModel> model(&model_);
+    connect(box, &QMessageBox::finished, this, [box, confirm, model] {
+        if (box->clickedButton() == confirm && model) auto task = model->startEmptyWorkspace();
+    });
+    confirmation_ = box;
+    box->open();
+}
+
+}  // namespace tolvan::ui

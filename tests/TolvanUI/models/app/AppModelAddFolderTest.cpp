@@ -1,0 +1,191 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitEnvironment.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/io/CanonicalPath.h"
+#include "TolvanCore/workspace/Project.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder tree: shop/ holds a ".git" folder, wt/ a ".git" file (a worktree),
+// notes/ nothing, shop/api/ lies inside shop, and "!!!" has no letters.
+struct FolderTree {
+    tolvan::testing::TempDir dir;
+    FolderTree() {
+        fs::create_directories(dir / "shop" / ".git");
+        fs::create_directories(dir / "shop" / "api");
+        fs::create_directories(dir / "wt");
+        std::ofstream(dir / "wt" / ".git") << "gitdir: /elsewhere\n";
+        fs::create_directories(dir / "notes");
+        fs::create_directories(dir / "!!!");
+        fs::create_directory_symlink(dir / "notes", dir / "notes-link");
+    }
+    std::string operator()(const char* sub) const { return (dir / sub).string(); }
+};
+
+// Stores what the window registers, as the box would.
+void scriptMembers(WindowHarness& h, std::vector<GitRepo>& repos, std::vector<FileRoot>& roots) {
+    h.client->respondAlways("saveRepo", [&](const tolvan::testing::FakeCall& call) {
+        repos.push_back(call.args.at(0).get<GitRepo>());
+        return repos.back();
+    });
+    h.client->respondAlways("repos", [&](const tolvan::testing::FakeCall&) { return repos; });
+    h.client->respondAlways("saveFileRoot", [&](const tolvan::testing::FakeCall& call) {
+        roots.push_back(call.args.at(0).get<FileRoot>());
+        return roots.back();
+    });
+    h.client->respondAlways("fileRoots", [&](const tolvan::testing::FakeCall&) { return roots; });
+}
+
+TEST(AppModelAddFolder, PickedFoldersJoinAsRepositoriesOrFoldersOrAsk) {
+    const struct Case {
+        const char* picked;
+        bool gitMissing;
+        const char* savedOp;  // none: a question is asked
+        const char* id;
+    } cases[] = {
+        {"shop", false, "saveRepo", "shop"},
+        {"wt", false, "saveRepo", "wt"},
+        {"notes", false, "saveFileRoot", "notes"},
+        {"shop/api", false, nullptr, nullptr},
+        {"shop", true, "saveFileRoot", "shop"},
+        {"!!!", false, "saveFileRoot", "folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picked) + (c.gitMissing ? " without git" : ""));
+        FolderTree tree;
+        WindowHarness h;
+        h.seedShop();
+        std::vector<GitRepo> repos;
+        std::vector<FileRoot> roots;
+        scriptMembers(h, repos, roots);
+        auto model = h.makeWindow();
+        h.open(*model);
+        if (c.gitMissing) {
+            GitEnvironment missing;
+            missing.missing = true;
+            model->setGitEnvironment(missing);
+        }
+        std::optional<AddedMember> added;
+        std::function<void(const AddedMember&)> completion = [&](const AddedMember& m) { added = m; };
+        h.run(model->addFolder(tree(c.picked), std::nullopt, AddOrigin::Window, completion));
+        if (!c.savedOp) {
+            ASSERT_TRUE(model->addQuestion().has_value());
+            EXPECT_EQ(model->addQuestion()->path, canonicalPath(tree("shop/api")));
+            EXPECT_EQ(model->addQuestion()->top, canonicalPath(tree("shop")));
+            EXPECT_EQ(h.client->callCount("saveRepo") + h.client->callCount("saveFileRoot"), 0u);
+            continue;
+        }
+        ASSERT_EQ(h.client->callCount(c.savedOp), 1u);
+        const auto sent = h.client->calls(c.savedOp)[0].args[0];
+        EXPECT_EQ(sent.at("id"), c.id);
+        EXPECT_EQ(sent.at("path"), canonicalPath(tree(c.picked)));
+        ASSERT_TRUE(added.has_value());
+        EXPECT_EQ(added->id, c.id);
+        const Project& shop = h.box->projects[0];
+        const auto& list = std::string(c.savedOp) == "saveRepo" ? shop.repos : shop.folders;
+        EXPECT_EQ(list, (std::vector<std::string>{c.id}));
+    }
+}
+
+TEST(AppModelAddFolder, TheQuestionsAnswersRegisterTheRepositoryOrOnlyTheFolder) {
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "add all" : "add only");
+        FolderTree tree;
+        WindowHarness h;
+        h.seedShop();
+        std::vector<GitRepo> repos;
+        std::vector<FileRoot> roots;
+        scriptMembers(h, repos, roots);
+        auto model = h.makeWindow();
+        h.open(*model);
+        h.run(model->addFolder(tree("shop/api"), std::nullopt, AddOrigin::Window));
+        ASSERT_TRUE(model->addQuestion().has_value());
+        auto question = *model->addQuestion();
+        model->clearAddQuestion(AddOrigin::Settings);  // another window's alert leaves it
+        ASSERT_TRUE(model->addQuestion().has_value());
+        model->clearAddQuestion(AddOrigin::Window);  // the alert closes before the answer runs
+        h.run(whole ? question.go(question.top, true) : question.go(question.path, false));
+        if (whole) {
+            ASSERT_EQ(repos.size(), 1u);
+            EXPECT_EQ(repos[0].path, canonicalPath(tree("shop")));
+        } else {
+            ASSERT_EQ(roots.size(), 1u);
+            EXPECT_EQ(roots[0].path, canonicalPath(tree("shop/api")));
+            EXPECT_EQ(roots[0].id, "api");
+        }
+    }
+}
+
+TEST(AppModelAddFolder, AFolderTheBoxHoldsIsReusedThroughLinksAndNamesClash) {
+    FolderTree tree;
+    WindowHarness h;
+    h.seedShop();
+    std::vector<GitRepo> repos;
+    std::vector<FileRoot> roots{FileRoot{"notes", "notes", canonicalPath(tree("notes")), false},
+                                FileRoot{"shop", "shop", "/elsewhere/shop", false}};
+    scriptMembers(h, repos, roots);
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.run(model->loadFileRoots());
+    h.run(model->addFolder(tree("notes-link") + "/.", std::nullopt, AddOrigin::Window));
+    EXPECT_EQ(h.client->callCount("saveFileRoot"), 0u);
+    EXPECT_EQ(h.box->projects[0].folders, (std::vector<std::string>{"notes"}));
+    h.client->clearCalls();
+    h.run(model->addFolder(tree("notes"), std::nullopt, AddOrigin::Window));
+    EXPECT_EQ(h.client->callCount("saveProject"), 0u);  // already listed
+
+    h.run(model->addFolder(tree("shop"), std::nullopt, AddOrigin::Window));
+    ASSERT_EQ(repos.size(), 1u);
+    EXPECT_EQ(repos[0].id, "shop-2");  // "shop" is a folder root's id already
+}
+
+TEST(AppModelAddFolder, ARefusedRegistrationIsReportedAndAddsNothing) {
+    FolderTree tree;
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.client->fail("saveFileRoot", APIError("invalid", "That folder is a worktree of a registered repository."));
+    bool completed = false;
+    std::function<void(const AddedMember&)> completion = [&](const AddedMember&) { completed = true; };
+    h.run(model->addFolder(tree("notes"), std::nullopt, AddOrigin::Window, completion));
+    EXPECT_FALSE(completed);
+    ASSERT_TRUE(model->errorBanner().has_value());
+    EXPECT_EQ(h.client->callCount("saveProject"), 0u);
+}
+
+TEST(AppModelAddFolder, ANewProjectFromAFolderIsNamedAfterItAndTheWindowMovesThere) {
+    FolderTree tree;
+    WindowHarness h;
+    h.seedShop();
+    std::vector<GitRepo> repos;
+    std::vector<FileRoot> roots;
+    scriptMembers(h, repos, roots);
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.run(model->newProjectFromFolder(tree("shop")));
+    ASSERT_EQ(h.box->projects.size(), 3u);
+    const Project& made = h.box->projects.back();
+    EXPECT_EQ(made.id, "shop-2");  // "shop" is a project already
+    EXPECT_EQ(made.repos, (std::vector<std::string>{"shop"}));
+    EXPECT_EQ(model->projectId(), "shop-2");
+
+    h.run(model->newProjectFromFolder(tree("shop/api")));  // inside a repository: asks first
+    EXPECT_TRUE(model->addQuestion().has_value());
+    EXPECT_EQ(h.box->projects.size(), 3u);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

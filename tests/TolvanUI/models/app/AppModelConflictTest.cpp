@@ -1,0 +1,180 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeFailure;
+
+// A window whose save met another device's newer revision of "Work".
+struct ConflictWindow {
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+
+    ConflictWindow() {
+        h.seedShop();
+        model = h.makeWindow();
+        h.open(*model);
+        Investigation theirs = h.box->at(h.work);
+        theirs.cards.push_back(noteCard(3, "theirs"));
+        h.box->put(theirs);
+        model->workspace().setNote("mine");
+        h.tick();
+    }
+
+    const Investigation* titled(const std::string& title) const {
+        for (const auto& [id, w] : h.box->workspaces)
+            if (w.title == title) return &w;
+        return nullptr;
+    }
+};
+
+TEST(AppModelConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevicesVersion) {
+    ConflictWindow w;
+    ASSERT_TRUE(w.model->syncConflict());
+    auto* kept = &w.model->workspace().cards()[0]->model();
+    w.h.run(w.model->reloadRemoteWorkspace());
+    EXPECT_FALSE(w.model->syncConflict());
+    EXPECT_EQ(w.model->workspace().cards().size(), 3u);
+    EXPECT_EQ(&w.model->workspace().cards()[0]->model(), kept);  // unchanged body: same model
+    EXPECT_EQ(w.model->workspace().note(), QString());
+    const Investigation* copy = w.titled("Work (this device)");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->note, "mine");
+    EXPECT_EQ(copy->cards.size(), 2u);
+    EXPECT_EQ(w.model->banner(), QStringLiteral("A copy is kept as \"Work (this device)\"."));
+    w.h.client->clearCalls();
+    w.h.tick();
+    EXPECT_EQ(w.h.client->callCount("saveInvestigation"), 0u);  // in step again
+}
+
+TEST(AppModelConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSavesOverIt) {
+    ConflictWindow w;
+    w.h.run(w.model->overwriteRemoteWorkspace());
+    EXPECT_FALSE(w.model->syncConflict());
+    const Investigation& stored = w.h.box->at(w.h.work);
+    EXPECT_EQ(stored.note, "mine");
+    EXPECT_EQ(stored.cards.size(), 2u);
+    const Investigation* copy = w.titled("Work (other device)");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->cards.size(), 3u);
+    EXPECT_EQ(w.model->banner(), QStringLiteral("A copy is kept as \"Work (other device)\"."));
+}
+
+TEST(AppModelConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
+    const struct Case {
+        const char* name;
+        QCoro::Task<> (AppModel::*action)();
+    } cases[] = {
+        {"reload", &AppModel::reloadRemoteWorkspace},
+        {"overwrite", &AppModel::overwriteRemoteWorkspace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConflictWindow w;
+        const std::size_t before = w.h.box->workspaces.size();
+        const Investigation theirs = w.h.box->at(w.h.work);
+        w.h.client->fail("createInvestigation", FakeFailure::Busy);
+        w.h.run(((*w.model).*c.action)());
+        EXPECT_TRUE(w.model->syncConflict());
+        ASSERT_TRUE(w.model->errorBanner().has_value());
+        EXPECT_EQ(w.h.box->workspaces.size(), before);
+        EXPECT_EQ(w.h.box->at(w.h.work), theirs);
+        EXPECT_EQ(w.model->workspace().note(), QStringLiteral("mine"));
+    }
+}
+
+TEST(AppModelConflict, ActionsAreRefusedWhileAnotherOperationHoldsTheWorkspace) {
+    const struct Case {
+        const char* name;
+        QCoro::Task<> (AppModel::*action)();
+    } cases[] = {
+        {"reload", &AppModel::reloadRemoteWorkspace},
+        {"overwrite", &AppModel::overwriteRemoteWorkspace},
+        {"retry", &AppModel::retryWorkspaceRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConflictWindow w;
+        w.h.client->deferNext("investigation");
+        auto switching = w.model->openWorkspace(Uuid::random(), false);
+        w.h.drain();
+        w.h.client->clearCalls();
+        w.h.run(((*w.model).*c.action)());
+        EXPECT_EQ(w.model->banner(), QString::fromUtf8(AppModel::kLoadingText));
+        EXPECT_TRUE(w.model->syncConflict());
+        EXPECT_TRUE(w.h.client->calls().empty());
+        w.h.client->releaseAll();
+        w.h.drain();
+    }
+}
+
+TEST(AppModelConflict, ReloadDropsWhatItReadWhenTheWorkspaceChangedMeanwhile) {
+    ConflictWindow w;
+    Investigation other = Investigation::make(Uuid::random(), "Other", {});
+    other.project = "shop";
+    const Uuid otherId = w.h.box->put(other).id;
+    w.h.client->deferNext("investigation");
+    auto reload = w.model->reloadRemoteWorkspace();
+    w.h.drain();
+    ASSERT_EQ(w.h.client->waiting("investigation"), 1u);
+    // The user opens another workspace while the reload's read is out.
+    w.h.run(w.model->openWorkspace(otherId, false));
+    w.h.client->releaseAll();
+    w.h.drain();
+    EXPECT_EQ(w.model->target(), otherId);
+    EXPECT_TRUE(w.model->workspace().cards().empty());
+    EXPECT_EQ(w.model->banner(), QString::fromUtf8(AppModel::kLoadingText));
+}
+
+TEST(AppModelConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.run(model->loadProjects());
+    h.client->fail("investigation", APIError("bad_response", "undecodable"));
+    h.run(model->loadWorkspace());
+    ASSERT_TRUE(model->workspaceUnloaded());
+    const Investigation unreadable = h.box->at(h.work);
+    model->workspace().setNote("started here");
+    h.run(model->startEmptyWorkspace());
+    EXPECT_FALSE(model->workspaceUnloaded());
+    EXPECT_EQ(model->workspaceReadError(), std::nullopt);
+    ASSERT_TRUE(model->target().has_value());
+    EXPECT_NE(*model->target(), h.work);
+    EXPECT_EQ(h.box->at(h.work), unreadable);
+    const Investigation& copy = h.box->at(*model->target());
+    EXPECT_EQ(copy.title, "Untitled (started empty)");
+    EXPECT_EQ(copy.note, "started here");
+    EXPECT_EQ(model->title(), "Untitled (started empty)");
+    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
+    EXPECT_EQ(model->syncHold(), 0);
+
+    h.run(model->startEmptyWorkspace());  // no longer unreadable: nothing happens
+    EXPECT_EQ(h.box->workspaces.size(), 2u);
+}
+
+TEST(AppModelConflict, StartEmptyThatTheBoxRefusesLeavesTheWindowUnreadable) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.run(model->loadProjects());
+    h.client->fail("investigation", FakeFailure::Busy);
+    h.run(model->loadWorkspace());
+    h.client->fail("createInvestigation", FakeFailure::Busy);
+    h.run(model->startEmptyWorkspace());
+    EXPECT_TRUE(model->workspaceUnloaded());
+    EXPECT_EQ(model->target(), h.work);
+    ASSERT_TRUE(model->errorBanner().has_value());
+    EXPECT_EQ(model->errorBanner()->sentence, "The box did not take it. Try again.");
+    EXPECT_EQ(model->syncHold(), 0);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,287 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/FakeCards.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeFailure;
+
+std::vector<std::string> projectOps(const WindowHarness& h) {
+    std::vector<std::string> ops;
+    for (const auto& call : h.client->calls())
+        if (call.op != "recent") ops.push_back(call.op);
+    return ops;
+}
+
+// "blog" has a workspace of its own with one card.
+Uuid seedBlog(WindowHarness& h) {
+    Investigation blog = Investigation::make(Uuid::random(), "Posts", {});
+    blog.project = "blog";
+    blog.cards = {noteCard(9, "draft")};
+    return h.box->put(blog).id;
+}
+
+TEST(AppModelProjects, LoadingChoosesTheWindowsProjectThenTheRememberedOneThenTheFirst) {
+    const struct Case {
+        const char* name;
+        std::optional<std::string> given;
+        std::optional<QString> remembered;
+        std::optional<std::string> chosen;
+    } cases[] = {
+        {"given and listed", "blog", QStringLiteral("shop"), "blog"},
+        {"given but gone", "gone", QStringLiteral("blog"), "blog"},
+        {"remembered gone", std::nullopt, QStringLiteral("gone"), "shop"},
+        {"nothing", std::nullopt, std::nullopt, "shop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.seedShop();
+        if (c.remembered) h.prefs->setString(QStringLiteral("project.last.this computer"), *c.remembered);
+        auto model = h.makeWindow(c.given);
+        EXPECT_TRUE(h.run(model->loadProjects()));
+        EXPECT_EQ(model->projectId(), c.chosen);
+        EXPECT_EQ(h.prefs->stringValue(QStringLiteral("project.last.this computer")),
+                  QString::fromStdString(*c.chosen));
+    }
+}
+
+TEST(AppModelProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow(std::string("blog"));
+    h.client->fail("projects", FakeFailure::Transport);
+    EXPECT_FALSE(h.run(model->loadProjects()));
+    EXPECT_EQ(model->projectId(), "blog");
+    EXPECT_TRUE(model->projectsFailed());
+    ASSERT_TRUE(model->errorBanner().has_value());
+    EXPECT_EQ(model->errorBanner()->sentence, "Cannot reach the box.");
+
+    h.client->clearCalls();
+    h.run(model->loadWorkspace());
+    EXPECT_TRUE(model->workspaceUnloaded());
+    EXPECT_EQ(model->target(), std::nullopt);
+    EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);
+
+    // The next tick reads the project list again before it chooses a workspace.
+    h.tick();
+    EXPECT_FALSE(model->projectsFailed());
+    EXPECT_FALSE(model->workspaceUnloaded());
+    EXPECT_EQ(h.client->callCount("projects"), 1u);
+    ASSERT_EQ(h.client->callCount("createInvestigation"), 1u);  // blog had none yet
+    EXPECT_EQ(h.client->calls("createInvestigation")[0].args[0].at("project"), "blog");
+}
+
+TEST(AppModelProjects, AnOlderProjectListNeverReplacesANewerOne) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.client->deferNext("projects");
+    auto older = model->refreshProjects();
+    h.drain();
+    h.box->projects.push_back(Project::make("docs", "Docs", {}, {}, {}));
+    h.run(model->refreshProjects());
+    ASSERT_EQ(model->projects().size(), 3u);
+    // The first answer was taken when two projects existed; it lands last.
+    h.client->release("projects");
+    h.drain();
+    EXPECT_EQ(model->projects().size(), 3u);
+}
+
+TEST(AppModelProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder) {
+    WindowHarness h;
+    h.seedShop();
+    const Uuid posts = seedBlog(h);
+    auto model = h.makeWindow();
+    h.open(*model);
+    model->workspace().setNote("last words in shop");
+    h.client->clearCalls();
+    h.run(model->switchProject("blog"));
+    const std::vector<std::string> expected = {"saveInvestigation", "investigations", "investigations",
+                                               "investigation",     "investigations"};
+    EXPECT_EQ(projectOps(h), expected);
+    EXPECT_EQ(h.box->at(h.work).note, "last words in shop");
+    EXPECT_EQ(model->projectId(), "blog");
+    EXPECT_EQ(model->target(), posts);
+    EXPECT_EQ(model->syncHold(), 0);
+    EXPECT_TRUE(model->syncLoopRunning());
+    EXPECT_EQ(model->revealWorkspace(), 1);
+    EXPECT_EQ(h.prefs->stringValue(QStringLiteral("project.last.this computer")), QStringLiteral("blog"));
+}
+
+TEST(AppModelProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas) {
+    const struct Case {
+        const char* name;
+        const char* failing;
+        FakeFailure failure;
+        bool inConflict;
+        std::optional<QString> banner;
+        bool errorBanner;
+    } cases[] = {
+        {"save, box silent", "saveInvestigation", FakeFailure::Transport, false,
+         QString::fromUtf8(AppModel::kNotSavedNoAnswerText), false},
+        {"save, in conflict", nullptr, FakeFailure::Busy, true, QString::fromUtf8(AppModel::kNotSavedConflictText),
+         false},
+        {"choose", "investigations", FakeFailure::Busy, false, std::nullopt, true},
+        {"read", "investigation", FakeFailure::Busy, false, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.seedShop();
+        seedBlog(h);
+        auto model = h.makeWindow();
+        h.open(*model);
+        if (c.inConflict) {
+            h.box->put(h.box->at(h.work));
+            model->workspace().setNote("mine");
+            h.tick();
+            ASSERT_TRUE(model->syncConflict());
+        } else if (c.failing == std::string("saveInvestigation")) {
+            model->workspace().setNote("mine");  // something to save
+        }
+        if (c.failing) h.client->fail(c.failing, c.failure);
+        h.run(model->switchProject("blog"));
+        EXPECT_EQ(model->projectId(), "shop");
+        EXPECT_EQ(model->target(), h.work);
+        EXPECT_EQ(model->workspace().cards().size(), 2u);
+        EXPECT_EQ(model->syncHold(), 0);
+        EXPECT_TRUE(model->syncLoopRunning());
+        EXPECT_EQ(model->banner(), c.banner);
+        EXPECT_EQ(model->errorBanner().has_value(), c.errorBanner);
+    }
+}
+
+TEST(AppModelProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
+    WindowHarness h;
+    h.seedShop();
+    seedBlog(h);
+    Card table = noteCard(5, "");
+    table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
+    h.box->at(h.work).cards.push_back(table);
+    auto model = h.makeWindow();
+    model->setCardBuilder(CardBody::Kind::Table,
+                          [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+    h.open(*model);
+    static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
+    h.client->clearCalls();
+    h.run(model->switchProject("blog"));
+    ASSERT_TRUE(model->workspace().stagedQuestion().has_value());
+    EXPECT_EQ(model->workspace().stagedQuestion()->action, QStringLiteral("switching the project"));
+    EXPECT_EQ(model->projectId(), "shop");
+    EXPECT_TRUE(h.client->calls().empty());
+
+    static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = false;
+    model->workspace().answerStagedQuestion(model->workspace().stagedQuestion()->id, true);
+    h.drain();
+    EXPECT_EQ(model->projectId(), "blog");
+}
+
+TEST(AppModelProjects, LeavingABlankWorkspaceDeletesItOnlyWhenTheBoxStillHoldsItBlank) {
+    for (const bool filledElsewhere : {false, true}) {
+        SCOPED_TRACE(filledElsewhere ? "filled on another device" : "still blank");
+        WindowHarness h;
+        h.box->projects = {Project::make("shop", "Shop", {}, {}, {}), Project::make("blog", "Blog", {}, {}, {})};
+        seedBlog(h);
+        auto model = h.makeWindow();
+        h.open(*model);  // shop has no workspace: a blank "Untitled" is made
+        ASSERT_TRUE(model->isBlankWorkspace());
+        const Uuid blank = *model->target();
+        if (filledElsewhere) {
+            Investigation theirs = h.box->at(blank);
+            theirs.cards = {noteCard(4, "from the laptop")};
+            h.box->put(theirs);
+            // This window has not seen it yet: the last tick found nothing.
+        }
+        h.run(model->switchProject("blog"));
+        EXPECT_EQ(h.box->workspaces.contains(blank), filledElsewhere);
+    }
+}
+
+TEST(AppModelProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails) {
+    for (const bool saveFails : {false, true}) {
+        SCOPED_TRACE(saveFails ? "save fails" : "save works");
+        WindowHarness h;
+        h.seedShop();
+        const Uuid posts = seedBlog(h);
+        auto model = h.makeWindow();
+        h.open(*model);
+        model->workspace().setNote("keep me");
+        if (saveFails) h.client->fail("saveInvestigation", FakeFailure::Transport);
+        h.client->clearCalls();
+        h.run(model->deleteProject("shop"));
+        EXPECT_EQ(model->syncHold(), 0);
+        EXPECT_TRUE(model->syncLoopRunning());
+        if (saveFails) {
+            EXPECT_EQ(h.client->callCount("deleteProject"), 0u);
+            EXPECT_EQ(model->projectId(), "shop");
+            EXPECT_EQ(model->banner(), QString::fromUtf8(AppModel::kNotSavedNoAnswerText));
+            EXPECT_EQ(h.box->projects.size(), 2u);
+        } else {
+            const auto ops = projectOps(h);
+            const auto saved = std::find(ops.begin(), ops.end(), "saveInvestigation");
+            const auto deleted = std::find(ops.begin(), ops.end(), "deleteProject");
+            ASSERT_NE(deleted, ops.end());
+            EXPECT_LT(saved, deleted);
+            EXPECT_EQ(h.box->at(h.work).note, "keep me");
+            EXPECT_EQ(model->projectId(), "blog");
+            EXPECT_EQ(model->target(), posts);
+        }
+    }
+}
+
+TEST(AppModelProjects, TheBoxRefusingToDeleteTheLastProjectChangesNothing) {
+    WindowHarness h;
+    h.seedShop();
+    h.box->projects.pop_back();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.run(model->deleteProject("shop"));
+    ASSERT_TRUE(model->errorBanner().has_value());
+    EXPECT_EQ(model->projectId(), "shop");
+    EXPECT_EQ(model->workspace().cards().size(), 2u);
+    EXPECT_TRUE(model->syncLoopRunning());
+    EXPECT_EQ(model->syncHold(), 0);
+}
+
+TEST(AppModelProjects, NewProjectsGetUniqueSlugIdsAndTheWindowMovesToThem) {
+    WindowHarness h;
+    h.seedShop();
+    h.box->projects.push_back(Project::make("my-app", "My App", {}, {}, {}));
+    auto model = h.makeWindow();
+    h.open(*model);
+    EXPECT_EQ(h.run(model->newProject(QStringLiteral("   "))), std::nullopt);
+    EXPECT_EQ(h.run(model->newProject(QStringLiteral("My  App!"))), "my-app-2");
+    EXPECT_EQ(model->projectId(), "my-app-2");
+    EXPECT_EQ(h.run(model->newProject(QStringLiteral("!!"))), "project");
+}
+
+TEST(AppModelProjects, AddingToAProjectEditsAFreshReadAndSendsOnlyChanges) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    // Another window added a repository meanwhile; this window has not listed it.
+    h.box->projects[0].repos.push_back("api");
+    h.client->clearCalls();
+    h.run(model->addToProject(std::nullopt, std::nullopt, std::string("a"), {"b", "a"}, std::nullopt));
+    ASSERT_EQ(h.client->callCount("saveProject"), 1u);
+    const Project& stored = h.box->projects[0];
+    EXPECT_EQ(stored.repos, (std::vector<std::string>{"api"}));
+    EXPECT_EQ(stored.connections, (std::vector<std::string>{"a", "b"}));
+    h.client->clearCalls();
+    h.run(model->addToProject(std::string("api"), std::nullopt, std::nullopt, {}, std::nullopt));
+    EXPECT_EQ(h.client->callCount("saveProject"), 0u);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

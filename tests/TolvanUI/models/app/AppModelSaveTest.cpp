@@ -1,0 +1,222 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeFailure;
+
+void flagFirstCard(AppModel& model) { model.workspace().cards().front()->setFlagged(true); }
+
+TEST(AppModelSave, GatesDecideWhetherAnythingIsSent) {
+    const struct Case {
+        const char* name;
+        bool force;
+        // Brings the opened window into the state the gate looks at.
+        std::function<void(WindowHarness&, AppModel&)> setUp;
+        bool result;
+        bool sends;
+    } cases[] = {
+        {"unchanged", false, [](WindowHarness&, AppModel&) {}, true, false},
+        {"changed", false, [](WindowHarness&, AppModel& m) { flagFirstCard(m); }, true, true},
+        {"changed while held", false,
+         [](WindowHarness& h, AppModel& m) {
+             flagFirstCard(m);
+             h.client->deferNext("investigation");  // the switch waits with the hold raised
+             auto pending = m.openWorkspace(Uuid::random(), false);
+             h.drain();
+             ASSERT_EQ(m.syncHold(), 1);
+         },
+         false, false},
+        {"changed while held, forced", true,
+         [](WindowHarness& h, AppModel& m) {
+             flagFirstCard(m);
+             h.client->deferNext("investigation");
+             auto pending = m.openWorkspace(Uuid::random(), false);
+             h.drain();
+         },
+         true, true},
+        {"in conflict", true,
+         [](WindowHarness& h, AppModel& m) {
+             h.box->put(h.box->at(h.work));  // another device saved
+             flagFirstCard(m);
+             ASSERT_FALSE(h.run(m.saveWorkspace(false)));
+             ASSERT_TRUE(m.syncConflict());
+             m.workspace().cards().back()->setFlagged(true);
+         },
+         false, false},
+        {"unloaded", true,
+         [](WindowHarness& h, AppModel& m) {
+             h.client->fail("investigation", FakeFailure::Busy);
+             h.run(m.loadWorkspace());
+             ASSERT_TRUE(m.workspaceUnloaded());
+             m.workspace().setNote("typed meanwhile");
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.seedShop();
+        auto model = h.makeWindow();
+        h.open(*model);
+        c.setUp(h, *model);
+        if (::testing::Test::HasFatalFailure()) return;
+        h.client->clearCalls();
+        EXPECT_EQ(h.run(model->saveWorkspace(c.force)), c.result);
+        EXPECT_EQ(h.client->callCount("saveInvestigation"), c.sends ? 1u : 0u);
+        h.client->releaseAll();
+        h.drain();
+    }
+}
+
+TEST(AppModelSave, NothingIsSavedWithoutATarget) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    model->workspace().setNote("before any load");
+    EXPECT_FALSE(h.run(model->saveWorkspace(true)));
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
+}
+
+TEST(AppModelSave, SavesRecordWhatTheySentAndCarryTheRevision) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    ASSERT_EQ(model->revision(), 1);
+    flagFirstCard(*model);
+    ASSERT_TRUE(h.run(model->saveWorkspace(false)));
+    const auto sent = h.client->calls("saveInvestigation").at(0).args.at(0);
+    EXPECT_EQ(sent.at("revision"), 1);
+    EXPECT_EQ(model->revision(), 2);
+    EXPECT_TRUE(h.box->at(h.work).cards.front().flagged);
+    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
+    ASSERT_TRUE(model->savedAt().has_value());
+}
+
+TEST(AppModelSave, TwoSavesAskedAtOnceRunOneAfterTheOther) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    flagFirstCard(*model);
+    h.client->clearCalls();
+    h.client->deferNext("saveInvestigation");
+    std::optional<bool> first, second;
+    auto a = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
+        model->saveWorkspace(false), first);
+    auto b = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
+        model->saveWorkspace(false), second);
+    h.drain();
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);  // the second waits its turn
+    h.client->release("saveInvestigation");
+    h.drain();
+    EXPECT_EQ(first, true);
+    EXPECT_EQ(second, true);
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);  // the second found nothing to send
+}
+
+TEST(AppModelSave, AnAnswerArrivingAfterAnApplyRecordsNothing) {
+    WindowHarness h;
+    Investigation other = Investigation::make(Uuid::random(), "Other", {});
+    other.project = "shop";
+    other.cards = {noteCard(7, "seven")};
+    const Uuid otherId = h.box->put(other).id;
+    h.seedShop();  // the newest workspace, so the window opens it
+    auto model = h.makeWindow();
+    h.open(*model);
+    flagFirstCard(*model);
+    h.client->deferNext("saveInvestigation");
+    std::optional<bool> saved;
+    auto save = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
+        model->saveWorkspace(false), saved);
+    h.drain();
+    // The stale save is still out when the user opens the other workspace.
+    std::optional<bool> opened;
+    auto open = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
+        model->openWorkspace(otherId, false), opened);
+    h.drain();
+    ASSERT_EQ(opened, true);
+    const SavedState afterApply = model->savedState();
+    h.client->release("saveInvestigation");
+    h.drain();
+    EXPECT_EQ(saved, true);  // the box took it
+    EXPECT_EQ(model->target(), otherId);
+    EXPECT_EQ(model->revision(), 1);
+    EXPECT_EQ(model->savedState(), afterApply);
+}
+
+TEST(AppModelSave, AConflictCountsOnlyWhileTheEpochHeld) {
+    for (const bool applyMeanwhile : {false, true}) {
+        SCOPED_TRACE(applyMeanwhile ? "apply meanwhile" : "epoch held");
+        WindowHarness h;
+        Investigation other = Investigation::make(Uuid::random(), "Other", {});
+        other.project = "shop";
+        const Uuid otherId = h.box->put(other).id;
+        h.seedShop();  // the newest workspace, so the window opens it
+        auto model = h.makeWindow();
+        h.open(*model);
+        h.box->put(h.box->at(h.work));
+        flagFirstCard(*model);
+        h.client->deferNext("saveInvestigation");
+        auto save = model->saveWorkspace(false);
+        h.drain();
+        if (applyMeanwhile) h.run(model->openWorkspace(otherId, false));
+        h.client->release("saveInvestigation");
+        h.drain();
+        EXPECT_EQ(model->syncConflict(), !applyMeanwhile);
+    }
+}
+
+TEST(AppModelSave, ASaveIntoADeletedWorkspaceKeepsTheCardsInANewOne) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.box->workspaces.erase(h.work);
+    flagFirstCard(*model);
+    EXPECT_TRUE(h.run(model->saveWorkspace(false)));
+    ASSERT_TRUE(model->target().has_value());
+    EXPECT_NE(*model->target(), h.work);
+    const Investigation& kept = h.box->at(*model->target());
+    EXPECT_EQ(kept.title, "Work");
+    ASSERT_EQ(kept.cards.size(), 2u);
+    EXPECT_TRUE(kept.cards.front().flagged);
+    EXPECT_EQ(model->workspaceId(), *model->target());
+    EXPECT_EQ(model->banner(),
+              QStringLiteral("Work was deleted on another device. The cards here are kept in a new one by that name."));
+    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
+}
+
+TEST(AppModelSave, ThreeFailedSavesInARowShowOneBannerAndASuccessClearsIt) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    flagFirstCard(*model);
+    h.client->failAlways("saveInvestigation", FakeFailure::Busy);
+    std::vector<Uuid> shown;
+    QObject::connect(model.get(), &AppModel::errorBannerChanged, [&] {
+        if (model->errorBanner()) shown.push_back(model->errorBanner()->id);
+    });
+    h.tick(2);
+    EXPECT_TRUE(shown.empty());
+    h.tick(3);  // the third failure and two more
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(model->errorBanner()->sentence.starts_with("The open cards are not saved: "));
+    EXPECT_TRUE(model->syncLoopRunning());
+    StoredBox::install(h.box, *h.client);  // the box answers again
+    h.tick();
+    EXPECT_FALSE(model->errorBanner().has_value());
+    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

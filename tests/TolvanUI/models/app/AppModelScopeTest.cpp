@@ -1,0 +1,81 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <gtest/gtest.h>
+#include <QSignalSpy>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/workspace/Project.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+DBConnection scopeConnection(const char* id) {
+    DBConnection c;
+    c.id = id;
+    c.name = id;
+    return c;
+}
+
+template <class T>
+std::vector<std::string> scopeIds(const std::vector<T>& list) {
+    std::vector<std::string> ids;
+    for (const T& item : list) ids.push_back(item.id);
+    return ids;
+}
+
+TEST(AppModelScope, TheWindowSeesItsProjectsMembersInTheRightOrders) {
+    WindowHarness h;
+    h.box->projects = {Project::make("shop", "Shop", {"web", "api", "gone"}, {"notes"}, {"b", "a", "missing"})};
+    auto model = h.makeWindow();
+    model->setAllConnections({scopeConnection("a"), scopeConnection("b"), scopeConnection("c")});
+    model->setAllRepos({GitRepo{"api", "api", "/r/api", {}, {}}, GitRepo{"web", "web", "/r/web", {}, {}},
+                        GitRepo{"other", "other", "/r/other", {}, {}}});
+    model->setAllRoots({FileRoot{"notes", "notes", "/n", false}, FileRoot{"web", "web", "/r/web", true},
+                        FileRoot{"misc", "misc", "/m", false}});
+    EXPECT_EQ(scopeIds(model->connections()).size(), 3u);  // no project loaded: everything
+    h.run(model->loadProjects());
+    EXPECT_EQ(scopeIds(model->connections()), (std::vector<std::string>{"a", "b"}));  // the box's order
+    EXPECT_EQ(scopeIds(model->repos()), (std::vector<std::string>{"web", "api"}));    // the project's order
+    EXPECT_EQ(scopeIds(model->roots()), (std::vector<std::string>{"notes", "web"}));
+}
+
+TEST(AppModelScope, ASelectionOutsideTheProjectMovesToItsFirstConnection) {
+    const struct Case {
+        std::vector<std::string> projectConnections;
+        std::optional<std::string> selected;
+        std::optional<std::string> after;
+    } cases[] = {
+        {{"b", "a"}, "c", "a"},
+        {{"b", "missing"}, "missing", "missing"},  // listed by the project: it stays
+        {{}, "c", std::nullopt},
+        {{"a"}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.value_or("<none>"));
+        WindowHarness h;
+        h.box->projects = {Project::make("shop", "Shop", {}, {}, c.projectConnections)};
+        auto model = h.makeWindow();
+        model->setAllConnections({scopeConnection("a"), scopeConnection("b"), scopeConnection("c")});
+        model->setSelectedConnectionId(c.selected);
+        h.run(model->loadProjects());
+        EXPECT_EQ(model->selectedConnectionId(), c.after);
+    }
+}
+
+TEST(AppModelScope, SelectingAConnectionAsksForItsSchemaEveryTime) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    QSignalSpy wanted(model.get(), &AppModel::schemaWanted);
+    QSignalSpy changed(model.get(), &AppModel::selectedConnectionIdChanged);
+    model->setSelectedConnectionId(std::string("a"));
+    model->setSelectedConnectionId(std::string("a"));
+    model->setSelectedConnectionId(std::nullopt);
+    EXPECT_EQ(wanted.count(), 2);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,108 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <gtest/gtest.h>
+#include <QSignalSpy>
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+TEST(AppModelState, WindowSettingsAreReadAtConstructionAndWrittenOnEverySet) {
+    const struct Case {
+        std::optional<QString> stored;
+        AppModel::SidebarTab tab;
+    } cases[] = {
+        {std::nullopt, AppModel::SidebarTab::Git},
+        {QStringLiteral("stack"), AppModel::SidebarTab::Stack},
+        {QStringLiteral("db"), AppModel::SidebarTab::Db},
+        {QStringLiteral("Stack"), AppModel::SidebarTab::Git},
+        {QStringLiteral("tables"), AppModel::SidebarTab::Git},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or(QStringLiteral("<none>")).toStdString());
+        WindowHarness h;
+        if (c.stored) h.prefs->setString(QStringLiteral("sidebar.tab"), *c.stored);
+        EXPECT_EQ(h.makeWindow()->sidebarTab(), c.tab);
+    }
+
+    WindowHarness h;
+    auto first = h.makeWindow();
+    QSignalSpy tabSpy(first.get(), &AppModel::sidebarTabChanged);
+    QSignalSpy writes(h.prefs.get(), &Prefs::changed);
+    first->setSidebarTab(AppModel::SidebarTab::Git);  // unchanged: written, nobody told
+    EXPECT_EQ(tabSpy.count(), 0);
+    EXPECT_EQ(writes.count(), 1);
+    first->setRailHidden(true);
+    auto second = h.makeWindow();
+    EXPECT_TRUE(second->railHidden());
+    second->setRailHidden(false);
+    EXPECT_TRUE(first->railHidden());  // an open window keeps its own value
+}
+
+TEST(AppModelState, ReportsShowANewBannerEachTimeExceptForMissingGit) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    model->setBanner(QStringLiteral("Saved."));
+    model->report(APIError("git_missing", "git is not installed"));
+    EXPECT_FALSE(model->errorBanner().has_value());
+    EXPECT_TRUE(model->gitMissing());
+    EXPECT_EQ(model->banner(), QStringLiteral("Saved."));
+
+    model->report(APIError("Git_missing", "git is not installed"));
+    ASSERT_TRUE(model->errorBanner().has_value());
+    const Uuid first = model->errorBanner()->id;
+    EXPECT_EQ(model->banner(), std::nullopt);  // an error banner clears the information banner
+    model->report(APIError("Git_missing", "git is not installed"));
+    EXPECT_NE(model->errorBanner()->id, first);
+}
+
+TEST(AppModelState, TheTerminalFolderIsOfferedOnlyOnTheOwnBoxForACheckout) {
+    const struct Case {
+        bool ownBox;
+        std::optional<std::string> checkout;
+        std::optional<std::string> folder;
+    } cases[] = {
+        {true, "shop", "/home/you/shop"},
+        {true, "shop--fix", "/home/you/shop"},
+        {true, "gone", std::nullopt},
+        {true, std::nullopt, std::nullopt},
+        {false, "shop", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.checkout.value_or("<none>"));
+        WindowHarness h;
+        auto model = h.makeWindow();
+        model->setOwnBox(c.ownBox);
+        model->setAllRepos({GitRepo{"shop", "shop", "/home/you/shop", std::nullopt, std::nullopt}});
+        model->report(APIError("git_failed", "fatal: bad revision"), c.checkout);
+        ASSERT_TRUE(model->errorBanner().has_value());
+        EXPECT_EQ(model->errorBanner()->terminalPath, c.folder);
+    }
+}
+
+TEST(AppModelState, TheWindowIsTitledByItsProjectElseByItsBox) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow(std::string("blog"));
+    EXPECT_EQ(model->windowTitle(), QStringLiteral("This Computer"));
+    h.run(model->loadProjects());
+    EXPECT_EQ(model->windowTitle(), QStringLiteral("Blog"));
+}
+
+TEST(AppModelState, ClosingStopsTheLoopAndSavesWhatIsOpen) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    model->workspace().setNote("last words");
+    EXPECT_TRUE(h.run(model->saveBeforeClosing()));
+    EXPECT_FALSE(model->syncLoopRunning());
+    EXPECT_EQ(h.box->at(h.work).note, "last words");
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,298 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/FakeCards.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeFailure;
+
+TEST(AppModelSync, QuietTicksOnlyAskForNewerRevisions) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.client->clearCalls();
+    h.tick(3);
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
+    ASSERT_EQ(h.client->callCount("investigationRevision"), 3u);
+    EXPECT_EQ(h.client->calls("investigationRevision")[0].args.at(1), 1);
+}
+
+TEST(AppModelSync, TickStepsFollowTheWindowsState) {
+    const struct Case {
+        const char* name;
+        std::function<void(WindowHarness&, AppModel&)> setUp;
+        const char* expectedCall;  // the one box call the next tick makes, or none
+    } cases[] = {
+        {"changed: saves", [](WindowHarness&, AppModel& m) { m.workspace().setNote("typed"); }, "saveInvestigation"},
+        {"layout changed: saves", [](WindowHarness&, AppModel& m) { m.workspace().setFocusMode(true); },
+         "saveInvestigation"},
+        {"unchanged: asks", [](WindowHarness&, AppModel&) {}, "investigationRevision"},
+        {"in conflict: nothing",
+         [](WindowHarness& h, AppModel& m) {
+             h.box->put(h.box->at(h.work));
+             m.workspace().setNote("typed");
+             h.tick();
+             ASSERT_TRUE(m.syncConflict());
+         },
+         nullptr},
+        {"held: nothing",
+         [](WindowHarness& h, AppModel& m) {
+             m.workspace().setNote("typed");
+             h.client->deferNext("investigation");
+             auto hold = m.openWorkspace(Uuid::random(), false);
+             h.drain();
+             m.startSyncLoop();  // a loop running while the hold is up
+         },
+         nullptr},
+        {"unreadable: reads",
+         [](WindowHarness& h, AppModel& m) {
+             h.client->fail("investigation", FakeFailure::Busy);
+             h.run(m.loadWorkspace());
+         },
+         "investigation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.seedShop();
+        auto model = h.makeWindow();
+        h.open(*model);
+        c.setUp(h, *model);
+        if (::testing::Test::HasFatalFailure()) return;
+        h.client->clearCalls();
+        h.tick();
+        const auto calls = h.client->calls();
+        std::vector<std::string> ops;
+        for (const auto& call : calls)
+            if (call.op != "investigations" && call.op != "recent") ops.push_back(call.op);
+        if (c.expectedCall) {
+            ASSERT_FALSE(ops.empty());
+            EXPECT_EQ(ops.front(), c.expectedCall);
+        } else {
+            EXPECT_TRUE(ops.empty()) << ops.front();
+        }
+        h.client->releaseAll();
+        h.drain();
+    }
+}
+
+TEST(AppModelSync, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFortieth) {
+    WindowHarness h;
+    h.seedShop();
+    Investigation& stored = h.box->at(h.work);
+    stored.cards.clear();
+    for (std::uint8_t n = 1; n <= 4; ++n) {
+        Card card = noteCard(n, "");
+        card.body.value = CardBody::File{"site", "f" + std::to_string(n), std::nullopt};
+        stored.cards.push_back(card);
+    }
+    stored.layout = WorkspaceLayout{WorkspaceLayout::Mode::Focus, cardId(2)};
+    auto model = h.makeWindow();
+    model->setCardBuilder(CardBody::Kind::File,
+                          [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
+    h.open(*model);
+    ASSERT_EQ(model->workspace().focusedId(), cardId(4));
+    const auto refreshes = [&] {
+        std::vector<int> out;
+        for (const auto& card : model->workspace().cards())
+            out.push_back(static_cast<FakeFileCard&>(card->model()).refreshes);
+        return out;
+    };
+    const struct Step {
+        int ticks;
+        std::vector<int> expected;
+    } steps[] = {
+        {3, {0, 0, 0, 0}},
+        {1, {0, 1, 0, 1}},   // tick 4: the split and the focused card
+        {4, {0, 2, 0, 2}},   // tick 8
+        {32, {1, 10, 1, 10}},  // ticks 12 to 36 as before; tick 40 refreshes every card
+    };
+    for (const Step& step : steps) {
+        h.tick(step.ticks);
+        EXPECT_EQ(refreshes(), step.expected);
+    }
+    model->workspace().setFocusMode(false);  // outside focus mode every card is refreshed
+    h.tick(4);
+    EXPECT_EQ(refreshes(), (std::vector<int>{2, 11, 2, 11}));
+}
+
+TEST(AppModelSync, ANewerRevisionIsTakenInOnlyWithoutChangesHere) {
+    for (const bool changedHere : {false, true}) {
+        SCOPED_TRACE(changedHere ? "changed here" : "unchanged here");
+        WindowHarness h;
+        h.seedShop();
+        auto model = h.makeWindow();
+        h.open(*model);
+        Investigation theirs = h.box->at(h.work);
+        theirs.cards.push_back(noteCard(3, "from the laptop"));
+        h.box->put(theirs);
+        if (changedHere) model->workspace().setNote("mine");
+        h.tick();
+        if (!changedHere) {
+            EXPECT_EQ(model->workspace().cards().size(), 3u);
+            EXPECT_EQ(model->revision(), 2);
+            EXPECT_FALSE(model->syncConflict());
+        } else {
+            EXPECT_EQ(model->workspace().cards().size(), 2u);
+            EXPECT_TRUE(model->syncConflict());  // the save met the other device's revision
+            h.client->clearCalls();
+            h.tick(2);
+            EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
+            EXPECT_EQ(h.client->callCount("investigationRevision"), 0u);
+        }
+    }
+}
+
+TEST(AppModelSync, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChangedHere) {
+    for (const bool changedHere : {false, true}) {
+        SCOPED_TRACE(changedHere ? "changed here" : "unchanged here");
+        WindowHarness h;
+        Investigation other = Investigation::make(Uuid::random(), "Other", {});
+        other.project = "shop";
+        const Uuid otherId = h.box->put(other).id;
+        h.seedShop();  // the newest workspace, so the window opens it
+        auto model = h.makeWindow();
+        h.open(*model);
+        h.box->workspaces.erase(h.work);
+        if (changedHere) model->workspace().setNote("unsaved");
+        h.tick();
+        h.drain();
+        if (!changedHere) {
+            EXPECT_EQ(model->target(), otherId);
+            EXPECT_EQ(model->banner(), QStringLiteral("The workspace was deleted on another device."));
+        } else {
+            ASSERT_TRUE(model->target().has_value());
+            EXPECT_NE(model->target(), otherId);
+            EXPECT_EQ(h.box->at(*model->target()).note, "unsaved");
+            EXPECT_EQ(h.box->at(*model->target()).title, "Work");
+        }
+        EXPECT_EQ(model->syncHold(), 0);
+        EXPECT_TRUE(model->syncLoopRunning());
+    }
+}
+
+TEST(AppModelSync, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsSavedOverIt) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.run(model->loadProjects());
+    h.client->fail("investigation", APIError("bad_response", "undecodable"));
+    h.run(model->loadWorkspace());
+    ASSERT_TRUE(model->workspaceUnloaded());
+    EXPECT_EQ(model->workspaceReadError(),
+              "it holds something this build does not know (a card from a newer version?), update this app");
+    EXPECT_TRUE(model->errorBanner().has_value());
+    EXPECT_EQ(model->target(), h.work);
+    EXPECT_TRUE(model->syncLoopRunning());
+
+    model->workspace().setNote("typed meanwhile");
+    h.client->fail("investigation", APIError("unreachable", "Cannot reach the box."));
+    h.tick();
+    EXPECT_EQ(model->workspaceReadError(), "Cannot reach the box.");
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
+
+    h.tick();  // the box answers: the stored cards and note take the place of what was typed
+    EXPECT_FALSE(model->workspaceUnloaded());
+    EXPECT_EQ(model->workspace().cards().size(), 2u);
+    EXPECT_EQ(model->workspace().note(), QStringLiteral(""));
+}
+
+TEST(AppModelSync, RetryReadsAgainAndSaysWhenItStillCannot) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.run(model->loadProjects());
+    h.client->fail("investigation", APIError("bad_response", "undecodable"));
+    h.run(model->loadWorkspace());
+    h.run(model->stopSyncLoop());
+    Investigation opened = Investigation::make(Uuid::random(), "x", {});
+    opened.cards = {noteCard(8, "opened meanwhile")};
+    // Open a card the way the deck does, without touching the saved state.
+    auto card = model->makeWorkspaceCard(opened.cards[0]);
+    model->workspace().setCards({card});
+
+    h.client->fail("investigation", APIError("unreachable", "Cannot reach the box."));
+    h.run(model->retryWorkspaceRead());
+    EXPECT_EQ(model->banner(), QStringLiteral("Still cannot read the workspace."));
+    EXPECT_EQ(model->workspaceReadError(), "Cannot reach the box.");
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
+
+    h.run(model->retryWorkspaceRead());
+    EXPECT_FALSE(model->workspaceUnloaded());
+    EXPECT_EQ(model->workspaceReadError(), std::nullopt);
+    std::vector<std::uint8_t> ids;
+    for (const auto& c : model->workspace().cards()) ids.push_back(c->id().bytes[15]);
+    EXPECT_EQ(ids, (std::vector<std::uint8_t>{1, 2, 8}));
+    EXPECT_TRUE(model->hasUnsavedChanges(model->currentInvestigation()));  // the kept card is new here
+}
+
+TEST(AppModelSync, ReleasingTheModelEndsTheLoopWithoutAFinalSave) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    model->workspace().setNote("never saved");
+    model.reset();
+    h.client->clearCalls();
+    h.tick(2);
+    EXPECT_TRUE(h.client->calls().empty());
+    EXPECT_EQ(h.clock.pendingSleeps(), 0u);
+}
+
+
+TEST(AppModelSync, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFileCards) {
+    WindowHarness h;
+    h.seedShop();
+    Card file = noteCard(3, "");
+    file.body.value = CardBody::File{"site", "index.html", std::nullopt};
+    h.box->at(h.work).cards.push_back(file);
+    auto model = h.makeWindow();
+    model->setCardBuilder(CardBody::Kind::File,
+                          [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
+    h.open(*model);
+    auto& refreshed = static_cast<FakeFileCard&>(model->workspace().cards().back()->model());
+    model->workspace().setNote("typed");
+    // Another operation holds the workspace for about ten seconds.
+    h.client->deferNext("investigation");
+    auto holding = model->openWorkspace(Uuid::random(), false);
+    h.drain();
+    model->startSyncLoop();
+    h.client->clearCalls();
+    h.tick(7);
+    EXPECT_EQ(h.client->calls().size(), 0u);
+    EXPECT_EQ(refreshed.refreshes, 1);  // tick 4
+    h.client->releaseAll();
+    h.drain();
+    ASSERT_EQ(model->syncHold(), 0);
+    h.tick();
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);
+}
+
+TEST(AppModelSync, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComesIn) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    Investigation mine = Investigation::make(Uuid::random(), "Work", Timestamp::fromMillis(1));
+    model->applyInvestigation(mine, mine.id, false);
+    auto first = model->makeWorkspaceCard(noteCard(1, "first"));
+    auto twin = model->makeWorkspaceCard(noteCard(1, "twin"));
+    model->workspace().setCards({first, twin});
+    Investigation theirs = mine;
+    theirs.cards = {noteCard(1, "first")};
+    theirs.revision = 2;
+    model->applyRemoteInvestigation(theirs);
+    ASSERT_EQ(model->workspace().cards().size(), 1u);
+    EXPECT_EQ(model->workspace().cards()[0], first);
+    EXPECT_EQ(static_cast<StoredCardModel&>(twin->model()).teardowns(), 1);
+    EXPECT_EQ(static_cast<StoredCardModel&>(first->model()).teardowns(), 0);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

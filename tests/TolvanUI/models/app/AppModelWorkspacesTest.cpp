@@ -1,0 +1,231 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/FakeCards.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeFailure;
+
+Uuid addWorkspace(WindowHarness& h, const char* title, std::vector<Card> cards = {}) {
+    Investigation w = Investigation::make(Uuid::random(), title, {});
+    w.project = "shop";
+    w.cards = std::move(cards);
+    return h.box->put(w).id;
+}
+
+TEST(AppModelWorkspaces, OpeningSavesFirstAndRecordsARecentItem) {
+    WindowHarness h;
+    const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    model->workspace().setNote("left behind");
+    EXPECT_FALSE(h.run(model->openWorkspace(h.work, true)));  // already open
+    EXPECT_TRUE(h.run(model->openWorkspace(notes, true)));
+    EXPECT_EQ(h.box->at(h.work).note, "left behind");
+    EXPECT_EQ(model->target(), notes);
+    ASSERT_FALSE(model->recent().empty());
+    EXPECT_EQ(model->recent().front().id, "workspace:" + notes.text());
+    EXPECT_EQ(model->recent().front().subtitle, "1 cards");
+    h.clock.advance(std::chrono::milliseconds(400));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("setRecent"), 1u);
+    EXPECT_EQ(model->syncHold(), 0);
+    EXPECT_TRUE(model->syncLoopRunning());
+}
+
+TEST(AppModelWorkspaces, ASecondReplacingOperationIsRefusedWhileTheFirstRuns) {
+    WindowHarness h;
+    const Uuid notes = addWorkspace(h, "Notes");
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.client->deferNext("investigation");
+    auto first = model->openWorkspace(notes, false);
+    h.drain();
+    EXPECT_FALSE(h.run(model->openWorkspace(notes, false)));
+    EXPECT_EQ(model->banner(), QString::fromUtf8(AppModel::kLoadingText));
+    h.run(model->newWorkspace());
+    EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);
+    h.client->releaseAll();
+    h.drain();
+    EXPECT_EQ(model->target(), notes);
+}
+
+TEST(AppModelWorkspaces, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    model->workspace().setNote("unsaved");
+    h.client->fail("saveInvestigation", FakeFailure::Transport);
+    const std::size_t before = h.box->workspaces.size();
+    h.run(model->newWorkspace());
+    EXPECT_EQ(h.client->callCount("createInvestigation"), 1u);
+    EXPECT_EQ(h.box->workspaces.size(), before);
+    EXPECT_EQ(model->target(), h.work);
+    EXPECT_EQ(model->banner(), QString::fromUtf8(AppModel::kNotSavedNoAnswerText));
+
+    h.run(model->newWorkspace());
+    ASSERT_NE(model->target(), h.work);
+    EXPECT_TRUE(model->isBlankWorkspace());
+    EXPECT_EQ(model->namingWorkspace(), model->target());
+    h.client->clearCalls();
+    h.run(model->newWorkspace());  // a blank one is offered for naming instead
+    EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);
+}
+
+TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceGoesThroughTheSaveAndLeavesNothingToSave) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.run(model->renameWorkspace(h.work, QStringLiteral("   ")));
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
+    h.run(model->renameWorkspace(h.work, QStringLiteral("  Billing \n")));
+    EXPECT_EQ(model->title(), "Billing");
+    EXPECT_EQ(h.box->at(h.work).title, "Billing");
+    EXPECT_EQ(model->revision(), h.box->at(h.work).revision);
+    h.client->clearCalls();
+    h.tick();
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
+}
+
+TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceWaitsForARunningSave) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    model->workspace().setNote("typed");
+    h.client->deferNext("saveInvestigation");
+    auto save = model->saveWorkspace(false);
+    h.drain();
+    auto rename = model->renameWorkspace(h.work, QStringLiteral("Billing"));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);  // the rename waits its turn
+    h.client->release("saveInvestigation");
+    h.drain();
+    ASSERT_EQ(h.client->callCount("saveInvestigation"), 2u);
+    EXPECT_EQ(h.client->calls("saveInvestigation")[1].args[0].at("revision"), 2);  // not a conflict
+    EXPECT_EQ(h.box->at(h.work).title, "Billing");
+    EXPECT_FALSE(model->syncConflict());
+}
+
+TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceIsRefusedWhileItIsOutOfStep) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.box->put(h.box->at(h.work));
+    model->workspace().setNote("mine");
+    h.tick();
+    ASSERT_TRUE(model->syncConflict());
+    h.client->clearCalls();
+    h.run(model->renameWorkspace(h.work, QStringLiteral("Billing")));
+    EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
+    EXPECT_EQ(model->title(), "Work");
+}
+
+TEST(AppModelWorkspaces, RenamingAnotherWorkspaceRereadsItAndLeavesTheOpenOneAlone) {
+    WindowHarness h;
+    const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.run(model->renameWorkspace(notes, QStringLiteral("Ideas")));
+    EXPECT_EQ(h.box->at(notes).title, "Ideas");
+    EXPECT_EQ(h.box->at(notes).cards.size(), 1u);
+    EXPECT_EQ(model->title(), "Work");
+    EXPECT_EQ(h.box->at(h.work).revision, 1);
+}
+
+TEST(AppModelWorkspaces, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
+    WindowHarness h;
+    const Uuid older = addWorkspace(h, "Older");
+    const Uuid recentOne = addWorkspace(h, "Recent");
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    // The recent items name "Older" first: they win over the list's order.
+    RecentItem item;
+    item.id = "workspace:" + older.text();
+    item.kind = RecentItem::Kind::Workspace;
+    item.payload = {{"workspace", older.text()}};
+    model->setRecent({item});
+    h.run(model->deleteWorkspace(h.work));
+    EXPECT_EQ(model->target(), older);
+    EXPECT_FALSE(h.box->workspaces.contains(h.work));
+    EXPECT_TRUE(h.box->workspaces.contains(recentOne));
+
+    h.client->fail("deleteInvestigation", FakeFailure::Busy);
+    h.run(model->deleteWorkspace(recentOne));
+    EXPECT_TRUE(model->errorBanner().has_value());
+    EXPECT_TRUE(h.box->workspaces.contains(recentOne));
+}
+
+TEST(AppModelWorkspaces, DeletingTheOnlyWorkspaceMakesANewUntitledOne) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.run(model->deleteWorkspace(h.work));
+    ASSERT_TRUE(model->target().has_value());
+    EXPECT_NE(*model->target(), h.work);
+    EXPECT_EQ(model->title(), "Untitled");
+    EXPECT_EQ(h.box->workspaces.size(), 1u);
+}
+
+TEST(AppModelWorkspaces, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
+    WindowHarness h;
+    h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
+    auto model = h.makeWindow();
+    h.open(*model);
+    ASSERT_TRUE(model->isBlankWorkspace());
+    const Uuid blank = *model->target();
+    const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
+    RecentItem item;
+    item.id = "workspace:" + blank.text();
+    item.kind = RecentItem::Kind::Workspace;
+    model->setRecent({item});
+    EXPECT_TRUE(h.run(model->openWorkspace(notes, true)));
+    EXPECT_FALSE(h.box->workspaces.contains(blank));
+    for (const RecentItem& entry : model->recent()) EXPECT_NE(entry.id, item.id);
+
+    // A workspace with a card is left on the box.
+    h.run(model->openWorkspace(addWorkspace(h, "Other"), true));
+    EXPECT_TRUE(h.box->workspaces.contains(notes));
+}
+
+TEST(AppModelWorkspaces, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDeletionIsNotRepeated) {
+    WindowHarness h;
+    const Uuid notes = addWorkspace(h, "Notes");
+    h.seedShop();
+    Card table = noteCard(5, "");
+    table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
+    h.box->at(h.work).cards.push_back(table);
+    auto model = h.makeWindow();
+    model->setCardBuilder(CardBody::Kind::Table,
+                          [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+    h.open(*model);
+    static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
+    h.run(model->deleteWorkspace(h.work));
+    ASSERT_TRUE(model->workspace().stagedQuestion().has_value());
+    EXPECT_EQ(model->workspace().stagedQuestion()->action, QStringLiteral("opening another workspace"));
+    EXPECT_TRUE(h.box->workspaces.contains(h.work));
+    static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = false;
+    model->workspace().answerStagedQuestion(model->workspace().stagedQuestion()->id, true);
+    h.drain();
+    EXPECT_EQ(model->target(), notes);
+    EXPECT_TRUE(h.box->workspaces.contains(h.work));  // the switch ran; the deletion did not
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

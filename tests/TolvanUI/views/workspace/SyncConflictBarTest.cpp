@@ -1,0 +1,116 @@
+#include "TolvanUI/views/workspace/SyncConflictBar.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+QPushButton* barButton(const QWidget& bar, const QString& title) {
+    for (auto* button : bar.findChildren<QPushButton*>())
+        if (button->text() == title) return button;
+    return nullptr;
+}
+
+// The bar inside a window-like host, as the workspace column holds it.
+struct BarHost {
+    QWidget host;
+    SyncConflictBar* bar;
+    explicit BarHost(AppModel& model) {
+        auto* column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        bar = new SyncConflictBar(model, &host);
+        column->addWidget(bar);
+        column->addStretch(1);
+        host.resize(720, 60);
+        host.show();
+    }
+
+    // For a person to look at; nothing compares them.
+    void shoot(const char* state) {
+        std::filesystem::create_directories(TOLVAN_SCREENSHOTS);
+        const QPalette light = host.palette();
+        host.grab().save(QStringLiteral(TOLVAN_SCREENSHOTS "/syncbar-%1-light.png").arg(QLatin1String(state)));
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+        dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+        dark.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3A));
+        dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+        host.setAutoFillBackground(true);
+        host.setPalette(dark);
+        host.grab().save(QStringLiteral(TOLVAN_SCREENSHOTS "/syncbar-%1-dark.png").arg(QLatin1String(state)));
+        host.setPalette(light);
+    }
+};
+
+TEST(SyncConflictBar, ShowsTheConflictRowAndOverwriteEndsIt) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    BarHost view(*model);
+    SyncConflictBar& bar = *view.bar;
+    h.drain();
+    EXPECT_FALSE(bar.isVisible());
+
+    h.box->put(h.box->at(h.work));
+    model->workspace().setNote("mine");
+    h.tick();
+    h.drain();
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.findChildren<QLabel*>().at(1)->text(), QStringLiteral("Changed on another device."));
+    view.shoot("conflict");
+    QPushButton* overwrite = barButton(bar, QStringLiteral("Overwrite"));
+    ASSERT_NE(overwrite, nullptr);
+    QTest::mouseClick(overwrite, Qt::LeftButton);
+    h.drain();
+    EXPECT_FALSE(model->syncConflict());
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(h.box->at(h.work).note, "mine");
+}
+
+TEST(SyncConflictBar, StartEmptyAsksFirstAndCancelChangesNothing) {
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "Start Empty" : "Cancel");
+        WindowHarness h;
+        h.seedShop();
+        auto model = h.makeWindow();
+        h.run(model->loadProjects());
+        h.client->fail("investigation", APIError("bad_response", "undecodable"));
+        h.run(model->loadWorkspace());
+        BarHost view(*model);
+        SyncConflictBar& bar = *view.bar;
+        h.drain();
+        ASSERT_TRUE(bar.isVisible());
+        EXPECT_TRUE(bar.findChildren<QLabel*>().at(1)->text().startsWith(
+            QStringLiteral("This workspace could not be read: it holds something this build does not know")));
+        if (!confirm) view.shoot("unreadable");
+        QTest::mouseClick(barButton(bar, QStringLiteral("Start Empty")), Qt::LeftButton);
+        QMessageBox* box = bar.confirmation();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Cancel"));
+        const std::size_t before = h.box->workspaces.size();
+        for (auto* button : box->findChildren<QPushButton*>())
+            if (button->text() == (confirm ? QStringLiteral("Start Empty") : QStringLiteral("Cancel")))
+                QTest::mouseClick(button, Qt::LeftButton);
+        h.drain();
+        EXPECT_EQ(h.box->workspaces.size(), before + (confirm ? 1 : 0));
+        EXPECT_EQ(model->workspaceUnloaded(), !confirm);
+        EXPECT_EQ(bar.isVisible(), !confirm);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
