@@ -20,6 +20,23 @@ std::string typeName(const Json& j) {
     }
 }
 
+std::string unknownMembersOf(const Json& j, const std::set<std::string, std::less<>>& known) {
+    if (!j.is_object()) return {};
+    Json extra = Json::object();
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!known.contains(it.key())) extra[it.key()] = it.value();
+    return extra.empty() ? std::string() : compactJson(extra);
+}
+
+void addUnknownMembers(Json& j, const std::string& text) {
+    // The text is our own compact writing of members read earlier; a damaged
+    // one adds nothing rather than failing the record.
+    const Json extra = Json::parse(text, nullptr, false);
+    if (!extra.is_object()) return;
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        if (!j.contains(it.key())) j[it.key()] = it.value();
+}
+
 }  // namespace coding
 
 namespace {

@@ -237,6 +237,49 @@ void decodeRecord(const Json& j, V& v, const Fields& fields, std::string_view re
     fields(v, reader);
 }
 
+namespace coding {
+
+// Collects the keys a field list names.
+struct FieldNames {
+    std::set<std::string, std::less<>>& names;
+    template <class T>
+    void operator()(const char* key, const T&) const {
+        names.insert(key);
+    }
+    template <class T>
+    void operator()(const char* key, const T&, Defaulted) const {
+        names.insert(key);
+    }
+};
+
+std::string unknownMembersOf(const Json& j, const std::set<std::string, std::less<>>& known);
+void addUnknownMembers(Json& j, const std::string& text);
+
+}  // namespace coding
+
+// The members of `j` that the record's field list does not name, as the
+// compact JSON text of an object ("" when there are none). A record that keeps
+// them and writes them back (encodeRecordKeeping) loses nothing that a newer
+// build wrote, when this one changes a member it knows and saves.
+template <class V, class Fields>
+std::string unknownMembers(const Json& j, const Fields& fields) {
+    static const std::set<std::string, std::less<>> known = [&] {
+        std::set<std::string, std::less<>> names;
+        const V probe{};
+        coding::FieldNames collect{names};
+        fields(probe, collect);
+        return names;
+    }();
+    return coding::unknownMembersOf(j, known);
+}
+
+// encodeRecord, then the kept unknown members under keys the record did not write.
+template <class V, class Fields>
+void encodeRecordKeeping(Json& j, const V& v, const Fields& fields, const std::string& unknown) {
+    encodeRecord(j, v, fields);
+    if (!unknown.empty()) coding::addUnknownMembers(j, unknown);
+}
+
 // Reads one JSON value into a value of any coded type, with the key path in errors.
 template <class T>
 T decodeJsonValue(const Json& j) {

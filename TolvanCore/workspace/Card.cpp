@@ -23,7 +23,10 @@ constexpr auto kCardFields = [](auto& v, auto& field) {
 
 void to_json(nlohmann::json& j, const Provenance& v) { encodeRecord(j, v, kProvenanceFields); }
 void from_json(const nlohmann::json& j, Provenance& v) { decodeRecord(j, v, kProvenanceFields, "Provenance"); }
-void to_json(nlohmann::json& j, const Card& v) { encodeRecord(j, v, kCardFields); }
-void from_json(const nlohmann::json& j, Card& v) { decodeRecord(j, v, kCardFields, "Card"); }
+void to_json(nlohmann::json& j, const Card& v) { encodeRecordKeeping(j, v, kCardFields, v.unknownMembers); }
+void from_json(const nlohmann::json& j, Card& v) {
+    decodeRecord(j, v, kCardFields, "Card");
+    v.unknownMembers = unknownMembers<Card>(j, kCardFields);
+}
 
 }  // namespace tolvan

@@ -25,6 +25,11 @@ struct Card {
     std::optional<Provenance> origin;
     CardBody body;
     std::optional<double> height;  // set only when the user resized the card
+    // Members this build does not know, as read (compact JSON object text,
+    // "" for none); written back unchanged so that saving never drops what a
+    // newer build stored.
+    std::string unknownMembers;
+
     bool operator==(const Card&) const = default;
 };
 

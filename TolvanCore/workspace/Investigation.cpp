@@ -61,8 +61,11 @@ InvestigationSummary InvestigationSummary::of(const Investigation& investigation
     };
 }
 
-void to_json(nlohmann::json& j, const Investigation& v) { encodeRecord(j, v, kInvestigationFields); }
-void from_json(const nlohmann::json& j, Investigation& v) { decodeRecord(j, v, kInvestigationFields, "Investigation"); }
+void to_json(nlohmann::json& j, const Investigation& v) { encodeRecordKeeping(j, v, kInvestigationFields, v.unknownMembers); }
+void from_json(const nlohmann::json& j, Investigation& v) {
+    decodeRecord(j, v, kInvestigationFields, "Investigation");
+    v.unknownMembers = unknownMembers<Investigation>(j, kInvestigationFields);
+}
 void to_json(nlohmann::json& j, const InvestigationSummary& v) { encodeRecord(j, v, kSummaryFields); }
 void from_json(const nlohmann::json& j, InvestigationSummary& v) {
     decodeRecord(j, v, kSummaryFields, "InvestigationSummary");

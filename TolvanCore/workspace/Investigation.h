@@ -32,6 +32,11 @@ struct Investigation {
     // A new workspace: both dates `date`, everything optional absent.
     static Investigation make(Uuid id, std::string title, Timestamp date, std::vector<Card> cards = {});
 
+    // Members this build does not know, as read (compact JSON object text,
+    // "" for none); written back unchanged so that saving never drops what a
+    // newer build stored.
+    std::string unknownMembers;
+
     bool operator==(const Investigation&) const = default;
 };
 

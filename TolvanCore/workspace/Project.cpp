@@ -94,11 +94,12 @@ void Project::setStarred(const std::vector<std::string>& branches, const std::st
     (*starredBranches)[repo] = std::move(unique);
 }
 
-void to_json(nlohmann::json& j, const Project& v) { encodeRecord(j, v, kProjectFields); }
+void to_json(nlohmann::json& j, const Project& v) { encodeRecordKeeping(j, v, kProjectFields, v.unknownMembers); }
 
 void from_json(const nlohmann::json& j, Project& v) {
     v = Project{};
     decodeRecord(j, v, kProjectFields, "Project");
+    v.unknownMembers = unknownMembers<Project>(j, kProjectFields);
     // Stored files never hold a switch that is off or an empty setting.
     for (std::optional<bool>* s : {&v.remoteGitWrites, &v.remoteFileWrites, &v.remoteShell})
         if (*s != true) s->reset();

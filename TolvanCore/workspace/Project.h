@@ -53,6 +53,11 @@ struct Project {
     // Stores the list without repeats, first occurrence kept.
     void setStarred(const std::vector<std::string>& branches, const std::string& repo);
 
+    // Members this build does not know, as read (compact JSON object text,
+    // "" for none); written back unchanged so that saving never drops what a
+    // newer build stored.
+    std::string unknownMembers;
+
     bool operator==(const Project&) const = default;
 };
 

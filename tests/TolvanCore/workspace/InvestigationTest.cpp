@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/workspace/Project.h"
 
 namespace tolvan {
 namespace {
@@ -83,7 +84,7 @@ TEST(InvestigationCoding, AbsentOptionalsStayAbsent) {
     EXPECT_EQ(encodeJson(v), text);
 }
 
-TEST(InvestigationCoding, NullsReadAsAbsentAndUnknownKeysAreDropped) {
+TEST(InvestigationCoding, NullsReadAsAbsentAndUnknownKeysAreKept) {
     const std::string text = std::string(R"({"cards":[],"createdAt":"2025-01-02T03:04:05.006Z","id":")") +
                              "e621e1f8-c36c-495a-93fc-0c247a3e6e5f" +
                              R"(","layout":null,"note":null,"pinned":true,"revision":null,"title":"t",)"
@@ -92,8 +93,36 @@ TEST(InvestigationCoding, NullsReadAsAbsentAndUnknownKeysAreDropped) {
     EXPECT_EQ(v.id, uuid(kWorkspace));
     EXPECT_FALSE(v.layout || v.revision || v.note);
     const std::string written = encodeJson(v);
-    EXPECT_EQ(written.find("pinned"), std::string::npos);
+    EXPECT_NE(written.find(R"("pinned":true)"), std::string::npos);
+    EXPECT_EQ(written.find("null"), std::string::npos);
     EXPECT_NE(written.find(kWorkspace), std::string::npos);  // upper case on the way out
+}
+
+// A workspace, a card or a project that a newer build wrote with members this
+// one does not know keeps them when this build changes what it knows and
+// saves: they never fall out on the way.
+TEST(InvestigationCoding, MembersOfANewerBuildSurviveAnEditAndASave) {
+    Json stored = Json::parse(kGolden);
+    stored["pinnedBy"] = Json{{"device", "phone"}, {"at", 3}};
+    stored["cards"][1]["colour"] = "amber";
+    auto v = decodeJson<Investigation>(stored.dump());
+    v.title = "Slow orders, renamed";
+    v.cards[1].flagged = false;
+    const Json written = Json::parse(encodeJson(v));
+    EXPECT_EQ(written.at("pinnedBy"), stored.at("pinnedBy"));
+    EXPECT_EQ(written.at("cards")[1].at("colour"), "amber");
+    EXPECT_EQ(written.at("title"), "Slow orders, renamed");
+    EXPECT_EQ(written.at("cards")[1].at("flagged"), false);
+    EXPECT_FALSE(written.at("cards")[0].contains("colour"));
+    // What it knows wins over a kept member of the same name: none is kept.
+    EXPECT_EQ(decodeJson<Investigation>(kGolden).unknownMembers, "");
+
+    Json project = Json::parse(R"({"id":"shop","name":"Shop","theme":{"hue":210}})");
+    auto p = decodeJson<Project>(project.dump());
+    p.name = "Shop 2";
+    const Json projectWritten = Json::parse(encodeJson(p));
+    EXPECT_EQ(projectWritten.at("theme"), project.at("theme"));
+    EXPECT_EQ(projectWritten.at("name"), "Shop 2");
 }
 
 TEST(InvestigationCoding, RefusesBrokenDocumentsNamingThePath) {

@@ -147,6 +147,25 @@ TEST(AppModelWorkspaces, RenamingAnotherWorkspaceRereadsItAndLeavesTheOpenOneAlo
     EXPECT_EQ(h.box->at(h.work).revision, 1);
 }
 
+TEST(AppModelWorkspaces, RenamingAnotherWorkspaceKeepsWhatANewerBuildStoredInIt) {
+    WindowHarness h;
+    Card card = noteCard(5, "five");
+    card.unknownMembers = R"({"colour":"amber"})";
+    Investigation newer = Investigation::make(Uuid::random(), "Notes", {});
+    newer.project = "shop";
+    newer.cards = {card};
+    newer.unknownMembers = R"({"pinnedBy":{"device":"phone"}})";
+    const Uuid notes = h.box->put(newer).id;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.run(model->renameWorkspace(notes, QStringLiteral("Ideas")));
+    EXPECT_EQ(h.box->at(notes).title, "Ideas");
+    EXPECT_EQ(h.box->at(notes).unknownMembers, newer.unknownMembers);
+    ASSERT_EQ(h.box->at(notes).cards.size(), 1u);
+    EXPECT_EQ(h.box->at(notes).cards[0].unknownMembers, card.unknownMembers);
+}
+
 TEST(AppModelWorkspaces, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
     WindowHarness h;
     const Uuid older = addWorkspace(h, "Older");
