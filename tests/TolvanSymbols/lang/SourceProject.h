@@ -44,12 +44,13 @@ public:
             paths.push_back(path);
             texts_[path] = text;
             std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(path, text);
-            if (!tree) continue;
-            tree->projectRoot = root;
             SymbolFile file;
-            if (tree->pack().references) file.facts = tree->pack().references->facts(*tree, path);
+            if (tree) {
+                tree->projectRoot = root;
+                if (tree->pack().references) file.facts = tree->pack().references->facts(*tree, path);
+                trees_[path] = std::move(tree);
+            }
             table.update(path, file);
-            trees_[path] = std::move(tree);
         }
         table.setPaths(paths);
     }
