@@ -60,6 +60,11 @@ public:
         if (it == trees_.end()) throw std::runtime_error("no tree for " + path);
         return *it->second;
     }
+    SyntaxTree* treeOrNull(const std::string& path) const {
+        const auto it = trees_.find(path);
+        return it == trees_.end() ? nullptr : it->second.get();
+    }
+    const std::string& text(const std::string& path) const { return texts_.at(path); }
     const FileFacts& facts(const std::string& path) const { return *table.files.at(path).facts; }
 
     // The byte offset of the "|" in `site`, a snippet of the file's text
