@@ -262,14 +262,16 @@ TEST_F(TSReferencesTest, TheGrammarsKnowEveryNodeTypeAndFieldTheResolverReads) {
         const auto compiled = CompiledPack::compiled(*LanguagePacks::pack(grammar.id));
         ASSERT_NE(compiled, nullptr);
         const TSLanguage* language = compiled->language();
-        for (const auto& t : types)
-            if (std::string_view(t.in).find(grammar.letter) != std::string_view::npos)
-                EXPECT_NE(ts_language_symbol_for_name(language, t.name, static_cast<std::uint32_t>(strlen(t.name)), true), 0)
-                    << t.name;
-        for (const auto& f : fields)
-            if (std::string_view(f.in).find(grammar.letter) != std::string_view::npos)
-                EXPECT_NE(ts_language_field_id_for_name(language, f.name, static_cast<std::uint32_t>(strlen(f.name))), 0)
-                    << f.name;
+        for (const auto& t : types) {
+            if (std::string_view(t.in).find(grammar.letter) == std::string_view::npos) continue;
+            EXPECT_NE(ts_language_symbol_for_name(language, t.name, static_cast<std::uint32_t>(std::strlen(t.name)), true), 0)
+                << t.name;
+        }
+        for (const auto& f : fields) {
+            if (std::string_view(f.in).find(grammar.letter) == std::string_view::npos) continue;
+            EXPECT_NE(ts_language_field_id_for_name(language, f.name, static_cast<std::uint32_t>(std::strlen(f.name))), 0)
+                << f.name;
+        }
     }
 }
 
