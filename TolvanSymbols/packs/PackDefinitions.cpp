@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "TolvanSymbols/lang/WebResolvers.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
 #include "TolvanSymbols/packs/SymbolResources.h"
@@ -182,6 +183,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.functions = {"function_definition", "lambda_expression", "given_definition"};
         p.heritage = {"extends_clause"};
     }
+    if (auto resolver = webResolver(id)) p.references = std::move(resolver);
     return p;
 }
 

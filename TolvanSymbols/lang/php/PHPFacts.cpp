@@ -1,0 +1,197 @@
+#include "TolvanSymbols/lang/php/PHPFacts.h"
+
+#include <memory>
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include "TolvanCore/text/Utf16.h"
+#include "TolvanSymbols/lang/php/PHPNames.h"
+#include "TolvanSymbols/lang/templates/TemplateNames.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan::PHPFacts {
+namespace {
+
+struct PHPViewPattern {
+    std::unique_ptr<icu::RegexPattern> regex;
+    int pathGroup = 0;
+    int nameGroup = 0;
+};
+
+// Compiled once; a pattern the engine refuses is left out.
+const std::vector<PHPViewPattern>& viewPatterns() {
+    static const std::vector<PHPViewPattern> patterns = [] {
+        const struct { const char* text; int path; int name; } sources[] = {
+            {R"((?:loadViewsFrom|addPath)\(\s*__DIR__\s*\.\s*['"]([^'"]*)['"]\s*,\s*['"]([^'"]+)['"])", 1, 2},
+            {R"(addNamespace\(\s*['"]([^'"]+)['"]\s*,\s*__DIR__\s*\.\s*['"]([^'"]*)['"])", 2, 1},
+        };
+        std::vector<PHPViewPattern> compiled;
+        for (const auto& s : sources) {
+            UErrorCode status = U_ZERO_ERROR;
+            UParseError error;
+            std::unique_ptr<icu::RegexPattern> regex(
+                icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(s.text), 0, error, status));
+            if (U_SUCCESS(status) && regex) compiled.push_back({std::move(regex), s.path, s.name});
+        }
+        return compiled;
+    }();
+    return patterns;
+}
+
+MemberFacts phpMember(std::string name, SymbolKind kind, const SyntaxNode& at, bool isStatic,
+                      std::vector<TypeRef> type = {}) {
+    return MemberFacts{std::move(name), kind, at.line(), isStatic, std::move(type)};
+}
+
+std::vector<TypeRef> documentedType(const std::vector<TypeRef>& declared, const SyntaxNode& node, const char* tag,
+                                    const PHPNames& names) {
+    if (!declared.empty()) return declared;
+    if (const auto doc = PHPNaming::docComment(node)) return PHPNaming::docTypes(*doc, tag, std::nullopt, node, names);
+    return {};
+}
+
+void addMethod(const SyntaxNode& x, const PHPNames& names, std::vector<MemberFacts>& members) {
+    const auto name = x.child("name");
+    if (!name) return;
+    members.push_back(phpMember(name->text(), SymbolKind::Method, *name, PHPNaming::isStatic(x),
+                                documentedType(PHPNaming::typeRefs(x.child("return_type"), names), x, "@return", names)));
+    const auto parameters = x.child("parameters");
+    if (lowercased(name->text()) != "__construct" || !parameters) return;
+    for (const SyntaxNode& p : parameters->namedChildren()) {
+        if (p.type() != "property_promotion_parameter") continue;
+        const auto variable = p.child("name");
+        if (!variable) continue;
+        const std::vector<SyntaxNode> inner = variable->namedChildren();
+        if (inner.empty()) continue;
+        members.push_back(phpMember(inner.front().text(), SymbolKind::Property, inner.front(), false,
+                                    PHPNaming::typeRefs(p.child("type"), names)));
+    }
+}
+
+void addProperties(const SyntaxNode& x, const PHPNames& names, std::vector<MemberFacts>& members) {
+    const std::vector<TypeRef> type = documentedType(PHPNaming::typeRefs(x.child("type"), names), x, "@var", names);
+    const bool isStatic = PHPNaming::isStatic(x);
+    for (const SyntaxNode& e : x.namedChildren()) {
+        if (e.type() != "property_element") continue;
+        auto variable = e.child("name");
+        if (!variable) variable = e.firstChild("variable_name");
+        if (!variable) continue;
+        const std::vector<SyntaxNode> inner = variable->namedChildren();
+        if (inner.empty()) continue;
+        members.push_back(phpMember(inner.front().text(), SymbolKind::Property, inner.front(), isStatic, type));
+    }
+}
+
+std::optional<TypeFacts> declaration(const SyntaxNode& d, const PHPNames& names) {
+    const auto name = d.child("name");
+    if (!name) return std::nullopt;
+    const std::string& type = d.type();
+    TypeFacts facts;
+    facts.name = name->text();
+    facts.kind = type == "interface_declaration" ? SymbolKind::Interface
+                 : type == "trait_declaration"   ? SymbolKind::Trait
+                 : type == "enum_declaration"    ? SymbolKind::Enum
+                                                 : SymbolKind::Class;
+    facts.module = names.region(d.startByte()).namespaceName;
+    facts.line = name->line();
+    const TypeRef self{.name = facts.name, .module = facts.module, .exact = true};
+    if (const auto clause = d.firstChild("class_interface_clause"))
+        for (const SyntaxNode& c : clause->namedChildren())
+            facts.interfaces.push_back(PHPNaming::typeRef(names.qualify(c.text(), c.startByte())));
+    std::vector<TypeRef> traits;
+    if (const auto body = d.child("body")) {
+        for (const SyntaxNode& x : body->namedChildren()) {
+            const std::string& member = x.type();
+            if (member == "use_declaration") {
+                for (const SyntaxNode& c : x.namedChildren())
+                    if (c.type() == "name" || c.type() == "qualified_name")
+                        traits.push_back(PHPNaming::typeRef(names.qualify(c.text(), c.startByte())));
+            } else if (member == "method_declaration") {
+                addMethod(x, names, facts.members);
+            } else if (member == "property_declaration") {
+                addProperties(x, names, facts.members);
+            } else if (member == "const_declaration") {
+                for (const SyntaxNode& e : x.namedChildren()) {
+                    if (e.type() != "const_element") continue;
+                    if (const auto constant = e.firstChild("name"))
+                        facts.members.push_back(phpMember(constant->text(), SymbolKind::Constant, *constant, true,
+                                                          type == "enum_declaration" ? std::vector<TypeRef>{self}
+                                                                                     : std::vector<TypeRef>{}));
+                }
+            } else if (member == "enum_case") {
+                if (const auto c = x.child("name"))
+                    facts.members.push_back(phpMember(c->text(), SymbolKind::Constant, *c, true, {self}));
+            }
+        }
+    }
+    facts.supers = std::move(traits);
+    const std::vector<TypeRef> parents = PHPNaming::supers(d, names);
+    facts.supers.insert(facts.supers.end(), parents.begin(), parents.end());
+    if (const auto doc = PHPNaming::docComment(d)) {
+        std::vector<std::string> tags{"@mixin"};
+        for (const TypeRef& p : parents)
+            if (p.name == "Facade") tags.push_back("@see");
+        for (TypeRef& r : PHPNaming::classDocTypes(*doc, tags, d, names)) facts.interfaces.push_back(std::move(r));
+    }
+    return facts;
+}
+
+}  // namespace
+
+FileFacts facts(const SyntaxTree& tree, std::string_view path) {
+    const PHPNames names = PHPNames::build(tree);
+    FileFacts out;
+    std::vector<SyntaxNode> stack{tree.root()};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        const std::string& type = node.type();
+        if (PHPNaming::isClassDeclarationNode(type)) {
+            if (auto d = declaration(node, names)) out.types.push_back(std::move(*d));
+        } else if (type == "function_definition") {
+            if (const auto name = node.child("name"))
+                out.functions.push_back(phpMember(
+                    name->text(), SymbolKind::Function, *name, false,
+                    documentedType(PHPNaming::typeRefs(node.child("return_type"), names), node, "@return", names)));
+            continue;
+        } else if (type == "method_declaration" || type == "anonymous_function" || type == "arrow_function") {
+            continue;  // what a function body declares is not the file's
+        }
+        const std::vector<SyntaxNode> children = node.namedChildren();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    out.registrations = viewRegistrations(tree.bytes(), path);
+    return out;
+}
+
+std::vector<Registration> viewRegistrations(std::string_view text, std::string_view path) {
+    std::vector<Registration> out;
+    if (text.find("__DIR__") == std::string_view::npos) return out;
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string_view::npos ? "" : std::string(path.substr(0, slash));
+    const icu::UnicodeString subject = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    for (const PHPViewPattern& pattern : viewPatterns()) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> matcher(pattern.regex->matcher(subject, status));
+        if (U_FAILURE(status) || !matcher) continue;
+        while (matcher->find(status) && U_SUCCESS(status)) {
+            std::string folder;
+            std::string name;
+            matcher->group(pattern.pathGroup, status).toUTF8String(folder);
+            matcher->group(pattern.nameGroup, status).toUTF8String(name);
+            const std::int32_t start = matcher->start(status);
+            if (U_FAILURE(status)) break;
+            std::int64_t line = 1;
+            for (std::int32_t i = 0; i < start; ++i)
+                if (subject.charAt(i) == u'\n') ++line;
+            out.push_back(Registration{.kind = RegistrationKind::Views,
+                                       .name = std::move(name),
+                                       .folder = TemplateNames::normalizedPath(dir + "/" + folder),
+                                       .line = line});
+        }
+    }
+    return out;
+}
+
+}  // namespace tolvan::PHPFacts

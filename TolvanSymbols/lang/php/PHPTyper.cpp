@@ -1,0 +1,196 @@
+#include "TolvanSymbols/lang/php/PHPTyper.h"
+
+#include <algorithm>
+
+#include "TolvanCore/text/Utf16.h"
+#include "TolvanSymbols/lang/php/PHPNames.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+
+namespace tolvan {
+namespace {
+
+std::string firstNamedText(const SyntaxNode& node) {
+    const std::vector<SyntaxNode> children = node.namedChildren();
+    return children.empty() ? "" : children.front().text();
+}
+
+bool namesVariable(const std::optional<SyntaxNode>& variable, std::string_view name) {
+    if (!variable) return false;
+    const std::vector<SyntaxNode> children = variable->namedChildren();
+    return !children.empty() && children.front().text() == name;
+}
+
+}  // namespace
+
+std::vector<TypeRef> PHPTyper::memberTypes(const std::string& name, const std::vector<TypeRef>& receivers,
+                                           SymbolKind kind) const {
+    std::vector<TypeRef> out;
+    for (const auto& [declared, member] : DefinitionEngine::members(name, receivers, world_, {kind}, false, true))
+        for (const TypeRef& t : member.type)
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    return out;
+}
+
+std::vector<TypeRef> PHPTyper::type(const SyntaxNode& e, int depth) const {
+    if (depth > kMaxDepth) return {};
+    const std::string& type = e.type();
+    if (type == "variable_name") {
+        const std::string v = firstNamedText(e);
+        if (v == "this") {
+            if (const auto enclosing = PHPNaming::enclosingClass(e, names_)) return {enclosing->second};
+            return {};
+        }
+        return variableType(v, e.startByte(), e, depth);
+    }
+    if (type == "member_access_expression" || type == "nullsafe_member_access_expression" ||
+        type == "member_call_expression" || type == "nullsafe_member_call_expression") {
+        const auto object = e.child("object");
+        const auto name = e.child("name");
+        if (!object || !name || name->type() != "name") return {};
+        const std::vector<TypeRef> receivers = this->type(*object, depth + 1);
+        if (receivers.empty()) return {};
+        const bool isCall = type.find("call") != std::string::npos;
+        std::vector<TypeRef> found = memberTypes(name->text(), receivers, isCall ? SymbolKind::Method : SymbolKind::Property);
+        if (found.empty() && isCall && lowercased(name->text()) == "get")
+            if (auto container = containerGetType(e)) return std::move(*container);
+        return found;
+    }
+    if (type == "scoped_call_expression" || type == "scoped_property_access_expression" ||
+        type == "class_constant_access_expression") {
+        const std::vector<SyntaxNode> children = e.namedChildren();
+        std::optional<SyntaxNode> scope = e.child("scope");
+        std::optional<SyntaxNode> name = e.child("name");
+        if (!scope && !children.empty()) scope = children.front();
+        if (!name && !children.empty()) name = children.back();
+        if (!scope || !name) return {};
+        if (name->type() == "variable_name") {
+            const std::vector<SyntaxNode> inner = name->namedChildren();
+            if (inner.empty()) return {};
+            name = inner.front();
+        }
+        if (*name == *scope) return {};
+        const std::vector<TypeRef> receivers = PHPNaming::typeRefs(scope->text(), *scope, names_, false);
+        if (receivers.empty()) return {};
+        const SymbolKind kind = type == "scoped_call_expression"               ? SymbolKind::Method
+                                : type == "scoped_property_access_expression" ? SymbolKind::Property
+                                                                              : SymbolKind::Constant;
+        return memberTypes(name->text(), receivers, kind);
+    }
+    if (type == "object_creation_expression") {
+        for (const SyntaxNode& c : e.namedChildren())
+            if (c.type() == "name" || c.type() == "qualified_name" || c.type() == "relative_scope")
+                return PHPNaming::typeRefs(c.text(), c, names_, false);
+        return {};
+    }
+    if (type == "parenthesized_expression" || type == "clone_expression") {
+        const std::vector<SyntaxNode> children = e.namedChildren();
+        if (children.empty()) return {};
+        return this->type(children.front(), depth + 1);
+    }
+    if (type == "assignment_expression") {
+        const auto right = e.child("right");
+        if (!right) return {};
+        return this->type(*right, depth + 1);
+    }
+    return {};
+}
+
+std::vector<TypeRef> PHPTyper::variableType(std::string_view name, std::int64_t offset, const SyntaxNode& node,
+                                            int depth) const {
+    // Each round moves out to the enclosing function, so closures nested as
+    // deep as the source likes cost no stack.
+    std::int64_t at = offset;
+    SyntaxNode from = node;
+    int level = depth;
+    for (;;) {
+        std::optional<SyntaxNode> function = from.ancestor([](const SyntaxNode& n) { return PHPNaming::isFunctionNode(n.type()); });
+        if (!function) {
+            const auto program = from.type() == "program"
+                                     ? std::optional<SyntaxNode>(from)
+                                     : from.ancestor([](const SyntaxNode& n) { return n.type() == "program"; });
+            return assignedType(name, at, program, level);
+        }
+        if (const auto parameters = function->child("parameters")) {
+            for (const SyntaxNode& p : parameters->namedChildren()) {
+                if (p.type() != "simple_parameter" && p.type() != "property_promotion_parameter" &&
+                    p.type() != "variadic_parameter")
+                    continue;
+                if (!namesVariable(p.child("name"), name)) continue;
+                if (p.type() == "variadic_parameter") return {};
+                std::vector<TypeRef> declared = PHPNaming::typeRefs(p.child("type"), names_);
+                if (declared.empty())
+                    if (const auto doc = PHPNaming::docComment(*function))
+                        return PHPNaming::docTypes(*doc, "@param", std::string(name), *function, names_);
+                return declared;
+            }
+        }
+        const auto body = function->child("body");
+        std::vector<TypeRef> assigned = assignedType(name, at, body ? body : function, level);
+        if (!assigned.empty()) return assigned;
+        if (function->type() == "arrow_function") {
+            // An arrow function sees its surroundings as they were where it starts.
+        } else if (function->type() == "anonymous_function") {
+            bool taken = false;
+            for (const SyntaxNode& c : function->namedChildren())
+                if (c.type() == "anonymous_function_use_clause" && c.text().find("$" + std::string(name)) != std::string::npos)
+                    taken = true;
+            if (!taken) return {};
+        } else {
+            return {};
+        }
+        at = function->startByte();
+        from = *function;
+        ++level;
+    }
+}
+
+std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t offset,
+                                            const std::optional<SyntaxNode>& scope, int depth) const {
+    if (!scope) return {};
+    std::optional<SyntaxNode> right;
+    std::vector<TypeRef> commented;
+    std::optional<std::vector<TypeRef>> caught;
+    std::vector<SyntaxNode> stack{*scope};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.startByte() >= offset) continue;
+        const std::string& type = n.type();
+        if (!(n == *scope) && PHPNaming::isFunctionNode(type)) continue;  // closures keep their own variables
+        if (type == "assignment_expression") {
+            const auto left = n.child("left");
+            const auto value = n.child("right");
+            if (left && left->type() == "variable_name" && namesVariable(left, name) && value && value->endByte() <= offset)
+                right = value;
+        } else if (type == "comment") {
+            const std::string text = n.text();
+            if (text.find("$" + std::string(name)) != std::string::npos) {
+                std::vector<TypeRef> found = PHPNaming::docTypes(text, "@var", std::string(name), n, names_);
+                if (!found.empty()) commented = std::move(found);
+            }
+        } else if (type == "catch_clause") {
+            if (namesVariable(n.child("name"), name)) caught = PHPNaming::typeRefs(n.child("type"), names_);
+        }
+        const std::vector<SyntaxNode> children = n.namedChildren();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    if (!commented.empty()) return commented;
+    if (!right) return caught.value_or(std::vector<TypeRef>{});
+    return type(*right, depth + 1);
+}
+
+std::optional<std::vector<TypeRef>> PHPTyper::containerGetType(const SyntaxNode& call) const {
+    const auto arguments = call.child("arguments");
+    if (!arguments) return std::nullopt;
+    const auto argument = arguments->firstChild("argument");
+    if (!argument) return std::nullopt;
+    const std::vector<SyntaxNode> parts = argument->namedChildren();
+    if (parts.empty() || parts.back().type() != "class_constant_access_expression") return std::nullopt;
+    const std::vector<SyntaxNode> access = parts.back().namedChildren();
+    if (access.empty() || lowercased(access.back().text()) != "class") return std::nullopt;
+    std::vector<TypeRef> found = PHPNaming::typeRefs(access.front().text(), access.front(), names_, false);
+    if (found.empty()) return std::nullopt;
+    return found;
+}
+
+}  // namespace tolvan

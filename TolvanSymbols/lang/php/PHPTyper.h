@@ -1,0 +1,43 @@
+#pragma once
+// The class types a PHP expression may have inside one file: $this,
+// parameters, assignments, @var comments, caught exceptions, variables a
+// closure takes from its surroundings, object creation, and member access
+// through the declared types the root's facts record. An empty list means
+// unknown. Built per resolution; expression typing stops at depth 7.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+namespace tolvan {
+
+class SymbolWorld;
+struct PHPNames;
+
+class PHPTyper {
+public:
+    static constexpr int kMaxDepth = 7;
+
+    PHPTyper(const PHPNames& names, const SymbolWorld& world) : names_(names), world_(world) {}
+
+    std::vector<TypeRef> type(const SyntaxNode& expression, int depth) const;
+    // The variable `name` (without "$") as seen at `offset` from `node`.
+    std::vector<TypeRef> variableType(std::string_view name, std::int64_t offset, const SyntaxNode& node, int depth) const;
+    std::vector<TypeRef> assignedType(std::string_view name, std::int64_t offset, const std::optional<SyntaxNode>& scope,
+                                      int depth) const;
+    // The class a container's get call is asked for by its ::class argument.
+    std::optional<std::vector<TypeRef>> containerGetType(const SyntaxNode& call) const;
+
+private:
+    std::vector<TypeRef> memberTypes(const std::string& name, const std::vector<TypeRef>& receivers, SymbolKind kind) const;
+
+    const PHPNames& names_;
+    const SymbolWorld& world_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,285 @@
+#include "TolvanSymbols/lang/templates/TemplateRules.h"
+
+#include <algorithm>
+
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include "TolvanSymbols/lang/templates/TemplateNames.h"
+
+namespace tolvan {
+namespace {
+
+using Kind = TemplateLookup::Kind;
+using Groups = TemplateLookupGroups;
+
+// Earlier items of a list or a condition before the literal.
+constexpr const char* kItemTail = R"((?:[\s\[\],?:!.\w]|'[^']*'|"[^"]*")*)";
+// Optionally an opening bracket and the earlier quoted items of a list.
+constexpr const char* kListTail = R"((?:\[(?:[\s,]|'[^']*'|"[^"]*")*)?)";
+
+TemplateLookup lookup(Kind kind, std::string name, std::string path = "") {
+    TemplateLookup l;
+    l.kind = kind;
+    l.name = std::move(name);
+    l.path = std::move(path);
+    return l;
+}
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool startsUpper(std::string_view text) {
+    if (text.empty()) return false;
+    std::int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(text.data(), i, static_cast<std::int32_t>(text.size()), c);
+    return c >= 0 && u_isUUppercase(c);
+}
+
+bool startsLower(std::string_view text) {
+    if (text.empty()) return false;
+    std::int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(text.data(), i, static_cast<std::int32_t>(text.size()), c);
+    return c >= 0 && u_isULowercase(c);
+}
+
+std::vector<std::string> partsOf(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start) parts.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (const std::string& p : parts) {
+        if (!out.empty()) out += separator;
+        out += p;
+    }
+    return out;
+}
+
+std::shared_ptr<const TemplateRules> buildRules(std::string_view id) {
+    namespace R = TemplateRuleSets;
+    auto rules = std::make_shared<TemplateRules>();
+    const TagRule custom{TagRule::Region::File, R::customElement};
+    const std::string itemTail = kItemTail;
+    const std::string listTail = kListTail;
+    auto twig = [&] {
+        return std::vector<PathRule>{
+            PathRule(R"(\{%-?\s*(?:include|extends|embed|import|from|use)\s+)" + itemTail, R::twigFile),
+            PathRule(R"(\{%-?\s*form_theme\s+[\w.]+\s+(?:with\s+)?)" + itemTail, R::twigFile),
+            PathRule(R"(\b(?:include|source)\(\s*)" + listTail, R::twigFile)};
+    };
+    if (id == "vue") {
+        rules->tags = {{TagRule::Region::Markup, R::vueComponent}};
+    } else if (id == "svelte") {
+        rules->tags = {{TagRule::Region::Markup, R::svelteComponent}};
+    } else if (id == "twig") {
+        rules->tags = {custom};
+        rules->paths = twig();
+    } else if (id == "html") {
+        rules->tags = {custom};
+        rules->paths = {PathRule(R"(\{%-?\s*(?:include|extends|import|from)\s+)" + itemTail, R::djangoTemplate)};
+    } else if (id == "php") {
+        rules->tags = {{TagRule::Region::File, R::bladeComponent}, custom};
+        rules->paths = {
+            PathRule(R"(@(?:include|includeIf|extends|component|each|includeFirst|extendsFirst|livewire)\(\s*)" + listTail,
+                     R::bladeView),
+            PathRule(R"(@include(?:When|Unless)\([^,]+,\s*)", R::bladeView),
+            PathRule(R"((?:\bview|View::make|View::first|View::exists|view\(\)->make|[vV]iewFactory->make|->view->make|->markdown|->view)\(\s*)" +
+                         listTail,
+                     R::bladeView),
+            PathRule(R"((?:->render|->renderView|->renderBlock|->renderBlockView|->stream|->htmlTemplate|->textTemplate|#\[Template)\(\s*)",
+                     R::twigFile)};
+    } else if (id == "python") {
+        rules->paths = {
+            PathRule(R"(\b(?:render|render_to_string|render_to_response|get_template|select_template|TemplateResponse|SimpleTemplateResponse|render_template)\(\s*(?:[\w.]+\s*,\s*)?)" +
+                         listTail,
+                     R::djangoTemplate),
+            PathRule(R"(\b\w*template(?:_name)?\s*[=:]\s*[(\[]?(?:[\s,]|'[^']*'|"[^"]*")*)", R::djangoTemplate),
+            PathRule(R"(['"]template_name['"]\s*:\s*)", R::djangoTemplate)};
+    } else if (id == "typescript" || id == "tsx" || id == "javascript") {
+        rules->tags = {custom};
+        rules->paths = {PathRule(R"(\b(?:templateUrl|styleUrl)\s*:\s*|\bstyleUrls\s*:\s*\[(?:[\s,]|'[^']*'|"[^"]*")*)",
+                                 R::angularFile)};
+    } else if (id == "heex") {
+        rules->tags = {{TagRule::Region::File, R::heexComponent}};
+    } else {
+        return nullptr;
+    }
+    return rules;
+}
+
+}  // namespace
+
+PathRule::PathRule(std::string leadText, std::function<TemplateLookupGroups(std::string_view)> lookupsOf)
+    : lead(std::move(leadText)), lookups(std::move(lookupsOf)) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError error;
+    // Anchored at the end: the lead must end right where the literal opens.
+    std::shared_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8("(?:" + lead + ")$"), 0, error, status));
+    if (U_SUCCESS(status)) regex = std::move(compiled);
+}
+
+bool PathRule::matches(std::string_view before) const {
+    if (!regex) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString subject =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(before.data(), static_cast<std::int32_t>(before.size())));
+    std::unique_ptr<icu::RegexMatcher> matcher(regex->matcher(subject, status));
+    if (U_FAILURE(status) || !matcher) return false;
+    return matcher->find(status) && U_SUCCESS(status);
+}
+
+namespace TemplateRuleSets {
+
+std::shared_ptr<const TemplateRules> forPack(std::string_view packId) {
+    static const auto kVue = buildRules("vue");
+    static const auto kSvelte = buildRules("svelte");
+    static const auto kTwig = buildRules("twig");
+    static const auto kHtml = buildRules("html");
+    static const auto kPhp = buildRules("php");
+    static const auto kPython = buildRules("python");
+    static const auto kScript = buildRules("typescript");
+    static const auto kHeex = buildRules("heex");
+    if (packId == "vue") return kVue;
+    if (packId == "svelte") return kSvelte;
+    if (packId == "twig") return kTwig;
+    if (packId == "html") return kHtml;
+    if (packId == "php") return kPhp;
+    if (packId == "python") return kPython;
+    if (packId == "typescript" || packId == "tsx" || packId == "javascript") return kScript;
+    if (packId == "heex") return kHeex;
+    return nullptr;
+}
+
+Groups customElement(std::string_view tag) {
+    if (!contains(tag, "-") || contains(tag, ":") || contains(tag, ".")) return {};
+    return {{lookup(Kind::Registered, std::string(tag))}};
+}
+
+Groups vueComponent(std::string_view tag) {
+    if (tag.empty() || contains(tag, ":") || contains(tag, ".")) return {};
+    std::string pascal;
+    if (contains(tag, "-")) {
+        pascal = TemplateNames::pascalCase(tag);
+    } else {
+        if (!startsUpper(tag)) return {};
+        pascal = std::string(tag);
+    }
+    TemplateLookup joinedLookup = lookup(Kind::Joined, pascal);
+    joinedLookup.folder = "components";
+    joinedLookup.ext = "vue";
+    joinedLookup.markers = {"nuxt.config.ts", "nuxt.config.js", "nuxt.config.mjs"};
+    return {{lookup(Kind::Scope, pascal)},
+            {lookup(Kind::Registered, std::string(tag))},
+            {lookup(Kind::Own, pascal + ".vue")},
+            {joinedLookup}};
+}
+
+Groups svelteComponent(std::string_view tag) {
+    if (contains(tag, ":") || !startsUpper(tag)) return {};
+    const std::size_t dot = tag.find('.');
+    return {{lookup(Kind::Scope, std::string(tag.substr(0, dot)))}};
+}
+
+Groups bladeComponent(std::string_view tag) {
+    if (!tag.starts_with("x-")) return {};
+    std::string rest(tag.substr(2));
+    if (rest.empty() || rest.starts_with("slot") || rest == "dynamic-component") return {};
+    std::optional<std::string> space;
+    if (const std::size_t colons = rest.find("::"); colons != std::string::npos) {
+        space = rest.substr(0, colons);
+        rest = rest.substr(colons + 2);
+    }
+    const std::vector<std::string> parts = partsOf(rest, '.');
+    if (parts.empty()) return {};
+    const std::string d = joined(parts, "/");
+    const std::string names[] = {d + ".blade.php", d + "/index.blade.php", d + "/" + parts.back() + ".blade.php"};
+    if (space)
+        return {{lookup(Kind::Namespaced, *space, names[0]), lookup(Kind::Namespaced, *space, names[1]),
+                 lookup(Kind::Namespaced, *space, names[2])}};
+    std::vector<std::string> module = {"App", "View", "Components"};
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) module.push_back(TemplateNames::pascalCase(parts[i]));
+    TemplateLookup type = lookup(Kind::Type, "");
+    type.type = TypeRef{.name = TemplateNames::pascalCase(parts.back()), .module = joined(module, "\\"), .exact = true};
+    Groups groups{{type}, {}, {}};
+    for (const std::string& n : names) {
+        groups[1].push_back(lookup(Kind::File, "", "resources/views/components/" + n));
+        groups[2].push_back(lookup(Kind::File, "", "components/" + n));
+    }
+    return groups;
+}
+
+Groups heexComponent(std::string_view tag) {
+    if (tag.starts_with(".")) return {{lookup(Kind::Rendered, std::string(tag))}};
+    const std::vector<std::string> parts = partsOf(tag, '.');
+    if (!contains(tag, ".") || !startsUpper(tag) || parts.empty() || !startsLower(parts.back())) return {};
+    return {{lookup(Kind::Rendered, std::string(tag))}};
+}
+
+Groups twigFile(std::string_view literal) {
+    if (!literal.ends_with(".twig") || contains(literal, " ")) return {};
+    if (!literal.starts_with("@")) return {{lookup(Kind::File, "", "templates/" + std::string(literal))}};
+    std::string rest(literal.substr(1));
+    const bool overrides = rest.starts_with("!");
+    if (overrides) rest.erase(0, 1);
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string::npos) return {};
+    const std::string bundle = rest.substr(0, slash);
+    const std::string path = rest.substr(slash + 1);
+    const std::string kernel = bundle + "Bundle";
+    const std::vector<TemplateLookup> bundleGroup = {lookup(Kind::Beside, kernel + ".php", "Resources/views/" + path),
+                                                     lookup(Kind::Beside, kernel + ".php", "../templates/" + path),
+                                                     lookup(Kind::Namespaced, bundle, path)};
+    if (overrides) return {bundleGroup};
+    return {{lookup(Kind::File, "", "templates/bundles/" + kernel + "/" + path)}, bundleGroup};
+}
+
+Groups bladeView(std::string_view literal) {
+    if (literal.empty() || literal.ends_with(".twig") || literal.ends_with(".php")) return {};
+    std::int32_t i = 0;
+    const auto length = static_cast<std::int32_t>(literal.size());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(literal.data(), i, length, c);
+        if (c < 0) return {};
+        if (!u_isalpha(c) && !u_isdigit(c) && c != '.' && c != '_' && c != '-' && c != ':' && c != '/') return {};
+    }
+    std::optional<std::string> space;
+    std::string view(literal);
+    if (const std::size_t colons = view.find("::"); colons != std::string::npos) {
+        space = view.substr(0, colons);
+        view = view.substr(colons + 2);
+    }
+    std::string d = view;
+    std::replace(d.begin(), d.end(), '.', '/');
+    const std::string blade = d + ".blade.php";
+    const std::string plain = d + ".php";
+    if (space) return {{lookup(Kind::Namespaced, *space, blade), lookup(Kind::Namespaced, *space, plain)}};
+    return {{lookup(Kind::File, "", "resources/views/" + blade), lookup(Kind::File, "", "resources/views/" + plain)},
+            {lookup(Kind::File, "", blade)}};
+}
+
+Groups djangoTemplate(std::string_view literal) {
+    if (!contains(literal, ".") || contains(literal, " ") || literal.starts_with("/") || contains(literal, "://")) return {};
+    return {{lookup(Kind::File, "", "templates/" + std::string(literal))},
+            {lookup(Kind::File, "", "jinja2/" + std::string(literal))}};
+}
+
+Groups angularFile(std::string_view literal) {
+    if (literal.empty() || contains(literal, "://")) return {};
+    return {{lookup(Kind::Relative, "", std::string(literal))}};
+}
+
+}  // namespace TemplateRuleSets
+}  // namespace tolvan

@@ -1,0 +1,263 @@
+#include "TolvanSymbols/lang/typescript/TSFacts.h"
+
+#include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
+#include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan::TSFacts {
+namespace {
+
+bool hasStaticToken(const SyntaxNode& node) {
+    for (const SyntaxNode& c : node.children())
+        if (!c.isNamed() && c.text() == "static") return true;
+    return false;
+}
+
+MemberFacts tsMember(std::string name, SymbolKind kind, const SyntaxNode& at, bool isStatic,
+                     std::vector<TypeRef> type = {}) {
+    return MemberFacts{std::move(name), kind, at.line(), isStatic, std::move(type)};
+}
+
+MemberFacts* propertyNamed(std::vector<MemberFacts>& members, const std::string& name) {
+    for (MemberFacts& m : members)
+        if (m.name == name && m.kind == SymbolKind::Property) return &m;
+    return nullptr;
+}
+
+// Parameters with an accessibility modifier or readonly declare properties.
+void addParameterProperties(const SyntaxNode& method, const TSNames& names, std::vector<MemberFacts>& members) {
+    const auto parameters = method.child("parameters");
+    if (!parameters) return;
+    for (const SyntaxNode& p : parameters->namedChildren()) {
+        if (p.type() != "required_parameter" && p.type() != "optional_parameter") continue;
+        bool declares = false;
+        for (const SyntaxNode& c : p.children())
+            if ((c.isNamed() && c.type() == "accessibility_modifier") || (!c.isNamed() && c.text() == "readonly"))
+                declares = true;
+        const auto pattern = p.child("pattern");
+        if (!declares || !pattern || pattern->type() != "identifier") continue;
+        members.push_back(tsMember(pattern->text(), SymbolKind::Property, *pattern, false, names.typeNames(p.child("type"))));
+    }
+}
+
+// Assignments of `new C()` to this.x anywhere in a method body (but not in
+// nested functions, which have their own `this`) declare x of type C.
+void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vector<MemberFacts>& members) {
+    std::vector<SyntaxNode> stack{body};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.type() == "assignment_expression") {
+            const auto left = n.child("left");
+            const auto right = n.child("right");
+            const auto object = left && left->type() == "member_expression" ? left->child("object") : std::nullopt;
+            const auto property = left && left->type() == "member_expression" ? left->child("property") : std::nullopt;
+            const auto constructor =
+                right && right->type() == "new_expression" ? right->child("constructor") : std::nullopt;
+            if (object && object->type() == "this" && property && constructor) {
+                if (MemberFacts* existing = propertyNamed(members, property->text())) {
+                    if (existing->type.empty()) existing->type = names.typeNames(constructor);
+                } else {
+                    members.push_back(tsMember(property->text(), SymbolKind::Property, *property, false,
+                                               names.typeNames(constructor)));
+                }
+                continue;
+            }
+        }
+        if (isTSFunctionNode(n.type()) && !(n == body)) continue;
+        for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+    }
+}
+
+void addMember(const SyntaxNode& x, const std::string& declarationType, const TSNames& names,
+               std::vector<MemberFacts>& members) {
+    const std::string& type = x.type();
+    const bool isStatic = hasStaticToken(x);
+    if (type == "method_definition" || type == "method_signature" || type == "abstract_method_signature") {
+        const auto name = x.child("name");
+        if (!name) return;
+        members.push_back(tsMember(name->text(), SymbolKind::Method, *name, isStatic, names.typeNames(x.child("return_type"))));
+        if (name->text() == "constructor") addParameterProperties(x, names, members);
+        if (const auto body = x.child("body")) addFieldAssignments(*body, names, members);
+    } else if (type == "public_field_definition" || type == "field_definition" || type == "property_signature") {
+        auto name = x.child("name");
+        if (!name) name = x.child("property");
+        if (!name) return;
+        std::vector<TypeRef> t = names.typeNames(x.child("type"));
+        if (t.empty())
+            if (const auto value = x.child("value"); value && value->type() == "new_expression")
+                if (const auto constructor = value->child("constructor")) t = names.typeNames(constructor);
+        if (MemberFacts* existing = propertyNamed(members, name->text())) {
+            existing->line = name->line();
+            if (!t.empty()) existing->type = std::move(t);
+            return;
+        }
+        members.push_back(tsMember(name->text(), SymbolKind::Property, *name, isStatic, std::move(t)));
+    } else if (type == "enum_assignment") {
+        if (const auto name = x.child("name")) members.push_back(tsMember(name->text(), SymbolKind::Constant, *name, true));
+    } else if (type == "property_identifier" && declarationType == "enum_declaration") {
+        members.push_back(tsMember(x.text(), SymbolKind::Constant, x, true));
+    }
+}
+
+void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, std::vector<MemberFacts>& module) {
+    const std::string& type = node.type();
+    if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
+        if (auto declared = declaredType(node, names)) out.types.push_back(std::move(*declared));
+        for (Registration& r : TSFrameworkFacts::decoratorRegistrations(node, names)) out.registrations.push_back(std::move(r));
+        if (type == "interface_declaration")
+            if (const auto name = node.child("name"); name && name->text() == "GlobalComponents")
+                for (Registration& r : TSFrameworkFacts::globalComponentRegistrations(node, names))
+                    out.registrations.push_back(std::move(r));
+        return;
+    }
+    if (type == "call_expression") {
+        if (auto r = TSFrameworkFacts::callRegistration(node, names)) out.registrations.push_back(std::move(*r));
+    }
+    if ((type == "function_declaration" || type == "generator_function_declaration") && isTopLevel(node)) {
+        if (const auto name = node.child("name"))
+            module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false));
+    }
+    if ((type == "lexical_declaration" || type == "variable_declaration") && isTopLevel(node)) {
+        for (const SyntaxNode& d : node.namedChildren()) {
+            if (d.type() != "variable_declarator") continue;
+            const auto name = d.child("name");
+            if (name && name->type() == "identifier")
+                module.push_back(tsMember(name->text(), SymbolKind::Constant, *name, false));
+        }
+    }
+    if (type == "function_declaration") {
+        if (const auto name = node.child("name"))
+            out.functions.push_back(
+                tsMember(name->text(), SymbolKind::Function, *name, false, names.typeNames(node.child("return_type"))));
+    }
+    if (type == "export_statement" || type == "expression_statement") {
+        if (auto d = defaultExport(node, names)) out.types.push_back(std::move(*d));
+    }
+    if (type == "object" && TSFrameworkFacts::isComponentOptions(node))
+        out.types.push_back(TSFrameworkFacts::componentType(node, names));
+    if (type == "variable_declarator") {
+        if (auto store = TSFrameworkFacts::storeType(node, names)) out.types.push_back(std::move(*store));
+    }
+}
+
+}  // namespace
+
+FileFacts facts(const SyntaxTree& tree, std::string_view path) {
+    const TSNames names = TSNames::build(tree, path);
+    FileFacts out;
+    std::vector<MemberFacts> module;
+    std::vector<SyntaxNode> stack{tree.root()};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        collectFacts(node, names, out, module);
+        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+    }
+    if (!module.empty())
+        out.types.push_back(TypeFacts{"(module)", names.module, SymbolKind::Type, 0, {}, {}, std::move(module)});
+    return out;
+}
+
+std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNames& names) {
+    const auto name = declaration.child("name");
+    if (!name) return std::nullopt;
+    const std::string& type = declaration.type();
+    TypeFacts facts;
+    facts.name = name->text();
+    facts.module = names.module;
+    facts.line = name->line();
+    facts.kind = type == "interface_declaration" ? SymbolKind::Interface
+                 : type == "enum_declaration"    ? SymbolKind::Enum
+                 : type == "type_alias_declaration" ? SymbolKind::Type
+                                                    : SymbolKind::Class;
+    auto append = [](std::vector<TypeRef>& to, std::vector<TypeRef> more) {
+        to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    for (const SyntaxNode& c : declaration.namedChildren()) {
+        if (c.type() == "class_heritage") {
+            for (const SyntaxNode& h : c.namedChildren()) {
+                if (h.type() == "extends_clause") {
+                    auto value = h.child("value");
+                    if (!value) {
+                        const std::vector<SyntaxNode> inner = h.namedChildren();
+                        if (!inner.empty()) value = inner.front();
+                    }
+                    append(facts.supers, names.typeNames(value));
+                } else if (h.type() == "implements_clause") {
+                    for (const SyntaxNode& i : h.namedChildren()) append(facts.interfaces, names.typeNames(i));
+                } else {
+                    append(facts.supers, names.typeNames(h));
+                }
+            }
+        } else if (c.type() == "extends_type_clause") {
+            for (const SyntaxNode& s : c.namedChildren()) append(facts.supers, names.typeNames(s));
+        }
+    }
+    const auto value = declaration.child("value");
+    if (type == "type_alias_declaration" && value && value->type() != "object_type")
+        append(facts.supers, aliasSupers(*value, names));
+    std::optional<SyntaxNode> body = declaration.child("body");
+    if (!body && value) body = value->type() == "object_type" ? value : value->firstChild("object_type");
+    if (body)
+        for (const SyntaxNode& x : body->namedChildren()) addMember(x, type, names, facts.members);
+    return facts;
+}
+
+std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names) {
+    std::vector<TypeRef> out;
+    // Iterative: an alias may nest unions and parentheses arbitrarily deep.
+    std::vector<SyntaxNode> stack{value};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        const std::string& type = n.type();
+        if (type == "intersection_type" || type == "union_type" || type == "parenthesized_type") {
+            const std::vector<SyntaxNode> children = n.namedChildren();
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        } else if (type == "type_identifier" || type == "nested_type_identifier" || type == "generic_type") {
+            std::vector<TypeRef> found = names.typeNames(n);
+            out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        }
+    }
+    return out;
+}
+
+bool isTopLevel(const SyntaxNode& node) {
+    const auto parent = node.parent();
+    if (!parent) return false;
+    if (parent->type() == "program") return true;
+    if (parent->type() != "export_statement") return false;
+    const auto grand = parent->parent();
+    return grand && grand->type() == "program";
+}
+
+std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& names) {
+    const auto parent = node.parent();
+    if (!parent || parent->type() != "program") return std::nullopt;
+    std::optional<std::string> exported;
+    if (node.type() == "export_statement") {
+        bool isDefault = false;
+        for (const SyntaxNode& c : node.children())
+            if (!c.isNamed() && c.text() == "default") isDefault = true;
+        if (!isDefault) return std::nullopt;
+        if (const auto value = node.child("value"); value && value->type() == "identifier") exported = value->text();
+        if (const auto declaration = node.child("declaration");
+            declaration && (isTSTypeDeclarationNode(declaration->type()) || declaration->type() == "function_declaration")) {
+            const auto name = declaration->child("name");
+            if (!name) return std::nullopt;
+            exported = name->text();
+        }
+    } else if (node.type() == "expression_statement") {
+        const std::vector<SyntaxNode> children = node.namedChildren();
+        if (children.empty() || children.front().type() != "assignment_expression") return std::nullopt;
+        const auto left = children.front().child("left");
+        const auto right = children.front().child("right");
+        if (!left || left->text() != "module.exports" || !right || right->type() != "identifier") return std::nullopt;
+        exported = right->text();
+    }
+    if (!exported) return std::nullopt;
+    return TypeFacts{"(default)", names.module, SymbolKind::Type, 0, {names.typeRef(*exported)}, {}, {}};
+}
+
+}  // namespace tolvan::TSFacts

@@ -1,0 +1,32 @@
+#pragma once
+// The facts of one TypeScript or JavaScript file (also a Vue or Svelte script
+// block): its classes, interfaces, enums and type aliases with their members,
+// its free functions, a "(module)" type of its module-level functions and
+// variables, a "(default)" type for its default export, and what framework
+// conventions add. One iterative walk; a pure function of the tree.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+namespace tolvan {
+
+class SyntaxTree;
+struct TSNames;
+
+namespace TSFacts {
+
+FileFacts facts(const SyntaxTree& tree, std::string_view path);
+
+std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNames& names);
+// The named types an alias's value unites or intersects.
+std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names);
+// Module level: directly in the program, or in an export there.
+bool isTopLevel(const SyntaxNode& node);
+std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& names);
+
+}  // namespace TSFacts
+}  // namespace tolvan

@@ -1,0 +1,32 @@
+#pragma once
+// Facts of framework conventions in TypeScript and JavaScript: component
+// options objects become a "(component)" type, defineStore calls a type named
+// after their variable, and Component selectors, component registration calls,
+// custom element definitions and GlobalComponents entries register tags.
+// Pure functions of the tree and the file's names record.
+
+#include <optional>
+#include <vector>
+
+#include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+namespace tolvan {
+
+struct TSNames;
+
+namespace TSFrameworkFacts {
+
+// An object literal that a component factory, new Vue or a default export
+// receives, with at least one of the options a component has.
+bool isComponentOptions(const SyntaxNode& object);
+TypeFacts componentType(const SyntaxNode& object, const TSNames& names);
+std::optional<TypeFacts> storeType(const SyntaxNode& declarator, const TSNames& names);
+// The declared type of one local of a setup store.
+std::vector<TypeRef> storeLocalType(const SyntaxNode& declarator, const TSNames& names);
+std::vector<Registration> decoratorRegistrations(const SyntaxNode& declaration, const TSNames& names);
+std::vector<Registration> globalComponentRegistrations(const SyntaxNode& interface, const TSNames& names);
+std::optional<Registration> callRegistration(const SyntaxNode& call, const TSNames& names);
+
+}  // namespace TSFrameworkFacts
+}  // namespace tolvan

@@ -1,0 +1,294 @@
+#include "TolvanSymbols/lang/typescript/TSNames.h"
+
+#include <unordered_set>
+
+#include "TolvanSymbols/packs/LanguagePack.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+const std::unordered_set<std::string_view> kTSTypeDeclarationNodes = {
+    "class_declaration", "abstract_class_declaration", "class", "interface_declaration", "enum_declaration"};
+const std::unordered_set<std::string_view> kTSFunctionNodes = {
+    "function_declaration", "function_expression",           "arrow_function",
+    "method_definition",    "generator_function_declaration", "generator_function"};
+// Wrappers whose type argument is not the value's own type.
+const std::unordered_set<std::string_view> kTSWrapperTypeNames = {
+    "Array", "Record", "Partial", "Readonly", "Required", "Pick", "Omit", "ReadonlyArray", "Map", "Set", "Promise"};
+
+bool isTopLevelDeclaration(const SyntaxNode& node) {
+    const auto parent = node.parent();
+    if (!parent) return false;
+    if (parent->type() == "program") return true;
+    if (parent->type() != "export_statement") return false;
+    const auto grand = parent->parent();
+    return grand && grand->type() == "program";
+}
+
+void readImport(TSNames& names, const SyntaxNode& node) {
+    const auto source = node.child("source");
+    if (!source) return;
+    const std::vector<SyntaxNode> parts = source->namedChildren();
+    const std::string specifier = parts.empty() ? tsQuoteTrimmed(source->text()) : parts.front().text();
+    names.sources[specifier] = names.reference("", specifier);
+    const auto clause = node.firstChild("import_clause");
+    if (!clause) return;
+    for (const SyntaxNode& c : clause->namedChildren()) {
+        if (c.type() == "identifier") {
+            const std::string d = c.text();
+            names.imports[d] = names.reference(d, specifier);
+            names.defaults[d] = names.reference("(default)", specifier);
+            names.modules[d] = names.reference("", specifier);
+        } else if (c.type() == "named_imports") {
+            for (const SyntaxNode& s : c.namedChildren()) {
+                if (s.type() != "import_specifier") continue;
+                const auto name = s.child("name");
+                if (!name) continue;
+                const auto alias = s.child("alias");
+                names.imports[alias ? alias->text() : name->text()] = names.reference(name->text(), specifier);
+            }
+        } else if (c.type() == "namespace_import") {
+            const std::vector<SyntaxNode> inner = c.namedChildren();
+            if (!inner.empty()) names.namespaces[inner.front().text()] = names.reference("", specifier);
+        }
+    }
+}
+
+// Top-level declarations only; answers whether the walk goes on inside.
+bool readDeclaration(TSNames& names, const SyntaxNode& node) {
+    if (!isTopLevelDeclaration(node)) return false;
+    const std::vector<SyntaxNode> declarators = node.namedChildren();
+    for (const SyntaxNode& d : declarators) {
+        if (d.type() != "variable_declarator") continue;
+        const auto name = d.child("name");
+        if (!name || name->type() != "identifier") continue;
+        names.values.insert(name->text());
+        if (const auto value = d.child("value"))
+            if (const auto specifier = tsDynamicImport(*value)) {
+                names.sources[*specifier] = names.reference("", *specifier);
+                names.modules[name->text()] = names.reference("", *specifier);
+            }
+    }
+    if (node.parent()->type() == "export_statement") return true;
+    for (const SyntaxNode& d : declarators) {
+        if (d.type() != "variable_declarator") continue;
+        const auto value = d.child("value");
+        if (!value || value->type() != "call_expression") continue;
+        const auto function = value->child("function");
+        const auto arguments = value->child("arguments");
+        if (!function || function->text() != "require" || !arguments) continue;
+        const std::vector<SyntaxNode> args = arguments->namedChildren();
+        if (args.empty() || args.front().type() != "string") continue;
+        const std::string specifier = tsQuoteTrimmed(args.front().text());
+        names.sources[specifier] = names.reference("", specifier);
+        const auto name = d.child("name");
+        if (!name) continue;
+        if (name->type() == "identifier") {
+            const std::string x = name->text();
+            names.imports[x] = names.reference(x, specifier);
+            names.defaults[x] = names.reference("(default)", specifier);
+            names.modules[x] = names.reference("", specifier);
+        } else if (name->type() == "object_pattern") {
+            for (const SyntaxNode& p : name->namedChildren()) {
+                if (p.type() == "shorthand_property_identifier_pattern") {
+                    names.imports[p.text()] = names.reference(p.text(), specifier);
+                } else if (p.type() == "pair_pattern") {
+                    const auto key = p.child("key");
+                    const auto bound = p.child("value");
+                    if (key && bound && bound->type() == "identifier")
+                        names.imports[bound->text()] = names.reference(key->text(), specifier);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The components option of an options object; answers whether it was one.
+bool readComponents(TSNames& names, const SyntaxNode& node) {
+    const auto key = node.child("key");
+    const auto value = node.child("value");
+    if (!key || !value || key->text() != "components" || value->type() != "object") return false;
+    for (const SyntaxNode& entry : value->namedChildren()) {
+        if (entry.type() == "shorthand_property_identifier") {
+            names.components[Registration::key(entry.text())] = entry.text();
+            continue;
+        }
+        if (entry.type() != "pair") continue;
+        const auto k = entry.child("key");
+        const auto v = entry.child("value");
+        if (!k || !v) continue;
+        const std::string folded = Registration::key(k->type() == "string" ? tsQuoteTrimmed(k->text()) : k->text());
+        if (v->type() == "identifier") names.components[folded] = v->text();
+        else if (const auto specifier = tsDynamicImport(*v)) names.componentModules[folded] = names.reference("", *specifier);
+    }
+    return true;
+}
+
+bool visitNames(TSNames& names, const SyntaxNode& node) {
+    const std::string& type = node.type();
+    if (type == "import_statement") {
+        readImport(names, node);
+        return false;
+    }
+    if (type == "lexical_declaration" || type == "variable_declaration") return readDeclaration(names, node);
+    if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
+        if (const auto name = node.child("name")) names.local.insert(name->text());
+        return true;
+    }
+    if (type == "function_declaration" || type == "generator_function_declaration") {
+        const auto parent = node.parent();
+        if (parent && (parent->type() == "program" || parent->type() == "export_statement"))
+            if (const auto name = node.child("name")) names.values.insert(name->text());
+        return false;
+    }
+    if (type == "pair") return !readComponents(names, node);
+    return true;
+}
+
+}  // namespace
+
+bool isTSTypeDeclarationNode(std::string_view type) { return kTSTypeDeclarationNodes.contains(type); }
+bool isTSFunctionNode(std::string_view type) { return kTSFunctionNodes.contains(type); }
+
+std::string tsQuoteTrimmed(std::string_view text) {
+    auto quote = [](char c) { return c == '\'' || c == '"' || c == '`'; };
+    while (!text.empty() && quote(text.front())) text.remove_prefix(1);
+    while (!text.empty() && quote(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+TSNames TSNames::build(const SyntaxTree& tree, std::string_view path) {
+    TSNames names;
+    names.module = TSPaths::stripExtension(path);
+    names.path = std::string(path);
+    names.paths = TSPaths::nearest(tree.projectRoot, path);
+    const std::string& id = tree.pack().id;
+    names.twin = id == "typescript" || id == "tsx" ? ".ts" : ".js";
+    // Later siblings are visited first, so of two statements writing one key
+    // the one nearer the top of the file writes last and stays.
+    std::vector<SyntaxNode> stack{tree.root()};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        if (!visitNames(names, node)) continue;
+        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+    }
+    return names;
+}
+
+TypeRef TSNames::reference(std::string_view member, std::string_view specifier) const {
+    TypeRef ref = TSPaths::module(member, specifier, path, paths);
+    if (ref.within && ref.module) ref.file = *ref.module + twin;
+    return ref;
+}
+
+TypeRef TSNames::localRef(std::string_view name) const {
+    return TypeRef{.name = std::string(name), .module = module, .exact = true, .within = false, .file = path};
+}
+
+TypeRef TSNames::typeRef(std::string_view name) const {
+    if (const auto it = imports.find(name); it != imports.end()) return it->second;
+    return localRef(name);
+}
+
+bool TSNames::isTypeName(std::string_view name) const { return imports.contains(name) || local.contains(name); }
+
+std::vector<TypeRef> TSNames::typeNames(const std::optional<SyntaxNode>& node) const {
+    std::vector<TypeRef> out;
+    if (!node) return out;
+    // Unions, intersections and parentheses nest as deep as the source does:
+    // an explicit stack keeps the call stack flat. Children are pushed last
+    // first so the answer keeps document order.
+    std::vector<SyntaxNode> stack{*node};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        const std::string& type = n.type();
+        if (type == "type_annotation" || type == "parenthesized_type" || type == "union_type" ||
+            type == "intersection_type" || type == "readonly_type") {
+            const std::vector<SyntaxNode> children = n.namedChildren();
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        } else if (type == "type_identifier" || type == "identifier") {
+            out.push_back(typeRef(n.text()));
+        } else if (type == "nested_type_identifier" || type == "member_expression") {
+            const std::vector<SyntaxNode> children = n.namedChildren();
+            if (children.size() != 2) continue;
+            const auto it = namespaces.find(children[0].text());
+            if (it == namespaces.end()) continue;
+            TypeRef ref = it->second;
+            ref.name = children[1].text();
+            out.push_back(std::move(ref));
+        } else if (type == "generic_type") {
+            const auto name = n.child("name");
+            if (!name) continue;
+            const std::string text = name->text();
+            if (text == "Promise" || text == "Readonly") {
+                if (const auto arguments = n.child("type_arguments")) {
+                    const std::vector<SyntaxNode> args = arguments->namedChildren();
+                    if (!args.empty()) stack.push_back(args.front());
+                }
+            } else if (!kTSWrapperTypeNames.contains(text)) {
+                stack.push_back(*name);
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> tsDynamicImport(const SyntaxNode& node) {
+    std::vector<std::string> found;
+    std::vector<SyntaxNode> stack{node};
+    while (!stack.empty() && found.size() <= 1) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        bool descend = true;
+        if (n.type() == "call_expression") {
+            const auto function = n.child("function");
+            const auto arguments = n.child("arguments");
+            if (function && function->type() == "import" && arguments) {
+                const std::vector<SyntaxNode> args = arguments->namedChildren();
+                if (!args.empty() && args.front().type() == "string") {
+                    found.push_back(tsQuoteTrimmed(args.front().text()));
+                    descend = false;
+                }
+            }
+        }
+        if (!descend) continue;
+        for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+    }
+    if (found.size() != 1) return std::nullopt;
+    return found.front();
+}
+
+std::vector<Registration> tsImportTypeRegistrations(const SyntaxNode& node, const TSNames& names) {
+    std::vector<Registration> out;
+    std::vector<SyntaxNode> stack{node};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        const auto name = n.type() == "property_signature" ? n.child("name") : std::nullopt;
+        if (!name) {
+            for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+            continue;
+        }
+        const std::string text = n.text();
+        const std::size_t call = text.find("import(");
+        if (call == std::string::npos) continue;
+        const std::size_t open = text.find_first_of("'\"", call + 7);
+        if (open == std::string::npos) continue;
+        const std::size_t close = text.find(text[open], open + 1);
+        if (close == std::string::npos) continue;
+        const std::string specifier = text.substr(open + 1, close - open - 1);
+        out.push_back(Registration{.kind = RegistrationKind::Tag,
+                                   .name = tsQuoteTrimmed(name->text()),
+                                   .target = std::nullopt,
+                                   .module = names.reference("", specifier),
+                                   .folder = std::nullopt,
+                                   .line = name->line()});
+    }
+    return out;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,192 @@
+#include "TolvanSymbols/lang/typescript/TSReferences.h"
+
+#include <any>
+#include <memory>
+#include <unordered_set>
+
+#include "TolvanSymbols/lang/typescript/TSFacts.h"
+#include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/lang/typescript/TSTyper.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+constexpr const char* kTSNamesMemoKey = "ts.names";
+
+const std::unordered_set<std::string_view> kTSJSXElementNodes = {"jsx_opening_element", "jsx_closing_element",
+                                                                 "jsx_self_closing_element"};
+
+bool inField(const SyntaxNode& node, std::string_view field) {
+    const auto name = node.fieldName();
+    return name && *name == field;
+}
+
+bool hasRows(const Resolution& candidate, const SymbolWorld& world) {
+    return !DefinitionEngine::definitions(candidate, world, true).empty();
+}
+
+// The module-level function or variable named by `ref` in its module.
+Resolution moduleMember(const TypeRef& ref) {
+    TypeRef module = ref;
+    module.name = "(module)";
+    return Resolution{Resolution::Member{{module}, ref.name, {}}};
+}
+
+bool declaredLocally(const std::string& text, const SyntaxNode& node) {
+    return TSTyper::declarations(text, node.startByte(), node).has_value();
+}
+
+std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNode& parent, const TSNames& names,
+                                          const TSTyper& typer) {
+    if (parent.type() != "member_expression" || !inField(node, "property")) return std::nullopt;
+    const auto object = parent.child("object");
+    if (!object) return std::nullopt;
+    const std::set<SymbolKind> kinds = TSReferences::callKinds(parent);
+    if (object->type() == "super")
+        if (const auto enclosing = TSTyper::enclosingType(*object, names))
+            return Resolution{Resolution::Inherited{{enclosing->second}, node.text(), kinds}};
+    std::vector<TypeRef> receivers = typer.types(*object, 0);
+    if (receivers.empty()) return std::nullopt;
+    return Resolution{Resolution::Member{std::move(receivers), node.text(), kinds}};
+}
+
+std::optional<Resolution> resolveTypeIdentifier(const SyntaxNode& node, const SyntaxNode& parent, const TSNames& names,
+                                                const TSTyper& typer) {
+    if ((isTSTypeDeclarationNode(parent.type()) || parent.type() == "type_alias_declaration") && inField(node, "name"))
+        return std::nullopt;  // a declaration's own name
+    if (parent.type() == "nested_type_identifier") {
+        const std::vector<SyntaxNode> parts = parent.namedChildren();
+        if (parts.empty() || !(parts.back() == node)) return std::nullopt;
+        const std::vector<TypeRef> refs = names.typeNames(parent);
+        if (refs.empty()) return std::nullopt;
+        return Resolution{Resolution::Type{refs.front()}};
+    }
+    return Resolution{Resolution::Type{typer.resolveTypeName(node.text())}};
+}
+
+std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const SyntaxNode& parent, const TSNames& names,
+                                            const TSTyper& typer) {
+    const std::string text = node.text();
+    const std::string& parentType = parent.type();
+    if (parentType == "import_specifier") {
+        auto key = parent.child("alias");
+        if (!key) key = parent.child("name");
+        const std::string k = key ? key->text() : text;
+        if (const auto it = names.imports.find(k); it != names.imports.end()) return Resolution{Resolution::Type{it->second}};
+        return std::nullopt;
+    }
+    if (parentType == "import_clause") {
+        if (const auto it = names.imports.find(text); it != names.imports.end())
+            return Resolution{Resolution::Type{it->second}};
+        return std::nullopt;
+    }
+    if (parentType == "member_expression" && inField(node, "property")) return std::nullopt;
+    const bool isObject = parentType == "member_expression" && inField(node, "object");
+    if (isObject && names.namespaces.contains(text)) return std::nullopt;
+    if (parentType == "new_expression" || parentType == "extends_clause" || parentType == "class_heritage" || isObject) {
+        if (names.isTypeName(text) && !declaredLocally(text, node))
+            return Resolution{Resolution::Type{typer.resolveTypeName(text)}};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const TSNames& TSReferences::names(const SyntaxTree& tree, std::string_view path) {
+    // The memo belongs to the tree, which one caller uses at a time.
+    auto& memo = const_cast<SyntaxTree&>(tree).memo();
+    auto& entry = memo[kTSNamesMemoKey];
+    if (const auto* kept = std::any_cast<std::shared_ptr<const TSNames>>(&entry)) return **kept;
+    auto built = std::make_shared<const TSNames>(TSNames::build(tree, path));
+    entry = built;
+    return *built;
+}
+
+FileFacts TSReferences::facts(const SyntaxTree& tree, std::string_view path) const { return TSFacts::facts(tree, path); }
+
+std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
+                                                const SymbolWorld& world) const {
+    const auto node = tree.node(static_cast<std::int64_t>(offset));
+    if (!node) return std::nullopt;
+    const auto parent = node->parent();
+    if (!parent) return std::nullopt;
+    const TSNames& n = names(tree, path);
+    const TSTyper typer(n, world);
+    const std::string& type = node->type();
+    const std::string text = node->text();
+
+    if ((type == "identifier" || type == "shorthand_property_identifier") && n.modules.contains(text) &&
+        (parent->type() != "member_expression" || inField(*node, "object")) && parent->type() != "import_specifier" &&
+        !declaredLocally(text, *node))
+        return lookupName(text, n, world);
+
+    if (type == "identifier" && kTSJSXElementNodes.contains(parent->type()) && inField(*node, "name")) {
+        if (const auto declared = TSTyper::declarations(text, node->startByte(), *node)) {
+            // Only components declared at module level are known by name.
+            for (const TSTyper::Declared& d : *declared) {
+                const auto holder = d.value ? d.value->parent() : std::nullopt;
+                const auto statement = holder ? holder->parent() : std::nullopt;
+                if (!statement || !TSFacts::isTopLevel(*statement)) return std::nullopt;
+            }
+        }
+        return lookupName(text, n, world);
+    }
+
+    if (type == "string_fragment" || type == "string") {
+        if (const auto it = n.sources.find(tsQuoteTrimmed(text)); it != n.sources.end())
+            return Resolution{Resolution::File{it->second}};
+        return std::nullopt;
+    }
+    if (type == "property_identifier" || type == "private_property_identifier")
+        return resolveProperty(*node, *parent, n, typer);
+    if (type == "type_identifier") return resolveTypeIdentifier(*node, *parent, n, typer);
+    if (type == "identifier") return resolveIdentifier(*node, *parent, n, typer);
+    return std::nullopt;
+}
+
+std::optional<Resolution> TSReferences::resolveName(const SyntaxTree& tree, std::string_view name,
+                                                    std::string_view path, const SymbolWorld& world) const {
+    const TSNames& n = names(tree, path);
+    const std::string folded = Registration::key(name);
+    if (const auto it = n.componentModules.find(folded); it != n.componentModules.end())
+        return Resolution{Resolution::File{it->second}};
+    if (const auto it = n.components.find(folded); it != n.components.end()) return lookupName(it->second, n, world);
+    return lookupName(name, n, world);
+}
+
+std::optional<Resolution> TSReferences::lookupName(std::string_view name, const TSNames& names, const SymbolWorld& world) {
+    if (const auto module = names.modules.find(name); module != names.modules.end()) {
+        if (names.imports.contains(name)) {
+            const TypeRef resolved = TSTyper(names, world).resolveTypeName(name);
+            const Resolution type{Resolution::Type{resolved}};
+            if (hasRows(type, world)) return type;
+            if (resolved.module) {
+                const Resolution member = moduleMember(resolved);
+                if (hasRows(member, world)) return member;
+            }
+        }
+        return Resolution{Resolution::File{module->second}};
+    }
+    if (const auto imported = names.imports.find(name); imported != names.imports.end()) {
+        const Resolution type{Resolution::Type{imported->second}};
+        if (hasRows(type, world)) return type;
+        const Resolution member = moduleMember(imported->second);
+        if (hasRows(member, world)) return member;
+        return std::nullopt;
+    }
+    if (names.local.contains(name)) return Resolution{Resolution::Type{names.typeRef(name)}};
+    if (names.values.contains(name)) return Resolution{Resolution::Member{{names.localRef("(module)")}, std::string(name), {}}};
+    return std::nullopt;
+}
+
+std::set<SymbolKind> TSReferences::callKinds(const SyntaxNode& member) {
+    const auto parent = member.parent();
+    if (parent && parent->type() == "call_expression")
+        if (const auto function = parent->child("function"); function && *function == member)
+            return {SymbolKind::Method, SymbolKind::Property};
+    return {};
+}
+
+}  // namespace tolvan

@@ -1,0 +1,37 @@
+#pragma once
+// The resolver of TypeScript, TSX, JavaScript and the script blocks of Vue
+// and Svelte files: the facts of a file, and what the name at a position
+// refers to (a member of the receiver's types, an inherited member, a type,
+// a module's file). Stateless; the file's names record is built once per
+// tree and kept in the tree's memo, so one tree is resolved by one caller at
+// a time while different trees may be resolved in parallel.
+
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include "TolvanSymbols/resolve/ReferenceResolver.h"
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+namespace tolvan {
+
+struct TSNames;
+
+class TSReferences final : public ReferenceResolver {
+public:
+    FileFacts facts(const SyntaxTree& tree, std::string_view path) const override;
+    std::optional<Resolution> resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
+                                      const SymbolWorld& world) const override;
+    std::optional<Resolution> resolveName(const SyntaxTree& tree, std::string_view name, std::string_view path,
+                                          const SymbolWorld& world) const override;
+
+    // A name as the file's imports and top-level declarations define it;
+    // imported names are probed for rows before they are answered.
+    static std::optional<Resolution> lookupName(std::string_view name, const TSNames& names, const SymbolWorld& world);
+    // Method or property when the member expression is called, else any kind.
+    static std::set<SymbolKind> callKinds(const SyntaxNode& member);
+    // The tree's names record, built on first use.
+    static const TSNames& names(const SyntaxTree& tree, std::string_view path);
+};
+
+}  // namespace tolvan

@@ -1,0 +1,226 @@
+#include "TolvanSymbols/lang/typescript/TSTyper.h"
+
+#include <algorithm>
+
+#include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
+#include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+
+namespace tolvan {
+namespace {
+
+std::optional<SyntaxNode> firstNamed(const SyntaxNode& node) {
+    const std::vector<SyntaxNode> children = node.namedChildren();
+    if (children.empty()) return std::nullopt;
+    return children.front();
+}
+
+// Whether the left side of a for-in or for-of loop binds `name`: as the loop
+// variable itself or inside a destructuring pattern (not in a default value,
+// a computed key or a member target).
+bool loopBinds(const SyntaxNode& left, std::string_view name) {
+    std::vector<SyntaxNode> stack{left};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        const std::string& type = n.type();
+        if (type == "identifier" || type == "shorthand_property_identifier_pattern") {
+            if (n.text() == name) return true;
+        } else if (type == "pair_pattern") {
+            if (const auto value = n.child("value")) stack.push_back(*value);
+        } else if (type == "assignment_pattern" || type == "object_assignment_pattern") {
+            if (const auto target = n.child("left")) stack.push_back(*target);
+        } else if (type == "array_pattern" || type == "object_pattern" || type == "rest_pattern") {
+            for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+        }
+    }
+    return false;
+}
+
+bool isScopeBlock(const std::string& type) {
+    return type == "statement_block" || type == "program" || type == "switch_body" || type.ends_with("_statement");
+}
+
+}  // namespace
+
+TypeRef TSTyper::resolveTypeName(std::string_view name) const {
+    if (const auto it = names_.defaults.find(name); it != names_.defaults.end()) {
+        const std::vector<DeclaredType> found = DefinitionEngine::declarations(it->second, world_);
+        if (!found.empty() && !found.front().facts.supers.empty()) return found.front().facts.supers.front();
+    }
+    return names_.typeRef(name);
+}
+
+std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) const {
+    if (depth > kMaxDepth) return {};
+    const std::string& type = expression.type();
+    if (type == "this") {
+        if (const auto enclosing = enclosingType(expression, names_)) return {enclosing->second};
+        if (thisComponent(expression)) return {names_.localRef("(component)")};
+        return {};
+    }
+    if (type == "identifier") {
+        const std::string text = expression.text();
+        const auto declared = declarations(text, expression.startByte(), expression);
+        if (!declared) {
+            if (names_.isTypeName(text)) return {resolveTypeName(text)};
+            return {};
+        }
+        std::vector<TypeRef> out;
+        for (const Declared& d : *declared) {
+            std::vector<TypeRef> found = d.type ? names_.typeNames(d.type) : d.value ? types(*d.value, depth + 1)
+                                                                                      : std::vector<TypeRef>{};
+            out.insert(out.end(), found.begin(), found.end());
+        }
+        return out;
+    }
+    if (type == "member_expression") {
+        const auto object = expression.child("object");
+        const auto property = expression.child("property");
+        if (!object || !property) return {};
+        if (object->type() == "identifier")
+            if (const auto it = names_.namespaces.find(object->text()); it != names_.namespaces.end()) {
+                TypeRef ref = it->second;
+                ref.name = property->text();
+                return {ref};
+            }
+        const std::vector<TypeRef> receivers = types(*object, depth + 1);
+        if (receivers.empty()) return {};
+        std::vector<TypeRef> out;
+        for (const auto& [declared, member] : DefinitionEngine::members(property->text(), receivers, world_, {}, false, false))
+            for (const TypeRef& t : member.type)
+                if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+        return out;
+    }
+    if (type == "call_expression") {
+        const auto function = expression.child("function");
+        if (!function) return {};
+        if (function->type() == "identifier") {
+            const std::string text = function->text();
+            if (declarations(text, function->startByte(), *function)) return {};
+            TypeRef ref = resolveTypeName(text);
+            // A function the facts record as a type (a store factory) returns
+            // values of that type.
+            for (const DeclaredType& d : DefinitionEngine::declarations(ref, world_))
+                if (d.facts.kind == SymbolKind::Function) return {ref};
+            return {};
+        }
+        if (function->type() == "member_expression") return types(*function, depth + 1);
+        return {};
+    }
+    if (type == "new_expression") {
+        const auto constructor = expression.child("constructor");
+        if (!constructor) return {};
+        if (constructor->type() == "identifier") return {resolveTypeName(constructor->text())};
+        return names_.typeNames(constructor);
+    }
+    if (type == "as_expression") {
+        const std::vector<SyntaxNode> children = expression.namedChildren();
+        if (children.empty()) return {};
+        return names_.typeNames(children.back());
+    }
+    if (type == "satisfies_expression" || type == "parenthesized_expression" || type == "non_null_expression" ||
+        type == "await_expression") {
+        const auto inner = firstNamed(expression);
+        if (!inner) return {};
+        return types(*inner, depth + 1);
+    }
+    if (type == "type_assertion") {
+        const auto arguments = firstNamed(expression);
+        if (!arguments) return {};
+        const auto asserted = firstNamed(*arguments);
+        if (!asserted) return {};
+        return names_.typeNames(asserted);
+    }
+    return {};
+}
+
+std::optional<std::vector<TSTyper::Declared>> TSTyper::declarations(std::string_view name, std::int64_t before,
+                                                                     const SyntaxNode& from) {
+    for (std::optional<SyntaxNode> node = from; node; node = node->parent()) {
+        const std::string& type = node->type();
+        if (isTSFunctionNode(type)) {
+            if (const auto parameters = node->child("parameters")) {
+                for (const SyntaxNode& p : parameters->namedChildren()) {
+                    if (const auto pattern = p.child("pattern"); pattern && pattern->text() == name)
+                        return std::vector<Declared>{{p.child("type"), std::nullopt}};
+                    if (p.type() == "identifier" && p.text() == name) return std::vector<Declared>{{}};
+                }
+            }
+            if (const auto parameter = node->child("parameter"); parameter && parameter->text() == name)
+                return std::vector<Declared>{{}};
+        }
+        if (isScopeBlock(type)) {
+            std::optional<Declared> found;
+            for (const SyntaxNode& statement : node->namedChildren()) {
+                if (statement.startByte() >= before) continue;
+                if (statement.type() != "lexical_declaration" && statement.type() != "variable_declaration") continue;
+                for (const SyntaxNode& d : statement.namedChildren()) {
+                    if (d.type() != "variable_declarator") continue;
+                    const auto declaredName = d.child("name");
+                    if (!declaredName || declaredName->text() != name) continue;
+                    const auto value = d.child("value");
+                    if (isRequireCall(value)) continue;  // such bindings belong to the file's names
+                    found = Declared{d.child("type"), value};
+                }
+            }
+            if (found) return std::vector<Declared>{*found};
+            if (type == "for_in_statement")
+                if (const auto left = node->child("left"); left && loopBinds(*left, name)) return std::vector<Declared>{{}};
+        }
+        if (type == "catch_clause")
+            if (const auto parameter = node->child("parameter"); parameter && parameter->text() == name)
+                return std::vector<Declared>{{}};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<SyntaxNode, TypeRef>> TSTyper::enclosingType(const SyntaxNode& node, const TSNames& names) {
+    for (std::optional<SyntaxNode> up = node.parent(); up; up = up->parent()) {
+        const std::string& type = up->type();
+        // These have a `this` of their own; arrow functions and methods do not.
+        if (type == "function_expression" || type == "function_declaration" || type == "generator_function")
+            return std::nullopt;
+        if (isTSTypeDeclarationNode(type)) {
+            const auto name = up->child("name");
+            if (!name) return std::nullopt;
+            return std::make_pair(*up, names.localRef(name->text()));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SyntaxNode> TSTyper::thisComponent(const SyntaxNode& node) {
+    for (std::optional<SyntaxNode> up = node.parent(); up; up = up->parent()) {
+        const std::string& type = up->type();
+        if (type == "arrow_function") continue;
+        if (type == "method_definition" || type == "function_expression") {
+            std::optional<SyntaxNode> candidate = up->parent();
+            if (candidate && candidate->type() == "pair") candidate = candidate->parent();
+            // An option's function may sit at most two objects below the options.
+            for (int tries = 0; tries < 3; ++tries) {
+                if (!candidate || candidate->type() != "object") return std::nullopt;
+                if (TSFrameworkFacts::isComponentOptions(*candidate)) return candidate;
+                const auto parent = candidate->parent();
+                if (!parent || parent->type() != "pair") return std::nullopt;
+                candidate = parent->parent();
+            }
+            return std::nullopt;
+        }
+        if (type == "function_declaration" || type == "generator_function" || type == "generator_function_declaration" ||
+            type == "class_body" || type == "program")
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool TSTyper::isRequireCall(const std::optional<SyntaxNode>& node) {
+    if (!node || node->type() != "call_expression") return false;
+    const auto function = node->child("function");
+    const auto arguments = node->child("arguments");
+    if (!function || function->text() != "require" || !arguments) return false;
+    const auto first = firstNamed(*arguments);
+    return first && first->type() == "string";
+}
+
+}  // namespace tolvan

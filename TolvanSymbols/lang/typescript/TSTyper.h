@@ -1,0 +1,53 @@
+#pragma once
+// The declared types a TypeScript receiver expression may have, read from
+// the one file (annotations, initial values, class and component context,
+// constructors, casts) and from the member types the root's facts record.
+// No type checker: an empty list means unknown. Built per resolution; the
+// expression typing stops at depth 7, which also ends cycles.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+namespace tolvan {
+
+class SymbolWorld;
+struct TSNames;
+
+class TSTyper {
+public:
+    static constexpr int kMaxDepth = 7;
+
+    // One local declaration of a name: its annotation and initial value.
+    struct Declared {
+        std::optional<SyntaxNode> type;
+        std::optional<SyntaxNode> value;
+    };
+
+    TSTyper(const TSNames& names, const SymbolWorld& world) : names_(names), world_(world) {}
+
+    TypeRef resolveTypeName(std::string_view name) const;
+    std::vector<TypeRef> types(const SyntaxNode& expression, int depth) const;
+
+    // The local declaration of `name` seen from `from` (declarations that
+    // start at or after `before` are not seen); none when the name is not
+    // declared locally.
+    static std::optional<std::vector<Declared>> declarations(std::string_view name, std::int64_t before,
+                                                             const SyntaxNode& from);
+    // The class or interface whose `this` the node sees.
+    static std::optional<std::pair<SyntaxNode, TypeRef>> enclosingType(const SyntaxNode& node, const TSNames& names);
+    // The component options object a `this` in a Vue-style option stands for.
+    static std::optional<SyntaxNode> thisComponent(const SyntaxNode& node);
+    static bool isRequireCall(const std::optional<SyntaxNode>& node);
+
+private:
+    const TSNames& names_;
+    const SymbolWorld& world_;
+};
+
+}  // namespace tolvan

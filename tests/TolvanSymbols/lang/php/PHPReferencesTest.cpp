@@ -1,0 +1,209 @@
+#include "TolvanSymbols/lang/php/PHPReferences.h"
+
+#include <gtest/gtest.h>
+#include <tree_sitter/api.h>
+
+#include <cstring>
+
+#include "TolvanSymbols/lang/php/PHPNames.h"
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/scan/CompiledPack.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+
+namespace tolvan {
+namespace {
+
+using testing::SiteCase;
+using Rows = std::vector<Definition>;
+
+const testing::SourceProject::Files kPHPProject = {
+    {"app/Models/Base.php", R"(<?php
+namespace App\Models;
+
+abstract class Base
+{
+    public function save(): bool { return true; }
+    public static function find(int $id): static { return new static(); }
+    public function __construct() {}
+}
+)"},
+    {"app/Models/User.php", R"(<?php
+namespace App\Models;
+
+use App\Support\Mailer as Mail;
+use App\Support\{Clock, Greeter as G};
+use function App\Support\helper;
+
+/**
+ * @mixin \App\Support\Macro
+ */
+class User extends Base implements HasName
+{
+    use Notifiable;
+    public const MAX = 10;
+    public static int $count = 0;
+    /** @var Mail */
+    protected $mailer;
+    private ?Clock $clock = null;
+
+    public function __construct(private G $greeter) { parent::__construct(); }
+
+    public function notify(): Mail
+    {
+        $this->save();
+        $this?->save();
+        $m = $this->mailer;
+        $m->send(); // first
+        self::MAX;
+        static::MAX;
+        User::$count;
+        $this->clock->now();
+        $this->greeter->greet();
+        $fn = fn () => $this->save();
+        $c = function () use ($m) { return $m->send(); };
+        $d = function () { return $m->send(); };
+        return $m;
+    }
+}
+)"},
+    {"app/Support/Mailer.php", R"(<?php
+namespace App\Support;
+
+class Mailer { public function send(): void {} }
+class Clock { public function now(): int { return 0; } }
+class Greeter { public function greet(): string { return ''; } }
+class Container { public function get(string $id) {} }
+)"},
+    {"app/Http/helpers.php", R"(<?php
+use App\Models\User;
+use App\Support\Container;
+
+function make(User $u, $x, Container $container, ...$rest) {
+    $u->notify();
+    $x->total;
+    $u->notify()->send();
+    $made = new User(new \App\Support\Greeter());
+    $made = new \App\Support\Mailer();
+    $made->send();
+    try { } catch (\App\Support\Mailer $e) { $e->send(); }
+    /** @var User $v */
+    $v = null;
+    $v->save();
+    User::find(1);
+    $u instanceof User;
+    strlen('x');
+    $container->get(\App\Support\Clock::class)->now();
+    $container->fetch(\App\Support\Clock::class)->now();
+    $rest->save();
+    return User::class;
+}
+)"},
+};
+
+class PHPReferencesTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"php"};
+};
+
+TEST_F(PHPReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
+    const testing::SourceProject project(kPHPProject);
+    const Rows save{{"app/Models/Base.php", 6, "save"}};
+    const Rows send{{"app/Support/Mailer.php", 4, "send"}};
+    const Rows user{{"app/Models/User.php", 11, "User"}};
+    const std::vector<SiteCase> cases = {
+        {"app/Models/User.php", "$this->sa|ve();\n        $this?", save},
+        {"app/Models/User.php", "$this?->sa|ve();", save},
+        {"app/Models/User.php", "$m->se|nd(); // first", send},
+        {"app/Models/User.php", "self::M|AX;", Rows{{"app/Models/User.php", 14, "MAX"}}},
+        {"app/Models/User.php", "static::M|AX;", Rows{{"app/Models/User.php", 14, "MAX"}}},
+        {"app/Models/User.php", "User::$co|unt;", Rows{{"app/Models/User.php", 15, "count"}}},
+        {"app/Models/User.php", "User::|$count;", Rows{{"app/Models/User.php", 15, "count"}}},
+        {"app/Models/User.php", "$this->clock->n|ow()", Rows{{"app/Support/Mailer.php", 5, "now"}}},
+        {"app/Models/User.php", "$this->greeter->gr|eet()", Rows{{"app/Support/Mailer.php", 6, "greet"}}},
+        {"app/Models/User.php", "fn () => $this->sa|ve()", save},
+        {"app/Models/User.php", "use ($m) { return $m->se|nd(); }", send},
+        {"app/Models/User.php", "function () { return $m->se|nd(); }", std::nullopt},
+        {"app/Models/User.php", "parent::__con|struct()", Rows{{"app/Models/Base.php", 8, "__construct"}}},
+        {"app/Models/User.php", "use App\\Support\\Mai|ler as Mail;", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
+        {"app/Models/User.php", "Mailer as Ma|il;", std::nullopt},
+        {"app/Models/User.php", "{Clo|ck, Greeter", Rows{{"app/Support/Mailer.php", 5, "Clock"}}},
+        {"app/Models/User.php", "App\\Sup|port\\Mailer as", std::nullopt},
+        {"app/Models/User.php", "extends Ba|se implements", Rows{{"app/Models/Base.php", 4, "Base"}}},
+        {"app/Models/User.php", "implements HasN|ame", Rows{}},
+        {"app/Models/User.php", "class Us|er extends", std::nullopt},
+        {"app/Models/User.php", "function not|ify()", std::nullopt},
+        {"app/Http/helpers.php", "$u->not|ify();\n", Rows{{"app/Models/User.php", 22, "notify"}}},
+        {"app/Http/helpers.php", "$x->to|tal;", std::nullopt},
+        {"app/Http/helpers.php", "$u->notify()->se|nd();", send},
+        {"app/Http/helpers.php", "$made->se|nd();", send},
+        {"app/Http/helpers.php", "$e->se|nd();", send},
+        {"app/Http/helpers.php", "$v->sa|ve();", save},
+        {"app/Http/helpers.php", "User::fi|nd(1);", Rows{{"app/Models/Base.php", 7, "find"}}},
+        {"app/Http/helpers.php", "Us|er::find(1);", user},
+        {"app/Http/helpers.php", "instanceof Us|er;", user},
+        {"app/Http/helpers.php", "$|u instanceof", std::nullopt},
+        {"app/Http/helpers.php", "strl|en('x')", std::nullopt},
+        {"app/Http/helpers.php", "Clock::class)->n|ow();\n    $container->fetch", Rows{{"app/Support/Mailer.php", 5, "now"}}},
+        {"app/Http/helpers.php", "fetch(\\App\\Support\\Clock::class)->n|ow()", std::nullopt},
+        {"app/Http/helpers.php", "$rest->sa|ve();", std::nullopt},
+        {"app/Http/helpers.php", "User::cla|ss;", std::nullopt},
+        {"app/Http/helpers.php", "new \\App\\Support\\Mai|ler()", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
+        {"app/Http/helpers.php", "new \\App\\Sup|port\\Mailer()", std::nullopt},
+        {"app/Http/helpers.php", "function make(Us|er $u", user},
+    };
+    testing::expectSites(project, cases);
+}
+
+TEST_F(PHPReferencesTest, MethodNamesCompareWithoutCaseAndTheNamesAreBuiltOnce) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"a.php", "<?php\nclass A { public function Run() {} public $Prop; }\n$a = new A();\n$a->run();\n$a->prop;\n"}});
+    EXPECT_EQ(project.definitionsAt("a.php", "$a->ru|n();"), (Rows{{"a.php", 2, "Run"}}));
+    EXPECT_EQ(project.definitionsAt("a.php", "$a->pro|p;"), Rows{});  // property names keep their case
+    SyntaxTree& tree = project.tree("a.php");
+    const PHPNames* first = &PHPReferences::names(tree);
+    project.resolutionAt("a.php", "$a->ru|n();");
+    EXPECT_EQ(&PHPReferences::names(tree), first);
+}
+
+// A union type lists its alternatives as nested nodes; a hundred thousand of
+// them must not need a stack frame each.
+TEST_F(PHPReferencesTest, WideUnionTypesNeedNoDeepStack) {
+    std::string union_ = "A";
+    for (int i = 0; i < 100'000; ++i) union_ += "\n|B";
+    const std::string text = "<?php\nclass K { public function f(" + union_ + " $p): void { $p->go(); } }\n";
+    const testing::SourceProject project(testing::SourceProject::Files{{"k.php", text}});
+    ASSERT_EQ(project.facts("k.php").types.size(), 1u);
+    const auto resolution = project.resolutionAt("k.php", "$p->g|o();");
+    ASSERT_TRUE(resolution);
+    EXPECT_EQ(std::get<Resolution::Member>(resolution->value).of.size(), 100'001u);
+}
+
+TEST_F(PHPReferencesTest, TheGrammarKnowsEveryNodeTypeAndFieldTheResolverReads) {
+    const char* types[] = {
+        "program", "namespace_definition", "namespace_use_declaration", "namespace_name", "namespace_use_clause",
+        "namespace_use_group", "name", "qualified_name", "class_declaration", "interface_declaration",
+        "trait_declaration", "enum_declaration", "anonymous_class", "function_definition", "method_declaration",
+        "anonymous_function", "arrow_function", "named_type", "optional_type", "union_type", "intersection_type",
+        "disjunctive_normal_form_type", "type_list", "relative_scope", "base_clause", "class_interface_clause",
+        "comment", "static_modifier", "use_declaration", "property_declaration", "property_element",
+        "const_declaration", "const_element", "enum_case", "property_promotion_parameter", "simple_parameter",
+        "variadic_parameter", "variable_name", "member_access_expression", "nullsafe_member_access_expression",
+        "member_call_expression", "nullsafe_member_call_expression", "scoped_call_expression",
+        "scoped_property_access_expression", "class_constant_access_expression", "object_creation_expression",
+        "parenthesized_expression", "clone_expression", "assignment_expression", "catch_clause",
+        "anonymous_function_use_clause", "argument", "binary_expression", "attribute", "function_call_expression",
+        "named_label_statement", "goto_statement"};
+    const char* fields[] = {"name", "body", "alias", "return_type", "parameters", "type", "object", "scope",
+                            "left", "right", "arguments"};
+    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("php"));
+    ASSERT_NE(compiled, nullptr);
+    const TSLanguage* language = compiled->language();
+    for (const char* t : types)
+        EXPECT_NE(ts_language_symbol_for_name(language, t, static_cast<std::uint32_t>(std::strlen(t)), true), 0) << t;
+    for (const char* f : fields)
+        EXPECT_NE(ts_language_field_id_for_name(language, f, static_cast<std::uint32_t>(std::strlen(f))), 0) << f;
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,279 @@
+#include "TolvanSymbols/lang/typescript/TSReferences.h"
+
+#include <gtest/gtest.h>
+#include <tree_sitter/api.h>
+
+#include <cstring>
+
+#include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/scan/CompiledPack.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+
+namespace tolvan {
+namespace {
+
+using testing::SiteCase;
+using Rows = std::vector<Definition>;
+
+const testing::SourceProject::Files kTSProject = {
+    {"src/base.ts", R"(export class Base {
+  save(): void {}
+  static create(): Base { return new Base(); }
+}
+)"},
+    {"src/models/user.ts", R"(import { Base } from '../base';
+import { Profile } from './profile';
+export class User extends Base {
+  profile: Profile;
+  constructor(public name: string) { super(); }
+  greet(): string { return super.save(); }
+  load() { this.greet(); }
+}
+export function makeUser(): User { return new User('x'); }
+export const DEFAULT_NAME = 'x';
+)"},
+    {"src/models/profile.ts", R"(export interface Profile {
+  avatar: string;
+  update(): void;
+}
+)"},
+    {"src/widget.ts", R"(class Widget {
+  render() {}
+}
+export default Widget;
+)"},
+    {"src/store.ts", "export class Store { count = 0; }\n"},
+    {"src/util.js", "function helper() {}\nmodule.exports = { helper };\n"},
+    {"src/app.ts", R"(import { User, makeUser, DEFAULT_NAME } from './models/user';
+import * as models from './models/user';
+import Widget from './widget';
+import { Store as S } from './store';
+const util = require('./util');
+export function main(u: User, names: string[]) {
+  const user = new User('a');
+  user.profile.update();
+  u.greet();
+  const p: models.User = u;
+  p.load();
+  for (const User of names) { User.length; }
+  for (const myUser of names) { User.create(); }
+  for (const [a, { b: User }] of names) { User.valueOf(); }
+  Widget.render();
+  util.helper();
+  const s = new S();
+  s.count;
+  makeUser();
+  return DEFAULT_NAME;
+}
+)"},
+    {"src/view.tsx", R"(import { Button } from './button';
+const Local = () => null;
+export function View() {
+  const Inner = () => null;
+  return <div><Button /><Local /><Inner /></div>;
+}
+)"},
+    {"src/button.tsx", "export function Button() { return null; }\n"},
+    {"src/comp.js", R"(export default {
+  data() { return { count: 0 }; },
+  methods: {
+    inc() { this.count++; this.reset(); },
+    reset() {},
+  },
+};
+)"},
+};
+
+class TSReferencesTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"typescript", "tsx", "javascript"};
+};
+
+TEST_F(TSReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
+    const testing::SourceProject project(kTSProject);
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "from './mo|dels/user';\nimport *", Rows{{"src/models/user.ts", 1, ""}}},
+        {"src/app.ts", "new U|ser('a')", Rows{{"src/models/user.ts", 3, "User"}}},
+        {"src/app.ts", "user.profile.up|date()", Rows{{"src/models/profile.ts", 3, "update"}}},
+        {"src/app.ts", "user.pro|file.update()", Rows{{"src/models/user.ts", 4, "profile"}}},
+        {"src/app.ts", "u.gr|eet()", Rows{{"src/models/user.ts", 6, "greet"}}},
+        {"src/app.ts", "models.U|ser = u", Rows{{"src/models/user.ts", 3, "User"}}},
+        {"src/app.ts", "mod|els.User = u", std::nullopt},
+        {"src/app.ts", "p.lo|ad()", Rows{{"src/models/user.ts", 7, "load"}}},
+        // A loop variable shadows the imported class only when the loop binds it.
+        {"src/app.ts", "{ Us|er.length; }", std::nullopt},
+        {"src/app.ts", "{ Us|er.create(); }", Rows{{"src/models/user.ts", 3, "User"}}},
+        {"src/app.ts", "User.cre|ate(); }", Rows{{"src/base.ts", 3, "create"}}},
+        {"src/app.ts", "{ Us|er.valueOf(); }", std::nullopt},
+        // A default import names the class the module exports as default.
+        {"src/app.ts", "Wid|get.render()", Rows{{"src/widget.ts", 1, "Widget"}}},
+        {"src/app.ts", "Widget.ren|der()", Rows{{"src/widget.ts", 2, "render"}}},
+        // A require binding with no default class answers the module's file.
+        {"src/app.ts", "ut|il.helper()", Rows{{"src/util.js", 1, ""}}},
+        {"src/app.ts", "import { Store as |S }", Rows{{"src/store.ts", 1, "Store"}}},
+        {"src/app.ts", "import { St|ore as S }", Rows{{"src/store.ts", 1, "Store"}}},
+        {"src/app.ts", "s.co|unt", Rows{{"src/store.ts", 1, "count"}}},
+        {"src/app.ts", "make|User();", std::nullopt},
+        {"src/app.ts", "return DEFAULT|_NAME", std::nullopt},
+        {"src/models/user.ts", "extends Ba|se {", Rows{{"src/base.ts", 1, "Base"}}},
+        {"src/models/user.ts", "class Us|er extends", std::nullopt},
+        {"src/models/user.ts", "super.sa|ve()", Rows{{"src/base.ts", 2, "save"}}},
+        {"src/models/user.ts", "this.gr|eet()", Rows{{"src/models/user.ts", 6, "greet"}}},
+        {"src/models/user.ts", "profile: Pro|file;", Rows{{"src/models/profile.ts", 1, "Profile"}}},
+        {"src/view.tsx", "<Butt|on />", Rows{{"src/button.tsx", 1, "Button"}}},
+        {"src/view.tsx", "<Loc|al />", Rows{{"src/view.tsx", 2, "Local"}}},
+        {"src/view.tsx", "<Inn|er />", std::nullopt},
+        {"src/comp.js", "this.res|et()", Rows{{"src/comp.js", 5, "reset"}}},
+        {"src/comp.js", "this.cou|nt++", Rows{{"src/comp.js", 2, "count"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+TEST_F(TSReferencesTest, CallKindsAndInheritedLookups) {
+    const testing::SourceProject project(kTSProject);
+    const TypeRef user{.name = "User", .module = "src/models/user", .exact = true, .within = false,
+                       .file = "src/models/user.ts"};
+    const struct {
+        const char* site;
+        Resolution expected;
+    } cases[] = {
+        {"this.gr|eet()", Resolution{Resolution::Member{{user}, "greet", {SymbolKind::Method, SymbolKind::Property}}}},
+        {"super.sa|ve()", Resolution{Resolution::Inherited{{user}, "save", {SymbolKind::Method, SymbolKind::Property}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.resolutionAt("src/models/user.ts", c.site), c.expected);
+    }
+    // Read without a call, a property may be of any kind.
+    const auto read = project.resolutionAt("src/app.ts", "s.co|unt");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(std::get<Resolution::Member>(read->value).kinds.empty());
+}
+
+TEST_F(TSReferencesTest, TemplateNamesFindComponentsByTheirFoldedKey) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/Page.js", R"(import MyButton from './MyButton';
+import DatePicker from './DatePicker';
+export default {
+  components: { MyButton, 'date-picker': DatePicker, Lazy: () => import('./Lazy.vue') },
+};
+)"},
+        {"src/MyButton.js", "export default class MyButton {}\n"},
+        {"src/DatePicker.js", "export const picker = 1;\n"},
+        {"src/Lazy.vue", "<template><b/></template>\n"},
+    });
+    const SyntaxTree& page = project.tree("src/Page.js");
+    const ReferenceResolver& resolver = *page.pack().references;
+    const struct { const char* name; Rows rows; } cases[] = {
+        {"my-button", {{"src/MyButton.js", 1, "MyButton"}}},
+        {"MyButton", {{"src/MyButton.js", 1, "MyButton"}}},
+        // DatePicker is not the module's default: the module's file answers.
+        {"date_picker", {{"src/DatePicker.js", 1, ""}}},
+        {"lazy", {{"src/Lazy.vue", 1, ""}}},
+        {"Unknown", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto resolution = resolver.resolveName(page, c.name, "src/Page.js", project.table);
+        const Rows rows = resolution ? DefinitionEngine::definitions(*resolution, project.table, false) : Rows{};
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST_F(TSReferencesTest, TheNamesRecordIsBuiltOncePerTree) {
+    const testing::SourceProject project(kTSProject);
+    SyntaxTree& tree = project.tree("src/app.ts");
+    const TSNames& first = TSReferences::names(tree, "src/app.ts");
+    EXPECT_TRUE(first.values.contains("main"));
+    EXPECT_EQ(first.namespaces.at("models").module, "src/models/user");
+    EXPECT_EQ(&TSReferences::names(tree, "elsewhere.ts"), &first);
+    tree.memo()["ts.names"] = 42;  // an entry of another type is replaced
+    EXPECT_EQ(TSReferences::names(tree, "src/app.ts").module, "src/app");
+}
+
+// Types nest as deep as the source does; neither the facts nor a resolution
+// may need a stack frame per level.
+TEST_F(TSReferencesTest, DeeplyNestedTypesAndExpressionsNeedNoDeepStack) {
+    const int depth = 100'000;
+    // One bracket a line: a file of long lines is not parsed at all.
+    auto nested = [&](const char* inner) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "(\n";
+        text += inner;
+        for (int i = 0; i < depth; ++i) text += ")\n";
+        return text;
+    };
+    const std::string alias = "type Deep = " + nested("A | B") + ";\n";
+    const std::string call = "const v = " + nested("x") + ";\n";
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/deep.ts", alias + call + "v.size;\n"}});
+    const FileFacts& facts = project.facts("src/deep.ts");
+    ASSERT_FALSE(facts.types.empty());
+    EXPECT_EQ(facts.types.back().name, "(module)");
+    const TypeFacts& deep = facts.types.front();
+    EXPECT_EQ(deep.name, "Deep");
+    ASSERT_EQ(deep.supers.size(), 2u);
+    EXPECT_EQ(deep.supers[1].name, "B");
+    EXPECT_EQ(project.resolutionAt("src/deep.ts", "v.si|ze"), std::nullopt);
+}
+
+// A grammar update that renames a node type or field the resolver reads
+// must fail here rather than quietly resolve nothing.
+TEST_F(TSReferencesTest, TheGrammarsKnowEveryNodeTypeAndFieldTheResolverReads) {
+    // Which grammars must know the name: t typescript, x tsx, j javascript.
+    const struct { const char* name; const char* in; } types[] = {
+        {"program", "txj"}, {"import_statement", "txj"}, {"import_clause", "txj"}, {"named_imports", "txj"},
+        {"import_specifier", "txj"}, {"namespace_import", "txj"}, {"lexical_declaration", "txj"},
+        {"variable_declaration", "txj"}, {"variable_declarator", "txj"}, {"identifier", "txj"},
+        {"object_pattern", "txj"}, {"shorthand_property_identifier_pattern", "txj"}, {"pair_pattern", "txj"},
+        {"class_declaration", "txj"}, {"class", "txj"}, {"function_declaration", "txj"},
+        {"generator_function_declaration", "txj"}, {"function_expression", "txj"}, {"arrow_function", "txj"},
+        {"method_definition", "txj"}, {"generator_function", "txj"}, {"pair", "txj"}, {"object", "txj"},
+        {"shorthand_property_identifier", "txj"}, {"string", "txj"}, {"string_fragment", "txj"},
+        {"call_expression", "txj"}, {"import", "txj"}, {"member_expression", "txj"}, {"new_expression", "txj"},
+        {"export_statement", "txj"}, {"expression_statement", "txj"}, {"assignment_expression", "txj"},
+        {"this", "txj"}, {"super", "txj"}, {"class_heritage", "txj"}, {"decorator", "txj"}, {"arguments", "txj"},
+        {"array", "txj"}, {"return_statement", "txj"}, {"parenthesized_expression", "txj"},
+        {"property_identifier", "txj"}, {"private_property_identifier", "txj"}, {"statement_block", "txj"},
+        {"switch_body", "txj"}, {"for_in_statement", "txj"}, {"catch_clause", "txj"}, {"array_pattern", "txj"},
+        {"assignment_pattern", "txj"}, {"object_assignment_pattern", "txj"}, {"rest_pattern", "txj"},
+        {"await_expression", "txj"}, {"field_definition", "j"}, {"jsx_opening_element", "xj"},
+        {"jsx_closing_element", "xj"}, {"jsx_self_closing_element", "xj"}, {"type_assertion", "t"},
+        {"abstract_class_declaration", "tx"}, {"interface_declaration", "tx"}, {"enum_declaration", "tx"},
+        {"type_alias_declaration", "tx"}, {"type_annotation", "tx"}, {"parenthesized_type", "tx"},
+        {"union_type", "tx"}, {"intersection_type", "tx"}, {"readonly_type", "tx"}, {"type_identifier", "tx"},
+        {"nested_type_identifier", "tx"}, {"generic_type", "tx"}, {"type_arguments", "tx"}, {"object_type", "tx"},
+        {"extends_clause", "tx"}, {"implements_clause", "tx"}, {"extends_type_clause", "tx"},
+        {"method_signature", "tx"}, {"abstract_method_signature", "tx"}, {"public_field_definition", "tx"},
+        {"property_signature", "tx"}, {"enum_assignment", "tx"}, {"required_parameter", "tx"},
+        {"optional_parameter", "tx"}, {"accessibility_modifier", "tx"}, {"as_expression", "tx"},
+        {"satisfies_expression", "tx"}, {"non_null_expression", "tx"}, {"enum_body", "tx"},
+    };
+    const struct { const char* name; const char* in; } fields[] = {
+        {"source", "txj"}, {"name", "txj"}, {"alias", "txj"}, {"value", "txj"}, {"key", "txj"},
+        {"function", "txj"}, {"arguments", "txj"}, {"body", "txj"}, {"parameters", "txj"}, {"parameter", "txj"},
+        {"left", "txj"}, {"right", "txj"}, {"object", "txj"}, {"property", "txj"}, {"constructor", "txj"},
+        {"declaration", "txj"}, {"return_type", "tx"}, {"pattern", "tx"}, {"type", "tx"}, {"type_arguments", "tx"},
+    };
+    const struct { const char* id; char letter; } grammarIds[] = {{"typescript", 't'}, {"tsx", 'x'}, {"javascript", 'j'}};
+    for (const auto& grammar : grammarIds) {
+        SCOPED_TRACE(grammar.id);
+        const auto compiled = CompiledPack::compiled(*LanguagePacks::pack(grammar.id));
+        ASSERT_NE(compiled, nullptr);
+        const TSLanguage* language = compiled->language();
+        for (const auto& t : types) {
+            if (std::string_view(t.in).find(grammar.letter) == std::string_view::npos) continue;
+            EXPECT_NE(ts_language_symbol_for_name(language, t.name, static_cast<std::uint32_t>(std::strlen(t.name)), true), 0)
+                << t.name;
+        }
+        for (const auto& f : fields) {
+            if (std::string_view(f.in).find(grammar.letter) == std::string_view::npos) continue;
+            EXPECT_NE(ts_language_field_id_for_name(language, f.name, static_cast<std::uint32_t>(std::strlen(f.name))), 0)
+                << f.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvan
