@@ -128,6 +128,9 @@ SymbolTable rescanPaths(const std::vector<std::string>& paths, SymbolTable table
     for (const auto& [path, file] : table.files)
         if (!listed.contains(path)) gone.push_back(path);
     for (const std::string& path : gone) table.update(path, std::nullopt);
+    std::size_t symbols = 0;
+    for (const auto& [path, file] : results) symbols += file.symbols.size();
+    table.reserve(table.files.size() + results.size(), table.keys.size() + symbols);
     for (auto& [path, file] : results) table.update(path, std::move(file));
 
     table.extensions = SymbolTable::countExtensions(paths);
