@@ -115,5 +115,27 @@ TEST_F(SymbolFilesTest, StorageRulesSetTheSymbolIndexIdleLimit) {
     }
 }
 
+TEST_F(SymbolFilesTest, DeletingAnIndexRemovesOnlyACacheFileInsideTheIndexFolder) {
+    const std::filesystem::path data = temp / "data";
+    const std::string absolute = (temp / "abs").string();
+    const struct {
+        std::string id;
+        std::filesystem::path file;
+        bool removed;
+    } cases[] = {
+        {"web", data / "index" / "web.bin", true},
+        {"web--feature", data / "index" / "web--feature.bin", true},
+        {"../x", data / "x.bin", false},
+        {"../../outside", temp / "outside.bin", false},
+        {absolute, temp / "abs.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        testing::writeTreeFile(c.file, "cache");
+        files->deleteIndex(c.id);
+        EXPECT_EQ(!std::filesystem::exists(c.file), c.removed);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
