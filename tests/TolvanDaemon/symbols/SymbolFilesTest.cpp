@@ -8,6 +8,7 @@
 
 #include "TolvanCore/files/StorageRules.h"
 #include "TolvanCore/files/WriteFileRequest.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/symbols/FileIndexSymbolSource.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
@@ -135,6 +136,23 @@ TEST_F(SymbolFilesTest, DeletingAnIndexRemovesOnlyACacheFileInsideTheIndexFolder
         files->deleteIndex(c.id);
         EXPECT_EQ(!std::filesystem::exists(c.file), c.removed);
     }
+}
+
+TEST_F(SymbolFilesTest, OpeningAProjectWarmsTheSymbolTablesOfItsFreshRoots) {
+    ASSERT_TRUE(index->usage().empty());
+    files->projectOpened(Project{.id = "p", .folders = {"web"}}, clock.now());
+    index->waitForBuilds();
+    ASSERT_TRUE(index->usage().contains("web"));
+    EXPECT_EQ(index->usage().at("web").symbols, 1);
+
+    // Opened again past the warm gap but while its root is still open: the
+    // root is not fresh, so nothing is warmed.
+    index->flushCacheWrites();  // a table with an unwritten cache file stays loaded
+    index->unload("web");
+    clock.advance(30'000);
+    files->projectOpened(Project{.id = "p", .folders = {"web"}}, clock.now());
+    index->waitForBuilds();
+    EXPECT_FALSE(index->usage().contains("web"));
 }
 
 }  // namespace
