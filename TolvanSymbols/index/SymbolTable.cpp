@@ -175,8 +175,10 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
         const std::string_view key = nameKeyOf(symbol.name, buffer);
         auto named = byName.find(key);
         if (named == byName.end()) {
+            // With no dead names every slotted name is in byName, so a name
+            // missing there is new.
             std::string_view pooled;
-            if (const auto slot = keySlot.find(key); slot != keySlot.end()) {
+            if (const auto slot = deadKeys > 0 ? keySlot.find(key) : keySlot.end(); slot != keySlot.end()) {
                 NameKey& back = keys[slot->second];
                 back.live = true;
                 pooled = back.path;
