@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t kMinCheckChunk = 256;
 constexpr std::size_t kMinReadChunk = 16;
 constexpr std::size_t kReadChunksPerWorker = 16;
+constexpr std::size_t kNamesPerFileGuess = 16;
 
 std::size_t ceilDiv(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
 
@@ -179,7 +180,9 @@ SymbolTable rescanPaths(const std::vector<std::string>& paths, SymbolTable table
     for (const std::string& path : gone) table.update(path, std::nullopt);
 
     // Read files go into the table as they come, while later ones are read.
-    table.reserve(work.size(), table.keys.size());
+    // A first build sizes the name maps for a typical count of names per file,
+    // so they are not rebuilt again and again as the names come in.
+    table.reserve(work.size(), table.keys.size() + (table.files.empty() ? work.size() * kNamesPerFileGuess : 0));
     scanChanged(work, table.files, rootReal, read, languages, progress,
                 [&table](std::string path, SymbolFile file) { table.update(path, std::move(file)); });
 

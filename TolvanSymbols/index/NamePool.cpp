@@ -54,4 +54,10 @@ std::string_view NamePool::add(std::string_view text) {
     return {at, text.size()};
 }
 
+void NamePool::dropLast(std::string_view added) {
+    if (added.empty() || added.data() + added.size() != free_) return;
+    free_ -= added.size();
+    left_ += added.size();
+}
+
 }  // namespace tolvan

@@ -25,6 +25,9 @@ public:
 
     // A stable copy of `text`.
     std::string_view add(std::string_view text);
+    // Takes back the bytes of the latest add when it turned out not to be
+    // needed; any other view is left alone.
+    void dropLast(std::string_view added);
     // Bytes held by the chunks, written or not.
     std::size_t capacity() const { return bytes_; }
 

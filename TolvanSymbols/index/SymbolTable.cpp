@@ -104,15 +104,15 @@ SymbolTable& SymbolTable::operator=(const SymbolTable& other) {
     return *this;
 }
 
-NameKey SymbolTable::addKey(std::string_view key) {
+NameKey SymbolTable::addKey(std::string_view pooled) {
     NameKey made;
-    made.path = names_.add(key);
-    made.lower = made.path;
-    if (!isAsciiName(key)) {
+    made.path = pooled;
+    made.lower = pooled;
+    if (!isAsciiName(pooled)) {
         // Lower-casing a lower-cased text again almost never changes it; when
         // it does, scoring must see what the file finder would make of it.
-        const std::string again = lowercased(key);
-        if (again != key) made.lower = names_.add(again);
+        const std::string again = lowercased(pooled);
+        if (again != pooled) made.lower = names_.add(again);
     }
     made.mask = FileFinder::mask(made.lower);
     made.nameStart = FileFinder::nameStartOf(made.lower);
@@ -172,24 +172,20 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
     for (const std::string& key : typeKeys(stored.facts)) typesByName[key].push_back(path);
     std::string buffer;
     for (const SourceSymbol& symbol : stored.symbols) {
-        const std::string_view key = nameKeyOf(symbol.name, buffer);
-        auto named = byName.find(key);
-        if (named == byName.end()) {
-            // With no dead names every slotted name is in byName, so a name
-            // missing there is new.
-            std::string_view pooled;
-            if (const auto slot = deadKeys > 0 ? keySlot.find(key) : keySlot.end(); slot != keySlot.end()) {
-                NameKey& back = keys[slot->second];
-                back.live = true;
-                pooled = back.path;
-                --deadKeys;  // the name comes back
-            } else {
-                const NameKey added = addKey(key);
-                pooled = added.path;
-                keySlot.emplace(pooled, keys.size());
-                keys.push_back(added);
-            }
-            named = byName.emplace(pooled, std::vector<Ref>{}).first;
+        // The key goes into the pool first, so one lookup both finds a known
+        // name and files a new one; a known name gives its bytes back.
+        const std::string_view pooled = names_.add(nameKeyOf(symbol.name, buffer));
+        const auto [named, added] = byName.try_emplace(pooled);
+        if (!added) {
+            names_.dropLast(pooled);
+        } else if (const auto slot = deadKeys > 0 ? keySlot.find(pooled) : keySlot.end(); slot != keySlot.end()) {
+            // (With no dead names every slotted name is in byName, so a name
+            // missing there is new.) The name comes back to its old slot.
+            keys[slot->second].live = true;
+            --deadKeys;
+        } else {
+            keySlot.emplace(pooled, keys.size());
+            keys.push_back(addKey(pooled));
         }
         named->second.push_back(Ref{storedPath, symbol});
     }

@@ -119,7 +119,7 @@ public:
     std::size_t namePoolBytes() const { return names_.capacity(); }
 
 private:
-    NameKey addKey(std::string_view key);
+    NameKey addKey(std::string_view pooled);
     void removeRefs(const std::string& path, const File& file);
 
     NamePool names_;
