@@ -135,7 +135,7 @@ std::optional<std::int32_t> fuzzyWalk(std::string_view part, std::string_view te
 
 // The loose subsequence score: a greedy left-to-right match with points for
 // separators before a byte, runs and bytes in the file name.
-std::optional<std::int64_t> looseScore(std::string_view query, const Candidate& c) {
+std::optional<std::int64_t> looseScore(std::string_view query, const CandidateView& c) {
     const std::string_view lower = c.lower;
     if (query.empty() || lower.empty()) return std::nullopt;
     std::size_t matched = 0;
@@ -173,12 +173,11 @@ std::optional<SplitQuery> splitQuery(std::string_view query) {
     return SplitQuery{folder, query.substr(slash + 1)};
 }
 
-bool stemEquals(const Candidate& c, std::string_view part) {
-    return c.stemEnd < c.lower.size() &&
-           std::string_view(c.lower).substr(c.nameStart, c.stemEnd - c.nameStart) == part;
+bool stemEquals(const CandidateView& c, std::string_view part) {
+    return c.stemEnd < c.lower.size() && c.lower.substr(c.nameStart, c.stemEnd - c.nameStart) == part;
 }
 
-std::optional<std::int64_t> splitScore(const SplitQuery& split, const Candidate& c) {
+std::optional<std::int64_t> splitScore(const SplitQuery& split, const CandidateView& c) {
     const std::string_view name = c.name();
     std::int64_t tier = 0;
     std::int64_t bonus = 0;
@@ -197,7 +196,7 @@ std::optional<std::int64_t> splitScore(const SplitQuery& split, const Candidate&
 
     if (!split.folder.empty()) {
         const std::uint32_t dirEnd = c.dirEnd();
-        const std::string_view folder = std::string_view(c.lower).substr(0, dirEnd);
+        const std::string_view folder = c.lower.substr(0, dirEnd);
         const std::size_t lastSlash = folder.rfind('/');
         const std::string_view lastFolder =
             lastSlash == std::string_view::npos ? folder : folder.substr(lastSlash + 1);
@@ -219,7 +218,7 @@ std::optional<std::int64_t> splitScore(const SplitQuery& split, const Candidate&
     return finalScore(tier, bonus, c.lower.size());
 }
 
-std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t queryMask, const Candidate& c) {
+std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t queryMask, const CandidateView& c) {
     if (query.empty() || (queryMask & ~c.mask) != 0) return std::nullopt;
     if (const auto split = splitQuery(query))
         if (const auto scored = splitScore(*split, c)) return scored;
@@ -228,6 +227,9 @@ std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t que
     const std::string_view name = c.name();
     std::int64_t tier = 0;
     std::int64_t bonus = 0;
+    // Tiers 3 and 2 look at the whole path; for a path that is all name they
+    // would see the same bytes from the same start as tiers 5 and 4, so they
+    // are skipped there.
     if (name == query || stemEquals(c, query)) {
         tier = 7'000'000;
     } else if (name.starts_with(query)) {
@@ -237,10 +239,12 @@ std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t que
     } else if (const auto cost = fuzzyCost(query, lower, c.starts.data(), c.nameStart)) {
         tier = 4'000'000;
         bonus = 100 - *cost;
-    } else if (lower.find(query) != std::string_view::npos) {
+    } else if (c.nameStart > 0 && lower.find(query) != std::string_view::npos) {
         tier = 3'000'000;
     } else if (std::size_t lastAt = 0;
-               const auto jumps = fuzzyWalk(query, lower, c.starts.data(), 0, [&](std::size_t j) { lastAt = j; })) {
+               const auto jumps = c.nameStart > 0 ? fuzzyWalk(query, lower, c.starts.data(), 0,
+                                                              [&](std::size_t j) { lastAt = j; })
+                                                  : std::optional<std::int32_t>()) {
         // The bonus grows when the match ends in the file name.
         tier = 2'000'000;
         bonus = 100 - *jumps + (lastAt >= c.nameStart ? 20 : 0);
@@ -276,7 +280,7 @@ std::vector<std::uint32_t> folderHighlights(std::string_view folder, std::string
 std::vector<std::uint32_t> highlightBytes(std::string_view query, std::string_view path) {
     if (query.empty()) return {};
     const Candidate c{std::string(path)};
-    if (const auto split = splitQuery(query); split && splitScore(*split, c)) {
+    if (const auto split = splitQuery(query); split && splitScore(*split, c.view())) {
         // The name and folder as written: "/" is ASCII, so the last "/" of the
         // path as written ends the same folder as in the lower-cased path.
         const std::size_t slash = path.rfind('/');
@@ -334,12 +338,20 @@ std::vector<std::string> rankScored(std::vector<std::pair<std::size_t, std::int6
 }  // namespace
 
 Candidate::Candidate(std::string written) : path(std::move(written)), lower(lowercased(path)) {
-    const std::size_t slash = lower.rfind('/');
-    nameStart = slash == std::string::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
-    const std::size_t dot = lower.find('.', nameStart);
-    stemEnd = static_cast<std::uint32_t>(dot == std::string::npos ? lower.size() : dot);
+    nameStart = nameStartOf(lower);
+    stemEnd = stemEndOf(lower, nameStart);
     mask = FileFinder::mask(lower);
     starts = wordStarts(path, lower.size());
+}
+
+std::uint32_t nameStartOf(std::string_view lower) {
+    const std::size_t slash = lower.rfind('/');
+    return slash == std::string_view::npos ? 0 : static_cast<std::uint32_t>(slash + 1);
+}
+
+std::uint32_t stemEndOf(std::string_view lower, std::uint32_t nameStart) {
+    const std::size_t dot = lower.find('.', nameStart);
+    return static_cast<std::uint32_t>(dot == std::string_view::npos ? lower.size() : dot);
 }
 
 std::uint64_t mask(std::string_view bytes) {
@@ -356,19 +368,24 @@ Query prepareQuery(std::string_view text) {
 }
 
 std::vector<std::uint8_t> wordStarts(std::string_view path, std::size_t lowerLength) {
-    std::vector<std::uint8_t> starts(lowerLength, 0);
-    if (lowerLength == 0) return starts;
+    std::vector<std::uint8_t> starts;
+    wordStartsInto(path, lowerLength, starts);
+    return starts;
+}
+
+void wordStartsInto(std::string_view path, std::size_t lowerLength, std::vector<std::uint8_t>& starts) {
+    starts.assign(lowerLength, 0);
+    if (lowerLength == 0) return;
     starts[0] = 1;
     // When lower-casing changed the length, the bytes of the path no longer
     // line up with those of the lower-cased path.
-    if (path.size() != lowerLength) return starts;
+    if (path.size() != lowerLength) return;
     for (std::size_t k = 1; k < lowerLength; ++k) {
         const char p = path[k - 1];
         const char c = path[k];
         starts[k] = isWordSeparator(p) || (isAsciiDigit(c) && !isAsciiDigit(p)) ||
                     (isAsciiUpper(c) && (isAsciiLower(p) || isAsciiDigit(p)));
     }
-    return starts;
 }
 
 std::optional<FuzzyMatch> fuzzyMatch(std::string_view part, std::string_view text,
@@ -383,6 +400,10 @@ std::optional<FuzzyMatch> fuzzyMatch(std::string_view part, std::string_view tex
 }
 
 std::optional<std::int64_t> score(const Query& query, const Candidate& candidate) {
+    return scoreBytes(query.bytes, query.mask, candidate.view());
+}
+
+std::optional<std::int64_t> score(const Query& query, const CandidateView& candidate) {
     return scoreBytes(query.bytes, query.mask, candidate);
 }
 
@@ -395,7 +416,7 @@ std::vector<std::string> ranked(std::string_view text, std::span<const Candidate
     if (limit <= 0 || query.bytes.empty()) return {};
     std::vector<std::pair<std::size_t, std::int64_t>> kept;
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (const auto s = scoreBytes(query.bytes, query.mask, candidates[i])) kept.emplace_back(i, *s);
+        if (const auto s = scoreBytes(query.bytes, query.mask, candidates[i].view())) kept.emplace_back(i, *s);
     return rankScored(kept, limit, [&](std::size_t i) -> const std::string& { return candidates[i].path; });
 }
 

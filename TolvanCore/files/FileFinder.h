@@ -15,6 +15,19 @@
 
 namespace tolvan::FileFinder {
 
+// What scoring reads of a prepared path, without owning it: lets a caller
+// that keeps many names in one buffer score them without a copy each.
+struct CandidateView {
+    std::string_view lower;  // UTF-8 of the lower-cased path
+    std::uint32_t nameStart = 0;
+    std::uint32_t stemEnd = 0;
+    std::uint64_t mask = 0;
+    std::span<const std::uint8_t> starts;  // one per byte of `lower`
+
+    std::string_view name() const { return lower.substr(nameStart); }
+    std::uint32_t dirEnd() const { return nameStart >= 2 ? nameStart - 1 : 0; }
+};
+
 // One path prepared once for matching; the file index keeps one per file so
 // that a query only pays for scoring.
 struct Candidate {
@@ -33,8 +46,15 @@ struct Candidate {
     // The folder path: without the file name and without its last "/".
     std::uint32_t dirEnd() const { return nameStart >= 2 ? nameStart - 1 : 0; }
 
+    CandidateView view() const { return {lower, nameStart, stemEnd, mask, starts}; }
+
     bool operator==(const Candidate&) const = default;
 };
+
+// Where the file name of a lower-cased path starts and where its stem ends,
+// as a Candidate has them.
+std::uint32_t nameStartOf(std::string_view lower);
+std::uint32_t stemEndOf(std::string_view lower, std::uint32_t nameStart);
 
 // A query prepared once for scoring many candidates.
 struct Query {
@@ -55,9 +75,12 @@ Query prepareQuery(std::string_view text);
 // length, every byte after a separator (space - . / _), every digit after a
 // non-digit and every capital after a lower-case letter or digit.
 std::vector<std::uint8_t> wordStarts(std::string_view path, std::size_t lowerLength);
+// The same into `out`, reusing its room.
+void wordStartsInto(std::string_view path, std::size_t lowerLength, std::vector<std::uint8_t>& out);
 
 // Higher is better; none when the candidate does not match.
 std::optional<std::int64_t> score(const Query& query, const Candidate& candidate);
+std::optional<std::int64_t> score(const Query& query, const CandidateView& candidate);
 // Prepares both and scores; the query is not trimmed.
 std::optional<std::int64_t> score(std::string_view query, std::string_view path);
 

@@ -209,10 +209,13 @@ void FileService::projectOpened(const Project& project, Timestamp at) {
     ids.insert(project.folders.begin(), project.folders.end());
     const std::set<std::string> fresh = index_->markOpen(ids, at);
     if (fresh.empty()) return;
+    const auto symbols = symbolIndex();
     for (const auto& root : roots()) {
         if (!fresh.contains(root.id)) continue;
         try {
-            index_->warm(root.id, rootRealPath(root), root.isRepo);
+            const std::string rootReal = rootRealPath(root);
+            index_->warm(root.id, rootReal, root.isRepo);
+            if (symbols) symbols->warm(root.id, rootReal, root.isRepo);
         } catch (const DaemonError&) {
             // A root whose folder is gone is not warmed.
         }

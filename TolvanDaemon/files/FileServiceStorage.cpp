@@ -149,6 +149,8 @@ std::pair<std::vector<std::string>, std::int64_t> FileService::unloadClosed() {
 
 void FileService::deleteIndex(const std::string& id) {
     forget(id);
+    // An id that is not a safe file name could reach outside the index folder.
+    if (!SymbolIndex::isCacheKey(id)) return;
     std::error_code ignored;
     std::filesystem::remove(indexDir_ / (id + ".bin"), ignored);
 }

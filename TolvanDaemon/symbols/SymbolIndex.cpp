@@ -291,10 +291,12 @@ std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {
         bytes += round16(kHeader + static_cast<std::int64_t>(file.symbols.size() * sizeof(SourceSymbol)));
         for (const SourceSymbol& s : file.symbols) bytes += text(s.name) + text(s.signature);
     }
+    // Name keys are views into one pool: their bytes count once, there.
     for (const auto& [key, refs] : table.byName)
-        bytes += round16(kNode + kHeader + static_cast<std::int64_t>(refs.size() * sizeof(SymbolRef))) + text(key);
+        bytes += round16(kNode + kHeader + static_cast<std::int64_t>(refs.size() * sizeof(SymbolRef)));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.keys.size() * sizeof(NameKey)));
-    for (const NameKey& key : table.keys) bytes += round16(static_cast<std::int64_t>(key.path.size() * 2 + key.starts.size()));
+    bytes += round16(kNode * static_cast<std::int64_t>(table.keySlot.size()));
+    bytes += round16(static_cast<std::int64_t>(table.namePoolBytes()));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.paths.size() * sizeof(std::string)));
     for (const std::string& path : table.paths) bytes += text(path);
     for (const auto* map : {&table.typesByName, &table.byFileName, &table.registered})

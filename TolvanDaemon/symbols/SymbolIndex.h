@@ -88,6 +88,9 @@ public:
     // The cache file of a root: "<key>.bin" in the cache folder; none
     // without a folder or for a key that is not a safe file name.
     std::optional<std::filesystem::path> cacheFile(const std::string& key) const;
+    // Whether a root key is a safe file name in the cache folder; every place
+    // that joins a key to that folder asks this first.
+    static bool isCacheKey(const std::string& key);
     // Removes the hidden temporary files of interrupted writes that are at
     // least `minimumAge` old.
     static void removeStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds minimumAge);

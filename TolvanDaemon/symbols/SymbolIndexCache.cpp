@@ -13,21 +13,6 @@
 namespace tolvan {
 namespace {
 
-// Root keys are slugs, and a worktree's key joins two slugs with "--". Only
-// such keys name files: a key with "/", ".." or a leading "." could otherwise
-// write or delete outside the cache folder.
-bool isCacheKey(const std::string& key) {
-    if (key.empty() || key.size() > 2 * kMaxSlugBytes + 2) return false;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dashes = key.find("--", start);
-        const std::string_view piece = std::string_view(key).substr(start, dashes - start);
-        if (!isValidSlug(piece)) return false;
-        if (dashes == std::string::npos) return true;
-        start = dashes + 2;
-    }
-}
-
 bool writeWholeFile(const std::filesystem::path& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
@@ -46,6 +31,21 @@ bool writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
 }
 
 }  // namespace
+
+// Root keys are slugs, and a worktree's key joins two slugs with "--". Only
+// such keys name files: a key with "/", ".." or a leading "." could otherwise
+// write or delete outside the cache folder.
+bool SymbolIndex::isCacheKey(const std::string& key) {
+    if (key.empty() || key.size() > 2 * kMaxSlugBytes + 2) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dashes = key.find("--", start);
+        const std::string_view piece = std::string_view(key).substr(start, dashes - start);
+        if (!isValidSlug(piece)) return false;
+        if (dashes == std::string::npos) return true;
+        start = dashes + 2;
+    }
+}
 
 std::optional<std::filesystem::path> SymbolIndex::cacheFile(const std::string& key) const {
     if (!options_.cacheDir || !isCacheKey(key)) return std::nullopt;

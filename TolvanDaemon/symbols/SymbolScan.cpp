@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "TolvanSymbols/index/SymbolFileScan.h"
@@ -10,11 +12,13 @@
 namespace tolvan {
 namespace {
 
-// A status is cheap, so the change check takes few large chunks; parse times
-// vary widely, so reading takes about four chunks per worker.
+// A status is cheap, so the change check takes few large chunks. Parse times
+// vary widely and read chunks are handed on in order, so one slow chunk holds
+// back all after it: reading takes about sixteen small chunks per worker.
 constexpr std::size_t kMinCheckChunk = 256;
-constexpr std::size_t kMinReadChunk = 32;
-constexpr std::size_t kReadChunksPerWorker = 4;
+constexpr std::size_t kMinReadChunk = 16;
+constexpr std::size_t kReadChunksPerWorker = 16;
+constexpr std::size_t kNamesPerFileGuess = 16;
 
 std::size_t ceilDiv(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
 
@@ -70,12 +74,10 @@ std::vector<ScanWork> scanWorkList(const std::vector<std::string>& paths, const 
     return work;
 }
 
-std::vector<std::pair<std::string, SymbolFile>> scanChanged(const std::vector<ScanWork>& work,
-                                                            const std::unordered_map<std::string, SymbolFile>& old,
-                                                            const std::string& rootReal, const SymbolFileRead& read,
-                                                            const SymbolLanguages& languages,
-                                                            SymbolProgress* progress) {
-    if (work.empty()) return {};
+void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std::string, SymbolFile>& old,
+                 const std::string& rootReal, const SymbolFileRead& read, const SymbolLanguages& languages,
+                 SymbolProgress* progress, const ScannedFileSink& take) {
+    if (work.empty()) return;
     const std::size_t workers = scanWorkers();
 
     const std::size_t checkChunk = std::max(kMinCheckChunk, ceilDiv(work.size(), workers));
@@ -98,37 +100,91 @@ std::vector<std::pair<std::string, SymbolFile>> scanChanged(const std::vector<Sc
     for (auto& slot : changedSlots) changed.insert(changed.end(), slot.begin(), slot.end());
 
     if (progress) progress->set(SymbolStatus::Phase::Indexing, 0, static_cast<std::int64_t>(changed.size()));
-    if (changed.empty()) return {};
+    if (changed.empty()) return;
 
     const std::size_t readChunk = std::max(kMinReadChunk, ceilDiv(changed.size(), workers * kReadChunksPerWorker));
     const std::size_t readChunks = ceilDiv(changed.size(), readChunk);
-    std::vector<std::vector<std::pair<std::string, SymbolFile>>> resultSlots(readChunks);
-    runChunks(readChunks, workers, [&](std::size_t c) {
-        const std::unique_ptr<SourceScanner> scanner = languages.newScanner();
+    struct Slot {
+        std::vector<std::pair<std::string, SymbolFile>> results;
+        bool done = false;  // guarded by `mutex`
+    };
+    std::vector<Slot> slots(readChunks);
+    const auto readChunkInto = [&](std::size_t c, SourceScanner& scanner) {
         const std::size_t end = std::min(changed.size(), (c + 1) * readChunk);
         for (std::size_t i = c * readChunk; i < end; ++i) {
-            if (auto file = read(rootReal, changed[i], *scanner)) resultSlots[c].emplace_back(changed[i], std::move(*file));
+            if (auto file = read(rootReal, changed[i], scanner)) slots[c].results.emplace_back(changed[i], std::move(*file));
             if (progress) progress->advance();
         }
-    });
+    };
+    const auto takeSlot = [&take](Slot& slot) {
+        for (auto& [path, file] : slot.results) take(std::move(path), std::move(file));
+        slot.results = {};
+    };
+    if (readChunks == 1) {
+        readChunkInto(0, *languages.newScanner());
+        takeSlot(slots[0]);
+        return;
+    }
+
+    // Workers take chunks in ascending order; this thread hands each chunk on
+    // once it and every chunk before it are read.
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<std::size_t> next{0};
+    std::vector<std::jthread> threads;
+    const std::size_t count = std::min(readChunks, workers);
+    threads.reserve(count);
+    for (std::size_t t = 0; t < count; ++t)
+        threads.emplace_back([&] {
+            const std::unique_ptr<SourceScanner> scanner = languages.newScanner();
+            for (std::size_t c = next++; c < readChunks; c = next++) {
+                readChunkInto(c, *scanner);
+                {
+                    std::scoped_lock lock(mutex);
+                    slots[c].done = true;
+                }
+                ready.notify_one();
+            }
+        });
+    for (Slot& slot : slots) {
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&slot] { return slot.done; });
+        }
+        takeSlot(slot);
+    }
+}
+
+std::vector<std::pair<std::string, SymbolFile>> scanChanged(const std::vector<ScanWork>& work,
+                                                            const std::unordered_map<std::string, SymbolFile>& old,
+                                                            const std::string& rootReal, const SymbolFileRead& read,
+                                                            const SymbolLanguages& languages,
+                                                            SymbolProgress* progress) {
     std::vector<std::pair<std::string, SymbolFile>> results;
-    for (auto& slot : resultSlots)
-        for (auto& result : slot) results.push_back(std::move(result));
+    scanChanged(work, old, rootReal, read, languages, progress,
+                [&results](std::string path, SymbolFile file) { results.emplace_back(std::move(path), std::move(file)); });
     return results;
 }
 
 SymbolTable rescanPaths(const std::vector<std::string>& paths, SymbolTable table, const std::string& rootReal,
                         const SymbolFileRead& read, const SymbolLanguages& languages, SymbolProgress* progress) {
     const std::vector<ScanWork> work = scanWorkList(paths, rootReal, languages);
-    auto results = scanChanged(work, table.files, rootReal, read, languages, progress);
 
+    // Paths no longer listed go first; the change check looks only at listed
+    // paths, so it sees the same entries either way.
     std::unordered_map<std::string, bool> listed;
     for (const ScanWork& item : work) listed.emplace(item.path, true);
     std::vector<std::string> gone;
     for (const auto& [path, file] : table.files)
         if (!listed.contains(path)) gone.push_back(path);
     for (const std::string& path : gone) table.update(path, std::nullopt);
-    for (auto& [path, file] : results) table.update(path, std::move(file));
+
+    // Read files go into the table as they come, while later ones are read.
+    // A first build sizes the name maps for a typical count of names per file,
+    // so they are not rebuilt again and again as the names come in.
+    table.reserve(work.size(), table.keys.size() + (table.files.empty() ? work.size() * kNamesPerFileGuess : 0));
+    scanChanged(work, table.files, rootReal, read, languages, progress,
+                [&table](std::string path, SymbolFile file) { table.update(path, std::move(file)); });
 
     table.extensions = SymbolTable::countExtensions(paths);
     table.root = rootReal;

@@ -70,6 +70,15 @@ bool isShellScript(const std::string& rootReal, const std::string& path, const S
 // Workers: processors minus one, at least one.
 std::size_t scanWorkers();
 
+// Takes one read file; called on the thread that asked for the scan.
+using ScannedFileSink = std::function<void(std::string path, SymbolFile file)>;
+
+// The changed files of the work list, read and handed to `take` in work-list
+// order while the workers read on, so the caller's work on them overlaps the
+// reading.
+void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std::string, SymbolFile>& old,
+                 const std::string& rootReal, const SymbolFileRead& read, const SymbolLanguages& languages,
+                 SymbolProgress* progress, const ScannedFileSink& take);
 // The changed files of the work list, read; results in work-list order.
 std::vector<std::pair<std::string, SymbolFile>> scanChanged(const std::vector<ScanWork>& work,
                                                             const std::unordered_map<std::string, SymbolFile>& old,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "TolvanSymbols/index/SymbolLanguages.h"
@@ -20,11 +21,15 @@ std::optional<std::string> readHead(const std::string& fullPath, std::size_t lim
     struct stat st {};
     std::optional<std::string> bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Sized from the status, one byte over to see a file that grew since;
+        // a buffer of the whole limit would be cleared for every small file.
         std::string out;
-        out.resize(limit);
+        const auto expected = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+        out.resize(std::min(limit, expected + 1));
         std::size_t got = 0;
         while (got < limit) {
-            const ssize_t n = ::read(fd, out.data() + got, limit - got);
+            if (got == out.size()) out.resize(std::min(limit, std::max<std::size_t>(out.size() * 2, 4096)));
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 got = std::string::npos;

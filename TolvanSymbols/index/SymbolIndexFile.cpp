@@ -1,5 +1,6 @@
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <unordered_map>
@@ -88,10 +89,16 @@ class TableReader {
 public:
     explicit TableReader(SymbolFileReader& r) : r_(r) {}
 
-    bool text(std::string& out) {
+    bool text(std::string_view& out) {
         std::int64_t ref = 0;
         if (!r_.integer(ref) || ref < 1 || ref > static_cast<std::int64_t>(r_.strings.size())) return false;
         out = r_.strings[static_cast<std::size_t>(ref - 1)];
+        return true;
+    }
+    bool text(std::string& out) {
+        std::string_view view;
+        if (!text(view)) return false;
+        out.assign(view);
         return true;
     }
     bool optionalText(std::optional<std::string>& out) {
@@ -100,11 +107,11 @@ public:
         if (ref == 0)
             out.reset();
         else
-            out = r_.strings[static_cast<std::size_t>(ref - 1)];
+            out.emplace(r_.strings[static_cast<std::size_t>(ref - 1)]);
         return true;
     }
     bool kind(SymbolKind& out) {
-        std::string name;
+        std::string_view name;
         if (!text(name)) return false;
         const auto kind = symbolKindNamed(name);
         if (!kind) return false;
@@ -161,7 +168,7 @@ public:
         if (!members(out.functions) || !count(n)) return false;
         out.registrations.resize(static_cast<std::size_t>(n));
         for (Registration& reg : out.registrations) {
-            std::string kindName;
+            std::string_view kindName;
             if (!text(kindName)) return false;
             const auto kind = registrationKindNamed(kindName);
             if (!kind) return false;
@@ -252,13 +259,17 @@ bool decodeSymbolFileHeader(std::string_view magic, std::int64_t version, Symbol
         !reader.count(n))
         return false;
     reader.strings.clear();
+    reader.repaired.clear();
     reader.strings.reserve(static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i) {
         std::int64_t length = 0;
         std::string_view bytes;
         if (!reader.count(length) || !reader.raw(static_cast<std::size_t>(length), bytes)) return false;
         // Invalid UTF-8 never fails the read: it comes back with U+FFFD.
-        reader.strings.push_back(isValidUtf8(bytes) ? std::string(bytes) : withValidUtf8(bytes));
+        if (isValidUtf8(bytes))
+            reader.strings.push_back(bytes);
+        else
+            reader.strings.push_back(reader.repaired.emplace_back(withValidUtf8(bytes)));
     }
     return true;
 }
@@ -296,7 +307,7 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
     if (!decodeSymbolFileHeader(kSymbolFileMagic, kSymbolFileVersion, reader)) return std::nullopt;
     TableReader r(reader);
 
-    std::string storedRoot;
+    std::string_view storedRoot;
     if (!r.text(storedRoot) || storedRoot != root) return std::nullopt;
     std::int64_t n = 0;
     if (!r.count(n)) return std::nullopt;
@@ -304,11 +315,12 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
     for (std::string& path : paths)
         if (!r.text(path)) return std::nullopt;
 
-    SymbolTable table;
+    // Every record is read and checked before the table is built, so the
+    // table's maps can be sized once for all names.
     if (!r.count(n)) return std::nullopt;
-    for (std::int64_t i = 0; i < n; ++i) {
-        std::string path;
-        SymbolFile file;
+    std::vector<std::pair<std::string, SymbolFile>> records(static_cast<std::size_t>(n));
+    std::size_t symbolTotal = 0;
+    for (auto& [path, file] : records) {
         std::int64_t symbols = 0;
         if (!r.text(path) || !r.mtime(file.mtime) || !r.integer(file.size) || file.size < 0 || !r.text(file.pack) ||
             !r.count(symbols))
@@ -316,12 +328,16 @@ std::optional<SymbolTable> decodeSymbolTable(std::string_view data, std::string_
         file.symbols.resize(static_cast<std::size_t>(symbols));
         for (SourceSymbol& s : file.symbols)
             if (!r.symbol(s)) return std::nullopt;
+        symbolTotal += file.symbols.size();
         bool hasFacts = false;
         if (!r.presence(hasFacts)) return std::nullopt;
         if (hasFacts && !r.facts(file.facts.emplace())) return std::nullopt;
-        table.update(path, std::move(file));
     }
     if (!reader.atEnd()) return std::nullopt;
+
+    SymbolTable table;
+    table.reserve(records.size(), std::min(symbolTotal, reader.strings.size()));
+    for (auto& [path, file] : records) table.update(path, std::move(file));
 
     table.extensions = SymbolTable::countExtensions(paths);
     table.setPaths(std::move(paths));

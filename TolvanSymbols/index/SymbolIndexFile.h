@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,9 @@ public:
     bool atEnd() const { return at_ == data_.size(); }
     std::size_t left() const { return data_.size() - at_; }
 
-    std::vector<std::string> strings;
+    // Views into the data, or into `repaired` for texts that were not valid UTF-8.
+    std::vector<std::string_view> strings;
+    std::deque<std::string> repaired;
 
 private:
     std::string_view data_;
@@ -44,7 +47,8 @@ void appendVarint(std::string& out, std::int64_t value);
 std::string encodeSymbolFile(std::string_view magic, std::int64_t version, std::string_view body,
                              const std::vector<std::string>& strings);
 // Checks magic and version and reads the string table; on success the reader
-// stands at the first byte of the body.
+// stands at the first byte of the body. The strings view the data, which must
+// outlive the reader.
 bool decodeSymbolFileHeader(std::string_view magic, std::int64_t version, SymbolFileReader& reader);
 
 std::string encodeSymbolTable(const SymbolTable& table, std::string_view root);

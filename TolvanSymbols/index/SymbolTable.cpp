@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
@@ -26,6 +27,25 @@ void removePath(std::unordered_map<std::string, std::vector<std::string>>& map, 
     if (it->second.empty()) map.erase(it);
 }
 
+bool isAsciiName(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// The name key of a symbol name: lower-cased, into `buffer` so that ASCII
+// names (nearly all) cost no allocation.
+std::string_view nameKeyOf(std::string_view name, std::string& buffer) {
+    if (!isAsciiName(name)) {
+        buffer = lowercased(name);
+        return buffer;
+    }
+    buffer.assign(name);
+    for (char& c : buffer)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return buffer;
+}
+
 std::unordered_set<std::string> typeKeys(const std::optional<FileFacts>& facts) {
     std::unordered_set<std::string> keys;
     if (facts)
@@ -42,23 +62,96 @@ std::unordered_set<std::string> registrationKeys(const std::optional<FileFacts>&
 
 }  // namespace
 
+SymbolTable::SymbolTable(const SymbolTable& other)
+    : SymbolWorld(other),
+      files(other.files),
+      keys(other.keys),
+      keySlot(other.keySlot),
+      deadKeys(other.deadKeys),
+      revision(other.revision),
+      extensions(other.extensions),
+      paths(other.paths),
+      symbolCount(other.symbolCount),
+      typesByName(other.typesByName),
+      root(other.root),
+      byFileName(other.byFileName),
+      registered(other.registered),
+      names_(other.names_) {
+    // The name keys are views into pool chunks the copy shares; the refs point
+    // into the other table's files and are pointed at this one's, in the same
+    // order.
+    struct Moved {
+        const File* from;
+        const std::pair<const std::string, File>* to;
+    };
+    std::unordered_map<const std::string*, Moved> moved;
+    moved.reserve(other.files.size());
+    for (const auto& entry : other.files) moved.emplace(&entry.first, Moved{&entry.second, &*files.find(entry.first)});
+    byName.reserve(other.byName.size());
+    for (const auto& [key, refs] : other.byName) {
+        std::vector<Ref> rebound;
+        rebound.reserve(refs.size());
+        for (const Ref& ref : refs) {
+            const Moved& m = moved.at(&ref.path);
+            rebound.push_back(Ref{m.to->first, m.to->second.symbols[static_cast<std::size_t>(&ref.symbol - m.from->symbols.data())]});
+        }
+        byName.emplace(key, std::move(rebound));
+    }
+}
+
+SymbolTable& SymbolTable::operator=(const SymbolTable& other) {
+    if (this != &other) *this = SymbolTable(other);
+    return *this;
+}
+
+NameKey SymbolTable::addKey(std::string_view pooled) {
+    NameKey made;
+    made.path = pooled;
+    made.lower = pooled;
+    if (!isAsciiName(pooled)) {
+        // Lower-casing a lower-cased text again almost never changes it; when
+        // it does, scoring must see what the file finder would make of it.
+        const std::string again = lowercased(pooled);
+        if (again != pooled) made.lower = names_.add(again);
+    }
+    made.mask = FileFinder::mask(made.lower);
+    made.nameStart = FileFinder::nameStartOf(made.lower);
+    made.stemEnd = FileFinder::stemEndOf(made.lower, made.nameStart);
+    return made;
+}
+
+void SymbolTable::removeRefs(const std::string& path, const File& file) {
+    // Refs name the path by the very key string of `files`, so the address
+    // tells a ref of this file from the others.
+    std::string buffer;
+    for (const SourceSymbol& s : file.symbols) {
+        const auto it = byName.find(nameKeyOf(s.name, buffer));
+        if (it == byName.end()) continue;  // a name repeated in the file, already gone
+        std::vector<Ref>& refs = it->second;
+        const auto ofPath = [&path](const Ref& ref) { return &ref.path == &path; };
+        const std::size_t mine = static_cast<std::size_t>(std::count_if(refs.begin(), refs.end(), ofPath));
+        if (mine == 0) continue;
+        if (mine == refs.size()) {
+            keys[keySlot.at(it->first)].live = false;
+            byName.erase(it);
+            ++deadKeys;
+            continue;
+        }
+        std::vector<Ref> kept;
+        kept.reserve(refs.size() - mine);
+        for (const Ref& ref : refs)
+            if (!ofPath(ref)) kept.push_back(ref);
+        refs.swap(kept);
+    }
+}
+
 void SymbolTable::update(const std::string& path, std::optional<File> file) {
     const auto old = files.find(path);
     if (!file && old == files.end()) return;
     ++revision;
 
     if (old != files.end()) {
-        std::unordered_set<std::string> names;
-        for (const SourceSymbol& s : old->second.symbols) names.insert(lowercased(s.name));
-        for (const std::string& key : names) {
-            const auto it = byName.find(key);
-            if (it == byName.end()) continue;
-            std::erase_if(it->second, [&path](const Ref& ref) { return ref.path == path; });
-            if (it->second.empty()) {
-                byName.erase(it);
-                ++deadKeys;
-            }
-        }
+        removeRefs(old->first, old->second);
         symbolCount -= static_cast<std::int64_t>(old->second.symbols.size());
         for (const std::string& key : typeKeys(old->second.facts)) removePath(typesByName, key, path);
         for (const std::string& key : registrationKeys(old->second.facts)) removePath(registered, key, path);
@@ -70,28 +163,40 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
     }
 
     if (!file) {
-        files.erase(path);
+        files.erase(old);
         return;
     }
-    const File& stored = files.insert_or_assign(path, std::move(*file)).first->second;
+    const auto& [storedPath, stored] = *files.insert_or_assign(path, std::move(*file)).first;
 
     for (const std::string& key : registrationKeys(stored.facts)) registered[key].push_back(path);
     for (const std::string& key : typeKeys(stored.facts)) typesByName[key].push_back(path);
+    std::string buffer;
     for (const SourceSymbol& symbol : stored.symbols) {
-        std::string key = lowercased(symbol.name);
-        auto named = byName.find(key);
-        const bool slotted = keySlot.contains(key);
-        if (named == byName.end()) {
-            if (slotted) --deadKeys;  // the name comes back
-            named = byName.emplace(key, std::vector<Ref>{}).first;
+        // The key goes into the pool first, so one lookup both finds a known
+        // name and files a new one; a known name gives its bytes back.
+        const std::string_view pooled = names_.add(nameKeyOf(symbol.name, buffer));
+        const auto [named, added] = byName.try_emplace(pooled);
+        if (!added) {
+            names_.dropLast(pooled);
+        } else if (const auto slot = deadKeys > 0 ? keySlot.find(pooled) : keySlot.end(); slot != keySlot.end()) {
+            // (With no dead names every slotted name is in byName, so a name
+            // missing there is new.) The name comes back to its old slot.
+            keys[slot->second].live = true;
+            --deadKeys;
+        } else {
+            keySlot.emplace(pooled, keys.size());
+            keys.push_back(addKey(pooled));
         }
-        named->second.push_back(Ref{path, symbol});
-        if (!slotted) {
-            keySlot.emplace(key, keys.size());
-            keys.emplace_back(std::move(key));
-        }
+        named->second.push_back(Ref{storedPath, symbol});
     }
     symbolCount += static_cast<std::int64_t>(stored.symbols.size());
+}
+
+void SymbolTable::reserve(std::size_t fileCount, std::size_t nameCount) {
+    files.reserve(fileCount);
+    byName.reserve(nameCount);
+    keySlot.reserve(nameCount);
+    keys.reserve(nameCount);
 }
 
 void SymbolTable::setPaths(std::vector<std::string> newPaths) {
@@ -105,15 +210,26 @@ void SymbolTable::setPaths(std::vector<std::string> newPaths) {
 void SymbolTable::compactKeys() {
     if (deadKeys < 1) return;
     if (deadKeys < kCompactDeadKeys && static_cast<std::int64_t>(keys.size()) > kCompactShare * deadKeys) return;
+    // The live names move to a fresh pool, so the bytes of dead ones go with
+    // the old pool once no copy of the table holds it.
+    NamePool fresh;
     std::vector<NameKey> kept;
     kept.reserve(keys.size() - static_cast<std::size_t>(std::min<std::int64_t>(deadKeys, keys.size())));
     keySlot.clear();
-    for (NameKey& key : keys) {
-        if (!byName.contains(key.path)) continue;
+    for (NameKey key : keys) {
+        auto named = byName.find(key.path);
+        if (named == byName.end()) continue;
+        const bool sameLower = key.lower.data() == key.path.data();
+        key.path = fresh.add(key.path);
+        key.lower = sameLower ? key.path : fresh.add(key.lower);
+        auto node = byName.extract(named);
+        node.key() = key.path;
+        byName.insert(std::move(node));
         keySlot.emplace(key.path, kept.size());
-        kept.push_back(std::move(key));
+        kept.push_back(key);
     }
     keys = std::move(kept);
+    names_ = std::move(fresh);
     deadKeys = 0;
 }
 

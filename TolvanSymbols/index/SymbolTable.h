@@ -22,6 +22,7 @@
 #include "TolvanSymbols/facts/FileFacts.h"
 #include "TolvanSymbols/facts/Resolution.h"
 #include "TolvanSymbols/index/NameKey.h"
+#include "TolvanSymbols/index/NamePool.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 
 namespace tolvan {
@@ -39,11 +40,14 @@ struct SymbolFile {
     bool operator==(const SymbolFile&) const = default;
 };
 
+// One symbol of a name, as the path key and the symbol held in the table's
+// own `files`: a view, valid while that file's entry is unchanged. A copy of
+// the table points its refs at its own files.
 struct SymbolRef {
-    std::string path;
-    SourceSymbol symbol;
+    const std::string& path;
+    const SourceSymbol& symbol;
 
-    bool operator==(const SymbolRef&) const = default;
+    bool operator==(const SymbolRef& other) const { return path == other.path && symbol == other.symbol; }
 };
 
 class SymbolTable final : public SymbolWorld {
@@ -51,13 +55,22 @@ public:
     using File = SymbolFile;
     using Ref = SymbolRef;
 
+    SymbolTable() = default;
+    SymbolTable(const SymbolTable& other);
+    SymbolTable& operator=(const SymbolTable& other);
+    SymbolTable(SymbolTable&&) = default;
+    SymbolTable& operator=(SymbolTable&&) = default;
+    ~SymbolTable() override = default;
+
     // The primary content: one entry per scanned path (relative to the root).
+    // Changed only through update(), which keeps the refs of byName valid.
     std::unordered_map<std::string, File> files;
-    // name lower-cased -> every symbol with that key; a key only while its list is not empty
-    std::unordered_map<std::string, std::vector<Ref>> byName;
+    // name lower-cased -> every symbol with that key; a key only while its list
+    // is not empty. Keys are views into the name pool.
+    std::unordered_map<std::string_view, std::vector<Ref>> byName;
     // one search candidate per name key added since the last compaction
     std::vector<NameKey> keys;
-    std::unordered_map<std::string, std::size_t> keySlot;
+    std::unordered_map<std::string_view, std::size_t> keySlot;
     std::int64_t deadKeys = 0;  // candidates whose name has no symbols left
     std::int64_t revision = 0;  // only grows
     std::map<std::string, std::int64_t> extensions;  // of the path list, lower-cased
@@ -72,6 +85,8 @@ public:
     // derived map in step.
     void update(const std::string& path, std::optional<File> file);
     void setPaths(std::vector<std::string> newPaths);
+    // Room for this many files and distinct names, ahead of a bulk of updates.
+    void reserve(std::size_t fileCount, std::size_t nameCount);
     // Drops the candidates of dead names once there are many of them.
     void compactKeys();
 
@@ -99,6 +114,15 @@ public:
 
     // Fuzzy symbol search, best first, at most `limit` hits.
     std::vector<SymbolHit> search(std::string_view query, std::int64_t limit, std::string_view root) const;
+
+    // Bytes held for the texts of the name keys.
+    std::size_t namePoolBytes() const { return names_.capacity(); }
+
+private:
+    NameKey addKey(std::string_view pooled);
+    void removeRefs(const std::string& path, const File& file);
+
+    NamePool names_;
 };
 
 // The extension of a path's last component, as it is written; empty for none

@@ -1,13 +1,19 @@
 #include "TolvanSymbols/index/SymbolTable.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "TolvanCore/files/FileFinder.h"
 
 namespace tolvan {
 namespace {
 
-// Below this many names one thread scores them faster than several can start.
-constexpr std::size_t kParallelScoreNames = 16384;
+// Whether `part` occurs in `text` as a subsequence, by one greedy pass.
+bool holdsInOrder(std::string_view text, std::string_view part) {
+    std::size_t i = 0;
+    for (const char c : text)
+        if (c == part[i] && ++i == part.size()) return true;
+    return part.empty();
+}
 
 // Types first, then functions and type aliases, methods, then the rest.
 int searchKindOrder(SymbolKind kind) {
@@ -31,40 +37,45 @@ std::vector<SymbolHit> SymbolTable::search(std::string_view query, std::int64_t 
     const FileFinder::Query prepared = FileFinder::prepareQuery(query);
     if (prepared.bytes.empty() || limit <= 0) return {};
 
-    // Each distinct name is scored once, however many files declare it.
+    // Each distinct name is scored once, however many files declare it. A
+    // query without a folder part matches only names that hold its bytes in
+    // order, which a single pass tells before any scoring; with a folder part
+    // the scorer itself decides.
+    const std::string_view bytes = prepared.bytes;
+    const std::size_t slash = bytes.rfind('/');
+    const bool needsSubsequence = slash == std::string_view::npos || slash + 1 == bytes.size();
     std::vector<std::pair<std::size_t, std::int64_t>> scored;
-    const auto scoreRange = [this, &prepared](std::size_t from, std::size_t to, auto& out) {
-        for (std::size_t i = from; i < to; ++i)
-            if (const auto score = FileFinder::score(prepared, keys[i])) out.emplace_back(i, *score);
-    };
-    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                      keys.size() / kParallelScoreNames + 1);
-    if (threads <= 1) {
-        scoreRange(0, keys.size(), scored);
-    } else {
-        // The table is read only here, so the slices are scored side by side.
-        std::vector<std::vector<std::pair<std::size_t, std::int64_t>>> slices(threads);
-        const std::size_t step = (keys.size() + threads - 1) / threads;
-        {
-            std::vector<std::jthread> workers;
-            for (std::size_t t = 0; t < threads; ++t)
-                workers.emplace_back([&, t] { scoreRange(t * step, std::min(keys.size(), (t + 1) * step), slices[t]); });
-        }
-        for (auto& slice : slices) scored.insert(scored.end(), slice.begin(), slice.end());
+    std::vector<std::uint8_t> starts;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const NameKey& key = keys[i];
+        if ((prepared.mask & ~key.mask) != 0 || !key.live) continue;  // a dead name never answers
+        if (needsSubsequence && !holdsInOrder(key.lower, bytes)) continue;
+        FileFinder::wordStartsInto(key.path, key.lower.size(), starts);
+        const FileFinder::CandidateView view{key.lower, key.nameStart, key.stemEnd, key.mask, starts};
+        if (const auto score = FileFinder::score(prepared, view)) scored.emplace_back(i, *score);
+    }
+
+    // Names are taken best first until the limit is filled, and every name
+    // tied with the last of them. Each live name has at least one symbol, so
+    // the `limit` best scores bound the names needed: only those at or above
+    // the limit-th best score are ordered, the rest are dropped unsorted.
+    const auto wanted = static_cast<std::size_t>(limit);
+    if (scored.size() > wanted) {
+        const auto byScore = [](const auto& a, const auto& b) { return a.second > b.second; };
+        std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(wanted - 1), scored.end(), byScore);
+        const std::int64_t cut = scored[wanted - 1].second;
+        const auto kept = std::partition(scored.begin(), scored.end(), [cut](const auto& s) { return s.second >= cut; });
+        scored.erase(kept, scored.end());
     }
     std::sort(scored.begin(), scored.end(), [this](const auto& a, const auto& b) {
         if (a.second != b.second) return a.second > b.second;
         return keys[a.first].path < keys[b.first].path;
     });
 
-    // Only the names needed to fill the limit are expanded, and every name
-    // tied with the last of them.
     std::vector<std::pair<std::int64_t, const Ref*>> entries;
-    const auto wanted = static_cast<std::size_t>(limit);
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (entries.size() >= wanted && scored[i].second != scored[i - 1].second) break;
         const auto refs = byName.find(keys[scored[i].first].path);
-        if (refs == byName.end()) continue;  // a dead name
         for (const Ref& ref : refs->second) entries.emplace_back(scored[i].second, &ref);
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {

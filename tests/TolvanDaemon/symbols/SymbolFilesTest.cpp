@@ -8,6 +8,7 @@
 
 #include "TolvanCore/files/StorageRules.h"
 #include "TolvanCore/files/WriteFileRequest.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/symbols/FileIndexSymbolSource.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
@@ -113,6 +114,45 @@ TEST_F(SymbolFilesTest, StorageRulesSetTheSymbolIndexIdleLimit) {
         index->sweep(Timestamp{clock.now().millisSinceEpoch + c.idleSeconds * 1000});
         EXPECT_EQ(index->usage().contains("web"), !c.unloaded);
     }
+}
+
+TEST_F(SymbolFilesTest, DeletingAnIndexRemovesOnlyACacheFileInsideTheIndexFolder) {
+    const std::filesystem::path data = temp / "data";
+    const std::string absolute = (temp / "abs").string();
+    const struct {
+        std::string id;
+        std::filesystem::path file;
+        bool removed;
+    } cases[] = {
+        {"web", data / "index" / "web.bin", true},
+        {"web--feature", data / "index" / "web--feature.bin", true},
+        {"../x", data / "x.bin", false},
+        {"../../outside", temp / "outside.bin", false},
+        {absolute, temp / "abs.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        testing::writeTreeFile(c.file, "cache");
+        files->deleteIndex(c.id);
+        EXPECT_EQ(!std::filesystem::exists(c.file), c.removed);
+    }
+}
+
+TEST_F(SymbolFilesTest, OpeningAProjectWarmsTheSymbolTablesOfItsFreshRoots) {
+    ASSERT_TRUE(index->usage().empty());
+    files->projectOpened(Project{.id = "p", .folders = {"web"}}, clock.now());
+    index->waitForBuilds();
+    ASSERT_TRUE(index->usage().contains("web"));
+    EXPECT_EQ(index->usage().at("web").symbols, 1);
+
+    // Opened again past the warm gap but while its root is still open: the
+    // root is not fresh, so nothing is warmed.
+    index->flushCacheWrites();  // a table with an unwritten cache file stays loaded
+    index->unload("web");
+    clock.advance(30'000);
+    files->projectOpened(Project{.id = "p", .folders = {"web"}}, clock.now());
+    index->waitForBuilds();
+    EXPECT_FALSE(index->usage().contains("web"));
 }
 
 }  // namespace

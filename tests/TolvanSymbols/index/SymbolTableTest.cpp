@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tolvan {
 namespace {
 
@@ -82,6 +84,66 @@ TEST(SymbolTableCompaction, RunsAtAThousandDeadOrAnEighth) {
         EXPECT_EQ(table.revision, revision);
         for (std::size_t i = 0; i < table.keys.size(); ++i) EXPECT_EQ(table.keySlot.at(table.keys[i].path), i);
     }
+}
+
+// Every ref of a table must point into that table's own files.
+void expectRefsInto(const SymbolTable& table) {
+    std::size_t refs = 0;
+    for (const auto& [key, list] : table.byName)
+        for (const SymbolRef& ref : list) {
+            ++refs;
+            const auto file = table.files.find(ref.path);
+            ASSERT_NE(file, table.files.end());
+            EXPECT_EQ(&ref.path, &file->first);
+            const SourceSymbol* first = file->second.symbols.data();
+            EXPECT_TRUE(&ref.symbol >= first && &ref.symbol < first + file->second.symbols.size());
+        }
+    EXPECT_EQ(static_cast<std::int64_t>(refs), table.symbolCount);
+}
+
+TEST(SymbolTableCopy, ACopyKeepsAnsweringAfterItsSourceChangesOrIsGone) {
+    auto source = std::make_unique<SymbolTable>();
+    source->update("a.toy", fileWith({"Alpha", "beta", "beta"}));
+    source->update("b.toy", fileWith({"beta", "gone"}));
+    source->update("b.toy", fileWith({"beta"}));  // "gone" is a dead name now
+    const SymbolTable before = *source;
+
+    SymbolTable copy(*source);
+    SymbolTable assigned;
+    assigned = *source;
+    // The source goes on adding names (into pool bytes it shares with the
+    // copies), compacts and is then destroyed.
+    for (int i = 0; i < 2000; ++i) source->update("c.toy", fileWith({"n" + std::to_string(i), "gamma"}));
+    source->compactKeys();
+    source.reset();
+
+    for (const SymbolTable* table : {&copy, &assigned}) {
+        expectRefsInto(*table);
+        EXPECT_EQ(table->files, before.files);
+        EXPECT_EQ(table->deadKeys, 1);
+        ASSERT_EQ(table->keys.size(), 3u);
+        EXPECT_EQ(table->keys[0].path, "alpha");
+        EXPECT_EQ(table->keys[2].path, "gone");
+        ASSERT_EQ(table->byName.at("beta").size(), 3u);
+        EXPECT_EQ(table->byName.at("beta")[2].path, "b.toy");  // in the order the files came
+        EXPECT_EQ(table->search("bet", 10, "r"), before.search("bet", 10, "r"));
+    }
+
+    // A copy changed on its own: its names come back and new ones join,
+    // without touching the other copy.
+    copy.update("d.toy", fileWith({"Gone", "delta"}));
+    copy.update("a.toy", std::nullopt);
+    expectRefsInto(copy);
+    expectRefsInto(assigned);
+    EXPECT_EQ(copy.deadKeys, 1);  // "alpha" went, "gone" came back
+    EXPECT_EQ(copy.search("gone", 10, "r").size(), 1u);
+    EXPECT_TRUE(assigned.search("gone", 10, "r").empty());
+    EXPECT_EQ(assigned.search("alpha", 10, "r").size(), 1u);
+    copy.compactKeys();  // one dead name of four: more than an eighth
+    EXPECT_EQ(copy.deadKeys, 0);
+    EXPECT_EQ(copy.keys.size(), 3u);
+    EXPECT_EQ(copy.search("delta", 10, "r").size(), 1u);
+    EXPECT_EQ(assigned.search("alpha", 10, "r").size(), 1u);
 }
 
 TEST(SymbolTablePaths, SetPathsRebuildsTheFileNameIndex) {
