@@ -4,9 +4,9 @@
 #include <exception>
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,9 +19,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvanbox: %s\n", e.what());
         return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle("Tolvanbox");
-    window.resize(1440, 900);
-    window.show();
+    tolvan::ui::DesktopShell shell(box.get());
+    shell.openProjectWindow();
     return QApplication::exec();
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The program around its windows: the theme, the project windows and their
+// registry, and the commands of the shared menus. Built once by main on the
+// GUI thread after the box; lives until the program ends.
+
+#include <memory>
+
+#include <QObject>
+#include <QPointer>
+
+#include "TolvanUI/models/shell/AppMenus.h"
+
+namespace tolvan::ui {
+
+class DesktopBox;
+class ProjectWindow;
+class ThemeController;
+class WindowRegistry;
+
+class DesktopShell : public QObject {
+    Q_OBJECT
+public:
+    // `box` may be null when the box could not be built; windows then show
+    // why instead of a project.
+    explicit DesktopShell(DesktopBox* box, QObject* parent = nullptr);
+    ~DesktopShell() override;
+
+    ProjectWindow* openProjectWindow();
+    WindowRegistry& windows() const { return *registry_; }
+    ThemeController& theme() const { return *theme_; }
+
+    AppMenuState menuState() const;
+    void runCommand(const QString& commandId);
+
+Q_SIGNALS:
+    // Every command that this shell does not handle itself.
+    void commandRequested(const QString& commandId);
+
+private:
+    DesktopBox* box_;
+    std::unique_ptr<ThemeController> theme_;
+    std::unique_ptr<WindowRegistry> registry_;
+};
+
+}  // namespace tolvan::ui
