@@ -1,8 +1,11 @@
 #include "Tolvanbox/DesktopShell.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include "Tolvanbox/DesktopBox.h"
+#include "TolvanUI/models/runtime/SteadyClock.h"
+#include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/theme/ThemeController.h"
@@ -13,8 +16,24 @@ DesktopShell::DesktopShell(DesktopBox* box, QObject* parent)
     : QObject(parent),
       box_(box),
       theme_(std::make_unique<ThemeController>()),
-      registry_(std::make_unique<WindowRegistry>()) {
+      registry_(std::make_unique<WindowRegistry>()),
+      clock_(std::make_unique<SteadyClock>()) {
     theme_->apply(ThemeController::forcedAppearance().value_or(Appearance::Light));
+    QPointer<DesktopShell> self(this);
+    quit_ = std::make_unique<QuitController>(*clock_, [self] {
+        // The quit has dealt with every window: close them without asking again.
+        if (self)
+            for (ProjectWindow* window : self->registry_->windows()) window->closeWithoutGuard();
+        QApplication::quit();
+    });
+    quit_->setUnsavedNotice([](const QStringList& titles) {
+        // The program's one nested event loop: it ends right after.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tolvanbox"),
+                        QStringLiteral("Some open cards could not be saved to the box before quitting."),
+                        QMessageBox::Ok);
+        box.setInformativeText(QStringLiteral("Not saved: %1.").arg(titles.join(QStringLiteral(", "))));
+        box.exec();
+    });
 }
 
 DesktopShell::~DesktopShell() = default;
@@ -36,9 +55,19 @@ ProjectWindow* DesktopShell::openProjectWindow() {
     return window;
 }
 
+void DesktopShell::showWindows() {
+    ProjectWindow* window = registry_->active();
+    if (!window && !registry_->windows().empty()) window = registry_->windows().back();
+    if (!window) window = openProjectWindow();
+    window->showNormal();
+    // Wayland may only mark the window as asking for attention.
+    window->raise();
+    window->activateWindow();
+}
+
 void DesktopShell::runCommand(const QString& commandId) {
     if (commandId == QLatin1String(AppMenus::kQuit)) {
-        QApplication::quit();
+        quit_->requestQuit();
         return;
     }
     Q_EMIT commandRequested(commandId);

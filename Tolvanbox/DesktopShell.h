@@ -14,6 +14,8 @@ namespace tolvan::ui {
 
 class DesktopBox;
 class ProjectWindow;
+class QuitController;
+class SteadyClock;
 class ThemeController;
 class WindowRegistry;
 
@@ -29,6 +31,11 @@ public:
     WindowRegistry& windows() const { return *registry_; }
     ThemeController& theme() const { return *theme_; }
 
+    QuitController& quitController() const { return *quit_; }
+    // A later copy of the program asked this one to show itself: the key (or
+    // newest) project window comes to the front, or a new one opens.
+    void showWindows();
+
     AppMenuState menuState() const;
     void runCommand(const QString& commandId);
 
@@ -40,6 +47,8 @@ private:
     DesktopBox* box_;
     std::unique_ptr<ThemeController> theme_;
     std::unique_ptr<WindowRegistry> registry_;
+    std::unique_ptr<SteadyClock> clock_;
+    std::unique_ptr<QuitController> quit_;
 };
 
 }  // namespace tolvan::ui
