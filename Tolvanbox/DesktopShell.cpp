@@ -1,11 +1,15 @@
 #include "Tolvanbox/DesktopShell.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 
 #include "Tolvanbox/DesktopBox.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/shell/QuitController.h"
+#include "TolvanUI/models/tool/CommandLineTool.h"
+#include "TolvanUI/models/tool/CommandRunner.h"
+#include "TolvanUI/views/tool/ToolAlertDialog.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/theme/ThemeController.h"
@@ -19,6 +23,12 @@ DesktopShell::DesktopShell(DesktopBox* box, QObject* parent)
       registry_(std::make_unique<WindowRegistry>()),
       clock_(std::make_unique<SteadyClock>()) {
     theme_->apply(ThemeController::forcedAppearance().value_or(Appearance::Light));
+    runner_ = std::make_unique<ProcessCommandRunner>();
+    // The link under the user's home needs no administrator; ~/.local/bin is
+    // on PATH in Debian's default profile.
+    tool_ = std::make_unique<CommandLineTool>(
+        CommandLineTool::findHelper(QCoreApplication::applicationDirPath()),
+        QString::fromStdString(AgentSetup::userLinkPath(QDir::homePath().toStdString())), false, *runner_);
     QPointer<DesktopShell> self(this);
     quit_ = std::make_unique<QuitController>(*clock_, [self] {
         // The quit has dealt with every window: close them without asking again.
@@ -68,6 +78,12 @@ void DesktopShell::showWindows() {
 void DesktopShell::runCommand(const QString& commandId) {
     if (commandId == QLatin1String(AppMenus::kQuit)) {
         quit_->requestQuit();
+        return;
+    }
+    if (commandId == QLatin1String(AppMenus::kInstallTool)) {
+        QPointer<QWidget> parent(registry_->active());
+        CommandLineTool::Ask ask = [parent](ToolAlert alert) { return ToolAlertDialog::ask(parent, std::move(alert)); };
+        tool_->installFromMenu(std::move(ask));
         return;
     }
     Q_EMIT commandRequested(commandId);

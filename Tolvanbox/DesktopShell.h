@@ -12,6 +12,8 @@
 
 namespace tolvan::ui {
 
+class CommandLineTool;
+class CommandRunner;
 class DesktopBox;
 class ProjectWindow;
 class QuitController;
@@ -32,6 +34,7 @@ public:
     ThemeController& theme() const { return *theme_; }
 
     QuitController& quitController() const { return *quit_; }
+    CommandLineTool& commandLineTool() const { return *tool_; }
     // A later copy of the program asked this one to show itself: the key (or
     // newest) project window comes to the front, or a new one opens.
     void showWindows();
@@ -49,6 +52,8 @@ private:
     std::unique_ptr<WindowRegistry> registry_;
     std::unique_ptr<SteadyClock> clock_;
     std::unique_ptr<QuitController> quit_;
+    std::unique_ptr<CommandRunner> runner_;
+    std::unique_ptr<CommandLineTool> tool_;
 };
 
 }  // namespace tolvan::ui
