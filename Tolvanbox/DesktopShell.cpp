@@ -5,11 +5,14 @@
 #include <QMessageBox>
 
 #include "Tolvanbox/DesktopBox.h"
+#include "TolvanUI/models/about/AboutInfo.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/models/tool/CommandRunner.h"
 #include "TolvanUI/views/tool/ToolAlertDialog.h"
+#include "TolvanUI/views/about/AboutWindow.h"
+#include "TolvanUI/views/desktop/DesktopSystemActions.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/theme/ThemeController.h"
@@ -23,6 +26,7 @@ DesktopShell::DesktopShell(DesktopBox* box, QObject* parent)
       registry_(std::make_unique<WindowRegistry>()),
       clock_(std::make_unique<SteadyClock>()) {
     theme_->apply(ThemeController::forcedAppearance().value_or(Appearance::Light));
+    system_ = std::make_unique<DesktopSystemActions>();
     runner_ = std::make_unique<ProcessCommandRunner>();
     // The link under the user's home needs no administrator; ~/.local/bin is
     // on PATH in Debian's default profile.
@@ -78,6 +82,18 @@ void DesktopShell::showWindows() {
 void DesktopShell::runCommand(const QString& commandId) {
     if (commandId == QLatin1String(AppMenus::kQuit)) {
         quit_->requestQuit();
+        return;
+    }
+    if (commandId == QLatin1String(AppMenus::kAbout)) {
+        if (!about_) about_ = new AboutWindow(AboutInfo::current(), *system_);
+        about_->show();
+        about_->raise();
+        about_->activateWindow();
+        return;
+    }
+    if (commandId == QLatin1String(AppMenus::kSendFeedback)) {
+        system_->openUrl(
+            AboutInfo::current().feedbackMail(AboutInfo::currentSystemName(), AboutInfo::currentHardwareModel()));
         return;
     }
     if (commandId == QLatin1String(AppMenus::kInstallTool)) {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include "TolvanUI/models/shell/AppMenus.h"
 
@@ -15,6 +16,7 @@ namespace tolvan::ui {
 class CommandLineTool;
 class CommandRunner;
 class DesktopBox;
+class DesktopSystemActions;
 class ProjectWindow;
 class QuitController;
 class SteadyClock;
@@ -54,6 +56,8 @@ private:
     std::unique_ptr<QuitController> quit_;
     std::unique_ptr<CommandRunner> runner_;
     std::unique_ptr<CommandLineTool> tool_;
+    std::unique_ptr<DesktopSystemActions> system_;
+    QPointer<QWidget> about_;
 };
 
 }  // namespace tolvan::ui
