@@ -4,14 +4,26 @@
 #include <exception>
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/SingleInstanceGuard.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvanbox");
     QApplication::setOrganizationName("tolvanbox");
+    // The box keeps serving with no window open; a relaunch shows one again.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Before the box exists: a second copy never builds one.
+    std::unique_ptr<tolvan::ui::SingleInstanceGuard> guard;
+    if (!tolvan::ui::SingleInstanceGuard::isDisabled()) {
+        guard = std::make_unique<tolvan::ui::SingleInstanceGuard>(tolvan::ui::SingleInstanceGuard::defaultFolder());
+        if (const auto pid = guard->acquire()) {
+            std::fputs(tolvan::ui::SingleInstanceGuard::handOverLine(*pid).toUtf8().constData(), stderr);
+            return 0;
+        }
+    }
     std::unique_ptr<tolvan::ui::DesktopBox> box;
     try {
         box = std::make_unique<tolvan::ui::DesktopBox>(tolvan::ui::DesktopBox::defaultDataFolder());
@@ -19,9 +31,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvanbox: %s\n", e.what());
         return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle("Tolvanbox");
-    window.resize(1440, 900);
-    window.show();
+    tolvan::ui::DesktopShell shell(box.get());
+    if (guard)
+        QObject::connect(guard.get(), &tolvan::ui::SingleInstanceGuard::showRequested, &shell,
+                         &tolvan::ui::DesktopShell::showWindows);
+    shell.openProjectWindow();
     return QApplication::exec();
 }

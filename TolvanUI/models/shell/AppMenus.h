@@ -1,0 +1,47 @@
+#pragma once
+// The menus every project window shows: the program's own menu, View, Server
+// and Help. Which entries exist, what they say and when they can be chosen is
+// decided here from a snapshot of the program's state; the window builds its
+// menu bar from the answer each time a menu opens. Pure functions; any thread.
+
+#include <vector>
+
+#include "TolvanUI/models/shell/MenuItemSpec.h"
+
+namespace tolvan::ui {
+
+// What the menus depend on, read when a menu opens.
+struct AppMenuState {
+    bool canCheckForUpdates = false;
+    bool hasServer = false;         // the box was built, so its server exists
+    bool serverHasTask = false;     // starting or running
+    bool startOnLaunch = true;
+    bool remoteAccess = false;
+    bool hasKeyProjectWindow = false;
+    int deviceCount = 0;
+    bool operator==(const AppMenuState&) const = default;
+};
+
+class AppMenus {
+public:
+    // Command ids the views hand back.
+    static constexpr const char* kAbout = "app.about";
+    static constexpr const char* kCheckForUpdates = "app.checkForUpdates";
+    static constexpr const char* kInstallTool = "app.installCommandLineTool";
+    static constexpr const char* kSettings = "app.settings";
+    static constexpr const char* kQuit = "app.quit";
+    static constexpr const char* kRebuildIndex = "view.rebuildIndex";
+    static constexpr const char* kToggleServer = "server.toggle";
+    static constexpr const char* kStartOnLaunch = "server.startOnLaunch";
+    static constexpr const char* kRemoteAccess = "server.remoteAccess";
+    static constexpr const char* kPairDevice = "server.pairDevice";
+    static constexpr const char* kDevices = "server.devices";
+    static constexpr const char* kSendFeedback = "help.sendFeedback";
+
+    static std::vector<MenuSpec> menuBar(const AppMenuState& state);
+
+    // "Devices…", or "Devices (2)…" with paired devices.
+    static QString devicesTitle(int deviceCount);
+};
+
+}  // namespace tolvan::ui

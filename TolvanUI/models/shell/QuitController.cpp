@@ -1,0 +1,92 @@
+#include "TolvanUI/models/shell/QuitController.h"
+
+#include <memory>
+
+#include "TolvanUI/models/runtime/Wakeup.h"
+
+namespace tolvan::ui {
+
+QuitController::QuitController(Clock& clock, std::function<void()> quit, QObject* parent)
+    : QObject(parent), clock_(clock), quit_(std::move(quit)) {}
+
+void QuitController::addVeto(QObject* owner, Veto veto) { vetoes_.push_back({owner, std::move(veto)}); }
+
+void QuitController::addSave(QObject* owner, std::function<QString()> title, Save save) {
+    saves_.push_back({owner, std::move(title), std::move(save)});
+}
+
+QCoro::Task<bool> QuitController::requestQuit() {
+    if (!isQuitting()) {
+        QPointer<QuitController> self(this);
+        auto body = [self](CancelToken token) -> QCoro::Task<bool> {
+            if (!self) co_return false;
+            co_return co_await self->run(token);
+        };
+        running_ = TaskHandle<bool>::start(std::move(body));
+    }
+    const TaskHandle<bool> running = running_;
+    co_await running.finished();
+    co_return running.result().value_or(false);
+}
+
+QCoro::Task<bool> QuitController::run(CancelToken) {
+    QPointer<QuitController> self(this);
+    std::erase_if(vetoes_, [](const VetoEntry& e) { return e.owner.isNull(); });
+    const std::vector<VetoEntry> vetoes = vetoes_;
+    for (const VetoEntry& entry : vetoes) {
+        if (!entry.owner) continue;
+        const bool goOn = co_await entry.veto();
+        if (!self) co_return false;
+        if (!goOn) {
+            Q_EMIT quitCancelled();
+            co_return false;
+        }
+    }
+    const QStringList unsaved = co_await saveAll();
+    if (!self) co_return false;
+    if (!unsaved.isEmpty() && notice_) notice_(unsaved);
+    if (quit_) quit_();
+    co_return true;
+}
+
+QCoro::Task<QStringList> QuitController::saveAll() {
+    std::erase_if(saves_, [](const SaveEntry& e) { return e.owner.isNull(); });
+    const std::vector<SaveEntry> saves = saves_;
+    if (saves.empty()) co_return QStringList();
+
+    // Every save starts now; the quit goes on when the last one ends or when
+    // the wait runs out, whichever comes first.
+    const auto allDone = Wakeup<bool>::make();
+    const auto remaining = std::make_shared<std::size_t>(saves.size());
+    std::vector<TaskHandle<bool>> running;
+    running.reserve(saves.size());
+    for (const SaveEntry& entry : saves) {
+        auto body = [save = entry.save, allDone, remaining](CancelToken) -> QCoro::Task<bool> {
+            bool saved = false;
+            try {
+                saved = co_await save();
+            } catch (const std::exception&) {
+                saved = false;
+            }
+            if (--*remaining == 0) allDone->fire(true);
+            co_return saved;
+        };
+        running.push_back(TaskHandle<bool>::start(std::move(body)));
+    }
+    Clock& clock = clock_;
+    auto deadline = [&clock, allDone](CancelToken token) -> QCoro::Task<> {
+        if (co_await clock.sleep(kSaveWait, token)) allDone->fire(false);
+    };
+    const TaskHandle<> timer = TaskHandle<>::start(std::move(deadline));
+    co_await *allDone;
+    timer.cancel();
+
+    QStringList unsaved;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        const bool saved = running[i].isDone() && running[i].result().value_or(false);
+        if (!saved) unsaved << (saves[i].title ? saves[i].title() : QString());
+    }
+    co_return unsaved;
+}
+
+}  // namespace tolvan::ui

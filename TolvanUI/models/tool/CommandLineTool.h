@@ -1,0 +1,102 @@
+#pragma once
+// The link that puts tolvand on the user's PATH: what lies at the link path
+// now, and installing, replacing and removing it. The link under the user's
+// home is changed directly; a link in a system folder is changed through the
+// administrator prompt (pkexec), with the command as an argument vector.
+// Changes run without blocking the GUI; their outcome lands in `result`.
+// GUI thread only.
+
+#include <functional>
+#include <optional>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include "TolvanCore/workspace/AgentSetup.h"
+
+namespace tolvan::ui {
+
+class CommandRunner;
+
+struct ToolResult {
+    QString text;
+    bool failed = false;
+    bool operator==(const ToolResult&) const = default;
+};
+
+// A question of the menu flow, answered by the view.
+struct ToolAlert {
+    QString text;
+    QString button;  // empty: only OK
+    bool warning = false;
+    bool operator==(const ToolAlert&) const = default;
+};
+
+// The "In PATH" row of the Agents pane.
+struct ToolLinkRow {
+    enum class Action { None, Install, Uninstall };
+    QString text;
+    bool danger = false;
+    QString button;         // empty: no button
+    QString buttonToolTip;
+    Action action = Action::None;
+    bool operator==(const ToolLinkRow&) const = default;
+};
+
+class CommandLineTool : public QObject {
+    Q_OBJECT
+public:
+    using LinkState = AgentSetup::LinkState;
+    // Shows an alert and answers whether its button was chosen.
+    using Ask = std::function<QCoro::Task<bool>(ToolAlert)>;
+
+    // `helperPath`: this program's tolvand, none when it carries none.
+    // `privileged`: the link's folder needs the administrator prompt.
+    CommandLineTool(std::optional<QString> helperPath, QString linkPath, bool privileged, CommandRunner& runner,
+                    QObject* parent = nullptr);
+
+    // The tolvand beside the program in `programFolder`, when this user can run it.
+    static std::optional<QString> findHelper(const QString& programFolder);
+
+    const std::optional<QString>& helperPath() const { return helperPath_; }
+    const QString& linkPath() const { return linkPath_; }
+    QString linkFolder() const;
+    const LinkState& state() const { return state_; }
+    const std::optional<ToolResult>& result() const { return result_; }
+    bool isBusy() const { return busy_; }
+
+    // Reads the link again.
+    void refresh();
+    QString explanation() const;
+    ToolLinkRow linkRow() const;
+    // The path every agent snippet names: the helper, else the bare word.
+    QString snippetPath() const { return helperPath_.value_or(QStringLiteral("tolvand")); }
+
+    QCoro::Task<> install();
+    // Removes the link only while it still points to this program.
+    QCoro::Task<> uninstall();
+    // "Install Command Line Tool…": explains, asks, acts, then reports.
+    QCoro::Task<> installFromMenu(Ask ask);
+
+Q_SIGNALS:
+    void stateChanged();
+    void resultChanged();
+    void busyChanged();
+
+private:
+    QCoro::Task<> runPrivileged(QStringList argv, QString success);
+    void setResult(std::optional<ToolResult> result);
+    void setBusy(bool busy);
+    QString failureText(const QString& message) const;
+
+    const std::optional<QString> helperPath_;
+    const QString linkPath_;
+    const bool privileged_;
+    CommandRunner& runner_;
+    LinkState state_;
+    std::optional<ToolResult> result_;
+    bool busy_ = false;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,105 @@
+#include "TolvanUI/views/desktop/DesktopSystemActions.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoroSignal>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QVariantMap>
+
+namespace tolvan::ui {
+
+void DesktopSystemActions::copyText(const QString& text) {
+    QApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+bool DesktopSystemActions::openUrl(const QUrl& url) {
+    if (!isOpenableUrl(url)) return false;
+    return QDesktopServices::openUrl(url);
+}
+
+QString DesktopSystemActions::terminalProgram() {
+    const QString chosen = qEnvironmentVariable("TERMINAL").trimmed();
+    return chosen.isEmpty() ? QStringLiteral("x-terminal-emulator") : chosen;
+}
+
+void DesktopSystemActions::openTerminal(const QString& folder) {
+    QProcess::startDetached(terminalProgram(), {}, folder);
+}
+
+void DesktopSystemActions::revealInFileManager(const QString& path) {
+    const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{uri} << QString();
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    if (answer.type() == QDBusMessage::ReplyMessage) return;
+    // No file manager service: open the folder that holds the path.
+    const QFileInfo info(path);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void DesktopSystemActions::notify(const QString& title, const QString& body) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tolvanbox"));
+    call << QStringLiteral("Tolvanbox") << quint32(0) << QString() << title << body << QStringList() << hints
+         << qint32(-1);
+    // Fire and forget: a missed notification is not worth an error.
+    QDBusConnection::sessionBus().send(call);
+}
+
+void DesktopSystemActions::beep() { QApplication::beep(); }
+
+QCoro::Task<std::optional<QString>> DesktopSystemActions::pickOpenFile(PickRequest request) {
+    return pick(std::move(request), PickKind::Open);
+}
+QCoro::Task<std::optional<QString>> DesktopSystemActions::pickSaveFile(PickRequest request) {
+    return pick(std::move(request), PickKind::Save);
+}
+QCoro::Task<std::optional<QString>> DesktopSystemActions::pickFolder(PickRequest request) {
+    return pick(std::move(request), PickKind::Folder);
+}
+
+QCoro::Task<std::optional<QString>> DesktopSystemActions::pick(PickRequest request, PickKind kind) {
+    QPointer<QFileDialog> dialog = new QFileDialog(window_, request.title, request.startFolder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
+    if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
+    if (request.showHidden) dialog->setFilter(dialog->filter() | QDir::Hidden);
+    switch (kind) {
+    case PickKind::Open:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        break;
+    case PickKind::Save:
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        if (!request.suggestedName.isEmpty()) dialog->selectFile(request.suggestedName);
+        break;
+    case PickKind::Folder:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    dialog->open();
+    QFileDialog* raw = dialog.data();
+    const int result = co_await qCoro(raw, &QDialog::finished);
+    if (!dialog || result != QDialog::Accepted) co_return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty()) co_return std::nullopt;
+    co_return files.front();
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,71 @@
+#include "TolvanUI/views/shell/MenuBarBuilder.h"
+
+#include <memory>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "TolvanUI/models/runtime/KeyText.h"
+
+namespace tolvan::ui {
+namespace {
+
+// "&" marks a mnemonic in Qt; titles carry none.
+QString menuText(const MenuItemSpec& item) {
+    QString title = item.title;
+    title.replace(u'&', QStringLiteral("&&"));
+    return KeyText::menuTitle(title, item.keyText);
+}
+
+}  // namespace
+
+void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemSpec>& items, const Dispatch& dispatch) {
+    menu->clear();
+    for (const MenuItemSpec& item : items) {
+        switch (item.kind) {
+        case MenuItemSpec::Kind::Separator:
+            menu->addSeparator();
+            break;
+        case MenuItemSpec::Kind::Submenu: {
+            QMenu* sub = menu->addMenu(menuText(item));
+            sub->setEnabled(item.enabled);
+            fill(sub, item.items, dispatch);
+            break;
+        }
+        case MenuItemSpec::Kind::Action:
+        case MenuItemSpec::Kind::Toggle: {
+            QAction* action = menu->addAction(menuText(item));
+            action->setObjectName(item.id);
+            action->setEnabled(item.enabled);
+            if (item.kind == MenuItemSpec::Kind::Toggle) {
+                action->setCheckable(true);
+                action->setChecked(item.checked);
+            }
+            const QString id = item.id;
+            // Queued: the menu closes before the command runs, and a command
+            // that rebuilds this menu does not pull the action from under Qt.
+            QObject::connect(action, &QAction::triggered, menu, [dispatch, id] { dispatch(id); },
+                             Qt::QueuedConnection);
+            break;
+        }
+        }
+    }
+}
+
+void MenuBarBuilder::install(QMenuBar* bar, SpecSource source, Dispatch dispatch) {
+    const auto shared = std::make_shared<SpecSource>(std::move(source));
+    for (const MenuSpec& spec : (*shared)()) {
+        QMenu* menu = bar->addMenu(spec.title);
+        menu->setObjectName(spec.id);
+        fill(menu, spec.items, dispatch);
+        const QString id = spec.id;
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, shared, dispatch, id] {
+            for (const MenuSpec& fresh : (*shared)()) {
+                if (fresh.id == id) fill(menu, fresh.items, dispatch);
+            }
+        });
+    }
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,64 @@
+#pragma once
+// The frame of one project window: its own menu bar built from the shared
+// menu specs, the strip across the top of the content (where the server
+// status item and the window's controls sit), and the body that the window
+// model's views fill. Closing runs the window's close guard first; the window
+// closes only once the guard agrees. GUI thread only.
+
+#include <functional>
+
+#include <QCoroTask>
+#include <QMainWindow>
+
+#include "TolvanUI/views/shell/MenuBarBuilder.h"
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace tolvan::ui {
+
+class ProjectWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize kMinimumSize{1000, 600};
+    static constexpr QSize kDefaultSize{1440, 900};
+    static constexpr int kStripHeight = 32;
+
+    // Answers true when the window may close (its changes are saved or given up).
+    using CloseGuard = std::function<QCoro::Task<bool>()>;
+
+    ProjectWindow(MenuBarBuilder::SpecSource menus, MenuBarBuilder::Dispatch dispatch, QWidget* parent = nullptr);
+
+    // The strip's layout: items are added from the left; a stretch keeps the
+    // trailing ones at the right.
+    QHBoxLayout* stripLayout() const { return stripLayout_; }
+    QWidget* strip() const { return strip_; }
+    // Replaces the body; the window owns it.
+    void setBody(QWidget* body);
+    QWidget* body() const { return body_; }
+
+    void setCloseGuard(CloseGuard guard) { closeGuard_ = std::move(guard); }
+    // Closes without asking the guard, once a quit has dealt with the window.
+    void closeWithoutGuard();
+    bool isClosingGuarded() const { return guardRunning_; }
+
+Q_SIGNALS:
+    // Emitted once the window has agreed to close, before it is hidden.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QCoro::Task<> runCloseGuard();
+
+    QWidget* strip_ = nullptr;
+    QHBoxLayout* stripLayout_ = nullptr;
+    QVBoxLayout* contentLayout_ = nullptr;
+    QWidget* body_ = nullptr;
+    CloseGuard closeGuard_;
+    bool guardRunning_ = false;
+    bool closeApproved_ = false;
+};
+
+}  // namespace tolvan::ui

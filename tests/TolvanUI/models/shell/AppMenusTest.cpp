@@ -1,0 +1,76 @@
+#include "TolvanUI/models/shell/AppMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace tolvan::ui {
+namespace {
+
+const MenuSpec* findMenu(const std::vector<MenuSpec>& menus, const QString& id) {
+    for (const MenuSpec& m : menus)
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
+const MenuItemSpec* findItem(const std::vector<MenuSpec>& menus, const QString& id) {
+    for (const MenuSpec& m : menus)
+        for (const MenuItemSpec& item : m.items)
+            if (item.id == id) return &item;
+    return nullptr;
+}
+
+TEST(AppMenus, ProgramMenuHoldsItsFiveCommandsInOrder) {
+    const auto menus = AppMenus::menuBar({});
+    ASSERT_FALSE(menus.empty());
+    EXPECT_EQ(menus.front().title, "Tolvanbox");
+    QStringList titles;
+    for (const MenuItemSpec& item : menus.front().items)
+        if (item.kind != MenuItemSpec::Kind::Separator) titles << item.title;
+    EXPECT_EQ(titles, (QStringList{"About Tolvanbox", "Check for Updates…", "Install Command Line Tool…", "Settings…",
+                                   "Quit Tolvanbox"}));
+    EXPECT_EQ(findItem(menus, AppMenus::kQuit)->keyText, "Ctrl+Q");
+    EXPECT_EQ(findItem(menus, AppMenus::kSettings)->keyText, "Ctrl+,");
+}
+
+TEST(AppMenus, EntriesFollowTheProgramsState) {
+    struct Case {
+        const char* name;
+        AppMenuState state;
+        bool hasServerMenu;
+        QString toggleTitle;
+        bool windowCommandsEnabled;
+        bool checkEnabled;
+        QString devicesTitle;
+    };
+    const Case cases[] = {
+        {"no box: no Server menu", {.hasServer = false}, false, {}, false, false, {}},
+        {"stopped server", {.hasServer = true}, true, "Start Server", false, false, "Devices…"},
+        // A starting server already has its task, so it can be stopped.
+        {"starting server with a key window",
+         {.hasServer = true, .serverHasTask = true, .hasKeyProjectWindow = true, .deviceCount = 2},
+         true, "Stop Server", true, false, "Devices (2)…"},
+        {"updates can be checked", {.canCheckForUpdates = true, .hasServer = true, .deviceCount = 1}, true,
+         "Start Server", false, true, "Devices (1)…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto menus = AppMenus::menuBar(c.state);
+        ASSERT_EQ(findMenu(menus, "server") != nullptr, c.hasServerMenu);
+        EXPECT_EQ(findItem(menus, AppMenus::kRebuildIndex)->enabled, c.windowCommandsEnabled);
+        EXPECT_EQ(findItem(menus, AppMenus::kCheckForUpdates)->enabled, c.checkEnabled);
+        if (!c.hasServerMenu) {
+            EXPECT_EQ(findItem(menus, AppMenus::kPairDevice), nullptr);
+            continue;
+        }
+        EXPECT_EQ(findItem(menus, AppMenus::kToggleServer)->title, c.toggleTitle);
+        EXPECT_EQ(findItem(menus, AppMenus::kToggleServer)->keyText, "Ctrl+Alt+S");
+        EXPECT_EQ(findItem(menus, AppMenus::kPairDevice)->enabled, c.windowCommandsEnabled);
+        EXPECT_EQ(findItem(menus, AppMenus::kDevices)->title, c.devicesTitle);
+        EXPECT_EQ(findItem(menus, AppMenus::kStartOnLaunch)->checked, c.state.startOnLaunch);
+        EXPECT_EQ(findItem(menus, AppMenus::kRemoteAccess)->checked, c.state.remoteAccess);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui

@@ -1,0 +1,274 @@
+#include "TolvanUI/models/tool/CommandLineTool.h"
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include "TolvanUI/models/tool/CommandRunner.h"
+#include "TolvanUI/models/tool/LinkFiles.h"
+
+namespace tolvan::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = AgentSetup::LinkState::Kind;
+
+// Runs the privileged command for real, only without the administrator
+// prompt, so the fixed shell programs are exercised on real files. A hook
+// runs just before, to change the link behind the tool's back.
+class PromptlessRunner final : public CommandRunner {
+public:
+    QCoro::Task<CommandOutcome> run(QStringList argv) override {
+        commands.push_back(argv);
+        if (before) before();
+        if (!scripted.empty()) {
+            const CommandOutcome outcome = scripted.front();
+            scripted.pop_front();
+            co_return outcome;
+        }
+        if (!argv.isEmpty() && argv.front() == "pkexec") argv.removeFirst();
+        co_return co_await process.run(argv);
+    }
+    ProcessCommandRunner process;
+    std::vector<QStringList> commands;
+    std::function<void()> before;
+    std::deque<CommandOutcome> scripted;
+};
+
+// Runs a coroutine to its end; a child process needs the event loop.
+void finish(QCoro::Task<> task) {
+    bool done = false;
+    auto wait = [&done](QCoro::Task<> t) -> QCoro::Task<> {
+        co_await t;
+        done = true;
+    };
+    auto running = wait(std::move(task));
+    QDeadlineTimer deadline(30000);
+    while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_TRUE(done);
+}
+
+struct Folder {
+    QTemporaryDir dir;
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    std::string helper() const { return path("app/tolvand"); }
+    std::string link() const { return path("home/.local/bin/tolvand"); }
+    void makeLink(const std::string& target) const {
+        fs::create_directories(fs::path(link()).parent_path());
+        fs::create_symlink(target, link());
+    }
+    void makeFile(const std::string& at) const {
+        fs::create_directories(fs::path(at).parent_path());
+        std::ofstream(at) << "not a link";
+    }
+};
+
+TEST(CommandLineTool, StateRowAndExplanationFollowWhatLiesAtTheLinkPath) {
+    struct Case {
+        const char* name;
+        std::function<void(const Folder&)> setup;
+        bool hasHelper;
+        Kind kind;
+        QString rowText;  // "$L" stands for the link path
+        QString button;
+        bool danger;
+        QString explanationStart;
+    };
+    const Case cases[] = {
+        {"nothing there", [](const Folder&) {}, true, Kind::Absent, "Not installed", "Install…", false,
+         "tolvand is not in $F."},
+        // A dangling link counts by its text, which is never resolved.
+        {"our link, even dangling", [](const Folder& f) { f.makeLink(f.helper()); }, true, Kind::Installed, "$L",
+         "Uninstall…", false, "$L links to this copy"},
+        {"a link elsewhere", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); }, true, Kind::OtherLink,
+         "Links to /opt/other/tolvand", "Replace…", false, "$L links to /opt/other/tolvand, not"},
+        {"a relative link to the same place", [](const Folder& f) { f.makeLink("../../../app/tolvand"); }, true,
+         Kind::OtherLink, "Links to ../../../app/tolvand", "Replace…", false, "$L links to ../../../app/tolvand"},
+        {"a plain file", [](const Folder& f) { f.makeFile(f.link()); }, true, Kind::OtherFile,
+         "Another file is there", "", true, "$L is a file that is not Tolvanbox's link."},
+        {"a folder", [](const Folder& f) { fs::create_directories(f.link()); }, true, Kind::OtherFile,
+         "Another file is there", "", true, "$L is a file"},
+        {"no tolvand in this build", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); }, false,
+         Kind::NoHelper, "Not in this build", "", false, "This build has no tolvand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        c.setup(f);
+        PromptlessRunner runner;
+        std::optional<QString> helper;
+        if (c.hasHelper) helper = QString::fromStdString(f.helper());
+        CommandLineTool tool(helper, QString::fromStdString(f.link()), false, runner);
+        const QString link = QString::fromStdString(f.link());
+        const QString folder = QString::fromStdString(fs::path(f.link()).parent_path().string());
+        auto expand = [&](QString text) { return text.replace("$L", link).replace("$F", folder); };
+        EXPECT_EQ(tool.state().kind, c.kind);
+        EXPECT_EQ(tool.linkRow().text, expand(c.rowText));
+        EXPECT_EQ(tool.linkRow().button, c.button);
+        EXPECT_EQ(tool.linkRow().danger, c.danger);
+        EXPECT_TRUE(tool.explanation().startsWith(expand(c.explanationStart))) << tool.explanation().toStdString();
+        EXPECT_FALSE(tool.linkRow().buttonToolTip.contains("administrator"));
+        EXPECT_EQ(tool.snippetPath(), c.hasHelper ? QString::fromStdString(f.helper()) : QString("tolvand"));
+    }
+}
+
+TEST(CommandLineTool, InstallsReplacesAndRemovesTheUserLinkWithoutPrivilege) {
+    Folder f;
+    PromptlessRunner runner;
+    CommandLineTool tool(QString::fromStdString(f.helper()), QString::fromStdString(f.link()), false, runner);
+    const QString folder = QString::fromStdString(fs::path(f.link()).parent_path().string());
+
+    finish(tool.install());  // the folder does not exist yet
+    EXPECT_EQ(tool.state().kind, Kind::Installed);
+    EXPECT_EQ(fs::read_symlink(f.link()), f.helper());
+    EXPECT_EQ(tool.result(), (ToolResult{"tolvand is in " + folder + ". Agents can run tolvand mcp.", false}));
+
+    finish(tool.install());
+    EXPECT_EQ(tool.result(), (ToolResult{"tolvand is in " + folder + " already.", false}));
+
+    fs::remove(f.link());
+    f.makeLink("/opt/other/tolvand");
+    finish(tool.install());  // replaces the other link, never what it points to
+    EXPECT_EQ(fs::read_symlink(f.link()), f.helper());
+
+    finish(tool.uninstall());
+    EXPECT_EQ(tool.state().kind, Kind::Absent);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(f.link())));
+    EXPECT_EQ(tool.result(), (ToolResult{"tolvand is no longer in " + folder + ".", false}));
+    EXPECT_TRUE(runner.commands.empty());
+
+    f.makeFile(f.link());
+    finish(tool.install());  // a file that is not our link is never replaced
+    EXPECT_EQ(tool.state().kind, Kind::OtherFile);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f.link())));
+}
+
+TEST(LinkFiles, RemovesOnlyALinkThatStillPointsToThisProgram) {
+    struct Case {
+        const char* name;
+        std::function<void(const Folder&)> setup;
+        LinkFiles::Removal removal;
+        bool stillThere;
+    };
+    const Case cases[] = {
+        {"our link", [](const Folder& f) { f.makeLink(f.helper()); }, LinkFiles::Removal::Removed, false},
+        {"pointed elsewhere at the last moment", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); },
+         LinkFiles::Removal::NotOurs, true},
+        {"a file with the same name", [](const Folder& f) { f.makeFile(f.link()); }, LinkFiles::Removal::NotOurs,
+         true},
+        {"nothing", [](const Folder& f) { fs::create_directories(fs::path(f.link()).parent_path()); },
+         LinkFiles::Removal::Missing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        c.setup(f);
+        const auto before = LinkFiles::read(f.link());
+        std::string error;
+        EXPECT_EQ(LinkFiles::unlinkIfPointsTo(f.link(), f.helper(), error), c.removal) << error;
+        EXPECT_EQ(LinkFiles::read(f.link()).exists, c.stillThere);
+        if (c.stillThere) EXPECT_EQ(LinkFiles::read(f.link()), before);
+        // Nothing is left under a temporary name.
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(f.link()).parent_path())) ++entries;
+        EXPECT_EQ(entries, c.stillThere ? 1 : 0);
+    }
+}
+
+TEST(CommandLineTool, SystemLinkGoesThroughTheAdministratorPromptAndItsAnswers) {
+    Folder f;
+    PromptlessRunner runner;
+    const std::string link = f.path("system/bin/tolvand");
+    CommandLineTool tool(QString::fromStdString(f.helper()), QString::fromStdString(link), true, runner);
+    EXPECT_TRUE(tool.linkRow().buttonToolTip.endsWith("Asks for an administrator's password."));
+
+    finish(tool.install());
+    ASSERT_EQ(runner.commands.size(), 1u);
+    EXPECT_EQ(runner.commands[0].front(), "pkexec");
+    EXPECT_EQ(fs::read_symlink(link), f.helper());
+    EXPECT_EQ(tool.state().kind, Kind::Installed);
+
+    // Someone points the link elsewhere while the password dialog is open:
+    // the privileged removal checks again and leaves it.
+    runner.before = [&] {
+        fs::remove(link);
+        fs::create_symlink("/opt/other/tolvand", link);
+    };
+    finish(tool.uninstall());
+    EXPECT_EQ(fs::read_symlink(link), "/opt/other/tolvand");
+    EXPECT_EQ(tool.state().kind, Kind::OtherLink);
+    runner.before = nullptr;
+
+    const QString folder = QString::fromStdString(fs::path(link).parent_path().string());
+    const struct {
+        const char* name;
+        CommandOutcome outcome;
+        std::optional<ToolResult> result;
+    } answers[] = {
+        {"dialog dismissed", {true, 126, ""}, std::nullopt},
+        {"command failed", {true, 1, "warning\nln: failed to create symbolic link"},
+         ToolResult{"Could not change " + folder + ": ln: failed to create symbolic link", true}},
+        {"failed without a message", {true, 127, ""}, ToolResult{"Could not change " + folder + ": error", true}},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.name);
+        runner.scripted.push_back(a.outcome);
+        finish(tool.install());
+        EXPECT_EQ(tool.result(), a.result);
+    }
+}
+
+TEST(CommandLineTool, MenuFlowAsksOnlyWhereTheStateCallsForIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const Folder&)> setup;
+        std::vector<bool> answers;         // per alert, in order
+        std::vector<QString> buttons;      // the alerts' buttons ("" for OK only)
+        std::vector<bool> warnings;
+        Kind after;
+    };
+    const Case cases[] = {
+        {"absent: installs without a question, then reports", [](const Folder&) {}, {true}, {""}, {false},
+         Kind::Installed},
+        {"installed, Cancel: nothing more", [](const Folder& f) { f.makeLink(f.helper()); }, {false}, {"Uninstall"},
+         {false}, Kind::Installed},
+        {"installed, Uninstall: removed, then reported", [](const Folder& f) { f.makeLink(f.helper()); },
+         {true, true}, {"Uninstall", ""}, {false, false}, Kind::Absent},
+        {"other link, Replace", [](const Folder& f) { f.makeLink("/opt/x"); }, {true, true}, {"Replace", ""},
+         {false, false}, Kind::Installed},
+        {"other file: a warning only", [](const Folder& f) { f.makeFile(f.link()); }, {true}, {""}, {true},
+         Kind::OtherFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        c.setup(f);
+        PromptlessRunner runner;
+        CommandLineTool tool(QString::fromStdString(f.helper()), QString::fromStdString(f.link()), false, runner);
+        std::vector<ToolAlert> shown;
+        std::size_t next = 0;
+        CommandLineTool::Ask ask = [&](ToolAlert alert) -> QCoro::Task<bool> {
+            shown.push_back(alert);
+            co_return next < c.answers.size() ? c.answers[next++] : false;
+        };
+        finish(tool.installFromMenu(ask));
+        ASSERT_EQ(shown.size(), c.buttons.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].button, c.buttons[i]);
+            EXPECT_EQ(shown[i].warning, c.warnings[i]);
+        }
+        EXPECT_EQ(tool.state().kind, c.after);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui

@@ -1,0 +1,52 @@
+#include "TolvanUI/views/about/AboutWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QStyle>
+
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/models/shell/AppMenus.h"
+
+namespace tolvan::ui {
+namespace {
+
+TEST(AboutWindow, ShowsVersionLinkAndCopyrightOnlyWhenThereIsOne) {
+    for (const bool withCopyright : {true, false}) {
+        SCOPED_TRACE(withCopyright ? "with copyright" : "without copyright");
+        testing::RecordingSystemActions system;
+        AboutInfo info{"1.2", "345", withCopyright ? "Copyright © 2024 Tolvan" : ""};
+        AboutWindow window(info, system);
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        window.show();
+        auto* version = window.findChild<QLabel*>("aboutVersion");
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->text(), "Version 1.2 (345)");
+        EXPECT_TRUE(version->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_EQ(window.findChild<QLabel*>("aboutCopyright") != nullptr, withCopyright);
+        EXPECT_EQ(window.width(), AboutWindow::kWidth);
+        EXPECT_EQ(window.minimumSize(), window.maximumSize());  // not resizable
+        EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+        auto* link = window.findChild<QLabel*>("aboutLink");
+        ASSERT_NE(link, nullptr);
+        Q_EMIT link->linkActivated("ignored");
+        ASSERT_EQ(system.opened.size(), 1u);
+        EXPECT_EQ(system.opened.front(), QUrl("https://tolvanbox.dev"));
+
+        testing::saveShellScreenshots(window, "about", withCopyright ? "default" : "no-copyright", [] {});
+    }
+}
+
+TEST(ProjectWindowScreenshots, FrameWithStrip) {
+    ProjectWindow window([] { return AppMenus::menuBar({.hasServer = true}); }, [](const QString&) {});
+    window.resize(1000, 600);
+    window.show();
+    testing::saveShellScreenshots(window, "window", "frame", [] {});
+}
+
+}  // namespace
+}  // namespace tolvan::ui

@@ -1,0 +1,143 @@
+#include "TolvanUI/views/shell/ProjectWindow.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QWindow>
+
+#include "TolvanUI/models/runtime/Wakeup.h"
+#include "TolvanUI/models/shell/AppMenus.h"
+#include "TolvanUI/views/shell/WindowRegistry.h"
+
+namespace tolvan::ui {
+namespace {
+
+void drain() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+QMenu* menuNamed(QMainWindow& window, const QString& id) {
+    return window.menuBar()->findChild<QMenu*>(id);
+}
+
+QStringList actionTitles(QMenu* menu) {
+    QStringList titles;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) titles << a->text();
+    return titles;
+}
+
+struct Shell {
+    AppMenuState state;
+    QStringList dispatched;
+    MenuBarBuilder::SpecSource source() {
+        return [this] { return AppMenus::menuBar(state); };
+    }
+    MenuBarBuilder::Dispatch dispatch() {
+        return [this](const QString& id) { dispatched << id; };
+    }
+};
+
+TEST(ProjectWindow, FrameHasItsSizesStripAndProgramMenu) {
+    Shell shell;
+    ProjectWindow window(shell.source(), shell.dispatch());
+    EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
+    EXPECT_EQ(window.size(), QSize(1440, 900));
+    EXPECT_EQ(window.strip()->height(), ProjectWindow::kStripHeight);
+    QMenu* app = menuNamed(window, "app");
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->title(), "Tolvanbox");
+    EXPECT_EQ(actionTitles(app), (QStringList{"About Tolvanbox", "Check for Updates…", "Install Command Line Tool…",
+                                              "Settings…\tCtrl+,", "Quit Tolvanbox\tCtrl+Q"}));
+    EXPECT_EQ(menuNamed(window, "server"), nullptr);
+}
+
+TEST(ProjectWindow, MenusShowTheStateOfTheMomentTheyOpenAndDispatchTheirCommand) {
+    Shell shell;
+    shell.state.hasServer = true;
+    ProjectWindow window(shell.source(), shell.dispatch());
+    QMenu* server = menuNamed(window, "server");
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(actionTitles(server).contains("Start Server\tCtrl+Alt+S"));
+
+    // The server started and a device paired while the menu was closed.
+    shell.state.serverHasTask = true;
+    shell.state.deviceCount = 3;
+    Q_EMIT server->aboutToShow();
+    const QStringList titles = actionTitles(server);
+    EXPECT_TRUE(titles.contains("Stop Server\tCtrl+Alt+S"));
+    EXPECT_TRUE(titles.contains("Devices (3)…"));
+
+    QAction* toggle = server->findChild<QAction*>(AppMenus::kToggleServer);
+    ASSERT_NE(toggle, nullptr);
+    toggle->trigger();
+    EXPECT_TRUE(shell.dispatched.isEmpty());  // runs after the menu has closed
+    drain();
+    EXPECT_EQ(shell.dispatched, QStringList{AppMenus::kToggleServer});
+}
+
+TEST(ProjectWindow, ClosesOnlyOnceItsGuardAgreesAndAsksOnceAtATime) {
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "guard agrees" : "guard refuses");
+        Shell shell;
+        auto* window = new ProjectWindow(shell.source(), shell.dispatch());
+        QPointer<ProjectWindow> alive(window);
+        int asked = 0;
+        auto answer = Wakeup<bool>::make();
+        window->setCloseGuard([&asked, answer]() -> QCoro::Task<bool> {
+            ++asked;
+            co_return co_await *answer;
+        });
+        window->show();
+        QSignalSpy closing(window, &ProjectWindow::closing);
+
+        EXPECT_FALSE(window->close());
+        EXPECT_FALSE(window->close());  // a second request waits for the first answer
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(window->isVisible());
+
+        answer->fire(agree);
+        drain();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(closing.count(), agree ? 1 : 0);
+        EXPECT_EQ(alive.isNull(), agree);
+        delete alive.data();
+    }
+}
+
+TEST(WindowRegistry, KeyWindowFollowsFocusAndLeavesWithItsWindow) {
+    Shell shell;
+    WindowRegistry registry;
+    auto* first = new ProjectWindow(shell.source(), shell.dispatch());
+    auto* second = new ProjectWindow(shell.source(), shell.dispatch());
+    registry.add(first);
+    registry.add(second);
+    first->show();
+    second->show();
+    QWindow settings;  // a window that is no project window, such as Settings
+    settings.create();
+
+    registry.focusWindowChanged(second->windowHandle());
+    EXPECT_EQ(registry.active(), second);
+    registry.focusWindowChanged(&settings);
+    EXPECT_EQ(registry.active(), nullptr);
+    registry.focusWindowChanged(first->windowHandle());
+    EXPECT_EQ(registry.active(), first);
+
+    first->close();
+    EXPECT_EQ(registry.active(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(registry.windows(), std::vector<ProjectWindow*>{second});
+    delete second;
+    EXPECT_TRUE(registry.windows().empty());
+}
+
+}  // namespace
+}  // namespace tolvan::ui
