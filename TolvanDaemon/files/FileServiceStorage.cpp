@@ -168,7 +168,7 @@ DiskCleaned FileService::cleanDisk(bool force, Timestamp now) {
         if (usage.cacheBytes < 1 || usage.symbols) continue;
         struct stat st {};
         std::int64_t lastUse = now.millisSinceEpoch;
-        if (::stat((indexDir_ / (usage.root + ".bin")).c_str(), &st) == 0) {
+        if (SymbolIndex::isCacheKey(usage.root) && ::stat((indexDir_ / (usage.root + ".bin")).c_str(), &st) == 0) {
             const std::int64_t access = static_cast<std::int64_t>(st.st_atim.tv_sec) * 1000 + st.st_atim.tv_nsec / 1'000'000;
             const std::int64_t change = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
             lastUse = std::max(access, change);
