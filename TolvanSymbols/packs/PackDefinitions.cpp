@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
 #include "TolvanSymbols/packs/SymbolResources.h"
@@ -97,6 +98,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.functions = {"function_definition", "lambda"};
         p.heritage = {"argument_list"};
         p.methodFields = true;
+        p.references = std::make_shared<const PythonReferences>();
     } else if (id == "swift") {
         p.kinds = {{"protocol_declaration", K::Interface},     {"function_declaration", K::Function},
                    {"protocol_function_declaration", K::Method}, {"property_declaration", K::Property},
