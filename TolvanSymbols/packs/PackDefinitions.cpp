@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "TolvanSymbols/lang/python/PythonReferences.h"
+#include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
 #include "TolvanSymbols/packs/SymbolResources.h"
@@ -170,6 +171,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
     } else if (id == "bash") {
         p.kinds = {{"function_definition", K::Function}, {"variable_assignment", K::Constant}};
         p.functions = {"function_definition"};
+        p.references = std::make_shared<const ShellReferences>();
     } else if (id == "scala") {
         p.kinds = {{"class_definition", K::Class},      {"object_definition", K::Class},
                    {"trait_definition", K::Interface},  {"enum_definition", K::Enum},

@@ -1,6 +1,7 @@
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 
 #include "TolvanSymbols/lang/ScriptPattern.h"
+#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
 
 namespace tolvan::PythonAnnotations {
@@ -54,8 +55,8 @@ void typesOfHead(const SyntaxNode& node, std::vector<AnnotationWork>& work) {
     if (!head) return;
     std::vector<SyntaxNode> arguments;
     if (node.type() == "subscript") {
-        for (const SyntaxNode& c : children)
-            if (c.fieldName() == "subscript") arguments.push_back(c);
+        for (const SyntaxNode& c : SyntaxWalk::fieldChildren(node, "subscript"))
+            if (c.isNamed()) arguments.push_back(c);
     } else if (const auto parameters = node.firstChild("type_parameter")) {
         arguments = parameters->namedChildren();
     }
@@ -188,7 +189,12 @@ std::optional<TypeRef> typeRef(std::string_view name, const PythonNames& names) 
 }
 
 std::optional<std::pair<SyntaxNode, TypeRef>> enclosingClass(const SyntaxNode& node, const PythonNames& names) {
-    const std::optional<SyntaxNode> cls = node.ancestor([](const SyntaxNode& n) { return n.type() == "class_definition"; });
+    std::optional<SyntaxNode> cls;
+    for (const SyntaxNode& up : SyntaxWalk::ancestors(node))
+        if (up.type() == "class_definition") {
+            cls = up;
+            break;
+        }
     if (!cls) return std::nullopt;
     const std::optional<SyntaxNode> name = cls->child("name");
     if (!name) return std::nullopt;

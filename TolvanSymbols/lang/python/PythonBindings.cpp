@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanSymbols/lang/ScriptPattern.h"
+#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 #include "TolvanSymbols/lang/python/PythonClassFacts.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
@@ -60,10 +61,9 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
     return type != "import_statement" && type != "import_from_statement";
 }
 
-bool anyAncestorIsFunction(const SyntaxNode& node) {
-    return node
-        .ancestor([](const SyntaxNode& n) { return PythonAnnotations::functionTypes().contains(n.type()); })
-        .has_value();
+bool anyIsFunction(const std::vector<SyntaxNode>& ancestors) {
+    return std::any_of(ancestors.begin(), ancestors.end(),
+                       [](const SyntaxNode& n) { return PythonAnnotations::functionTypes().contains(n.type()); });
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ bool anyAncestorIsFunction(const SyntaxNode& node) {
 std::optional<Binding> of(std::string_view name, const SyntaxNode& use) {
     const std::int64_t start = use.startByte();
     std::optional<SyntaxNode> module;
-    for (std::optional<SyntaxNode> up = use.parent(); up; up = up->parent()) {
+    const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(use);
+    for (const std::optional<SyntaxNode> up : ancestors) {
         const std::string& type = up->type();
         if (type == "lambda") {
             if (declaresParameter(*up, name)) return Binding{};
@@ -93,13 +94,13 @@ std::optional<Binding> of(std::string_view name, const SyntaxNode& use) {
     if (entries.empty()) return std::nullopt;
     // Code in a function runs after the module's statements: only a name
     // bound exactly once at module level says what it holds.
-    if (anyAncestorIsFunction(use)) return entries.size() == 1 ? entries.front().binding : Binding{};
+    if (anyIsFunction(ancestors)) return entries.size() == 1 ? entries.front().binding : Binding{};
     return nearestBefore(entries, start);
 }
 
 std::optional<TypeRef> selfType(const SyntaxNode& identifier, const PythonNames& names) {
     const std::string name = identifier.text();
-    for (std::optional<SyntaxNode> up = identifier.parent(); up; up = up->parent()) {
+    for (const std::optional<SyntaxNode> up : SyntaxWalk::ancestors(identifier)) {
         const std::string& type = up->type();
         if (type == "lambda" && declaresParameter(*up, name)) return std::nullopt;
         if (type != "function_definition" || !declaresParameter(*up, name)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
@@ -32,8 +33,8 @@ void recordFromImport(const SyntaxNode& node, PythonNames& names) {
     if (!clause) return;
     const std::optional<PythonModulePath> module = PythonNames::modulePath(*clause, names.package);
     if (!module) return;
-    for (const SyntaxNode& c : node.namedChildren()) {
-        if (c.fieldName() != "name") continue;
+    for (const SyntaxNode& c : SyntaxWalk::fieldChildren(node, "name")) {
+        if (!c.isNamed()) continue;
         if (c.type() == "dotted_name") {
             const std::string text = c.text();
             names.imports.insert_or_assign(text, PythonImport{*module, text});

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 #include "TolvanSymbols/lang/python/PythonBindings.h"
 #include "TolvanSymbols/lang/python/PythonClassFacts.h"
@@ -21,11 +22,10 @@ constexpr const char* kNamesMemo = "py.names";
 constexpr const char* kCacheMemo = "py.cache";
 
 bool isInsideFunctionOrClass(const SyntaxNode& node) {
-    return node
-        .ancestor([](const SyntaxNode& n) {
-            return PA::functionTypes().contains(n.type()) || n.type() == "class_definition";
-        })
-        .has_value();
+    const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(node);
+    return std::any_of(ancestors.begin(), ancestors.end(), [](const SyntaxNode& n) {
+        return PA::functionTypes().contains(n.type()) || n.type() == "class_definition";
+    });
 }
 
 void appendReexports(const SyntaxNode& statement, const PythonNames& names, std::vector<TypeFacts>& types) {
@@ -34,8 +34,8 @@ void appendReexports(const SyntaxNode& statement, const PythonNames& names, std:
     if (!clause) return;
     const std::optional<PythonModulePath> module = PythonNames::modulePath(*clause, names.package);
     if (!module) return;
-    for (const SyntaxNode& c : statement.namedChildren()) {
-        if (c.fieldName() != "name") continue;
+    for (const SyntaxNode& c : SyntaxWalk::fieldChildren(statement, "name")) {
+        if (!c.isNamed()) continue;
         std::optional<SyntaxNode> imported = c;
         std::optional<SyntaxNode> bound = c;
         if (c.type() == "aliased_import") {
@@ -85,7 +85,9 @@ std::optional<Resolution> typeResolution(const TypeRef& ref, PythonTyper& typer)
 
 std::optional<Resolution> resolveAnnotationWord(const SyntaxTree& tree, const SyntaxNode& node, std::size_t offset,
                                                 PythonTyper& typer) {
-    if (!node.ancestor([](const SyntaxNode& n) { return n.type() == "type"; })) return std::nullopt;
+    const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(node);
+    if (std::none_of(ancestors.begin(), ancestors.end(), [](const SyntaxNode& n) { return n.type() == "type"; }))
+        return std::nullopt;
     const std::string word = PythonReferences::word(tree, offset);
     const auto cls = PA::enclosingClass(node, typer.names());
     const std::vector<TypeRef> candidates =

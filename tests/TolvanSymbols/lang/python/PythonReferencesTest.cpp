@@ -266,6 +266,7 @@ TEST_F(PythonReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
          "x.|go()"},
         {"nested parentheses", "from m import A\nv = " + repeated("(\n", depth) + "A" + repeated(")\n", depth) + "v.go\n",
          "v.|go"},
+        {"a name deep inside parentheses", "v = " + repeated("(\n", depth) + "A" + repeated(")\n", depth), "(\n|A)"},
         {"a long attribute chain", "import m\nv = (m" + repeated("\n.a", depth) + ")\nv.go\n", "v.|go"},
     };
     for (const auto& c : cases) {
