@@ -49,5 +49,13 @@ TEST_F(ScriptDefinitionsTest, PythonMethodsResolveThroughTheReceiversClass) {
     EXPECT_EQ(definitions("save", "app/views.py", 4, 9), "app/models.py:2");
 }
 
+TEST_F(ScriptDefinitionsTest, ShellCommandsResolveThroughTheScriptsTheySource) {
+    addRoot({{"tools/run.sh", "#!/bin/sh\n. ./lib.sh\ngreet\n"},
+             {"tools/lib.sh", "greet() { echo hi; }\n"},
+             {"other/greet.sh", "greet() { echo other; }\n"}});
+    // Both files define greet; the one the script sources is the answer.
+    EXPECT_EQ(definitions("greet", "tools/run.sh", 3, 0), "tools/lib.sh:1");
+}
+
 }  // namespace
 }  // namespace tolvan
