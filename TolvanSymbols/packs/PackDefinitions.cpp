@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "TolvanSymbols/lang/WebResolvers.h"
+#include "TolvanSymbols/lang/python/PythonReferences.h"
+#include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
 #include "TolvanSymbols/packs/SymbolResources.h"
@@ -98,6 +100,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.functions = {"function_definition", "lambda"};
         p.heritage = {"argument_list"};
         p.methodFields = true;
+        p.references = std::make_shared<const PythonReferences>();
     } else if (id == "swift") {
         p.kinds = {{"protocol_declaration", K::Interface},     {"function_declaration", K::Function},
                    {"protocol_function_declaration", K::Method}, {"property_declaration", K::Property},
@@ -169,6 +172,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
     } else if (id == "bash") {
         p.kinds = {{"function_definition", K::Function}, {"variable_assignment", K::Constant}};
         p.functions = {"function_definition"};
+        p.references = std::make_shared<const ShellReferences>();
     } else if (id == "scala") {
         p.kinds = {{"class_definition", K::Class},      {"object_definition", K::Class},
                    {"trait_definition", K::Interface},  {"enum_definition", K::Enum},

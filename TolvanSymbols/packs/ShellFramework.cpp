@@ -7,6 +7,7 @@
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/resolve/SymbolWorld.h"
 
 namespace tolvan {
 namespace {
@@ -16,6 +17,27 @@ constexpr std::array<std::string_view, 13> kStartupNames = {
     "zshenv", "zprofile",     "zlogin",     "zlogout",     "kshrc",        "mkshrc",
 };
 constexpr std::array<std::string_view, 8> kShells = {"sh", "bash", "zsh", "ksh", "mksh", "dash", "ash", "bats"};
+
+constexpr std::array<std::string_view, 5> kScriptFolderNames = {"bin", "sbin", "libexec", "script", "scripts"};
+
+std::string startupName(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (name.starts_with(".")) name.erase(0, 1);
+    return name;
+}
+
+std::string lowerExtension(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    std::string ext(path.substr(dot + 1));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
 
 bool usable(const LanguagePack* pack, const GrammarCache& grammars) {
     return pack != nullptr && pack->isAvailable(grammars);
@@ -71,6 +93,52 @@ const LanguagePack* ShellFramework::pack(std::string_view path, std::string_view
 
 const LanguagePack* ShellFramework::pack(std::string_view path, std::string_view head) {
     return pack(path, head, GrammarCache::shared());
+}
+
+bool ShellFramework::isShellCandidate(std::string_view path) {
+    if (!LanguagePacks::extensionOf(path).empty()) return false;
+    const std::string name = startupName(path);
+    if (std::find(kStartupNames.begin(), kStartupNames.end(), name) != kStartupNames.end()) return true;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) break;  // the last part is the file itself
+        const std::string_view part = path.substr(start, slash - start);
+        if (std::find(kScriptFolderNames.begin(), kScriptFolderNames.end(), part) != kScriptFolderNames.end())
+            return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
+const std::vector<ShellFramework::Description>& ShellFramework::all() {
+    static const std::vector<Description> table = {
+        {"oh-my-zsh", "oh-my-zsh.sh", {"oh-my-zsh.sh", "plugins/", "themes/", "custom/", "lib/"}, "lib", {"zsh"}}};
+    return table;
+}
+
+std::vector<std::string> ShellFramework::frameworkFiles(std::string_view path, const SymbolWorld& world,
+                                                        const Description& framework) {
+    std::vector<std::string> files;
+    for (const std::string& marker : world.pathsNamed(framework.marker)) {
+        const std::size_t slash = marker.find_last_of('/');
+        const std::string root = slash == std::string::npos ? std::string() : marker.substr(0, slash + 1);
+        if (!path.starts_with(root)) continue;
+        const std::string_view relative = path.substr(root.size());
+        const bool covered = std::any_of(framework.scope.begin(), framework.scope.end(), [relative](const std::string& s) {
+            return s.ends_with('/') ? relative.starts_with(s) : relative == s;
+        });
+        if (!covered) continue;
+        const std::string folder = root + framework.folder;
+        for (const DeclaredType& d : world.types("(sh dir) " + folder)) {
+            const std::string& module = d.facts.module;
+            if (module.starts_with(folder + "/") && framework.extensions.contains(lowerExtension(module)) &&
+                std::find(files.begin(), files.end(), module) == files.end())
+                files.push_back(module);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace tolvan

@@ -1,0 +1,202 @@
+#include "TolvanSymbols/lang/python/PythonBindings.h"
+
+#include <algorithm>
+
+#include "TolvanSymbols/lang/ScriptPattern.h"
+#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/python/PythonAnnotations.h"
+#include "TolvanSymbols/lang/python/PythonClassFacts.h"
+#include "TolvanSymbols/lang/python/PythonNames.h"
+
+namespace tolvan::PythonBindings {
+namespace {
+
+constexpr std::string_view kPatternContainers[] = {"pattern_list",       "tuple_pattern", "list_pattern",
+                                                   "list_splat_pattern", "tuple",         "list"};
+
+bool isPatternContainer(const std::string& type) {
+    return std::find(std::begin(kPatternContainers), std::end(kPatternContainers), type) !=
+           std::end(kPatternContainers);
+}
+
+// The nearest entry that ends at or before `start` (the first in scan order
+// among equals), or the empty binding when none does.
+Binding nearestBefore(const std::vector<ScanEntry>& entries, std::int64_t start) {
+    const ScanEntry* best = nullptr;
+    for (const ScanEntry& e : entries)
+        if (e.end <= start && (!best || e.end > best->end)) best = &e;
+    return best ? best->binding : Binding{};
+}
+
+// Whether the scan descends into `node`; appends what `node` binds.
+bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::string_view name,
+                     std::vector<ScanEntry>& into) {
+    const std::string& type = node.type();
+    if (!(node == scope) && PythonAnnotations::scopeTypes().contains(type)) {
+        if (type == "function_definition")
+            if (const auto n = node.child("name"); n && n->text() == name) into.push_back({node.endByte(), {}});
+        return false;
+    }
+    if (type == "assignment") {
+        const std::optional<SyntaxNode> left = node.child("left");
+        if (left && left->type() == "identifier" && left->text() == name)
+            into.push_back({node.endByte(), Binding{node.child("type"), node.child("right")}});
+        else if (left && patternBinds(*left, name))
+            into.push_back({node.endByte(), {}});
+        return true;
+    }
+    if (type == "augmented_assignment" || type == "for_statement" || type == "named_expression" ||
+        type == "as_pattern") {
+        std::optional<SyntaxNode> target = node.child("left");
+        if (!target) target = node.child("name");
+        if (!target) target = node.child("alias");
+        if (target && (target->text() == name || patternBinds(*target, name))) into.push_back({node.endByte(), {}});
+        return true;
+    }
+    if (type == "with_item" || type == "except_clause") {
+        const ScriptPattern pattern("\\bas\\s+" + ScriptPattern::quoted(name) + "\\b");
+        if (pattern.found(node.text())) into.push_back({node.endByte(), {}});
+        return true;
+    }
+    return type != "import_statement" && type != "import_from_statement";
+}
+
+bool anyIsFunction(const std::vector<SyntaxNode>& ancestors) {
+    return std::any_of(ancestors.begin(), ancestors.end(),
+                       [](const SyntaxNode& n) { return PythonAnnotations::functionTypes().contains(n.type()); });
+}
+
+}  // namespace
+
+std::optional<Binding> of(std::string_view name, const SyntaxNode& use) {
+    const std::int64_t start = use.startByte();
+    std::optional<SyntaxNode> module;
+    const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(use);
+    for (const std::optional<SyntaxNode> up : ancestors) {
+        const std::string& type = up->type();
+        if (type == "lambda") {
+            if (declaresParameter(*up, name)) return Binding{};
+        } else if (type == "function_definition") {
+            if (const auto parameters = up->child("parameters"))
+                for (const SyntaxNode& p : parameters->namedChildren())
+                    if (parameterName(p) == name) return Binding{p.child("type"), std::nullopt};
+            if (const auto body = up->child("body")) {
+                const std::vector<ScanEntry> entries = scan(name, *body);
+                if (!entries.empty()) return nearestBefore(entries, start);
+            }
+        } else if (type == "module") {
+            module = up;
+            break;
+        }
+    }
+    if (!module) return std::nullopt;
+    const std::vector<ScanEntry> entries = scan(name, *module);
+    if (entries.empty()) return std::nullopt;
+    // Code in a function runs after the module's statements: only a name
+    // bound exactly once at module level says what it holds.
+    if (anyIsFunction(ancestors)) return entries.size() == 1 ? entries.front().binding : Binding{};
+    return nearestBefore(entries, start);
+}
+
+std::optional<TypeRef> selfType(const SyntaxNode& identifier, const PythonNames& names) {
+    const std::string name = identifier.text();
+    for (const std::optional<SyntaxNode> up : SyntaxWalk::ancestors(identifier)) {
+        const std::string& type = up->type();
+        if (type == "lambda" && declaresParameter(*up, name)) return std::nullopt;
+        if (type != "function_definition" || !declaresParameter(*up, name)) continue;
+        if (PythonClassFacts::firstParameterName(*up) != name) return std::nullopt;
+        const std::optional<MethodContext> context = methodContext(*up);
+        if (!context) return std::nullopt;
+        if (std::find(context->decorators.begin(), context->decorators.end(), "staticmethod") !=
+            context->decorators.end())
+            return std::nullopt;
+        const std::optional<SyntaxNode> className = context->classNode.child("name");
+        if (!className) return std::nullopt;
+        return TypeRef{.name = className->text(), .module = names.module, .exact = true, .within = false,
+                       .file = names.path};
+    }
+    return std::nullopt;
+}
+
+std::vector<ScanEntry> scan(std::string_view name, const SyntaxNode& scope) {
+    std::vector<ScanEntry> entries;
+    std::vector<SyntaxNode> stack{scope};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        if (!visitForBinding(node, scope, name, entries)) continue;
+        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+    }
+    return entries;
+}
+
+bool patternBinds(const SyntaxNode& target, std::string_view name) {
+    // Nested patterns are walked with a stack of their own.
+    std::vector<SyntaxNode> stack{target};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        if (node.type() == "identifier") {
+            if (node.text() == name) return true;
+            continue;
+        }
+        if (!isPatternContainer(node.type())) continue;
+        const std::vector<SyntaxNode> children = node.namedChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    return false;
+}
+
+bool declaresParameter(const SyntaxNode& function, std::string_view name) {
+    const std::optional<SyntaxNode> parameters = function.child("parameters");
+    if (!parameters) return false;
+    for (const SyntaxNode& p : parameters->namedChildren())
+        if (parameterName(p) == name) return true;
+    return false;
+}
+
+std::optional<std::string> parameterName(const SyntaxNode& parameter) {
+    const std::string& type = parameter.type();
+    const auto firstNamedText = [](const SyntaxNode& n) -> std::optional<std::string> {
+        const std::vector<SyntaxNode> children = n.namedChildren();
+        if (children.empty()) return std::nullopt;
+        return children.front().text();
+    };
+    if (type == "identifier") return parameter.text();
+    if (type == "typed_parameter") {
+        for (const SyntaxNode& c : parameter.namedChildren()) {
+            if (c.type() == "identifier") return c.text();
+            if (c.type() == "list_splat_pattern" || c.type() == "dictionary_splat_pattern") return firstNamedText(c);
+        }
+        return std::nullopt;
+    }
+    if (type == "default_parameter" || type == "typed_default_parameter") {
+        if (const auto n = parameter.child("name")) return n->text();
+        return std::nullopt;
+    }
+    if (type == "list_splat_pattern" || type == "dictionary_splat_pattern") return firstNamedText(parameter);
+    return std::nullopt;
+}
+
+std::optional<MethodContext> methodContext(const SyntaxNode& function) {
+    std::optional<SyntaxNode> up = function.parent();
+    if (!up) return std::nullopt;
+    std::vector<std::string> decorators;
+    if (up->type() == "decorated_definition") {
+        for (const SyntaxNode& d : up->namedChildren()) {
+            if (d.type() != "decorator") continue;
+            std::string text = d.text();
+            text = text.empty() ? text : text.substr(1);
+            if (const std::size_t paren = text.find('('); paren != std::string::npos) text.resize(paren);
+            decorators.push_back(std::move(text));
+        }
+        up = up->parent();
+        if (!up) return std::nullopt;
+    }
+    if (up->type() != "block") return std::nullopt;
+    const std::optional<SyntaxNode> cls = up->parent();
+    if (!cls || cls->type() != "class_definition") return std::nullopt;
+    return MethodContext{*cls, std::move(decorators)};
+}
+
+}  // namespace tolvan::PythonBindings

@@ -1,0 +1,53 @@
+#pragma once
+// What a Python name is bound to where it is used: a parameter with its
+// annotation, an assignment with its annotation and value, or a binding that
+// says nothing (loop targets, `with ... as`, patterns), found by scanning the
+// enclosing functions and then the module; and the implicit class of a
+// method's first parameter. Pure functions of the tree.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+namespace tolvan {
+
+struct PythonNames;
+
+namespace PythonBindings {
+
+// Neither set: the name is bound here, to nothing known; it still hides outer
+// scopes and imports.
+struct Binding {
+    std::optional<SyntaxNode> type;
+    std::optional<SyntaxNode> value;
+};
+
+struct ScanEntry {
+    std::int64_t end = 0;  // end of the binding statement, not of the name
+    Binding binding;
+};
+
+// None when no enclosing scope binds the name. Within one block the binding
+// that wins is the nearest one that ends before the use.
+std::optional<Binding> of(std::string_view name, const SyntaxNode& use);
+// The class of the method whose first parameter `identifier` names.
+std::optional<TypeRef> selfType(const SyntaxNode& identifier, const PythonNames& names);
+
+std::vector<ScanEntry> scan(std::string_view name, const SyntaxNode& scope);
+bool patternBinds(const SyntaxNode& target, std::string_view name);
+bool declaresParameter(const SyntaxNode& function, std::string_view name);
+std::optional<std::string> parameterName(const SyntaxNode& parameter);
+
+struct MethodContext {
+    SyntaxNode classNode;
+    std::vector<std::string> decorators;
+};
+std::optional<MethodContext> methodContext(const SyntaxNode& function);
+
+}  // namespace PythonBindings
+}  // namespace tolvan

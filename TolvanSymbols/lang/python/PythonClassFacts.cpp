@@ -1,0 +1,209 @@
+#include "TolvanSymbols/lang/python/PythonClassFacts.h"
+
+#include <algorithm>
+
+#include "TolvanSymbols/lang/python/PythonAnnotations.h"
+#include "TolvanSymbols/lang/python/PythonNames.h"
+
+namespace tolvan::PythonClassFacts {
+namespace {
+
+namespace A = PythonAnnotations;
+
+std::string decoratorName(const SyntaxNode& decorator) {
+    std::string text = decorator.text();
+    text = text.empty() ? text : text.substr(1);
+    if (const std::size_t paren = text.find('('); paren != std::string::npos) text.resize(paren);
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool hasDecorator(const Method& m, std::string_view name) {
+    return std::find(m.decorators.begin(), m.decorators.end(), name) != m.decorators.end();
+}
+
+std::vector<TypeRef> annotationOrCall(const SyntaxNode& assignment, const PythonNames& names,
+                                      const std::optional<TypeRef>& selfType) {
+    std::vector<TypeRef> types;
+    if (const auto annotation = assignment.child("type")) types = A::annotationTypes(*annotation, names, selfType);
+    if (types.empty()) types = callTypes(assignment.child("right"), names);
+    return types;
+}
+
+MemberFacts* memberNamed(std::vector<MemberFacts>& members, const std::string& name) {
+    for (MemberFacts& m : members)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+std::vector<TypeRef> superRefs(const SyntaxNode& argumentList, const PythonNames& names) {
+    std::vector<TypeRef> supers;
+    for (const SyntaxNode& base : argumentList.namedChildren()) {
+        const std::string& type = base.type();
+        std::optional<SyntaxNode> named;
+        if (type == "identifier" || type == "attribute") {
+            if (base.text() != "object") named = base;
+        } else if (type == "subscript") {
+            const std::optional<SyntaxNode> value = base.child("value");
+            if (value && !A::builtinTypeNames().contains(value->text())) named = value;
+        }
+        if (!named) continue;
+        const std::vector<TypeRef> found = A::annotationTypes(*named, names, std::nullopt);
+        supers.insert(supers.end(), found.begin(), found.end());
+    }
+    return supers;
+}
+
+struct AttributeCandidate {
+    std::string name;
+    std::int64_t line = 0;
+    bool direct = false;
+    std::vector<TypeRef> type;
+};
+
+void collectCandidates(const Method& method, const PythonNames& names, const std::optional<TypeRef>& selfType,
+                       std::vector<AttributeCandidate>& candidates) {
+    if (hasDecorator(method, "staticmethod")) return;
+    const std::optional<std::string> receiver = firstParameterName(method.definition);
+    const std::optional<SyntaxNode> body = method.definition.child("body");
+    if (!receiver || !body) return;
+    const std::optional<SyntaxNode> methodName = method.definition.child("name");
+    const bool isInit = methodName && methodName->text() == "__init__";
+
+    std::vector<SyntaxNode> stack{*body};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        const std::string& type = node.type();
+        if (type == "function_definition" || type == "class_definition" || type == "lambda") continue;
+        if (type == "assignment") {
+            const std::optional<SyntaxNode> left = node.child("left");
+            if (left && left->type() == "attribute") {
+                const std::optional<SyntaxNode> object = left->child("object");
+                const std::optional<SyntaxNode> attribute = left->child("attribute");
+                if (object && attribute && object->text() == *receiver) {
+                    const std::optional<SyntaxNode> statement = node.parent();
+                    const bool direct = isInit && *receiver == "self" && statement &&
+                                        statement->type() == "expression_statement" && statement->parent() == body;
+                    candidates.push_back({attribute->text(), attribute->line(), direct,
+                                          annotationOrCall(node, names, selfType)});
+                }
+            }
+        }
+        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+    }
+}
+
+}  // namespace
+
+std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& names) {
+    const std::optional<SyntaxNode> name = classNode.child("name");
+    const std::optional<SyntaxNode> body = classNode.child("body");
+    if (!name || !body) return std::nullopt;
+    TypeFacts facts{.name = name->text(), .module = names.module, .kind = SymbolKind::Class, .line = name->line()};
+    const std::optional<TypeRef> selfType =
+        TypeRef{.name = facts.name, .module = names.module, .exact = true, .within = false, .file = names.path};
+    if (const auto superclasses = classNode.child("superclasses")) facts.supers = superRefs(*superclasses, names);
+
+    for (const SyntaxNode& statement : body->namedChildren()) {
+        if (statement.type() != "expression_statement") continue;
+        const std::vector<SyntaxNode> inner = statement.namedChildren();
+        if (inner.empty() || inner.front().type() != "assignment") continue;
+        const SyntaxNode& assignment = inner.front();
+        const std::optional<SyntaxNode> left = assignment.child("left");
+        if (!left || left->type() != "identifier") continue;
+        std::vector<TypeRef> types = annotationOrCall(assignment, names, selfType);
+        if (MemberFacts* existing = memberNamed(facts.members, left->text())) {
+            if (existing->type.empty()) existing->type = std::move(types);
+            continue;
+        }
+        facts.members.push_back({left->text(), SymbolKind::Property, left->line(), false, std::move(types)});
+    }
+
+    const std::vector<Method> all = methods(*body);
+    for (const Method& m : all) {
+        const std::optional<SyntaxNode> methodName = m.definition.child("name");
+        if (!methodName) continue;
+        std::vector<TypeRef> returns;
+        if (const auto annotation = m.definition.child("return_type"))
+            returns = PythonAnnotations::annotationTypes(*annotation, names, selfType);
+        facts.members.push_back({methodName->text(), SymbolKind::Method, methodName->line(),
+                                 hasDecorator(m, "staticmethod") || hasDecorator(m, "classmethod"), std::move(returns)});
+    }
+
+    std::vector<Method> initFirst = all;
+    std::stable_sort(initFirst.begin(), initFirst.end(), [](const Method& a, const Method& b) {
+        const auto isInit = [](const Method& m) {
+            const auto n = m.definition.child("name");
+            return n && n->text() == "__init__";
+        };
+        return isInit(a) && !isInit(b);
+    });
+    std::vector<AttributeCandidate> candidates;
+    for (const Method& m : initFirst) collectCandidates(m, names, selfType, candidates);
+    for (const AttributeCandidate& c : candidates) {
+        if (MemberFacts* existing = memberNamed(facts.members, c.name)) {
+            if (existing->kind == SymbolKind::Property && existing->type.empty()) existing->type = c.type;
+            continue;
+        }
+        std::int64_t line = 0;
+        for (const AttributeCandidate& other : candidates)
+            if (other.name == c.name && other.direct) {
+                line = other.line;
+                break;
+            }
+        facts.members.push_back({c.name, SymbolKind::Property, line, false, c.type});
+    }
+    return facts;
+}
+
+std::vector<Method> methods(const SyntaxNode& body) {
+    std::vector<Method> out;
+    for (const SyntaxNode& c : body.namedChildren()) {
+        if (c.type() == "function_definition") {
+            out.push_back({c, {}});
+        } else if (c.type() == "decorated_definition") {
+            const std::optional<SyntaxNode> definition = c.child("definition");
+            if (!definition || definition->type() != "function_definition") continue;
+            Method m{*definition, {}};
+            for (const SyntaxNode& d : c.namedChildren())
+                if (d.type() == "decorator") m.decorators.push_back(decoratorName(d));
+            out.push_back(std::move(m));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> firstParameterName(const SyntaxNode& definition) {
+    const std::optional<SyntaxNode> parameters = definition.child("parameters");
+    if (!parameters) return std::nullopt;
+    const std::vector<SyntaxNode> list = parameters->namedChildren();
+    if (list.empty()) return std::nullopt;
+    const SyntaxNode& first = list.front();
+    const std::string& type = first.type();
+    if (type == "identifier") return first.text();
+    if (type == "typed_parameter") {
+        if (const auto id = first.firstChild("identifier")) return id->text();
+        return std::nullopt;
+    }
+    if (type == "default_parameter" || type == "typed_default_parameter") {
+        if (const auto name = first.child("name")) return name->text();
+    }
+    return std::nullopt;
+}
+
+std::vector<TypeRef> callTypes(const std::optional<SyntaxNode>& node, const PythonNames& names) {
+    if (!node || node->type() != "call") return {};
+    const std::optional<SyntaxNode> function = node->child("function");
+    if (!function) return {};
+    if (function->type() == "identifier") {
+        if (auto ref = A::typeRef(function->text(), names)) return {std::move(*ref)};
+        return {};
+    }
+    if (function->type() == "attribute") return A::dottedTypes(function->text(), names, std::nullopt);
+    return {};
+}
+
+}  // namespace tolvan::PythonClassFacts

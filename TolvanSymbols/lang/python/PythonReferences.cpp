@@ -1,0 +1,229 @@
+#include "TolvanSymbols/lang/python/PythonReferences.h"
+
+#include <algorithm>
+#include <any>
+#include <functional>
+#include <memory>
+
+#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/python/PythonAnnotations.h"
+#include "TolvanSymbols/lang/python/PythonBindings.h"
+#include "TolvanSymbols/lang/python/PythonClassFacts.h"
+#include "TolvanSymbols/lang/python/PythonNames.h"
+#include "TolvanSymbols/lang/python/PythonTyper.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+namespace PA = PythonAnnotations;
+
+constexpr const char* kNamesMemo = "py.names";
+constexpr const char* kCacheMemo = "py.cache";
+
+bool isInsideFunctionOrClass(const SyntaxNode& node) {
+    const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(node);
+    return std::any_of(ancestors.begin(), ancestors.end(), [](const SyntaxNode& n) {
+        return PA::functionTypes().contains(n.type()) || n.type() == "class_definition";
+    });
+}
+
+void appendReexports(const SyntaxNode& statement, const PythonNames& names, std::vector<TypeFacts>& types) {
+    if (isInsideFunctionOrClass(statement)) return;
+    const std::optional<SyntaxNode> clause = statement.child("module_name");
+    if (!clause) return;
+    const std::optional<PythonModulePath> module = PythonNames::modulePath(*clause, names.package);
+    if (!module) return;
+    for (const SyntaxNode& c : SyntaxWalk::fieldChildren(statement, "name")) {
+        if (!c.isNamed()) continue;
+        std::optional<SyntaxNode> imported = c;
+        std::optional<SyntaxNode> bound = c;
+        if (c.type() == "aliased_import") {
+            imported = c.child("name");
+            bound = c.child("alias");
+        }
+        if (!imported || !bound || imported->namedChildren().size() > 1) continue;
+        types.push_back(TypeFacts{
+            .name = bound->text(),
+            .module = names.module,
+            .kind = SymbolKind::Type,
+            .line = bound->line(),
+            .supers = {TypeRef{.name = imported->text(), .module = module->path, .exact = module->exact, .within = true}},
+        });
+    }
+}
+
+std::optional<MemberFacts> moduleFunction(const SyntaxNode& definition, const PythonNames& names) {
+    const std::optional<SyntaxNode> name = definition.child("name");
+    if (!name || isInsideFunctionOrClass(definition)) return std::nullopt;
+    std::vector<TypeRef> returns;
+    if (const auto annotation = definition.child("return_type"))
+        returns = PA::annotationTypes(*annotation, names, std::nullopt);
+    return MemberFacts{name->text(), SymbolKind::Function, name->line(), false, std::move(returns)};
+}
+
+template <typename T>
+std::shared_ptr<T> memoEntry(const SyntaxTree& tree, const char* key, const std::function<std::shared_ptr<T>()>& make) {
+    // The memo is the tree's own scratch space: a tree is resolved by one
+    // caller at a time, and what is kept there lives and dies with the tree.
+    auto& memo = const_cast<SyntaxTree&>(tree).memo();
+    std::shared_ptr<T> value;
+    if (const auto it = memo.find(key); it != memo.end())
+        if (const auto* kept = std::any_cast<std::shared_ptr<T>>(&it->second)) value = *kept;
+    if (!value) value = make();
+    memo[key] = value;
+    return value;
+}
+
+bool isWordByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::optional<Resolution> typeResolution(const TypeRef& ref, PythonTyper& typer) {
+    return Resolution{Resolution::Type{PythonReferences::pinned(ref, typer)}};
+}
+
+std::optional<Resolution> resolveAnnotationWord(const SyntaxTree& tree, const SyntaxNode& node, std::size_t offset,
+                                                PythonTyper& typer) {
+    const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(node);
+    if (std::none_of(ancestors.begin(), ancestors.end(), [](const SyntaxNode& n) { return n.type() == "type"; }))
+        return std::nullopt;
+    const std::string word = PythonReferences::word(tree, offset);
+    const auto cls = PA::enclosingClass(node, typer.names());
+    const std::vector<TypeRef> candidates =
+        PA::annotationTypes(std::string_view(node.text()), typer.names(),
+                            cls ? std::optional<TypeRef>(cls->second) : std::nullopt);
+    for (const TypeRef& c : candidates)
+        if (c.name == word) return typeResolution(c, typer);
+    return std::nullopt;
+}
+
+std::optional<Resolution> resolveImportedName(const SyntaxNode& dotted, const std::string& text, PythonTyper& typer) {
+    const std::optional<SyntaxNode> grand = dotted.parent()->parent();
+    if (!grand) return std::nullopt;
+    const std::optional<SyntaxNode> above = grand->parent();
+    const bool grandIsStatement = grand->type() == "import_from_statement";
+    if (!grandIsStatement && !(above && above->type() == "import_from_statement")) return std::nullopt;
+    const std::optional<SyntaxNode> parent = dotted.parent();
+    if (parent->fieldName() != "name" && grand->type() != "aliased_import") return std::nullopt;
+    const SyntaxNode statement = grandIsStatement ? *grand : *above;
+    const std::optional<SyntaxNode> clause = statement.child("module_name");
+    if (!clause) return std::nullopt;
+    const std::optional<PythonModulePath> module = PythonNames::modulePath(*clause, typer.names().package);
+    if (!module) return std::nullopt;
+    return typeResolution(TypeRef{.name = text, .module = module->path, .exact = module->exact, .within = true}, typer);
+}
+
+std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const SyntaxNode& parent, PythonTyper& typer) {
+    const std::string text = node.text();
+    const std::optional<std::string> field = node.fieldName();
+    const std::string& parentType = parent.type();
+
+    if (parentType == "attribute" && field == "attribute") {
+        const std::optional<SyntaxNode> object = parent.child("object");
+        if (!object) return std::nullopt;
+        if (const auto supers = PA::superTypes(*object, typer.names()))
+            return PythonReferences::memberResolution(text, *supers, true, typer);
+        if (const auto module = typer.modulePath(*object))
+            return typeResolution(TypeRef{.name = text, .module = module->path, .exact = module->exact, .within = true},
+                                  typer);
+        const std::vector<TypeRef> owners = typer.types(*object, 0);
+        if (owners.empty()) return std::nullopt;
+        return PythonReferences::memberResolution(text, owners, false, typer);
+    }
+    if (parentType == "dotted_name") return resolveImportedName(node, text, typer);
+    if (parentType == "aliased_import") {
+        const std::optional<SyntaxNode> grand = parent.parent();
+        if (field != "alias" || !grand || grand->type() != "import_from_statement") return std::nullopt;
+        const auto ref = PA::typeRef(text, typer.names());
+        return ref ? typeResolution(*ref, typer) : std::nullopt;
+    }
+    if ((parentType == "class_definition" || parentType == "function_definition") && field == "name")
+        return std::nullopt;
+    if (PA::bindingListTypes().contains(parentType)) return std::nullopt;
+    if ((parentType == "keyword_argument" || parentType == "default_parameter" ||
+         parentType == "typed_default_parameter") &&
+        field == "name")
+        return std::nullopt;
+    if (PythonBindings::of(text, node)) return std::nullopt;
+    const auto ref = PA::typeRef(text, typer.names());
+    return ref ? typeResolution(*ref, typer) : std::nullopt;
+}
+
+}  // namespace
+
+FileFacts PythonReferences::facts(const SyntaxTree& tree, std::string_view path) const {
+    const PythonNames names = PythonNames::of(tree, path);
+    FileFacts facts;
+    std::vector<SyntaxNode> stack{tree.root()};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        const std::string& type = node.type();
+        if (type == "class_definition") {
+            if (auto cls = PythonClassFacts::of(node, names)) facts.types.push_back(std::move(*cls));
+        } else if (type == "import_from_statement") {
+            appendReexports(node, names, facts.types);
+            continue;
+        } else if (type == "lambda") {
+            continue;
+        } else if (type == "function_definition") {
+            if (auto function = moduleFunction(node, names)) facts.functions.push_back(std::move(*function));
+            continue;
+        }
+        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+    }
+    return facts;
+}
+
+std::optional<Resolution> PythonReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
+                                                    const SymbolWorld& world) const {
+    const std::optional<SyntaxNode> node = tree.node(static_cast<std::int64_t>(offset));
+    if (!node) return std::nullopt;
+    const std::optional<SyntaxNode> parent = node->parent();
+    if (!parent) return std::nullopt;
+    const auto names = memoEntry<const PythonNames>(
+        tree, kNamesMemo, [&] { return std::make_shared<const PythonNames>(PythonNames::of(tree, path)); });
+    const auto cache =
+        memoEntry<PythonClassCache>(tree, kCacheMemo, [] { return std::make_shared<PythonClassCache>(); });
+    PythonTyper typer(*names, world, *cache);
+
+    if (node->type() == "string_content") return resolveAnnotationWord(tree, *node, offset, typer);
+    if (node->type() == "identifier") return resolveIdentifier(*node, *parent, typer);
+    return std::nullopt;
+}
+
+std::string PythonReferences::word(const SyntaxTree& tree, std::size_t offset) {
+    const std::string& bytes = tree.bytes();
+    const std::size_t at = std::min(offset, bytes.size());
+    std::size_t start = at;
+    std::size_t end = at;
+    while (start > 0 && isWordByte(bytes[start - 1])) --start;
+    while (end < bytes.size() && isWordByte(bytes[end])) ++end;
+    return tree.text(static_cast<std::int64_t>(start), static_cast<std::int64_t>(end));
+}
+
+TypeRef PythonReferences::pinned(const TypeRef& ref, PythonTyper& typer) {
+    const std::vector<DeclaredType>& candidates = typer.lookup().classes(ref);
+    if (candidates.empty()) return ref;
+    const DeclaredType& first = candidates.front();
+    for (const DeclaredType& c : candidates)
+        if (c.facts.name != first.facts.name || c.facts.module != first.facts.module) return ref;
+    return TypeRef{.name = first.facts.name, .module = first.facts.module, .exact = true, .within = false,
+                   .file = first.path};
+}
+
+std::optional<Resolution> PythonReferences::memberResolution(std::string_view name, const std::vector<TypeRef>& types,
+                                                             bool skippingOwn, PythonTyper& typer) {
+    const auto hits = typer.lookup().members(name, types, skippingOwn, false);
+    if (hits.empty()) return std::nullopt;
+    std::vector<TypeRef> owners;
+    for (const auto& [declared, member] : hits) {
+        TypeRef owner{.name = declared.facts.name, .module = declared.facts.module, .exact = true, .within = false,
+                      .file = declared.path};
+        if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(std::move(owner));
+    }
+    return Resolution{Resolution::Member{std::move(owners), std::string(name), {}}};
+}
+
+}  // namespace tolvan

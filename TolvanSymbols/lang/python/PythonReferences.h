@@ -1,0 +1,35 @@
+#pragma once
+// The Python resolver: a file's facts (classes with their members, top-level
+// functions, names re-exported from other modules) and what the name at a
+// position refers to, typed locally through assignments, parameters,
+// annotations and the classes' resolution orders. Stateless; per-tree work
+// (the file's names, the class cache) is kept in the tree's memo.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TolvanSymbols/resolve/ReferenceResolver.h"
+
+namespace tolvan {
+
+class PythonTyper;
+
+class PythonReferences final : public ReferenceResolver {
+public:
+    FileFacts facts(const SyntaxTree& tree, std::string_view path) const override;
+    std::optional<Resolution> resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
+                                      const SymbolWorld& world) const override;
+
+    // The ASCII identifier-like word around `offset` ("" when there is none).
+    static std::string word(const SyntaxTree& tree, std::size_t offset);
+    // The one class a reference denotes, as a precise reference; the
+    // reference unchanged when it denotes none or several different ones.
+    static TypeRef pinned(const TypeRef& ref, PythonTyper& typer);
+    static std::optional<Resolution> memberResolution(std::string_view name, const std::vector<TypeRef>& types,
+                                                      bool skippingOwn, PythonTyper& typer);
+};
+
+}  // namespace tolvan

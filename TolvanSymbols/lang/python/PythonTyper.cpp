@@ -1,0 +1,138 @@
+#include "TolvanSymbols/lang/python/PythonTyper.h"
+
+#include <algorithm>
+
+#include "TolvanSymbols/lang/python/PythonAnnotations.h"
+#include "TolvanSymbols/lang/python/PythonBindings.h"
+
+namespace tolvan {
+namespace {
+
+void appendOnce(std::vector<TypeRef>& into, const std::vector<TypeRef>& more) {
+    for (const TypeRef& t : more)
+        if (std::find(into.begin(), into.end(), t) == into.end()) into.push_back(t);
+}
+
+std::string joinedModule(const std::string& base, const std::string& name) {
+    return base.empty() ? name : base + "/" + name;
+}
+
+}  // namespace
+
+TypeRef PythonTyper::moduleMember(const std::string& name, const PythonModulePath& module) const {
+    return TypeRef{.name = name, .module = module.path, .exact = module.exact, .within = true};
+}
+
+std::vector<TypeRef> PythonTyper::types(const SyntaxNode& node, int depth) {
+    if (depth > kMaxDepth) return {};
+    const std::string& type = node.type();
+    if (type == "identifier") return identifierTypes(node, depth);
+    if (type == "attribute") return attributeTypes(node, depth);
+    if (type == "call") return callTypes(node, depth);
+    if (type == "parenthesized_expression" || type == "await") {
+        const std::vector<SyntaxNode> children = node.namedChildren();
+        return children.empty() ? std::vector<TypeRef>{} : types(children.front(), depth + 1);
+    }
+    return {};
+}
+
+std::vector<TypeRef> PythonTyper::identifierTypes(const SyntaxNode& node, int depth) {
+    if (auto self = PythonBindings::selfType(node, names_)) return {std::move(*self)};
+    const std::string text = node.text();
+    if (const auto binding = PythonBindings::of(text, node)) {
+        if (binding->type) {
+            const auto cls = PythonAnnotations::enclosingClass(*binding->type, names_);
+            return PythonAnnotations::annotationTypes(*binding->type, names_,
+                                                      cls ? std::optional<TypeRef>(cls->second) : std::nullopt);
+        }
+        if (binding->value) return types(*binding->value, depth + 1);
+        return {};
+    }
+    if (auto ref = PythonAnnotations::typeRef(text, names_)) return {std::move(*ref)};
+    return {};
+}
+
+std::vector<TypeRef> PythonTyper::attributeTypes(const SyntaxNode& node, int depth) {
+    const std::optional<SyntaxNode> object = node.child("object");
+    const std::optional<SyntaxNode> attribute = node.child("attribute");
+    if (!object || !attribute) return {};
+    const std::string name = attribute->text();
+    if (const auto module = modulePath(*object)) return {moduleMember(name, *module)};
+    std::vector<TypeRef> out;
+    if (const auto supers = PythonAnnotations::superTypes(*object, names_)) {
+        for (const auto& hit : lookup_.members(name, *supers, true, true))
+            out.insert(out.end(), hit.second.type.begin(), hit.second.type.end());
+        return out;
+    }
+    const std::vector<TypeRef> owners = types(*object, depth + 1);
+    for (const auto& hit : lookup_.members(name, owners, false, true)) appendOnce(out, hit.second.type);
+    return out;
+}
+
+std::vector<TypeRef> PythonTyper::callTypes(const SyntaxNode& node, int depth) {
+    const std::optional<SyntaxNode> function = node.child("function");
+    if (!function) return {};
+    if (function->type() == "identifier") {
+        const std::string name = function->text();
+        if (PythonBindings::of(name, *function)) return {};
+        if (auto ref = PythonAnnotations::typeRef(name, names_); ref && lookup_.denotesClass(*ref)) return {*ref};
+        return {};
+    }
+    if (function->type() != "attribute") return {};
+    const std::optional<SyntaxNode> object = function->child("object");
+    const std::optional<SyntaxNode> attribute = function->child("attribute");
+    if (!object || !attribute) return {};
+    const std::string name = attribute->text();
+    if (const auto module = modulePath(*object)) return {moduleMember(name, *module)};
+    std::vector<TypeRef> owners;
+    bool skippingOwn = false;
+    if (auto supers = PythonAnnotations::superTypes(*object, names_)) {
+        owners = std::move(*supers);
+        skippingOwn = true;
+    } else {
+        owners = types(*object, depth + 1);
+    }
+    if (owners.empty()) return {};
+    std::vector<TypeRef> out;
+    for (const auto& hit : lookup_.members(name, owners, skippingOwn, true))
+        if (hit.second.kind == SymbolKind::Method) appendOnce(out, hit.second.type);
+    return out;
+}
+
+std::optional<PythonModulePath> PythonTyper::modulePath(const SyntaxNode& node) {
+    // An attribute chain of any length is unwound into a list first, so its
+    // length costs no stack.
+    std::vector<std::string> attributes;  // innermost last
+    SyntaxNode base = node;
+    while (base.type() == "attribute") {
+        // No real package nests this deep; a longer chain is no module, and
+        // each step would copy an ever longer path.
+        if (attributes.size() >= kMaxModuleParts) return std::nullopt;
+        const std::optional<SyntaxNode> object = base.child("object");
+        const std::optional<SyntaxNode> attribute = base.child("attribute");
+        if (!object || !attribute) return std::nullopt;
+        attributes.push_back(attribute->text());
+        base = *object;
+    }
+    if (base.type() != "identifier") return std::nullopt;
+
+    const std::string name = base.text();
+    if (PythonBindings::of(name, base)) return std::nullopt;
+    std::optional<PythonModulePath> module;
+    if (const auto m = names_.modules.find(name); m != names_.modules.end()) {
+        module = m->second;
+    } else {
+        const auto i = names_.imports.find(name);
+        if (i == names_.imports.end() || names_.local.contains(name)) return std::nullopt;
+        const PythonImport& imported = i->second;
+        if (lookup_.denotesClass(moduleMember(imported.name, imported.module))) return std::nullopt;
+        module = PythonModulePath{joinedModule(imported.module.path, imported.name), imported.module.exact};
+    }
+    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+        if (lookup_.denotesClass(moduleMember(*it, *module))) return std::nullopt;
+        module = PythonModulePath{joinedModule(module->path, *it), module->exact};
+    }
+    return module;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,281 @@
+#include "TolvanSymbols/lang/python/PythonReferences.h"
+
+#include <gtest/gtest.h>
+#include <tree_sitter/api.h>
+
+#include "TolvanSymbols/scan/CompiledPack.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/ScriptProject.h"
+
+namespace tolvan {
+namespace {
+
+const char* const kModels =
+    "from typing import Optional\n"                 // 1
+    "\n"                                            // 2
+    "class Base:\n"                                 // 3
+    "    def save(self):\n"                         // 4
+    "        pass\n"                                // 5
+    "\n"                                            // 6
+    "    def load(self) -> 'Base':\n"               // 7
+    "        return self\n"                         // 8
+    "\n"                                            // 9
+    "class User(Base):\n"                           // 10
+    "    kind: str = 'user'\n"                      // 11
+    "\n"                                            // 12
+    "    def __init__(self, name):\n"               // 13
+    "        self.name = name\n"                    // 14
+    "        self.profile = Profile()\n"            // 15
+    "\n"                                            // 16
+    "    def save(self):\n"                         // 17
+    "        super().save()\n"                      // 18
+    "\n"                                            // 19
+    "    @classmethod\n"                            // 20
+    "    def create(cls) -> 'User':\n"              // 21
+    "        return cls()\n"                        // 22
+    "\n"                                            // 23
+    "class Profile:\n"                              // 24
+    "    def show(self):\n"                         // 25
+    "        pass\n";                               // 26
+
+const char* const kServices =
+    "from app.models import User as Account\n"      // 1
+    "from .models import Profile\n"                 // 2
+    "import app.models as m\n"                      // 3
+    "from app import User as Exported\n"            // 4
+    "\n"                                            // 5
+    "def make(u: Account, p: Optional[Profile]):\n" // 6
+    "    u.save()\n"                                // 7
+    "    p.show()\n"                                // 8
+    "    acc = Account.create()\n"                  // 9
+    "    acc.profile.show()\n"                      // 10
+    "    x = m.Profile()\n"                         // 11
+    "    x.show()\n"                                // 12
+    "    Account.kind\n"                            // 13
+    "    for item in items:\n"                      // 14
+    "        item.show()\n"                         // 15
+    "\n"                                            // 16
+    "class Admin(Account):\n"                       // 17
+    "    def save(self):\n"                         // 18
+    "        super().save()\n"                      // 19
+    "        self.audit()\n"                        // 20
+    "\n"                                            // 21
+    "    def audit(self):\n"                        // 22
+    "        pass\n"                                // 23
+    "\n"                                            // 24
+    "def other(v: 'Optional[Profile]', w: Exported):\n"  // 25
+    "    w.save()\n"                                // 26
+    "\n"                                            // 27
+    "a = Account()\n"                               // 28
+    "a = Profile()\n"                               // 29
+    "a.show()\n";                                   // 30
+
+class PythonReferencesTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"python"};
+};
+
+TEST_F(PythonReferencesTest, GoesToTheDefinitionOfEachKindOfReference) {
+    const testing::ScriptProject project("python", {{"app/models.py", kModels},
+                                                    {"app/services.py", kServices},
+                                                    {"app/__init__.py", "from .models import User\n"}});
+    const struct {
+        const char* path;
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        // parameters typed by an imported alias and by a wrapped annotation
+        {"app/services.py", "u.|save()", "app/models.py:17"},
+        {"app/services.py", "p.|show()", "app/models.py:25"},
+        // a class method called on the class, and an attribute set in __init__
+        {"app/services.py", "Account.|create()", "app/models.py:21"},
+        {"app/services.py", "acc.profile.|show()", "app/models.py:25"},
+        {"app/services.py", "acc.|profile.show()", "app/models.py:15"},
+        // a class read from a module alias, and what its instance holds
+        {"app/services.py", "m.|Profile()", "app/models.py:24"},
+        {"app/services.py", "x.|show()", "app/models.py:25"},
+        {"app/services.py", "Account.|kind", "app/models.py:11"},
+        // super() starts after the class's own entry in its resolution order
+        {"app/services.py", "super().|save()", "app/models.py:17"},
+        {"app/models.py", "super().|save()", "app/models.py:4"},
+        {"app/services.py", "self.|audit()", "app/services.py:22"},
+        // import statements
+        {"app/services.py", "from app.models import |User as Account", "app/models.py:10"},
+        {"app/services.py", "import User as |Account", "app/models.py:10"},
+        {"app/services.py", "from .models import |Profile", "app/models.py:24"},
+        {"app/services.py", "from |app.models import User", ""},
+        // a name re-exported by a package is followed to its class
+        {"app/services.py", "w: |Exported", "app/models.py:10"},
+        {"app/services.py", "w.|save()", "app/models.py:17"},
+        // words in a string annotation
+        {"app/services.py", "'Optional[|Profile]'", "app/models.py:24"},
+        {"app/services.py", "'|Optional[Profile]'", ""},
+        // the nearest assignment before the use decides
+        {"app/services.py", "a.|show()", "app/models.py:25"},
+        // declarations and locals name nothing elsewhere
+        {"app/services.py", "def |make(", ""},
+        {"app/services.py", "def make(|u:", ""},
+        {"app/services.py", "item.|show()", ""},
+        {"app/services.py", "    |acc.profile", ""},
+        {"app/models.py", "class |User(Base)", ""},
+        {"app/models.py", "class User(|Base)", "app/models.py:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(project.definitions(c.path, c.site), c.definitions);
+    }
+}
+
+// name kind line [supers] {member kind line static -> types}
+std::string summary(const FileFacts& facts) {
+    std::string out;
+    const auto refs = [](const std::vector<TypeRef>& list) {
+        std::string s;
+        for (const TypeRef& r : list)
+            s += " " + r.name + "@" + r.module.value_or("*") + (r.exact ? "!" : "") + (r.within ? "/" : "");
+        return s;
+    };
+    for (const TypeFacts& t : facts.types) {
+        nlohmann::json kind = t.kind;
+        out += t.name + " " + kind.get<std::string>() + " " + std::to_string(t.line) + " [" + refs(t.supers) + " ]\n";
+        for (const MemberFacts& m : t.members) {
+            nlohmann::json mk = m.kind;
+            out += "  " + m.name + " " + mk.get<std::string>() + " " + std::to_string(m.line) +
+                   (m.isStatic ? " static" : "") + " ->" + refs(m.type) + "\n";
+        }
+    }
+    for (const MemberFacts& f : facts.functions) out += "def " + f.name + " " + std::to_string(f.line) + " ->" + refs(f.type) + "\n";
+    return out;
+}
+
+TEST_F(PythonReferencesTest, StatesClassesMembersFunctionsAndReexports) {
+    const struct {
+        const char* path;
+        const char* source;
+        const char* facts;
+    } cases[] = {
+        {"pkg/a.py",
+         "from .b import Foo, Bar as Baz\n"
+         "class A(object, Foo, metaclass=Meta):\n"
+         "    x: Foo = load()\n"
+         "    x = Bar()\n"
+         "    y = None\n"
+         "    y: Foo\n"
+         "    def __init__(self):\n"
+         "        self.d = None\n"
+         "        self.d = Foo()\n"
+         "        if c:\n"
+         "            self.b = 1\n"
+         "        def inner():\n"
+         "            self.z = 1\n"
+         "    @staticmethod\n"
+         "    def util(x):\n"
+         "        x.q = 1\n"
+         "    @classmethod\n"
+         "    def make(cls) -> 'Self':\n"
+         "        cls.registry = Foo()\n"
+         "    def x(self):\n"
+         "        pass\n"
+         "def f(v) -> Foo:\n"
+         "    import os\n"
+         "    class Inner: pass\n"
+         "if TYPE_CHECKING:\n"
+         "    def g(): pass\n",
+         "A class 2 [ Foo@pkg/b!/ ]\n"
+         "  x property 3 -> Foo@pkg/b!/\n"
+         "  y property 5 -> Foo@pkg/b!/\n"
+         "  __init__ method 7 ->\n"
+         "  util method 15 static ->\n"
+         "  make method 18 static -> A@pkg/a!\n"
+         "  x method 20 ->\n"
+         "  b property 0 ->\n"
+         "  d property 9 -> Foo@pkg/b!/\n"
+         "  registry property 0 -> Foo@pkg/b!/\n"
+         "Foo type 1 [ Foo@pkg/b!/ ]\n"
+         "Baz type 1 [ Bar@pkg/b!/ ]\n"
+         "def g 26 ->\n"
+         "def f 22 -> Foo@pkg/b!/\n"},
+        {"pkg/__init__.pyi",
+         "try:\n    from .fast import Parser\nexcept ImportError:\n    from .slow import Parser\n"
+         "from ... import Gone\nfrom a.b import c.d\nfrom x import *\n",
+         "Parser type 4 [ Parser@pkg/slow!/ ]\nParser type 2 [ Parser@pkg/fast!/ ]\n"},
+    };
+    PythonReferences resolver;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const testing::ScriptProject project("python", {{c.path, c.source}});
+        EXPECT_EQ(summary(project.facts(c.path)), c.facts);
+        EXPECT_TRUE(project.facts(c.path).registrations.empty());
+    }
+}
+
+// A grammar update that renames a node type or field the resolver reads must
+// fail here rather than silently resolve nothing.
+TEST_F(PythonReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
+    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("python"));
+    ASSERT_NE(compiled, nullptr);
+    const TSLanguage* language = compiled->language();
+    for (const char* type :
+         {"module", "import_from_statement", "import_statement", "dotted_name", "aliased_import", "relative_import",
+          "import_prefix", "class_definition", "function_definition", "decorated_definition", "decorator", "lambda",
+          "block", "expression_statement", "assignment", "augmented_assignment", "for_statement", "named_expression",
+          "as_pattern", "with_item", "except_clause", "identifier", "attribute", "call", "subscript", "generic_type",
+          "type_parameter", "type", "union_type", "binary_operator", "parenthesized_expression", "await", "string",
+          "string_content", "parameters", "typed_parameter", "default_parameter", "typed_default_parameter",
+          "lambda_parameters", "list_splat_pattern", "dictionary_splat_pattern", "global_statement",
+          "nonlocal_statement", "keyword_argument", "pattern_list", "tuple_pattern", "list_pattern", "tuple", "list",
+          "list_comprehension", "set_comprehension", "dictionary_comprehension", "generator_expression"}) {
+        SCOPED_TRACE(type);
+        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
+    }
+    for (const char* field : {"name", "alias", "module_name", "body", "superclasses", "left", "right", "type", "value",
+                              "subscript", "function", "arguments", "object", "attribute", "parameters", "return_type",
+                              "definition"}) {
+        SCOPED_TRACE(field);
+        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
+    }
+}
+
+TEST_F(PythonReferencesTest, ResolvingAgainReusesTheTreesNamesAndCache) {
+    const testing::ScriptProject project("python", {{"app/models.py", kModels}, {"app/services.py", kServices}});
+    ASSERT_EQ(project.definitions("app/services.py", "u.|save()"), "app/models.py:17");
+    auto& memo = project.tree("app/services.py").memo();
+    ASSERT_TRUE(memo.contains("py.names"));
+    ASSERT_TRUE(memo.contains("py.cache"));
+    const void* names = &memo.at("py.names");
+    EXPECT_EQ(project.definitions("app/services.py", "p.|show()"), "app/models.py:25");
+    EXPECT_EQ(&memo.at("py.names"), names);
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// A file of the largest parsed size made of one deep construct costs heap,
+// never the stack.
+TEST_F(PythonReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
+    const int depth = 100'000;
+    const struct {
+        const char* name;
+        std::string source;
+        std::string site;
+    } cases[] = {
+        {"an annotation of one long union", "from m import A\ndef f(x: A" + repeated("|\nA", depth) + "): x.go()\n",
+         "x.|go()"},
+        {"nested parentheses", "from m import A\nv = " + repeated("(\n", depth) + "A" + repeated(")\n", depth) + "v.go\n",
+         "v.|go"},
+        {"a name deep inside parentheses", "v = " + repeated("(\n", depth) + "A" + repeated(")\n", depth), "(\n|A)"},
+        {"a long attribute chain", "import m\nv = (m" + repeated("\n.a", depth) + ")\nv.go\n", "v.|go"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::ScriptProject project("python", {{"deep.py", c.source}});
+        (void)project.facts("deep.py");
+        EXPECT_EQ(project.definitions("deep.py", c.site), "");
+    }
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,172 @@
+#include "TolvanSymbols/lang/shell/ShellReferences.h"
+
+#include <gtest/gtest.h>
+#include <tree_sitter/api.h>
+
+#include "TolvanSymbols/scan/CompiledPack.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/ScriptProject.h"
+
+namespace tolvan {
+namespace {
+
+const char* const kRun =
+    "#!/bin/bash\n"                                   // 1
+    "source \"$(dirname \"$0\")/lib/util.sh\"\n"      // 2
+    ". ./common.sh\n"                                 // 3
+    "NAME=app\n"                                      // 4
+    "export PATH\n"                                   // 5
+    "build() {\n"                                     // 6
+    "  local out=dist\n"                              // 7
+    "  echo \"$out\" \"$NAME\"\n"                     // 8
+    "  helper\n"                                      // 9
+    "  shared_fn\n"                                   // 10
+    "  count=1\n"                                     // 11
+    "}\n"                                             // 12
+    "trap cleanup EXIT\n"                             // 13
+    "cleanup() { rm -rf \"$out\"; }\n"                // 14
+    "alias ll='ls -l'\n"                              // 15
+    "ll\n"                                            // 16
+    "sibling_fn\n"                                    // 17
+    "vendor_fn\n"                                     // 18
+    "echo $HOME\n"                                    // 19
+    "cat <<EOF\n"                                     // 20
+    "source ./never.sh\n"                             // 21
+    "EOF\n";                                          // 22
+
+class ShellReferencesTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"bash"};
+};
+
+TEST_F(ShellReferencesTest, GoesToFunctionsAndVariablesOfTheScriptAndWhatItSees) {
+    const testing::ScriptProject project(
+        "bash", {{"scripts/run.sh", kRun},
+                 {"scripts/lib/util.sh", "helper() { :; }\n"},
+                 {"scripts/common.sh", "shared_fn() { :; }\n"},
+                 {"scripts/other.sh", "sibling_fn() { :; }\nsource ../vendor/v.sh\n"},
+                 {"vendor/v.sh", "vendor_fn() { :; }\n"},
+                 {"scripts/never.sh", "nothing=1\n"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"\"$|out\" \"$NAME\"", "scripts/run.sh:7"},   // a local of the enclosing function
+        {"\"$out\" \"$|NAME\"", "scripts/run.sh:4"},   // a file variable, through the function's scope
+        {"  |helper", "scripts/lib/util.sh:1"},         // sourced through the script's own folder
+        {"  |shared_fn", "scripts/common.sh:1"},
+        {"  |count=1", "scripts/run.sh:11"},
+        {"trap |cleanup EXIT", "scripts/run.sh:14"},
+        {"\n|ll\n", "scripts/run.sh:15"},               // an alias
+        {"|sibling_fn\n", "scripts/other.sh:1"},        // a script of the same folder
+        {"|vendor_fn\n", ""},                           // only what a sibling sources: not seen
+        {"$|HOME", ""},
+        {"cleanup() { rm -rf \"$|out\"", ""},           // another function's local
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("scripts/run.sh", c.site), c.definitions);
+    }
+}
+
+// "(sh) file" supers, then "name kind line" of its members; scope types after.
+std::string summary(const FileFacts& facts) {
+    std::string out;
+    for (const TypeFacts& t : facts.types) {
+        if (t.name.starts_with("(sh dir) ")) continue;
+        out += t.name + " <";
+        for (const TypeRef& s : t.supers) out += " " + s.module.value_or("") + (s.exact ? "" : "?");
+        out += "\n";
+        for (const MemberFacts& m : t.members) {
+            nlohmann::json kind = m.kind;
+            out += "  " + m.name + " " + kind.get<std::string>() + " " + std::to_string(m.line) + "\n";
+        }
+    }
+    return out;
+}
+
+TEST_F(ShellReferencesTest, StatesFunctionsAliasesVariablesScopesAndSources) {
+    const struct {
+        const char* path;
+        const char* source;
+        const char* facts;
+    } cases[] = {
+        {"scripts/run.sh", "source $(dirname $0)/lib/util.sh\n. \"${BASH_SOURCE%/*}/env.sh\"\n",
+         "(sh) run.sh < scripts/lib/util.sh scripts/env.sh\n"},
+        {"test/a.bats", "load common\n", "(sh) a.bats < test/common.bash common.bash test/common common\n"},
+        {"top.sh", "source ./common.sh\nsource ./common.sh\n", "(sh) top.sh < common.sh\n"},
+        {"lib/x.sh",
+         "source /etc/profile\nsource ~/.zshrc\nsource $DIR/*.sh\nsource ../../x.sh\nsource $SOMEWHERE/lib/y.sh\n"
+         "source ./x.sh\n",
+         "(sh) x.sh < lib/y.sh? x.sh\n"},
+        {"bin/tool", "LIB=$(cd $(dirname $0) && pwd)/lib\nsource $LIB/a.sh\n", "(sh) tool < bin/lib/a.sh\n  LIB constant 1\n"},
+        {"vars.sh",
+         "local x=1\ndeclare y\nPATH=/usr/bin\nexport PATH\nf() { local a; a=1; b=2; }\nX=1 make\n"
+         "alias ll='ls -l'\nalias -g G=y\nfor i in 1 2; do :; done\nexport E=1\n",
+         "(sh) vars.sh <\n  f function 5\n  ll function 7\n  G function 8\n  y constant 2\n  PATH constant 3\n"
+         "  b constant 5\n  i constant 9\n  E constant 10\n"
+         "(sh fn) vars.sh:5 < vars.sh\n  a constant 5\n"},
+        // zsh that the grammar cannot parse: definitions are read line by line
+        {"z.zsh",
+         "function a b {\n  print hi\n}\nname () {\n  :\n}\ncat <<-'EOF'\nfunction inside {\nsource ./in.sh\nEOF\n"
+         "x=${(%):-%x}\nfunction late {\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const testing::ScriptProject project("bash", {{c.path, c.source}});
+        const FileFacts& facts = project.facts(c.path);
+        ASSERT_GE(facts.types.size(), 2u);
+        EXPECT_EQ(facts.types[1].name, "(sh dir) " + std::string(c.path).substr(0, std::string(c.path).rfind('/') == std::string::npos ? 0 : std::string(c.path).rfind('/')));
+        if (c.facts) {
+            EXPECT_EQ(summary(facts), c.facts);
+            continue;
+        }
+        ASSERT_TRUE(project.tree(c.path).root().hasError());
+        std::string found;
+        for (const MemberFacts& m : facts.types[0].members) found += m.name + ":" + std::to_string(m.line) + " ";
+        EXPECT_NE(found.find("b:1 "), std::string::npos) << found;
+        EXPECT_NE(found.find("name:4 "), std::string::npos) << found;
+        EXPECT_NE(found.find("late:12 "), std::string::npos) << found;
+        EXPECT_EQ(found.find("inside"), std::string::npos) << found;
+        EXPECT_TRUE(facts.types[0].supers.empty());
+    }
+}
+
+TEST_F(ShellReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
+    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("bash"));
+    ASSERT_NE(compiled, nullptr);
+    const TSLanguage* language = compiled->language();
+    for (const char* type : {"function_definition", "variable_assignment", "declaration_command", "for_statement",
+                             "command", "command_name", "variable_name", "word"}) {
+        SCOPED_TRACE(type);
+        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
+    }
+    for (const char* field : {"name", "body", "value", "variable", "argument"}) {
+        SCOPED_TRACE(field);
+        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
+    }
+}
+
+TEST_F(ShellReferencesTest, DeeplyNestedScriptsNeitherOverflowNorFail) {
+    const int depth = 50'000;
+    std::string nested;
+    for (int i = 0; i < depth; ++i) nested += "if true; then\n";
+    nested += "deep_fn\n";
+    for (int i = 0; i < depth; ++i) nested += "fi\n";
+    std::string subshells = "f() {\n  local v\n";
+    for (int i = 0; i < depth; ++i) subshells += "(\n";
+    subshells += "echo $v\n";
+    for (int i = 0; i < depth; ++i) subshells += ")\n";
+    subshells += "}\n";
+    for (const auto& [name, source, site] : {std::tuple{"nested if blocks", nested, std::string("|deep_fn")},
+                                             std::tuple{"nested subshells", subshells, std::string("$|v\n")}}) {
+        SCOPED_TRACE(name);
+        const testing::ScriptProject project("bash", {{"deep.sh", source}});
+        EXPECT_FALSE(project.facts("deep.sh").types.empty());
+        (void)project.definitions("deep.sh", site);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan
