@@ -7,7 +7,9 @@
 
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/FirstPaintReport.h"
 #include "Tolvanbox/SingleInstanceGuard.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 
 int main(int argc, char** argv) {
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     if (guard)
         QObject::connect(guard.get(), &tolvan::ui::SingleInstanceGuard::showRequested, &shell,
                          &tolvan::ui::DesktopShell::showWindows);
-    shell.openProjectWindow();
+    tolvan::ui::FirstPaintReport::watch(shell.openProjectWindow());
     shell.launchServer();
     return QApplication::exec();
 }
