@@ -2,9 +2,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QMessageBox>
 
 #include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopServer.h"
+#include "TolvanUI/models/devices/DevicesModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
+#include "TolvanUI/models/server/ActivityMenu.h"
+#include "TolvanUI/views/devices/DevicesWindow.h"
+#include "TolvanUI/views/devices/PairingWindow.h"
+#include "TolvanUI/views/server/ServerStatusButton.h"
 #include "TolvanUI/models/about/AboutInfo.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/shell/QuitController.h"
@@ -19,9 +28,12 @@
 
 namespace tolvan::ui {
 
-DesktopShell::DesktopShell(DesktopBox* box, QObject* parent)
+static_assert(DesktopShell::kDefaultServerPort == LocalServer::kDefaultPort);
+
+DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPort, QObject* parent)
     : QObject(parent),
       box_(box),
+      prefs_(prefs),
       theme_(std::make_unique<ThemeController>()),
       registry_(std::make_unique<WindowRegistry>()),
       clock_(std::make_unique<SteadyClock>()) {
@@ -33,11 +45,16 @@ DesktopShell::DesktopShell(DesktopBox* box, QObject* parent)
     tool_ = std::make_unique<CommandLineTool>(
         CommandLineTool::findHelper(QCoreApplication::applicationDirPath()),
         QString::fromStdString(AgentSetup::userLinkPath(QDir::homePath().toStdString())), false, *runner_);
+    if (box_) server_ = std::make_unique<DesktopServer>(box_->services(), prefs_, *clock_, serverPort);
     QPointer<DesktopShell> self(this);
     quit_ = std::make_unique<QuitController>(*clock_, [self] {
-        // The quit has dealt with every window: close them without asking again.
-        if (self)
+        // The quit has dealt with every window: close them without asking
+        // again. The server stops before the event loop ends, so its socket
+        // file goes with it.
+        if (self) {
             for (ProjectWindow* window : self->registry_->windows()) window->closeWithoutGuard();
+            if (self->server_) self->server_->quit();
+        }
         QApplication::quit();
     });
     quit_->setUnsavedNotice([](const QStringList& titles) {
@@ -50,11 +67,33 @@ DesktopShell::DesktopShell(DesktopBox* box, QObject* parent)
     });
 }
 
-DesktopShell::~DesktopShell() = default;
+DesktopShell::~DesktopShell() {
+    // The windows use the models and the server: they go first.
+    delete pairing_.data();
+    devicesWindow_.reset();
+    devicesModel_.reset();
+}
+
+LocalServer* DesktopShell::server() const { return server_ ? &server_->server() : nullptr; }
+
+PairingWindow* DesktopShell::pairingWindow() const { return pairing_; }
+
+void DesktopShell::launchServer() {
+    if (server_) server_->launch();
+}
 
 AppMenuState DesktopShell::menuState() const {
     AppMenuState state;
     state.hasKeyProjectWindow = registry_->active() != nullptr;
+    if (LocalServer* server = this->server()) {
+        state.hasServer = true;
+        state.serverHasTask = server->hasTask();
+        state.startOnLaunch = prefs_.boolValue(QString::fromLatin1(LocalServer::kStartOnLaunchKey), true);
+        state.remoteAccess = server->remoteAccess();
+        state.deviceCount = static_cast<int>(server->devices().devices.size());
+        state.remoteWrites = ActivityMenuSpec::remoteWrites(server->remoteWrites());
+        state.agentQueries = ActivityMenuSpec::agentQueries(server->agentQueries());
+    }
     return state;
 }
 
@@ -65,6 +104,11 @@ ProjectWindow* DesktopShell::openProjectWindow() {
                                          if (self) self->runCommand(id);
                                      });
     registry_->add(window);
+    if (LocalServer* server = this->server()) {
+        window->stripLayout()->addWidget(new ServerStatusButton(*server, prefs_, [self] {
+            if (self) self->runCommand(QString::fromLatin1(AppMenus::kSettings));
+        }));
+    }
     window->show();
     return window;
 }
@@ -102,7 +146,55 @@ void DesktopShell::runCommand(const QString& commandId) {
         tool_->installFromMenu(std::move(ask));
         return;
     }
+    if (LocalServer* server = this->server()) {
+        if (commandId == QLatin1String(AppMenus::kToggleServer)) {
+            server->toggle();
+            return;
+        }
+        if (commandId == QLatin1String(AppMenus::kStartOnLaunch)) {
+            const QString key = QString::fromLatin1(LocalServer::kStartOnLaunchKey);
+            prefs_.setBool(key, !prefs_.boolValue(key, true));
+            return;
+        }
+        if (commandId == QLatin1String(AppMenus::kRemoteAccess)) {
+            server->setRemoteAccess(!server->remoteAccess());
+            return;
+        }
+        if (commandId == QLatin1String(AppMenus::kPairDevice)) {
+            openPairing(registry_->active());
+            return;
+        }
+        if (commandId == QLatin1String(AppMenus::kDevices)) {
+            openDevices();
+            return;
+        }
+    }
     Q_EMIT commandRequested(commandId);
+}
+
+void DesktopShell::openPairing(QWidget* parent) {
+    // Each opening starts without a pairing; an open one is closed first so
+    // its pairing is forgotten.
+    if (pairing_) pairing_->close();
+    auto* window = new PairingWindow(*server(), *system_, *clock_, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (parent) window->setWindowModality(Qt::WindowModal);
+    pairing_ = window;
+    window->show();
+}
+
+void DesktopShell::openDevices() {
+    if (!devicesWindow_) {
+        if (!executor_) executor_ = std::make_shared<ThreadPoolExecutor>();
+        devicesModel_ = std::make_unique<DevicesModel>(*server(), ClientCalls(box_->newClient(), executor_), *clock_);
+        QPointer<DesktopShell> self(this);
+        devicesWindow_ = std::make_unique<DevicesWindow>(*devicesModel_, [self](QWidget* parent) {
+            if (self) self->openPairing(parent);
+        });
+    }
+    devicesWindow_->show();
+    devicesWindow_->raise();
+    devicesWindow_->activateWindow();
 }
 
 }  // namespace tolvan::ui

@@ -3,6 +3,7 @@
 // registry, and the commands of the shared menus. Built once by main on the
 // GUI thread after the box; lives until the program ends.
 
+#include <cstdint>
 #include <memory>
 
 #include <QObject>
@@ -13,9 +14,16 @@
 
 namespace tolvan::ui {
 
+class ClientExecutor;
 class CommandLineTool;
 class CommandRunner;
 class DesktopBox;
+class DesktopServer;
+class DevicesModel;
+class DevicesWindow;
+class LocalServer;
+class PairingWindow;
+class Prefs;
 class DesktopSystemActions;
 class ProjectWindow;
 class QuitController;
@@ -26,9 +34,14 @@ class WindowRegistry;
 class DesktopShell : public QObject {
     Q_OBJECT
 public:
+    static constexpr std::uint16_t kDefaultServerPort = 6868;
+
     // `box` may be null when the box could not be built; windows then show
-    // why instead of a project.
-    explicit DesktopShell(DesktopBox* box, QObject* parent = nullptr);
+    // why instead of a project, and there is no server. With a box, the
+    // program's local server is built here (on `serverPort`) and started by
+    // launchServer().
+    DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPort = kDefaultServerPort,
+                 QObject* parent = nullptr);
     ~DesktopShell() override;
 
     ProjectWindow* openProjectWindow();
@@ -37,6 +50,14 @@ public:
 
     QuitController& quitController() const { return *quit_; }
     CommandLineTool& commandLineTool() const { return *tool_; }
+    // Null without a box.
+    LocalServer* server() const;
+    // Starts the server unless the user turned that off; call once the first
+    // window is up.
+    void launchServer();
+    // The open pairing window, if any.
+    PairingWindow* pairingWindow() const;
+    DevicesWindow* devicesWindow() const { return devicesWindow_.get(); }
     // A later copy of the program asked this one to show itself: the key (or
     // newest) project window comes to the front, or a new one opens.
     void showWindows();
@@ -49,7 +70,11 @@ Q_SIGNALS:
     void commandRequested(const QString& commandId);
 
 private:
+    void openPairing(QWidget* parent);
+    void openDevices();
+
     DesktopBox* box_;
+    Prefs& prefs_;
     std::unique_ptr<ThemeController> theme_;
     std::unique_ptr<WindowRegistry> registry_;
     std::unique_ptr<SteadyClock> clock_;
@@ -58,6 +83,12 @@ private:
     std::unique_ptr<CommandLineTool> tool_;
     std::unique_ptr<DesktopSystemActions> system_;
     QPointer<QWidget> about_;
+    std::unique_ptr<DesktopServer> server_;
+    // Built when the Devices window first opens.
+    std::shared_ptr<ClientExecutor> executor_;
+    std::unique_ptr<DevicesModel> devicesModel_;
+    std::unique_ptr<DevicesWindow> devicesWindow_;
+    QPointer<PairingWindow> pairing_;
 };
 
 }  // namespace tolvan::ui

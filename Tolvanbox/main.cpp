@@ -7,7 +7,10 @@
 
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/FirstPaintReport.h"
 #include "Tolvanbox/SingleInstanceGuard.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -31,10 +34,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tolvanbox: %s\n", e.what());
         return 1;
     }
-    tolvan::ui::DesktopShell shell(box.get());
+    const std::unique_ptr<tolvan::ui::Prefs> prefs = tolvan::ui::Prefs::openUserStore();
+    tolvan::ui::DesktopShell shell(box.get(), *prefs);
     if (guard)
         QObject::connect(guard.get(), &tolvan::ui::SingleInstanceGuard::showRequested, &shell,
                          &tolvan::ui::DesktopShell::showWindows);
-    shell.openProjectWindow();
+    tolvan::ui::FirstPaintReport::watch(shell.openProjectWindow());
+    shell.launchServer();
     return QApplication::exec();
 }

@@ -15,6 +15,21 @@ QString AppMenus::devicesTitle(int deviceCount) {
     return QStringLiteral("Devices (%1)…").arg(deviceCount);
 }
 
+MenuItemSpec AppMenus::activitySubmenu(const char* id, const ActivityMenuSpec& spec) {
+    MenuItemSpec menu = MenuItemSpec::action(QString::fromLatin1(id), spec.title);
+    menu.kind = MenuItemSpec::Kind::Submenu;
+    // Rows carry no id, so choosing one hands no command back.
+    if (spec.emptyText) menu.items.push_back(MenuItemSpec::action({}, *spec.emptyText));
+    for (const ActivityMenuSpec::Row& row : spec.rows) {
+        MenuItemSpec item = MenuItemSpec::action({}, row.text);
+        item.toolTip = row.toolTip;
+        menu.items.push_back(std::move(item));
+    }
+    menu.items.push_back(MenuItemSpec::separator());
+    menu.items.push_back(MenuItemSpec::action({}, spec.footer));
+    return menu;
+}
+
 std::vector<MenuSpec> AppMenus::menuBar(const AppMenuState& state) {
     using Item = MenuItemSpec;
     std::vector<MenuSpec> menus;
@@ -46,6 +61,9 @@ std::vector<MenuSpec> AppMenus::menuBar(const AppMenuState& state) {
                  Item::toggle(kRemoteAccess, QStringLiteral("Allow Remote Access (iPad, iPhone)"), state.remoteAccess),
                  Item::action(kPairDevice, QStringLiteral("Pair a Device…"), state.hasKeyProjectWindow),
                  Item::action(kDevices, devicesTitle(state.deviceCount)),
+                 Item::separator(),
+                 activitySubmenu(kRemoteWritesMenu, state.remoteWrites),
+                 activitySubmenu(kAgentQueriesMenu, state.agentQueries),
              }});
     }
     menus.push_back({QStringLiteral("help"), QStringLiteral("Help"),

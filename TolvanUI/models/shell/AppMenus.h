@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "TolvanUI/models/server/ActivityMenu.h"
 #include "TolvanUI/models/shell/MenuItemSpec.h"
 
 namespace tolvan::ui {
@@ -19,6 +20,9 @@ struct AppMenuState {
     bool remoteAccess = false;
     bool hasKeyProjectWindow = false;
     int deviceCount = 0;
+    // The Server menu's two activity submenus.
+    ActivityMenuSpec remoteWrites;
+    ActivityMenuSpec agentQueries;
     bool operator==(const AppMenuState&) const = default;
 };
 
@@ -37,11 +41,19 @@ public:
     static constexpr const char* kPairDevice = "server.pairDevice";
     static constexpr const char* kDevices = "server.devices";
     static constexpr const char* kSendFeedback = "help.sendFeedback";
+    // Submenu ids; their rows are texts and stand for no command.
+    static constexpr const char* kRemoteWritesMenu = "server.remoteWrites";
+    static constexpr const char* kAgentQueriesMenu = "server.agentQueries";
 
     static std::vector<MenuSpec> menuBar(const AppMenuState& state);
 
     // "Devices…", or "Devices (2)…" with paired devices.
     static QString devicesTitle(int deviceCount);
+
+    // An activity list as a submenu: the empty text or the rows (with their
+    // whole line as tool tip), a divider and the footer, none choosable as a
+    // command.
+    static MenuItemSpec activitySubmenu(const char* id, const ActivityMenuSpec& spec);
 };
 
 }  // namespace tolvan::ui

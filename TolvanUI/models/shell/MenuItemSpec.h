@@ -21,6 +21,7 @@ struct MenuItemSpec {
     bool enabled = true;
     bool checked = false;              // toggles only
     std::vector<MenuItemSpec> items;   // submenus only
+    QString toolTip;                   // plain text; empty for none
 
     static MenuItemSpec action(QString id, QString title, bool enabled = true, QString keyText = {}) {
         MenuItemSpec item;

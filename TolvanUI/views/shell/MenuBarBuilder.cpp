@@ -42,6 +42,13 @@ void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemSpec>& items, c
                 action->setCheckable(true);
                 action->setChecked(item.checked);
             }
+            if (!item.toolTip.isEmpty()) {
+                // Box data: plain text in the tip.
+                action->setToolTip(item.toolTip.toHtmlEscaped());
+                menu->setToolTipsVisible(true);
+            }
+            // An entry without an id is a text only.
+            if (item.id.isEmpty()) break;
             const QString id = item.id;
             // Queued: the menu closes before the command runs, and a command
             // that rebuilds this menu does not pull the action from under Qt.

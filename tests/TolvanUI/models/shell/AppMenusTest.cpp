@@ -72,5 +72,54 @@ TEST(AppMenus, EntriesFollowTheProgramsState) {
     }
 }
 
+TEST(AppMenus, ServerMenuEndsWithItsActivitySubmenusWhoseRowsAreTextsOnly) {
+    AppMenuState state{.hasServer = true};
+    state.remoteWrites.title = "Writes from Other Devices (1)";
+    state.remoteWrites.rows = {{"w1", "09:15  commit \"fix\"", "09:15  commit \"fix\" on main"}};
+    state.remoteWrites.footer = "Writes footer.";
+    state.agentQueries.title = "Agent Queries";
+    state.agentQueries.emptyText = "None since Tolvanbox started.";
+    state.agentQueries.footer = "Queries footer.";
+
+    const auto menus = AppMenus::menuBar(state);
+    const MenuSpec* server = findMenu(menus, "server");
+    ASSERT_NE(server, nullptr);
+    ASSERT_GE(server->items.size(), 3u);
+    const MenuItemSpec& writes = server->items[server->items.size() - 2];
+    const MenuItemSpec& queries = server->items.back();
+    EXPECT_EQ(server->items[server->items.size() - 3].kind, MenuItemSpec::Kind::Separator);
+
+    struct Case {
+        const char* name;
+        const MenuItemSpec& menu;
+        QString id;
+        QString title;
+        QStringList texts;  // "-" for the divider
+        QStringList toolTips;
+    };
+    const Case cases[] = {
+        {"writes", writes, AppMenus::kRemoteWritesMenu, "Writes from Other Devices (1)",
+         {"09:15  commit \"fix\"", "-", "Writes footer."}, {"09:15  commit \"fix\" on main", "", ""}},
+        {"queries", queries, AppMenus::kAgentQueriesMenu, "Agent Queries",
+         {"None since Tolvanbox started.", "-", "Queries footer."}, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.menu.kind, MenuItemSpec::Kind::Submenu);
+        EXPECT_EQ(c.menu.id, c.id);
+        EXPECT_EQ(c.menu.title, c.title);
+        QStringList texts;
+        QStringList toolTips;
+        for (const MenuItemSpec& item : c.menu.items) {
+            texts << (item.kind == MenuItemSpec::Kind::Separator ? QStringLiteral("-") : item.title);
+            toolTips << item.toolTip;
+            // No row stands for a command.
+            EXPECT_TRUE(item.id.isEmpty()) << item.title.toStdString();
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(toolTips, c.toolTips);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan::ui
