@@ -24,6 +24,7 @@
 #include "TolvanUI/views/server/ServerStatusButton.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
@@ -31,28 +32,8 @@ namespace {
 
 bool shellEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
 
-std::uint16_t unusedLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool loopbackAccepts(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
+using tolvan::testing::loopbackAccepts;
+using tolvan::testing::unusedLoopbackPort;
 
 class DesktopShellServer : public ::testing::Test {
 protected:

@@ -26,6 +26,7 @@
 #include "TolvanUI/views/devices/PairingWindow.h"
 #include "TolvanUI/views/devices/QRCodeView.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
@@ -33,29 +34,8 @@ namespace {
 
 bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
 
-// A port nobody listens on at the moment.
-std::uint16_t freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool accepts(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
+std::uint16_t freePort() { return tolvan::testing::unusedLoopbackPort(); }
+bool accepts(std::uint16_t port) { return tolvan::testing::loopbackAccepts(port); }
 
 struct LocalServerHostTest : ::testing::Test {
     tolvan::testing::TempDir dir;

@@ -1,5 +1,7 @@
 #include "tests/support/MariaDBServer.h"
 
+#include "tests/support/LoopbackPorts.h"
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -76,17 +78,7 @@ std::string readAll(const fs::path& file) {
     return text.str();
 }
 
-int freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+int freeLoopbackPort() { return unusedLoopbackPort(); }
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 
