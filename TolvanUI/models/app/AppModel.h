@@ -300,6 +300,9 @@ private:
     QCoro::Task<SaveOutcome> saveSerialized(bool force, bool alwaysSend);
     QCoro::Task<SaveOutcome> performSave(bool force, bool alwaysSend);
     QCoro::Task<std::expected<std::vector<Project>, APIError>> fetchProjects();
+    // Reads the project list again and shows it; false, with the error
+    // reported, when the read failed (or the window went away).
+    QCoro::Task<bool> reloadProjects();
     QCoro::Task<std::expected<Investigation, APIError>> keepCopy(Investigation source, std::string title);
     QCoro::Task<> dropBlankWorkspace(Uuid id, std::optional<std::int64_t> revision);
     QCoro::Task<> readAgain();

@@ -76,13 +76,8 @@ QCoro::Task<> AppModel::newProjectFromRoot(std::string path, bool asRepo) {
         report(stored.error());
         co_return;
     }
-    auto answer = co_await fetchProjects();
-    if (!self) co_return;
-    if (!answer) {
-        report(answer.error());
-        co_return;
-    }
-    setProjects(std::move(*answer));
+    const bool reloaded = co_await reloadProjects();
+    if (!self || !reloaded) co_return;
     co_await switchProject(id);
 }
 

@@ -53,6 +53,18 @@ QCoro::Task<bool> AppModel::loadProjects(bool quiet) {
     co_return true;
 }
 
+QCoro::Task<bool> AppModel::reloadProjects() {
+    QPointer<AppModel> self(this);
+    auto answer = co_await fetchProjects();
+    if (!self) co_return false;
+    if (!answer) {
+        report(answer.error());
+        co_return false;
+    }
+    setProjects(std::move(*answer));
+    co_return true;
+}
+
 QCoro::Task<> AppModel::refreshProjects() {
     QPointer<AppModel> self(this);
     auto answer = co_await fetchProjects();
@@ -70,13 +82,8 @@ QCoro::Task<> AppModel::saveProject(Project project) {
         report(stored.error());
         co_return;
     }
-    auto answer = co_await fetchProjects();
-    if (!self) co_return;
-    if (!answer) {
-        report(answer.error());
-        co_return;
-    }
-    setProjects(std::move(*answer));
+    const bool reloaded = co_await reloadProjects();
+    if (!self || !reloaded) co_return;
     scopeToProject();
     if (selectedConnectionId_) setSelectedConnectionId(selectedConnectionId_);
     else if (!connections_.empty()) setSelectedConnectionId(connections_.front().id);
@@ -184,13 +191,8 @@ QCoro::Task<std::optional<std::string>> AppModel::newProject(QString name) {
         report(stored.error());
         co_return std::nullopt;
     }
-    auto answer = co_await fetchProjects();
-    if (!self) co_return std::nullopt;
-    if (!answer) {
-        report(answer.error());
-        co_return std::nullopt;
-    }
-    setProjects(std::move(*answer));
+    const bool reloaded = co_await reloadProjects();
+    if (!self || !reloaded) co_return std::nullopt;
     co_await switchProject(id);
     co_return id;
 }
@@ -230,13 +232,8 @@ QCoro::Task<> AppModel::deleteProject(std::string id) {
         report(deleted.error());
         co_return;
     }
-    auto answer = co_await fetchProjects();
-    if (!self) co_return;
-    if (!answer) {
-        report(answer.error());
-        co_return;
-    }
-    setProjects(std::move(*answer));
+    const bool reloaded = co_await reloadProjects();
+    if (!self || !reloaded) co_return;
     if (!own) co_return;
     if (projects_.empty()) {
         scopeToProject();
