@@ -23,14 +23,7 @@ namespace {
 using Tone = HostPalette::Tone;
 
 QLabel* devicesLabel(const QString& text, int pixels, Tone tone, QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    label->setFont(font);
-    HostPalette::setTone(label, tone);
-    return label;
+    return HostPalette::label(text, pixels, tone, false, weight);
 }
 
 QString buttonText(const QString& text) { return QString(text).replace(u'&', QStringLiteral("&&")); }

@@ -28,15 +28,7 @@ namespace {
 using Tone = HostPalette::Tone;
 
 QLabel* makeLabel(const QString& text, int pixels, Tone tone, bool wraps = true, QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wraps);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    label->setFont(font);
-    HostPalette::setTone(label, tone);
-    return label;
+    return HostPalette::label(text, pixels, tone, wraps, weight);
 }
 
 QLabel* monoLabel(int pixels, QFont::Weight weight = QFont::Normal) {

@@ -30,6 +30,18 @@ void HostPalette::setTone(QLabel* label, Tone tone) {
     label->setPalette(palette);
 }
 
+QLabel* HostPalette::label(const QString& text, int pixels, Tone tone, bool wraps, QFont::Weight weight) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wraps);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    label->setFont(font);
+    setTone(label, tone);
+    return label;
+}
+
 void HostPalette::applyTones(QWidget* root) {
     const bool dark = isDark(root);
     const QColor colors[] = {primaryText(dark), secondaryText(dark), removed(dark), warning(dark)};

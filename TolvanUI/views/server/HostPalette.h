@@ -4,6 +4,7 @@
 // only a repaint).
 
 #include <QColor>
+#include <QFont>
 
 #include "TolvanUI/models/server/ServerStatusSpec.h"
 
@@ -32,6 +33,8 @@ struct HostPalette {
     // recolours it (applyTones).
     enum class Tone { Primary, Secondary, Danger, Warning };
     static void setTone(QLabel* label, Tone tone);
+    // A plain-text label of that tone at a pixel size and weight.
+    static QLabel* label(const QString& text, int pixels, Tone tone, bool wraps, QFont::Weight weight);
     // Colours every toned label below `root` for its current theme.
     static void applyTones(QWidget* root);
 };
