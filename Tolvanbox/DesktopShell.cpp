@@ -91,8 +91,8 @@ AppMenuState DesktopShell::menuState() const {
         state.startOnLaunch = prefs_.boolValue(QString::fromLatin1(LocalServer::kStartOnLaunchKey), true);
         state.remoteAccess = server->remoteAccess();
         state.deviceCount = static_cast<int>(server->devices().devices.size());
-        state.remoteWrites = ActivityMenuSpec::remoteWrites(server->remoteWrites());
-        state.agentQueries = ActivityMenuSpec::agentQueries(server->agentQueries());
+        state.remoteWrites = ActivityMenuData::remoteWrites(server->remoteWrites());
+        state.agentQueries = ActivityMenuData::agentQueries(server->agentQueries());
     }
     return state;
 }

@@ -21,10 +21,10 @@ DevicesModel::~DevicesModel() {
     presence_.cancel();
 }
 
-std::vector<DeviceRowSpec> DevicesModel::rows() const {
-    std::vector<DeviceRowSpec> rows;
+std::vector<DeviceRowData> DevicesModel::rows() const {
+    std::vector<DeviceRowData> rows;
     const Timestamp now = server_.wallNow();
-    for (const PairedDevice& device : server_.devices().devices) rows.push_back(DeviceRowSpec::of(device, now));
+    for (const PairedDevice& device : server_.devices().devices) rows.push_back(DeviceRowData::of(device, now));
     return rows;
 }
 
@@ -61,7 +61,7 @@ QCoro::Task<> DevicesModel::loadGrants(CancelToken token) {
 QCoro::Task<> DevicesModel::tickPresence(CancelToken token) {
     QPointer<DevicesModel> self(this);
     Clock& clock = clock_;
-    while (co_await clock.sleep(std::chrono::milliseconds(DeviceRowSpec::kPresenceTickMillis), token)) {
+    while (co_await clock.sleep(std::chrono::milliseconds(DeviceRowData::kPresenceTickMillis), token)) {
         if (!self || token.isCancelled()) co_return;
         // The store tells nobody when a device's last connection closes:
         // reread, so "Online now" does not outlive the connection.

@@ -14,7 +14,7 @@
 
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanUI/models/devices/DeviceGrants.h"
-#include "TolvanUI/models/devices/DeviceRowSpec.h"
+#include "TolvanUI/models/devices/DeviceRowData.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
@@ -29,7 +29,7 @@ public:
     DevicesModel(LocalServer& server, ClientCalls calls, Clock& clock, QObject* parent = nullptr);
     ~DevicesModel() override;
 
-    std::vector<DeviceRowSpec> rows() const;
+    std::vector<DeviceRowData> rows() const;
     const std::vector<DeviceGrant>& grants() const { return grants_; }
     QString readOnlyLabel() const { return DeviceGrants::readOnlyLabel(!grants_.empty()); }
 

@@ -16,7 +16,7 @@ struct Timestamp;
 
 namespace tolvan::ui {
 
-struct ActivityMenuSpec {
+struct ActivityMenuData {
     struct Row {
         QString id;
         QString text;     // one line, cut
@@ -33,10 +33,10 @@ struct ActivityMenuSpec {
     std::vector<Row> rows;             // newest first, at most kShownRows
     QString footer;                    // after a divider
 
-    static ActivityMenuSpec remoteWrites(const std::vector<RemoteGitWrite>& writes);
-    static ActivityMenuSpec agentQueries(const std::vector<AgentQuery>& queries);
+    static ActivityMenuData remoteWrites(const std::vector<RemoteGitWrite>& writes);
+    static ActivityMenuData agentQueries(const std::vector<AgentQuery>& queries);
 
-    bool operator==(const ActivityMenuSpec&) const = default;
+    bool operator==(const ActivityMenuData&) const = default;
 };
 
 // The entry's time of day in the locale's short form, two spaces, then its

@@ -15,24 +15,24 @@ QString AppMenus::devicesTitle(int deviceCount) {
     return QStringLiteral("Devices (%1)…").arg(deviceCount);
 }
 
-MenuItemSpec AppMenus::activitySubmenu(const char* id, const ActivityMenuSpec& spec) {
-    MenuItemSpec menu = MenuItemSpec::action(QString::fromLatin1(id), spec.title);
-    menu.kind = MenuItemSpec::Kind::Submenu;
+MenuItemData AppMenus::activitySubmenu(const char* id, const ActivityMenuData& activity) {
+    MenuItemData menu = MenuItemData::action(QString::fromLatin1(id), activity.title);
+    menu.kind = MenuItemData::Kind::Submenu;
     // Rows carry no id, so choosing one hands no command back.
-    if (spec.emptyText) menu.items.push_back(MenuItemSpec::action({}, *spec.emptyText));
-    for (const ActivityMenuSpec::Row& row : spec.rows) {
-        MenuItemSpec item = MenuItemSpec::action({}, row.text);
+    if (activity.emptyText) menu.items.push_back(MenuItemData::action({}, *activity.emptyText));
+    for (const ActivityMenuData::Row& row : activity.rows) {
+        MenuItemData item = MenuItemData::action({}, row.text);
         item.toolTip = row.toolTip;
         menu.items.push_back(std::move(item));
     }
-    menu.items.push_back(MenuItemSpec::separator());
-    menu.items.push_back(MenuItemSpec::action({}, spec.footer));
+    menu.items.push_back(MenuItemData::separator());
+    menu.items.push_back(MenuItemData::action({}, activity.footer));
     return menu;
 }
 
-std::vector<MenuSpec> AppMenus::menuBar(const AppMenuState& state) {
-    using Item = MenuItemSpec;
-    std::vector<MenuSpec> menus;
+std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
+    using Item = MenuItemData;
+    std::vector<MenuData> menus;
     menus.push_back({QStringLiteral("app"), QStringLiteral("Tolvanbox"),
                      {
                          Item::action(kAbout, QStringLiteral("About Tolvanbox")),

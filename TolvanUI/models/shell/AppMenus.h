@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TolvanUI/models/server/ActivityMenu.h"
-#include "TolvanUI/models/shell/MenuItemSpec.h"
+#include "TolvanUI/models/shell/MenuItemData.h"
 
 namespace tolvan::ui {
 
@@ -21,8 +21,8 @@ struct AppMenuState {
     bool hasKeyProjectWindow = false;
     int deviceCount = 0;
     // The Server menu's two activity submenus.
-    ActivityMenuSpec remoteWrites;
-    ActivityMenuSpec agentQueries;
+    ActivityMenuData remoteWrites;
+    ActivityMenuData agentQueries;
     bool operator==(const AppMenuState&) const = default;
 };
 
@@ -45,7 +45,7 @@ public:
     static constexpr const char* kRemoteWritesMenu = "server.remoteWrites";
     static constexpr const char* kAgentQueriesMenu = "server.agentQueries";
 
-    static std::vector<MenuSpec> menuBar(const AppMenuState& state);
+    static std::vector<MenuData> menuBar(const AppMenuState& state);
 
     // "Devices…", or "Devices (2)…" with paired devices.
     static QString devicesTitle(int deviceCount);
@@ -53,7 +53,7 @@ public:
     // An activity list as a submenu: the empty text or the rows (with their
     // whole line as tool tip), a divider and the footer, none choosable as a
     // command.
-    static MenuItemSpec activitySubmenu(const char* id, const ActivityMenuSpec& spec);
+    static MenuItemData activitySubmenu(const char* id, const ActivityMenuData& activity);
 };
 
 }  // namespace tolvan::ui

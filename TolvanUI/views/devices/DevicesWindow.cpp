@@ -122,15 +122,15 @@ void DevicesWindow::changeEvent(QEvent* event) {
 void DevicesWindow::rebuildRows() {
     clearLayout(rows_);
     const bool dark = HostPalette::isDark(this);
-    const std::vector<DeviceRowSpec> rows = model_.rows();
+    const std::vector<DeviceRowData> rows = model_.rows();
     if (rows.empty()) {
         rows_->addWidget(devicesLabel(QStringLiteral("No device is paired with this computer yet."), 12,
                                       Tone::Secondary));
         return;
     }
-    for (const DeviceRowSpec& spec : rows) {
+    for (const DeviceRowData& device : rows) {
         auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("device:") + spec.id);
+        row->setObjectName(QStringLiteral("device:") + device.id);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(12);
@@ -138,32 +138,32 @@ void DevicesWindow::rebuildRows() {
         auto* icon = new QLabel;
         icon->setFixedWidth(30);
         icon->setAlignment(Qt::AlignCenter);
-        const QColor iconColor = spec.online ? HostPalette::staged(dark) : HostPalette::secondaryText(dark);
-        icon->setPixmap(SymbolPainter::icon(spec.symbolName, iconColor, 16, devicePixelRatioF()).pixmap(16, 16));
+        const QColor iconColor = device.online ? HostPalette::staged(dark) : HostPalette::secondaryText(dark);
+        icon->setPixmap(SymbolPainter::icon(device.symbolName, iconColor, 16, devicePixelRatioF()).pixmap(16, 16));
         line->addWidget(icon);
 
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel* name = devicesLabel(spec.name, 12, Tone::Primary, QFont::Medium);
+        QLabel* name = devicesLabel(device.name, 12, Tone::Primary, QFont::Medium);
         name->setObjectName(QStringLiteral("deviceName"));
         texts->addWidget(name);
-        texts->addWidget(devicesLabel(spec.detail, 11, Tone::Secondary));
+        texts->addWidget(devicesLabel(device.detail, 11, Tone::Secondary));
         line->addLayout(texts);
         line->addStretch();
 
-        QLabel* presence = devicesLabel(spec.presence, 11,
-                                        spec.online ? Tone::Primary : Tone::Secondary);
-        if (spec.online) {
+        QLabel* presence = devicesLabel(device.presence, 11,
+                                        device.online ? Tone::Primary : Tone::Secondary);
+        if (device.online) {
             presence->setTextFormat(Qt::RichText);
             presence->setText(QStringLiteral("<span style=\"color:%1\">●</span>&nbsp;%2")
-                                  .arg(HostPalette::staged(dark).name(), spec.presence.toHtmlEscaped()));
+                                  .arg(HostPalette::staged(dark).name(), device.presence.toHtmlEscaped()));
         }
         presence->setObjectName(QStringLiteral("presence"));
-        presence->setToolTip(spec.networkText.toHtmlEscaped());
+        presence->setToolTip(device.networkText.toHtmlEscaped());
         line->addWidget(presence);
 
-        const QString id = spec.id;
-        if (spec.online) {
+        const QString id = device.id;
+        if (device.online) {
             auto* disconnect = new QPushButton(QStringLiteral("Disconnect"));
             disconnect->setObjectName(QStringLiteral("disconnect"));
             disconnect->setAutoDefault(false);
@@ -179,10 +179,10 @@ void DevicesWindow::rebuildRows() {
         more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
         more->setIcon(SymbolPainter::icon(QStringLiteral("ellipsis"), HostPalette::secondaryText(dark), 16,
                                           devicePixelRatioF()));
-        more->setAccessibleName(spec.moreLabel);
+        more->setAccessibleName(device.moreLabel);
         auto* menu = new QMenu(more);
         QAction* disconnectItem = menu->addAction(QStringLiteral("Disconnect"), this, [this, id] { model_.disconnect(id); });
-        disconnectItem->setEnabled(spec.online);
+        disconnectItem->setEnabled(device.online);
         menu->addAction(QStringLiteral("Rename…"), this, [this, id] { model_.beginRename(id); });
         menu->addSeparator();
         menu->addAction(QStringLiteral("Remove…"), this, [this, id] { model_.beginRemove(id); });

@@ -14,7 +14,7 @@
 
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/PairingCode.h"
-#include "TolvanUI/models/devices/DeviceRowSpec.h"
+#include "TolvanUI/models/devices/DeviceRowData.h"
 #include "TolvanUI/models/devices/PairingController.h"
 #include "TolvanUI/models/server/DisplayText.h"
 #include "TolvanUI/models/server/LocalServer.h"
@@ -289,21 +289,21 @@ void PairingWindow::refresh() {
 QList<QPushButton*> PairingWindow::buttons() const { return buttons_; }
 
 void PairingWindow::refreshButtons() {
-    const std::vector<PairingButton> specs = controller_->buttons();
+    const std::vector<PairingButton> pairingButtons = controller_->buttons();
     qDeleteAll(buttons_);
     buttons_.clear();
-    for (const PairingButton& spec : specs) {
-        auto* button = new QPushButton(QString(spec.text).replace(u'&', QStringLiteral("&&")));
+    for (const PairingButton& choice : pairingButtons) {
+        auto* button = new QPushButton(QString(choice.text).replace(u'&', QStringLiteral("&&")));
         // A focused button must not take Return by itself; only the
         // content's own Return button does.
         button->setAutoDefault(false);
-        button->setProperty("primary", spec.primary);
-        const PairingButton::Action action = spec.action;
+        button->setProperty("primary", choice.primary);
+        const PairingButton::Action action = choice.action;
         connect(button, &QPushButton::clicked, this, [this, action] { controller_->trigger(action); });
         buttonRow_->addWidget(button);
         // Only a button inside the dialog can become its default, and Return
         // reaches only a shown one: show it now, not on the layout's next turn.
-        button->setDefault(spec.takesReturn);
+        button->setDefault(choice.takesReturn);
         button->show();
         buttons_.append(button);
     }
@@ -322,9 +322,9 @@ void PairingWindow::showEvent(QShowEvent* event) {
 }
 
 void PairingWindow::reject() {
-    for (const PairingButton& spec : controller_->buttons()) {
-        if (spec.takesEscape) {
-            controller_->trigger(spec.action);
+    for (const PairingButton& choice : controller_->buttons()) {
+        if (choice.takesEscape) {
+            controller_->trigger(choice.action);
             return;
         }
     }

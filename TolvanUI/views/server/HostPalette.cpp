@@ -11,12 +11,12 @@ bool HostPalette::isDark(const QWidget* widget) {
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
-QColor HostPalette::tint(ServerStatusSpec::Tint tint, bool dark) {
+QColor HostPalette::tint(ServerStatusLook::Tint tint, bool dark) {
     switch (tint) {
-        case ServerStatusSpec::Tint::SecondaryText: return secondaryText(dark);
-        case ServerStatusSpec::Tint::Warning: return warning(dark);
-        case ServerStatusSpec::Tint::PrimaryText: return primaryText(dark);
-        case ServerStatusSpec::Tint::Removed: return removed(dark);
+        case ServerStatusLook::Tint::SecondaryText: return secondaryText(dark);
+        case ServerStatusLook::Tint::Warning: return warning(dark);
+        case ServerStatusLook::Tint::PrimaryText: return primaryText(dark);
+        case ServerStatusLook::Tint::Removed: return removed(dark);
     }
     return primaryText(dark);
 }

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QFont>
 
-#include "TolvanUI/models/server/ServerStatusSpec.h"
+#include "TolvanUI/models/server/ServerStatusLook.h"
 
 class QLabel;
 class QWidget;
@@ -27,7 +27,7 @@ struct HostPalette {
     static QColor staged(bool dark) { return dark ? QColor(0x3E, 0xE6, 0xB0) : QColor(0x0F, 0x9C, 0x74); }
     static QColor divider(bool dark) { return dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 23); }
 
-    static QColor tint(ServerStatusSpec::Tint tint, bool dark);
+    static QColor tint(ServerStatusLook::Tint tint, bool dark);
 
     // A label's text colour role, kept on the label so that a theme change
     // recolours it (applyTones).

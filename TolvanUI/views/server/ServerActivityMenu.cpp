@@ -26,18 +26,18 @@ ServerActivityMenu::ServerActivityMenu(LocalServer& server, Kind kind, QWidget* 
 }
 
 void ServerActivityMenu::rebuild() {
-    const ActivityMenuSpec spec = kind_ == Kind::RemoteWrites ? ActivityMenuSpec::remoteWrites(server_.remoteWrites())
-                                                              : ActivityMenuSpec::agentQueries(server_.agentQueries());
+    const ActivityMenuData activity = kind_ == Kind::RemoteWrites ? ActivityMenuData::remoteWrites(server_.remoteWrites())
+                                                              : ActivityMenuData::agentQueries(server_.agentQueries());
     clear();
-    setTitle(spec.title);
-    if (spec.emptyText) textItem(*this, *spec.emptyText);
-    for (const ActivityMenuSpec::Row& row : spec.rows) {
+    setTitle(activity.title);
+    if (activity.emptyText) textItem(*this, *activity.emptyText);
+    for (const ActivityMenuData::Row& row : activity.rows) {
         QAction* action = textItem(*this, row.text);
         action->setToolTip(row.toolTip.toHtmlEscaped());
         action->setData(row.id);
     }
     addSeparator();
-    textItem(*this, spec.footer);
+    textItem(*this, activity.footer);
 }
 
 }  // namespace tolvan::ui

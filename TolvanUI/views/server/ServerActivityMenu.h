@@ -1,6 +1,6 @@
 #pragma once
 // One of the Server menu's activity submenus (writes from other devices, or
-// agent queries), rebuilt from the model's spec whenever the list changes.
+// agent queries), rebuilt from the model's menu data whenever the list changes.
 // The rows are texts only: choosing one does nothing.
 
 #include <QMenu>

@@ -4,7 +4,7 @@
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
-#include "TolvanUI/models/server/ServerStatusSpec.h"
+#include "TolvanUI/models/server/ServerStatusLook.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/server/SymbolPainter.h"
 
@@ -25,12 +25,12 @@ ServerStatusButton::ServerStatusButton(LocalServer& server, Prefs& prefs, std::f
 }
 
 void ServerStatusButton::refresh() {
-    const ServerStatusSpec spec = ServerStatusSpec::of(server_.state(), server_.remoteAccess(), server_.port());
-    setIcon(SymbolPainter::icon(spec.symbolName, HostPalette::tint(spec.tint, HostPalette::isDark(this)), 16,
+    const ServerStatusLook look = ServerStatusLook::of(server_.state(), server_.remoteAccess(), server_.port());
+    setIcon(SymbolPainter::icon(look.symbolName, HostPalette::tint(look.tint, HostPalette::isDark(this)), 16,
                                 devicePixelRatioF()));
     // The failure text can carry a program's name: plain text in the tip.
-    setToolTip(spec.toolTip().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
-    setProperty("symbolName", spec.symbolName);
+    setToolTip(look.toolTip().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    setProperty("symbolName", look.symbolName);
 }
 
 void ServerStatusButton::changeEvent(QEvent* event) {
@@ -39,8 +39,8 @@ void ServerStatusButton::changeEvent(QEvent* event) {
 }
 
 void ServerStatusButton::openServerSettings() {
-    prefs_.setString(QString::fromLatin1(ServerStatusSpec::kSettingsTabKey),
-                     QString::fromLatin1(ServerStatusSpec::kServerTab));
+    prefs_.setString(QString::fromLatin1(ServerStatusLook::kSettingsTabKey),
+                     QString::fromLatin1(ServerStatusLook::kServerTab));
     if (openSettings_) openSettings_();
 }
 

@@ -12,7 +12,7 @@ namespace tolvan::ui {
 namespace {
 
 // "&" marks a mnemonic in Qt; titles carry none.
-QString menuText(const MenuItemSpec& item) {
+QString menuText(const MenuItemData& item) {
     QString title = item.title;
     title.replace(u'&', QStringLiteral("&&"));
     return KeyText::menuTitle(title, item.keyText);
@@ -20,25 +20,25 @@ QString menuText(const MenuItemSpec& item) {
 
 }  // namespace
 
-void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemSpec>& items, const Dispatch& dispatch) {
+void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemData>& items, const Dispatch& dispatch) {
     menu->clear();
-    for (const MenuItemSpec& item : items) {
+    for (const MenuItemData& item : items) {
         switch (item.kind) {
-        case MenuItemSpec::Kind::Separator:
+        case MenuItemData::Kind::Separator:
             menu->addSeparator();
             break;
-        case MenuItemSpec::Kind::Submenu: {
+        case MenuItemData::Kind::Submenu: {
             QMenu* sub = menu->addMenu(menuText(item));
             sub->setEnabled(item.enabled);
             fill(sub, item.items, dispatch);
             break;
         }
-        case MenuItemSpec::Kind::Action:
-        case MenuItemSpec::Kind::Toggle: {
+        case MenuItemData::Kind::Action:
+        case MenuItemData::Kind::Toggle: {
             QAction* action = menu->addAction(menuText(item));
             action->setObjectName(item.id);
             action->setEnabled(item.enabled);
-            if (item.kind == MenuItemSpec::Kind::Toggle) {
+            if (item.kind == MenuItemData::Kind::Toggle) {
                 action->setCheckable(true);
                 action->setChecked(item.checked);
             }
@@ -60,15 +60,15 @@ void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemSpec>& items, c
     }
 }
 
-void MenuBarBuilder::install(QMenuBar* bar, SpecSource source, Dispatch dispatch) {
-    const auto shared = std::make_shared<SpecSource>(std::move(source));
-    for (const MenuSpec& spec : (*shared)()) {
-        QMenu* menu = bar->addMenu(spec.title);
-        menu->setObjectName(spec.id);
-        fill(menu, spec.items, dispatch);
-        const QString id = spec.id;
+void MenuBarBuilder::install(QMenuBar* bar, MenuSource source, Dispatch dispatch) {
+    const auto shared = std::make_shared<MenuSource>(std::move(source));
+    for (const MenuData& menuData : (*shared)()) {
+        QMenu* menu = bar->addMenu(menuData.title);
+        menu->setObjectName(menuData.id);
+        fill(menu, menuData.items, dispatch);
+        const QString id = menuData.id;
         QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, shared, dispatch, id] {
-            for (const MenuSpec& fresh : (*shared)()) {
+            for (const MenuData& fresh : (*shared)()) {
                 if (fresh.id == id) fill(menu, fresh.items, dispatch);
             }
         });

@@ -9,7 +9,7 @@
 
 namespace tolvan::ui {
 
-ProjectWindow::ProjectWindow(MenuBarBuilder::SpecSource menus, MenuBarBuilder::Dispatch dispatch, QWidget* parent)
+ProjectWindow::ProjectWindow(MenuBarBuilder::MenuSource menus, MenuBarBuilder::Dispatch dispatch, QWidget* parent)
     : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(kMinimumSize);

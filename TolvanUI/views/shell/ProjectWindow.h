@@ -1,6 +1,6 @@
 #pragma once
 // The frame of one project window: its own menu bar built from the shared
-// menu specs, the strip across the top of the content (where the server
+// menu data, the strip across the top of the content (where the server
 // status item and the window's controls sit), and the body that the window
 // model's views fill. Closing runs the window's close guard first; the window
 // closes only once the guard agrees. GUI thread only.
@@ -27,7 +27,7 @@ public:
     // Answers true when the window may close (its changes are saved or given up).
     using CloseGuard = std::function<QCoro::Task<bool>()>;
 
-    ProjectWindow(MenuBarBuilder::SpecSource menus, MenuBarBuilder::Dispatch dispatch, QWidget* parent = nullptr);
+    ProjectWindow(MenuBarBuilder::MenuSource menus, MenuBarBuilder::Dispatch dispatch, QWidget* parent = nullptr);
 
     // The strip's layout: items are added from the left; a stretch keeps the
     // trailing ones at the right.

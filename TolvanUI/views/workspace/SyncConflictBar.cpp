@@ -65,11 +65,11 @@ void SyncConflictBar::refresh() {
         delete item;
     }
     QPointer<AppModel> model(&model_);
-    for (const SyncBar::Button& spec : bar.buttons) {
-        auto* button = new QPushButton(QString(spec.title).replace(QLatin1Char('&'), QLatin1String("&&")), this);
-        button->setToolTip(spec.toolTip.toHtmlEscaped());
+    for (const SyncBar::Button& choice : bar.buttons) {
+        auto* button = new QPushButton(QString(choice.title).replace(QLatin1Char('&'), QLatin1String("&&")), this);
+        button->setToolTip(choice.toolTip.toHtmlEscaped());
         button->setAutoDefault(false);
-        const SyncBar::Action action = spec.action;
+        const SyncBar::Action action = choice.action;
         connect(button, &QPushButton::clicked, this, [this, model, action] {
             if (!model) return;
             // The tasks run on their own; each guards itself with the hold and the epoch.

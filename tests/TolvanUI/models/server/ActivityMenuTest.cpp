@@ -26,7 +26,7 @@ TEST(ActivityMenu, ThirtyWritesShowTheNewestTwentyUnderACountedTitle) {
     std::vector<RemoteGitWrite> writes;  // newest first, as the server keeps them
     for (int n = 30; n >= 1; --n) writes.push_back(write(n));
 
-    const ActivityMenuSpec menu = ActivityMenuSpec::remoteWrites(writes);
+    const ActivityMenuData menu = ActivityMenuData::remoteWrites(writes);
     EXPECT_EQ(menu.title, QStringLiteral("Writes from Other Devices (30)"));
     EXPECT_FALSE(menu.emptyText);
     ASSERT_EQ(menu.rows.size(), 20u);
@@ -38,7 +38,7 @@ TEST(ActivityMenu, ThirtyWritesShowTheNewestTwentyUnderACountedTitle) {
 }
 
 TEST(ActivityMenu, NoQueryYetShowsTheEmptyTextAndTheFooter) {
-    const ActivityMenuSpec menu = ActivityMenuSpec::agentQueries({});
+    const ActivityMenuData menu = ActivityMenuData::agentQueries({});
     EXPECT_EQ(menu.title, QStringLiteral("Agent Queries"));
     EXPECT_EQ(menu.emptyText, QStringLiteral("None since Tolvanbox started."));
     EXPECT_TRUE(menu.rows.empty());
@@ -63,15 +63,15 @@ TEST(ActivityMenu, QueryLinesAreCollapsedAndCutWithTheWholeLineInTheToolTip) {
     wide.statement = "select\n\n  " + std::string(200, 'a');
     wide.rows.reset();
 
-    const ActivityMenuSpec menu = ActivityMenuSpec::agentQueries({one, refused, wide});
+    const ActivityMenuData menu = ActivityMenuData::agentQueries({one, refused, wide});
     EXPECT_EQ(menu.title, QStringLiteral("Agent Queries (3)"));
     ASSERT_EQ(menu.rows.size(), 3u);
     EXPECT_EQ(menu.rows[0].text, QStringLiteral("2:05 PM  shop: select 1 · 1 row, 4 ms"));
     EXPECT_EQ(menu.rows[1].text,
               QStringLiteral("2:05 PM  shop: select 1 · refused or failed: only read-only statements"));
 
-    const ActivityMenuSpec::Row& cut = menu.rows[2];
-    EXPECT_EQ(cut.text.size(), ActivityMenuSpec::kLineLimit);
+    const ActivityMenuData::Row& cut = menu.rows[2];
+    EXPECT_EQ(cut.text.size(), ActivityMenuData::kLineLimit);
     EXPECT_TRUE(cut.text.startsWith(QStringLiteral("2:05 PM  shop: select aaa")));
     EXPECT_TRUE(cut.text.endsWith(QStringLiteral("a…")));
     EXPECT_EQ(cut.toolTip, activityLine(wide));

@@ -7,15 +7,15 @@
 namespace tolvan::ui {
 namespace {
 
-const MenuSpec* findMenu(const std::vector<MenuSpec>& menus, const QString& id) {
-    for (const MenuSpec& m : menus)
+const MenuData* findMenu(const std::vector<MenuData>& menus, const QString& id) {
+    for (const MenuData& m : menus)
         if (m.id == id) return &m;
     return nullptr;
 }
 
-const MenuItemSpec* findItem(const std::vector<MenuSpec>& menus, const QString& id) {
-    for (const MenuSpec& m : menus)
-        for (const MenuItemSpec& item : m.items)
+const MenuItemData* findItem(const std::vector<MenuData>& menus, const QString& id) {
+    for (const MenuData& m : menus)
+        for (const MenuItemData& item : m.items)
             if (item.id == id) return &item;
     return nullptr;
 }
@@ -25,8 +25,8 @@ TEST(AppMenus, ProgramMenuHoldsItsFiveCommandsInOrder) {
     ASSERT_FALSE(menus.empty());
     EXPECT_EQ(menus.front().title, "Tolvanbox");
     QStringList titles;
-    for (const MenuItemSpec& item : menus.front().items)
-        if (item.kind != MenuItemSpec::Kind::Separator) titles << item.title;
+    for (const MenuItemData& item : menus.front().items)
+        if (item.kind != MenuItemData::Kind::Separator) titles << item.title;
     EXPECT_EQ(titles, (QStringList{"About Tolvanbox", "Check for Updates…", "Install Command Line Tool…", "Settings…",
                                    "Quit Tolvanbox"}));
     EXPECT_EQ(findItem(menus, AppMenus::kQuit)->keyText, "Ctrl+Q");
@@ -82,16 +82,16 @@ TEST(AppMenus, ServerMenuEndsWithItsActivitySubmenusWhoseRowsAreTextsOnly) {
     state.agentQueries.footer = "Queries footer.";
 
     const auto menus = AppMenus::menuBar(state);
-    const MenuSpec* server = findMenu(menus, "server");
+    const MenuData* server = findMenu(menus, "server");
     ASSERT_NE(server, nullptr);
     ASSERT_GE(server->items.size(), 3u);
-    const MenuItemSpec& writes = server->items[server->items.size() - 2];
-    const MenuItemSpec& queries = server->items.back();
-    EXPECT_EQ(server->items[server->items.size() - 3].kind, MenuItemSpec::Kind::Separator);
+    const MenuItemData& writes = server->items[server->items.size() - 2];
+    const MenuItemData& queries = server->items.back();
+    EXPECT_EQ(server->items[server->items.size() - 3].kind, MenuItemData::Kind::Separator);
 
     struct Case {
         const char* name;
-        const MenuItemSpec& menu;
+        const MenuItemData& menu;
         QString id;
         QString title;
         QStringList texts;  // "-" for the divider
@@ -105,13 +105,13 @@ TEST(AppMenus, ServerMenuEndsWithItsActivitySubmenusWhoseRowsAreTextsOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.menu.kind, MenuItemSpec::Kind::Submenu);
+        EXPECT_EQ(c.menu.kind, MenuItemData::Kind::Submenu);
         EXPECT_EQ(c.menu.id, c.id);
         EXPECT_EQ(c.menu.title, c.title);
         QStringList texts;
         QStringList toolTips;
-        for (const MenuItemSpec& item : c.menu.items) {
-            texts << (item.kind == MenuItemSpec::Kind::Separator ? QStringLiteral("-") : item.title);
+        for (const MenuItemData& item : c.menu.items) {
+            texts << (item.kind == MenuItemData::Kind::Separator ? QStringLiteral("-") : item.title);
             toolTips << item.toolTip;
             // No row stands for a command.
             EXPECT_TRUE(item.id.isEmpty()) << item.title.toStdString();

@@ -37,7 +37,7 @@ QStringList actionTitles(QMenu* menu) {
 struct Shell {
     AppMenuState state;
     QStringList dispatched;
-    MenuBarBuilder::SpecSource source() {
+    MenuBarBuilder::MenuSource source() {
         return [this] { return AppMenus::menuBar(state); };
     }
     MenuBarBuilder::Dispatch dispatch() {

@@ -8,7 +8,7 @@
 
 namespace tolvan::ui {
 
-struct ServerStatusSpec {
+struct ServerStatusLook {
     // Palette roles; the view resolves them for the current theme.
     enum class Tint { SecondaryText, Warning, PrimaryText, Removed };
 
@@ -19,13 +19,13 @@ struct ServerStatusSpec {
     // The status text and the hint that a click opens the server settings.
     QString toolTip() const;
 
-    static ServerStatusSpec of(const ServerState& state, bool remoteAccess, int port);
+    static ServerStatusLook of(const ServerState& state, bool remoteAccess, int port);
 
     // The settings tab the button opens, stored under the settings-tab key.
     static constexpr const char* kSettingsTabKey = "settings.tab";
     static constexpr const char* kServerTab = "server";
 
-    bool operator==(const ServerStatusSpec&) const = default;
+    bool operator==(const ServerStatusLook&) const = default;
 };
 
 }  // namespace tolvan::ui

@@ -1,13 +1,13 @@
-#include "TolvanUI/models/server/ServerStatusSpec.h"
+#include "TolvanUI/models/server/ServerStatusLook.h"
 
 #include <gtest/gtest.h>
 
 namespace tolvan::ui {
 namespace {
 
-using Tint = ServerStatusSpec::Tint;
+using Tint = ServerStatusLook::Tint;
 
-TEST(ServerStatusSpec, EachStateHasItsSymbolColourAndWords) {
+TEST(ServerStatusLook, EachStateHasItsSymbolColourAndWords) {
     const ServerState portTaken = ServerState::failed(
         {QStringLiteral("Port 6868 is in use by Foo (pid 501)."), QStringLiteral("Quit it, then turn the server on.")});
     const struct Case {
@@ -33,11 +33,11 @@ TEST(ServerStatusSpec, EachStateHasItsSymbolColourAndWords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ServerStatusSpec spec = ServerStatusSpec::of(c.state, c.remoteAccess, 6868);
-        EXPECT_EQ(spec.symbolName, QString::fromLatin1(c.symbol));
-        EXPECT_EQ(spec.tint, c.tint);
-        EXPECT_EQ(spec.statusText, c.text);
-        EXPECT_EQ(spec.toolTip(), c.text + QStringLiteral("\nClick for the server settings."));
+        const ServerStatusLook look = ServerStatusLook::of(c.state, c.remoteAccess, 6868);
+        EXPECT_EQ(look.symbolName, QString::fromLatin1(c.symbol));
+        EXPECT_EQ(look.tint, c.tint);
+        EXPECT_EQ(look.statusText, c.text);
+        EXPECT_EQ(look.toolTip(), c.text + QStringLiteral("\nClick for the server settings."));
     }
 }
 

@@ -11,7 +11,7 @@
 
 namespace tolvan::ui {
 
-struct MenuItemSpec {
+struct MenuItemData {
     enum class Kind { Action, Toggle, Separator, Submenu };
 
     Kind kind = Kind::Action;
@@ -20,38 +20,38 @@ struct MenuItemSpec {
     QString keyText;   // "Ctrl+Q", shown in the shortcut column; empty for none
     bool enabled = true;
     bool checked = false;              // toggles only
-    std::vector<MenuItemSpec> items;   // submenus only
+    std::vector<MenuItemData> items;   // submenus only
     QString toolTip;                   // plain text; empty for none
 
-    static MenuItemSpec action(QString id, QString title, bool enabled = true, QString keyText = {}) {
-        MenuItemSpec item;
+    static MenuItemData action(QString id, QString title, bool enabled = true, QString keyText = {}) {
+        MenuItemData item;
         item.id = std::move(id);
         item.title = std::move(title);
         item.enabled = enabled;
         item.keyText = std::move(keyText);
         return item;
     }
-    static MenuItemSpec toggle(QString id, QString title, bool checked, bool enabled = true) {
-        MenuItemSpec item = action(std::move(id), std::move(title), enabled);
+    static MenuItemData toggle(QString id, QString title, bool checked, bool enabled = true) {
+        MenuItemData item = action(std::move(id), std::move(title), enabled);
         item.kind = Kind::Toggle;
         item.checked = checked;
         return item;
     }
-    static MenuItemSpec separator() {
-        MenuItemSpec item;
+    static MenuItemData separator() {
+        MenuItemData item;
         item.kind = Kind::Separator;
         return item;
     }
 
-    bool operator==(const MenuItemSpec&) const = default;
+    bool operator==(const MenuItemData&) const = default;
 };
 
 // One menu of the menu bar.
-struct MenuSpec {
+struct MenuData {
     QString id;
     QString title;
-    std::vector<MenuItemSpec> items;
-    bool operator==(const MenuSpec&) const = default;
+    std::vector<MenuItemData> items;
+    bool operator==(const MenuData&) const = default;
 };
 
 }  // namespace tolvan::ui

@@ -16,7 +16,7 @@ enum class DeviceKind;
 
 namespace tolvan::ui {
 
-struct DeviceRowSpec {
+struct DeviceRowData {
     QString id;
     QString symbolName;  // the kind's symbol
     bool online = false;
@@ -26,12 +26,12 @@ struct DeviceRowSpec {
     QString networkText;  // the presence tool tip; empty without an address
     QString moreLabel;    // accessible name of the row's menu button
 
-    static DeviceRowSpec of(const PairedDevice& device, Timestamp now);
+    static DeviceRowData of(const PairedDevice& device, Timestamp now);
 
     // The presence text is redrawn this often while the window shows.
     static constexpr int kPresenceTickMillis = 30'000;
 
-    bool operator==(const DeviceRowSpec&) const = default;
+    bool operator==(const DeviceRowData&) const = default;
 };
 
 // How long ago `t` was, as of `now`: "just now", "4 min ago", "2 h ago",

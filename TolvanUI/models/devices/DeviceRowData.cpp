@@ -1,4 +1,4 @@
-#include "TolvanUI/models/devices/DeviceRowSpec.h"
+#include "TolvanUI/models/devices/DeviceRowData.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -43,8 +43,8 @@ QString networkText(const std::optional<std::string>& address) {
            QString::fromStdString(unmapIPv4(*address));
 }
 
-DeviceRowSpec DeviceRowSpec::of(const PairedDevice& device, Timestamp now) {
-    DeviceRowSpec row;
+DeviceRowData DeviceRowData::of(const PairedDevice& device, Timestamp now) {
+    DeviceRowData row;
     row.id = QString::fromStdString(device.id);
     row.symbolName = kindSymbol(device.kind);
     row.online = device.online;

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/devices/DeviceRowSpec.h"
+#include "TolvanUI/models/devices/DeviceRowData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 // 2026-01-05 15:04:00 UTC; the test main pins UTC and en_US.
 constexpr std::int64_t kNow = 1767625440000;
 
-TEST(DeviceRowSpec, AgesCountWholeMinutesAndHoursThenShowTheDate) {
+TEST(DeviceRowData, AgesCountWholeMinutesAndHoursThenShowTheDate) {
     const struct Case {
         std::int64_t secondsAgo;
         QString text;
@@ -27,7 +27,7 @@ TEST(DeviceRowSpec, AgesCountWholeMinutesAndHoursThenShowTheDate) {
     }
 }
 
-TEST(DeviceRowSpec, RowsTellPresenceKindAndNetwork) {
+TEST(DeviceRowData, RowsTellPresenceKindAndNetwork) {
     PairedDevice phone;
     phone.id = "D1";
     phone.name = "Ann's\u202E iPhone";
@@ -59,7 +59,7 @@ TEST(DeviceRowSpec, RowsTellPresenceKindAndNetwork) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DeviceRowSpec row = DeviceRowSpec::of(c.device, Timestamp::fromMillis(kNow));
+        const DeviceRowData row = DeviceRowData::of(c.device, Timestamp::fromMillis(kNow));
         EXPECT_EQ(row.id, QStringLiteral("D1"));
         EXPECT_EQ(row.name, QStringLiteral("Ann's iPhone"));
         EXPECT_EQ(row.moreLabel, QStringLiteral("More for Ann's iPhone"));

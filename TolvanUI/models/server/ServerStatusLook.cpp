@@ -1,10 +1,10 @@
-#include "TolvanUI/models/server/ServerStatusSpec.h"
+#include "TolvanUI/models/server/ServerStatusLook.h"
 
 namespace tolvan::ui {
 
-QString ServerStatusSpec::toolTip() const { return statusText + QStringLiteral("\nClick for the server settings."); }
+QString ServerStatusLook::toolTip() const { return statusText + QStringLiteral("\nClick for the server settings."); }
 
-ServerStatusSpec ServerStatusSpec::of(const ServerState& state, bool remoteAccess, int port) {
+ServerStatusLook ServerStatusLook::of(const ServerState& state, bool remoteAccess, int port) {
     const QString on = QStringLiteral("antenna.radiowaves.left.and.right");
     switch (state.kind) {
         case ServerState::Kind::Stopped:
