@@ -27,6 +27,15 @@ struct CardDetail {
     bool operator==(const CardDetail&) const = default;
 };
 
+// What closing a card would lose. `tooBigToReopen` is set when the unsaved
+// text is too large for the closed-card list, so reopening would not bring it
+// back; the close question reads the flag, never the wording.
+struct CloseWarning {
+    QString text;  // lower-case noun phrase: "unsaved changes", "a running command"
+    bool tooBigToReopen = false;
+    bool operator==(const CloseWarning&) const = default;
+};
+
 class CardModel : public QObject {
     Q_OBJECT
 public:
@@ -42,13 +51,14 @@ public:
     // Ends the model's work with the box when its card leaves the workspace.
     // Called exactly once; must not wait.
     virtual void teardown() = 0;
-    // A lower-case noun phrase naming what closing would lose, or none.
-    virtual std::optional<QString> closeWarning() const = 0;
+    // What closing the card would lose, or none when it loses nothing.
+    virtual std::optional<CloseWarning> closeWarning() const = 0;
     // Takes a body that the box holds for this card in place (true), or
     // refuses it (false) so that the card is rebuilt from it.
     virtual bool apply(const CardBody& body) = 0;
 
 Q_SIGNALS:
+    // Anything the protocol reads (title, detail, body, warning) may differ.
     void changed();
 };
 
