@@ -14,7 +14,6 @@ ErrorBox::ErrorBox(const APIError& error, const std::optional<QString>& sql, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(6);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     QLabel* headline = addLine(QStringLiteral("\u26A0  ") + QString::fromStdString(error.sentence()), 12, false,
                                PartTone::Error);
@@ -23,6 +22,7 @@ ErrorBox::ErrorBox(const APIError& error, const std::optional<QString>& sql, QWi
         // One line: the place in muted text, the excerpt in the error colour, monospaced.
         auto* line = new QLabel(this);
         line->setTextFormat(Qt::RichText);
+        line->setWordWrap(true);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         line->setProperty("location", QStringLiteral("Line %1, column %2: ").arg(where->line).arg(where->column) +
                                           where->excerpt);
@@ -34,6 +34,7 @@ ErrorBox::ErrorBox(const APIError& error, const std::optional<QString>& sql, QWi
     if (error.detail) addLine(QString::fromStdString(*error.detail), 11, false, PartTone::Muted);
     if (error.hint) addLine(QStringLiteral("Hint: ") + QString::fromStdString(*error.hint), 11, false, PartTone::Muted);
     if (error.sqlstate) addLine(QString::fromStdString(*error.sqlstate), 10, true, PartTone::Muted);
+    layout->addStretch(1);  // the lines keep to the top
     applyTones();
 }
 

@@ -23,13 +23,17 @@ PartSheet::PartSheet(const QString& title, QWidget* parent) : QDialog(parent), t
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    titleLabel_ = new QLabel(this);
+    auto* titleLine = new QWidget(this);
+    auto* titleLayout = new QHBoxLayout(titleLine);
+    titleLayout->setContentsMargins(20, 18, 20, 12);
+    titleLabel_ = new QLabel(titleLine);
     titleLabel_->setTextFormat(Qt::PlainText);
     titleLabel_->setFont(PartPaint::font(13, QFont::Medium));
-    titleLabel_->setContentsMargins(20, 18, 20, 12);
     titleLabel_->setMinimumWidth(1);
     titleLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    layout_->addWidget(titleLabel_);
+    titleLayout->addWidget(titleLabel_);
+    titleLabel_->installEventFilter(this);
+    layout_->addWidget(titleLine);
 
     auto* bar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(bar);
@@ -71,13 +75,13 @@ PartButton* PartSheet::addButton(const QString& text, bool primary) {
 QString PartSheet::shownTitle() const { return titleLabel_->text(); }
 
 void PartSheet::elideTitle() {
-    const int room = std::max(0, titleLabel_->width() - 40);
+    const int room = titleLabel_->width();
     titleLabel_->setText(titleLabel_->fontMetrics().elidedText(title_, Qt::ElideMiddle, room > 0 ? room : 10000));
 }
 
-void PartSheet::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    elideTitle();
+bool PartSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == titleLabel_ && event->type() == QEvent::Resize) elideTitle();
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tolvan::ui

@@ -27,7 +27,7 @@ public:
     QWidget* content() const { return content_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void elideTitle();
