@@ -32,12 +32,6 @@ QStringList EditorFontSpec::builtInFamilies() {
     return {defaultFamily(), systemFamily(), QStringLiteral("DejaVu Sans Mono")};
 }
 
-QString EditorFontSpec::platformFamily(const QString& family) {
-    if (family == systemFamily()) return {};
-    if (family == QStringLiteral("Menlo")) return QStringLiteral("DejaVu Sans Mono");
-    return family;
-}
-
 QString EditorFontSpec::displayName(const QString& family) {
     if (family == systemFamily()) return QStringLiteral("System Monospace");
     return family;

@@ -42,10 +42,6 @@ struct EditorFontSpec {
     // The sizes and the families Settings offers first, in order.
     static QList<double> sizes();
     static QStringList builtInFamilies();
-    // The family to ask the font database for: families of other systems
-    // that this one lacks map to their nearest installed match; the system
-    // token maps to an empty text (use the system fixed font).
-    static QString platformFamily(const QString& family);
     // How Settings names a family.
     static QString displayName(const QString& family);
     // The installed fixed-pitch families to offer after the built-in ones:

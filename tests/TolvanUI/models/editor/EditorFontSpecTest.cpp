@@ -52,11 +52,9 @@ TEST(EditorFontSpec, InstalledFamiliesLeaveOutBuiltInAndHiddenOnes) {
               (QStringList{QStringLiteral("Fira Code"), QStringLiteral("Source Code Pro"), QStringLiteral("monofur")}));
 }
 
-TEST(EditorFontSpec, FamiliesThisSystemLacksMapToItsOwn) {
-    EXPECT_EQ(EditorFontSpec::platformFamily(QStringLiteral("SF Mono")), QString());
-    EXPECT_EQ(EditorFontSpec::platformFamily(QStringLiteral("Menlo")), QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_EQ(EditorFontSpec::platformFamily(QStringLiteral("JetBrains Mono")), QStringLiteral("JetBrains Mono"));
+TEST(EditorFontSpec, TheSystemTokenIsNamedForThisDesktop) {
     EXPECT_EQ(EditorFontSpec::displayName(QStringLiteral("SF Mono")), QStringLiteral("System Monospace"));
+    EXPECT_EQ(EditorFontSpec::displayName(QStringLiteral("Fira Code")), QStringLiteral("Fira Code"));
 }
 
 }  // namespace
