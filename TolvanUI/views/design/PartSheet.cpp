@@ -1,5 +1,6 @@
 #include "TolvanUI/views/design/PartSheet.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>

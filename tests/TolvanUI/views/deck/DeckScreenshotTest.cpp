@@ -14,6 +14,7 @@
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/views/deck/CardSwitcherOverlay.h"
+#include "TolvanUI/views/deck/CardSwitcherPanel.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
