@@ -51,3 +51,13 @@ QStringList EditorFontSpec::installedFamilies(const QStringList& fixedPitchFamil
 }
 
 }  // namespace tolvan::ui
+
+namespace tolvan::ui {
+
+QList<QStringList> EditorFontSpec::familyGroups(const QStringList& installed) {
+    QList<QStringList> groups{builtInFamilies()};
+    if (!installed.isEmpty()) groups << installed;
+    return groups;
+}
+
+}  // namespace tolvan::ui

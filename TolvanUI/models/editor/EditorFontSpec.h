@@ -48,6 +48,9 @@ struct EditorFontSpec {
     // each once, without hidden (".") or built-in families, sorted by
     // character codes so capitals come first.
     static QStringList installedFamilies(const QStringList& fixedPitchFamilies);
+    // What the family picker offers: the built-in families, then the
+    // installed ones as a second group when there are any.
+    static QList<QStringList> familyGroups(const QStringList& installed);
 };
 
 }  // namespace tolvan::ui

@@ -17,6 +17,17 @@ PartSwitcher::PartSwitcher(std::vector<Option> options, bool fills, QWidget* par
     setSizePolicy(fills ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+PartSwitcher* PartSwitcher::segmented(const std::vector<std::pair<QVariant, QString>>& choices, QWidget* parent) {
+    std::vector<Option> options;
+    for (const auto& [value, label] : choices) {
+        Option option;
+        option.value = value;
+        option.title = label;
+        options.push_back(std::move(option));
+    }
+    return new PartSwitcher(std::move(options), false, parent);
+}
+
 void PartSwitcher::setSelection(const QVariant& value) {
     if (selection_ == value) return;
     selection_ = value;

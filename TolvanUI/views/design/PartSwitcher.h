@@ -28,6 +28,9 @@ public:
     };
 
     PartSwitcher(std::vector<Option> options, bool fills, QWidget* parent = nullptr);
+    // The cards' tab choice: one titled segment per (value, label) pair,
+    // hugging its segments.
+    static PartSwitcher* segmented(const std::vector<std::pair<QVariant, QString>>& choices, QWidget* parent = nullptr);
 
     void setSelection(const QVariant& value);
     const QVariant& selection() const { return selection_; }
