@@ -1,5 +1,6 @@
 #include "TolvanUI/views/deck/RowPanel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -18,9 +19,8 @@ QLabel* toned(const QString& text, double size, QFont::Weight weight, bool mono,
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PartPaint::font(size, weight, mono));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, PartTone::color(role, parent));
-    label->setPalette(p);
+    label->setParent(parent);
+    PartTone::setTone(label, role);
     return label;
 }
 
@@ -50,13 +50,7 @@ RowPanel::RowPanel(RowDetail detail, OpenReference open, CopyText copy, QWidget*
     connect(closeButton, &QAbstractButton::clicked, this, &RowPanel::closeRequested);
     layout->addWidget(header);
 
-    auto* rule = new QWidget(this);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette rp = rule->palette();
-    rp.setColor(QPalette::Window, PartTone::color(PartTone::Hairline, this));
-    rule->setPalette(rp);
-    layout->addWidget(rule);
+    layout->addSpacing(1);  // the rule under the header, painted with the panel
 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -109,6 +103,15 @@ RowPanel::RowPanel(RowDetail detail, OpenReference open, CopyText copy, QWidget*
     layout->addWidget(scroll, 1);
 }
 
-void RowPanel::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), PartTone::color(PartTone::Panel, this)); }
+void RowPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) PartTone::retone(this);
+}
+
+void RowPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), PartTone::color(PartTone::Panel, this));
+    painter.fillRect(QRect(0, 30, width(), 1), PartTone::color(PartTone::Hairline, this));
+}
 
 }  // namespace tolvan::ui

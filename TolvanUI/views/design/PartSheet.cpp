@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -16,10 +17,6 @@ namespace tolvan::ui {
 PartSheet::PartSheet(const QString& title, QWidget* parent) : QDialog(parent), title_(title) {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(title);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, PartTone::color(PartTone::Panel, PartTone::isDark(parent ? parent : this)));
-    setPalette(p);
-    setAutoFillBackground(true);
 
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -43,9 +40,7 @@ PartSheet::PartSheet(const QString& title, QWidget* parent) : QDialog(parent), t
     status_ = new QLabel(bar);
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(PartPaint::font(11));
-    QPalette sp = status_->palette();
-    sp.setColor(QPalette::WindowText, PartTone::color(PartTone::Muted, this));
-    status_->setPalette(sp);
+    PartTone::setTone(status_, PartTone::Muted);
     barLayout->addWidget(status_);
     barLayout->addStretch(1);
     barLayout->addSpacing(12);
@@ -78,6 +73,13 @@ QString PartSheet::shownTitle() const { return titleLabel_->text(); }
 void PartSheet::elideTitle() {
     const int room = titleLabel_->width();
     titleLabel_->setText(titleLabel_->fontMetrics().elidedText(title_, Qt::ElideMiddle, room > 0 ? room : 10000));
+}
+
+void PartSheet::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), PartTone::color(PartTone::Panel, this)); }
+
+void PartSheet::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) PartTone::retone(this);
 }
 
 bool PartSheet::eventFilter(QObject* watched, QEvent* event) {

@@ -42,12 +42,6 @@ protected:
     }
 };
 
-void setTone(QWidget* widget, PartTone::Role role) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, PartTone::color(role, widget));
-    widget->setPalette(p);
-}
-
 }  // namespace
 
 SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
@@ -74,14 +68,14 @@ QWidget* SettingsForm::row(const QString& label, QWidget* content) {
     name->setFont(PartPaint::font(12));
     name->setMinimumWidth(std::max(96, name->sizeHint().width()));
     name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    setTone(name, PartTone::Text);
+    PartTone::setTone(name, PartTone::Text);
     layout->addWidget(name);
     if (content) {
         content->setParent(row);
         if (auto* value = qobject_cast<QLabel*>(content)) {
             value->setFont(PartPaint::font(11));
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            setTone(value, PartTone::Muted);
+            PartTone::setTone(value, PartTone::Muted);
         }
         layout->addWidget(content, 1, Qt::AlignRight | Qt::AlignVCenter);
     } else {
@@ -100,7 +94,7 @@ void SettingsForm::addSection(const QString& header, const std::vector<QWidget*>
         label->setTextFormat(Qt::PlainText);
         label->setFont(PartPaint::font(11, QFont::DemiBold));
         label->setFixedHeight(20);
-        setTone(label, PartTone::Muted);
+        PartTone::setTone(label, PartTone::Muted);
         section.header = label;
         section.layout->addWidget(label);
     }
@@ -121,7 +115,7 @@ void SettingsForm::addSection(const QString& header, const std::vector<QWidget*>
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setFont(PartPaint::font(11));
-        setTone(label, PartTone::Muted);
+        PartTone::setTone(label, PartTone::Muted);
         section.footer = label;
         section.layout->addWidget(label);
     }
@@ -170,6 +164,11 @@ void SettingsForm::trackScrolling() {
 void SettingsForm::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     trackScrolling();
+}
+
+void SettingsForm::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) PartTone::retone(this);
 }
 
 bool SettingsForm::eventFilter(QObject* watched, QEvent* event) {

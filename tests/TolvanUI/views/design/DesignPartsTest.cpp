@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -11,6 +12,8 @@
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 
 namespace tolvan::ui {
 namespace {
@@ -142,6 +145,21 @@ TEST(SettingsForm, SheetMarginGrowsOnlyWhileTheContentScrolls) {
     form.setInSheet(false);
     EXPECT_EQ(form.bottomMargin(), 0);
     EXPECT_GE(rows[0]->minimumHeight(), 26);
+}
+
+// Labels are toned when made; a later change of look must tone them again.
+TEST(SettingsForm, LabelsFollowAChangeOfLook) {
+    SettingsForm form;
+    QWidget* row = SettingsForm::row(QStringLiteral("Wrap long lines"), new QLabel(QStringLiteral("On")));
+    form.addSection(QStringLiteral("Editor"), {row});
+    form.show();
+    auto labels = row->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    form.setPalette(ThemeController::palette(Appearance::Dark));
+    EXPECT_EQ(labels[0]->palette().color(QPalette::WindowText), PartTone::color(PartTone::Text, true));
+    EXPECT_EQ(labels[1]->palette().color(QPalette::WindowText), PartTone::color(PartTone::Muted, true));
+    form.setPalette(ThemeController::palette(Appearance::Light));
+    EXPECT_EQ(labels[1]->palette().color(QPalette::WindowText), PartTone::color(PartTone::Muted, false));
 }
 
 }  // namespace
