@@ -37,6 +37,9 @@ public:
     // The chosen segment, none when the selection matches no option.
     std::optional<int> chosenIndex() const;
     QRectF segmentRect(int index) const;
+    // Where the chosen fill stands now: it glides 0.18 s from the old
+    // segment to a newly picked one. None without a chosen segment.
+    std::optional<QRectF> chosenFillRect() const;
     int hoveredIndex() const { return hovered_; }
     // What a segment announces: its title, else its help, else nothing.
     QString accessibleLabel(int index) const;
@@ -60,6 +63,9 @@ private:
 
     std::vector<Option> options_;
     bool fills_;
+    std::optional<QRectF> glideFrom_;
+    double glide_ = 1.0;  // 0 at the old segment, 1 at the chosen one
+    class QVariantAnimation* glideAnimation_ = nullptr;
     QVariant selection_;
     int hovered_ = -1;
 };

@@ -41,6 +41,13 @@ TEST(PartSwitcher, ChoosesByClickAndShowsNoChoiceForAStrangeValue) {
     QTest::mouseClick(&switcher, Qt::LeftButton, {}, switcher.segmentRect(1).center().toPoint());
     EXPECT_EQ(picks.size(), 2u);  // the chosen segment writes its value again
 
+    // Picking another segment glides the chosen fill over from the old one.
+    const QRectF from = switcher.segmentRect(1);
+    QTest::mouseClick(&switcher, Qt::LeftButton, {}, switcher.segmentRect(0).center().toPoint());
+    EXPECT_EQ(switcher.chosenIndex(), 0);
+    EXPECT_EQ(switcher.chosenFillRect(), from);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return switcher.chosenFillRect() == switcher.segmentRect(0); }));
+
     PartSwitcher filling(options, true);
     filling.resize(600, 20);
     EXPECT_GT(filling.segmentRect(0).width(), switcher.segmentRect(0).width());
