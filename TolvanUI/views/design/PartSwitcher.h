@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QVariantAnimation;
+
 namespace tolvan::ui {
 
 class PartSwitcher : public QWidget {
@@ -65,7 +67,7 @@ private:
     bool fills_;
     std::optional<QRectF> glideFrom_;
     double glide_ = 1.0;  // 0 at the old segment, 1 at the chosen one
-    class QVariantAnimation* glideAnimation_ = nullptr;
+    QVariantAnimation* glideAnimation_ = nullptr;
     QVariant selection_;
     int hovered_ = -1;
 };
