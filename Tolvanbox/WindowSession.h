@@ -1,0 +1,51 @@
+#pragma once
+// One project window's model over the program's box. Built with the window:
+// it runs the window's first loads, saves the open workspace before the
+// window closes and when the program quits, and lives until that save has
+// ended (the window closes only then, and takes the session with it).
+// GUI thread only.
+
+#include <memory>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include "TolvanUI/models/runtime/CancelToken.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class ClientExecutor;
+class Clock;
+class DesktopBox;
+class Prefs;
+class ProjectWindow;
+class QuitController;
+
+class WindowSession : public QObject {
+    Q_OBJECT
+public:
+    WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
+                  Clock& clock, Prefs& prefs, QuitController& quit);
+    ~WindowSession() override;
+
+    AppModel& model() const { return *model_; }
+    // The first loads have ended (whatever they found).
+    bool isLoaded() const { return loaded_; }
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    QCoro::Task<> firstLoads(CancelToken token);
+    QCoro::Task<bool> saveBeforeClosing();
+    static QCoro::Task<bool> closeAfterSave(QPointer<WindowSession> session);
+    static QCoro::Task<bool> saveOf(QPointer<WindowSession> session);
+
+    AppModel* model_ = nullptr;  // child
+    CancelToken firstLoadsToken_;
+    bool loaded_ = false;
+};
+
+}  // namespace tolvan::ui
