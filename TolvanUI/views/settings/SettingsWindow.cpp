@@ -1,5 +1,6 @@
 #include "TolvanUI/views/settings/SettingsWindow.h"
 
+#include <QLabel>
 #include <QTabBar>
 #include <QVBoxLayout>
 

@@ -7,6 +7,7 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/app/WindowRestore.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
