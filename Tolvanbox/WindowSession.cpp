@@ -18,9 +18,10 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
     // The window closes whatever the save answered; the box keeps the last
     // revision that reached it.
     window.setCloseGuard([self] { return closeAfterSave(self); });
-    QPointer<ProjectWindow> frame(&window);
+    // A save that fails at quit names the window by its project.
+    QPointer<AppModel> model(model_);
     quit.addSave(
-        this, [frame] { return frame ? frame->windowTitle() : QString(); }, [self] { return saveOf(self); });
+        this, [model] { return model ? model->windowTitle() : QString(); }, [self] { return saveOf(self); });
     firstLoads(firstLoadsToken_);
 }
 

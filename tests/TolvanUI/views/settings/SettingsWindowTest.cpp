@@ -12,15 +12,19 @@
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/devices/DevicesModel.h"
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/settings/UpdateFeed.h"
 #include "TolvanUI/models/settings/Updater.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/models/tool/CommandRunner.h"
+#include "TolvanUI/views/devices/DevicesWindow.h"
 #include "TolvanUI/views/settings/SettingsPanes.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
+#include "tests/support/FakeClient.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 #include "tests/support/TempDir.h"
 
@@ -55,6 +59,8 @@ struct SettingsWindowTest : ::testing::Test {
     Updater updater{&feed, *prefs, clock, QStringLiteral("1.3.0"), QStringLiteral("12")};
     int pairings = 0;
     int devicesOpened = 0;
+    DevicesModel devices{server, testing::TestClientExecutor::calls(std::make_shared<tolvan::testing::FakeClient>(), clock),
+                         clock};
 
     std::unique_ptr<SettingsWindow> window(bool withServer = true) {
         SettingsPanes panes;
@@ -64,10 +70,7 @@ struct SettingsWindowTest : ::testing::Test {
         panes.tool = &tool;
         panes.updater = &updater;
         panes.serverActions = {[this] { ++pairings; }, [this] { ++devicesOpened; }};
-        panes.devices = [] {
-            auto* pane = new QLabel(QStringLiteral("devices"));
-            return pane;
-        };
+        panes.devices = [this] { return new DevicesWindow(devices, [](QWidget*) {}); };
         auto w = std::make_unique<SettingsWindow>(*prefs, SettingsTabs::tabs(withServer, withServer),
                                                   [panes](const QString& id) { return panes.make(id); });
         w->show();
