@@ -162,6 +162,24 @@ TEST_F(SettingsWindowTest, ServerPaneDrivesTheServerAndShowsTheFingerprintOnlyWi
     EXPECT_FALSE(serverSwitch->isChecked());
 }
 
+TEST_F(SettingsWindowTest, TurningTheServerOffWhileItStartsCancelsTheStart) {
+    prefs->setString(QStringLiteral("settings.tab"), QStringLiteral("server"));
+    auto w = window();
+    auto* serverSwitch = paneChild<QCheckBox>(*w, "serverSwitch");
+    auto* status = paneChild<QLabel>(*w, "serverStatus");
+    host.script({ScriptedServerHost::Step::Kind::Hold, ServerRunEnd{true, std::nullopt, {}}});
+    QTest::mouseClick(serverSwitch, Qt::LeftButton);
+    ASSERT_TRUE(settingsEventually([&] { return host.active() == 1; }));
+    EXPECT_EQ(status->text(), QStringLiteral("Starting…"));
+    EXPECT_TRUE(serverSwitch->isChecked());  // on while a run exists, ready or not
+
+    QTest::mouseClick(serverSwitch, Qt::LeftButton);
+    EXPECT_TRUE(settingsEventually([&] { return !server.hasTask() && status->text() == QStringLiteral("Off"); }))
+        << status->text().toStdString() << " " << static_cast<int>(server.state().kind);
+    EXPECT_EQ(host.runs().size(), 1u);
+    EXPECT_FALSE(serverSwitch->isChecked());
+}
+
 TEST_F(SettingsWindowTest, ServerPaneListsTheNewestWrites) {
     prefs->setString(QStringLiteral("settings.tab"), QStringLiteral("server"));
     auto w = window();
