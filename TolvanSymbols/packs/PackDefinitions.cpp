@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "TolvanSymbols/lang/WebResolvers.h"
+#include "TolvanSymbols/lang/go/GoReferences.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -119,6 +120,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.containers = named({"type_spec"});
         p.receivers = {{"method_declaration", "receiver"}};
         p.functions = {"function_declaration", "method_declaration", "func_literal"};
+        p.references = std::make_shared<const GoReferences>();
     } else if (id == "rust") {
         p.kinds = {{"struct_item", K::Class},       {"enum_item", K::Enum},
                    {"union_item", K::Class},        {"type_item", K::Type},
