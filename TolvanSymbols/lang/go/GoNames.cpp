@@ -176,7 +176,10 @@ std::optional<GoMod> GoNames::findGoMod(const SyntaxTree& tree, const std::strin
     while (true) {
         const std::string candidate = d.empty() ? "go.mod" : d + "/go.mod";
         std::optional<std::string> text;
-        if (tree.projectRoot && !goHasParentStep(candidate)) text = goReadUnderRoot(*tree.projectRoot, candidate);
+        // An empty root is no root: resolving against it would read the
+        // process's working folder.
+        if (tree.projectRoot && !tree.projectRoot->empty() && !goHasParentStep(candidate))
+            text = goReadUnderRoot(*tree.projectRoot, candidate);
         if (text) {
             result = goModDeclared(*text, d);
             break;

@@ -119,6 +119,15 @@ TEST_F(GoNamesTest, TheGoModSearchStaysInsideTheRootAndIsKeptPerTree) {
     write("go.mod", "module corp/app\n");
     const auto rootless = SyntaxTree::parse("a.go", std::string("package a\n"));
     EXPECT_EQ(GoNames::findGoMod(*rootless, ""), std::nullopt);
+
+    // An empty root is no root, not the process's working folder.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    const auto emptyRoot = SyntaxTree::parse("a.go", std::string("package a\n"));
+    emptyRoot->projectRoot = "";
+    const std::optional<GoMod> found = GoNames::findGoMod(*emptyRoot, "");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(found, std::nullopt);
 }
 
 TEST_F(GoNamesTest, AnIndexedPackageNameNamesAnUnaliasedImport) {
