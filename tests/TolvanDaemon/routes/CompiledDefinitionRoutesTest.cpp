@@ -45,31 +45,38 @@ protected:
     std::filesystem::path root;
 };
 
-TEST_F(CompiledDefinitionRoutesTest, GoAndRustReferencesLeadToTheirDefinitions) {
-    const struct {
-        const char* path;
-        std::int64_t line;
-        std::int64_t column;
-        const char* name;
-        const char* expectedPath;
-        std::int64_t expectedLine;
-    } cases[] = {
-        {"server/server.go", 10, 11, "Port", "server/config.go", 4},
-        {"cmd/tool/main.go", 6, 5, "NewServer", "server/server.go", 7},
-        {"cmd/tool/main.go", 6, 17, "Run", "server/server.go", 9},
-        {"src/lib.rs", 5, 6, "get", "src/net.rs", 4},
-        {"src/lib.rs", 2, 10, "Pool", "src/net.rs", 1},
-    };
-    for (const auto& c : cases) {
+struct RouteSite {
+    const char* path;
+    std::int64_t line;
+    std::int64_t column;  // the name's first UTF-16 unit, 0-based
+    const char* name;
+    const char* expectedPath;
+    std::int64_t expectedLine;
+};
+
+void expectFirstDefinitions(const std::vector<RouteSite>& cases, std::initializer_list<TolvanClient*> clients) {
+    for (const RouteSite& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.name);
-        const SymbolContext at{.path = c.path, .line = c.line, .column = c.column};  // the name's first unit
-        for (TolvanClient* client : {static_cast<TolvanClient*>(&local), static_cast<TolvanClient*>(remote.get())}) {
+        const SymbolContext at{.path = c.path, .line = c.line, .column = c.column};
+        for (TolvanClient* client : clients) {
             const std::vector<SymbolHit> hits = client->definitions("code", c.name, at);
             ASSERT_FALSE(hits.empty());
             EXPECT_EQ(hits[0].path, c.expectedPath);
             EXPECT_EQ(hits[0].line, c.expectedLine);
         }
     }
+}
+
+TEST_F(CompiledDefinitionRoutesTest, GoSelectorsAndImportsLeadToTheirDefinitions) {
+    expectFirstDefinitions({{"server/server.go", 10, 11, "Port", "server/config.go", 4},
+                            {"cmd/tool/main.go", 6, 5, "NewServer", "server/server.go", 7},
+                            {"cmd/tool/main.go", 6, 17, "Run", "server/server.go", 9}},
+                           {&local, remote.get()});
+}
+
+TEST_F(CompiledDefinitionRoutesTest, RustMethodsAndUseTreesLeadToTheirDefinitions) {
+    expectFirstDefinitions({{"src/lib.rs", 5, 6, "get", "src/net.rs", 4}, {"src/lib.rs", 2, 10, "Pool", "src/net.rs", 1}},
+                           {&local, remote.get()});
 }
 
 }  // namespace
