@@ -125,6 +125,24 @@ pub fn area(s: &Shape, w: Wrapper) -> f64 {
     match s { Shape::Circle(r) => *r, _ => 0.0 }
 }
 )"},
+    {"src/extra.rs", R"(use crate::net::Pool;
+
+pub struct Server { pub pool: Pool }
+
+impl Server {
+    pub fn make() -> Self { Self::build() }
+    fn build() -> Server { todo!() }
+    fn go(&self) {
+        let d = Pool::default();
+        let copy = self.clone();
+        self.pool.get::<u8>();
+    }
+}
+
+pub trait Shown {}
+impl<T> Shown for T { fn show(&self) -> Self { todo!() } }
+fn generic<T: Clone>(x: T) {}
+)"},
     {"crates/net-util/src/lib.rs", R"(pub struct Client;
 
 impl Client {
@@ -156,6 +174,7 @@ TEST_F(RustReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
     const Rows kPoolRows = {{"src/net/mod.rs", 3, "Pool"}, {"src/net/mod.rs", 7, "Pool"}};
     const Rows kConnRows = {{"src/net/client.rs", 3, "Conn"}, {"src/net/client.rs", 7, "Conn"}};
     const Rows kAppRows = {{"src/lib.rs", 16, "App"}, {"src/lib.rs", 23, "App"}};
+    const Rows kServerRows = {{"src/extra.rs", 3, "Server"}, {"src/extra.rs", 5, "Server"}};
     const std::vector<SiteCase> cases = {
         // fields and methods through self, locals, wrappers and pass-through calls
         {"src/lib.rs", "self.pool.|get()", Rows{{"src/net/mod.rs", 12, "get"}}},
@@ -194,6 +213,15 @@ TEST_F(RustReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"crates/app/src/main.rs", "c.|connect()", Rows{{"crates/net-util/src/lib.rs", 4, "connect"}}},
         // a struct-like variant names its enum, which holds no such field
         {"src/model.rs", "Shape::Square { |side: 2.0 }", Rows{}},
+        // Self, undeclared default and clone, and explicit type arguments
+        {"src/extra.rs", "Self::|build()", Rows{{"src/extra.rs", 7, "build"}}},
+        {"src/extra.rs", "{ |Self::build()", kServerRows},
+        {"src/extra.rs", "Pool::|default()", kPoolRows},
+        {"src/extra.rs", "self.|clone()", kServerRows},
+        {"src/extra.rs", "self.pool.|get::<u8>()", Rows{{"src/net/mod.rs", 12, "get"}}},
+        // generic parameters, and Self of an impl for any type, name nothing
+        {"src/extra.rs", "(x: |T)", std::nullopt},
+        {"src/extra.rs", "-> |Self { todo", std::nullopt},
         // aliases, standard crates, declarations, locals and free functions
         {"src/lib.rs", "Conn as |Connection", std::nullopt},
         {"src/lib.rs", "std::collections::|HashMap;", std::nullopt},
