@@ -134,6 +134,8 @@ func main() {
 	_ = x
 	items := []srv.Config{{Port: 2}}
 	_ = items
+	z := store.DB(x)
+	z.Query("")
 }
 )"},
 };
@@ -175,6 +177,8 @@ TEST_F(GoReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"cmd/tool/main.go", "srv.Config{|Port: 1}", Rows{{"server/config.go", 4, "Port"}}},
         {"cmd/tool/main.go", "c.|Host", Rows{{"server/config.go", 5, "Host"}}},
         {"cmd/tool/main.go", "store.|DB{}", Rows{{"store/db.go", 3, "DB"}}},
+        // a conversion to a type of an imported package
+        {"cmd/tool/main.go", "z.|Query(", Rows{{"store/db.go", 9, "Query"}}},
         // the external test package: its own names and the package it tests
         {"store/db_test.go", "db.|Query(", Rows{{"store/db.go", 9, "Query"}}},
         {"store/db_test.go", "\t|helper()", Rows{{"store/db_test.go", 8, "helper"}}},
@@ -227,6 +231,14 @@ func walk(n Node) {
 }
 
 var x int
+
+func sw(x any, rest ...Node) {
+	switch v := x.(type) {
+	case Node:
+		v.Next = nil
+	}
+	rest.Next = nil
+}
 )"}},
         root.path().string());
     const std::vector<SiteCase> cases = {
@@ -240,6 +252,9 @@ var x int
         {"g/g.go", "m.Next.|Next", Rows{{"g/g.go", 9, "Next"}}},
         {"g/g.go", "q.|Next", Rows{{"g/g.go", 9, "Next"}}},
         {"g/g.go", "y.|Next", Rows{{"g/g.go", 9, "Next"}}},
+        // a type switch variable and a variadic parameter are locals of no type
+        {"g/g.go", "v.|Next = nil", std::nullopt},
+        {"g/g.go", "rest.|Next", std::nullopt},
     };
     testing::expectSites(project, cases);
 }
