@@ -7,7 +7,9 @@
 #include <iostream>
 
 #include "TolvanSymbols/lang/WebResolvers.h"
+#include "TolvanSymbols/lang/go/GoReferences.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
+#include "TolvanSymbols/lang/rust/RustReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
@@ -119,6 +121,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.containers = named({"type_spec"});
         p.receivers = {{"method_declaration", "receiver"}};
         p.functions = {"function_declaration", "method_declaration", "func_literal"};
+        p.references = std::make_shared<const GoReferences>();
     } else if (id == "rust") {
         p.kinds = {{"struct_item", K::Class},       {"enum_item", K::Enum},
                    {"union_item", K::Class},        {"type_item", K::Type},
@@ -128,6 +131,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
                    {"field_declaration", K::Property}, {"enum_variant", K::Constant}};
         p.containers = {{"impl_item", "type"}, {"trait_item", "name"}, {"struct_item", "name"}, {"enum_item", "name"}};
         p.functions = {"function_item", "closure_expression"};
+        p.references = std::make_shared<const RustReferences>();
     } else if (id == "zig") {
         p.kinds = {{"function_declaration", K::Function}, {"container_field", K::Property}};
         p.containers = named({"struct_declaration", "enum_declaration", "union_declaration", "opaque_declaration"}, "");
