@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include "TolvanUI/views/shell/AddCardMenu.h"
 #include "TolvanUI/views/shell/BannerButton.h"
 #include "TolvanUI/views/shell/BannerColumn.h"
+#include "TolvanUI/views/shell/BrandMark.h"
 #include "TolvanUI/views/shell/ErrorBannerView.h"
 #include "TolvanUI/views/shell/FloatingPanelLayer.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -359,6 +361,28 @@ TEST(RootViewScreenshots, WindowStates) {
     saveWindowShots(window, QStringLiteral("add-card"), menu->menu(), menu);
     menu->menu()->hide();
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST(BrandScreenshots, MarkAndLockup) {
+    QWidget sheet;
+    auto* row = new QHBoxLayout(&sheet);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(24);
+    auto* plain = new BrandMark(false);
+    plain->setFixedSize(34, 34);
+    auto* tiled = new BrandMark(true);
+    tiled->setFixedSize(56, 56);
+    auto* lockup = new BrandLockup(56);
+    row->addWidget(plain);
+    row->addWidget(tiled);
+    row->addWidget(lockup);
+    row->addStretch(1);
+    sheet.resize(420, 100);
+    sheet.setAutoFillBackground(true);
+    sheet.show();
+    EXPECT_EQ(lockup->accessibleName(), "Tolvanbox");
+    EXPECT_EQ(lockup->height(), 56);
+    testing::saveShellScreenshots(sheet, QStringLiteral("brand"), QStringLiteral("marks"), [] {});
 }
 
 }  // namespace
