@@ -108,6 +108,11 @@ void RootView::attach(ProjectWindow& window) {
     banners_->setParent(content);
     content->installEventFilter(this);
     content->installEventFilter(panelLayer_);
+    // The strip always stands in the content here; the frame state still
+    // follows full screen for the views that read it.
+    window_ = &window;
+    window.installEventFilter(this);
+    panels_->setFullScreen(window.isFullScreen());
     panelLayer_->relayout();
     banners_->show();
     placeBanners();
@@ -136,6 +141,8 @@ void RootView::showEvent(QShowEvent* event) {
 }
 
 bool RootView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::WindowStateChange && panels_)
+        panels_->setFullScreen(window_->isFullScreen());
     if (watched == overlayHost_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         placeBanners();
     return QWidget::eventFilter(watched, event);

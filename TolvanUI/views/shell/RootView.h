@@ -78,6 +78,7 @@ private:
     QWidget* workspaceView_ = nullptr;
     StatusBar* status_ = nullptr;
     QWidget* overlayHost_ = nullptr;
+    QPointer<QWidget> window_;
     BannerColumn* banners_ = nullptr;
     FloatingPanelLayer* panelLayer_ = nullptr;
     StripFront* front_ = nullptr;

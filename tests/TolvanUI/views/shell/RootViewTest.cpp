@@ -101,6 +101,13 @@ TEST(RootView, APanelsDimmingClosesOnlyThatPanel) {
     EXPECT_FALSE(f.panels.findOpen());
     EXPECT_TRUE(f.panels.switcherOpen());
     EXPECT_FALSE(f.panels.paletteOpen());
+
+    // Banners stay over an open panel, whichever came first.
+    f.model->showErrorBanner("Broken.", std::nullopt);
+    f.panels.setPaletteOpen(true);
+    const QObjectList& stack = f.root->children();
+    EXPECT_GT(stack.indexOf(f.root->banners()), stack.indexOf(layer));
+    EXPECT_TRUE(f.root->banners()->isVisible());
 }
 
 TEST(RootView, SidebarCollapseFollowsTheModelBothWays) {
@@ -250,6 +257,19 @@ TEST(RootView, StripButtonsActOnTheModels) {
     EXPECT_TRUE(f.model->workspace().focusMode());
     EXPECT_TRUE(buttons->focusButton()->isChecked());
     EXPECT_FALSE(buttons->stackButton()->isChecked());
+}
+
+TEST(RootView, FullScreenStateFollowsTheWindow) {
+    RootFixture f;
+    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    f.root->attach(window);
+    f.root.release();
+    window.show();
+    EXPECT_FALSE(f.panels.fullScreen());
+    window.setWindowState(Qt::WindowFullScreen);
+    EXPECT_TRUE(f.panels.fullScreen());
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(f.panels.fullScreen());
 }
 
 TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
