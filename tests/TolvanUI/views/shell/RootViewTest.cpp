@@ -67,8 +67,8 @@ struct RootFixture {
     std::unique_ptr<RootView> root;
     std::vector<AddCardAction> added;
 
-    RootFixture() {
-        h.seedShop();
+    explicit RootFixture(bool seed = true) {
+        if (seed) h.seedShop();
         model = h.makeWindow();
         model->setOwnBox(true);
         root = std::make_unique<RootView>(
@@ -380,7 +380,26 @@ TEST(RootViewScreenshots, WindowStates) {
     QApplication::processEvents();
     saveWindowShots(window, QStringLiteral("add-card"), menu->menu(), menu);
     menu->menu()->hide();
+
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST(RootViewScreenshots, RepositoryInTheStatusLine) {
+    // No cards: the status line shows the project's first repository.
+    RootFixture f(false);
+    f.h.box->projects = {Project::make("shop", "Shop", {"web"}, {}, {})};
+    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    f.root->attach(window);
+    f.root.release();
+    window.resize(1200, 760);
+    window.show();
+    f.open();
+    f.model->setAllRepos({GitRepo{"web", "web-shop", "/home/you/web-shop"}});
+    QApplication::processEvents();
+    auto* status = window.findChild<StatusBar*>(QStringLiteral("statusBar"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->texts().contains("web-shop"));
+    saveWindowShots(window, QStringLiteral("repository"));
 }
 
 TEST(BrandScreenshots, MarkAndLockup) {
