@@ -53,7 +53,10 @@ void BannerColumn::setAvailableWidth(int width) {
     const int wanted = qMax(200, qMin(680, width - 32));
     if (wanted == width_) return;
     width_ = wanted;
-    if (error_) error_->setFixedWidth(width_);
+    if (error_) {
+        error_->setFixedWidth(width_);
+        error_->setExpanded(error_->expanded());  // refits the details to the new width
+    }
     if (infoText_) infoText_->setMaximumWidth(width_ - 80);
 }
 
@@ -70,6 +73,7 @@ void BannerColumn::errorChanged() {
     if (banner) {
         error_ = new ErrorBannerView(*model_, *banner, system_, this);
         error_->setFixedWidth(width_);
+        error_->setExpanded(error_->expanded());  // fits open details to that width
         column_->insertWidget(0, error_);
     }
     Q_EMIT relayoutWanted();

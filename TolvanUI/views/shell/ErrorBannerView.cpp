@@ -111,13 +111,26 @@ void ErrorBannerView::setExpanded(bool expanded) {
 }
 
 void ErrorBannerView::fitDetails() {
-    // The text's own height, but at most 180 px; beyond that it scrolls.
-    QTextDocument* document = detailsText_->document();
-    document->setTextWidth(qMax(200, detailsText_->viewport()->width()));
-    const int lines = document->lineCount();
-    const int textHeight = lines * QFontMetrics(detailsText_->font()).lineSpacing() +
-                           int(document->documentMargin() * 2) + 2;
-    detailsText_->setFixedHeight(qMin(textHeight, BannerRules::kDetailsMaxHeight));
+    // The text's own height at the width it has, but at most 180 px; beyond
+    // that it scrolls.
+    const QFontMetrics metrics(detailsText_->font());
+    // The banner's width is fixed by its column before it is laid out; the
+    // text has that width less the banner's insets.
+    const int bannerWidth = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : width();
+    const int width = qMax(100, bannerWidth - 28 - 8);
+    int lines = 0;
+    for (const QString& line : detailsText_->toPlainText().split(u'\n'))
+        lines += qMax(1, (metrics.horizontalAdvance(line) + width - 1) / width);
+    const int margins = int(detailsText_->document()->documentMargin() * 2) + detailsText_->frameWidth() * 2;
+    const int wanted = lines * metrics.lineSpacing() + margins + 6;
+    detailsText_->setFixedHeight(qMin(wanted, BannerRules::kDetailsMaxHeight));
+    detailsText_->setVerticalScrollBarPolicy(wanted > BannerRules::kDetailsMaxHeight ? Qt::ScrollBarAsNeeded
+                                                                                     : Qt::ScrollBarAlwaysOff);
+}
+
+void ErrorBannerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (expanded_) fitDetails();
 }
 
 void ErrorBannerView::paintEvent(QPaintEvent*) {

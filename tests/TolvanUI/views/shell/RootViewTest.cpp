@@ -172,6 +172,14 @@ TEST(RootView, ErrorBannerShowsDetailsTerminalAndDismiss) {
     EXPECT_TRUE(error->expanded());
     EXPECT_EQ(error->detailsButton()->text(), "Hide Details");
     EXPECT_LE(error->detailsText()->height(), 180);
+    const int shortHeight = error->detailsText()->height();
+    f.model->showErrorBanner("Long.", QStringLiteral("line\n").repeated(60).toStdString());
+    f.root->banners()->errorView()->setExpanded(true);
+    EXPECT_EQ(f.root->banners()->errorView()->detailsText()->height(), 180);  // longer details scroll
+    EXPECT_LT(shortHeight, 180);  // short ones take their own height
+    f.model->showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
+    error = f.root->banners()->errorView();
+    QTest::mouseClick(error->detailsButton(), Qt::LeftButton);
     QTest::mouseClick(error->copyButton(), Qt::LeftButton);
     EXPECT_EQ(f.system.copied, (std::vector<QString>{"fatal: unable to access\nline two"}));
     ASSERT_NE(error->terminalButton(), nullptr);
