@@ -22,6 +22,7 @@
 #include "TolvanUI/views/shell/StripFront.h"
 #include "TolvanUI/views/shell/WindowButtons.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 #include "TolvanUI/views/workspace/SyncConflictBar.h"
 
 namespace tolvan::ui {
@@ -99,6 +100,9 @@ void RootView::attach(ProjectWindow& window) {
     // After the stretch that follows the left group, before any accessory.
     strip->insertWidget(2, buttons_);
     window.setBody(this);
+
+    // The window's own add-folder question (one asked from Settings shows there).
+    addFolderAlert_ = new AddFolderQuestionAlert(*model_, AddOrigin::Window, &window);
 
     // The panels and banners lie over the whole window content, strip included.
     QWidget* content = window.centralWidget();

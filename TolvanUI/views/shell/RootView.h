@@ -17,6 +17,7 @@
 
 namespace tolvan::ui {
 
+class AddFolderQuestionAlert;
 class AppModel;
 class BannerColumn;
 class Clock;
@@ -60,6 +61,8 @@ public:
     StripFront* stripFront() const { return front_; }
     WindowButtons* windowButtons() const { return buttons_; }
     QWidget* workspaceColumn() const { return workspaceColumn_; }
+    // The window's add-folder question; none until attached to a window.
+    AddFolderQuestionAlert* addFolderAlert() const { return addFolderAlert_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,6 +87,7 @@ private:
     StripFront* front_ = nullptr;
     WindowButtons* buttons_ = nullptr;
     InfoBannerTimer* bannerTimer_ = nullptr;
+    AddFolderQuestionAlert* addFolderAlert_ = nullptr;
     TaskHandle<> firstLoads_;
 };
 
