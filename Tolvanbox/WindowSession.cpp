@@ -1,19 +1,26 @@
 #include "Tolvanbox/WindowSession.h"
 
 #include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/WindowContent.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shell/RootView.h"
 
 namespace tolvan::ui {
 
 WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
-                             Clock& clock, Prefs& prefs, QuitController& quit)
+                             Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system)
     : QObject(&window) {
-    model_ = new AppModel(ClientCalls(box.newClient(), std::move(executor)), clock, prefs,
-                          QStringLiteral("this computer"), std::nullopt, this);
+    ClientCalls calls(box.newClient(), std::move(executor));
+    model_ = new AppModel(calls, clock, prefs, QStringLiteral("this computer"), std::nullopt, this);
     model_->setOwnBox(true);
+    root_ = WindowContent::install(window, *model_, calls, prefs, clock, system);
+    connect(root_, &RootView::firstLoadsEnded, this, [this] {
+        loaded_ = true;
+        Q_EMIT loaded();
+    });
     QPointer<WindowSession> self(this);
     // The window closes whatever the save answered; the box keeps the last
     // revision that reached it.
@@ -22,7 +29,6 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
     QPointer<AppModel> model(model_);
     quit.addSave(
         this, [model] { return model ? model->windowTitle() : QString(); }, [self] { return saveOf(self); });
-    firstLoads(firstLoadsToken_);
 }
 
 QCoro::Task<bool> WindowSession::closeAfterSave(QPointer<WindowSession> session) {
@@ -35,36 +41,12 @@ QCoro::Task<bool> WindowSession::saveOf(QPointer<WindowSession> session) {
     co_return co_await session->saveBeforeClosing();
 }
 
-WindowSession::~WindowSession() { firstLoadsToken_.cancel(); }
+WindowSession::~WindowSession() = default;
 
 QCoro::Task<bool> WindowSession::saveBeforeClosing() {
     // A window that closes while it still loads starts nothing after this.
-    firstLoadsToken_.cancel();
+    if (root_) root_->cancelFirstLoads();
     co_return co_await model_->saveBeforeClosing();
-}
-
-QCoro::Task<> WindowSession::firstLoads(CancelToken token) {
-    QPointer<WindowSession> self(this);
-    QPointer<AppModel> model(model_);
-    const bool listed = co_await model->loadProjects();
-    if (!self || !model || token.isCancelled()) co_return;
-    model->loadPinnedFiles();
-    model->restoreFileTree(std::nullopt);
-    model->restoreActiveWorktrees();
-    co_await model->loadFileRoots();
-    if (!self || !model || token.isCancelled()) co_return;
-    // Without a project list there is no project to open a workspace of.
-    if (listed) {
-        co_await model->loadWorkspace();
-        if (!self || !model) co_return;
-        if (token.isCancelled()) {
-            // The window began closing meanwhile: its sync loop stays off.
-            co_await model->stopSyncLoop();
-            if (!self) co_return;
-        }
-    }
-    loaded_ = true;
-    Q_EMIT loaded();
 }
 
 }  // namespace tolvan::ui

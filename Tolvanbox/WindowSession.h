@@ -1,8 +1,9 @@
 #pragma once
 // One project window's model over the program's box. Built with the window:
-// it runs the window's first loads, saves the open workspace before the
-// window closes and when the program quits, and lives until that save has
-// ended (the window closes only then, and takes the session with it).
+// it fills the window with the model's views (whose root view runs the
+// first loads when it shows), saves the open workspace before the window
+// closes and when the program quits, and lives until that save has ended
+// (the window closes only then, and takes the session with it).
 // GUI thread only.
 
 #include <memory>
@@ -11,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanUI/models/runtime/CancelToken.h"
 
 namespace tolvan::ui {
 
@@ -22,12 +22,14 @@ class DesktopBox;
 class Prefs;
 class ProjectWindow;
 class QuitController;
+class RootView;
+class SystemActions;
 
 class WindowSession : public QObject {
     Q_OBJECT
 public:
     WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
-                  Clock& clock, Prefs& prefs, QuitController& quit);
+                  Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system);
     ~WindowSession() override;
 
     AppModel& model() const { return *model_; }
@@ -38,13 +40,12 @@ Q_SIGNALS:
     void loaded();
 
 private:
-    QCoro::Task<> firstLoads(CancelToken token);
     QCoro::Task<bool> saveBeforeClosing();
     static QCoro::Task<bool> closeAfterSave(QPointer<WindowSession> session);
     static QCoro::Task<bool> saveOf(QPointer<WindowSession> session);
 
     AppModel* model_ = nullptr;  // child
-    CancelToken firstLoadsToken_;
+    QPointer<RootView> root_;
     bool loaded_ = false;
 };
 

@@ -25,6 +25,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
       projectId_(std::move(projectId)), workspace_(new Workspace(this)), workspaceId_(Uuid::random()),
       gitLoads_(std::make_unique<GitLoads>(clock)), restore_(std::make_shared<WindowRestore>()) {
+    workspace_->useSettings(&clock_, &prefs_);
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;

@@ -214,6 +214,14 @@ public:
     // Cards of `kind` are built by `builder` from now on.
     void setCardBuilder(CardBody::Kind kind, CardBuilder builder);
 
+    // Cards: reopening the last closed card, opening into the split column,
+    // and the answers to the staged-edit question (each acts only on the
+    // question presented, while it is still pending).
+    QCoro::Task<> reopenClosedCard();
+    QCoro::Task<> openInSplit(std::function<QCoro::Task<>()> open);
+    QCoro::Task<> saveStagedQuestion(Uuid presented);
+    QCoro::Task<> discardStagedQuestion(Uuid presented);
+
     QCoro::Task<> checkRemoteWorkspace();
     QCoro::Task<std::expected<Investigation, APIError>> readOpenWorkspace();
     QCoro::Task<> loadUnloadedWorkspace();

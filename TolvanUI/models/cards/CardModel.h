@@ -27,6 +27,15 @@ struct CardDetail {
     bool operator==(const CardDetail&) const = default;
 };
 
+// What closing a card now would lose: a lower-case noun phrase, and whether
+// the card is too big to be kept for reopening (so the close question does
+// not promise that reopening brings it back).
+struct CloseWarning {
+    QString text;
+    bool tooBigToReopen = false;
+    bool operator==(const CloseWarning&) const = default;
+};
+
 class CardModel : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +51,8 @@ public:
     // Ends the model's work with the box when its card leaves the workspace.
     // Called exactly once; must not wait.
     virtual void teardown() = 0;
-    // A lower-case noun phrase naming what closing would lose, or none.
-    virtual std::optional<QString> closeWarning() const = 0;
+    // What closing now would lose, or none.
+    virtual std::optional<CloseWarning> closeWarning() const = 0;
     // Takes a body that the box holds for this card in place (true), or
     // refuses it (false) so that the card is rebuilt from it.
     virtual bool apply(const CardBody& body) = 0;

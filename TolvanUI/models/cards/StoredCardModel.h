@@ -17,7 +17,7 @@ public:
     CardDetail detail() const override;
     CardBody body() const override { return body_; }
     void teardown() override { ++teardowns_; }
-    std::optional<QString> closeWarning() const override { return std::nullopt; }
+    std::optional<CloseWarning> closeWarning() const override { return std::nullopt; }
     // Any body of the same kind is taken as it is.
     bool apply(const CardBody& body) override;
 

@@ -1,20 +1,39 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 
 #include <algorithm>
+#include <chrono>
+#include <set>
 
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/workspace/WorkspaceRules.h"
 
 namespace tolvan::ui {
 
 Workspace::Workspace(QObject* parent) : QObject(parent) {}
 Workspace::~Workspace() = default;
 
+void Workspace::useSettings(const Clock* clock, const Prefs* prefs) {
+    clock_ = clock;
+    prefs_ = prefs;
+    setFocusMode(startsInFocus());
+}
+
+bool Workspace::startsInFocus() const {
+    return prefs_ && prefs_->boolValue(QStringLiteral("workspace.startsInFocus"), false);
+}
+
+Clock::Instant Workspace::now() const {
+    if (clock_) return clock_->now();
+    return std::chrono::duration_cast<Clock::Instant>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 void Workspace::setCards(CardList cards) {
     if (cards == cards_) return;
     cards_ = std::move(cards);
+    wireCarets();
     Q_EMIT cardsChanged();
 }
 
@@ -24,72 +43,185 @@ std::shared_ptr<WorkspaceCard> Workspace::card(const Uuid& id) const {
     return nullptr;
 }
 
-void Workspace::setNote(const QString& note) {
-    if (note == note_) return;
-    note_ = note;
-    Q_EMIT noteChanged();
+std::optional<int> Workspace::number(const Uuid& id) const {
+    for (std::size_t i = 0; i < cards_.size(); ++i)
+        if (cards_[i]->id() == id) return static_cast<int>(i) + 1;
+    return std::nullopt;
 }
 
-void Workspace::setFocusMode(bool on) {
-    if (on == focusMode_) return;
-    focusMode_ = on;
-    Q_EMIT focusModeChanged();
+void Workspace::insert(std::shared_ptr<WorkspaceCard> card, const std::optional<Uuid>& after) {
+    const Uuid id = card->id();
+    std::size_t at = cards_.size();
+    if (after) {
+        if (const auto k = number(*after)) {
+            at = static_cast<std::size_t>(*k);
+            // Past the cards opened from the same card that directly follow it.
+            while (at < cards_.size() && cards_[at]->origin() && cards_[at]->origin()->card == *after) ++at;
+        }
+    }
+    cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(at), std::move(card));
+    wireCarets();
+    Q_EMIT cardsChanged();
+    setFocusedId(id);
 }
 
 void Workspace::setFocusedId(const std::optional<Uuid>& id) {
-    if (id == focusedId_) return;
-    focusedId_ = id;
-    Q_EMIT focusedIdChanged();
+    const std::optional<Uuid> old = focusedId_;
+    setIfChanged(this, focusedId_, id, &Workspace::focusedIdChanged);
+    if (id && id != splitId_) setMainId(id);
+    if (id != old) recordMove(old, id);
+    setActiveId(id);
 }
+
+void Workspace::setActiveId(const std::optional<Uuid>& id) {
+    if (!setIfChanged(this, activeId_, id, &Workspace::activeIdChanged)) return;
+    if (activeChanged_) activeChanged_(id);
+}
+
+void Workspace::setMainId(const std::optional<Uuid>& id) { setIfChanged(this, mainId_, id, &Workspace::mainIdChanged); }
+
+std::shared_ptr<WorkspaceCard> Workspace::focusedCard() const {
+    if (focusedId_)
+        if (auto found = card(*focusedId_)) return found;
+    return cards_.empty() ? nullptr : cards_.back();
+}
+
+std::shared_ptr<WorkspaceCard> Workspace::activeCard() const {
+    if (focusMode_ && !splitId_) return focusedCard();
+    return activeId_ ? card(*activeId_) : nullptr;
+}
+
+void Workspace::focus(const Uuid& id) {
+    if (!isOpen(id)) return;
+    if (splitId_ == id) {
+        const auto main = mainCard();
+        setSplitId(main ? std::optional(main->id()) : std::nullopt);
+    }
+    setFocusedId(id);
+}
+
+void Workspace::setActive(const Uuid& id) {
+    if (!isOpen(id)) return;
+    setFocusedId(id);
+    setActiveId(id);
+}
+
+void Workspace::activateInPlace(const Uuid& id) {
+    if (focusedId_ != id) inPlace_ = InPlace{id, now()};
+    setActive(id);
+}
+
+bool Workspace::consumeInPlace(const std::optional<Uuid>& id) {
+    const std::optional<InPlace> mark = inPlace_;
+    inPlace_.reset();
+    if (!mark || !id || mark->id != *id) return false;
+    return now() - mark->at < kInPlaceWindow;
+}
+
+void Workspace::step(int by) {
+    if (cards_.empty()) return;
+    const auto focused = focusedCard();
+    const auto count = static_cast<int>(cards_.size());
+    int current = 0;
+    if (focused)
+        if (const auto n = number(focused->id())) current = *n - 1;
+    const int target = ((current + by) % count + count) % count;
+    focus(cards_[static_cast<std::size_t>(target)]->id());
+}
+
+Workspace::CardList Workspace::recentCards() const {
+    std::vector<Uuid> ids;
+    if (focusedId_) ids.push_back(*focusedId_);
+    const auto recent = places_.recentCards();
+    ids.insert(ids.end(), recent.begin(), recent.end());
+    std::set<Uuid> seen;
+    CardList out;
+    for (const Uuid& id : ids) {
+        if (!seen.insert(id).second) continue;
+        if (auto found = card(id)) out.push_back(std::move(found));
+    }
+    for (auto it = cards_.rbegin(); it != cards_.rend(); ++it)
+        if (!seen.contains((*it)->id())) out.push_back(*it);
+    return out;
+}
+
+void Workspace::setFocusMode(bool on) { setIfChanged(this, focusMode_, on, &Workspace::focusModeChanged); }
 
 void Workspace::setSplitId(const std::optional<Uuid>& id) {
-    if (id == splitId_) return;
-    splitId_ = id;
-    Q_EMIT splitIdChanged();
+    setIfChanged(this, splitId_, id, &Workspace::splitIdChanged);
 }
 
-void Workspace::setClosed(std::vector<Card> closed) {
-    if (closed == closed_) return;
-    closed_ = std::move(closed);
-    Q_EMIT closedChanged();
+std::shared_ptr<WorkspaceCard> Workspace::splitCard() const { return splitId_ ? card(*splitId_) : nullptr; }
+
+std::shared_ptr<WorkspaceCard> Workspace::mainCard() const {
+    if (mainId_ && mainId_ != splitId_)
+        if (auto found = card(*mainId_)) return found;
+    for (auto it = cards_.rbegin(); it != cards_.rend(); ++it)
+        if ((*it)->id() != splitId_) return *it;
+    return nullptr;
 }
 
-void Workspace::close(const Uuid& id) {
-    const auto it = std::find_if(cards_.begin(), cards_.end(), [&](const auto& c) { return c->id() == id; });
-    if (it == cards_.end()) return;
-    const std::shared_ptr<WorkspaceCard> leaving = *it;
-    std::vector<Card> closed = closed_;
-    closed.insert(closed.begin(), leaving->card());
-    setClosed(std::move(closed));
-    CardList rest = cards_;
-    rest.erase(rest.begin() + (it - cards_.begin()));
-    setCards(std::move(rest));
-    leaving->model().teardown();
-    if (splitId_ == id) setSplitId(std::nullopt);
-    if (focusedId_ == id) {
-        std::vector<Uuid> ids;
-        for (const auto& card : cards_) ids.push_back(card->id());
-        setFocusedId(WorkspaceRules::lastFocus(ids, splitId_));
+void Workspace::split(const Uuid& id, const std::optional<Uuid>& beside) {
+    if (cards_.size() < 2) return;
+    const auto position = number(id);
+    if (!position) return;
+    std::optional<Uuid> main;
+    if (beside && *beside != id && isOpen(*beside)) main = beside;
+    else if (mainId_ && *mainId_ != id && isOpen(*mainId_)) main = mainId_;
+    else main = cards_[*position == 1 ? 1 : static_cast<std::size_t>(*position - 2)]->id();
+    setSplitId(id);
+    setMainId(main);
+    setFocusedId(id);
+}
+
+void Workspace::toggleSplit() {
+    const auto active = activeCard();
+    if (!active) return;
+    const Uuid id = active->id();
+    if (splitId_ == id) {
+        setSplitId(std::nullopt);
+        setFocusedId(id);
+        return;
     }
+    split(id);
+}
+
+void Workspace::setNote(const QString& note) { setIfChanged(this, note_, note, &Workspace::noteChanged); }
+
+void Workspace::setAsksForConnection(bool on) {
+    setIfChanged(this, asksForConnection_, on, &Workspace::asksForConnectionChanged);
+}
+
+Workspace::CardList Workspace::stagedGrids() const {
+    CardList out;
+    for (const auto& card : cards_) {
+        const auto* grid = dynamic_cast<const StagesGridEdits*>(&card->model());
+        if (grid && grid->hasStagedEdits()) out.push_back(card);
+    }
+    return out;
 }
 
 bool Workspace::askAboutStagedEdits(const QString& action, std::function<void()> followUp) {
-    const bool staged = std::any_of(cards_.begin(), cards_.end(), [](const auto& card) {
-        const auto* grid = dynamic_cast<const StagesGridEdits*>(&card->model());
-        return grid && grid->hasStagedEdits();
-    });
-    if (!staged) return true;
-    stagedQuestion_ = StagedQuestion{Uuid::random(), action, std::move(followUp)};
+    CardList grids = stagedGrids();
+    if (grids.empty()) return true;
+    // A newer question replaces a pending one, whose operation is dropped.
+    stagedQuestion_ = StagedQuestion{Uuid::random(), action, std::move(grids), std::move(followUp)};
     Q_EMIT stagedQuestionChanged();
     return false;
 }
 
-void Workspace::answerStagedQuestion(const Uuid& questionId, bool settled) {
-    if (!stagedQuestion_ || stagedQuestion_->id != questionId) return;
-    auto followUp = std::move(stagedQuestion_->followUp);
+std::optional<StagedQuestion> Workspace::takeStagedQuestion(const Uuid& presented) {
+    if (!stagedQuestion_ || stagedQuestion_->id != presented) return std::nullopt;
+    std::optional<StagedQuestion> taken = std::move(stagedQuestion_);
     stagedQuestion_.reset();
     Q_EMIT stagedQuestionChanged();
-    if (settled && followUp) followUp();
+    return taken;
+}
+
+void Workspace::answerStagedQuestion(const Uuid& questionId, bool settled) {
+    auto taken = takeStagedQuestion(questionId);
+    if (!taken) return;
+    if (settled && taken->followUp) taken->followUp();
 }
 
 }  // namespace tolvan::ui

@@ -1,6 +1,8 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
-#include "TolvanUI/models/cards/CardModel.h"
+#include <algorithm>
+
+#include <QStringList>
 
 namespace tolvan::ui {
 
@@ -32,6 +34,30 @@ Card WorkspaceCard::card() const {
     out.body = model_->body();
     out.height = height_;
     return out;
+}
+
+double WorkspaceCard::defaultHeight(CardKind kind) {
+    switch (kind) {
+    case CardKind::Diff: return 600;
+    case CardKind::File:
+    case CardKind::Log: return 480;
+    case CardKind::Table:
+    case CardKind::Sql:
+    case CardKind::Shell:
+    case CardKind::Note: return 420;
+    }
+    return 420;
+}
+
+double WorkspaceCard::stackHeight() const {
+    if (model_->kind() != CardKind::Note) return height_.value_or(defaultHeight(model_->kind()));
+    const CardBody body = model_->body();
+    const auto* note = body.as<CardBody::Note>();
+    const QString text = note ? QString::fromStdString(note->text) : QString();
+    int rows = 0;
+    // A long line wraps at about 90 characters.
+    for (const QString& line : text.split(QLatin1Char('\n'))) rows += 1 + static_cast<int>(line.size()) / 90;
+    return std::clamp(rows, 3, 12) * 17 + 49;
 }
 
 }  // namespace tolvan::ui

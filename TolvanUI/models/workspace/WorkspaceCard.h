@@ -12,10 +12,9 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Card.h"
+#include "TolvanUI/models/cards/CardModel.h"
 
 namespace tolvan::ui {
-
-class CardModel;
 
 // The card and place an open card was opened from.
 struct CardOrigin {
@@ -43,6 +42,11 @@ public:
 
     // The stored form of the card as it stands now.
     Card card() const;
+    // The height the card stack gives the card, in logical pixels: a note
+    // grows with its text (3 to 12 rows), other cards take the height the
+    // user gave them or their kind's default.
+    double stackHeight() const;
+    static double defaultHeight(CardKind kind);
 
 Q_SIGNALS:
     void flaggedChanged();

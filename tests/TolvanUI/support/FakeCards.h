@@ -15,6 +15,19 @@ class FakeGridCard final : public StoredCardModel, public StagesGridEdits {
 public:
     using StoredCardModel::StoredCardModel;
     bool hasStagedEdits() const override { return staged; }
+    int stagedChangeCount() const override { return changes; }
+    QString gridTitle() const override { return gridName; }
+    // Saving writes the edits unless the test made the grid wait for a
+    // preview's Apply or fail; either way the edits then stay.
+    QCoro::Task<> saveStagedEdits() override {
+        ++saves;
+        if (!keepsEditsOnSave) staged = false;
+        co_return;
+    }
+    void discardStagedEdits() override {
+        ++discards;
+        staged = false;
+    }
     void markElsewhere(Elsewhere what, std::function<void()> done) override {
         elsewhere = what;
         settled = std::move(done);
@@ -23,6 +36,11 @@ public:
     bool apply(const CardBody&) override { return false; }
 
     bool staged = false;
+    int changes = 1;
+    QString gridName = QStringLiteral("grid");
+    bool keepsEditsOnSave = false;
+    int saves = 0;
+    int discards = 0;
     Elsewhere elsewhere = Elsewhere::None;
     std::function<void()> settled;
 };

@@ -1,0 +1,71 @@
+// Window-model steps around single cards: reopening a closed card, opening
+// into the split column, and settling staged grid edits before the open
+// workspace is replaced.
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <set>
+
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/StagesGridEdits.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+QCoro::Task<> AppModel::reopenClosedCard() {
+    const auto entry = workspace_->popClosed();
+    if (!entry) {
+        setBanner(QStringLiteral("There is no closed card to reopen."));
+        co_return;
+    }
+    // Building a card never suspends, so nothing can change in between.
+    if (auto card = makeWorkspaceCard(entry->card)) {
+        workspace_->reinsert(std::move(card), entry->index);
+        co_return;
+    }
+    setBanner(entry->title + QStringLiteral(" cannot be reopened. What it showed is gone."));
+}
+
+QCoro::Task<> AppModel::openInSplit(std::function<QCoro::Task<>()> open) {
+    QPointer<AppModel> self(this);
+    std::set<Uuid> before;
+    for (const auto& card : workspace_->cards()) before.insert(card->id());
+    const auto main = workspace_->mainCard();
+    const std::optional<Uuid> mainId = main ? std::optional(main->id()) : std::nullopt;
+    co_await open();
+    if (!self) co_return;
+    const auto& cards = workspace_->cards();
+    for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+        if (before.contains((*it)->id())) continue;
+        workspace_->split((*it)->id(), mainId);
+        co_return;
+    }
+}
+
+QCoro::Task<> AppModel::saveStagedQuestion(Uuid presented) {
+    QPointer<AppModel> self(this);
+    auto question = workspace_->takeStagedQuestion(presented);
+    if (!question) co_return;
+    for (const auto& card : question->grids) {
+        // One grid at a time; a failed save stays on its grid and the loop goes on.
+        auto* grid = dynamic_cast<StagesGridEdits*>(&card->model());
+        if (!grid) continue;
+        co_await grid->saveStagedEdits();
+        if (!self) co_return;
+    }
+    if (workspace_->stagedGrids().empty()) {
+        if (question->followUp) question->followUp();
+        co_return;
+    }
+    setBanner(question->notYetText());
+}
+
+QCoro::Task<> AppModel::discardStagedQuestion(Uuid presented) {
+    auto question = workspace_->takeStagedQuestion(presented);
+    if (!question) co_return;
+    for (const auto& card : question->grids)
+        if (auto* grid = dynamic_cast<StagesGridEdits*>(&card->model())) grid->discardStagedEdits();
+    if (question->followUp) question->followUp();
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,61 @@
+#pragma once
+// The caret of a card with text (file and query cards): where the editor's
+// selection starts, and the requests to show a position that the editor
+// carries out. The card model owns it; the editor showing the card reports
+// to it and reads its requests. A jump of five lines or more, not made by
+// typing, is handed to `onJump`, which the workspace installs to record
+// places. GUI thread only.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+namespace tolvan::ui {
+
+class EditorCaret : public QObject {
+    Q_OBJECT
+public:
+    struct Spot {
+        std::int64_t offset = 0;
+        std::int64_t line = 0;
+        bool operator==(const Spot&) const = default;
+    };
+    // A request to show `offset`; every request has a new id, so a repeated
+    // offset is still a new request.
+    struct Reveal {
+        std::int64_t id = 0;
+        std::int64_t offset = 0;
+        bool operator==(const Reveal&) const = default;
+    };
+    using JumpHandler = std::function<void(Spot from, Spot to)>;
+
+    using QObject::QObject;
+
+    std::int64_t offset() const { return offset_; }  // UTF-16 code units
+    std::int64_t line() const { return line_; }      // line feeds before offset
+    const std::optional<Reveal>& request() const { return request_; }
+    bool pending() const { return pending_; }
+    void setPending(bool pending) { pending_ = pending; }
+    void setOnJump(JumpHandler handler) { onJump_ = std::move(handler); }
+
+    // The editor's selection now starts at `offset` of `text`; `editing` is
+    // true while the user's typing moves it.
+    void move(std::int64_t offset, const QString& text, bool editing);
+    // Asks the editor to show `offset`, clamped into `text`.
+    void reveal(std::int64_t offset, const QString& text);
+
+Q_SIGNALS:
+    void requestChanged();
+
+private:
+    std::int64_t offset_ = 0;
+    std::int64_t line_ = 0;
+    std::optional<Reveal> request_;
+    bool pending_ = false;
+    JumpHandler onJump_;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,156 @@
+#include "TolvanUI/models/workspace/WelcomePlan.h"
+
+#include <algorithm>
+
+#include <QPointer>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+
+namespace tolvan::ui {
+namespace {
+
+QString welcomeKey(const char* command) { return KeyText::command(command); }
+
+// The search key followed by the palette's prefix: "Ctrl+K /".
+QString searchKeyWith(const char* prefix) {
+    const QString key = welcomeKey("go.search");
+    return key.isEmpty() ? QString::fromLatin1(prefix) : key + QLatin1Char(' ') + QLatin1String(prefix);
+}
+
+const QString kEveryKeyText = QStringLiteral("Every key (Help → Keyboard Shortcuts)");
+
+const Project* welcomeProject(const AppModel& model) {
+    if (!model.projectId()) return nullptr;
+    for (const Project& p : model.projects())
+        if (p.id == *model.projectId()) return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+WelcomePlan WelcomePlan::of(const AppModel& model) {
+    WelcomePlan plan;
+    const Project* project = welcomeProject(model);
+    plan.hasProject = project != nullptr;
+    plan.projectName = project ? QString::fromStdString(project->name) : QStringLiteral("This Project");
+    plan.projectUntouched = project && project->name == "Default" && project->repos.empty() && project->folders.empty();
+    plan.workspaceRecorded = model.savedState().cards.has_value();
+    for (const auto& c : model.connections()) plan.connections << QString::fromStdString(c.name);
+    for (const auto& r : model.repos()) plan.repos << QString::fromStdString(r.name);
+    for (const auto& r : model.roots()) plan.roots << QString::fromStdString(r.name);
+    plan.changesOffered = model.ownBox() || (project && project->remoteGitWrites.value_or(false));
+    if (!model.workspace().closed().empty()) plan.lastClosedTitle = model.workspace().closed().back().title;
+    return plan;
+}
+
+bool WelcomePlan::showsWelcome() const {
+    if (!hasProject || !workspaceRecorded) return false;
+    if (!hasSources()) return true;
+    return connections.isEmpty();
+}
+
+QString WelcomePlan::emptyHint() const {
+    QStringList targets;
+    if (!connections.isEmpty()) targets << QStringLiteral("a table (@)");
+    if (!repos.isEmpty()) targets << QStringLiteral("a branch (:)");
+    if (!roots.isEmpty()) targets << QStringLiteral("a file (/)");
+    const QString search = welcomeKey("go.search");
+    QStringList parts;
+    parts << (targets.isEmpty() ? QStringLiteral("Press %1 to search").arg(search)
+                                : QStringLiteral("Press %1 to open %2").arg(search, joinedWithOr(targets)));
+    if (!connections.isEmpty()) parts << QStringLiteral("%1 for a new SQL card").arg(welcomeKey("card.newSQL"));
+    parts << QStringLiteral("%1 for a note").arg(welcomeKey("card.newNote"));
+    if (changesOffered && !repos.isEmpty()) parts << QStringLiteral("%1 for Changes").arg(welcomeKey("git.changes"));
+    const QString shortcuts = welcomeKey("app.shortcuts");
+    return parts.join(QStringLiteral(", ")) + QStringLiteral(". ") +
+           (shortcuts.isEmpty() ? QStringLiteral("Help → Keyboard Shortcuts") : shortcuts) +
+           QStringLiteral(" lists every key.");
+}
+
+std::vector<KeyRow> WelcomePlan::nextKeys() const {
+    std::vector<KeyRow> rows;
+    if (changesOffered && !repos.isEmpty())
+        rows.push_back({welcomeKey("git.changes"), QStringLiteral("Open Changes: stage and commit")});
+    if (!repos.isEmpty()) rows.push_back({searchKeyWith(":"), QStringLiteral("Switch a branch, Alt+Enter its diff")});
+    rows.push_back({searchKeyWith("/"), QStringLiteral("Open a file")});
+    rows.push_back({welcomeKey("card.newNote"), QStringLiteral("New note")});
+    rows.push_back({welcomeKey("app.shortcuts"), kEveryKeyText});
+    return rows;
+}
+
+std::vector<WelcomeStep> WelcomePlan::steps() const {
+    std::vector<WelcomeStep> out;
+    WelcomeStep sources{1, QStringLiteral("Add a Repo or a Folder"), {}, hasSources(), QStringLiteral("Add Folder…"),
+                        !hasSources()};
+    sources.detail = hasSources()
+                         ? joinedWithMore(roots)
+                         : QStringLiteral("A Git repo brings Changes, branches and worktrees. Any folder brings its "
+                                          "files and %1 search. Both join this project.")
+                               .arg(welcomeKey("go.search"));
+    out.push_back(sources);
+    const bool connected = !connections.isEmpty();
+    WelcomeStep connection{2, QStringLiteral("Add a Connection"), {}, connected, QStringLiteral("Add Connection…"),
+                           hasSources() && !connected};
+    connection.detail = connected ? joinedWithMore(connections)
+                                  : QStringLiteral("Paste a .env or a database URL. It is for SQL cards and tables, "
+                                                   "so skip it for a Git-only project.");
+    out.push_back(connection);
+    out.push_back(WelcomeStep{3, QStringLiteral("The Daily Keys"), {}, false, {}, false});
+    return out;
+}
+
+std::vector<KeyRow> WelcomePlan::dailyKeys() const {
+    QStringList targets;
+    if (!connections.isEmpty()) targets << QStringLiteral("tables @");
+    if (!repos.isEmpty()) targets << QStringLiteral("branches :");
+    if (hasSources()) targets << QStringLiteral("files /");
+    std::vector<KeyRow> rows;
+    rows.push_back({welcomeKey("go.search"), targets.isEmpty() ? QStringLiteral("Search cards and actions")
+                                                               : QStringLiteral("Search ") + targets.join(QStringLiteral(", "))});
+    if (!connections.isEmpty()) rows.push_back({welcomeKey("card.newSQL"), QStringLiteral("New SQL card")});
+    rows.push_back({welcomeKey("card.newNote"), QStringLiteral("New note")});
+    if (changesOffered && !repos.isEmpty())
+        rows.push_back({welcomeKey("git.changes"), QStringLiteral("Changes: stage and commit")});
+    rows.push_back({welcomeKey("go.recent"), QStringLiteral("Recent cards")});
+    rows.push_back({welcomeKey("app.shortcuts"), kEveryKeyText});
+    return rows;
+}
+
+std::optional<QString> WelcomePlan::reopenTitle() const {
+    if (!lastClosedTitle) return std::nullopt;
+    return QStringLiteral("Reopen ") + *lastClosedTitle;
+}
+
+QCoro::Task<> WelcomePlan::addFolder(AppModel& model, std::string path) {
+    const bool untouched = WelcomePlan::of(model).projectUntouched;
+    QPointer<AppModel> self(&model);
+    auto nameAfterFolder = [self, untouched](const AddedMember& added) {
+        if (!untouched || !self) return;
+        const Project* project = welcomeProject(*self);
+        if (!project || (project->repos.empty() && project->folders.empty())) return;
+        Project renamed = *project;
+        renamed.name = added.name;
+        self->saveProject(std::move(renamed));
+    };
+    std::function<void(const AddedMember&)> completion = nameAfterFolder;
+    QCoro::Task<> adding = model.addFolder(std::move(path), std::nullopt, AddOrigin::Window, std::move(completion));
+    co_await std::move(adding);
+}
+
+QString WelcomePlan::joinedWithOr(const QStringList& texts) {
+    if (texts.size() < 2) return texts.isEmpty() ? QString() : texts.front();
+    return texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + texts.back();
+}
+
+QString WelcomePlan::joinedWithMore(const QStringList& texts) {
+    if (texts.size() <= 3) return texts.join(QStringLiteral(", "));
+    return texts.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(texts.size() - 3);
+}
+
+}  // namespace tolvan::ui

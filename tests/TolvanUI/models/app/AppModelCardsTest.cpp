@@ -1,0 +1,183 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/FakeCards.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::FakeGridCard;
+using testing::WindowHarness;
+
+std::vector<Uuid> cardsOf(const AppModel& model) {
+    std::vector<Uuid> out;
+    for (const auto& card : model.workspace().cards()) out.push_back(card->id());
+    return out;
+}
+
+TEST(AppModelCards, ReopeningPutsTheLastClosedCardBackAtItsPlace) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    const auto before = cardsOf(*model);
+    ASSERT_EQ(before.size(), 2u);
+    model->workspace().close(before[0]);
+    h.run(model->reopenClosedCard());
+    EXPECT_EQ(cardsOf(*model), before);
+    EXPECT_EQ(model->workspace().focusedId(), before[0]);
+    EXPECT_TRUE(model->workspace().closed().empty());
+
+    h.run(model->reopenClosedCard());
+    EXPECT_EQ(model->banner(), QStringLiteral("There is no closed card to reopen."));
+}
+
+TEST(AppModelCards, ACardThatCannotBeRebuiltIsNamedAndDropped) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    const auto leaving = model->workspace().cards()[0];
+    const QString title = leaving->model().title();
+    model->workspace().close(leaving->id());
+    model->setCardBuilder(CardBody::Kind::Note, [](const CardBody&) { return nullptr; });
+    h.run(model->reopenClosedCard());
+    EXPECT_EQ(model->banner(), title + QStringLiteral(" cannot be reopened. What it showed is gone."));
+    EXPECT_TRUE(model->workspace().closed().empty());
+    EXPECT_EQ(model->workspace().cards().size(), 1u);
+}
+
+TEST(AppModelCards, OpenInSplitSplitsOnlyANewCard) {
+    for (const bool opensNew : {true, false}) {
+        SCOPED_TRACE(opensNew ? "a new card" : "an open card");
+        WindowHarness h;
+        h.seedShop();
+        auto model = h.makeWindow();
+        h.open(*model);
+        const auto open = cardsOf(*model);
+        model->workspace().setFocusedId(open[0]);
+        AppModel* m = model.get();
+        auto opener = [m, opensNew, open]() -> QCoro::Task<> {
+            if (opensNew) {
+                Card card;
+                card.id = Uuid::random();
+                card.body.value = CardBody::Note{"result"};
+                m->workspace().insert(m->makeWorkspaceCard(card));
+            } else {
+                m->workspace().focus(open[1]);
+            }
+            co_return;
+        };
+        h.run(model->openInSplit(opener));
+        if (opensNew) {
+            ASSERT_TRUE(model->workspace().splitId().has_value());
+            EXPECT_EQ(model->workspace().splitId(), model->workspace().cards().back()->id());
+            EXPECT_EQ(model->workspace().mainId(), open[0]);
+        } else {
+            EXPECT_EQ(model->workspace().splitId(), std::nullopt);
+        }
+    }
+}
+
+// A window over the seeded workspace plus two grid cards whose edits are staged.
+struct StagedWindow {
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    int followUps = 0;
+
+    StagedWindow() {
+        h.seedShop();
+        for (std::uint8_t n : {7, 8}) {
+            Card table;
+            table.id.bytes[15] = n;
+            table.body.value = CardBody::Table{"orders", "public", n == 7 ? "items" : "users", {}, std::nullopt};
+            h.box->at(h.work).cards.push_back(table);
+        }
+        model = h.makeWindow();
+        model->setCardBuilder(CardBody::Kind::Table,
+                              [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+        h.open(*model);
+        grid(0).gridName = QStringLiteral("items");
+        grid(1).gridName = QStringLiteral("users");
+        grid(0).staged = grid(1).staged = true;
+    }
+    FakeGridCard& grid(int i) {
+        const auto& cards = model->workspace().cards();
+        return static_cast<FakeGridCard&>(cards[cards.size() - 2 + static_cast<std::size_t>(i)]->model());
+    }
+    Uuid ask() {
+        EXPECT_FALSE(model->workspace().askAboutStagedEdits(QStringLiteral("opening another workspace"),
+                                                             [this] { ++followUps; }));
+        return model->workspace().stagedQuestion()->id;
+    }
+};
+
+TEST(AppModelCards, StagedQuestionWordsItsGridsAndOperation) {
+    StagedWindow w;
+    w.ask();
+    const StagedQuestion& q = *w.model->workspace().stagedQuestion();
+    EXPECT_EQ(q.title(), QStringLiteral("Unsaved changes in 2 grids: items, users"));
+    EXPECT_EQ(q.message(), QStringLiteral("Opening another workspace closes these cards. Save writes the changes as "
+                                          "each connection says (preview first: the preview, then Apply)."));
+    w.grid(1).staged = false;
+    w.grid(0).changes = 1;
+    w.ask();
+    EXPECT_EQ(w.model->workspace().stagedQuestion()->title(), QStringLiteral("1 unsaved change in items"));
+    w.grid(0).changes = 3;
+    EXPECT_EQ(w.model->workspace().stagedQuestion()->title(), QStringLiteral("3 unsaved changes in items"));
+}
+
+TEST(AppModelCards, StagedAnswersRunTheOperationOnlyWhenNothingIsLeft) {
+    enum class Answer { Save, Discard };
+    const struct Case {
+        const char* name;
+        Answer answer;
+        bool preview;  // one grid waits for its preview's Apply
+        int followUps;
+        bool banner;
+    } cases[] = {
+        {"save writes everything", Answer::Save, false, 1, false},
+        {"save leaves a preview waiting", Answer::Save, true, 0, true},
+        {"discard drops every edit", Answer::Discard, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StagedWindow w;
+        w.grid(1).keepsEditsOnSave = c.preview;
+        const Uuid asked = w.ask();
+        if (c.answer == Answer::Save) w.h.run(w.model->saveStagedQuestion(asked));
+        else w.h.run(w.model->discardStagedQuestion(asked));
+        EXPECT_EQ(w.followUps, c.followUps);
+        EXPECT_FALSE(w.model->workspace().stagedQuestion().has_value());
+        EXPECT_EQ(w.model->banner().has_value(), c.banner);
+        if (c.banner)
+            EXPECT_EQ(*w.model->banner(), QStringLiteral("Not opening another workspace yet. Some changes wait for "
+                                                         "their preview's Apply, or did not save."));
+        EXPECT_EQ(w.grid(0).saves, c.answer == Answer::Save ? 1 : 0);
+        // A second press finds no question.
+        w.h.run(w.model->saveStagedQuestion(asked));
+        EXPECT_EQ(w.followUps, c.followUps);
+    }
+}
+
+TEST(AppModelCards, AnAnswerToAReplacedStagedQuestionDoesNothing) {
+    StagedWindow w;
+    const Uuid first = w.ask();
+    const Uuid second = w.ask();
+    w.h.run(w.model->discardStagedQuestion(first));
+    w.h.run(w.model->saveStagedQuestion(first));
+    EXPECT_EQ(w.model->workspace().stagedQuestion()->id, second);
+    EXPECT_EQ(w.grid(0).discards + w.grid(0).saves, 0);
+    EXPECT_EQ(w.followUps, 0);
+    EXPECT_FALSE(w.model->workspace().takeStagedQuestion(first).has_value());
+    w.h.run(w.model->saveStagedQuestion(second));
+    EXPECT_EQ(w.followUps, 1);
+}
+
+}  // namespace
+}  // namespace tolvan::ui

@@ -1,0 +1,168 @@
+#include "TolvanUI/models/workspace/Workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "tests/TolvanUI/support/DeckCards.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::DeckCard;
+using testing::deckBody;
+using testing::deckEntry;
+using testing::deckId;
+using testing::deckModel;
+
+std::vector<std::uint8_t> placeCards(const Workspace& ws) {
+    std::vector<std::uint8_t> out;
+    for (const Place& p : ws.places().places()) out.push_back(p.card.bytes[15]);
+    return out;
+}
+
+void openCards(Workspace& ws, std::initializer_list<std::uint8_t> numbers) {
+    Workspace::CardList cards;
+    for (auto n : numbers) cards.push_back(deckEntry<DeckCard>(n));
+    ws.setCards(std::move(cards));
+}
+
+// Forty lines of text, so the caret can jump.
+QString fortyLines() {
+    QString text;
+    for (int i = 0; i < 40; ++i) text += QStringLiteral("line %1\n").arg(i);
+    return text;
+}
+
+// The offset of the start of line `n` in fortyLines().
+std::int64_t lineStart(int n) {
+    const QString text = fortyLines();
+    std::int64_t at = 0;
+    for (int i = 0; i < n; ++i) at = text.indexOf(QLatin1Char('\n'), at) + 1;
+    return at;
+}
+
+TEST(WorkspacePlaces, BackAndForwardWalkTheFocusedCards) {
+    Workspace ws;
+    openCards(ws, {1, 2, 3, 4});
+    for (std::uint8_t n : {1, 2, 3}) ws.setFocusedId(deckId(n));
+    EXPECT_EQ(placeCards(ws), (std::vector<std::uint8_t>{1, 2, 3}));
+    ws.goBack();
+    EXPECT_EQ(ws.focusedId(), deckId(2));
+    ws.goBack();
+    EXPECT_EQ(ws.focusedId(), deckId(1));
+    ws.goBack();  // the oldest place: nothing happens
+    EXPECT_EQ(ws.focusedId(), deckId(1));
+    ws.goForward();
+    EXPECT_EQ(ws.focusedId(), deckId(2));
+    EXPECT_EQ(ws.activeId(), deckId(2));
+    EXPECT_EQ(ws.mainId(), deckId(2));
+    EXPECT_FALSE(ws.walking());
+    ws.setFocusedId(deckId(4));  // a new place drops the forward part
+    EXPECT_EQ(placeCards(ws), (std::vector<std::uint8_t>{1, 2, 4}));
+    ws.goForward();
+    EXPECT_EQ(ws.focusedId(), deckId(4));
+}
+
+TEST(WorkspacePlaces, BackFromACardNotInTheHistoryKeepsItForForward) {
+    Workspace ws;
+    openCards(ws, {1, 2, 3});
+    ws.setFocusedId(deckId(1));
+    ws.setFocusedId(deckId(2));
+    // Focus moved without being recorded (as when walking).
+    ws.go(Place{deckId(3), std::nullopt, std::nullopt});
+    ws.goBack();
+    EXPECT_EQ(ws.focusedId(), deckId(2));
+    ws.goForward();
+    EXPECT_EQ(ws.focusedId(), deckId(3));
+}
+
+TEST(WorkspacePlaces, ClosedCardsLeaveTheHistoryBeforeAWalk) {
+    Workspace ws;
+    openCards(ws, {1, 2, 3});
+    for (std::uint8_t n : {1, 2, 3}) ws.setFocusedId(deckId(n));
+    ws.close(deckId(2));
+    ws.goBack();
+    EXPECT_EQ(ws.focusedId(), deckId(1));
+}
+
+TEST(WorkspacePlaces, CaretJumpsOfFiveLinesOrMoreAreRecorded) {
+    const struct Case {
+        const char* name;
+        int fromLine;
+        int toLine;
+        bool editing;
+        std::size_t places;
+    } cases[] = {
+        {"four lines down", 10, 14, false, 1},
+        {"five lines down", 10, 15, false, 3},
+        {"five lines up", 10, 5, false, 3},
+        {"twenty lines while typing", 10, 30, true, 1},
+    };
+    const QString text = fortyLines();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace ws;
+        openCards(ws, {1});
+        ws.setFocusedId(deckId(1));  // the first place, at line 0
+        EditorCaret* caret = ws.caret(deckId(1));
+        ASSERT_NE(caret, nullptr);
+        caret->move(lineStart(c.fromLine), text, true);  // placed while typing: no jump
+        ASSERT_EQ(caret->line(), c.fromLine);
+        caret->move(lineStart(c.toLine), text, c.editing);
+        EXPECT_EQ(caret->line(), c.toLine);
+        EXPECT_EQ(ws.places().places().size(), c.places);
+        if (c.places == 3) {
+            EXPECT_EQ(ws.places().places()[1].line, c.fromLine);
+            EXPECT_EQ(ws.places().places()[2].line, c.toLine);
+        }
+    }
+}
+
+TEST(WorkspacePlaces, NearbyPlacesOfOneCardCollapse) {
+    for (const auto& [apart, places] : {std::pair{2, 1u}, std::pair{3, 2u}}) {
+        SCOPED_TRACE(apart);
+        Workspace ws;
+        openCards(ws, {1});
+        ws.noteJump(deckId(1), {0, 10}, {0, 10 + apart});
+        EXPECT_EQ(ws.places().places().size(), places);
+    }
+}
+
+TEST(WorkspacePlaces, WalkingBackRevealsTheCaretClampedIntoTheText) {
+    Workspace ws;
+    openCards(ws, {1, 2});
+    auto& file = deckModel<DeckCard>(ws.cards()[0]);
+    file.text = QString(50, QLatin1Char('x'));
+    QSignalSpy requests(&file.caret(), &EditorCaret::requestChanged);
+    ws.go(Place{deckId(1), 120, 0});
+    EXPECT_EQ(ws.focusedId(), deckId(1));
+    ASSERT_TRUE(file.caret().request().has_value());
+    EXPECT_EQ(file.caret().request()->offset, 50);
+    EXPECT_EQ(file.caret().request()->id, 1);
+    EXPECT_TRUE(file.caret().pending());
+    ws.go(Place{deckId(1), 120, 0});  // the same offset is a new request
+    EXPECT_EQ(file.caret().request()->id, 2);
+    EXPECT_EQ(requests.count(), 2);
+    EXPECT_TRUE(ws.places().places().empty());  // walking records nothing
+}
+
+TEST(WorkspacePlaces, TheHundredAndFirstPlaceDropsTheOldest) {
+    Workspace ws;
+    openCards(ws, {1});
+    for (int i = 0; i <= 100; ++i) ws.noteJump(deckId(1), {0, i * 10}, {0, i * 10 + 5});
+    EXPECT_EQ(ws.places().places().size(), 100u);
+}
+
+TEST(WorkspacePlaces, CaretsOfCardsThatLeftFindTheirCardGone) {
+    Workspace ws;
+    openCards(ws, {1, 2});
+    auto leaving = ws.cards()[0];
+    ws.close(deckId(1));
+    const std::size_t before = ws.places().places().size();
+    deckModel<DeckCard>(leaving).caret().move(lineStart(30), fortyLines(), false);
+    EXPECT_EQ(ws.places().places().size(), before);
+}
+
+}  // namespace
+}  // namespace tolvan::ui
