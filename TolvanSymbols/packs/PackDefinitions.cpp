@@ -9,6 +9,7 @@
 #include "TolvanSymbols/lang/WebResolvers.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
+#include "TolvanSymbols/lang/swift/SwiftReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
 #include "TolvanSymbols/packs/SymbolResources.h"
@@ -112,6 +113,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.functions = {"function_declaration", "init_declaration", "deinit_declaration",
                        "lambda_literal",       "computed_property", "subscript_declaration"};
         p.heritage = {"inheritance_specifier"};
+        p.references = std::make_shared<const SwiftReferences>();
     } else if (id == "go") {
         p.kinds = {{"function_declaration", K::Function},
                    {"method_declaration", K::Method},
