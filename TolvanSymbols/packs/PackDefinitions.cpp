@@ -8,6 +8,7 @@
 
 #include "TolvanSymbols/lang/WebResolvers.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
+#include "TolvanSymbols/lang/scala/ScalaReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/lang/swift/SwiftReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -188,6 +189,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
                               "package_object"});
         p.functions = {"function_definition", "lambda_expression", "given_definition"};
         p.heritage = {"extends_clause"};
+        p.references = std::make_shared<const ScalaReferences>();
     }
     if (auto resolver = webResolver(id)) p.references = std::move(resolver);
     return p;
