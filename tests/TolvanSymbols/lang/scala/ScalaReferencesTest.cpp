@@ -104,6 +104,28 @@ class Plain {
     i.ping()
   }
 }
+
+class More {
+  def more(): Unit = {
+    val k = Kind.Small
+    Registry.Defaults.size
+    val e: Registry.Entry = new Registry.Entry
+    e.key
+    val t: com.acme.model.Profile = null
+  }
+}
+)"},
+    {"src/com/acme/model/Kinds.scala", R"(package com.acme.model
+
+enum Kind:
+  case Small, Large
+  def weight: Int = 1
+
+object Registry:
+  object Defaults:
+    val size: Int = 1
+  class Entry:
+    def key: String = ""
 )"},
 };
 
@@ -151,6 +173,13 @@ TEST_F(ScalaReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"src/other/Plain.scala", "yield |k", std::nullopt},
         {"src/other/Plain.scala", "import com.acme.model.|User", userType},
         {"src/other/Plain.scala", "import com.|acme.model.User", std::nullopt},
+        // Scala 3 enums, objects nested in objects, written paths
+        {"src/other/Plain.scala", "Kind.|Small", Rows{{"src/com/acme/model/Kinds.scala", 4, "Small"}}},
+        {"src/other/Plain.scala", "Registry.Defaults.|size", Rows{{"src/com/acme/model/Kinds.scala", 9, "size"}}},
+        {"src/other/Plain.scala", "Registry.|Defaults.size", Rows{{"src/com/acme/model/Kinds.scala", 8, "Defaults"}}},
+        {"src/other/Plain.scala", "e: Registry.|Entry", Rows{{"src/com/acme/model/Kinds.scala", 10, "Entry"}}},
+        {"src/other/Plain.scala", "e.|key", Rows{{"src/com/acme/model/Kinds.scala", 11, "key"}}},
+        {"src/other/Plain.scala", "com.acme.model.|Profile", Rows{{"src/com/acme/model/Models.scala", 29, "Profile"}}},
     };
     testing::expectSites(project, cases);
 }
