@@ -99,7 +99,7 @@ std::optional<Resolution> ScalaReferences::resolveTypeIdentifier(const SyntaxNod
     } else if (parent.type() == "projected_type" && node.fieldName() == "selector") {
         name = SN::typeName(parent).value_or(text);
     }
-    return firstType(typer.resolveTypePath(name, context.owners, typer.scope(), false));
+    return firstType(typer.resolveTypePath(name, context.owners, typer.scopeFor(context), false));
 }
 
 std::optional<Resolution> ScalaReferences::resolveIdentifier(const SyntaxNode& node, const SyntaxNode& parent,

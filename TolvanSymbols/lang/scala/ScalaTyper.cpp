@@ -140,7 +140,14 @@ std::vector<TypeRef> ScalaTyper::types(const std::string& name, const SyntaxNode
     const ScalaContext context = ScalaScope::enclosing(at, tree_);
     const std::vector<std::string> parts = SN::splitDots(name);
     if (!parts.empty() && context.typeParams.contains(parts.front())) return {};
-    return resolveTypePath(name, context.owners, scope_, isObject);
+    return resolveTypePath(name, context.owners, scopeFor(context), isObject);
+}
+
+ScalaScope ScalaTyper::scopeFor(const ScalaContext& context) const {
+    if (context.packages == scope_.pkgs) return scope_;
+    ScalaScope inBlock = scope_;
+    inBlock.pkgs = context.packages;
+    return inBlock;
 }
 
 const ScalaScope* ScalaTyper::scopeOfFile(const std::string& path) {

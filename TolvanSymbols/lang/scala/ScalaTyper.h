@@ -46,6 +46,9 @@ public:
     std::vector<TypeRef> resolveTypePath(const std::string& name, const std::vector<std::string>& owners,
                                          const ScalaScope& scope, bool isObject) const;
     std::vector<TypeRef> types(const std::string& name, const SyntaxNode& at, bool isObject) const;
+    // The file's scope as seen from a place: inside a packaging block its
+    // packages are the block's, so the block's own types are found by name.
+    ScalaScope scopeFor(const ScalaContext& context) const;
     const ScalaScope* scopeOfFile(const std::string& path);
     std::vector<TypeRef> expand(const TypeRef& ref);
     std::vector<TypeRef> selfType(const SyntaxNode& definition);

@@ -115,6 +115,14 @@ class More {
   }
 }
 )"},
+    {"src/com/acme/tools/Tools.scala", R"(package com.acme
+
+package tools:
+  class Hammer:
+    def hit(): Unit = ()
+  def useIt(h: Hammer) = h.hit()
+  def again() = useIt(null)
+)"},
     {"src/com/acme/model/Kinds.scala", R"(package com.acme.model
 
 enum Kind:
@@ -173,6 +181,10 @@ TEST_F(ScalaReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"src/other/Plain.scala", "yield |k", std::nullopt},
         {"src/other/Plain.scala", "import com.acme.model.|User", userType},
         {"src/other/Plain.scala", "import com.|acme.model.User", std::nullopt},
+        // a Scala 3 packaging block: its types and its package-level functions
+        {"src/com/acme/tools/Tools.scala", "h.|hit()", Rows{{"src/com/acme/tools/Tools.scala", 5, "hit"}}},
+        {"src/com/acme/tools/Tools.scala", "h: |Hammer", Rows{{"src/com/acme/tools/Tools.scala", 4, "Hammer"}}},
+        {"src/com/acme/tools/Tools.scala", "= |useIt(null)", Rows{{"src/com/acme/tools/Tools.scala", 6, "useIt"}}},
         // Scala 3 enums, objects nested in objects, written paths
         {"src/other/Plain.scala", "Kind.|Small", Rows{{"src/com/acme/model/Kinds.scala", 4, "Small"}}},
         {"src/other/Plain.scala", "Registry.Defaults.|size", Rows{{"src/com/acme/model/Kinds.scala", 9, "size"}}},

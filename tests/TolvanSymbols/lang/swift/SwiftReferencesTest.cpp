@@ -88,6 +88,9 @@ func render(user: User, maybe: User?) {
     if let maybe {
         maybe.audit()
     }
+    let later = { [weak restore] in
+        store.load()
+    }
     notDeclared()
 }
 )"},
@@ -126,7 +129,9 @@ TEST_F(SwiftReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"Sources/App/Views.swift", "settings.|theme", Rows{{"Sources/App/Model.swift", 25, "theme"}}},
         // a typed closure parameter; a captured name is local and untyped
         {"Sources/App/Views.swift", "p.|show()", show},
-        {"Sources/App/Views.swift", "        store.|load()", std::nullopt},
+        {"Sources/App/Views.swift", "        store.|load()\n    }\n    let copied", std::nullopt},
+        // a capture that merely contains the name does not hide the guard binding
+        {"Sources/App/Views.swift", "        store.|load()\n    }\n    notDeclared", coreLoad},
         // a method returning Self, and a protocol requirement implemented by the class
         {"Sources/App/Views.swift", "copied.|describe()", Rows{{"Sources/App/Model.swift", 16, "describe"}}},
         // leading-dot members take the annotated type
