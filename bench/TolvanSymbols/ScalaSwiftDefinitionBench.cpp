@@ -117,6 +117,7 @@ struct Figures {
     double medianMs = 0;
     double p99Ms = 0;
     std::size_t calls = 0;
+    std::size_t answered = 0;  // calls that gave at least one definition
 };
 
 Figures sweep(const std::string& packId) {
@@ -135,6 +136,7 @@ Figures sweep(const std::string& packId) {
         files.emplace_back(path, std::move(tree));
     }
     std::vector<double> millis;
+    std::size_t answered = 0;
     for (const auto& [path, tree] : files) {
         std::vector<std::int64_t> offsets;
         tree->root().walk([&offsets](const SyntaxNode& n) {
@@ -146,13 +148,16 @@ Figures sweep(const std::string& packId) {
         for (const std::int64_t offset : offsets) {
             const auto start = std::chrono::steady_clock::now();
             const auto resolution = pack.references->resolve(*tree, static_cast<std::size_t>(offset), path, world);
-            if (resolution) benchmark::DoNotOptimize(DefinitionEngine::definitions(*resolution, world, false));
+            std::vector<Definition> rows;
+            if (resolution) rows = DefinitionEngine::definitions(*resolution, world, false);
             millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            answered += rows.empty() ? 0 : 1;
         }
     }
     std::sort(millis.begin(), millis.end());
     if (millis.empty()) return {};
-    return {millis[millis.size() / 2], millis[std::min(millis.size() - 1, millis.size() * 99 / 100)], millis.size()};
+    return {millis[millis.size() / 2], millis[std::min(millis.size() - 1, millis.size() * 99 / 100)], millis.size(),
+            answered};
 }
 
 std::map<std::string, Figures> results;
@@ -172,8 +177,8 @@ int main(int argc, char** argv) {
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
         double worst = 0;
         for (const auto& [id, f] : results) {
-            std::printf("%s: median %.3f ms, p99 %.3f ms over %zu go-to-definition calls (2000 files)\n", id.c_str(),
-                        f.medianMs, f.p99Ms, f.calls);
+            std::printf("%s: median %.3f ms, p99 %.3f ms over %zu go-to-definition calls, %zu answered (2000 files)\n",
+                        id.c_str(), f.medianMs, f.p99Ms, f.calls, f.answered);
             worst = std::max(worst, f.p99Ms);
         }
         char line[160];
