@@ -94,6 +94,26 @@ func render(user: User, maybe: User?) {
     notDeclared()
 }
 )"},
+    {"Sources/App/More.swift", R"(struct Box {
+    var theme: Theme = .dark
+    var count: Int = 0 {
+        didSet { oldValue.describe() }
+    }
+    func pick() -> Theme {
+        return .light
+    }
+    mutating func change() {
+        theme = .light
+        if theme == .dark { }
+        let w = User.shared as Base
+        w.save()
+        for item in [User.shared] { item.audit() }
+        do { try run() } catch { error.describe() }
+        [1].map { $0.describe() }
+        let list = [1].map { (n: Profile) in n }
+    }
+}
+)"},
     {"Tests/AppTests/StoreTests.swift", R"(class StoreTests {
     func testLoad() {
         let s = Store()
@@ -155,6 +175,18 @@ TEST_F(SwiftReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"Tests/AppTests/StoreTests.swift", "let s = |Store()", Rows{{"Sources/Core/Store.swift", 1, "Store"},
                                                                    {"Sources/Other/Store.swift", 1, "Store"}}},
         {"Tests/AppTests/StoreTests.swift", "s.|load()", Rows{coreLoad.front(), {"Sources/Other/Store.swift", 2, "load"}}},
+        // leading-dot members after return, on an assignment and in a comparison
+        {"Sources/App/More.swift", "return .|light", Rows{{"Sources/App/Model.swift", 29, "light"}}},
+        {"Sources/App/More.swift", "theme = .|light", Rows{{"Sources/App/Model.swift", 29, "light"}}},
+        {"Sources/App/More.swift", "theme == .|dark", Rows{{"Sources/App/Model.swift", 29, "dark"}}},
+        // a cast types its value
+        {"Sources/App/More.swift", "w.|save()", Rows{{"Sources/App/Model.swift", 4, "save"}}},
+        // loop and catch bindings, observer values and shorthand arguments are local
+        {"Sources/App/More.swift", "item.|audit()", std::nullopt},
+        {"Sources/App/More.swift", "|item.audit()", std::nullopt},
+        {"Sources/App/More.swift", "|error.describe()", std::nullopt},
+        {"Sources/App/More.swift", "|oldValue.describe()", std::nullopt},
+        {"Sources/App/More.swift", "$0.|describe()", std::nullopt},
         // declarations, generic parameters and locals answer nothing
         {"Sources/App/Model.swift", "class |User", std::nullopt},
         {"Sources/App/Model.swift", "func |audit", std::nullopt},
