@@ -112,6 +112,14 @@ class More {
     val e: Registry.Entry = new Registry.Entry
     e.key
     val t: com.acme.model.Profile = null
+    val n = User.Admin.asInstanceOf[Profile]
+    n.show()
+    val z = summon[Profile]
+    z.show()
+    (e: Profile).show()
+    List(1).map((q: Profile) => q.show())
+    val made = User(1)
+    made.copyUser()
   }
 }
 )"},
@@ -181,6 +189,12 @@ TEST_F(ScalaReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"src/other/Plain.scala", "yield |k", std::nullopt},
         {"src/other/Plain.scala", "import com.acme.model.|User", userType},
         {"src/other/Plain.scala", "import com.|acme.model.User", std::nullopt},
+        // casts, summons, ascriptions, typed lambda parameters and companion apply
+        {"src/other/Plain.scala", "n.|show()", show},
+        {"src/other/Plain.scala", "z.|show()", show},
+        {"src/other/Plain.scala", "(e: Profile).|show()", show},
+        {"src/other/Plain.scala", "q.|show()", show},
+        {"src/other/Plain.scala", "made.|copyUser()", Rows{{"src/com/acme/model/Models.scala", 17, "copyUser"}}},
         // a Scala 3 packaging block: its types and its package-level functions
         {"src/com/acme/tools/Tools.scala", "h.|hit()", Rows{{"src/com/acme/tools/Tools.scala", 5, "hit"}}},
         {"src/com/acme/tools/Tools.scala", "h: |Hammer", Rows{{"src/com/acme/tools/Tools.scala", 4, "Hammer"}}},
