@@ -10,7 +10,9 @@
 #include "TolvanSymbols/lang/go/GoReferences.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/lang/rust/RustReferences.h"
+#include "TolvanSymbols/lang/scala/ScalaReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
+#include "TolvanSymbols/lang/swift/SwiftReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
 #include "TolvanSymbols/packs/SymbolResources.h"
@@ -114,6 +116,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.functions = {"function_declaration", "init_declaration", "deinit_declaration",
                        "lambda_literal",       "computed_property", "subscript_declaration"};
         p.heritage = {"inheritance_specifier"};
+        p.references = std::make_shared<const SwiftReferences>();
     } else if (id == "go") {
         p.kinds = {{"function_declaration", K::Function},
                    {"method_declaration", K::Method},
@@ -190,6 +193,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
                               "package_object"});
         p.functions = {"function_definition", "lambda_expression", "given_definition"};
         p.heritage = {"extends_clause"};
+        p.references = std::make_shared<const ScalaReferences>();
     }
     if (auto resolver = webResolver(id)) p.references = std::move(resolver);
     return p;
