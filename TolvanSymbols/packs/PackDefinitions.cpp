@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "TolvanSymbols/lang/WebResolvers.h"
+#include "TolvanSymbols/lang/elixir/ElixirReferences.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/lang/zig/ZigReferences.h"
@@ -189,6 +190,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.functions = {"function_definition", "lambda_expression", "given_definition"};
         p.heritage = {"extends_clause"};
     }
+    if (id == "elixir") p.references = std::make_shared<const ElixirReferences>();
     if (auto resolver = webResolver(id)) p.references = std::move(resolver);
     return p;
 }
