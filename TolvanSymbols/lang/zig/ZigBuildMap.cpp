@@ -109,7 +109,8 @@ std::shared_ptr<const ZigBuildMap> ZigBuildMap::of(const SyntaxTree& tree, std::
         if (const auto* kept = std::any_cast<std::shared_ptr<const ZigBuildMap>>(&it->second)) return *kept;
 
     auto map = std::make_shared<ZigBuildMap>();
-    if (tree.projectRoot) {
+    // An empty root is no root: the script would be looked for from "/".
+    if (tree.projectRoot && !tree.projectRoot->empty()) {
         std::optional<std::set<std::string>> listed;
         if (world != nullptr) {
             const std::vector<std::string> scripts = world->pathsNamed("build.zig");
