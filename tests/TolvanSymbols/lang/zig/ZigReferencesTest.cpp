@@ -165,6 +165,36 @@ TEST_F(ZigReferencesTest, GoesToDeclarationsThroughImportsModulesTypesAndInitial
     });
 }
 
+TEST_F(ZigReferencesTest, ATreeKeepsItsBuildMapAndReadsOnlyScriptsTheWorldLists) {
+    const testing::SourceProject::Files files = {
+        {"build.zig", "_ = b.addModule(\"util\", .{ .root_source_file = b.path(\"lib/util.zig\") });\n"},
+        {"lib/util.zig", "pub fn helper() void {}\n"},
+        {"main.zig", "pub fn main() void {\n    const u = @import(\"util\");\n    u.helper();\n}\n"}};
+    writeZigFiles(dir.path(), files);
+    const std::optional<Rows> helper = Rows{{"lib/util.zig", 1, "helper"}};
+    const testing::SourceProject project(files, dir.path().string());
+    EXPECT_EQ(project.definitionsAt("main.zig", "u.|helper()"), helper);
+
+    // A tree parsed for a request reads the script only when the world lists it.
+    const std::string main = files.back().second;
+    const std::size_t at = main.find("u.helper") + 2;
+    const testing::SourceProject unlisted(testing::SourceProject::Files{files[1], files[2]});
+    for (const auto& [world, expected] : {std::pair{&project.table, helper}, std::pair{&unlisted.table, std::optional<Rows>()}}) {
+        const auto tree = SyntaxTree::parse(main, *LanguagePacks::pack("zig"));
+        ASSERT_TRUE(tree);
+        tree->projectRoot = dir.path().string();
+        const auto resolution = ZigReferences().resolve(*tree, at, "main.zig", *world);
+        EXPECT_EQ(resolution ? std::optional<Rows>(DefinitionEngine::definitions(*resolution, *world, false)) : std::nullopt,
+                  expected);
+    }
+
+    // The script is gone: the tree that read it keeps its map, a new one finds none.
+    std::filesystem::remove(dir.path() / "build.zig");
+    EXPECT_EQ(project.definitionsAt("main.zig", "u.|helper()"), helper);
+    const testing::SourceProject later(files, dir.path().string());
+    EXPECT_EQ(later.definitionsAt("main.zig", "u.|helper()"), std::nullopt);
+}
+
 // "name module kind line < supers" per type, then "  name kind line" per member.
 std::string zigSummary(const FileFacts& facts) {
     std::string out;
