@@ -50,16 +50,15 @@ ElixirScope scope(ElixirFileNames& names, std::int64_t offset, const SyntaxNode&
 }
 
 bool patternBinds(std::string_view name, const SyntaxNode& pattern, SyntaxParents& parents) {
+    // Parents inside the pattern come with the walk; only the pattern's own
+    // parent is looked up, and only when the pattern is the name itself, so
+    // checking the matches of many enclosing blocks costs no descents.
     std::vector<std::pair<SyntaxNode, std::optional<SyntaxNode>>> stack{{pattern, std::nullopt}};
-    bool first = true;
     while (!stack.empty()) {
         auto [x, parent] = stack.back();
         stack.pop_back();
-        if (first) {
-            parent = parents.parentOf(x);
-            first = false;
-        }
         if (x.type() == "identifier" && x.text() == name) {
+            if (x == pattern) parent = parents.parentOf(x);
             const bool isCallName = parent && parent->type() == "call" && isChild(*parent, "target", x);
             const bool isAccess = parent && parent->type() == "dot";
             if (!isCallName && !isAccess) return true;

@@ -249,7 +249,11 @@ std::vector<TypeRef> ZigTyper::materialize(const std::vector<TypeRef>& refs, int
     return answer;
 }
 
-std::vector<TypeRef> ZigTyper::initializerType(const SyntaxNode& node) {
+std::vector<TypeRef> ZigTyper::initializerType(const SyntaxNode& node, int depth) {
+    // The expected type of an initializer comes from the one around it; the
+    // depth carries on through both, so nested initializers end at the bound
+    // instead of recursing once per level of the file.
+    if (depth > kMaxDepth) return {};
     const std::optional<SyntaxNode> parent = names_.parents().parentOf(node);
     if (!parent) return {};
     if (parent->type() == "assignment_expression") {
@@ -258,12 +262,12 @@ std::vector<TypeRef> ZigTyper::initializerType(const SyntaxNode& node) {
         const std::optional<SyntaxNode> outer =
             list && list->type() == "initializer_list" ? names_.parents().parentOf(*list) : std::nullopt;
         if (left && *left == node && outer) {
-            if (outer->type() == "struct_initializer") return typeOfTypeExpression(firstNamed(*outer), 0);
-            if (outer->type() == "anonymous_struct_initializer") return expectedType(*outer, 0);
+            if (outer->type() == "struct_initializer") return typeOfTypeExpression(firstNamed(*outer), depth);
+            if (outer->type() == "anonymous_struct_initializer") return expectedType(*outer, depth);
             return {};
         }
     }
-    return expectedType(node, 0);
+    return expectedType(node, depth);
 }
 
 std::vector<TypeRef> ZigTyper::expectedType(const SyntaxNode& node, int depth) {
@@ -290,7 +294,8 @@ std::vector<TypeRef> ZigTyper::expectedType(const SyntaxNode& node, int depth) {
         const std::optional<SyntaxNode> left = parent->child("left");
         if (!right || !(*right == node) || !left) return {};
         if (left->type() != "field_expression" || left->child("object")) return typeOf(*left, depth + 1);
-        const std::vector<TypeRef> owners = materialize(initializerType(*left), 0);
+        names_.parents().note(*parent, {*left});
+        const std::vector<TypeRef> owners = materialize(initializerType(*left, depth + 1), 0);
         const std::optional<SyntaxNode> member = left->child("member");
         if (world_ == nullptr || owners.empty() || !member) return {};
         return memberTypes(member->text(), owners);

@@ -43,7 +43,8 @@ public:
     std::vector<TypeRef> materialize(const std::vector<TypeRef>& refs, int depth);
     std::vector<TypeRef> expectedType(const SyntaxNode& node, int depth);
     // For a field name written without an object: the struct it belongs to.
-    std::vector<TypeRef> initializerType(const SyntaxNode& node);
+    // Each initializer nested in another counts one step of `depth`.
+    std::vector<TypeRef> initializerType(const SyntaxNode& node, int depth = 0);
     std::optional<ZigLocal> local(std::string_view name, const SyntaxNode& reference);
 
     // The container id a TypeRef denotes.

@@ -381,6 +381,13 @@ TEST_F(ElixirReferencesTest, DeeplyNestedFilesNeitherOverflowNorStall) {
     } cases[] = {
         {"nested parentheses", nested("(\n", "helper()", ")\n"), "|helper()"},
         {"nested lists", nested("[\n", "helper()", "]\n"), "|helper()"},
+        {"nested blocks that each bind a variable", [&] {
+             std::string text = "defmodule Deep do\n  def run(x) do\n";
+             for (int i = 0; i < depth; ++i) text += "(\na = 1\n";
+             text += "free";
+             for (int i = 0; i < depth; ++i) text += ")\n";
+             return text + "  end\nend\n";
+         }(), "|free"},
         {"nested unions", "defmodule Deep do\n  @spec run() :: " + [&] {
              std::string u;
              for (int i = 0; i < depth; ++i) u += "A.t() |\n";

@@ -327,6 +327,11 @@ TEST_F(ZigReferencesTest, DeeplyNestedFilesNeitherOverflowNorStall) {
     std::string types = "const Top = struct { v: u8 };\nconst T: ";
     for (int i = 0; i < depth; ++i) types += "?*\n";
     types += "Top = undefined;\nconst z = T.v;\n";
+    std::string inits = "const S = struct { a: ?*S = null };\nconst v: S = ";
+    for (int i = 0; i < depth; ++i) inits += ".{.a=\n";
+    inits += "null";
+    for (int i = 0; i < depth; ++i) inits += "}\n";
+    inits += ";\n";
     std::string structs;
     for (int i = 0; i < 20'000; ++i) structs += "const S = struct {\n";
     for (int i = 0; i < 20'000; ++i) structs += "};\n";
@@ -339,6 +344,9 @@ TEST_F(ZigReferencesTest, DeeplyNestedFilesNeitherOverflowNorStall) {
         {"nested parentheses", parens, "(\n|Top)", Rows{{"deep.zig", 1, "Top"}}},
         {"nested blocks", blocks, "_ = |Top;", Rows{{"deep.zig", 1, "Top"}}},
         {"nested optional pointers", types, "= T.|v;", std::nullopt},
+        // each field's type comes from the initializer around it: past the
+        // depth bound the innermost field is not typed, and nothing overflows
+        {"nested anonymous initializers", inits, ".{.|a=\nnull", std::nullopt},
         {"nested structs", structs, "", std::nullopt},
     };
     for (const auto& c : cases) {
