@@ -8,11 +8,13 @@
 
 #include "TolvanSymbols/lang/WebResolvers.h"
 #include "TolvanSymbols/lang/go/GoReferences.h"
+#include "TolvanSymbols/lang/elixir/ElixirReferences.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/lang/rust/RustReferences.h"
 #include "TolvanSymbols/lang/scala/ScalaReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/lang/swift/SwiftReferences.h"
+#include "TolvanSymbols/lang/zig/ZigReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
 #include "TolvanSymbols/packs/SymbolResources.h"
@@ -139,6 +141,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.kinds = {{"function_declaration", K::Function}, {"container_field", K::Property}};
         p.containers = named({"struct_declaration", "enum_declaration", "union_declaration", "opaque_declaration"}, "");
         p.functions = {"function_declaration", "test_declaration", "comptime_declaration"};
+        p.references = std::make_shared<const ZigReferences>();
     } else if (id == "lua") {
         p.functions = {"function_declaration", "function_definition"};
     } else if (id == "c_sharp") {
@@ -195,6 +198,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.heritage = {"extends_clause"};
         p.references = std::make_shared<const ScalaReferences>();
     }
+    if (id == "elixir") p.references = std::make_shared<const ElixirReferences>();
     if (auto resolver = webResolver(id)) p.references = std::move(resolver);
     return p;
 }
