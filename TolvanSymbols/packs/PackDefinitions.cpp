@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "TolvanSymbols/lang/WebResolvers.h"
-#include "TolvanSymbols/lang/go/GoReferences.h"
 #include "TolvanSymbols/lang/elixir/ElixirReferences.h"
+#include "TolvanSymbols/lang/go/GoReferences.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/lang/rust/RustReferences.h"
 #include "TolvanSymbols/lang/scala/ScalaReferences.h"
