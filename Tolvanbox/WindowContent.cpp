@@ -1,0 +1,25 @@
+#include "Tolvanbox/WindowContent.h"
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shell/RootView.h"
+
+namespace tolvan::ui {
+
+RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const ClientCalls& calls, Prefs& prefs,
+                                 Clock& clock, SystemActions& system) {
+    auto* panels = new WindowPanels(&window);
+    auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls});
+    root->attach(window);
+    // The title follows the window's project.
+    AppModel* titled = &model;
+    QObject::connect(titled, &AppModel::projectsChanged, &window,
+                     [&window, titled] { window.setWindowTitle(titled->windowTitle()); });
+    QObject::connect(titled, &AppModel::projectIdChanged, &window,
+                     [&window, titled] { window.setWindowTitle(titled->windowTitle()); });
+    return root;
+}
+
+}  // namespace tolvan::ui
