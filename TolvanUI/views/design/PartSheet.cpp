@@ -10,7 +10,7 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
-#include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartForm.h"
 
 namespace tolvan::ui {
 
@@ -55,8 +55,8 @@ void PartSheet::setContent(QWidget* content) {
     if (content_) content_->deleteLater();
     content_ = content;
     content_->setParent(this);
-    if (auto* form = qobject_cast<SettingsForm*>(content_)) form->setInSheet(true);
-    for (auto* form : content_->findChildren<SettingsForm*>()) form->setInSheet(true);
+    if (auto* form = qobject_cast<PartForm*>(content_)) form->setInSheet(true);
+    for (auto* form : content_->findChildren<PartForm*>()) form->setInSheet(true);
     layout_->insertWidget(1, content_, 1);
 }
 

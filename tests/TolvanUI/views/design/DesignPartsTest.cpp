@@ -11,7 +11,7 @@
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
-#include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 
@@ -134,11 +134,11 @@ TEST(PartPicker, GroupsAreDividedAndTheCheckedItemChangesNothing) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST(SettingsForm, SheetMarginGrowsOnlyWhileTheContentScrolls) {
-    SettingsForm form;
+TEST(PartForm, SheetMarginGrowsOnlyWhileTheContentScrolls) {
+    PartForm form;
     form.setInSheet(true);
     std::vector<QWidget*> rows;
-    for (int i = 0; i < 30; ++i) rows.push_back(SettingsForm::row(QStringLiteral("Row %1").arg(i), nullptr));
+    for (int i = 0; i < 30; ++i) rows.push_back(PartForm::row(QStringLiteral("Row %1").arg(i), nullptr));
     form.addSection(QStringLiteral("Many"), rows);
     form.resize(400, 2000);
     form.show();
@@ -155,9 +155,9 @@ TEST(SettingsForm, SheetMarginGrowsOnlyWhileTheContentScrolls) {
 }
 
 // Labels are toned when made; a later change of look must tone them again.
-TEST(SettingsForm, LabelsFollowAChangeOfLook) {
-    SettingsForm form;
-    QWidget* row = SettingsForm::row(QStringLiteral("Wrap long lines"), new QLabel(QStringLiteral("On")));
+TEST(PartForm, LabelsFollowAChangeOfLook) {
+    PartForm form;
+    QWidget* row = PartForm::row(QStringLiteral("Wrap long lines"), new QLabel(QStringLiteral("On")));
     form.addSection(QStringLiteral("Editor"), {row});
     form.show();
     auto labels = row->findChildren<QLabel*>();

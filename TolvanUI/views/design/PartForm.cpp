@@ -1,4 +1,4 @@
-#include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartForm.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -44,7 +44,7 @@ protected:
 
 }  // namespace
 
-SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
+PartForm::PartForm(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -57,7 +57,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
     applyMetrics();
 }
 
-QWidget* SettingsForm::row(const QString& label, QWidget* content) {
+QWidget* PartForm::row(const QString& label, QWidget* content) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("formRow"));
     row->setMinimumHeight(26);
@@ -84,7 +84,7 @@ QWidget* SettingsForm::row(const QString& label, QWidget* content) {
     return row;
 }
 
-void SettingsForm::addSection(const QString& header, const std::vector<QWidget*>& rows, const QString& footer) {
+void PartForm::addSection(const QString& header, const std::vector<QWidget*>& rows, const QString& footer) {
     Section section;
     auto* holder = new QWidget(page_);
     section.layout = new QVBoxLayout(holder);
@@ -124,15 +124,15 @@ void SettingsForm::addSection(const QString& header, const std::vector<QWidget*>
     applyMetrics();
 }
 
-void SettingsForm::setInSheet(bool inSheet) {
+void PartForm::setInSheet(bool inSheet) {
     if (inSheet_ == inSheet) return;
     inSheet_ = inSheet;
     applyMetrics();
 }
 
-int SettingsForm::bottomMargin() const { return inSheet_ && scrolls_ ? 12 : 0; }
+int PartForm::bottomMargin() const { return inSheet_ && scrolls_ ? 12 : 0; }
 
-void SettingsForm::applyMetrics() {
+void PartForm::applyMetrics() {
     const int side = inSheet_ ? 20 : 16;
     const int top = inSheet_ ? 0 : 16;
     pageLayout_->setContentsMargins(side, top, side, top + bottomMargin());
@@ -153,7 +153,7 @@ void SettingsForm::applyMetrics() {
     page_->update();
 }
 
-void SettingsForm::trackScrolling() {
+void PartForm::trackScrolling() {
     const int content = page_->layout()->sizeHint().height() - bottomMargin();
     const bool scrolls = content > viewport()->height() + 0.5;
     if (scrolls == scrolls_) return;
@@ -161,17 +161,17 @@ void SettingsForm::trackScrolling() {
     applyMetrics();
 }
 
-void SettingsForm::resizeEvent(QResizeEvent* event) {
+void PartForm::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     trackScrolling();
 }
 
-void SettingsForm::changeEvent(QEvent* event) {
+void PartForm::changeEvent(QEvent* event) {
     QScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) PartTone::retone(this);
 }
 
-bool SettingsForm::eventFilter(QObject* watched, QEvent* event) {
+bool PartForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == page_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
         trackScrolling();
     return QScrollArea::eventFilter(watched, event);
