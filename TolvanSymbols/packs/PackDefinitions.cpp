@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "TolvanSymbols/lang/WebResolvers.h"
+#include "TolvanSymbols/lang/lua/LuaReferences.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -134,6 +135,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.functions = {"function_declaration", "test_declaration", "comptime_declaration"};
     } else if (id == "lua") {
         p.functions = {"function_declaration", "function_definition"};
+        p.references = std::make_shared<const LuaReferences>();
     } else if (id == "c_sharp") {
         p.kinds = {{"class_declaration", K::Class},        {"struct_declaration", K::Class},
                    {"record_declaration", K::Class},       {"interface_declaration", K::Interface},
