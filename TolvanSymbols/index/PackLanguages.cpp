@@ -3,6 +3,7 @@
 #include <array>
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/lang/templates/TemplateReferences.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/ShellFramework.h"
@@ -56,8 +57,8 @@ private:
 
 class PackParsedSource final : public ParsedSource {
 public:
-    PackParsedSource(const LanguagePack& pack, std::shared_ptr<SyntaxTree> tree, std::string path)
-        : pack_(pack), tree_(std::move(tree)), path_(std::move(path)) {}
+    PackParsedSource(const LanguagePack& pack, std::shared_ptr<SyntaxTree> tree, std::string text, std::string path)
+        : pack_(pack), tree_(std::move(tree)), text_(std::move(text)), path_(std::move(path)) {}
 
     std::optional<std::size_t> offset(std::int64_t line, std::int64_t column) const override {
         if (!tree_) return std::nullopt;
@@ -67,17 +68,27 @@ public:
     }
 
     std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const override {
-        // Template references are resolved by the template resolvers, which
-        // are not part of this build yet: such files go by name.
-        if (pack_.templates || !tree_ || !pack_.references) return std::nullopt;
-        const auto resolution = pack_.references->resolve(*tree_, offset, path_, world);
+        // A template names components and files by rules that read the text
+        // itself, so they come first and need no tree; what no rule takes is
+        // the language's own reference.
+        if (pack_.templates)
+            if (auto rows = TemplateReferences::definitions(static_cast<std::int64_t>(offset), text_, path_,
+                                                            *pack_.templates, tree_.get(), world))
+                return rows;
+        if (!tree_) return std::nullopt;
+        // The tree's own pack: for Vue and Svelte files that is the language of
+        // their script blocks, whose resolver reads the tree.
+        const LanguagePack& language = tree_->pack();
+        if (!language.references) return std::nullopt;
+        const auto resolution = language.references->resolve(*tree_, offset, path_, world);
         if (!resolution) return std::nullopt;
-        return DefinitionEngine::definitions(*resolution, world, pack_.references->ignoresCase());
+        return DefinitionEngine::definitions(*resolution, world, language.references->ignoresCase());
     }
 
 private:
     const LanguagePack& pack_;
     std::shared_ptr<SyntaxTree> tree_;
+    std::string text_;
     std::string path_;
 };
 
@@ -141,7 +152,7 @@ std::unique_ptr<ParsedSource> PackLanguages::parse(std::string_view text, const 
     if (!pack) return nullptr;
     std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::string(text), *pack);
     if (tree && !tree->projectRoot && !projectRoot.empty()) tree->projectRoot = std::string(projectRoot);
-    return std::make_unique<PackParsedSource>(*pack, std::move(tree), std::string(path));
+    return std::make_unique<PackParsedSource>(*pack, std::move(tree), std::string(text), std::string(path));
 }
 
 void PackLanguages::loadGrammar(std::string_view grammarId) const { GrammarCache::shared().grammar(std::string(grammarId)); }

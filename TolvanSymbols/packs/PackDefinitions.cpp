@@ -8,6 +8,7 @@
 
 #include "TolvanSymbols/lang/WebResolvers.h"
 #include "TolvanSymbols/lang/lua/LuaReferences.h"
+#include "TolvanSymbols/lang/templates/TemplateRules.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -190,6 +191,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.heritage = {"extends_clause"};
     }
     if (auto resolver = webResolver(id)) p.references = std::move(resolver);
+    p.templates = TemplateRuleSets::forPack(id);
     return p;
 }
 
