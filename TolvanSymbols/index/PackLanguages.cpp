@@ -1,7 +1,5 @@
 #include "TolvanSymbols/index/PackLanguages.h"
 
-#include <array>
-
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/lang/templates/TemplateReferences.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
@@ -14,12 +12,6 @@
 
 namespace tolvan {
 namespace {
-
-// Shell start-up files and the folders that hold scripts without an extension.
-constexpr std::array<std::string_view, 13> kShellFileNames = {
-    "bashrc", "bash_profile", "bash_login", "bash_logout", "bash_aliases", "profile", "zshrc",
-    "zshenv", "zprofile",     "zlogin",     "zlogout",     "kshrc",        "mkshrc"};
-constexpr std::array<std::string_view, 3> kScriptFolders = {"bin", "scripts", "hooks"};
 
 std::optional<PackChoice> choiceOf(const LanguagePack* pack) {
     if (!pack) return std::nullopt;
@@ -107,28 +99,7 @@ std::optional<PackChoice> PackLanguages::packForFile(std::string_view path, std:
     return choiceOf(ShellFramework::pack(path, head));
 }
 
-bool PackLanguages::isScriptPath(std::string_view path) const {
-    if (!LanguagePacks::extensionOf(path).empty()) return false;
-    const std::size_t slash = path.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (name.starts_with('.')) name.remove_prefix(1);
-    for (std::string_view known : kShellFileNames)
-        if (name.size() == known.size() &&
-            std::equal(name.begin(), name.end(), known.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-            return true;
-    if (slash == std::string_view::npos) return false;
-    const std::string_view folders = path.substr(0, slash);
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find('/', start), folders.size());
-        const std::string_view folder = folders.substr(start, end - start);
-        for (std::string_view known : kScriptFolders)
-            if (folder == known) return true;
-        start = end + 1;
-    }
-    return false;
-}
+bool PackLanguages::isScriptPath(std::string_view path) const { return ShellFramework::isShellCandidate(path); }
 
 std::vector<std::string> PackLanguages::availableIds() const {
     std::vector<std::string> ids;
