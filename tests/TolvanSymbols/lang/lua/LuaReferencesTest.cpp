@@ -158,6 +158,70 @@ TEST_F(LuaReferencesTest, GoesToTheDefinitionOfEachKindOfReference) {
     }
 }
 
+// Which declaration a name means: the file's first top-level declaration of
+// a name is the one its facts keep, so a use that sees a later declaration
+// of it has no definition to show; a local function sees itself, a local's
+// value does not see the local it declares.
+TEST_F(LuaReferencesTest, NamesBindToTheDeclarationInScope) {
+    const testing::ScriptProject project("lua", {{"scope.lua",
+                                                  "local a, a = 1, 2\n"
+                                                  "local x = 1\n"
+                                                  "local x = {}\n"
+                                                  "local function f() return f() end\n"
+                                                  "local g = function() return g end\n"
+                                                  "repeat local r = 1 until r\n"
+                                                  "print(a, x, later)\n"
+                                                  "local later = 1\n"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"print(|a,", ""},  // the scope sees the second a, the facts keep the first
+        {"print(a, |x", ""},
+        {"return |f()", "scope.lua:4"},
+        {"return |g end", ""},
+        {"until |r", ""},
+        {"|later)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("scope.lua", c.site), c.definitions);
+    }
+}
+
+// A required name is looked for from the requiring file's folder up to the
+// root, each folder also under lua/ and src/, as a file and as a folder's
+// init.lua; last, as the one module anywhere that ends with it.
+TEST_F(LuaReferencesTest, RequiredModulesAreSearchedOutwardsFromTheFile) {
+    const testing::ScriptProject project(
+        "lua", {{"src/game/main.lua",
+                 "local a = require('util')\nlocal b = require('a.b')\nlocal c = require('pkg.json')\n"
+                 "local d = require('dup.x')\nlocal e = require('own')\n"},
+                {"src/util.lua", "return {}\n"},
+                {"util.lua", "return {}\n"},
+                {"src/game/lua/a/b/init.lua", "return {}\n"},
+                {"a/b.lua", "return {}\n"},
+                {"vendor/lib/pkg/json.lua", "return {}\n"},
+                {"vendor/one/dup/x.lua", "return {}\n"},
+                {"vendor/two/dup/x.lua", "return {}\n"},
+                {"src/game/own.lua", "return {}\n"},
+                {"src/game/own/init.lua", "return {}\n"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"require('|util')", "src/util.lua:1"},  // the pass for src comes before the root's
+        {"require('|a.b')", "src/game/lua/a/b/init.lua:1"},
+        {"require('|pkg.json')", "vendor/lib/pkg/json.lua:1"},
+        {"require('|dup.x')", ""},  // two modules end with the name: no guess
+        {"require('|own')", "src/game/own.lua:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("src/game/main.lua", c.site), c.definitions);
+    }
+}
+
 // name module kind line [supers] {member kind line -> types}
 std::string summary(const FileFacts& facts) {
     const auto refs = [](const std::vector<TypeRef>& list) {
