@@ -1,8 +1,7 @@
 #include "TolvanSymbols/index/PackLanguages.h"
 
-#include <array>
-
 #include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/lang/templates/TemplateReferences.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/ShellFramework.h"
@@ -13,12 +12,6 @@
 
 namespace tolvan {
 namespace {
-
-// Shell start-up files and the folders that hold scripts without an extension.
-constexpr std::array<std::string_view, 13> kShellFileNames = {
-    "bashrc", "bash_profile", "bash_login", "bash_logout", "bash_aliases", "profile", "zshrc",
-    "zshenv", "zprofile",     "zlogin",     "zlogout",     "kshrc",        "mkshrc"};
-constexpr std::array<std::string_view, 3> kScriptFolders = {"bin", "scripts", "hooks"};
 
 std::optional<PackChoice> choiceOf(const LanguagePack* pack) {
     if (!pack) return std::nullopt;
@@ -56,8 +49,8 @@ private:
 
 class PackParsedSource final : public ParsedSource {
 public:
-    PackParsedSource(const LanguagePack& pack, std::shared_ptr<SyntaxTree> tree, std::string path)
-        : pack_(pack), tree_(std::move(tree)), path_(std::move(path)) {}
+    PackParsedSource(const LanguagePack& pack, std::shared_ptr<SyntaxTree> tree, std::string text, std::string path)
+        : pack_(pack), tree_(std::move(tree)), text_(std::move(text)), path_(std::move(path)) {}
 
     std::optional<std::size_t> offset(std::int64_t line, std::int64_t column) const override {
         if (!tree_) return std::nullopt;
@@ -67,17 +60,27 @@ public:
     }
 
     std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const override {
-        // Template references are resolved by the template resolvers, which
-        // are not part of this build yet: such files go by name.
-        if (pack_.templates || !tree_ || !pack_.references) return std::nullopt;
-        const auto resolution = pack_.references->resolve(*tree_, offset, path_, world);
+        // A template names components and files by rules that read the text
+        // itself, so they come first and need no tree; what no rule takes is
+        // the language's own reference.
+        if (pack_.templates)
+            if (auto rows = TemplateReferences::definitions(static_cast<std::int64_t>(offset), text_, path_,
+                                                            *pack_.templates, tree_.get(), world))
+                return rows;
+        if (!tree_) return std::nullopt;
+        // The tree's own pack: for Vue and Svelte files that is the language of
+        // their script blocks, whose resolver reads the tree.
+        const LanguagePack& language = tree_->pack();
+        if (!language.references) return std::nullopt;
+        const auto resolution = language.references->resolve(*tree_, offset, path_, world);
         if (!resolution) return std::nullopt;
-        return DefinitionEngine::definitions(*resolution, world, pack_.references->ignoresCase());
+        return DefinitionEngine::definitions(*resolution, world, language.references->ignoresCase());
     }
 
 private:
     const LanguagePack& pack_;
     std::shared_ptr<SyntaxTree> tree_;
+    std::string text_;
     std::string path_;
 };
 
@@ -96,28 +99,7 @@ std::optional<PackChoice> PackLanguages::packForFile(std::string_view path, std:
     return choiceOf(ShellFramework::pack(path, head));
 }
 
-bool PackLanguages::isScriptPath(std::string_view path) const {
-    if (!LanguagePacks::extensionOf(path).empty()) return false;
-    const std::size_t slash = path.rfind('/');
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (name.starts_with('.')) name.remove_prefix(1);
-    for (std::string_view known : kShellFileNames)
-        if (name.size() == known.size() &&
-            std::equal(name.begin(), name.end(), known.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
-            return true;
-    if (slash == std::string_view::npos) return false;
-    const std::string_view folders = path.substr(0, slash);
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find('/', start), folders.size());
-        const std::string_view folder = folders.substr(start, end - start);
-        for (std::string_view known : kScriptFolders)
-            if (folder == known) return true;
-        start = end + 1;
-    }
-    return false;
-}
+bool PackLanguages::isScriptPath(std::string_view path) const { return ShellFramework::isShellCandidate(path); }
 
 std::vector<std::string> PackLanguages::availableIds() const {
     std::vector<std::string> ids;
@@ -141,7 +123,7 @@ std::unique_ptr<ParsedSource> PackLanguages::parse(std::string_view text, const 
     if (!pack) return nullptr;
     std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::string(text), *pack);
     if (tree && !tree->projectRoot && !projectRoot.empty()) tree->projectRoot = std::string(projectRoot);
-    return std::make_unique<PackParsedSource>(*pack, std::move(tree), std::string(path));
+    return std::make_unique<PackParsedSource>(*pack, std::move(tree), std::string(text), std::string(path));
 }
 
 void PackLanguages::loadGrammar(std::string_view grammarId) const { GrammarCache::shared().grammar(std::string(grammarId)); }

@@ -9,11 +9,13 @@
 #include "TolvanSymbols/lang/WebResolvers.h"
 #include "TolvanSymbols/lang/elixir/ElixirReferences.h"
 #include "TolvanSymbols/lang/go/GoReferences.h"
+#include "TolvanSymbols/lang/lua/LuaReferences.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 #include "TolvanSymbols/lang/rust/RustReferences.h"
 #include "TolvanSymbols/lang/scala/ScalaReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 #include "TolvanSymbols/lang/swift/SwiftReferences.h"
+#include "TolvanSymbols/lang/templates/TemplateRules.h"
 #include "TolvanSymbols/lang/zig/ZigReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
@@ -144,6 +146,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.references = std::make_shared<const ZigReferences>();
     } else if (id == "lua") {
         p.functions = {"function_declaration", "function_definition"};
+        p.references = std::make_shared<const LuaReferences>();
     } else if (id == "c_sharp") {
         p.kinds = {{"class_declaration", K::Class},        {"struct_declaration", K::Class},
                    {"record_declaration", K::Class},       {"interface_declaration", K::Interface},
@@ -200,6 +203,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
     }
     if (id == "elixir") p.references = std::make_shared<const ElixirReferences>();
     if (auto resolver = webResolver(id)) p.references = std::move(resolver);
+    p.templates = TemplateRuleSets::forPack(id);
     return p;
 }
 
