@@ -34,9 +34,9 @@ public:
               return std::make_shared<const FileFacts>(pack.references->facts(tree, path));
           }) {}
 
-    ScannedSymbols scan(std::string_view path, std::string_view text) override {
+    ScannedSymbols scan(std::string_view path, std::string_view text, std::string_view projectRoot) override {
         ScannedSymbols out;
-        auto scanned = scanner_.scan(text, std::string(path), std::string());
+        auto scanned = scanner_.scan(text, std::string(path), std::string(projectRoot));
         if (!scanned) return out;
         out.symbols = std::move(scanned->symbols);
         if (scanned->facts) out.facts = *scanned->facts;

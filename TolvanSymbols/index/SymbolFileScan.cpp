@@ -87,7 +87,7 @@ std::optional<SymbolFile> scanSymbolFile(std::string_view rootReal, std::string_
     if (!bytes || bytes->size() > static_cast<std::size_t>(kMaxScannedFileBytes)) return entry;
     if (std::string_view(*bytes).substr(0, kBinaryProbeBytes).find('\0') != std::string_view::npos) return entry;
 
-    ScannedSymbols scanned = scanner.scan(path, *bytes);
+    ScannedSymbols scanned = scanner.scan(path, *bytes, rootReal);
     entry.symbols = std::move(scanned.symbols);
     entry.facts = std::move(scanned.facts);
     return entry;

@@ -47,8 +47,9 @@ class SourceScanner {
 public:
     virtual ~SourceScanner() = default;
     // Chooses the pack from the path and the text itself; nothing when no
-    // usable pack reads it.
-    virtual ScannedSymbols scan(std::string_view path, std::string_view text) = 0;
+    // usable pack reads it. `projectRoot` is the root the path is relative
+    // to: facts that follow module files (go.mod, build.zig) look there.
+    virtual ScannedSymbols scan(std::string_view path, std::string_view text, std::string_view projectRoot) = 0;
 };
 
 // One file parsed for go to definition (possibly without a tree).

@@ -73,7 +73,7 @@ public:
     class Scanner final : public SourceScanner {
     public:
         explicit Scanner(const ToyLanguages& owner) : owner_(owner) {}
-        ScannedSymbols scan(std::string_view path, std::string_view text) override {
+        ScannedSymbols scan(std::string_view path, std::string_view text, std::string_view) override {
             ++const_cast<ToyLanguages&>(owner_).scans;
             return pathExtension(path) == "toy" ? scanToy(path, text) : scanShell(text);
         }

@@ -32,6 +32,15 @@ protected:
                                "func (s *Server) Run() {\n\t_ = s.cfg.Port\n}\n");
         testing::writeTreeFile(root / "cmd/tool/main.go",
                                "package main\n\nimport srv \"corp/app/server\"\n\nfunc main() {\n\tsrv.NewServer().Run()\n}\n");
+        // A field typed through the module's import path, used from another
+        // file: the index must state app.go's facts knowing the root that
+        // holds go.mod.
+        testing::writeTreeFile(root / "cmd/tool/app.go",
+                               "package main\n\nimport \"corp/app/server\"\n\ntype App struct {\n\tsrv *server.Server\n}\n");
+        // A method of the same name beside the use, which a search by name
+        // would rank first.
+        testing::writeTreeFile(root / "cmd/tool/decoy.go", "package main\n\ntype Decoy struct{}\n\nfunc (d Decoy) Run() {}\n");
+        testing::writeTreeFile(root / "cmd/tool/start.go", "package main\n\nfunc start(a *App) {\n\ta.srv.Run()\n}\n");
         testing::writeTreeFile(root / "src/lib.rs", "mod net;\nuse net::{Pool};\n\npub fn run(p: &Pool) {\n    p.get();\n}\n");
         testing::writeTreeFile(root / "src/net.rs", "pub struct Pool;\n\nimpl Pool {\n    pub fn get(&self) {}\n}\n");
         local.saveFileRoot({.id = "code", .name = "Code", .path = root.string()});
@@ -70,7 +79,8 @@ void expectFirstDefinitions(const std::vector<RouteSite>& cases, std::initialize
 TEST_F(CompiledDefinitionRoutesTest, GoSelectorsAndImportsLeadToTheirDefinitions) {
     expectFirstDefinitions({{"server/server.go", 10, 11, "Port", "server/config.go", 4},
                             {"cmd/tool/main.go", 6, 5, "NewServer", "server/server.go", 7},
-                            {"cmd/tool/main.go", 6, 17, "Run", "server/server.go", 9}},
+                            {"cmd/tool/main.go", 6, 17, "Run", "server/server.go", 9},
+                            {"cmd/tool/start.go", 4, 7, "Run", "server/server.go", 9}},
                            {&local, remote.get()});
 }
 
