@@ -27,11 +27,11 @@ struct CardDetail {
     bool operator==(const CardDetail&) const = default;
 };
 
-// What closing a card now would lose: a lower-case noun phrase, and whether
-// the card is too big to be kept for reopening (so the close question does
-// not promise that reopening brings it back).
+// What closing a card would lose. `tooBigToReopen` is set when the unsaved
+// text is too large for the closed-card list, so reopening would not bring it
+// back; the close question reads the flag, never the wording.
 struct CloseWarning {
-    QString text;
+    QString text;  // lower-case noun phrase: "unsaved changes", "a running command"
     bool tooBigToReopen = false;
     bool operator==(const CloseWarning&) const = default;
 };
@@ -51,13 +51,14 @@ public:
     // Ends the model's work with the box when its card leaves the workspace.
     // Called exactly once; must not wait.
     virtual void teardown() = 0;
-    // What closing now would lose, or none.
+    // What closing the card would lose, or none when it loses nothing.
     virtual std::optional<CloseWarning> closeWarning() const = 0;
     // Takes a body that the box holds for this card in place (true), or
     // refuses it (false) so that the card is rebuilt from it.
     virtual bool apply(const CardBody& body) = 0;
 
 Q_SIGNALS:
+    // Anything the protocol reads (title, detail, body, warning) may differ.
     void changed();
 };
 

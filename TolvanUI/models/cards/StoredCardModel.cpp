@@ -1,5 +1,7 @@
 #include "TolvanUI/models/cards/StoredCardModel.h"
 
+#include "TolvanUI/models/cards/CardText.h"
+
 namespace tolvan::ui {
 
 StoredCardModel::StoredCardModel(CardBody body, QObject* parent) : CardModel(parent), body_(std::move(body)) {}
@@ -8,9 +10,7 @@ CardKind StoredCardModel::kind() const { return cardKindOf(body_.kind()); }
 
 QString StoredCardModel::title() const {
     if (const auto* note = body_.as<CardBody::Note>()) {
-        const QString text = QString::fromStdString(note->text).trimmed();
-        const QString first = text.section(QLatin1Char('\n'), 0, 0).left(60);
-        return first.isEmpty() ? QStringLiteral("Note") : first;
+        return CardText::firstLine(QString::fromStdString(note->text), QStringLiteral("Note"), 60);
     }
     return QString::fromUtf8(kindName(body_.kind()).data(), static_cast<qsizetype>(kindName(body_.kind()).size()));
 }

@@ -1,0 +1,38 @@
+#pragma once
+// Small texts that every card derives the same way: a one-line title from a
+// longer text, any caught failure as the shared APIError, and the close
+// warning of a card with unsaved text. Pure functions; any thread.
+
+#include <cstddef>
+#include <exception>
+
+#include <QString>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanUI/models/cards/CardModel.h"
+
+namespace tolvan::ui {
+
+class CardText {
+public:
+    // The first non-empty line of `text`, trimmed of spaces and tabs and cut
+    // to `limit` characters (grapheme clusters); `fallback` when the first
+    // line is blank or there is none. Later lines are never consulted.
+    static QString firstLine(const QString& text, const QString& fallback, int limit);
+
+    // The failure as an APIError: itself when it is one, else code "error"
+    // with the failure's own description.
+    static APIError wrapping(std::exception_ptr failure);
+
+    // Unsaved text of this many UTF-8 bytes: the closed-card list keeps at
+    // most a million bytes, so a larger text could not be reopened.
+    static CloseWarning unsavedChanges(std::size_t utf8Bytes);
+    static constexpr std::size_t kMaxReopenBytes = 1'000'000;
+
+    // The first `count` grapheme clusters of `text`.
+    static QString leftGraphemes(const QString& text, int count);
+    // `text` without its last grapheme cluster.
+    static QString dropLastGrapheme(const QString& text);
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,59 @@
+#include "TolvanUI/models/editor/EditorFontSpec.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "TolvanUI/models/runtime/Prefs.h"
+
+namespace tolvan::ui {
+
+EditorFontSpec EditorFontSpec::normalised(const QString& family, double size) {
+    EditorFontSpec spec;
+    spec.family = family.isEmpty() ? defaultFamily() : family;
+    if (!(size > 0))  // NaN fails this too
+        spec.size = kDefaultSize;
+    else
+        spec.size = std::clamp(size, kMinSize, kMaxSize);
+    return spec;
+}
+
+EditorFontSpec EditorFontSpec::current(const Prefs& prefs) {
+    return normalised(prefs.stringValue(QString::fromLatin1(kFamilyKey)).value_or(QString()),
+                      prefs.doubleValue(QString::fromLatin1(kSizeKey)).value_or(0));
+}
+
+EditorFontSpec EditorFontSpec::adjusted(double difference) const {
+    return {family, std::max(size + difference, kLeastDerivedSize)};
+}
+
+QList<double> EditorFontSpec::sizes() { return {12, 13, 14, 15}; }
+
+QStringList EditorFontSpec::builtInFamilies() {
+    return {defaultFamily(), systemFamily(), QStringLiteral("DejaVu Sans Mono")};
+}
+
+QString EditorFontSpec::platformFamily(const QString& family) {
+    if (family == systemFamily()) return {};
+    if (family == QStringLiteral("Menlo")) return QStringLiteral("DejaVu Sans Mono");
+    return family;
+}
+
+QString EditorFontSpec::displayName(const QString& family) {
+    if (family == systemFamily()) return QStringLiteral("System Monospace");
+    return family;
+}
+
+QStringList EditorFontSpec::installedFamilies(const QStringList& fixedPitchFamilies) {
+    QStringList hidden = builtInFamilies();
+    hidden << QStringLiteral("Menlo");
+    QStringList result;
+    for (const QString& family : fixedPitchFamilies) {
+        if (family.isEmpty() || family.startsWith(u'.') || hidden.contains(family) || result.contains(family))
+            continue;
+        result << family;
+    }
+    std::sort(result.begin(), result.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return result;
+}
+
+}  // namespace tolvan::ui
