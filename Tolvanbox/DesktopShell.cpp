@@ -37,7 +37,12 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
       theme_(std::make_unique<ThemeController>()),
       registry_(std::make_unique<WindowRegistry>()),
       clock_(std::make_unique<SteadyClock>()) {
-    theme_->apply(ThemeController::forcedAppearance().value_or(Appearance::Light));
+    theme_->applyStored(prefs_);
+    theme_->followDesktop();
+    // The Settings window stores a new choice; every window takes it at once.
+    connect(&prefs_, &Prefs::changed, theme_.get(), [this](const QString& key) {
+        if (key == QLatin1String(kAppThemeKey)) theme_->applyStored(prefs_);
+    });
     system_ = std::make_unique<DesktopSystemActions>();
     runner_ = std::make_unique<ProcessCommandRunner>();
     // The link under the user's home needs no administrator; ~/.local/bin is

@@ -1,0 +1,59 @@
+#include "TolvanUI/models/window/CardSymbols.h"
+
+#include <initializer_list>
+
+namespace tolvan::ui {
+namespace {
+
+bool extensionIn(const QString& extension, std::initializer_list<const char*> list) {
+    for (const char* item : list)
+        if (extension == QLatin1String(item)) return true;
+    return false;
+}
+
+}  // namespace
+
+QString CardSymbols::cardSymbolName(CardKind kind, const std::optional<QString>& filePath) {
+    switch (kind) {
+        case CardKind::Table: return QStringLiteral("tablecells");
+        case CardKind::Sql: return QStringLiteral("chevron.left.forwardslash.chevron.right");
+        case CardKind::Diff: return QStringLiteral("plus.forwardslash.minus");
+        case CardKind::File: return filePath ? fileSymbolName(*filePath) : QStringLiteral("doc.text");
+        case CardKind::Shell: return QStringLiteral("terminal");
+        case CardKind::Note: return QStringLiteral("note.text");
+        case CardKind::Log: return QStringLiteral("clock.arrow.circlepath");
+    }
+    return QStringLiteral("doc");
+}
+
+QString CardSymbols::fileSymbolName(const QString& path) {
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/')) trimmed.chop(1);
+    const QString name = trimmed.mid(trimmed.lastIndexOf(u'/') + 1).toLower();
+    // A leading "." starts no extension (".gitignore" has none), and a final
+    // "." leaves an empty one, which counts as none.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const std::optional<QString> extension =
+        dot > 0 && dot + 1 < name.size() ? std::optional<QString>(name.mid(dot + 1)) : std::nullopt;
+    const QString ext = extension.value_or(QString());
+    const QString gear = QStringLiteral("gearshape");
+
+    if (name.startsWith(QLatin1String(".env")) || name.endsWith(QLatin1String(".lock")) ||
+        (extension && extensionIn(ext, {"toml", "ini", "conf", "cfg", "plist", "editorconfig"})))
+        return gear;
+    if (name == QLatin1String("dockerfile") || name == QLatin1String("makefile")) return gear;
+    if (!extension && name.startsWith(u'.')) return gear;
+    if (!extension) return QStringLiteral("doc");
+    if (extensionIn(ext, {"png", "jpg", "jpeg", "gif", "webp", "svg", "ico", "heic", "bmp", "tiff"}))
+        return QStringLiteral("photo");
+    if (extensionIn(ext, {"md", "markdown", "txt", "rst", "adoc"})) return QStringLiteral("doc.plaintext");
+    if (extensionIn(ext, {"json", "yaml", "yml", "csv", "tsv", "xml", "sql", "neon"}))
+        return QStringLiteral("tablecells");
+    if (extensionIn(ext, {"php", "phtml", "swift", "js", "mjs", "cjs", "jsx", "ts", "tsx", "vue", "py", "rb", "go",
+                          "rs", "java", "kt", "c", "h", "cpp", "hpp", "cs", "m", "sh", "zsh", "bash", "css", "scss",
+                          "less", "html", "twig", "latte"}))
+        return QStringLiteral("curlybraces");
+    return QStringLiteral("doc");
+}
+
+}  // namespace tolvan::ui

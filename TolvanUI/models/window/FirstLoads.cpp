@@ -1,0 +1,66 @@
+#include "TolvanUI/models/window/FirstLoads.h"
+
+#include <optional>
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/git/GitEnvironment.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+
+namespace tolvan::ui {
+namespace {
+
+bool firstLoadsGoOn(const QPointer<AppModel>& model, const CancelToken& token) {
+    return model && !token.isCancelled();
+}
+
+}  // namespace
+
+QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, CancelToken token) {
+    if (!firstLoadsGoOn(model, token)) co_return;
+    co_await model->loadProjects();
+    if (!firstLoadsGoOn(model, token)) co_return;
+
+    auto listConnections = [](TolvanClient& c) { return c.connections(); };
+    auto connections = co_await calls.run(std::move(listConnections));
+    if (!firstLoadsGoOn(model, token)) co_return;
+    if (connections) model->setAllConnections(std::move(*connections));
+    else model->report(connections.error());
+
+    // A failed read leaves the environment unknown and shows nothing.
+    std::optional<GitEnvironment> environment;
+    auto readEnvironment = [](TolvanClient& c) { return c.gitEnvironment(); };
+    auto git = co_await calls.run(readEnvironment);
+    if (!firstLoadsGoOn(model, token)) co_return;
+    if (git) {
+        environment = *git;
+        model->setGitEnvironment(*git);
+    }
+
+    auto listRepos = [](TolvanClient& c) { return c.repos(); };
+    auto repos = co_await calls.run(std::move(listRepos));
+    if (!firstLoadsGoOn(model, token)) co_return;
+    if (repos) model->setAllRepos(std::move(*repos));
+    else model->report(repos.error());
+
+    co_await model->loadFileRoots();
+    if (!firstLoadsGoOn(model, token)) co_return;
+
+    co_await model->loadWorkspace();
+    if (!firstLoadsGoOn(model, token)) co_return;
+
+    if (!environment) {
+        auto readAgain = [](TolvanClient& c) { return c.gitEnvironment(); };
+        auto again = co_await calls.run(std::move(readAgain));
+        if (!firstLoadsGoOn(model, token)) co_return;
+        if (again) {
+            environment = *again;
+            model->setGitEnvironment(*again);
+        }
+    }
+    if (environment && !environment->isMissing() && environment->problem)
+        model->setBanner(QString::fromStdString(*environment->problem) + QString::fromLatin1(kFilterProblemSuffix));
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,35 @@
+#include "TolvanUI/models/window/FontFamilyFallback.h"
+
+namespace tolvan::ui {
+namespace {
+
+// Families of other desktops and the installed family that looks most alike.
+constexpr struct {
+    const char* requested;
+    const char* replacement;
+} kFontFamilyStandIns[] = {
+    {"Menlo", "DejaVu Sans Mono"},
+    {"Monaco", "DejaVu Sans Mono"},
+};
+
+bool fontInstalled(const QStringList& installed, const QString& family) {
+    return installed.contains(family, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+FontFamilyFallback::Choice FontFamilyFallback::resolve(const QString& requested, const QStringList& installed) {
+    const QString family = requested.trimmed();
+    if (family.isEmpty() || family == QLatin1String(kSystemMonospace)) return {{}, true};
+    if (fontInstalled(installed, family)) return {family, false};
+    for (const auto& standIn : kFontFamilyStandIns) {
+        if (family.compare(QLatin1String(standIn.requested), Qt::CaseInsensitive) != 0) continue;
+        const QString replacement = QString::fromLatin1(standIn.replacement);
+        if (fontInstalled(installed, replacement)) return {replacement, false};
+    }
+    const QString preferred = QString::fromLatin1(kPreferred);
+    if (fontInstalled(installed, preferred)) return {preferred, false};
+    return {{}, true};
+}
+
+}  // namespace tolvan::ui

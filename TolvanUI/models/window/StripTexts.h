@@ -1,0 +1,19 @@
+#pragma once
+// The help texts of the window strip's buttons, each naming its key from the
+// keymap at the moment it is asked for; an unbound command leaves empty
+// parentheses. Pure; any thread.
+
+#include <QString>
+
+namespace tolvan::ui {
+
+class StripTexts {
+public:
+    static QString sidebarHelp();
+    static QString searchHelp();
+    static QString railHelp(bool railHidden);
+    static QString stackHelp();
+    static QString focusHelp();
+};
+
+}  // namespace tolvan::ui

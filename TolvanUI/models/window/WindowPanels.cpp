@@ -1,0 +1,55 @@
+#include "TolvanUI/models/window/WindowPanels.h"
+
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+
+namespace tolvan::ui {
+
+void WindowPanels::setPaletteOpen(bool open) { setIfChanged(this, paletteOpen_, open, &WindowPanels::panelsChanged); }
+
+void WindowPanels::setFindOpen(bool open) { setIfChanged(this, findOpen_, open, &WindowPanels::panelsChanged); }
+
+void WindowPanels::setSwitcherOpen(bool open) {
+    setIfChanged(this, switcherOpen_, open, &WindowPanels::panelsChanged);
+}
+
+void WindowPanels::setPaletteScope(const std::optional<QString>& scope) {
+    setIfChanged(this, paletteScope_, scope, &WindowPanels::panelsChanged);
+}
+
+void WindowPanels::openPalette(const QString& seed) {
+    // The seed is set even when equal, so a palette that edited its query
+    // starts again from the seed.
+    paletteSeed_ = seed;
+    setPaletteScope(std::nullopt);
+    setPaletteOpen(true);
+    Q_EMIT panelsChanged();
+}
+
+void WindowPanels::closePanel(FloatingPanel panel) {
+    switch (panel) {
+        case FloatingPanel::Palette: setPaletteOpen(false); break;
+        case FloatingPanel::Find: setFindOpen(false); break;
+        case FloatingPanel::Switcher: setSwitcherOpen(false); break;
+    }
+}
+
+void WindowPanels::setSidebarHidden(bool hidden) {
+    setIfChanged(this, sidebarHidden_, hidden, &WindowPanels::sidebarHiddenChanged);
+}
+
+void WindowPanels::setStripHeight(int height) {
+    if (height <= 0) return;
+    setIfChanged(this, stripHeight_, height, &WindowPanels::stripChanged);
+}
+
+void WindowPanels::setFullScreen(bool fullScreen) {
+    setIfChanged(this, fullScreen_, fullScreen, &WindowPanels::stripChanged);
+}
+
+void WindowPanels::setStatusDatabaseOpen(bool open) {
+    setIfChanged(this, statusDatabaseOpen_, open, &WindowPanels::statusDatabaseOpenChanged);
+}
+
+void WindowPanels::activeCardChanged() { setStatusDatabaseOpen(false); }
+
+}  // namespace tolvan::ui
