@@ -1,0 +1,7 @@
+#include "TolvanUI/views/workspace/CardStackHost.h"
+
+namespace tolvan::ui {
+
+CardStackHost::~CardStackHost() = default;
+
+}  // namespace tolvan::ui

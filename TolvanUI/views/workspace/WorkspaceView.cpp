@@ -1,0 +1,272 @@
+#include "TolvanUI/views/workspace/WorkspaceView.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/window/CardPreferences.h"
+#include "TolvanUI/models/workspace/ActiveCardRules.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/workspace/CardRail.h"
+#include "TolvanUI/views/workspace/CardView.h"
+#include "TolvanUI/views/workspace/CloseQuestionAlert.h"
+#include "TolvanUI/views/workspace/EmptyArea.h"
+#include "TolvanUI/views/workspace/PlainCardStack.h"
+#include "TolvanUI/views/workspace/SplitColumns.h"
+#include "TolvanUI/views/workspace/StagedQuestionAlert.h"
+
+namespace tolvan::ui {
+namespace {
+
+CardStackFactory& workspaceStackFactory() {
+    static CardStackFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+// One column's place: its one content within the margins the plan gives.
+class WorkspaceView::Slot : public QWidget {
+public:
+    explicit Slot(QWidget* parent) : QWidget(parent) {
+        layout_ = new QVBoxLayout(this);
+        layout_->setSpacing(0);
+    }
+    void hold(QWidget* content, const ColumnMargins& m) {
+        layout_->setContentsMargins(m.left, m.top, m.right, m.bottom);
+        if (content_ == content) return;
+        if (content_) {
+            layout_->removeWidget(content_);
+            content_->hide();
+        }
+        content_ = content;
+        if (content) {
+            content->setParent(this);
+            layout_->addWidget(content);
+            content->show();
+        }
+    }
+    QWidget* content() const { return content_; }
+
+private:
+    QVBoxLayout* layout_;
+    QPointer<QWidget> content_;
+};
+
+void WorkspaceView::setStackFactory(CardStackFactory factory) { workspaceStackFactory() = std::move(factory); }
+
+WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actions, QWidget* parent)
+    : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), actions_(actions) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    column_ = new QWidget(this);
+    column_->setObjectName(QStringLiteral("cardColumn"));
+    column_->installEventFilter(this);
+    row->addWidget(column_, 1);
+    rail_ = new CardRail(model_, this);
+    rail_->setFixedWidth(ColumnPlan::kRailWidth);
+    row->addWidget(rail_);
+
+    empty_ = new EmptyArea(model_, actions_, column_);
+    connect(empty_, &EmptyArea::newSQLCardRequested, this, &WorkspaceView::newSQLCardRequested);
+    split_ = new SplitColumns(column_);
+    connect(split_, &SplitColumns::fractionChanged, this, &WorkspaceView::scheduleRelayout);
+    mainSlot_ = new Slot(column_);
+    splitSlot_ = new Slot(split_);
+    if (workspaceStackFactory()) stack_ = workspaceStackFactory()(model_, prefs_, mainSlot_);
+    if (!stack_) stack_ = new PlainCardStack(model_, prefs_, mainSlot_);
+    stack_->hide();
+
+    closeAlert_ = new CloseQuestionAlert(workspace_, this);
+    stagedAlert_ = new StagedQuestionAlert(model_, this);
+
+    for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
+                        &Workspace::splitIdChanged, &Workspace::mainIdChanged})
+        connect(&workspace_, signal, this, &WorkspaceView::scheduleRelayout);
+    connect(&model_, &AppModel::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
+    connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(CardPreferences::kRoundedKey)) scheduleRelayout();
+    });
+    QPointer<WorkspaceView> self(this);
+    workspace_.setActiveChanged([self](const std::optional<Uuid>& id) {
+        if (self) self->activeMoved(id);
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        QPointer<QWidget> target(now);
+        // Handled one turn later, once the focus change has settled.
+        QTimer::singleShot(0, this, [this, target] {
+            if (target) focusMoved(target);
+        });
+    });
+    qApp->installEventFilter(this);
+    relayout();
+}
+
+WorkspaceView::~WorkspaceView() {
+    qApp->removeEventFilter(this);
+    workspace_.setActiveChanged({});
+}
+
+CardRail* WorkspaceView::rail() const { return rail_->isVisibleTo(this) ? rail_ : nullptr; }
+EmptyArea* WorkspaceView::emptyArea() const { return plan_.main == ColumnPlan::Main::Empty ? empty_ : nullptr; }
+SplitColumns* WorkspaceView::splitColumns() const { return plan_.split ? split_ : nullptr; }
+CardStackHost* WorkspaceView::stack() const { return plan_.main == ColumnPlan::Main::Stack ? stack_ : nullptr; }
+CardView* WorkspaceView::focusedView() const { return plan_.main == ColumnPlan::Main::Card ? focused_.data() : nullptr; }
+CardView* WorkspaceView::splitView() const { return plan_.split ? splitCard_.data() : nullptr; }
+int WorkspaceView::columnWidth() const { return column_->width(); }
+
+void WorkspaceView::scheduleRelayout() {
+    if (relayoutQueued_) return;
+    relayoutQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        relayoutQueued_ = false;
+        relayout();
+    });
+}
+
+CardView* WorkspaceView::viewFor(QPointer<CardView>& kept, const std::optional<Uuid>& id, QWidget* parent) {
+    // Another card gets a fresh view.
+    if (kept && (!id || kept->cardId() != *id)) {
+        kept->hide();
+        kept->deleteLater();
+        kept = nullptr;
+    }
+    if (!id) return nullptr;
+    if (!kept) {
+        const auto card = workspace_.card(*id);
+        if (!card) return nullptr;
+        kept = new CardView(model_, prefs_, card, true, parent);
+    }
+    return kept;
+}
+
+void WorkspaceView::relayout() {
+    const bool rounded = CardPreferences::rounded(prefs_);
+    plan_ = ColumnPlan::of(workspace_, column_->width(), rounded, split_->fraction());
+    rail_->setVisible(!workspace_.cards().empty() && !model_.railHidden());
+
+    CardView* main = viewFor(focused_, plan_.main == ColumnPlan::Main::Card ? plan_.card : std::nullopt, mainSlot_);
+    if (plan_.main == ColumnPlan::Main::Card) {
+        mainSlot_->hold(main, plan_.cardMargins);
+    } else if (plan_.main == ColumnPlan::Main::Stack) {
+        StackInput input;
+        input.cards = plan_.stack;
+        for (const Uuid& id : plan_.stack) {
+            const auto card = workspace_.card(id);
+            input.heights.push_back(card ? card->stackHeight() : 0);
+            if (card) connect(card.get(), &WorkspaceCard::heightChanged, this, &WorkspaceView::scheduleRelayout,
+                              Qt::UniqueConnection);
+        }
+        input.width = plan_.stackWidth;
+        input.split = plan_.split.has_value();
+        mainSlot_->hold(stack_, ColumnMargins{});
+        stack_->showCards(input);
+    } else {
+        mainSlot_->hold(nullptr, ColumnMargins{});
+    }
+    CardView* right = viewFor(splitCard_, plan_.split, splitSlot_);
+    splitSlot_->hold(right, plan_.splitMargins);
+    place();
+}
+
+void WorkspaceView::place() {
+    const QRect all = column_->rect();
+    empty_->setVisible(plan_.main == ColumnPlan::Main::Empty);
+    empty_->setGeometry(all);
+    if (plan_.split) {
+        if (split_->left() != mainSlot_) split_->setColumns(mainSlot_, splitSlot_);
+        split_->setGeometry(all);
+        split_->show();
+    } else {
+        split_->hide();
+        if (mainSlot_->parentWidget() != column_) mainSlot_->setParent(column_);
+        mainSlot_->setGeometry(all);
+        mainSlot_->setVisible(plan_.main != ColumnPlan::Main::Empty);
+    }
+}
+
+void WorkspaceView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+std::optional<Uuid> WorkspaceView::cardAt(QWidget* widget) const {
+    // The innermost marker wins; an overlay marked "noCard" belongs to no card.
+    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        if (w->property("noCard").toBool()) return std::nullopt;
+        const QVariant id = w->property("cardId");
+        if (id.isValid()) return Uuid::parse(id.toString().toStdString());
+    }
+    return std::nullopt;
+}
+
+bool WorkspaceView::handlePress(QWidget* target) {
+    if (!target || (target != this && !isAncestorOf(target))) return false;
+    if (target->window() != window()) return false;
+    ActiveCardRules::pressed(workspace_, cardAt(target));
+    return false;  // the press goes on to its target
+}
+
+bool WorkspaceView::handleEscape(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() != window()) return false;
+    if (focus && focus != this && !isAncestorOf(focus)) return false;
+    EscapeSituation situation;
+    const auto held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    situation.modifiers = held != Qt::NoModifier;
+    const auto* combo = qobject_cast<const QComboBox*>(focus);
+    situation.fieldEditor = qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+                            (combo && combo->isEditable());
+    for (QWidget* w = focus; w && w != this; w = w->parentWidget())
+        if (w->property("handlesEscape").toBool()) situation.handlesEscape = true;
+    situation.childWindow = QApplication::activePopupWidget() || QApplication::activeModalWidget();
+    if (!ActiveCardRules::escapeClears(situation)) return false;
+    workspace_.setActiveId(std::nullopt);
+    if (focus) focus->clearFocus();
+    return true;
+}
+
+void WorkspaceView::focusMoved(QWidget* now) {
+    if (!isAncestorOf(now)) return;
+    if (const auto id = cardAt(now)) ActiveCardRules::focusEntered(workspace_, *id);
+}
+
+void WorkspaceView::activeMoved(const std::optional<Uuid>& id) {
+    // The key focus leaves a view that sits in another card.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus)) return;
+    const auto holder = cardAt(focus);
+    if (holder && holder != id) focus->clearFocus();
+}
+
+bool WorkspaceView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == column_ && event->type() == QEvent::Resize) {
+        relayout();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A press travels up the parents; it counts once.
+        const auto stamp = static_cast<QInputEvent*>(event)->timestamp();
+        if (event == lastPress_ && stamp == lastPressStamp_) return false;
+        lastPress_ = event;
+        lastPressStamp_ = stamp;
+        return handlePress(qobject_cast<QWidget*>(watched));
+    }
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget())
+            return handleEscape(static_cast<QKeyEvent*>(event));
+    }
+    return false;
+}
+
+}  // namespace tolvan::ui
