@@ -14,6 +14,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/theme/IconSet.h"
+#include "TolvanUI/views/workspace/DeckSymbols.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -27,12 +28,28 @@ QFont railFont(const QWidget* widget, int pixels) {
 
 }  // namespace
 
+namespace {
+
+// The rail's list, on the canvas colour of the look it shows.
+class RailList : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Palette::color(PaletteRole::Canvas, this));
+    }
+};
+
+}  // namespace
+
 CardRail::CardRail(AppModel& model, QWidget* parent)
     : QScrollArea(parent), model_(model), workspace_(model.workspace()) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_ = new QWidget(this);
+    list_ = new RailList(this);
     column_ = new QVBoxLayout(list_);
     column_->setContentsMargins(6, 6, 6, 6);
     column_->setSpacing(1);
@@ -41,7 +58,6 @@ CardRail::CardRail(AppModel& model, QWidget* parent)
     for (auto signal : {&Workspace::cardsChanged, &Workspace::activeIdChanged, &Workspace::focusedIdChanged,
                         &Workspace::splitIdChanged, &Workspace::focusModeChanged, &Workspace::closedChanged})
         connect(&workspace_, signal, this, &CardRail::scheduleRefresh);
-    changeEvent(nullptr);
     refresh();
 }
 
@@ -105,15 +121,8 @@ QMenu* CardRail::buildMenu(const Uuid& id, QWidget* parent) {
 }
 
 void CardRail::changeEvent(QEvent* event) {
-    if (event) QScrollArea::changeEvent(event);
-    if (event && event->type() != QEvent::PaletteChange) return;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Palette::color(PaletteRole::Canvas, this));
-    setPalette(pal);
-    viewport()->setAutoFillBackground(true);
-    viewport()->setPalette(pal);
-    list_->setAutoFillBackground(true);
-    list_->setPalette(pal);
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) list_->update();
 }
 
 RailRowView::RailRowView(CardRail& rail, Workspace& workspace, QWidget* parent)
@@ -143,7 +152,7 @@ void RailRowView::paintEvent(QPaintEvent*) {
     int right = width() - 8;
     const int mid = height() / 2;
     if (row_.indented)
-        IconSet::paint(p, QRectF(9, mid - 4, 8, 8), QStringLiteral("arrow.turn.down.right"),
+        DeckSymbols::paint(p, QRectF(9, mid - 4, 8, 8), QStringLiteral("arrow.turn.down.right"),
                        Palette::color(PaletteRole::Muted, this));
     const bool dark = Palette::isDark(this);
     IconSet::paint(p, QRectF(x, mid - 6, 12, 12), CardSymbols::cardSymbolName(row_.kind),
@@ -157,12 +166,12 @@ void RailRowView::paintEvent(QPaintEvent*) {
     p.drawText(QRect(right - numberWidth, 0, numberWidth, height()), Qt::AlignVCenter | Qt::AlignRight, number);
     right -= numberWidth + 7;
     if (row_.flagged) {
-        IconSet::paint(p, QRectF(right - 9, mid - 4.5, 9, 9), QStringLiteral("flag.fill"),
+        DeckSymbols::paint(p, QRectF(right - 9, mid - 4.5, 9, 9), QStringLiteral("flag.fill"),
                        Palette::color(PaletteRole::Red, this));
         right -= 9 + 7;
     }
     if (row_.split) {
-        IconSet::paint(p, QRectF(right - 10, mid - 5, 10, 10), QStringLiteral("rectangle.righthalf.inset.filled"),
+        DeckSymbols::paint(p, QRectF(right - 10, mid - 5, 10, 10), QStringLiteral("rectangle.righthalf.inset.filled"),
                        Palette::color(PaletteRole::Muted, this));
         right -= 10 + 7;
     }

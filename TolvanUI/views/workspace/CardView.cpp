@@ -24,6 +24,7 @@
 #include "TolvanUI/views/theme/KindBadge.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/CardTitle.h"
+#include "TolvanUI/views/workspace/DeckSymbols.h"
 #include "TolvanUI/views/workspace/StoredCardView.h"
 
 namespace tolvan::ui {
@@ -134,10 +135,10 @@ void CardView::buildHeader() {
     if (detailChip_) headerRow_->addWidget(detailChip_);
     headerRow_->addSpacing(6);
 
-    flag_ = new IconButton(QString(), QString(), header_);
-    split_ = new IconButton(QString(), QString(), header_);
-    focus_ = new IconButton(QString(), QString(), header_);
-    close_ = new IconButton(QStringLiteral("xmark"), QString(), header_);
+    flag_ = new DeckIconButton(QString(), QString(), header_);
+    split_ = new DeckIconButton(QString(), QString(), header_);
+    focus_ = new DeckIconButton(QString(), QString(), header_);
+    close_ = new DeckIconButton(QStringLiteral("xmark"), QString(), header_);
     for (IconButton* b : {flag_, split_, focus_, close_}) headerRow_->addWidget(b);
 
     connect(flag_, &QAbstractButton::clicked, this, [this] {

@@ -15,7 +15,7 @@
 #include "TolvanUI/models/window/BrandPath.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/theme/BarButton.h"
-#include "TolvanUI/views/theme/IconSet.h"
+#include "TolvanUI/views/workspace/DeckSymbols.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -95,7 +95,7 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(Palette::color(PaletteRole::Green, this));
             p.drawEllipse(box);
-            IconSet::paint(p, box.adjusted(5, 5, -5, -5), QStringLiteral("checkmark"), Qt::white);
+            DeckSymbols::paint(p, box.adjusted(4, 4, -4, -4), QStringLiteral("checkmark"), Qt::white);
             return;
         }
         p.setPen(QPen(Palette::color(PaletteRole::Line, this), 1));
@@ -112,18 +112,26 @@ private:
 };
 
 void addKeyRows(QVBoxLayout* column, const std::vector<KeyRow>& rows, QWidget* parent) {
+    // One key column for the whole list, at least 64 px wide, so the texts line up.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(column->spacing());
+    int keyWidth = 64;
+    std::vector<QLabel*> keys;
     for (const KeyRow& row : rows) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(10);
         QLabel* key = emptyLabel(row.key, parent, 12);
         QFont mono = key->font();
         mono.setFamilies({QStringLiteral("JetBrains Mono"), QStringLiteral("DejaVu Sans Mono")});
         key->setFont(mono);
-        key->setFixedWidth(std::max(64, key->sizeHint().width()));
-        line->addWidget(key);
-        line->addWidget(emptyLabel(row.text, parent, 12, QFont::Normal, PaletteRole::Secondary), 1);
-        column->addLayout(line);
+        keyWidth = std::max(keyWidth, key->sizeHint().width());
+        const int at = static_cast<int>(keys.size());
+        grid->addWidget(key, at, 0);
+        grid->addWidget(emptyLabel(row.text, parent, 12, QFont::Normal, PaletteRole::Secondary), at, 1);
+        keys.push_back(key);
     }
+    for (QLabel* key : keys) key->setFixedWidth(keyWidth);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
 }
 
 }  // namespace
@@ -136,6 +144,12 @@ EmptyArea::EmptyArea(AppModel& model, SystemActions* actions, QWidget* parent)
         connect(&model_, signal, this, &EmptyArea::scheduleRefresh);
     connect(&model_.workspace(), &Workspace::closedChanged, this, &EmptyArea::scheduleRefresh);
     refresh();
+}
+
+void EmptyArea::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Colours are read when the texts are built.
+    if (event->type() == QEvent::PaletteChange) scheduleRefresh();
 }
 
 void EmptyArea::scheduleRefresh() {
@@ -204,7 +218,12 @@ QWidget* EmptyArea::buildWelcome() {
     column->addWidget(new EmptyBrandMark(30, inner), 0, Qt::AlignHCenter);
     QWidget* card = plan_.showsWhatNext() ? buildWhatNext(inner) : buildSteps(inner);
     card->setMaximumWidth(520 + 40);
-    column->addWidget(card, 0, Qt::AlignHCenter);
+    // Centred without an alignment flag, so wrapped lines get their height.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(card, 100);
+    centred->addStretch(1);
+    column->addLayout(centred);
     column->addStretch(1);
     scroll->setWidget(inner);
     return scroll;

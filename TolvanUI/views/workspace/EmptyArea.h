@@ -32,6 +32,9 @@ Q_SIGNALS:
     // "New SQL Card" was pressed; the window's command runs it.
     void newSQLCardRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void scheduleRefresh();
     QWidget* buildEmpty();

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include "TolvanUI/models/workspace/ActiveCardRules.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/CardRail.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/CloseQuestionAlert.h"
@@ -30,6 +32,18 @@ CardStackFactory& workspaceStackFactory() {
     static CardStackFactory factory;
     return factory;
 }
+
+// The card column, on the canvas colour of the look it shows.
+class CanvasColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Palette::color(PaletteRole::Canvas, this));
+    }
+};
 
 }  // namespace
 
@@ -68,7 +82,7 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    column_ = new QWidget(this);
+    column_ = new CanvasColumn(this);
     column_->setObjectName(QStringLiteral("cardColumn"));
     column_->installEventFilter(this);
     row->addWidget(column_, 1);

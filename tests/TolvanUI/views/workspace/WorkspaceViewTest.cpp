@@ -189,3 +189,54 @@ TEST(WorkspaceView, TheEmptyAreaChoosesBetweenWelcomeAndEmptyWorkspace) {
 
 }  // namespace
 }  // namespace tolvan::ui::testing
+
+namespace tolvan::ui::testing {
+namespace {
+
+// For a person to look at: the stack, one focused card, the split column,
+// and "What Next"; nothing compares them.
+TEST(WorkspaceView, LayoutScreenshots) {
+    DeckHarness d(1300, 820);
+    CardBody sql;
+    sql.value = CardBody::Sql{"pg", "select id, total\n  from orders\n where total > 100"};
+    d.add(3, sql);
+    CardBody file;
+    file.value = CardBody::File{"shop", "src/orders/checkout.ts"};
+    Card child;
+    child.id = deckCardId(4);
+    child.body = file;
+    child.origin = Provenance{deckCardId(3), "orders"};
+    d.ws().insert(d.model->makeWorkspaceCard(child), deckCardId(3));
+    d.ws().card(deckCardId(3))->setFlagged(true);
+    d.ws().setActive(deckCardId(3));
+    d.settle();
+    d.shoot(QStringLiteral("stack"));
+    d.ws().split(deckCardId(4), deckCardId(3));
+    d.settle();
+    d.shoot(QStringLiteral("stack-split"));
+    d.ws().setFocusMode(true);
+    d.settle();
+    d.shoot(QStringLiteral("focus-split"));
+    d.ws().setSplitId(std::nullopt);
+    d.settle();
+    d.shoot(QStringLiteral("focus"));
+    ASSERT_NE(d.view->focusedView(), nullptr);
+}
+
+TEST(WorkspaceView, WhatNextScreenshot) {
+    DeckHarness d(1200, 800, 0);
+    GitRepo repo;
+    repo.id = "shop";
+    repo.name = "shop";
+    d.model->setAllRepos({repo});
+    d.h.box->projects[0] = Project::make("shop", "Shop", {"shop"}, {}, {});
+    d.h.run(d.model->loadProjects());
+    d.settle();
+    ASSERT_NE(d.view->emptyArea(), nullptr);
+    EXPECT_TRUE(d.view->emptyArea()->showsWelcome());
+    EXPECT_NE(d.view->findChild<QWidget*>(QStringLiteral("whatNext")), nullptr);
+    d.shoot(QStringLiteral("welcome-next"));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
