@@ -53,6 +53,15 @@ CloseWarning CardText::unsavedChanges(std::size_t utf8Bytes) {
     return {text, true};
 }
 
+CardText::TitleParts CardText::titleParts(const QString& title) {
+    for (const QString separator : {QStringLiteral(" → "), QStringLiteral(" vs ")}) {
+        const qsizetype at = title.indexOf(separator);
+        if (at > 0 && at + separator.size() < title.size())
+            return {title.left(at), title.mid(at + separator.size()), true};
+    }
+    return {title, QString(), title.contains(u'/')};
+}
+
 QString CardText::leftGraphemes(const QString& text, int count) {
     if (count <= 0) return {};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

@@ -29,6 +29,18 @@ public:
     static CloseWarning unsavedChanges(std::size_t utf8Bytes);
     static constexpr std::size_t kMaxReopenBytes = 1'000'000;
 
+    // A card title shown on one line: "a → b" (else "a vs b") splits into
+    // the part before and the part after, shown side by side without the
+    // separator; a separator at either end does not split. Paths shorten in
+    // the middle, other titles at the end.
+    struct TitleParts {
+        QString first;
+        QString second;  // empty when the title does not split
+        bool elideMiddle = false;
+        bool operator==(const TitleParts&) const = default;
+    };
+    static TitleParts titleParts(const QString& title);
+
     // The first `count` grapheme clusters of `text`.
     static QString leftGraphemes(const QString& text, int count);
     // `text` without its last grapheme cluster.

@@ -69,6 +69,26 @@ TEST(CardText, DroppingTheLastCharacterRemovesAWholeGrapheme) {
     EXPECT_EQ(CardText::dropLastGrapheme(QString()), QString());
 }
 
+TEST(CardText, TitlesSplitAtAnArrowOrVersusInsideThem) {
+    using P = CardText::TitleParts;
+    const struct {
+        QString title;
+        P expected;
+    } cases[] = {
+        {QStringLiteral("main → feature/x"), P{QStringLiteral("main"), QStringLiteral("feature/x"), true}},
+        {QStringLiteral("HEAD vs WORKTREE"), P{QStringLiteral("HEAD"), QStringLiteral("WORKTREE"), true}},
+        {QStringLiteral("a vs b → c"), P{QStringLiteral("a vs b"), QStringLiteral("c"), true}},  // the arrow first
+        {QStringLiteral(" → tail"), P{QStringLiteral(" → tail"), QString(), false}},         // at the start
+        {QStringLiteral("head vs "), P{QStringLiteral("head vs "), QString(), false}},                 // at the end
+        {QStringLiteral("src/app/main.cpp"), P{QStringLiteral("src/app/main.cpp"), QString(), true}},
+        {QStringLiteral("users by day"), P{QStringLiteral("users by day"), QString(), false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(CardText::titleParts(c.title), c.expected);
+    }
+}
+
 TEST(ErrorLocation, CountsCodePointsAsTheDatabaseDoes) {
     const QString twoLines = QStringLiteral("select *\nfrom t where x = 1");
     const QString emoji = QString::fromUtf8("select '\xF0\x9F\x98\x80' frm t");  // the emoji is one code point

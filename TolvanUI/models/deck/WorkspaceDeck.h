@@ -1,0 +1,33 @@
+#pragma once
+// The window's workspace as the card switcher and the active-card tracking
+// see it: recent cards as switcher rows, and focus, close and the active
+// card passed straight to the workspace. Holds the workspace by reference;
+// the window owns both. GUI thread only.
+
+#include "TolvanUI/models/deck/ActiveCardHost.h"
+#include "TolvanUI/models/deck/SwitcherHost.h"
+
+namespace tolvan::ui {
+
+class Workspace;
+
+class WorkspaceDeck final : public SwitcherHost, public ActiveCardHost {
+public:
+    explicit WorkspaceDeck(Workspace& workspace) : workspace_(workspace) {}
+
+    std::vector<SwitcherCard> recentCards() const override;
+    void focusCard(const Uuid& id) override;
+    void closeCards(const std::vector<Uuid>& ids) override;
+    bool closeQuestionPending() const override;
+    bool hasCards() const override;
+
+    std::optional<Uuid> activeId() const override;
+    void activateInPlace(const Uuid& id) override;
+    void setActive(const Uuid& id) override;
+    void clearActive() override;
+
+private:
+    Workspace& workspace_;
+};
+
+}  // namespace tolvan::ui

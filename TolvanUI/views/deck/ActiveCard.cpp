@@ -1,0 +1,181 @@
+#include "TolvanUI/views/deck/ActiveCard.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
+#include <QWidget>
+
+#include "TolvanUI/models/deck/ActiveCardHost.h"
+#include "TolvanUI/views/deck/WheelRouter.h"
+
+namespace tolvan::ui {
+namespace {
+
+const char* const kCardIdProperty = "cardId";
+const char* const kNoCardProperty = "noCard";
+
+// Views that handle Escape themselves: a text field being edited, the grid.
+bool takesEscapeItself(const QWidget* widget) {
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)) return true;
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
+    return qobject_cast<const QTableView*>(widget) != nullptr;
+}
+
+// A popup, dialog or other window of this window's is showing.
+bool hasVisibleChildWindow(const QWidget* window) {
+    if (QApplication::activePopupWidget()) return true;
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() && top->parentWidget() && top->parentWidget()->window() == window)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ActiveCard& ActiveCard::instance() {
+    static ActiveCard* card = [] {
+        auto* created = new ActiveCard;
+        qApp->installEventFilter(created);
+        QObject::connect(qApp, &QApplication::focusChanged, created, [created] {
+            // After Qt has finished moving the focus and after the click that moved it.
+            if (created->responderQueued_) return;
+            created->responderQueued_ = true;
+            QTimer::singleShot(0, created, [created] {
+                created->responderQueued_ = false;
+                created->responderMoved();
+            });
+        });
+        return created;
+    }();
+    return *card;
+}
+
+ActiveCard::ActiveCard() : QObject(qApp) {}
+
+void ActiveCard::markCard(QWidget* frame, const Uuid& id) {
+    frame->setProperty(kCardIdProperty, QString::fromStdString(id.text()));
+}
+
+void ActiveCard::markOverlay(QWidget* overlay) { overlay->setProperty(kNoCardProperty, true); }
+
+ActiveCard::Hit ActiveCard::hitAt(QWidget* window, const QPoint& windowPos) {
+    Hit hit;
+    if (!window) return hit;
+    QWidget* widget = window->childAt(windowPos);
+    std::optional<Uuid> innermost;
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property(kNoCardProperty).toBool()) {
+            hit.blocked = true;
+            return hit;
+        }
+        if (!innermost) {
+            const QVariant id = w->property(kCardIdProperty);
+            if (id.isValid()) innermost = Uuid::parse(id.toString().toStdString());
+        }
+        if (w == window) break;
+    }
+    hit.card = innermost;
+    return hit;
+}
+
+std::optional<Uuid> ActiveCard::cardOf(const QWidget* view) {
+    if (!view || !view->isVisible()) return std::nullopt;
+    const QRect visible = view->visibleRegion().boundingRect() & view->rect();
+    if (visible.isEmpty()) return std::nullopt;
+    QWidget* window = view->window();
+    return hitAt(window, view->mapTo(window, visible.center())).card;
+}
+
+void ActiveCard::prune() {
+    std::erase_if(watched_, [](const Watched& w) { return !w.window || !w.owner; });
+}
+
+void ActiveCard::watch(QWidget* window, ActiveCardHost& host, QObject* owner) {
+    prune();
+    std::erase_if(watched_, [window](const Watched& w) { return w.window == window; });
+    watched_.push_back({window, &host, owner});
+}
+
+ActiveCardHost* ActiveCard::hostFor(const QWidget* window) const {
+    for (const Watched& w : watched_) {
+        if (w.window == window && w.owner) return w.host;
+    }
+    return nullptr;
+}
+
+void ActiveCard::activeDidChange(const ActiveCardHost& host, const std::optional<Uuid>& id) {
+    WheelRouter::instance().forgetWheel();
+    for (const Watched& w : watched_) {
+        if (w.host == &host && w.window && w.owner) resignFocus(w.window, id);
+    }
+}
+
+void ActiveCard::resignFocus(QWidget* window, const std::optional<Uuid>& keeping) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window) return;
+    const auto card = cardOf(focus);
+    if (card && card != keeping) focus->clearFocus();  // a view outside the cards keeps it
+}
+
+bool ActiveCard::escape(QWidget* window) {
+    ActiveCardHost* host = hostFor(window);
+    if (!host || hasVisibleChildWindow(window)) return false;
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == window) {
+        if (!cardOf(focus) || takesEscapeItself(focus)) return false;
+    }
+    host->clearActive();
+    resignFocus(window, std::nullopt);
+    return true;
+}
+
+void ActiveCard::responderMoved() {
+    prune();
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return;
+    for (const Watched& w : watched_) {
+        if (focus->window() != w.window) continue;
+        const auto card = cardOf(focus);
+        if (card && card != w.host->activeId()) w.host->setActive(*card);
+    }
+}
+
+bool ActiveCard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!widget || !mouse->spontaneous()) return false;
+        QWidget* window = widget->window();
+        ActiveCardHost* host = hostFor(window);
+        if (!host) return false;
+        // A press reaches the filter once per widget it propagates to; act on the first.
+        const auto stamp = std::make_pair(mouse->timestamp(), mouse->globalPosition().toPoint());
+        if (lastPress_ && *lastPress_ == stamp) return false;
+        lastPress_ = stamp;
+        const QPoint at = widget->mapTo(window, mouse->position().toPoint());
+        const Hit hit = hitAt(window, at);
+        if (hit.blocked) return false;
+        if (hit.card)
+            host->activateInPlace(*hit.card);
+        else
+            host->clearActive();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->isAutoRepeat()) return false;
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::NoModifier || key->modifiers().testFlag(Qt::KeypadModifier)) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || (widget != QApplication::focusWidget() && widget != widget->window())) return false;
+        return escape(widget->window());
+    }
+    return false;
+}
+
+}  // namespace tolvan::ui

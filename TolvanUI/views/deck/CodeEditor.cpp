@@ -1,0 +1,155 @@
+#include "TolvanUI/views/deck/CodeEditor.h"
+
+#include <algorithm>
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "TolvanUI/views/design/EditorFont.h"
+
+namespace tolvan::ui {
+
+class CodeEditorGutter : public QWidget {
+public:
+    explicit CodeEditorGutter(CodeEditor* editor) : QWidget(editor), editor_(editor) {}
+    QSize sizeHint() const override { return {editor_->gutterWidth(), 0}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { editor_->paintGutter(event); }
+
+private:
+    CodeEditor* editor_;
+};
+
+CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
+    gutter_ = new CodeEditorGutter(this);
+    setFrameShape(QFrame::NoFrame);
+    setTabChangesFocus(false);
+    setUndoRedoEnabled(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    document()->setDocumentMargin(4);
+    viewport()->setAutoFillBackground(false);
+    setBackgroundVisible(false);
+    setWraps(true);
+    setEditorFont(EditorFontSpec::normalised(QString(), 0));
+
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::refitGutter);
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+        if (dy != 0)
+            gutter_->scroll(0, dy);
+        else
+            gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+    });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!settingText_) Q_EMIT textEdited(toPlainText());
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (memory_ && !restoring_ && isVisible()) memory_->origin = value;
+    });
+}
+
+bool CodeEditor::setEditorFont(const EditorFontSpec& spec) {
+    const EditorFontSpec normal = EditorFontSpec::normalised(spec.family, spec.size);
+    if (normal == font_) return false;
+    font_ = normal;
+    const QFont font = EditorFont::font(font_);
+    setFont(font);
+    document()->setDefaultFont(font);
+    setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
+    refitGutter();
+    return true;
+}
+
+void CodeEditor::setWraps(bool wraps) {
+    setLineWrapMode(wraps ? WidgetWidth : NoWrap);
+    setHorizontalScrollBarPolicy(wraps ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+void CodeEditor::setEditable(bool editable) {
+    if (isReadOnly() == !editable) return;
+    setReadOnly(!editable);
+}
+
+void CodeEditor::setCodeText(const QString& text, qsizetype caret) {
+    if (toPlainText() == text) return;
+    settingText_ = true;
+    setPlainText(text);
+    settingText_ = false;
+    setCaretOffset(caret, false);
+}
+
+qsizetype CodeEditor::caretOffset() const { return textCursor().position(); }
+
+void CodeEditor::setCaretOffset(qsizetype offset, bool reveal) {
+    QTextCursor cursor = textCursor();
+    const int end = document()->characterCount() - 1;
+    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(offset, 0, std::max(0, end))));
+    setTextCursor(cursor);
+    if (reveal) ensureCursorVisible();
+}
+
+void CodeEditor::attachScrollMemory(std::shared_ptr<ScrollMemory> memory) {
+    memory_ = std::move(memory);
+    if (!memory_ || !memory_->origin || *memory_->origin == 0) return;
+    restoring_ = true;
+    verticalScrollBar()->setValue(*memory_->origin);
+    restoring_ = false;
+}
+
+void CodeEditor::setGutterRuns(const std::optional<GutterRuns>& runs) {
+    if (runs == runs_) return;
+    runs_ = runs;
+    refitGutter();
+}
+
+int CodeEditor::gutterWidth() const {
+    const int digits = QString::number(std::max(1, blockCount())).size();
+    const int runMark = runs_ && !runs_->lines.empty() ? 14 : 0;
+    return 10 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * std::max(2, digits) + runMark;
+}
+
+void CodeEditor::refitGutter() {
+    ++gutterFits_;
+    setViewportMargins(gutterWidth(), 0, 0, 0);
+    gutter_->update();
+}
+
+void CodeEditor::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    const QRect area = contentsRect();
+    gutter_->setGeometry(area.left(), area.top(), gutterWidth(), area.height());
+}
+
+void CodeEditor::paintGutter(QPaintEvent* event) {
+    QPainter painter(gutter_);
+    QColor muted = palette().color(QPalette::WindowText);
+    muted.setAlphaF(0.4);
+    painter.setPen(muted);
+    painter.setFont(font());
+    QTextBlock block = firstVisibleBlock();
+    int number = block.blockNumber() + 1;
+    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+    const int lineHeight = fontMetrics().height();
+    while (block.isValid() && top <= event->rect().bottom()) {
+        if (block.isVisible()) {
+            painter.drawText(0, static_cast<int>(top), gutter_->width() - 6, lineHeight, Qt::AlignRight,
+                             QString::number(number));
+            if (runs_ && runs_->lines.contains(number)) {
+                painter.save();
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(palette().color(QPalette::Highlight));
+                const QPointF tip(6, top + lineHeight / 2.0);
+                const QPointF triangle[3] = {tip + QPointF(-3, -4), tip + QPointF(-3, 4), tip + QPointF(4, 0)};
+                painter.drawPolygon(triangle, 3);
+                painter.restore();
+            }
+        }
+        top += blockBoundingRect(block).height();
+        block = block.next();
+        ++number;
+    }
+}
+
+}  // namespace tolvan::ui

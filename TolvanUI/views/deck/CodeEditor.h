@@ -1,0 +1,62 @@
+#pragma once
+// The editable code view of a card: a plain-text editor in the editor font
+// with a line-number gutter, wrapping on or off, the card's caret and
+// remembered scroll position, and the gutter's run marks. It keeps no card
+// state of its own: the card passes its text and settings in and hears back
+// each edit. GUI thread only.
+
+#include <memory>
+#include <optional>
+
+#include <QPlainTextEdit>
+
+#include "TolvanUI/models/deck/ScrollMemory.h"
+#include "TolvanUI/models/editor/EditorFontSpec.h"
+
+namespace tolvan::ui {
+
+class CodeEditor : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CodeEditor(QWidget* parent = nullptr);
+
+    // True when the font changed.
+    bool setEditorFont(const EditorFontSpec& spec);
+    const EditorFontSpec& editorFont() const { return font_; }
+    void setWraps(bool wraps);
+    bool wraps() const { return lineWrapMode() != NoWrap; }
+    void setEditable(bool editable);
+    // Replaces the text when it differs, keeping the caret at `caret`
+    // (clamped to the new length).
+    void setCodeText(const QString& text, qsizetype caret = 0);
+    qsizetype caretOffset() const;
+    void setCaretOffset(qsizetype offset, bool reveal);
+    // Restores a remembered non-zero origin, then records every scroll into it.
+    void attachScrollMemory(std::shared_ptr<ScrollMemory> memory);
+    // Refits the gutter only when the runs differ.
+    void setGutterRuns(const std::optional<GutterRuns>& runs);
+    int gutterFits() const { return gutterFits_; }
+    int gutterWidth() const;
+
+Q_SIGNALS:
+    // The user's edit, after it was made.
+    void textEdited(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class CodeEditorGutter;
+    void refitGutter();
+    void paintGutter(QPaintEvent* event);
+
+    QWidget* gutter_ = nullptr;
+    EditorFontSpec font_{QString(), 0};
+    std::shared_ptr<ScrollMemory> memory_;
+    std::optional<GutterRuns> runs_;
+    bool settingText_ = false;
+    bool restoring_ = false;
+    int gutterFits_ = 0;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,24 @@
+#pragma once
+// The one fixed-pitch font of every code and data view: a spec (family and
+// size) and a style resolved into a QFont, with the family's upright face
+// when it lacks the style and the system fixed font when the family is not
+// installed. Ligatures are off, so "->" stays two characters. Resolved fonts
+// are cached for the process. Any thread.
+
+#include <QFont>
+#include <QStringList>
+
+#include "TolvanUI/models/editor/EditorFontSpec.h"
+
+namespace tolvan::ui {
+
+class EditorFont {
+public:
+    static QFont font(const EditorFontSpec& spec, EditorFontStyle style = EditorFontStyle::Regular);
+    // The installed fixed-pitch families Settings offers after the built-in ones.
+    static QStringList installedFamilies();
+    // A size in the spec's points as a QFont point size, so 13 draws 13 pixels tall.
+    static double pointSize(double size);
+};
+
+}  // namespace tolvan::ui

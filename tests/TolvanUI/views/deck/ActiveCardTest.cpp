@@ -1,0 +1,99 @@
+#include "TolvanUI/views/deck/ActiveCard.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "TolvanUI/views/deck/CardCell.h"
+#include "tests/TolvanUI/views/deck/DeckFixture.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::DeckWindow;
+
+TEST(ActiveCard, ClicksActivateOrClearExceptOnOverlays) {
+    DeckWindow deck(2);
+    QWidget* card0 = deck.stack->host(deck.id(0))->cardView();
+
+    QTest::mouseClick(deck.inner(0)->viewport(), Qt::LeftButton, {}, {20, 20});
+    EXPECT_EQ(deck.host.active, deck.id(0));
+    EXPECT_EQ(deck.host.log.front(), "inPlace");
+
+    // The 6 pixels below a card belong to no card.
+    CardCell* cell = deck.stack->host(deck.id(0));
+    QTest::mouseClick(cell, Qt::LeftButton, {}, {100, cell->height() - 2});
+    EXPECT_EQ(deck.host.active, std::nullopt);
+
+    auto* overlay = new QLabel(QStringLiteral("panel"), &deck.window);
+    overlay->setGeometry(0, 0, 680, 640);
+    ActiveCard::markOverlay(overlay);
+    overlay->show();
+    overlay->raise();
+    const auto logged = deck.host.log.size();
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, card0->mapTo(&deck.window, QPoint(20, 20)));
+    EXPECT_EQ(deck.host.log.size(), logged);
+}
+
+TEST(ActiveCard, InnermostMarkerWins) {
+    QWidget window;
+    window.resize(400, 400);
+    auto* outer = new QWidget(&window);
+    outer->setGeometry(0, 0, 400, 400);
+    auto* inner = new QWidget(outer);
+    inner->setGeometry(50, 50, 100, 100);
+    const Uuid a = Uuid::random();
+    const Uuid b = Uuid::random();
+    ActiveCard::markCard(outer, a);
+    ActiveCard::markCard(inner, b);
+    window.show();
+    EXPECT_EQ(ActiveCard::hitAt(&window, {60, 60}).card, b);
+    EXPECT_EQ(ActiveCard::hitAt(&window, {300, 300}).card, a);
+    EXPECT_EQ(ActiveCard::cardOf(inner), b);
+    inner->hide();
+    EXPECT_EQ(ActiveCard::cardOf(inner), std::nullopt);  // nothing of it is visible
+}
+
+TEST(ActiveCard, KeyFocusMovingIntoACardActivatesIt) {
+    DeckWindow deck(2);
+    deck.window.activateWindow();
+    deck.inner(1)->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deck.host.active == deck.id(1); }));
+    EXPECT_EQ(deck.host.log.back(), "setActive");
+}
+
+TEST(ActiveCard, EscapeClearsTheActiveCardUnlessAFieldTakesIt) {
+    DeckWindow deck(2);
+    auto* field = new QLineEdit(deck.stack->host(deck.id(0))->cardView());
+    field->show();
+
+    deck.host.active = deck.id(0);
+    deck.inner(0)->setFocus();
+    QTest::keyClick(deck.inner(0), Qt::Key_Escape);
+    EXPECT_EQ(deck.host.active, std::nullopt);
+    EXPECT_FALSE(deck.inner(0)->hasFocus());
+
+    deck.host.active = deck.id(0);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(deck.host.active, deck.id(0));
+
+    deck.inner(0)->setFocus();
+    QTest::keyClick(deck.inner(0), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(deck.host.active, deck.id(0));
+}
+
+TEST(ActiveCard, ANewActiveCardTakesTheFocusFromOtherCards) {
+    DeckWindow deck(2);
+    deck.inner(0)->setFocus();
+    ASSERT_TRUE(deck.inner(0)->hasFocus());
+    ActiveCard::instance().activeDidChange(deck.host, deck.id(0));
+    EXPECT_TRUE(deck.inner(0)->hasFocus());
+    ActiveCard::instance().activeDidChange(deck.host, deck.id(1));
+    EXPECT_FALSE(deck.inner(0)->hasFocus());
+}
+
+}  // namespace
+}  // namespace tolvan::ui

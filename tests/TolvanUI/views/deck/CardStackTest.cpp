@@ -1,0 +1,176 @@
+#include "TolvanUI/views/deck/CardStack.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+
+#include "TolvanUI/views/deck/CardCell.h"
+#include "TolvanUI/views/deck/CellResizeHandle.h"
+#include "tests/TolvanUI/views/deck/DeckFixture.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::DeckWindow;
+
+int visibleHosts(const DeckWindow& deck) {
+    int shown = 0;
+    for (std::size_t i = 0; i < deck.input.cards.size(); ++i) {
+        const CardCell* cell = deck.stack->host(deck.input.cards[i]->id());
+        if (cell && !cell->isHidden()) ++shown;
+    }
+    return shown;
+}
+
+TEST(CardStack, BuildsHostsNearTheViewThenWarmsUpTheRestNearestFirst) {
+    DeckWindow deck(12);
+    const int viewport = deck.stack->viewport()->height();
+    ASSERT_GT(viewport, 0);
+    // Slots are 312 apart from 6; the near band reaches max(200, viewport) below the view.
+    const double nearBottom = viewport + std::max(200, viewport);
+    int expected = 0;
+    for (int i = 0; i < 12; ++i)
+        if (6 + 312 * i < nearBottom) ++expected;
+    EXPECT_EQ(deck.stack->hostCount(), expected);
+    EXPECT_TRUE(deck.stack->warmUpPending());
+
+    deck.stack->warmUpNow();
+    EXPECT_EQ(deck.stack->hostCount(), expected + 1);
+    EXPECT_NE(deck.stack->host(deck.id(expected)), nullptr);  // the nearest missing one
+    while (deck.stack->warmUpPending()) deck.stack->warmUpNow();
+    EXPECT_EQ(deck.stack->hostCount(), 12);
+    // Hosts beyond the far band were built hidden.
+    EXPECT_TRUE(deck.stack->host(deck.id(11))->isHidden());
+    EXPECT_FALSE(deck.stack->host(deck.id(0))->isHidden());
+    EXPECT_EQ(deck.stack->widget()->height(), (6 + 312 * 11 + 306) + 8);  // last slot's bottom + 8
+}
+
+TEST(CardStack, BuildsNothingWhileScrolling) {
+    DeckWindow deck(12);
+    const int before = deck.stack->hostCount();
+    deck.stack->verticalScrollBar()->setValue(10);
+    ASSERT_TRUE(deck.stack->isScrolling());
+    const int afterScroll = deck.stack->hostCount();
+    deck.stack->warmUpNow();
+    EXPECT_EQ(deck.stack->hostCount(), afterScroll);
+    EXPECT_TRUE(deck.stack->warmUpPending());
+    EXPECT_GE(afterScroll, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !deck.stack->isScrolling(); }));
+}
+
+TEST(CardStack, FarHostsHideButAFocusedOneStays) {
+    DeckWindow deck(12);
+    while (deck.stack->warmUpPending()) deck.stack->warmUpNow();
+    deck.inner(0)->setFocus();
+    ASSERT_TRUE(deck.inner(0)->hasFocus());
+    deck.stack->verticalScrollBar()->setValue(deck.stack->verticalScrollBar()->maximum());
+    EXPECT_FALSE(deck.stack->host(deck.id(0))->isHidden());  // holds the key focus
+    EXPECT_TRUE(deck.stack->host(deck.id(1))->isHidden());
+    EXPECT_LT(visibleHosts(deck), 12);
+}
+
+TEST(CardStack, RemovingACardDropsItsHost) {
+    DeckWindow deck(3);
+    QPointer<CardCell> first = deck.stack->host(deck.id(0));
+    ASSERT_TRUE(first);
+    StackInput input = deck.input;
+    input.cards.erase(input.cards.begin());
+    input.heights.erase(input.heights.begin());
+    deck.stack->setInput(input);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(deck.stack->hostCount(), 2);
+    EXPECT_EQ(deck.stack->host(deck.id(1))->geometry().top(), 6);
+}
+
+TEST(CardStack, FocusChangesScrollExceptToTheSplitCard) {
+    DeckWindow deck(12);
+    StackInput input = deck.input;
+    const int largest = deck.stack->verticalScrollBar()->maximum();
+    const struct {
+        const char* name;
+        int card;
+        bool split;
+        std::optional<int> target;
+    } cases[] = {
+        {"middle card", 5, false, 6 + 312 * 5 - 6},
+        {"last card stops at the end", 11, false, largest},
+        {"split card does not scroll", 3, true, std::nullopt},
+        {"first card scrolls to 0", 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.current = deck.id(c.card);
+        input.split = c.split ? input.current : std::nullopt;
+        deck.stack->setInput(input);
+        EXPECT_EQ(deck.stack->animationTarget(), c.target);
+        if (c.target) EXPECT_NE(deck.stack->host(deck.id(c.card)), nullptr);  // built before the move
+        deck.stack->finishAnimation();
+    }
+}
+
+TEST(CardStack, ANewStackStartsAtTheFocusedCardWithoutAnimation) {
+    QWidget window;
+    window.resize(680, 640);
+    auto* stack = new CardStack(testing::textCardView, &window);
+    stack->resize(680, 640);
+    window.show();
+    StackInput input;
+    for (int i = 0; i < 8; ++i) {
+        input.cards.push_back(testing::noteCard("n"));
+        input.heights.push_back(300);
+    }
+    input.width = 600;
+    input.current = input.cards[4]->id();
+    stack->setInput(input);
+    EXPECT_EQ(stack->verticalScrollBar()->value(), 6 + 312 * 4 - 6);
+    EXPECT_FALSE(stack->animationTarget().has_value());
+}
+
+TEST(CardStack, CardClickedIntoWaitsInsteadOfScrolling) {
+    DeckWindow deck(12);
+    StackInput input = deck.input;
+    input.current = deck.id(6);
+    bool asked = false;
+    deck.stack->setTakeInPlace([&](const Uuid& id) {
+        asked = id == deck.id(6);
+        return true;
+    });
+    deck.stack->setInput(input);
+    EXPECT_TRUE(asked);
+    // No button is held in the test, so the wait ends at once with an animated scroll.
+    EXPECT_EQ(deck.stack->animationTarget(), 6 + 312 * 6 - 6);
+}
+
+TEST(CardCell, SizesTheCardAndPlacesTheHandle) {
+    DeckWindow deck(1, 300);
+    CardCell* cell = deck.stack->host(deck.id(0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->size(), QSize(600, 306));
+    EXPECT_EQ(cell->cardView()->geometry(), QRect(0, 0, 600, 300));
+    EXPECT_EQ(cell->handle(), nullptr);  // a note card's height follows its text
+
+    CardBody body;
+    body.value = CardBody::Sql{"conn", "select 1", std::nullopt};
+    StackInput input = deck.input;
+    input.cards = {testing::storedCard(body)};
+    deck.stack->setInput(input);
+    CardCell* query = deck.stack->host(input.cards[0]->id());
+    ASSERT_NE(query->handle(), nullptr);
+    EXPECT_EQ(query->handle()->geometry().bottom(), 299);
+
+    // Dragging far down stops at the query card's 900 pixels; a double click resets.
+    CellResizeHandle* handle = query->handle();
+    const QPoint middle = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QMouseEvent move(QEvent::MouseMove, QPointF(middle) + QPointF(0, 2000), handle->mapToGlobal(QPointF(middle) + QPointF(0, 2000)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    EXPECT_EQ(input.cards[0]->height(), 900);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(input.cards[0]->height(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolvan::ui

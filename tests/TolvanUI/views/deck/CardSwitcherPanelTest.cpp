@@ -1,0 +1,108 @@
+#include "TolvanUI/views/deck/CardSwitcherPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/deck/CardSwitcher.h"
+#include "TolvanUI/views/deck/CardSwitcherOverlay.h"
+#include "TolvanUI/views/deck/SwitcherRows.h"
+
+namespace tolvan::ui {
+namespace {
+
+class ListedDeck final : public SwitcherHost {
+public:
+    std::vector<SwitcherCard> recentCards() const override { return cards; }
+    void focusCard(const Uuid& id) override { focused.push_back(id); }
+    void closeCards(const std::vector<Uuid>& ids) override {
+        std::erase_if(cards, [&](const SwitcherCard& c) { return std::find(ids.begin(), ids.end(), c.id) != ids.end(); });
+    }
+    bool closeQuestionPending() const override { return false; }
+    bool hasCards() const override { return !cards.empty(); }
+    std::vector<SwitcherCard> cards;
+    std::vector<Uuid> focused;
+};
+
+struct SwitcherWindow {
+    SwitcherWindow() {
+        for (const char* title : {"users by day", "Log main", "orders.sql"}) {
+            SwitcherCard c;
+            c.id = Uuid::random();
+            c.title = QString::fromUtf8(title);
+            c.position = static_cast<int>(deck.cards.size()) + 1;
+            deck.cards.push_back(c);
+        }
+        deck.cards[0].current = true;
+        window.resize(900, 600);
+        auto* layout = new QVBoxLayout(&window);
+        field = new QLineEdit(&window);
+        layout->addWidget(field);
+        layout->addStretch(1);
+        overlay = new CardSwitcherOverlay(switcher, &window);
+        window.show();
+        window.activateWindow();
+        QTest::qWaitForWindowActive(&window);
+    }
+    ListedDeck deck;
+    CardSwitcher switcher{deck};
+    QWidget window;
+    QLineEdit* field = nullptr;
+    CardSwitcherOverlay* overlay = nullptr;
+};
+
+TEST(CardSwitcherPanel, OpensWithTheFocusAndTypesIntoItsQuery) {
+    SwitcherWindow w;
+    w.switcher.step(1);
+    ASSERT_TRUE(w.overlay->isVisible());
+    CardSwitcherPanel* panel = w.overlay->panel();
+    EXPECT_TRUE(panel->hasFocus());
+    QTest::keyClicks(panel, QStringLiteral("ord"));
+    EXPECT_EQ(panel->queryText(), QStringLiteral("ord"));
+    ASSERT_EQ(panel->rows()->listed().size(), 1u);
+    EXPECT_EQ(panel->footerText(), QStringLiteral("Enter Show | Backspace Close | Ctrl+E Next"));
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_FALSE(w.overlay->isVisible());
+    ASSERT_EQ(w.deck.focused.size(), 1u);
+    EXPECT_EQ(w.deck.focused[0], w.deck.cards[2].id);
+}
+
+TEST(CardSwitcherPanel, ReadsOnlyItsOwnWindowsKeys) {
+    SwitcherWindow a;
+    SwitcherWindow b;
+    a.switcher.step(1);
+    ASSERT_TRUE(a.overlay->isVisible());
+    b.window.activateWindow();
+    QTest::qWaitForWindowActive(&b.window);
+    b.field->setFocus();
+    QTest::keyClicks(b.field, QStringLiteral("xy"));
+    QTest::keyClick(b.field, Qt::Key_Escape);
+    EXPECT_EQ(b.field->text(), QStringLiteral("xy"));
+    EXPECT_TRUE(a.switcher.query().isEmpty());
+    EXPECT_TRUE(a.switcher.isOpen());
+}
+
+TEST(CardSwitcherPanel, ChordsPassOnAndTheDimLayerCloses) {
+    SwitcherWindow w;
+    w.switcher.step(1);
+    CardSwitcherPanel* panel = w.overlay->panel();
+    QKeyEvent copy(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    QCoreApplication::sendEvent(panel, &copy);
+    EXPECT_FALSE(copy.isAccepted());
+    QKeyEvent typed(QEvent::ShortcutOverride, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    QCoreApplication::sendEvent(panel, &typed);
+    EXPECT_TRUE(typed.isAccepted());
+
+    // Ctrl+click marks a row; the footer counts it.
+    QTest::mouseClick(panel->rows(), Qt::LeftButton, Qt::ControlModifier, panel->rows()->rowRect(1).center());
+    EXPECT_TRUE(panel->footerText().startsWith(QStringLiteral("1 marked | Backspace Close It")));
+
+    QTest::mouseClick(w.overlay, Qt::LeftButton, {}, {5, 500});
+    EXPECT_FALSE(w.switcher.isOpen());
+    EXPECT_FALSE(w.overlay->isVisible());
+}
+
+}  // namespace
+}  // namespace tolvan::ui
