@@ -19,6 +19,7 @@
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/theme/Chip.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/KindBadge.h"
@@ -75,7 +76,7 @@ void CardView::setContentFactory(ContentFactory factory) { cardContentFactory() 
 CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard> card, bool fills, QWidget* parent)
     : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), card_(card), id_(card->id()),
       fills_(fills) {
-    setProperty("cardId", QString::fromStdString(id_.text()));
+    ActiveCard::markCard(this, id_);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

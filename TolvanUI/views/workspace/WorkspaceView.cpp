@@ -1,11 +1,6 @@
 #include "TolvanUI/views/workspace/WorkspaceView.h"
 
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -13,25 +8,21 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/window/CardPreferences.h"
-#include "TolvanUI/models/workspace/ActiveCardRules.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/ActiveCard.h"
+#include "TolvanUI/views/deck/CardCell.h"
+#include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/CardRail.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/CloseQuestionAlert.h"
 #include "TolvanUI/views/workspace/EmptyArea.h"
-#include "TolvanUI/views/workspace/PlainCardStack.h"
 #include "TolvanUI/views/workspace/SplitColumns.h"
 #include "TolvanUI/views/workspace/StagedQuestionAlert.h"
 
 namespace tolvan::ui {
 namespace {
-
-CardStackFactory& workspaceStackFactory() {
-    static CardStackFactory factory;
-    return factory;
-}
 
 // The card column, on the canvas colour of the look it shows.
 class CanvasColumn : public QWidget {
@@ -75,10 +66,9 @@ private:
     QPointer<QWidget> content_;
 };
 
-void WorkspaceView::setStackFactory(CardStackFactory factory) { workspaceStackFactory() = std::move(factory); }
-
 WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actions, QWidget* parent)
-    : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), actions_(actions) {
+    : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), actions_(actions),
+      deck_(model.workspace()) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -96,8 +86,14 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
     connect(split_, &SplitColumns::fractionChanged, this, &WorkspaceView::scheduleRelayout);
     mainSlot_ = new Slot(column_);
     splitSlot_ = new Slot(split_);
-    if (workspaceStackFactory()) stack_ = workspaceStackFactory()(model_, prefs_, mainSlot_);
-    if (!stack_) stack_ = new PlainCardStack(model_, prefs_, mainSlot_);
+    // The stack builds a card's view only when its slot comes near the visible area.
+    stack_ = new CardStack(
+        [this](WorkspaceCard& card, QWidget* parent) -> QWidget* {
+            const auto entry = workspace_.card(card.id());
+            return entry ? new CardView(model_, prefs_, entry, false, parent) : nullptr;
+        },
+        mainSlot_);
+    stack_->setTakeInPlace([this](const Uuid& id) { return workspace_.consumeInPlace(id); });
     stack_->hide();
 
     closeAlert_ = new CloseQuestionAlert(workspace_, this);
@@ -112,28 +108,28 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
     });
     QPointer<WorkspaceView> self(this);
     workspace_.setActiveChanged([self](const std::optional<Uuid>& id) {
-        if (self) self->activeMoved(id);
+        if (self) ActiveCard::instance().activeDidChange(self->deck_, id);
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        QPointer<QWidget> target(now);
-        // Handled one turn later, once the focus change has settled.
-        QTimer::singleShot(0, this, [this, target] {
-            if (target) focusMoved(target);
-        });
-    });
-    qApp->installEventFilter(this);
     relayout();
 }
 
-WorkspaceView::~WorkspaceView() {
-    qApp->removeEventFilter(this);
-    workspace_.setActiveChanged({});
+WorkspaceView::~WorkspaceView() { workspace_.setActiveChanged({}); }
+
+void WorkspaceView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The tracking learns the window once the view stands in one.
+    if (ActiveCard::instance().hostFor(window()) != &deck_) ActiveCard::instance().watch(window(), deck_, this);
 }
 
 CardRail* WorkspaceView::rail() const { return rail_->isVisibleTo(this) ? rail_ : nullptr; }
 EmptyArea* WorkspaceView::emptyArea() const { return plan_.main == ColumnPlan::Main::Empty ? empty_ : nullptr; }
 SplitColumns* WorkspaceView::splitColumns() const { return plan_.split ? split_ : nullptr; }
-CardStackHost* WorkspaceView::stack() const { return plan_.main == ColumnPlan::Main::Stack ? stack_ : nullptr; }
+CardStack* WorkspaceView::stack() const { return plan_.main == ColumnPlan::Main::Stack ? stack_ : nullptr; }
+
+CardView* WorkspaceView::stackView(const Uuid& id) const {
+    CardCell* cell = stack_->host(id);
+    return cell ? cell->findChild<CardView*>() : nullptr;
+}
 CardView* WorkspaceView::focusedView() const { return plan_.main == ColumnPlan::Main::Card ? focused_.data() : nullptr; }
 CardView* WorkspaceView::splitView() const { return plan_.split ? splitCard_.data() : nullptr; }
 int WorkspaceView::columnWidth() const { return column_->width(); }
@@ -173,17 +169,19 @@ void WorkspaceView::relayout() {
         mainSlot_->hold(main, plan_.cardMargins);
     } else if (plan_.main == ColumnPlan::Main::Stack) {
         StackInput input;
-        input.cards = plan_.stack;
         for (const Uuid& id : plan_.stack) {
             const auto card = workspace_.card(id);
-            input.heights.push_back(card ? card->stackHeight() : 0);
-            if (card) connect(card.get(), &WorkspaceCard::heightChanged, this, &WorkspaceView::scheduleRelayout,
-                              Qt::UniqueConnection);
+            if (!card) continue;
+            input.cards.push_back(card);
+            input.heights.push_back(card->stackHeight());
+            connect(card.get(), &WorkspaceCard::heightChanged, this, &WorkspaceView::scheduleRelayout,
+                    Qt::UniqueConnection);
         }
         input.width = plan_.stackWidth;
-        input.split = plan_.split.has_value();
+        input.current = workspace_.focusedId();
+        input.split = plan_.split;
         mainSlot_->hold(stack_, ColumnMargins{});
-        stack_->showCards(input);
+        stack_->setInput(input);
     } else {
         mainSlot_->hold(nullptr, ColumnMargins{});
     }
@@ -213,73 +211,8 @@ void WorkspaceView::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
-std::optional<Uuid> WorkspaceView::cardAt(QWidget* widget) const {
-    // The innermost marker wins; an overlay marked "noCard" belongs to no card.
-    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
-        if (w->property("noCard").toBool()) return std::nullopt;
-        const QVariant id = w->property("cardId");
-        if (id.isValid()) return Uuid::parse(id.toString().toStdString());
-    }
-    return std::nullopt;
-}
-
-bool WorkspaceView::handlePress(QWidget* target) {
-    if (!target || (target != this && !isAncestorOf(target))) return false;
-    if (target->window() != window()) return false;
-    ActiveCardRules::pressed(workspace_, cardAt(target));
-    return false;  // the press goes on to its target
-}
-
-bool WorkspaceView::handleEscape(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Escape) return false;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->window() != window()) return false;
-    if (focus && focus != this && !isAncestorOf(focus)) return false;
-    EscapeSituation situation;
-    const auto held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    situation.modifiers = held != Qt::NoModifier;
-    const auto* combo = qobject_cast<const QComboBox*>(focus);
-    situation.fieldEditor = qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
-                            (combo && combo->isEditable());
-    for (QWidget* w = focus; w && w != this; w = w->parentWidget())
-        if (w->property("handlesEscape").toBool()) situation.handlesEscape = true;
-    situation.childWindow = QApplication::activePopupWidget() || QApplication::activeModalWidget();
-    if (!ActiveCardRules::escapeClears(situation)) return false;
-    workspace_.setActiveId(std::nullopt);
-    if (focus) focus->clearFocus();
-    return true;
-}
-
-void WorkspaceView::focusMoved(QWidget* now) {
-    if (!isAncestorOf(now)) return;
-    if (const auto id = cardAt(now)) ActiveCardRules::focusEntered(workspace_, *id);
-}
-
-void WorkspaceView::activeMoved(const std::optional<Uuid>& id) {
-    // The key focus leaves a view that sits in another card.
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || !isAncestorOf(focus)) return;
-    const auto holder = cardAt(focus);
-    if (holder && holder != id) focus->clearFocus();
-}
-
 bool WorkspaceView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == column_ && event->type() == QEvent::Resize) {
-        relayout();
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonPress) {
-        // A press travels up the parents; it counts once.
-        const auto stamp = static_cast<QInputEvent*>(event)->timestamp();
-        if (event == lastPress_ && stamp == lastPressStamp_) return false;
-        lastPress_ = event;
-        lastPressStamp_ = stamp;
-        return handlePress(qobject_cast<QWidget*>(watched));
-    }
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget())
-            return handleEscape(static_cast<QKeyEvent*>(event));
-    }
+    if (watched == column_ && event->type() == QEvent::Resize) relayout();
     return false;
 }
 

@@ -3,11 +3,9 @@
 // card filling the column (focus mode), or with a second card in a split
 // column on the right; the card rail on the far right while cards are open;
 // the empty workspace or the welcome while none is. It also shows the close
-// and staged-edit questions, and keeps the active card: a press inside a
-// card activates it, a press elsewhere in the column clears it, the key
-// focus entering a card activates it, and Escape (outside field editors and
-// child windows) clears it. Layout follows the workspace, one turn after it
-// changes, and the column's width at once. GUI thread only.
+// and staged-edit questions, and hands its window to the active-card
+// tracking (clicks, key focus and Escape). Layout follows the workspace, one
+// turn after it changes, and the column's width at once. GUI thread only.
 
 #include <map>
 #include <optional>
@@ -16,13 +14,14 @@
 #include <QWidget>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/deck/WorkspaceDeck.h"
 #include "TolvanUI/models/workspace/ColumnPlan.h"
-#include "TolvanUI/views/workspace/CardStackHost.h"
 
 namespace tolvan::ui {
 
 class AppModel;
 class CardRail;
+class CardStack;
 class CardView;
 class CloseQuestionAlert;
 class EmptyArea;
@@ -38,15 +37,14 @@ public:
     WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actions, QWidget* parent = nullptr);
     ~WorkspaceView() override;
 
-    // The card stack the program uses; the plain stack until it is set.
-    static void setStackFactory(CardStackFactory factory);
-
     const ColumnPlan& plan() const { return plan_; }
     // Parts, for the tests; nullptr when not shown.
     CardRail* rail() const;
     EmptyArea* emptyArea() const;
     SplitColumns* splitColumns() const;
-    CardStackHost* stack() const;
+    CardStack* stack() const;
+    // The card's view in the stack, when the stack has built it.
+    CardView* stackView(const Uuid& id) const;
     CardView* focusedView() const;  // the card filling the main column
     CardView* splitView() const;
     CloseQuestionAlert* closeAlert() const { return closeAlert_; }
@@ -60,6 +58,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -68,27 +67,21 @@ private:
     void scheduleRelayout();
     void place();
     CardView* viewFor(QPointer<CardView>& kept, const std::optional<Uuid>& id, QWidget* parent);
-    std::optional<Uuid> cardAt(QWidget* widget) const;
-    bool handlePress(QWidget* target);
-    bool handleEscape(QKeyEvent* event);
-    void focusMoved(QWidget* now);
-    void activeMoved(const std::optional<Uuid>& id);
 
     AppModel& model_;
     Prefs& prefs_;
     Workspace& workspace_;
     SystemActions* actions_;
     ColumnPlan plan_;
+    WorkspaceDeck deck_;
     bool relayoutQueued_ = false;
-    const QEvent* lastPress_ = nullptr;
-    quint64 lastPressStamp_ = 0;
 
     QWidget* column_ = nullptr;
     EmptyArea* empty_ = nullptr;
     SplitColumns* split_ = nullptr;
     Slot* mainSlot_ = nullptr;
     Slot* splitSlot_ = nullptr;
-    CardStackHost* stack_ = nullptr;
+    CardStack* stack_ = nullptr;
     QPointer<CardView> focused_;
     QPointer<CardView> splitCard_;
     CardRail* rail_ = nullptr;

@@ -8,16 +8,12 @@
 #include "TolvanUI/views/theme/Chip.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/workspace/CardTitle.h"
-#include "TolvanUI/views/workspace/PlainCardStack.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-CardView* stackView(DeckHarness& d, const Uuid& id) {
-    auto* stack = dynamic_cast<PlainCardStack*>(d.view->stack());
-    return stack ? stack->cardView(id) : nullptr;
-}
+CardView* stackView(DeckHarness& d, const Uuid& id) { return d.view->stackView(id); }
 
 TEST(CardView, OneCardHasNoSplitButton) {
     DeckHarness d;

@@ -14,7 +14,7 @@
 #include "TolvanUI/views/workspace/CardRail.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/EmptyArea.h"
-#include "TolvanUI/views/workspace/PlainCardStack.h"
+#include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/workspace/SplitColumns.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 
@@ -52,9 +52,8 @@ TEST(WorkspaceView, TheSplitColumnShowsFromSixHundredEightyPixels) {
             // Narrow: the focused (split) card alone; wide: the main card beside it.
             EXPECT_EQ(d.view->focusedView()->cardId(), c.split ? *d.ws().mainId() : deckCardId(3));
         } else {
-            auto* stack = dynamic_cast<PlainCardStack*>(d.view->stack());
-            ASSERT_NE(stack, nullptr);
-            EXPECT_EQ(stack->input().cards.size(), c.stackCards);
+            ASSERT_NE(d.view->stack(), nullptr);
+            EXPECT_EQ(d.view->plan().stack.size(), c.stackCards);
         }
     }
 }
@@ -120,10 +119,8 @@ TEST(WorkspaceView, PressesAndEscapeMoveTheActiveCard) {
     DeckHarness d;
     d.ws().setFocusMode(false);
     d.settle();
-    auto* stack = dynamic_cast<PlainCardStack*>(d.view->stack());
-    ASSERT_NE(stack, nullptr);
     const Uuid first = d.ws().cards()[0]->id();
-    CardView* card = stack->cardView(first);
+    CardView* card = d.view->stackView(first);
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card->content()->focusProxy() ? card->content()->focusProxy() : card->content(),
                       Qt::LeftButton);
@@ -140,16 +137,16 @@ TEST(WorkspaceView, PressesAndEscapeMoveTheActiveCard) {
     EXPECT_EQ(d.ws().activeId(), first);
     delete field;
 
-    // Escape with a modifier is not handled.
-    auto* text = qobject_cast<QPlainTextEdit*>(card->content());
-    ASSERT_NE(text, nullptr);
-    text->setFocus();
+    // Escape with a modifier is not handled; without one it clears the active card.
+    QWidget* button = card->flagButton();
+    button->setFocus();
     d.settle();
-    QTest::keyClick(text, Qt::Key_Escape, Qt::ShiftModifier);
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_EQ(d.ws().activeId(), first);
-    QTest::keyClick(text, Qt::Key_Escape);
+    QTest::keyClick(button, Qt::Key_Escape);
     EXPECT_EQ(d.ws().activeId(), std::nullopt);
-    EXPECT_FALSE(text->hasFocus());
+    EXPECT_FALSE(button->hasFocus());
 
     // A press in the card activates it again; a press beside every card clears it.
     QTest::mouseClick(card->header(), Qt::LeftButton, {}, QPoint(40, 10));
