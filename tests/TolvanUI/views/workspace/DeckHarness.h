@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDir>
 
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -57,6 +60,21 @@ struct DeckHarness {
         CardBody body;
         body.value = CardBody::Note{text};
         return body;
+    }
+    // Gives the project a repository and a connection, so an empty
+    // workspace shows as such rather than as the welcome.
+    void giveSources() {
+        DBConnection pg;
+        pg.id = "pg";
+        pg.name = "pg";
+        model->setAllConnections({pg});
+        GitRepo repo;
+        repo.id = "shop";
+        repo.name = "shop";
+        model->setAllRepos({repo});
+        h.box->projects[0] = Project::make("shop", "Shop", {"shop"}, {}, {"pg"});
+        h.run(model->loadProjects());
+        settle();
     }
     void settle() {
         for (int i = 0; i < 5; ++i) QApplication::processEvents();

@@ -11,6 +11,8 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/theme/BarButton.h"
+#include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/workspace/CardRail.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/EmptyArea.h"
@@ -81,11 +83,23 @@ TEST(WorkspaceView, TheRailLeavesWithTheLastCardAndWhileHidden) {
     d.settle();
     EXPECT_EQ(d.view->rail(), nullptr);
     d.model->setRailHidden(false);
+    d.giveSources();
     d.ws().close(d.ws().cards()[0]->id());
     d.ws().close(d.ws().cards()[0]->id());
     d.settle();
     EXPECT_EQ(d.view->rail(), nullptr);
-    EXPECT_NE(d.view->emptyArea(), nullptr);
+    ASSERT_NE(d.view->emptyArea(), nullptr);
+
+    // The empty workspace offers the card closed last back.
+    auto* reopen = d.view->findChild<BarButton*>(QStringLiteral("reopenClosed"));
+    ASSERT_NE(reopen, nullptr);
+    EXPECT_EQ(reopen->title(), QStringLiteral("Reopen two"));
+    QTest::mouseClick(reopen, Qt::LeftButton);
+    d.h.drain();
+    d.settle();
+    ASSERT_EQ(d.ws().cards().size(), 1u);
+    EXPECT_EQ(d.ws().cards()[0]->model().title(), QStringLiteral("two"));
+    EXPECT_NE(d.view->rail(), nullptr);
 }
 
 TEST(WorkspaceView, DraggingTheDividerStopsDrawingAtTheLimits) {
@@ -163,18 +177,7 @@ TEST(WorkspaceView, TheEmptyAreaChoosesBetweenWelcomeAndEmptyWorkspace) {
     EXPECT_NE(d.view->findChild<QWidget*>(QStringLiteral("setupSteps")), nullptr);
     d.shoot(QStringLiteral("welcome-steps"));
 
-    DBConnection pg;
-    pg.id = "pg";
-    pg.name = "pg";
-    d.model->setAllConnections({pg});
-    GitRepo repo;
-    repo.id = "shop";
-    repo.name = "shop";
-    d.model->setAllRepos({repo});
-    Project shop = Project::make("shop", "Shop", {"shop"}, {}, {"pg"});
-    d.h.box->projects[0] = shop;
-    d.h.run(d.model->loadProjects());
-    d.settle();
+    d.giveSources();
     ASSERT_NE(d.view->emptyArea(), nullptr);
     EXPECT_FALSE(d.view->emptyArea()->showsWelcome());
     auto* hint = d.view->findChild<QLabel*>(QStringLiteral("emptyHint"));
