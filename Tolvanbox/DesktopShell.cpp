@@ -7,6 +7,7 @@
 
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopServer.h"
+#include "Tolvanbox/WindowContent.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
@@ -109,6 +110,10 @@ ProjectWindow* DesktopShell::openProjectWindow() {
                                          if (self) self->runCommand(id);
                                      });
     registry_->add(window);
+    if (box_) {
+        if (!executor_) executor_ = std::make_shared<ThreadPoolExecutor>();
+        WindowContent::install(*window, *box_, prefs_, *clock_, *system_, executor_);
+    }
     if (LocalServer* server = this->server()) {
         window->stripLayout()->addWidget(new ServerStatusButton(*server, prefs_, [self] {
             if (self) self->runCommand(QString::fromLatin1(AppMenus::kSettings));

@@ -1,0 +1,42 @@
+#pragma once
+// The strip's "Add Card" button: a plus that opens a menu of the add-card
+// entries, rebuilt each time it opens so the SQL entry names the current
+// connection. Entries that pick in the palette open it seeded; the others go
+// to the window's handler. GUI thread only.
+
+#include <functional>
+#include <optional>
+
+#include <QPointer>
+
+#include "TolvanUI/models/window/AddCardEntries.h"
+#include "TolvanUI/views/theme/IconButton.h"
+
+class QMenu;
+
+namespace tolvan::ui {
+
+class WindowPanels;
+
+class AddCardMenu : public IconButton {
+    Q_OBJECT
+public:
+    using ConnectionName = std::function<std::optional<QString>()>;
+    using Handler = std::function<void(AddCardAction)>;
+
+    AddCardMenu(WindowPanels& panels, ConnectionName connectionName, Handler handler, QWidget* parent = nullptr);
+
+    QMenu* menu() const { return menu_; }
+    // Rebuilds the entries (the menu does this each time it opens).
+    void rebuild();
+    // What choosing an entry does.
+    void choose(AddCardAction action);
+
+private:
+    QPointer<WindowPanels> panels_;
+    ConnectionName connectionName_;
+    Handler handler_;
+    QMenu* menu_ = nullptr;
+};
+
+}  // namespace tolvan::ui

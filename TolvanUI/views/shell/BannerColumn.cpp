@@ -1,0 +1,122 @@
+#include "TolvanUI/views/shell/BannerColumn.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/window/BannerRules.h"
+#include "TolvanUI/views/shell/BannerButton.h"
+#include "TolvanUI/views/shell/ErrorBannerView.h"
+#include "TolvanUI/views/theme/IconButton.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+// The capsule behind the information banner.
+class InfoCapsule : public QWidget {
+public:
+    explicit InfoCapsule(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("infoBanner")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool dark = Palette::isDark(this);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(Palette::color(PaletteRole::Line, dark), 1));
+        painter.setBrush(Palette::color(PaletteRole::Surface, dark));
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
+};
+
+}  // namespace
+
+BannerColumn::BannerColumn(AppModel& model, SystemActions& system, QWidget* parent)
+    : QWidget(parent), model_(&model), system_(system) {
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(8);
+    column_->setSizeConstraint(QLayout::SetFixedSize);
+    connect(&model, &AppModel::errorBannerChanged, this, &BannerColumn::errorChanged);
+    connect(&model, &AppModel::bannerChanged, this, &BannerColumn::infoChanged);
+    connect(&model, &AppModel::bannerActionChanged, this, &BannerColumn::infoChanged);
+    errorChanged();
+    infoChanged();
+}
+
+bool BannerColumn::isEmpty() const { return !error_ && !info_; }
+
+void BannerColumn::setAvailableWidth(int width) {
+    const int wanted = qMax(200, qMin(680, width - 32));
+    if (wanted == width_) return;
+    width_ = wanted;
+    if (error_) {
+        error_->setFixedWidth(width_);
+        error_->setExpanded(error_->expanded());  // refits the details to the new width
+    }
+    if (infoText_) infoText_->setMaximumWidth(width_ - 80);
+}
+
+void BannerColumn::errorChanged() {
+    if (!model_) return;
+    const std::optional<ErrorBanner>& banner = model_->errorBanner();
+    // The same banner keeps its view (and whether its details are open).
+    if (error_ && banner && error_->banner().id == banner->id) return;
+    if (error_) {
+        column_->removeWidget(error_);
+        error_->deleteLater();
+        error_ = nullptr;
+    }
+    if (banner) {
+        error_ = new ErrorBannerView(*model_, *banner, system_, this);
+        error_->setFixedWidth(width_);
+        error_->setExpanded(error_->expanded());  // fits open details to that width
+        column_->insertWidget(0, error_);
+    }
+    Q_EMIT relayoutWanted();
+}
+
+void BannerColumn::infoChanged() {
+    if (!model_) return;
+    const std::optional<QString>& banner = model_->banner();
+    if (info_) {
+        column_->removeWidget(info_);
+        info_->deleteLater();
+        info_ = nullptr;
+        infoText_ = nullptr;
+        infoAction_ = nullptr;
+        infoDismiss_ = nullptr;
+    }
+    if (banner) {
+        info_ = new InfoCapsule(this);
+        auto* row = new QHBoxLayout(info_);
+        row->setContentsMargins(14, 8, 14, 8);
+        row->setSpacing(10);
+        infoText_ = new QLabel(*banner, info_);
+        infoText_->setTextFormat(Qt::PlainText);
+        infoText_->setWordWrap(false);
+        infoText_->setMaximumWidth(width_ - 80);
+        row->addWidget(infoText_, 1);
+        if (BannerRules::actionCounts(banner, model_->bannerAction())) {
+            infoAction_ = new BannerButton(QString::fromStdString(model_->bannerAction()->title), info_);
+            connect(infoAction_, &QPushButton::clicked, this, [this] {
+                // The button leaves the banner as it is; its action decides.
+                if (model_ && model_->bannerAction()) model_->bannerAction()->run();
+            });
+            row->addWidget(infoAction_);
+        }
+        infoDismiss_ = new IconButton(QStringLiteral("xmark"), QStringLiteral("Dismiss"), info_);
+        infoDismiss_->setFixedSize(18, 18);
+        connect(infoDismiss_, &QAbstractButton::clicked, this, [this] {
+            if (model_) model_->setBanner(std::nullopt);
+        });
+        row->addWidget(infoDismiss_);
+        column_->addWidget(info_, 0, Qt::AlignHCenter);
+    }
+    Q_EMIT relayoutWanted();
+}
+
+}  // namespace tolvan::ui

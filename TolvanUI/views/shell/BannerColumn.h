@@ -1,0 +1,58 @@
+#pragma once
+// The banners at the bottom of a project window, over everything else: the
+// error banner above the information banner, 8 px apart, at most 680 px
+// wide. The information banner shows its button only while the model's
+// action belongs to its text; its timeout is the model side's
+// (InfoBannerTimer). The column sizes itself; its host places it.
+// GUI thread only.
+
+#include <QPointer>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace tolvan::ui {
+
+class AppModel;
+class BannerButton;
+class ErrorBannerView;
+class IconButton;
+class SystemActions;
+
+class BannerColumn : public QWidget {
+    Q_OBJECT
+public:
+    BannerColumn(AppModel& model, SystemActions& system, QWidget* parent = nullptr);
+
+    ErrorBannerView* errorView() const { return error_; }
+    QWidget* infoView() const { return info_; }
+    QLabel* infoText() const { return infoText_; }
+    BannerButton* infoAction() const { return infoAction_; }
+    IconButton* infoDismiss() const { return infoDismiss_; }
+    bool isEmpty() const;
+    // The host's width: the column is at most 680 px wide and keeps 16 px
+    // clear on either side.
+    void setAvailableWidth(int width);
+
+Q_SIGNALS:
+    // The column's size or content changed; the host places it again.
+    void relayoutWanted();
+
+private:
+    void errorChanged();
+    void infoChanged();
+
+    QPointer<AppModel> model_;
+    SystemActions& system_;
+    QVBoxLayout* column_ = nullptr;
+    ErrorBannerView* error_ = nullptr;
+    QWidget* info_ = nullptr;
+    QLabel* infoText_ = nullptr;
+    BannerButton* infoAction_ = nullptr;
+    IconButton* infoDismiss_ = nullptr;
+    int width_ = 640;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,128 @@
+#include "TolvanUI/views/shell/BrandMark.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "TolvanUI/models/window/BrandPath.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+const QColor kBrandInk(17, 17, 17);
+const QColor kBrandAccent(15, 156, 116);
+const QColor kBrandAccentOnDark(62, 230, 176);
+const QColor kBrandInkOnDark(245, 245, 244);
+const QColor kBrandTileTop(22, 22, 22);
+const QColor kBrandTileBottom(12, 12, 12);
+
+// A rectangle with one rounded corner, as the mark's boxes have.
+void addBrandBox(QPainterPath& path, const BrandBox& box) {
+    const QRectF r(box.rect.x, box.rect.y, box.rect.width, box.rect.height);
+    const double d = box.radius * 2;
+    if (box.corner == BrandBox::Corner::BottomLeft) {
+        path.moveTo(r.topLeft());
+        path.lineTo(r.topRight());
+        path.lineTo(r.bottomRight());
+        path.lineTo(r.left() + box.radius, r.bottom());
+        path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 270, -90);
+    } else {
+        path.moveTo(r.topLeft());
+        path.lineTo(r.right() - box.radius, r.top());
+        path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
+        path.lineTo(r.bottomRight());
+        path.lineTo(r.bottomLeft());
+    }
+    path.closeSubpath();
+}
+
+}  // namespace
+
+BrandMark::BrandMark(bool tile, QWidget* parent) : QWidget(parent), tile_(tile) {
+    setAccessibleName(QStringLiteral("Tolvanbox"));
+}
+
+void BrandMark::paintMark(QPainter& painter, QPointF origin, double side, bool dark) {
+    const BrandRect frame{origin.x(), origin.y(), side, side};
+    QPainterPath boxes;
+    boxes.setFillRule(Qt::OddEvenFill);
+    for (const BrandBox& box : BrandPath::boxes(frame)) addBrandBox(boxes, box);
+    const BrandRect stem = BrandPath::stem(frame);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dark ? kBrandInkOnDark : kBrandInk);
+    painter.drawPath(boxes);
+    painter.setBrush(dark ? kBrandAccentOnDark : kBrandAccent);
+    painter.drawRect(QRectF(stem.x, stem.y, stem.width, stem.height));
+    painter.restore();
+}
+
+void BrandMark::paintTile(QPainter& painter, QPointF origin, double side) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(origin, origin + QPointF(0, side));
+    gradient.setColorAt(0, kBrandTileTop);
+    gradient.setColorAt(1, kBrandTileBottom);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    const double radius = BrandPath::tileRadius(side);
+    painter.drawRoundedRect(QRectF(origin, QSizeF(side, side)), radius, radius);
+    painter.restore();
+    const double mark = BrandPath::tileMarkSide(side);
+    paintMark(painter, origin + QPointF((side - mark) / 2, (side - mark) / 2), mark, true);
+}
+
+void BrandMark::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const double side = qMin(width(), height());
+    const QPointF origin((width() - side) / 2, (height() - side) / 2);
+    if (tile_) paintTile(painter, origin, side);
+    else paintMark(painter, origin, side, Palette::isDark(this));
+}
+
+BrandWordmark::BrandWordmark(QWidget* parent) : QWidget(parent) { setAccessibleName(QStringLiteral("Tolvanbox")); }
+
+void BrandWordmark::paintWordmark(QPainter& painter, const QRectF& box, bool dark) {
+    // Until the product has its own outline, the wordmark is the name in
+    // bold, fitted into the wordmark's box.
+    QFont bold = painter.font();
+    bold.setWeight(QFont::Bold);
+    bold.setPixelSize(qMax(1, int(box.height() * 0.9)));
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(bold);
+    painter.setPen(dark ? kBrandInkOnDark : kBrandInk);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tolvanbox"));
+    painter.restore();
+}
+
+void BrandWordmark::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const double scale = qMin(height() / BrandPath::kWordmarkHeight, width() / BrandPath::kWordmarkWidth);
+    paintWordmark(painter, QRectF(0, 0, BrandPath::kWordmarkWidth * scale, BrandPath::kWordmarkHeight * scale),
+                  Palette::isDark(this));
+}
+
+BrandLockup::BrandLockup(double height, QWidget* parent) : QWidget(parent), height_(height) {
+    setAccessibleName(QStringLiteral("Tolvanbox"));
+    setFixedSize(sizeHint());
+}
+
+QSize BrandLockup::sizeHint() const {
+    const double scale = BrandPath::lockupWordmarkScale(height_);
+    return {int(height_ + BrandPath::lockupGap(height_) + BrandPath::kWordmarkWidth * scale + 1), int(height_ + 0.5)};
+}
+
+void BrandLockup::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    BrandMark::paintTile(painter, QPointF(0, 0), height_);
+    const double scale = BrandPath::lockupWordmarkScale(height_);
+    const double wordHeight = BrandPath::kWordmarkHeight * scale;
+    const QRectF word(height_ + BrandPath::lockupGap(height_), (height_ - wordHeight) / 2,
+                      BrandPath::kWordmarkWidth * scale, wordHeight);
+    BrandWordmark::paintWordmark(painter, word, Palette::isDark(this));
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,54 @@
+#pragma once
+// The product's mark drawn as vectors: two boxes with their holes cut out
+// (even-odd) and a stem over them, in the largest square that fits, anchored
+// in its centre. Plain, it follows the light or dark look; on its dark tile
+// it always uses the dark pair. Also the wordmark ("Tolvanbox") and the
+// lockup of the tiled mark beside it. GUI thread only.
+
+#include <QWidget>
+
+class QPainter;
+
+namespace tolvan::ui {
+
+class BrandMark : public QWidget {
+    Q_OBJECT
+public:
+    explicit BrandMark(bool tile, QWidget* parent = nullptr);
+    bool tile() const { return tile_; }
+    // Draws the mark into the square `side` at `origin`.
+    static void paintMark(QPainter& painter, QPointF origin, double side, bool dark);
+    static void paintTile(QPainter& painter, QPointF origin, double side);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool tile_;
+};
+
+class BrandWordmark : public QWidget {
+    Q_OBJECT
+public:
+    explicit BrandWordmark(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {168, 33}; }
+    static void paintWordmark(QPainter& painter, const QRectF& box, bool dark);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class BrandLockup : public QWidget {
+    Q_OBJECT
+public:
+    explicit BrandLockup(double height, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double height_;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,179 @@
+#include "TolvanUI/views/shell/RootView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/window/FirstLoads.h"
+#include "TolvanUI/models/window/InfoBannerTimer.h"
+#include "TolvanUI/models/window/WindowLayout.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/shell/BannerColumn.h"
+#include "TolvanUI/views/shell/FloatingPanelLayer.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shell/SidebarSplit.h"
+#include "TolvanUI/views/shell/StatusBar.h"
+#include "TolvanUI/views/shell/StripFront.h"
+#include "TolvanUI/views/shell/WindowButtons.h"
+#include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/workspace/SyncConflictBar.h"
+
+namespace tolvan::ui {
+namespace {
+
+// A column background in the window colour of the current look.
+class CanvasPane : public QWidget {
+public:
+    explicit CanvasPane(QWidget* parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Palette::color(PaletteRole::Canvas, this));
+    }
+};
+
+// Stands in a column until its owner gives the real view.
+QWidget* columnPlaceholder(const QString& name) {
+    auto* pane = new CanvasPane;
+    pane->setObjectName(name);
+    return pane;
+}
+
+}  // namespace
+
+RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWidget* parent)
+    : QWidget(parent), model_(&model), panels_(&panels), services_(std::move(services)) {
+    setObjectName(QStringLiteral("rootView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    workspaceColumn_ = new CanvasPane;
+    workspaceColumn_->setObjectName(QStringLiteral("workspaceColumn"));
+    auto* workspaceRows = new QVBoxLayout(workspaceColumn_);
+    workspaceRows->setContentsMargins(0, 0, 0, 0);
+    workspaceRows->setSpacing(0);
+    workspaceRows->addWidget(new SyncConflictBar(model, workspaceColumn_));
+    workspaceView_ = columnPlaceholder(QStringLiteral("workspaceView"));
+    workspaceRows->addWidget(workspaceView_, 1);
+
+    split_ = new SidebarSplit(panels, services_.prefs, columnPlaceholder(QStringLiteral("sidebarView")),
+                              workspaceColumn_, this);
+    column->addWidget(split_, 1);
+    status_ = new StatusBar(model, panels, this);
+    column->addWidget(status_);
+
+    overlayHost_ = this;
+    panelLayer_ = new FloatingPanelLayer(panels, overlayHost_);
+    banners_ = new BannerColumn(model, services_.system, overlayHost_);
+    connect(banners_, &BannerColumn::relayoutWanted, this, &RootView::placeBanners, Qt::QueuedConnection);
+    overlayHost_->installEventFilter(this);
+    bannerTimer_ = new InfoBannerTimer(model, services_.clock, this);
+    // Connected after the panel layer's own relayout, so banners stay on top.
+    connect(&panels, &WindowPanels::panelsChanged, this, &RootView::placeBanners);
+
+    // A change of the active card closes the status bar's database popover.
+    connect(&model.workspace(), &Workspace::activeIdChanged, &panels, &WindowPanels::activeCardChanged);
+    placeBanners();
+}
+
+RootView::~RootView() { firstLoads_.cancel(); }
+
+void RootView::attach(ProjectWindow& window) {
+    QHBoxLayout* strip = window.stripLayout();
+    front_ = new StripFront(*model_, *panels_, window.strip());
+    strip->insertWidget(0, front_);
+    buttons_ = new WindowButtons(
+        *model_, *panels_, [self = QPointer<RootView>(this)] { return self ? self->currentConnectionName() : std::nullopt; },
+        [self = QPointer<RootView>(this)](AddCardAction action) {
+            if (self && self->addCard_) self->addCard_(action);
+        },
+        window.strip());
+    // After the stretch that follows the left group, before any accessory.
+    strip->insertWidget(2, buttons_);
+    window.setBody(this);
+
+    // The panels and banners lie over the whole window content, strip included.
+    QWidget* content = window.centralWidget();
+    overlayHost_->removeEventFilter(this);
+    overlayHost_ = content;
+    panelLayer_->setParent(content);
+    banners_->setParent(content);
+    content->installEventFilter(this);
+    content->installEventFilter(panelLayer_);
+    // The strip always stands in the content here; the frame state still
+    // follows full screen for the views that read it.
+    window_ = &window;
+    window.installEventFilter(this);
+    panels_->setFullScreen(window.isFullScreen());
+    panelLayer_->relayout();
+    banners_->show();
+    placeBanners();
+}
+
+void RootView::setSidebarView(QWidget* sidebar) { split_->setSidebar(sidebar); }
+
+void RootView::setWorkspaceView(QWidget* workspace) {
+    auto* rows = static_cast<QVBoxLayout*>(workspaceColumn_->layout());
+    rows->replaceWidget(workspaceView_, workspace);
+    delete workspaceView_;
+    workspaceView_ = workspace;
+}
+
+void RootView::startFirstLoads() {
+    if (firstLoads_.isValid() || !model_) return;
+    QPointer<AppModel> model(model_);
+    ClientCalls calls = services_.calls;
+    firstLoads_ = TaskHandle<>::start([model, calls](CancelToken token) { return FirstLoads::run(model, calls, token); });
+}
+
+void RootView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    startFirstLoads();
+    placeBanners();
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::WindowStateChange && panels_)
+        panels_->setFullScreen(window_->isFullScreen());
+    if (watched == overlayHost_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        placeBanners();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RootView::placeBanners() {
+    if (!banners_ || !overlayHost_) return;
+    banners_->setAvailableWidth(overlayHost_->width());
+    banners_->adjustSize();
+    const QSize size = banners_->sizeHint();
+    banners_->setGeometry((overlayHost_->width() - size.width()) / 2,
+                          overlayHost_->height() - WindowLayoutPlan::kBannerBottom - size.height(), size.width(),
+                          size.height());
+    banners_->setVisible(!banners_->isEmpty());
+    banners_->raise();
+}
+
+std::optional<QString> RootView::currentConnectionName() const {
+    if (!model_) return std::nullopt;
+    // The active card's connection, else the selected one, else the first.
+    std::optional<std::string> id;
+    if (const auto card = model_->workspace().activeCard()) {
+        const CardDetail detail = card->model().detail();
+        if (detail.kind == CardDetail::Kind::Connection) id = detail.id;
+    }
+    if (!id) id = model_->selectedConnectionId();
+    if (!id && !model_->connections().empty()) id = model_->connections().front().id;
+    if (!id) return std::nullopt;
+    for (const DBConnection& connection : model_->allConnections())
+        if (connection.id == *id) return QString::fromStdString(connection.name);
+    return std::nullopt;
+}
+
+}  // namespace tolvan::ui

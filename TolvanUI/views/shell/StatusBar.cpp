@@ -1,0 +1,247 @@
+#include "TolvanUI/views/shell/StatusBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/theme/IconSet.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+// A symbol in the bar's colour, drawn at paint time so it follows the look.
+class StatusSymbol : public QWidget {
+public:
+    StatusSymbol(QString name, int side, PaletteRole role, QWidget* parent)
+        : QWidget(parent), name_(std::move(name)), role_(role) {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        IconSet::paint(painter, QRectF(rect()), name_, Palette::color(role_, this));
+    }
+
+private:
+    QString name_;
+    PaletteRole role_;
+};
+
+// A text that gives up room first and elides when the bar is crowded.
+class StatusText : public QLabel {
+public:
+    StatusText(QString text, Qt::TextElideMode mode, PaletteRole role, QWidget* parent)
+        : QLabel(parent), full_(std::move(text)), mode_(mode), role_(role) {
+        setTextFormat(Qt::PlainText);
+        setMinimumWidth(24);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setToolTip(full_.toHtmlEscaped());
+        recolor();
+        QLabel::setText(full_);
+    }
+    const QString& fullText() const { return full_; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_) + 2, fontMetrics().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        QLabel::setText(fontMetrics().elidedText(full_, mode_, width()));
+    }
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) recolor();
+    }
+
+private:
+    void recolor() {
+        QPalette own = palette();
+        const QColor wanted = Palette::color(role_, parentWidget() ? parentWidget() : this);
+        if (own.color(QPalette::WindowText) == wanted) return;
+        own.setColor(QPalette::WindowText, wanted);
+        setPalette(own);
+    }
+
+    QString full_;
+    Qt::TextElideMode mode_;
+    PaletteRole role_;
+};
+
+QWidget* statusRow(QWidget* parent, int spacing, QHBoxLayout** layout) {
+    auto* row = new QWidget(parent);
+    auto* box = new QHBoxLayout(row);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(spacing);
+    *layout = box;
+    return row;
+}
+
+}  // namespace
+
+StatusBar::StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent)
+    : QWidget(parent), model_(&model), panels_(&panels) {
+    setObjectName(QStringLiteral("statusBar"));
+    // Pointer and scroll routing treat the bar as belonging to no card.
+    setProperty("noCard", true);
+    setFixedHeight(StatusLine::kHeight);
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(12);
+    auto* leftHost = statusRow(this, 8, &left_);
+    row->addWidget(leftHost, 1);
+    row->addSpacing(8);
+
+    Workspace& workspace = model.workspace();
+    connect(&workspace, &Workspace::activeIdChanged, this, &StatusBar::refresh);
+    connect(&workspace, &Workspace::cardsChanged, this, &StatusBar::refresh);
+    connect(&model, &AppModel::scopeChanged, this, &StatusBar::refresh);
+    connect(&model, &AppModel::projectsChanged, this, &StatusBar::refresh);
+    refresh();
+}
+
+QStringList StatusBar::texts() const {
+    QStringList texts;
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (auto* text = dynamic_cast<StatusText*>(label)) texts << text->fullText();
+        else if (!label->text().isEmpty()) texts << label->text();
+    }
+    return texts;
+}
+
+void StatusBar::refresh() {
+    if (!model_) return;
+    AppModel& model = *model_;
+    std::optional<StatusActiveCard> active;
+    if (const auto card = model.workspace().activeCard()) active = StatusActiveCard{card->model().detail(), {}};
+    std::optional<std::string> firstCheckout;
+    if (!model.repos().empty()) {
+        const std::string& repo = model.repos().front().id;
+        const auto chosen = model.activeWorktree().find(repo);
+        firstCheckout = chosen != model.activeWorktree().end() ? chosen->second : repo;
+    }
+    StatusLookups lookups;
+    lookups.connectionName = [&model](const std::string& id) -> std::optional<QString> {
+        for (const DBConnection& c : model.allConnections())
+            if (c.id == id) return QString::fromStdString(c.name);
+        return std::nullopt;
+    };
+    lookups.hasRepoOrWorktree = [&model](const std::string& checkout) {
+        const std::string repo = checkout.substr(0, checkout.find("--"));
+        for (const GitRepo& r : model.allRepos())
+            if (r.id == repo) return true;
+        return false;
+    };
+    lookups.rootName = [&model](const std::string& id) -> std::optional<QString> {
+        for (const FileRoot& root : model.allRoots())
+            if (root.id == id) return QString::fromStdString(root.name);
+        return std::nullopt;
+    };
+    std::vector<StatusPiece> pieces = StatusLine::leftGroup(active, firstCheckout, lookups);
+    if (pieces == pieces_ && left_->count() > 0) return;
+    pieces_ = std::move(pieces);
+    while (QLayoutItem* item = left_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+    for (const StatusPiece& piece : pieces_) addPiece(piece);
+    left_->addStretch(1);
+}
+
+void StatusBar::addPiece(const StatusPiece& piece) {
+    QWidget* host = left_->parentWidget();
+    QHBoxLayout* box = nullptr;
+    switch (piece.kind) {
+        case StatusPiece::Kind::Connection: {
+            QWidget* row = statusRow(host, 5, &box);
+            box->addWidget(new StatusSymbol(QStringLiteral("cylinder"), 12, PaletteRole::Secondary, row));
+            box->addWidget(new StatusText(piece.text, Qt::ElideRight, PaletteRole::Secondary, row));
+            left_->addWidget(row);
+            break;
+        }
+        case StatusPiece::Kind::Branch:
+            left_->addWidget(branchPiece(piece.checkout));
+            break;
+        case StatusPiece::Kind::Database:
+            // The worktree's .env database is shown once worktrees are loaded
+            // into the window; without one the piece shows nothing.
+            break;
+        case StatusPiece::Kind::File:
+        case StatusPiece::Kind::Folder: {
+            const bool file = piece.kind == StatusPiece::Kind::File;
+            QWidget* row = statusRow(host, 5, &box);
+            box->addWidget(new StatusSymbol(file ? QStringLiteral("doc") : QStringLiteral("folder"), 12,
+                                            PaletteRole::Secondary, row));
+            box->addWidget(new StatusText(piece.text, file ? Qt::ElideMiddle : Qt::ElideRight,
+                                          PaletteRole::Secondary, row));
+            left_->addWidget(row);
+            break;
+        }
+    }
+}
+
+QWidget* StatusBar::branchPiece(const std::string& checkout) {
+    AppModel& model = *model_;
+    std::optional<QString> repoName;
+    const std::string repoId = checkout.substr(0, checkout.find("--"));
+    for (const GitRepo& repo : model.allRepos())
+        if (repo.id == repoId) repoName = QString::fromStdString(repo.name);
+    const BranchPieceLook look =
+        StatusLine::branchPiece(checkout, std::nullopt, std::nullopt, repoName, model.allowsGitWrites());
+
+    QWidget* host = left_->parentWidget();
+    QHBoxLayout* box = nullptr;
+    QWidget* row = statusRow(host, 5, &box);
+    row->setObjectName(QStringLiteral("branchPiece"));
+    box->addWidget(new StatusSymbol(QStringLiteral("arrow.branch"), 10, PaletteRole::Secondary, row));
+    box->addWidget(new StatusText(look.label, Qt::ElideMiddle, PaletteRole::Secondary, row));
+    if (look.behind)
+        box->addWidget(new StatusText(QStringLiteral("\u2193%1").arg(*look.behind), Qt::ElideNone,
+                                      PaletteRole::Steel, row));
+    if (look.ahead)
+        box->addWidget(new StatusText(QStringLiteral("\u2191%1").arg(*look.ahead), Qt::ElideNone,
+                                      PaletteRole::Green, row));
+    if (look.operation) {
+        auto* operation = new StatusText(*look.operation, Qt::ElideNone, PaletteRole::Amber, row);
+        QFont bold = operation->font();
+        bold.setWeight(QFont::DemiBold);
+        operation->setFont(bold);
+        box->addWidget(operation);
+    }
+    if (!look.opensMenu) return row;
+    box->addWidget(new StatusSymbol(QStringLiteral("chevron.up.chevron.down"), 9, PaletteRole::Muted, row));
+    auto* button = new QToolButton(host);
+    button->setObjectName(QStringLiteral("branchMenu"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } "
+                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
+    button->setToolTip(look.toolTip.toHtmlEscaped());
+    auto* inner = new QHBoxLayout(button);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(row);
+    button->setMinimumSize(row->sizeHint());
+    auto* menu = new QMenu(button);
+    const std::string id = checkout;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, id] {
+        menu->clear();
+        if (gitMenu_) gitMenu_(*menu, id);
+    });
+    button->setMenu(menu);
+    return button;
+}
+
+}  // namespace tolvan::ui

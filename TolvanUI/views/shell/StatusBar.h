@@ -1,0 +1,50 @@
+#pragma once
+// The status line under the split, 24 px high: on its left what the active
+// card works on (a connection, a checkout's branch, a file or folder), else
+// the project's first repository; texts in 11 px secondary, elided when
+// crowded. It keeps no state: it rebuilds from the models when they change.
+// The branch piece opens the Git actions menu where Git writes are allowed.
+// GUI thread only.
+
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "TolvanUI/models/window/StatusLine.h"
+
+class QHBoxLayout;
+class QMenu;
+
+namespace tolvan::ui {
+
+class AppModel;
+class WindowPanels;
+
+class StatusBar : public QWidget {
+    Q_OBJECT
+public:
+    // Fills the branch piece's menu for a checkout when it opens.
+    using GitMenu = std::function<void(QMenu& menu, const std::string& checkout)>;
+
+    StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent = nullptr);
+
+    void setGitMenu(GitMenu menu) { gitMenu_ = std::move(menu); }
+    // The pieces shown now, left to right.
+    const std::vector<StatusPiece>& pieces() const { return pieces_; }
+    // The texts shown now, for tests and accessibility.
+    QStringList texts() const;
+    void refresh();
+
+private:
+    void addPiece(const StatusPiece& piece);
+    QWidget* branchPiece(const std::string& checkout);
+
+    QPointer<AppModel> model_;
+    QPointer<WindowPanels> panels_;
+    QHBoxLayout* left_ = nullptr;
+    std::vector<StatusPiece> pieces_;
+    GitMenu gitMenu_;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,38 @@
+#pragma once
+// The strip's left group: the project picker (a seam the sidebar fills; a
+// title label until then) and the sidebar toggle, 6 px apart. GUI thread only.
+
+#include <QPointer>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace tolvan::ui {
+
+class AppModel;
+class IconButton;
+class WindowPanels;
+
+class StripFront : public QWidget {
+    Q_OBJECT
+public:
+    StripFront(AppModel& model, WindowPanels& panels, QWidget* parent = nullptr);
+
+    IconButton* sidebarToggle() const { return sidebarToggle_; }
+    QWidget* projectPicker() const { return picker_; }
+    // Replaces the project picker; the group owns it.
+    void setProjectPicker(QWidget* picker);
+
+private:
+    void refreshTitle();
+
+    QPointer<AppModel> model_;
+    QPointer<WindowPanels> panels_;
+    QHBoxLayout* row_ = nullptr;
+    QWidget* picker_ = nullptr;
+    QLabel* title_ = nullptr;
+    IconButton* sidebarToggle_ = nullptr;
+};
+
+}  // namespace tolvan::ui

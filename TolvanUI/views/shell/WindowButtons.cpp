@@ -1,0 +1,81 @@
+#include "TolvanUI/views/shell/WindowButtons.h"
+
+#include <QHBoxLayout>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/window/StripTexts.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/theme/IconButton.h"
+
+namespace tolvan::ui {
+
+WindowButtons::WindowButtons(AppModel& model, WindowPanels& panels, AddCardMenu::ConnectionName connectionName,
+                             AddCardMenu::Handler addCard, QWidget* parent)
+    : QWidget(parent), model_(&model), panels_(&panels) {
+    setObjectName(QStringLiteral("windowButtons"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    search_ = new IconButton(QStringLiteral("magnifyingglass"), StripTexts::searchHelp(), this);
+    search_->setObjectName(QStringLiteral("searchButton"));
+    connect(search_, &QAbstractButton::clicked, this, [this] {
+        if (panels_) panels_->openPalette(QString());
+    });
+    row->addWidget(search_);
+
+    addCard_ = new AddCardMenu(panels, std::move(connectionName), std::move(addCard), this);
+    row->addWidget(addCard_);
+
+    // The stack/focus switcher: two segments, the one matching the focus mode checked.
+    auto* switcher = new QWidget(this);
+    switcher->setObjectName(QStringLiteral("stackFocusSwitcher"));
+    auto* segments = new QHBoxLayout(switcher);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    stack_ = new IconButton(QStringLiteral("rectangle.stack"), StripTexts::stackHelp(), switcher);
+    focus_ = new IconButton(QStringLiteral("rectangle.inset.filled"), StripTexts::focusHelp(), switcher);
+    for (IconButton* segment : {stack_, focus_}) {
+        segment->setCheckable(true);
+        segments->addWidget(segment);
+    }
+    connect(stack_, &QAbstractButton::clicked, this, [this] {
+        if (model_) model_->workspace().setFocusMode(false);
+        refresh();
+    });
+    connect(focus_, &QAbstractButton::clicked, this, [this] {
+        if (model_) model_->workspace().setFocusMode(true);
+        refresh();
+    });
+    row->addWidget(switcher);
+
+    rail_ = new IconButton(QStringLiteral("sidebar.right"), QString(), this);
+    rail_->setObjectName(QStringLiteral("railToggle"));
+    connect(rail_, &QAbstractButton::clicked, this, [this] {
+        if (model_) model_->setRailHidden(!model_->railHidden());
+    });
+    row->addWidget(rail_);
+
+    Workspace& workspace = model.workspace();
+    connect(&workspace, &Workspace::cardsChanged, this, &WindowButtons::refresh);
+    connect(&workspace, &Workspace::focusModeChanged, this, &WindowButtons::refresh);
+    connect(&model, &AppModel::railHiddenChanged, this, &WindowButtons::refresh);
+    refresh();
+}
+
+void WindowButtons::refresh() {
+    if (!model_) return;
+    const Workspace& workspace = model_->workspace();
+    const bool focusMode = workspace.focusMode();
+    stack_->setChecked(!focusMode);
+    focus_->setChecked(focusMode);
+    const bool hasCards = !workspace.cards().empty();
+    stack_->setEnabled(hasCards);
+    focus_->setEnabled(hasCards);
+    const bool hidden = model_->railHidden();
+    rail_->setHelp(StripTexts::railHelp(hidden));
+    rail_->setTint(hidden ? std::nullopt : std::optional<PaletteRole>(PaletteRole::Ink));
+}
+
+}  // namespace tolvan::ui

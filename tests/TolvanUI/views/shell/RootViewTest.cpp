@@ -1,0 +1,436 @@
+#include "TolvanUI/views/shell/RootView.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitterHandle>
+#include <QTest>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/shell/AddCardMenu.h"
+#include "TolvanUI/views/shell/BannerButton.h"
+#include "TolvanUI/views/shell/BannerColumn.h"
+#include "TolvanUI/views/shell/BrandMark.h"
+#include "TolvanUI/views/shell/ErrorBannerView.h"
+#include "TolvanUI/views/shell/FloatingPanelLayer.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shell/SidebarSplit.h"
+#include "TolvanUI/views/shell/StatusBar.h"
+#include "TolvanUI/views/shell/StripFront.h"
+#include "TolvanUI/views/shell/WindowButtons.h"
+#include "TolvanUI/views/theme/IconButton.h"
+#include "TolvanUI/models/shell/AppMenus.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::WindowHarness;
+
+class ScopedRootEnv {
+public:
+    ScopedRootEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedRootEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// One window's models and its root view over a scripted box.
+struct RootFixture {
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    WindowPanels panels;
+    testing::RecordingSystemActions system;
+    std::unique_ptr<RootView> root;
+    std::vector<AddCardAction> added;
+
+    explicit RootFixture(bool seed = true) {
+        if (seed) h.seedShop();
+        model = h.makeWindow();
+        model->setOwnBox(true);
+        root = std::make_unique<RootView>(
+            *model, panels,
+            RootView::Services{*h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock)});
+        root->setAddCardHandler([this](AddCardAction action) { added.push_back(action); });
+        root->split()->setAnimated(false);
+        root->resize(1200, 800);
+    }
+    void open() { h.open(*model); }
+};
+
+TEST(RootView, APanelsDimmingClosesOnlyThatPanel) {
+    RootFixture f;
+    f.root->show();
+    FloatingPanelLayer* layer = f.root->panelLayer();
+    f.panels.setPaletteOpen(true);
+    f.panels.setFindOpen(true);
+    EXPECT_TRUE(layer->isShown(FloatingPanel::Palette));
+    EXPECT_FALSE(layer->isShown(FloatingPanel::Find));
+
+    QTest::mouseClick(layer->dimming(FloatingPanel::Palette), Qt::LeftButton, {}, QPoint(10, 400));
+    EXPECT_FALSE(f.panels.paletteOpen());
+    EXPECT_TRUE(f.panels.findOpen());  // never changed, so it shows at once
+    EXPECT_TRUE(layer->isShown(FloatingPanel::Find));
+
+    f.panels.setSwitcherOpen(true);
+    ASSERT_TRUE(layer->isShown(FloatingPanel::Switcher));
+    QTest::mouseClick(layer->dimming(FloatingPanel::Find), Qt::LeftButton, {}, QPoint(10, 400));
+    EXPECT_FALSE(f.panels.findOpen());
+    EXPECT_TRUE(f.panels.switcherOpen());
+    EXPECT_FALSE(f.panels.paletteOpen());
+
+    // Banners stay over an open panel, whichever came first.
+    f.model->showErrorBanner("Broken.", std::nullopt);
+    f.panels.setPaletteOpen(true);
+    const QObjectList& stack = f.root->children();
+    EXPECT_GT(stack.indexOf(f.root->banners()), stack.indexOf(layer));
+    EXPECT_TRUE(f.root->banners()->isVisible());
+}
+
+TEST(RootView, SidebarCollapseFollowsTheModelBothWays) {
+    ScopedRootEnv noSnapshot("TOLVAN_SNAPSHOT", nullptr);
+    RootFixture f;
+    f.root->show();
+    SidebarSplit* split = f.root->split();
+    EXPECT_EQ(split->sizes().value(0), SidebarSplit::kInitialWidth);
+
+    f.panels.setSidebarHidden(true);
+    EXPECT_TRUE(split->isSidebarCollapsed());
+    f.panels.setSidebarHidden(false);
+    EXPECT_EQ(split->sizes().value(0), SidebarSplit::kInitialWidth);
+
+    // Dragging the divider to the edge collapses the sidebar and tells the model.
+    QSplitterHandle* handle = split->handle(1);
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start - QPoint(400, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start - QPoint(400, 0));
+    EXPECT_TRUE(split->isSidebarCollapsed());
+    EXPECT_TRUE(f.panels.sidebarHidden());
+    EXPECT_TRUE(f.h.prefs->splitterState(QString::fromLatin1(SidebarSplit::kStateKey)).has_value());
+}
+
+TEST(RootView, SidebarWidthStaysWithinItsBounds) {
+    RootFixture f;
+    f.root->show();
+    SidebarSplit* split = f.root->split();
+    QSplitterHandle* handle = split->handle(1);
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + QPoint(500, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(500, 0));
+    EXPECT_EQ(split->sizes().value(0), SidebarSplit::kMaximumWidth);
+    const int detail = split->sizes().value(1);
+    f.root->resize(1400, 800);
+    EXPECT_EQ(split->sizes().value(0), SidebarSplit::kMaximumWidth);  // the workspace takes the change
+    EXPECT_EQ(split->sizes().value(1), detail + 200);
+}
+
+TEST(RootView, ASnapshotRunNeitherRestoresNorStoresTheDivider) {
+    ScopedRootEnv snapshot("TOLVAN_SNAPSHOT", "");
+    RootFixture f;
+    f.root->show();
+    f.panels.setSidebarHidden(true);
+    EXPECT_FALSE(f.h.prefs->contains(QString::fromLatin1(SidebarSplit::kStateKey)));
+}
+
+TEST(RootView, ErrorBannerShowsDetailsTerminalAndDismiss) {
+    ScopedRootEnv demo("TOLVAN_DEMO_ERROR_DETAILS", nullptr);
+    RootFixture f;
+    f.model->setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}});
+    f.root->show();
+    f.model->showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
+    ErrorBannerView* error = f.root->banners()->errorView();
+    ASSERT_NE(error, nullptr);
+    EXPECT_FALSE(error->expanded());
+    ASSERT_NE(error->detailsButton(), nullptr);
+    EXPECT_EQ(error->detailsButton()->text(), "Details");
+    QTest::mouseClick(error->detailsButton(), Qt::LeftButton);
+    EXPECT_TRUE(error->expanded());
+    EXPECT_EQ(error->detailsButton()->text(), "Hide Details");
+    EXPECT_LE(error->detailsText()->height(), 180);
+    const int shortHeight = error->detailsText()->height();
+    f.model->showErrorBanner("Long.", QStringLiteral("line\n").repeated(60).toStdString());
+    f.root->banners()->errorView()->setExpanded(true);
+    EXPECT_EQ(f.root->banners()->errorView()->detailsText()->height(), 180);  // longer details scroll
+    EXPECT_LT(shortHeight, 180);  // short ones take their own height
+    f.model->showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
+    error = f.root->banners()->errorView();
+    QTest::mouseClick(error->detailsButton(), Qt::LeftButton);
+    QTest::mouseClick(error->copyButton(), Qt::LeftButton);
+    EXPECT_EQ(f.system.copied, (std::vector<QString>{"fatal: unable to access\nline two"}));
+    ASSERT_NE(error->terminalButton(), nullptr);
+    QTest::mouseClick(error->terminalButton(), Qt::LeftButton);
+    EXPECT_EQ(f.system.terminals, (std::vector<QString>{"/home/you/shop"}));
+
+    f.model->setBanner(QStringLiteral("Saved a copy."));
+    QTest::mouseClick(error->dismissButton(), Qt::LeftButton);
+    EXPECT_FALSE(f.model->errorBanner().has_value());
+    EXPECT_EQ(f.model->banner(), QStringLiteral("Saved a copy."));  // the other banner stays
+}
+
+TEST(RootView, NewErrorBannersOpenExpandedOnlyWithTheDemoVariableAndDetails) {
+    ScopedRootEnv demo("TOLVAN_DEMO_ERROR_DETAILS", "");
+    RootFixture f;
+    f.root->show();
+    f.model->showErrorBanner("No details here.", std::nullopt);
+    ASSERT_NE(f.root->banners()->errorView(), nullptr);
+    EXPECT_EQ(f.root->banners()->errorView()->detailsButton(), nullptr);
+    EXPECT_EQ(f.root->banners()->errorView()->terminalButton(), nullptr);
+    f.model->showErrorBanner("With details.", "the details");
+    EXPECT_TRUE(f.root->banners()->errorView()->expanded());
+    EXPECT_EQ(f.root->banners()->errorView()->detailsButton()->text(), "Hide Details");
+}
+
+TEST(RootView, InformationBannerButtonOnlyWhenItsMessageMatches) {
+    RootFixture f;
+    f.root->show();
+    int ran = 0;
+    f.model->setBannerAction(BannerAction{"Moved.", "Undo", [&ran] { ++ran; }});
+    f.model->setBanner(QStringLiteral("Copied."));
+    EXPECT_EQ(f.root->banners()->infoAction(), nullptr);
+    f.model->setBanner(QStringLiteral("Moved."));
+    ASSERT_NE(f.root->banners()->infoAction(), nullptr);
+    QTest::mouseClick(f.root->banners()->infoAction(), Qt::LeftButton);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(f.model->banner(), QStringLiteral("Moved."));  // the button leaves the banner
+    f.model->showErrorBanner("Broken.", std::nullopt);
+    f.model->setBanner(QStringLiteral("Moved."));
+    QApplication::processEvents();
+    BannerColumn* column = f.root->banners();
+    ASSERT_NE(column->errorView(), nullptr);
+    ASSERT_NE(column->infoView(), nullptr);
+    EXPECT_LT(column->errorView()->geometry().top(), column->infoView()->geometry().top());
+    EXPECT_LE(column->width(), 680);
+    QTest::mouseClick(column->infoDismiss(), Qt::LeftButton);
+    EXPECT_FALSE(f.model->banner().has_value());
+    EXPECT_TRUE(f.model->errorBanner().has_value());
+}
+
+TEST(RootView, StripButtonsActOnTheModels) {
+    RootFixture f;
+    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    f.root->attach(window);
+    auto* root = f.root.release();  // the window owns it now
+    window.show();
+    WindowButtons* buttons = root->windowButtons();
+    ASSERT_NE(buttons, nullptr);
+
+    // An empty workspace: the stack/focus switcher is off, the rest works.
+    EXPECT_FALSE(buttons->stackButton()->isEnabled());
+    QTest::mouseClick(buttons->searchButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.panels.paletteOpen());
+    EXPECT_EQ(f.panels.paletteSeed(), "");
+
+    EXPECT_EQ(buttons->railButton()->toolTip(), "Hide the cards list (Ctrl+Alt+0).");
+    EXPECT_EQ(buttons->railButton()->tint(), PaletteRole::Ink);
+    QTest::mouseClick(buttons->railButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.model->railHidden());
+    EXPECT_EQ(f.h.prefs->boolValue(QStringLiteral("rail.hidden")), true);
+    EXPECT_EQ(buttons->railButton()->toolTip(), "Show the cards list (Ctrl+Alt+0).");
+    EXPECT_FALSE(buttons->railButton()->tint().has_value());
+
+    QTest::mouseClick(root->stripFront()->sidebarToggle(), Qt::LeftButton);
+    EXPECT_TRUE(f.panels.sidebarHidden());
+    EXPECT_EQ(root->stripFront()->sidebarToggle()->accessibleName(), "Show or hide the sidebar");
+    EXPECT_EQ(root->stripFront()->sidebarToggle()->accessibleDescription(), "Super+Ctrl+S");
+
+    f.open();
+    QApplication::processEvents();
+    EXPECT_TRUE(buttons->stackButton()->isEnabled());
+    QTest::mouseClick(buttons->focusButton(), Qt::LeftButton);
+    EXPECT_TRUE(f.model->workspace().focusMode());
+    EXPECT_TRUE(buttons->focusButton()->isChecked());
+    EXPECT_FALSE(buttons->stackButton()->isChecked());
+}
+
+TEST(RootView, FullScreenStateFollowsTheWindow) {
+    RootFixture f;
+    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    f.root->attach(window);
+    f.root.release();
+    window.show();
+    EXPECT_FALSE(f.panels.fullScreen());
+    window.setWindowState(Qt::WindowFullScreen);
+    EXPECT_TRUE(f.panels.fullScreen());
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(f.panels.fullScreen());
+}
+
+TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
+    RootFixture f;
+    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    f.root->attach(window);
+    auto* root = f.root.release();
+    AddCardMenu* menu = root->windowButtons()->addCardMenu();
+    f.panels.setPaletteScope(QStringLiteral("files"));
+    menu->rebuild();
+    QStringList titles;
+    for (QAction* action : menu->menu()->actions()) titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"SQL", "Table", "Diff", "File", "Note", "Shell"}));
+    menu->menu()->actions().at(1)->trigger();
+    EXPECT_TRUE(f.panels.paletteOpen());
+    EXPECT_EQ(f.panels.paletteSeed(), "@");
+    EXPECT_FALSE(f.panels.paletteScope().has_value());
+    menu->menu()->actions().at(4)->trigger();
+    EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewNote}));
+
+    DBConnection shopDb;
+    shopDb.id = "shopdb";
+    shopDb.name = "Shop & Co";
+    f.model->setAllConnections({shopDb});
+    f.model->setSelectedConnectionId(std::string("shopdb"));
+    menu->rebuild();
+    EXPECT_EQ(menu->menu()->actions().at(0)->text(), "SQL on Shop && Co");
+}
+
+TEST(RootView, StatusLineShowsTheFirstRepositoryWithoutAnActiveCard) {
+    RootFixture f;
+    f.h.box->projects = {Project::make("shop", "Shop", {"web"}, {}, {})};
+    f.h.run(f.model->loadProjects());
+    f.model->setAllRepos({GitRepo{"web", "Web", "/home/you/web"}});
+    f.root->show();
+    f.root->statusBar()->refresh();
+    ASSERT_FALSE(f.root->statusBar()->pieces().empty());
+    EXPECT_EQ(f.root->statusBar()->pieces().front().kind, StatusPiece::Kind::Branch);
+    EXPECT_TRUE(f.root->statusBar()->texts().contains("Web"));
+    EXPECT_NE(f.root->statusBar()->findChild<QWidget*>(QStringLiteral("branchMenu")), nullptr);  // own box
+}
+
+TEST(RootView, ShowingTheViewRunsTheFirstLoads) {
+    RootFixture f;
+    EXPECT_FALSE(f.root->firstLoadsStarted());
+    f.root->show();
+    EXPECT_TRUE(f.root->firstLoadsStarted());
+    for (int i = 0; i < 200 && !f.model->syncLoopRunning(); ++i) {
+        f.h.clock.advance(std::chrono::milliseconds(1));
+        f.h.drain();
+    }
+    EXPECT_EQ(f.model->target(), f.h.work);
+    EXPECT_TRUE(f.model->syncLoopRunning());
+    EXPECT_EQ(f.root->stripFront(), nullptr);  // not attached: no strip of its own
+}
+
+// `anchor`: the widget the open menu hangs from.
+void saveWindowShots(QWidget& window, const QString& state, QMenu* menu = nullptr, QWidget* anchor = nullptr) {
+    testing::saveShellScreenshots(window, QStringLiteral("window"), state, [&] {
+        QApplication::processEvents();
+        if (!menu) return;
+        menu->setPalette(window.palette());
+    });
+    if (!menu) return;
+    // Popup menus are windows of their own: paint the open menu over the grab.
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        window.setPalette(ThemeController::palette(look));
+        menu->setPalette(ThemeController::palette(look));
+        QApplication::processEvents();
+        QPixmap shot = window.grab();
+        QPainter painter(&shot);
+        // The offscreen screen is small, so the menu's own position may be
+        // clamped; draw it where it hangs from its button.
+        QPoint at = anchor->mapTo(&window, QPoint(0, anchor->height() + 2));
+        at.setX(qMin(at.x(), window.width() - menu->width() - 4));
+        painter.drawPixmap(at, menu->grab());
+        painter.end();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        shot.save(QStringLiteral("%1/window-%2-%3.png").arg(QStringLiteral(TOLVAN_SCREENSHOTS), state, theme));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+TEST(RootViewScreenshots, WindowStates) {
+    RootFixture f;
+    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    f.root->attach(window);
+    auto* root = f.root.release();
+    window.resize(1200, 760);
+    window.show();
+    f.open();
+    QApplication::processEvents();
+    saveWindowShots(window, QStringLiteral("empty"));
+
+    f.model->showErrorBanner("The box could not read the repository list.",
+                             "GET v1/repos\nconnection refused (127.0.0.1:6868)");
+    root->banners()->errorView()->setExpanded(true);
+    f.model->setBannerAction(BannerAction{"Workspace \"Work\" saved as a copy.", "Open", [] {}});
+    f.model->setBanner(QStringLiteral("Workspace \"Work\" saved as a copy."));
+    QApplication::processEvents();
+    saveWindowShots(window, QStringLiteral("banners"));
+    f.model->dismissErrorBanner();
+    f.model->setBanner(std::nullopt);
+
+    AddCardMenu* menu = root->windowButtons()->addCardMenu();
+    menu->menu()->popup(menu->mapToGlobal(QPoint(0, menu->height() + 2)));
+    QApplication::processEvents();
+    saveWindowShots(window, QStringLiteral("add-card"), menu->menu(), menu);
+    menu->menu()->hide();
+
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(RootViewScreenshots, RepositoryInTheStatusLine) {
+    // No cards: the status line shows the project's first repository.
+    RootFixture f(false);
+    f.h.box->projects = {Project::make("shop", "Shop", {"web"}, {}, {})};
+    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    f.root->attach(window);
+    f.root.release();
+    window.resize(1200, 760);
+    window.show();
+    f.open();
+    f.model->setAllRepos({GitRepo{"web", "web-shop", "/home/you/web-shop"}});
+    QApplication::processEvents();
+    auto* status = window.findChild<StatusBar*>(QStringLiteral("statusBar"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->texts().contains("web-shop"));
+    saveWindowShots(window, QStringLiteral("repository"));
+}
+
+TEST(BrandScreenshots, MarkAndLockup) {
+    QWidget sheet;
+    auto* row = new QHBoxLayout(&sheet);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->setSpacing(24);
+    auto* plain = new BrandMark(false);
+    plain->setFixedSize(34, 34);
+    auto* tiled = new BrandMark(true);
+    tiled->setFixedSize(56, 56);
+    auto* lockup = new BrandLockup(56);
+    row->addWidget(plain);
+    row->addWidget(tiled);
+    row->addWidget(lockup);
+    row->addStretch(1);
+    sheet.resize(420, 100);
+    sheet.setAutoFillBackground(true);
+    sheet.show();
+    EXPECT_EQ(lockup->accessibleName(), "Tolvanbox");
+    EXPECT_EQ(lockup->height(), 56);
+    testing::saveShellScreenshots(sheet, QStringLiteral("brand"), QStringLiteral("marks"), [] {});
+}
+
+}  // namespace
+}  // namespace tolvan::ui
