@@ -6,6 +6,7 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
+#include "TolvanUI/views/workspace/WorkspaceView.h"
 
 namespace tolvan::ui {
 
@@ -16,6 +17,7 @@ RootView* WindowContent::install(ProjectWindow& window, const DesktopBox& box, P
     model->setOwnBox(true);
     auto* panels = new WindowPanels(&window);
     auto* root = new RootView(*model, *panels, RootView::Services{prefs, clock, system, calls});
+    root->setWorkspaceView(new WorkspaceView(*model, prefs, &system));
     root->attach(window);
     // The title follows the window's project.
     QObject::connect(model, &AppModel::projectsChanged, &window, [&window, model] {

@@ -12,8 +12,8 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/window/BrandPath.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/shell/BrandMark.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/workspace/DeckSymbols.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -40,26 +40,6 @@ QLabel* emptyLabel(const QString& text, QWidget* parent, int pixels, QFont::Weig
     }
     return label;
 }
-
-// The brand's mark: the stem and two boxes, drawn in the secondary colour.
-class EmptyBrandMark : public QWidget {
-public:
-    EmptyBrandMark(int side, QWidget* parent) : QWidget(parent) { setFixedSize(side, side); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const BrandRect frame{0, 0, double(width()), double(height())};
-        QPainterPath path;
-        path.setFillRule(Qt::OddEvenFill);
-        const BrandRect stem = BrandPath::stem(frame);
-        path.addRect(QRectF(stem.x, stem.y, stem.width, stem.height));
-        for (const BrandBox& box : BrandPath::boxes(frame))
-            path.addRoundedRect(QRectF(box.rect.x, box.rect.y, box.rect.width, box.rect.height), box.radius, box.radius);
-        p.fillPath(path, Palette::color(PaletteRole::Secondary, this));
-    }
-};
 
 // A rounded surface with a hairline border, behind the welcome's content.
 class WelcomeCardFrame : public QWidget {
@@ -176,7 +156,8 @@ QWidget* EmptyArea::buildEmpty() {
     column->setContentsMargins(24, 0, 24, 0);
     column->setSpacing(10);
     column->addStretch(1);
-    auto* mark = new EmptyBrandMark(34, page);
+    auto* mark = new BrandMark(false, page);
+    mark->setFixedSize(34, 34);
     column->addWidget(mark, 0, Qt::AlignHCenter);
     column->addSpacing(4);
     column->addWidget(emptyLabel(QStringLiteral("Empty Workspace"), page, 14, QFont::DemiBold), 0, Qt::AlignHCenter);
@@ -215,7 +196,9 @@ QWidget* EmptyArea::buildWelcome() {
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);
     column->addStretch(1);
-    column->addWidget(new EmptyBrandMark(30, inner), 0, Qt::AlignHCenter);
+    auto* mark = new BrandMark(false, inner);
+    mark->setFixedSize(30, 30);
+    column->addWidget(mark, 0, Qt::AlignHCenter);
     QWidget* card = plan_.showsWhatNext() ? buildWhatNext(inner) : buildSteps(inner);
     card->setMaximumWidth(520 + 40);
     // Centred without an alignment flag, so wrapped lines get their height.
