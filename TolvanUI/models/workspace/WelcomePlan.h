@@ -72,6 +72,8 @@ struct WelcomePlan {
     // Asks for a folder, then adds it as above; a cancelled choice does nothing.
     static QCoro::Task<> chooseFolder(AppModel& model, SystemActions& actions);
 
+    bool operator==(const WelcomePlan&) const = default;
+
     static QString joinedWithOr(const QStringList& texts);
     static QString joinedWithMore(const QStringList& texts);
 };

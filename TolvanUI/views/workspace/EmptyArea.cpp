@@ -1,5 +1,7 @@
 #include "TolvanUI/views/workspace/EmptyArea.h"
 
+#include <utility>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -129,7 +131,10 @@ EmptyArea::EmptyArea(AppModel& model, SystemActions* actions, QWidget* parent)
 void EmptyArea::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Colours are read when the texts are built.
-    if (event->type() == QEvent::PaletteChange) scheduleRefresh();
+    if (event->type() == QEvent::PaletteChange) {
+        lookChanged_ = true;
+        scheduleRefresh();
+    }
 }
 
 void EmptyArea::scheduleRefresh() {
@@ -137,12 +142,15 @@ void EmptyArea::scheduleRefresh() {
     refreshQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         refreshQueued_ = false;
-        refresh();
+        refresh(std::exchange(lookChanged_, false));
     });
 }
 
-void EmptyArea::refresh() {
-    plan_ = WelcomePlan::of(model_);
+void EmptyArea::refresh(bool force) {
+    const WelcomePlan plan = WelcomePlan::of(model_);
+    // Saves and checks announce the model often; the page stays while it reads the same.
+    if (shown_ && !force && plan == plan_) return;
+    plan_ = plan;
     showsWelcome_ = plan_.showsWelcome();
     if (shown_) shown_->deleteLater();
     shown_ = showsWelcome_ ? buildWelcome() : buildEmpty();

@@ -25,8 +25,9 @@ public:
 
     bool showsWelcome() const { return showsWelcome_; }
     const WelcomePlan& plan() const { return plan_; }
-    // Reads the model again now.
-    void refresh();
+    // Reads the model again now; builds the page again when what it shows
+    // changed (or always, after a change of look).
+    void refresh(bool force = false);
 
 Q_SIGNALS:
     // "New SQL Card" was pressed; the window's command runs it.
@@ -47,6 +48,7 @@ private:
     WelcomePlan plan_;
     bool showsWelcome_ = false;
     bool refreshQueued_ = false;
+    bool lookChanged_ = false;
     QVBoxLayout* layout_ = nullptr;
     QWidget* shown_ = nullptr;
 };

@@ -107,13 +107,17 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
         if (key == QLatin1String(CardPreferences::kRoundedKey)) scheduleRelayout();
     });
     QPointer<WorkspaceView> self(this);
+    watchedWorkspace_ = &workspace_;
     workspace_.setActiveChanged([self](const std::optional<Uuid>& id) {
         if (self) ActiveCard::instance().activeDidChange(self->deck_, id);
     });
     relayout();
 }
 
-WorkspaceView::~WorkspaceView() { workspace_.setActiveChanged({}); }
+WorkspaceView::~WorkspaceView() {
+    // The window may end its model first.
+    if (watchedWorkspace_) watchedWorkspace_->setActiveChanged({});
+}
 
 void WorkspaceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

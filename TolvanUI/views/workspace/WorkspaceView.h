@@ -71,6 +71,7 @@ private:
     AppModel& model_;
     Prefs& prefs_;
     Workspace& workspace_;
+    QPointer<Workspace> watchedWorkspace_;
     SystemActions* actions_;
     ColumnPlan plan_;
     WorkspaceDeck deck_;
