@@ -15,11 +15,13 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
+#include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
+#include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/theme/Chip.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/KindBadge.h"
@@ -83,9 +85,8 @@ CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard>
     column->setSpacing(0);
     buildHeader();
     column->addWidget(header_);
-    hairline_ = new QWidget(this);
-    hairline_->setFixedHeight(1);
-    hairline_->setAutoFillBackground(true);
+    // The hairline under the header sweeps while the card loads.
+    hairline_ = new HeaderRule(this);
     column->addWidget(hairline_);
     buildContent();
     column->addWidget(content_, 1);
@@ -244,6 +245,8 @@ void CardView::refresh() {
         mono.setStyleHint(QFont::Monospace);
         title_->setFont(mono);
     }
+    const auto* loads = dynamic_cast<const ShowsLoading*>(&card->model());
+    hairline_->setLoading(loads && loads->isLoading());
     const auto* file = dynamic_cast<const SavesToDisk*>(&card->model());
     unsaved_->setVisible(file && file->isDirty());
     flag_->setSymbol(plan_.flag.symbol);
@@ -301,9 +304,6 @@ void CardView::changeEvent(QEvent* event) {
     QPalette pal = header_->palette();
     pal.setColor(QPalette::Window, Palette::color(PaletteRole::Panel, this));
     header_->setPalette(pal);
-    QPalette line = hairline_->palette();
-    line.setColor(QPalette::Window, Palette::color(PaletteRole::Line, this));
-    hairline_->setPalette(line);
     if (auto* label = qobject_cast<QLabel*>(detailChip_)) {
         QPalette muted = label->palette();
         muted.setColor(QPalette::WindowText, Palette::color(PaletteRole::Muted, this));

@@ -24,6 +24,7 @@ namespace tolvan::ui {
 class AppModel;
 class Chip;
 class CardTitle;
+class HeaderRule;
 class IconButton;
 class KindBadge;
 class Prefs;
@@ -60,6 +61,7 @@ public:
     QWidget* header() const { return header_; }
     QWidget* content() const { return content_; }
     CardTitle* titleView() const { return title_; }
+    HeaderRule* rule() const { return hairline_; }
     // Reads everything again now (the change signals do it one turn later).
     void refresh();
 
@@ -97,7 +99,7 @@ private:
     IconButton* split_ = nullptr;
     IconButton* focus_ = nullptr;
     IconButton* close_ = nullptr;
-    QWidget* hairline_ = nullptr;
+    HeaderRule* hairline_ = nullptr;
     QWidget* content_ = nullptr;
 };
 

@@ -5,6 +5,9 @@
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/theme/Chip.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/workspace/CardTitle.h"
@@ -118,6 +121,44 @@ TEST(CardView, ACardOnAProductionConnectionShowsItsBandAndNarrowHeadersDropChips
     view->setFixedWidth(230);
     d.settle();
     EXPECT_FALSE(view->detailChip()->isVisibleTo(view));
+}
+
+// A card whose loading the test switches.
+class LoadingCard final : public StoredCardModel, public ShowsLoading {
+public:
+    using StoredCardModel::StoredCardModel;
+    bool isLoading() const override { return loading; }
+    void setLoading(bool on) {
+        loading = on;
+        Q_EMIT changed();
+    }
+    bool loading = false;
+};
+
+TEST(CardView, TheHeaderRuleTicksOnlyWhileItsCardLoadsAndShows) {
+    DeckHarness d;
+    d.ws().setFocusMode(true);
+    Card card;
+    card.id = deckCardId(8);
+    card.body = DeckHarness::noteBody("loading");
+    auto entry = std::make_shared<WorkspaceCard>(card.id, std::make_unique<LoadingCard>(card.body), std::nullopt,
+                                                 card.createdAt, false, std::nullopt);
+    d.ws().insert(entry);
+    d.settle();
+    CardView* view = d.view->focusedView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->cardId(), deckCardId(8));
+    auto& model = static_cast<LoadingCard&>(entry->model());
+    EXPECT_FALSE(view->rule()->isTicking());
+    model.setLoading(true);
+    d.settle();
+    EXPECT_TRUE(view->rule()->isTicking());
+    view->hide();
+    EXPECT_FALSE(view->rule()->isTicking());  // hidden: no frames are drawn
+    view->show();
+    model.setLoading(false);
+    d.settle();
+    EXPECT_FALSE(view->rule()->isTicking());
 }
 
 TEST(CardView, TitlesSplitIntoHeadAndTail) {
