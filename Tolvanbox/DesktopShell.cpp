@@ -7,7 +7,13 @@
 
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopServer.h"
-#include "Tolvanbox/WindowContent.h"
+#include "Tolvanbox/HttpUpdateFeed.h"
+#include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/settings/Updater.h"
+#include "TolvanUI/views/settings/SettingsPanes.h"
+#include "TolvanUI/views/settings/SettingsWindow.h"
+#include "TolvanUI/views/settings/UpdateNoticeDialog.h"
+#include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
@@ -71,11 +77,26 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
         box.setInformativeText(QStringLiteral("Not saved: %1.").arg(titles.join(QStringLiteral(", "))));
         box.exec();
     });
+    const AboutInfo about = AboutInfo::current();
+    feed_ = std::make_unique<HttpUpdateFeed>();
+    updater_ = std::make_unique<Updater>(feed_.get(), prefs_, *clock_, about.version, about.build);
+    updateNotice_ = std::make_unique<UpdateNoticeDialog>(*updater_, *system_, [self]() -> QWidget* {
+        return self ? self->registry_->active() : nullptr;
+    });
+    // Quit and Settings act from any window and any field.
+    keys_ = std::make_unique<AppKeyFilter>([self](const QString& id) {
+        if (self) self->runCommand(id);
+    });
+    qApp->installEventFilter(keys_.get());
+    // Logging out saves the windows the way Quit does.
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this] { runCommand(QString::fromLatin1(AppMenus::kQuit)); });
 }
 
 DesktopShell::~DesktopShell() {
     // The windows use the models and the server: they go first.
     delete pairing_.data();
+    delete settings_.data();
     devicesWindow_.reset();
     devicesModel_.reset();
 }
@@ -84,6 +105,8 @@ LocalServer* DesktopShell::server() const { return server_ ? &server_->server() 
 
 PairingWindow* DesktopShell::pairingWindow() const { return pairing_; }
 
+SettingsWindow* DesktopShell::settingsWindow() const { return settings_; }
+
 void DesktopShell::launchServer() {
     if (server_) server_->launch();
 }
@@ -91,6 +114,7 @@ void DesktopShell::launchServer() {
 AppMenuState DesktopShell::menuState() const {
     AppMenuState state;
     state.hasKeyProjectWindow = registry_->active() != nullptr;
+    state.canCheckForUpdates = updater_->canCheck();
     if (LocalServer* server = this->server()) {
         state.hasServer = true;
         state.serverHasTask = server->hasTask();
@@ -112,7 +136,7 @@ ProjectWindow* DesktopShell::openProjectWindow() {
     registry_->add(window);
     if (box_) {
         if (!executor_) executor_ = std::make_shared<ThreadPoolExecutor>();
-        WindowContent::install(*window, *box_, prefs_, *clock_, *system_, executor_);
+        new WindowSession(*window, *box_, executor_, *clock_, prefs_, *quit_, *system_);
     }
     if (LocalServer* server = this->server()) {
         window->stripLayout()->addWidget(new ServerStatusButton(*server, prefs_, [self] {
@@ -143,6 +167,14 @@ void DesktopShell::runCommand(const QString& commandId) {
         about_->show();
         about_->raise();
         about_->activateWindow();
+        return;
+    }
+    if (commandId == QLatin1String(AppMenus::kSettings)) {
+        openSettings();
+        return;
+    }
+    if (commandId == QLatin1String(AppMenus::kCheckForUpdates)) {
+        updater_->checkForUpdates();
         return;
     }
     if (commandId == QLatin1String(AppMenus::kSendFeedback)) {
@@ -193,12 +225,48 @@ void DesktopShell::openPairing(QWidget* parent) {
     window->show();
 }
 
-void DesktopShell::openDevices() {
-    if (!devicesWindow_) {
+DevicesModel& DesktopShell::devicesModel() {
+    if (!devicesModel_) {
         if (!executor_) executor_ = std::make_shared<ThreadPoolExecutor>();
         devicesModel_ = std::make_unique<DevicesModel>(*server(), ClientCalls(box_->newClient(), executor_), *clock_);
+    }
+    return *devicesModel_;
+}
+
+void DesktopShell::openSettings() {
+    if (!settings_) {
         QPointer<DesktopShell> self(this);
-        devicesWindow_ = std::make_unique<DevicesWindow>(*devicesModel_, [self](QWidget* parent) {
+        SettingsPanes panes;
+        panes.server = server();
+        panes.prefs = &prefs_;
+        panes.system = system_.get();
+        panes.tool = tool_.get();
+        panes.updater = updater_.get();
+        panes.serverActions = {[self] {
+                                   if (self) self->openPairing(self->settings_);
+                               },
+                               [self] {
+                                   if (self) self->openDevices();
+                               }};
+        if (server() && box_) {
+            panes.devices = [self]() -> QWidget* {
+                if (!self) return nullptr;
+                return new DevicesWindow(self->devicesModel(), [self](QWidget* parent) {
+                    if (self) self->openPairing(parent);
+                });
+            };
+        }
+        settings_ = new SettingsWindow(prefs_, SettingsTabs::tabs(server() != nullptr, box_ != nullptr),
+                                       [panes](const QString& id) { return panes.make(id); });
+        settings_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    settings_->present();
+}
+
+void DesktopShell::openDevices() {
+    if (!devicesWindow_) {
+        QPointer<DesktopShell> self(this);
+        devicesWindow_ = std::make_unique<DevicesWindow>(devicesModel(), [self](QWidget* parent) {
             if (self) self->openPairing(parent);
         });
     }

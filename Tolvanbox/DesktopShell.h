@@ -30,6 +30,11 @@ class QuitController;
 class SteadyClock;
 class ThemeController;
 class WindowRegistry;
+class AppKeyFilter;
+class HttpUpdateFeed;
+class SettingsWindow;
+class UpdateNoticeDialog;
+class Updater;
 
 class DesktopShell : public QObject {
     Q_OBJECT
@@ -65,6 +70,10 @@ public:
     AppMenuState menuState() const;
     void runCommand(const QString& commandId);
 
+    Updater& updater() const { return *updater_; }
+    // The Settings window, once opened.
+    SettingsWindow* settingsWindow() const;
+
 Q_SIGNALS:
     // Every command that this shell does not handle itself.
     void commandRequested(const QString& commandId);
@@ -72,6 +81,8 @@ Q_SIGNALS:
 private:
     void openPairing(QWidget* parent);
     void openDevices();
+    void openSettings();
+    DevicesModel& devicesModel();
 
     DesktopBox* box_;
     Prefs& prefs_;
@@ -89,6 +100,11 @@ private:
     std::unique_ptr<DevicesModel> devicesModel_;
     std::unique_ptr<DevicesWindow> devicesWindow_;
     QPointer<PairingWindow> pairing_;
+    std::unique_ptr<HttpUpdateFeed> feed_;
+    std::unique_ptr<Updater> updater_;
+    std::unique_ptr<UpdateNoticeDialog> updateNotice_;
+    QPointer<SettingsWindow> settings_;
+    std::unique_ptr<AppKeyFilter> keys_;
 };
 
 }  // namespace tolvan::ui

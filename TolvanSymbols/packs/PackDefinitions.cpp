@@ -7,8 +7,14 @@
 #include <iostream>
 
 #include "TolvanSymbols/lang/WebResolvers.h"
+#include "TolvanSymbols/lang/elixir/ElixirReferences.h"
+#include "TolvanSymbols/lang/go/GoReferences.h"
 #include "TolvanSymbols/lang/python/PythonReferences.h"
+#include "TolvanSymbols/lang/rust/RustReferences.h"
+#include "TolvanSymbols/lang/scala/ScalaReferences.h"
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
+#include "TolvanSymbols/lang/swift/SwiftReferences.h"
+#include "TolvanSymbols/lang/zig/ZigReferences.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/packs/QueryFiles.h"
 #include "TolvanSymbols/packs/SymbolResources.h"
@@ -112,6 +118,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.functions = {"function_declaration", "init_declaration", "deinit_declaration",
                        "lambda_literal",       "computed_property", "subscript_declaration"};
         p.heritage = {"inheritance_specifier"};
+        p.references = std::make_shared<const SwiftReferences>();
     } else if (id == "go") {
         p.kinds = {{"function_declaration", K::Function},
                    {"method_declaration", K::Method},
@@ -119,6 +126,7 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
         p.containers = named({"type_spec"});
         p.receivers = {{"method_declaration", "receiver"}};
         p.functions = {"function_declaration", "method_declaration", "func_literal"};
+        p.references = std::make_shared<const GoReferences>();
     } else if (id == "rust") {
         p.kinds = {{"struct_item", K::Class},       {"enum_item", K::Enum},
                    {"union_item", K::Class},        {"type_item", K::Type},
@@ -128,10 +136,12 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
                    {"field_declaration", K::Property}, {"enum_variant", K::Constant}};
         p.containers = {{"impl_item", "type"}, {"trait_item", "name"}, {"struct_item", "name"}, {"enum_item", "name"}};
         p.functions = {"function_item", "closure_expression"};
+        p.references = std::make_shared<const RustReferences>();
     } else if (id == "zig") {
         p.kinds = {{"function_declaration", K::Function}, {"container_field", K::Property}};
         p.containers = named({"struct_declaration", "enum_declaration", "union_declaration", "opaque_declaration"}, "");
         p.functions = {"function_declaration", "test_declaration", "comptime_declaration"};
+        p.references = std::make_shared<const ZigReferences>();
     } else if (id == "lua") {
         p.functions = {"function_declaration", "function_definition"};
     } else if (id == "c_sharp") {
@@ -186,7 +196,9 @@ LanguagePack definition(const std::string& id, const QueryFiles& queries) {
                               "package_object"});
         p.functions = {"function_definition", "lambda_expression", "given_definition"};
         p.heritage = {"extends_clause"};
+        p.references = std::make_shared<const ScalaReferences>();
     }
+    if (id == "elixir") p.references = std::make_shared<const ElixirReferences>();
     if (auto resolver = webResolver(id)) p.references = std::move(resolver);
     return p;
 }

@@ -9,6 +9,7 @@
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/MemberIds.h"
+#include "TolvanUI/models/app/WindowRestore.h"
 #include "TolvanUI/models/app/WindowPermissions.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -22,7 +23,8 @@ namespace tolvan::ui {
 AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName,
                    std::optional<std::string> projectId, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
-      projectId_(std::move(projectId)), workspace_(new Workspace(this)), workspaceId_(Uuid::random()) {
+      projectId_(std::move(projectId)), workspace_(new Workspace(this)), workspaceId_(Uuid::random()),
+      gitLoads_(std::make_unique<GitLoads>(clock)), restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());

@@ -27,6 +27,8 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/RecentItem.h"
+#include "TolvanUI/models/app/GitLoads.h"
+#include "TolvanUI/models/app/RefTable.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/SavedState.h"
@@ -45,6 +47,7 @@ namespace tolvan::ui {
 class Clock;
 class Prefs;
 class CardModel;
+class WindowRestore;
 class Workspace;
 class WorkspaceCard;
 
@@ -192,7 +195,8 @@ public:
     QCoro::Task<> refreshWorkspaceList();
     void startSyncLoop();
     QCoro::Task<> stopSyncLoop();
-    // Stops the loop, then saves what is open; the window closes after it.
+    // Stops the loop and the window's loads, then saves what is open without
+    // forcing; the window closes (and the model goes) only after it.
     QCoro::Task<bool> saveBeforeClosing();
 
     QCoro::Task<bool> openWorkspace(Uuid id, bool saveFirst);
@@ -238,6 +242,20 @@ public:
     void noteRecentDiff(const std::string& checkout, const std::string& from, const std::string& to);
     void noteRecentFile(const std::string& rootId, const std::string& path);
 
+    // Git loads
+    GitLoads& gitLoads() const { return *gitLoads_; }
+    const RefTable& refs() const { return refs_; }
+    // Loads a repository's branches and tags into refs(); one load at a time
+    // per repository, none while Git is missing.
+    QCoro::Task<> loadRefs(std::string repoId);
+    QCoro::Task<GitLoads::Result> fetchRefs(std::string repoId);
+
+    // Restoring what this computer keeps per project
+    void setWindowRestore(std::shared_ptr<WindowRestore> restore);
+    void restoreActiveWorktrees();
+    void loadPinnedFiles();
+    void restoreFileTree(const std::optional<std::string>& previousProject);
+
     // Window settings shared through Prefs; every set writes, a change notifies.
     enum class SidebarTab { Git, Files, Db, Stack };
     bool railHidden() const { return railHidden_; }
@@ -272,6 +290,7 @@ Q_SIGNALS:
     void revealWorkspaceChanged();
     void namingWorkspaceChanged();
     void addQuestionChanged();
+    void refsChanged();
     // A newly selected connection wants its schema.
     void schemaWanted(const std::string& connectionId);
 
@@ -370,6 +389,9 @@ private:
     std::optional<Uuid> namingWorkspace_;
     std::optional<AddFolderQuestion> addQuestion_;
     std::map<CardBody::Kind, CardBuilder> builders_;
+    std::unique_ptr<GitLoads> gitLoads_;
+    RefTable refs_;
+    std::shared_ptr<WindowRestore> restore_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

@@ -263,6 +263,7 @@ QCoro::Task<bool> AppModel::saveBeforeClosing() {
     QPointer<AppModel> self(this);
     co_await stopSyncLoop();
     if (!self) co_return false;
+    gitLoads_->cancelAll();
     co_return co_await saveWorkspace(false);
 }
 

@@ -118,10 +118,14 @@ QCoro::Task<> AppModel::addToProject(std::optional<std::string> repo, std::optio
 }
 
 void AppModel::enterProject(const std::string& id) {
+    const auto previous = projectId_;
     setProjectId(id);
     workspace_->setClosed({});
     rememberProject();
+    restoreActiveWorktrees();
     scopeToProject();
+    loadPinnedFiles();
+    restoreFileTree(previous);
     setTarget(std::nullopt);
 }
 
@@ -166,10 +170,14 @@ QCoro::Task<> AppModel::switchProject(std::string id) {
         co_await dropBlankWorkspace(*target_, revision_);
         if (!self) co_return;
     }
+    const auto previous = projectId_;
     setProjectId(id);
     workspace_->setClosed({});
     rememberProject();
+    restoreActiveWorktrees();
     scopeToProject();
+    loadPinnedFiles();
+    restoreFileTree(previous);
     co_await loadWorkspace(*read);
     if (!self) co_return;
     raiseRevealWorkspace();

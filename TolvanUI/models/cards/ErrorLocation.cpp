@@ -1,5 +1,6 @@
 #include "TolvanUI/models/cards/ErrorLocation.h"
 
+#include <QList>
 #include <QStringView>
 
 namespace tolvan::ui {

@@ -32,12 +32,6 @@ QStringList EditorFontSpec::builtInFamilies() {
     return {defaultFamily(), systemFamily(), QStringLiteral("DejaVu Sans Mono")};
 }
 
-QString EditorFontSpec::platformFamily(const QString& family) {
-    if (family == systemFamily()) return {};
-    if (family == QStringLiteral("Menlo")) return QStringLiteral("DejaVu Sans Mono");
-    return family;
-}
-
 QString EditorFontSpec::displayName(const QString& family) {
     if (family == systemFamily()) return QStringLiteral("System Monospace");
     return family;
@@ -54,6 +48,16 @@ QStringList EditorFontSpec::installedFamilies(const QStringList& fixedPitchFamil
     }
     std::sort(result.begin(), result.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
     return result;
+}
+
+}  // namespace tolvan::ui
+
+namespace tolvan::ui {
+
+QList<QStringList> EditorFontSpec::familyGroups(const QStringList& installed) {
+    QList<QStringList> groups{builtInFamilies()};
+    if (!installed.isEmpty()) groups << installed;
+    return groups;
 }
 
 }  // namespace tolvan::ui

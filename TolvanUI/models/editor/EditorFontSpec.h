@@ -42,16 +42,15 @@ struct EditorFontSpec {
     // The sizes and the families Settings offers first, in order.
     static QList<double> sizes();
     static QStringList builtInFamilies();
-    // The family to ask the font database for: families of other systems
-    // that this one lacks map to their nearest installed match; the system
-    // token maps to an empty text (use the system fixed font).
-    static QString platformFamily(const QString& family);
     // How Settings names a family.
     static QString displayName(const QString& family);
     // The installed fixed-pitch families to offer after the built-in ones:
     // each once, without hidden (".") or built-in families, sorted by
     // character codes so capitals come first.
     static QStringList installedFamilies(const QStringList& fixedPitchFamilies);
+    // What the family picker offers: the built-in families, then the
+    // installed ones as a second group when there are any.
+    static QList<QStringList> familyGroups(const QStringList& installed);
 };
 
 }  // namespace tolvan::ui

@@ -2,14 +2,9 @@
 
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/shell/AppShortcuts.h"
 
 namespace tolvan::ui {
-namespace {
-
-QString ctrlKey(const char* key) { return KeyText::chord(KeyChord(key, {KeyModifier::Command})); }
-
-}  // namespace
-
 QString AppMenus::devicesTitle(int deviceCount) {
     if (deviceCount <= 0) return QStringLiteral("Devices…");
     return QStringLiteral("Devices (%1)…").arg(deviceCount);
@@ -40,9 +35,9 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
                                       state.canCheckForUpdates),
                          Item::action(kInstallTool, QStringLiteral("Install Command Line Tool…")),
                          Item::separator(),
-                         Item::action(kSettings, QStringLiteral("Settings…"), true, ctrlKey(",")),
+                         Item::action(kSettings, QStringLiteral("Settings…"), true, AppShortcuts::keyText(kSettings)),
                          Item::separator(),
-                         Item::action(kQuit, QStringLiteral("Quit Tolvanbox"), true, ctrlKey("q")),
+                         Item::action(kQuit, QStringLiteral("Quit Tolvanbox"), true, AppShortcuts::keyText(kQuit)),
                      }});
     menus.push_back({QStringLiteral("view"), QStringLiteral("View"),
                      {Item::action(kRebuildIndex, QStringLiteral("Rebuild Index"), state.hasKeyProjectWindow)}});

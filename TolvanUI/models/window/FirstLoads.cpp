@@ -21,6 +21,11 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     if (!firstLoadsGoOn(model, token)) co_return;
     co_await model->loadProjects();
     if (!firstLoadsGoOn(model, token)) co_return;
+    // The settings of the project chosen just now, not of the id the window
+    // was opened with.
+    model->loadPinnedFiles();
+    model->restoreFileTree(std::nullopt);
+    model->restoreActiveWorktrees();
 
     auto listConnections = [](TolvanClient& c) { return c.connections(); };
     auto connections = co_await calls.run(std::move(listConnections));
@@ -48,7 +53,13 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     if (!firstLoadsGoOn(model, token)) co_return;
 
     co_await model->loadWorkspace();
-    if (!firstLoadsGoOn(model, token)) co_return;
+    if (!model) co_return;
+    if (token.isCancelled()) {
+        // The window began closing while the workspace loaded: the sync loop
+        // that load started stays off.
+        co_await model->stopSyncLoop();
+        co_return;
+    }
 
     if (!environment) {
         auto readAgain = [](TolvanClient& c) { return c.gitEnvironment(); };

@@ -11,6 +11,8 @@
 #include <QWidget>
 
 #include "TolvanUI/models/deck/ActiveCardHost.h"
+#include "TolvanUI/models/deck/WorkspaceDeck.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/WheelRouter.h"
 
 namespace tolvan::ui {
@@ -100,6 +102,17 @@ void ActiveCard::watch(QWidget* window, ActiveCardHost& host, QObject* owner) {
     prune();
     std::erase_if(watched_, [window](const Watched& w) { return w.window == window; });
     watched_.push_back({window, &host, owner});
+}
+
+void ActiveCard::watchWorkspace(QWidget* window, Workspace& workspace, WorkspaceDeck& deck) {
+    watch(window, deck, &workspace);
+    QPointer<Workspace> alive(&workspace);
+    workspace.setActiveChanged([this, alive, &deck](const std::optional<Uuid>& id) {
+        if (alive)
+            activeDidChange(deck, id);
+        else
+            WheelRouter::instance().forgetWheel();
+    });
 }
 
 ActiveCardHost* ActiveCard::hostFor(const QWidget* window) const {

@@ -22,6 +22,8 @@ class QWidget;
 namespace tolvan::ui {
 
 class ActiveCardHost;
+class Workspace;
+class WorkspaceDeck;
 
 class ActiveCard : public QObject {
     Q_OBJECT
@@ -46,6 +48,10 @@ public:
     // whose lifetime bounds the host's.
     void watch(QWidget* window, ActiveCardHost& host, QObject* owner);
     ActiveCardHost* hostFor(const QWidget* window) const;
+    // Watches the window for `workspace` through `deck` and installs the
+    // workspace's active handler (replacing any earlier one), so a new
+    // active card forgets the wheel memory and takes the focus from others.
+    void watchWorkspace(QWidget* window, Workspace& workspace, WorkspaceDeck& deck);
 
     // Called by the workspace wiring whenever the active card changes.
     void activeDidChange(const ActiveCardHost& host, const std::optional<Uuid>& id);

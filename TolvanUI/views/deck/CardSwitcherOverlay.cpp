@@ -19,8 +19,14 @@ CardSwitcherOverlay::CardSwitcherOverlay(CardSwitcher& model, QWidget* window) :
     sync();
 }
 
+void CardSwitcherOverlay::setPaletteOpen(bool open) {
+    if (paletteOpen_ == open) return;
+    paletteOpen_ = open;
+    sync();
+}
+
 void CardSwitcherOverlay::sync() {
-    const bool open = model_.isOpen();
+    const bool open = model_.isOpen() && !paletteOpen_;
     if (open == isVisible()) return;
     if (open) {
         place();

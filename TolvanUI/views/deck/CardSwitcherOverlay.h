@@ -17,8 +17,12 @@ class CardSwitcherOverlay : public QWidget {
 public:
     CardSwitcherOverlay(CardSwitcher& model, QWidget* window);
     CardSwitcherPanel* panel() const { return panel_; }
-    // Follows the model: shown exactly while the switcher is open.
+    // Follows the model: shown exactly while the switcher is open and the
+    // command palette is not.
     void sync();
+    // While the palette is open the panel steps aside; the selection stays,
+    // and the panel comes back with an empty query.
+    void setPaletteOpen(bool open);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +34,7 @@ private:
 
     CardSwitcher& model_;
     CardSwitcherPanel* panel_ = nullptr;
+    bool paletteOpen_ = false;
 };
 
 }  // namespace tolvan::ui

@@ -59,9 +59,7 @@ QLabel* footerLabel(const QString& text, QWidget* parent, PartTone::Role role) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PartPaint::font(11));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, PartTone::color(role, parent));
-    label->setPalette(p);
+    PartTone::setTone(label, role);
     return label;
 }
 
@@ -189,6 +187,11 @@ void CardSwitcherPanel::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     model_.panelShown();
     setFocus(Qt::OtherFocusReason);
+}
+
+void CardSwitcherPanel::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) PartTone::retone(this);
 }
 
 void CardSwitcherPanel::paintEvent(QPaintEvent*) {

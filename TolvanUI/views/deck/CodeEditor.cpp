@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
+
+#include "TolvanUI/models/workspace/EditorCaret.h"
 
 #include "TolvanUI/views/design/EditorFont.h"
 
@@ -41,6 +44,14 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
             gutter_->scroll(0, dy);
         else
             gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+    });
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (settingText_) return;
+        editing_ = true;
+        QTimer::singleShot(0, this, [this] { editing_ = false; });
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (caret_ && !settingText_) caret_->move(textCursor().selectionStart(), toPlainText(), editing_);
     });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!settingText_) Q_EMIT textEdited(toPlainText());
@@ -88,6 +99,24 @@ void CodeEditor::setCaretOffset(qsizetype offset, bool reveal) {
     cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(offset, 0, std::max(0, end))));
     setTextCursor(cursor);
     if (reveal) ensureCursorVisible();
+}
+
+void CodeEditor::setCaret(EditorCaret* caret) {
+    if (caret_ == caret) return;
+    caret_ = caret;
+    if (!caret_ || caret_->pending()) return;
+    const bool remembered = memory_ && memory_->origin;
+    settingText_ = true;  // placing the caret is no move of the user's
+    setCaretOffset(caret_->offset(), !remembered);
+    settingText_ = false;
+}
+
+void CodeEditor::applyPendingMove() {
+    if (!caret_ || !caret_->pending()) return;
+    caret_->setPending(false);
+    restoring_ = false;
+    setFocus(Qt::OtherFocusReason);
+    setCaretOffset(caret_->offset(), true);
 }
 
 void CodeEditor::attachScrollMemory(std::shared_ptr<ScrollMemory> memory) {

@@ -9,11 +9,14 @@
 #include <optional>
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include "TolvanUI/models/deck/ScrollMemory.h"
 #include "TolvanUI/models/editor/EditorFontSpec.h"
 
 namespace tolvan::ui {
+
+class EditorCaret;
 
 class CodeEditor : public QPlainTextEdit {
     Q_OBJECT
@@ -31,6 +34,14 @@ public:
     void setCodeText(const QString& text, qsizetype caret = 0);
     qsizetype caretOffset() const;
     void setCaretOffset(qsizetype offset, bool reveal);
+    // The card's caret: the editor starts at its offset (revealing it only
+    // when no scroll position is remembered), reports every selection move
+    // to it (typing marked as such, so it never counts as a jump) and carries
+    // out a pending move by focusing and revealing.
+    void setCaret(EditorCaret* caret);
+    // Runs the caret's pending move, if any; the card calls it on each update.
+    void applyPendingMove();
+    bool isEditing() const { return editing_; }
     // Restores a remembered non-zero origin, then records every scroll into it.
     void attachScrollMemory(std::shared_ptr<ScrollMemory> memory);
     // Refits the gutter only when the runs differ.
@@ -54,6 +65,8 @@ private:
     EditorFontSpec font_{QString(), 0};
     std::shared_ptr<ScrollMemory> memory_;
     std::optional<GutterRuns> runs_;
+    QPointer<EditorCaret> caret_;
+    bool editing_ = false;  // from an accepted edit until the next turn
     bool settingText_ = false;
     bool restoring_ = false;
     int gutterFits_ = 0;

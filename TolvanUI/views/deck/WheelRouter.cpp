@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -60,8 +61,11 @@ WheelScroller WheelRouter::scroller(const QAbstractScrollArea* view) const {
     s.isStack = isRegistered(view);
     s.hasContent = true;
     s.canScroll = bar->maximum() > bar->minimum();
-    s.atTop = bar->value() <= bar->minimum() + 1;
-    s.atBottom = bar->value() >= bar->maximum() - 1;
+    // One pixel of slack at either end; a plain-text editor scrolls by whole
+    // lines, so there one unit is a line and only the very end counts.
+    const int slack = qobject_cast<const QPlainTextEdit*>(view) ? 0 : 1;
+    s.atTop = bar->value() <= bar->minimum() + slack;
+    s.atBottom = bar->value() >= bar->maximum() - slack;
     return s;
 }
 
@@ -200,10 +204,12 @@ bool WheelRouter::eventFilter(QObject* watched, QEvent* event) {
     auto* receiver = qobject_cast<QWidget*>(watched);
     if (!receiver) return false;
     auto* wheel = static_cast<QWheelEvent*>(event);
+    // Only spontaneous wheel events propagate to parents, and reach the
+    // filter once per widget on the way.
     const auto stamp = std::make_pair(wheel->timestamp(), wheel->globalPosition().toPoint());
-    if (declined_ && *declined_ == stamp) return false;  // the same event, propagating
+    if (wheel->spontaneous() && declined_ && *declined_ == stamp) return false;
     if (route(*wheel, receiver)) return true;
-    declined_ = stamp;
+    if (wheel->spontaneous()) declined_ = stamp;
     return false;
 }
 

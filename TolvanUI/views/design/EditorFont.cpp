@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "TolvanUI/models/window/FontFamilyFallback.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -60,12 +62,13 @@ QFont EditorFont::font(const EditorFontSpec& spec, EditorFontStyle style) {
     auto& cache = fontCache();
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
 
-    const QString family = EditorFontSpec::platformFamily(spec.family);
+    // The same stand-ins as every other font setting of the program.
+    const FontFamilyFallback::Choice choice = FontFamilyFallback::resolve(spec.family, QFontDatabase::families());
     QFont font;
-    if (family.isEmpty())
+    if (choice.systemFixed)
         font = systemFixedFont(spec.size, style);
     else
-        font = installedFont(family, spec.size, style).value_or(systemFixedFont(spec.size, style));
+        font = installedFont(choice.family, spec.size, style).value_or(systemFixedFont(spec.size, style));
     font.setFixedPitch(true);
     font.setKerning(false);
     // Latin text is then laid out without the face's ligatures and contextual alternates.

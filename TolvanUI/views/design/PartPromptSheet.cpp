@@ -5,7 +5,7 @@
 
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
-#include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartForm.h"
 
 namespace tolvan::ui {
 namespace {
@@ -27,7 +27,7 @@ PartPromptSheet::PartPromptSheet(const Prompt& prompt, std::function<QString()> 
     field_->setText(read ? read() : QString());
     field_->setPlaceholderText(prompt.placeholder);
     field_->setAccessibleName(prompt.title);
-    auto* form = new SettingsForm;
+    auto* form = new PartForm;
     form->addSection({}, {field_}, prompt.footer.value_or(QString()));
     setContent(form);
     form->setMinimumHeight(form->widget()->sizeHint().height());

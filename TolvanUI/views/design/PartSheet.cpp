@@ -1,24 +1,22 @@
 #include "TolvanUI/views/design/PartSheet.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QVBoxLayout>
 
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
-#include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartForm.h"
 
 namespace tolvan::ui {
 
 PartSheet::PartSheet(const QString& title, QWidget* parent) : QDialog(parent), title_(title) {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(title);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, PartTone::color(PartTone::Panel, PartTone::isDark(parent ? parent : this)));
-    setPalette(p);
-    setAutoFillBackground(true);
 
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -42,9 +40,7 @@ PartSheet::PartSheet(const QString& title, QWidget* parent) : QDialog(parent), t
     status_ = new QLabel(bar);
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(PartPaint::font(11));
-    QPalette sp = status_->palette();
-    sp.setColor(QPalette::WindowText, PartTone::color(PartTone::Muted, this));
-    status_->setPalette(sp);
+    PartTone::setTone(status_, PartTone::Muted);
     barLayout->addWidget(status_);
     barLayout->addStretch(1);
     barLayout->addSpacing(12);
@@ -59,8 +55,8 @@ void PartSheet::setContent(QWidget* content) {
     if (content_) content_->deleteLater();
     content_ = content;
     content_->setParent(this);
-    if (auto* form = qobject_cast<SettingsForm*>(content_)) form->setInSheet(true);
-    for (auto* form : content_->findChildren<SettingsForm*>()) form->setInSheet(true);
+    if (auto* form = qobject_cast<PartForm*>(content_)) form->setInSheet(true);
+    for (auto* form : content_->findChildren<PartForm*>()) form->setInSheet(true);
     layout_->insertWidget(1, content_, 1);
 }
 
@@ -77,6 +73,13 @@ QString PartSheet::shownTitle() const { return titleLabel_->text(); }
 void PartSheet::elideTitle() {
     const int room = titleLabel_->width();
     titleLabel_->setText(titleLabel_->fontMetrics().elidedText(title_, Qt::ElideMiddle, room > 0 ? room : 10000));
+}
+
+void PartSheet::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), PartTone::color(PartTone::Panel, this)); }
+
+void PartSheet::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) PartTone::retone(this);
 }
 
 bool PartSheet::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
@@ -15,6 +16,36 @@ PartSwitcher::PartSwitcher(std::vector<Option> options, bool fills, QWidget* par
     setMouseTracking(true);
     setFixedHeight(20);
     setSizePolicy(fills ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    glideAnimation_ = new QVariantAnimation(this);
+    glideAnimation_->setDuration(180);
+    glideAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+    glideAnimation_->setStartValue(0.0);
+    glideAnimation_->setEndValue(1.0);
+    connect(glideAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        glide_ = v.toDouble();
+        update();
+    });
+}
+
+std::optional<QRectF> PartSwitcher::chosenFillRect() const {
+    const auto chosen = chosenIndex();
+    if (!chosen) return std::nullopt;
+    const QRectF to = segmentRect(*chosen);
+    if (!glideFrom_ || glide_ >= 1.0) return to;
+    const QRectF& from = *glideFrom_;
+    const auto mix = [this](double a, double b) { return a + (b - a) * glide_; };
+    return QRectF(mix(from.left(), to.left()), to.top(), mix(from.width(), to.width()), to.height());
+}
+
+PartSwitcher* PartSwitcher::segmented(const std::vector<std::pair<QVariant, QString>>& choices, QWidget* parent) {
+    std::vector<Option> options;
+    for (const auto& [value, label] : choices) {
+        Option option;
+        option.value = value;
+        option.title = label;
+        options.push_back(std::move(option));
+    }
+    return new PartSwitcher(std::move(options), false, parent);
 }
 
 void PartSwitcher::setSelection(const QVariant& value) {
@@ -86,10 +117,11 @@ void PartSwitcher::paintEvent(QPaintEvent*) {
         const Option& o = options_[static_cast<std::size_t>(i)];
         const QRectF seg = segmentRect(i);
         const bool on = chosen == i;
-        if (on)
-            PartPaint::fillRounded(painter, seg, 3,
+        if (on) {
+            const QRectF fill = chosenFillRect().value_or(seg);
+            PartPaint::fillRounded(painter, fill, 3,
                                    o.color ? PartTone::faded(*o.color, 0.15) : PartTone::color(PartTone::ChosenFill, dark));
-        else if (hovered_ == i)
+        } else if (hovered_ == i && !(glide_ < 1.0))
             PartPaint::fillRounded(painter, seg, 3, PartTone::color(PartTone::Hover, dark));
         const QColor ink = on ? o.color.value_or(text) : muted;
         double x = seg.left() + 8 + (seg.width() - naturalWidth(i)) / 2;
@@ -130,6 +162,13 @@ void PartSwitcher::mouseReleaseEvent(QMouseEvent* event) {
     const int at = indexAt(event->position());
     if (at < 0) return;
     const QVariant value = options_[static_cast<std::size_t>(at)].value;
+    const auto before = chosenIndex();
+    if (before && *before != at && isVisible()) {
+        glideFrom_ = chosenFillRect();
+        glide_ = 0.0;
+        glideAnimation_->stop();
+        glideAnimation_->start();
+    }
     setSelection(value);
     Q_EMIT picked(value);
 }

@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QVariantAnimation;
+
 namespace tolvan::ui {
 
 class PartSwitcher : public QWidget {
@@ -28,12 +30,18 @@ public:
     };
 
     PartSwitcher(std::vector<Option> options, bool fills, QWidget* parent = nullptr);
+    // The cards' tab choice: one titled segment per (value, label) pair,
+    // hugging its segments.
+    static PartSwitcher* segmented(const std::vector<std::pair<QVariant, QString>>& choices, QWidget* parent = nullptr);
 
     void setSelection(const QVariant& value);
     const QVariant& selection() const { return selection_; }
     // The chosen segment, none when the selection matches no option.
     std::optional<int> chosenIndex() const;
     QRectF segmentRect(int index) const;
+    // Where the chosen fill stands now: it glides 0.18 s from the old
+    // segment to a newly picked one. None without a chosen segment.
+    std::optional<QRectF> chosenFillRect() const;
     int hoveredIndex() const { return hovered_; }
     // What a segment announces: its title, else its help, else nothing.
     QString accessibleLabel(int index) const;
@@ -57,6 +65,9 @@ private:
 
     std::vector<Option> options_;
     bool fills_;
+    std::optional<QRectF> glideFrom_;
+    double glide_ = 1.0;  // 0 at the old segment, 1 at the chosen one
+    QVariantAnimation* glideAnimation_ = nullptr;
     QVariant selection_;
     int hovered_ = -1;
 };

@@ -67,6 +67,35 @@ bool PartTone::isDark(const QWidget* widget) {
     return palette.color(QPalette::Window).lightnessF() < 0.5;
 }
 
+namespace {
+
+const char* const kToneProperty = "partTone";
+
+void applyTone(QWidget* widget, bool dark) {
+    const QVariant tone = widget->property(kToneProperty);
+    if (!tone.isValid()) return;
+    QPalette p = widget->palette();
+    const QColor color = PartTone::color(static_cast<PartTone::Role>(tone.toInt()), dark);
+    if (p.color(QPalette::WindowText) == color) return;
+    p.setColor(QPalette::WindowText, color);
+    widget->setPalette(p);
+}
+
+}  // namespace
+
+void PartTone::setTone(QWidget* label, Role role) {
+    label->setProperty(kToneProperty, static_cast<int>(role));
+    applyTone(label, isDark(label));
+}
+
+void PartTone::retone(QWidget* root) {
+    // Qt tells the root of a palette change before its children take the new
+    // palette, so the look is read from the root.
+    const bool dark = isDark(root);
+    applyTone(root, dark);
+    for (QWidget* child : root->findChildren<QWidget*>()) applyTone(child, dark);
+}
+
 QColor PartTone::faded(QColor color, double opacity) {
     color.setAlphaF(color.alphaF() * opacity);
     return color;

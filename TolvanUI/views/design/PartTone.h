@@ -25,6 +25,12 @@ public:
     static QColor kind(CardKind kind, bool dark);
     // Dark when the widget's window colour is dark.
     static bool isDark(const QWidget* widget);
+    // Colours a label's text with a tone and remembers it, so `retone` can
+    // colour it again for a new look.
+    static void setTone(QWidget* label, Role role);
+    // Applies the remembered tones of `root` and everything inside it; views
+    // call it when their palette changes.
+    static void retone(QWidget* root);
     // `color` at `opacity` times its own opacity.
     static QColor faded(QColor color, double opacity);
 };

@@ -22,6 +22,7 @@
 #include "TolvanUI/views/shell/StripFront.h"
 #include "TolvanUI/views/shell/WindowButtons.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 #include "TolvanUI/views/workspace/SyncConflictBar.h"
 
 namespace tolvan::ui {
@@ -100,6 +101,9 @@ void RootView::attach(ProjectWindow& window) {
     strip->insertWidget(2, buttons_);
     window.setBody(this);
 
+    // The window's own add-folder question (one asked from Settings shows there).
+    addFolderAlert_ = new AddFolderQuestionAlert(*model_, AddOrigin::Window, &window);
+
     // The panels and banners lie over the whole window content, strip included.
     QWidget* content = window.centralWidget();
     overlayHost_->removeEventFilter(this);
@@ -131,7 +135,17 @@ void RootView::startFirstLoads() {
     if (firstLoads_.isValid() || !model_) return;
     QPointer<AppModel> model(model_);
     ClientCalls calls = services_.calls;
-    firstLoads_ = TaskHandle<>::start([model, calls](CancelToken token) { return FirstLoads::run(model, calls, token); });
+    QPointer<RootView> self(this);
+    firstLoads_ = TaskHandle<>::start(
+        [self, model, calls](CancelToken token) { return runFirstLoads(self, model, calls, token); });
+}
+
+void RootView::cancelFirstLoads() { firstLoads_.cancel(); }
+
+QCoro::Task<> RootView::runFirstLoads(QPointer<RootView> view, QPointer<AppModel> model, ClientCalls calls,
+                                      CancelToken token) {
+    co_await FirstLoads::run(model, calls, token);
+    if (view && !token.isCancelled()) Q_EMIT view->firstLoadsEnded();
 }
 
 void RootView::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@
 
 namespace tolvan::ui {
 
+class AddFolderQuestionAlert;
 class AppModel;
 class BannerColumn;
 class Clock;
@@ -52,6 +53,8 @@ public:
     // Starts the first loads now unless they ran (showing the view does this).
     void startFirstLoads();
     bool firstLoadsStarted() const { return firstLoads_.isValid(); }
+    // The window is closing: the first loads start nothing more.
+    void cancelFirstLoads();
 
     SidebarSplit* split() const { return split_; }
     StatusBar* statusBar() const { return status_; }
@@ -60,6 +63,12 @@ public:
     StripFront* stripFront() const { return front_; }
     WindowButtons* windowButtons() const { return buttons_; }
     QWidget* workspaceColumn() const { return workspaceColumn_; }
+    // The window's add-folder question; none until attached to a window.
+    AddFolderQuestionAlert* addFolderAlert() const { return addFolderAlert_; }
+
+Q_SIGNALS:
+    // The first loads ran to their end (not cancelled).
+    void firstLoadsEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,6 +76,8 @@ protected:
 
 private:
     void placeBanners();
+    static QCoro::Task<> runFirstLoads(QPointer<RootView> view, QPointer<AppModel> model, ClientCalls calls,
+                                       CancelToken token);
     std::optional<QString> currentConnectionName() const;
 
     QPointer<AppModel> model_;
@@ -84,6 +95,7 @@ private:
     StripFront* front_ = nullptr;
     WindowButtons* buttons_ = nullptr;
     InfoBannerTimer* bannerTimer_ = nullptr;
+    AddFolderQuestionAlert* addFolderAlert_ = nullptr;
     TaskHandle<> firstLoads_;
 };
 

@@ -52,11 +52,18 @@ TEST(EditorFontSpec, InstalledFamiliesLeaveOutBuiltInAndHiddenOnes) {
               (QStringList{QStringLiteral("Fira Code"), QStringLiteral("Source Code Pro"), QStringLiteral("monofur")}));
 }
 
-TEST(EditorFontSpec, FamiliesThisSystemLacksMapToItsOwn) {
-    EXPECT_EQ(EditorFontSpec::platformFamily(QStringLiteral("SF Mono")), QString());
-    EXPECT_EQ(EditorFontSpec::platformFamily(QStringLiteral("Menlo")), QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_EQ(EditorFontSpec::platformFamily(QStringLiteral("JetBrains Mono")), QStringLiteral("JetBrains Mono"));
+TEST(EditorFontSpec, ThePickerLeavesOutAnEmptyInstalledGroup) {
+    EXPECT_EQ(EditorFontSpec::familyGroups({}).size(), 1);
+    const auto groups = EditorFontSpec::familyGroups({QStringLiteral("Fira Code")});
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0], (QStringList{QStringLiteral("JetBrains Mono"), QStringLiteral("SF Mono"),
+                                      QStringLiteral("DejaVu Sans Mono")}));
+    EXPECT_EQ(groups[1], QStringList{QStringLiteral("Fira Code")});
+}
+
+TEST(EditorFontSpec, TheSystemTokenIsNamedForThisDesktop) {
     EXPECT_EQ(EditorFontSpec::displayName(QStringLiteral("SF Mono")), QStringLiteral("System Monospace"));
+    EXPECT_EQ(EditorFontSpec::displayName(QStringLiteral("Fira Code")), QStringLiteral("Fira Code"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "TolvanUI/models/deck/WorkspaceDeck.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/CardCell.h"
 #include "tests/TolvanUI/views/deck/DeckFixture.h"
 
@@ -92,6 +94,21 @@ TEST(ActiveCard, ANewActiveCardTakesTheFocusFromOtherCards) {
     ActiveCard::instance().activeDidChange(deck.host, deck.id(0));
     EXPECT_TRUE(deck.inner(0)->hasFocus());
     ActiveCard::instance().activeDidChange(deck.host, deck.id(1));
+    EXPECT_FALSE(deck.inner(0)->hasFocus());
+}
+
+TEST(ActiveCard, AWatchedWorkspaceMovesTheActiveCardAndTheFocus) {
+    DeckWindow deck(2);
+    Workspace workspace;
+    workspace.setCards(deck.input.cards);
+    WorkspaceDeck host(workspace);
+    ActiveCard::instance().watchWorkspace(&deck.window, workspace, host);
+
+    QTest::mouseClick(deck.inner(1)->viewport(), Qt::LeftButton, {}, {10, 10});
+    EXPECT_EQ(workspace.activeId(), deck.id(1));
+    deck.inner(0)->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace.activeId() == deck.id(0); }));
+    workspace.setActiveId(deck.id(1));
     EXPECT_FALSE(deck.inner(0)->hasFocus());
 }
 

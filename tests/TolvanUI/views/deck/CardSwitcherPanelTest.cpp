@@ -104,5 +104,19 @@ TEST(CardSwitcherPanel, ChordsPassOnAndTheDimLayerCloses) {
     EXPECT_FALSE(w.overlay->isVisible());
 }
 
+TEST(CardSwitcherPanel, ThePaletteHidesItAndItComesBackWithAnEmptyQuery) {
+    SwitcherWindow w;
+    w.switcher.step(1);
+    QTest::keyClicks(w.overlay->panel(), QStringLiteral("lo"));
+    w.switcher.setRawSelection(5);
+    w.overlay->setPaletteOpen(true);
+    EXPECT_FALSE(w.overlay->isVisible());
+    EXPECT_EQ(w.switcher.rawSelection(), 5);
+    w.overlay->setPaletteOpen(false);
+    EXPECT_TRUE(w.overlay->isVisible());
+    EXPECT_TRUE(w.switcher.query().isEmpty());
+    EXPECT_EQ(w.switcher.rawSelection(), 5);
+}
+
 }  // namespace
 }  // namespace tolvan::ui

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "TolvanUI/models/workspace/EditorCaret.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -23,6 +25,43 @@ TEST(CodeEditor, TextFromTheCardKeepsTheCaretClamped) {
     QTest::keyClicks(&editor, QStringLiteral("!"));
     ASSERT_EQ(edits.count(), 1);
     EXPECT_EQ(edits.last().at(0).toString(), QStringLiteral("short!"));
+}
+
+TEST(CodeEditor, TypingMovesTheCaretWithoutCountingAsAJump) {
+    EditorCaret caret;
+    int jumps = 0;
+    caret.setOnJump([&](EditorCaret::Spot, EditorCaret::Spot) { ++jumps; });
+    CodeEditor editor;
+    editor.show();
+    editor.setCodeText(QStringLiteral("one\ntwo\n"));
+    editor.setCaret(&caret);
+    editor.setFocus();
+    for (int i = 0; i < 6; ++i) QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(caret.offset(), 6);
+    EXPECT_EQ(caret.line(), 6);
+    EXPECT_EQ(jumps, 0);
+    QTest::qWait(0);  // the typing mark ends on the next turn
+    EXPECT_FALSE(editor.isEditing());
+    editor.setCaretOffset(0, true);  // six lines up, not typed
+    EXPECT_EQ(jumps, 1);
+}
+
+TEST(CodeEditor, APendingCaretMoveFocusesTheEditor) {
+    EditorCaret caret;
+    const QString text = QStringLiteral("a\nb\nc\n");
+    caret.move(4, text, false);
+    caret.setPending(true);
+    CodeEditor editor;
+    editor.show();
+    editor.activateWindow();
+    QTest::qWaitForWindowActive(&editor);
+    editor.setCodeText(text);
+    editor.setCaret(&caret);
+    EXPECT_EQ(editor.caretOffset(), 0);  // pending: left for the update
+    editor.applyPendingMove();
+    EXPECT_FALSE(caret.pending());
+    EXPECT_EQ(editor.caretOffset(), 4);
+    EXPECT_TRUE(editor.hasFocus());
 }
 
 TEST(CodeEditor, FontFollowsTheNormalisedSetting) {

@@ -16,6 +16,7 @@
 #include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
+#include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CardStack.h"
 
 namespace tolvan::ui::testing {

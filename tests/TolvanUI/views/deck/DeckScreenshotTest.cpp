@@ -14,6 +14,7 @@
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/views/deck/CardSwitcherOverlay.h"
+#include "TolvanUI/views/deck/CardSwitcherPanel.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
@@ -28,7 +29,7 @@
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/design/Pill.h"
 #include "TolvanUI/views/design/PickRow.h"
-#include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartForm.h"
 #include "tests/TolvanUI/views/deck/DeckFixture.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
@@ -209,7 +210,7 @@ TEST(DeckScreenshots, StackSwitcherSheetAndParts) {
     auto* rule = new HeaderRule;
     rule->setLoading(true);
     grid->addWidget(rule);
-    auto* form = new SettingsForm;
+    auto* form = new PartForm;
     auto* toggle = new PartSwitch;
     toggle->setChecked(true);
     auto* picker = new PartPicker(QStringLiteral("Font"), std::nullopt,
@@ -217,8 +218,8 @@ TEST(DeckScreenshots, StackSwitcherSheetAndParts) {
                                   [](const QVariant& v) { return v.toString(); });
     picker->setSelection(QStringLiteral("JetBrains Mono"));
     form->addSection(QStringLiteral("Editor"),
-                     {SettingsForm::row(QStringLiteral("Wrap long lines"), toggle), picker,
-                      SettingsForm::row(QStringLiteral("Size"), new QLabel(QStringLiteral("13")))},
+                     {PartForm::row(QStringLiteral("Wrap long lines"), toggle), picker,
+                      PartForm::row(QStringLiteral("Size"), new QLabel(QStringLiteral("13")))},
                      QStringLiteral("The font of every code and data view."));
     form->setMinimumHeight(220);
     grid->addWidget(form);

@@ -104,6 +104,40 @@ TEST(WheelRouter, TicksAtTheSameSpotFollowThePreviousTarget) {
     EXPECT_EQ(innerBar->value(), innerBar->maximum());
 }
 
+void phasedAt(QWidget* window, QPoint inWindow, int angleY, Qt::ScrollPhase phase, quint64 timestamp) {
+    QWidget* receiver = window->childAt(inWindow);
+    if (!receiver) receiver = window;
+    const QPointF local = receiver->mapFrom(window, QPointF(inWindow));
+    QWheelEvent event(local, receiver->mapToGlobal(local), QPoint(0, angleY / 8), QPoint(0, angleY), Qt::NoButton,
+                      Qt::NoModifier, phase, false);
+    event.setTimestamp(timestamp);
+    QCoreApplication::sendEvent(receiver, &event);
+}
+
+// A touchpad gesture is decided at its first moving event and then stays
+// with that view, even once the view reaches its end mid-gesture.
+TEST(WheelRouter, APhasedGestureStaysWithTheViewItChose) {
+    DeckWindow deck(6);
+    WheelRouter::instance().forgetWheel();
+    deck.host.active = deck.id(0);
+    QPlainTextEdit* inner = deck.inner(0);
+    QScrollBar* innerBar = inner->verticalScrollBar();
+    innerBar->setValue(innerBar->maximum() - 2);
+    const QPoint at = inner->viewport()->mapTo(&deck.window, inner->viewport()->rect().center());
+    const int stackBefore = deck.stack->verticalScrollBar()->value();
+
+    phasedAt(&deck.window, at, 0, Qt::ScrollBegin, 100);  // held until the first movement
+    for (int i = 0; i < 5; ++i) phasedAt(&deck.window, at, -120, Qt::ScrollUpdate, 110 + i);
+    EXPECT_EQ(innerBar->value(), innerBar->maximum());
+    EXPECT_EQ(deck.stack->verticalScrollBar()->value(), stackBefore);
+    phasedAt(&deck.window, at, 0, Qt::ScrollEnd, 120);
+
+    // The next gesture starts afresh: the editor is at its end, so the stack moves.
+    phasedAt(&deck.window, at, 0, Qt::ScrollBegin, 200);
+    phasedAt(&deck.window, at, -120, Qt::ScrollUpdate, 210);
+    EXPECT_GT(deck.stack->verticalScrollBar()->value(), stackBefore);
+}
+
 TEST(WheelRouter, WindowsWithoutAWorkspaceAreLeftAlone) {
     QWidget window;
     window.resize(300, 300);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -10,7 +11,9 @@
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
-#include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartForm.h"
+#include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 
 namespace tolvan::ui {
 namespace {
@@ -37,6 +40,13 @@ TEST(PartSwitcher, ChoosesByClickAndShowsNoChoiceForAStrangeValue) {
     EXPECT_EQ(switcher.chosenIndex(), 1);
     QTest::mouseClick(&switcher, Qt::LeftButton, {}, switcher.segmentRect(1).center().toPoint());
     EXPECT_EQ(picks.size(), 2u);  // the chosen segment writes its value again
+
+    // Picking another segment glides the chosen fill over from the old one.
+    const QRectF from = switcher.segmentRect(1);
+    QTest::mouseClick(&switcher, Qt::LeftButton, {}, switcher.segmentRect(0).center().toPoint());
+    EXPECT_EQ(switcher.chosenIndex(), 0);
+    EXPECT_EQ(switcher.chosenFillRect(), from);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return switcher.chosenFillRect() == switcher.segmentRect(0); }));
 
     PartSwitcher filling(options, true);
     filling.resize(600, 20);
@@ -124,11 +134,11 @@ TEST(PartPicker, GroupsAreDividedAndTheCheckedItemChangesNothing) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST(SettingsForm, SheetMarginGrowsOnlyWhileTheContentScrolls) {
-    SettingsForm form;
+TEST(PartForm, SheetMarginGrowsOnlyWhileTheContentScrolls) {
+    PartForm form;
     form.setInSheet(true);
     std::vector<QWidget*> rows;
-    for (int i = 0; i < 30; ++i) rows.push_back(SettingsForm::row(QStringLiteral("Row %1").arg(i), nullptr));
+    for (int i = 0; i < 30; ++i) rows.push_back(PartForm::row(QStringLiteral("Row %1").arg(i), nullptr));
     form.addSection(QStringLiteral("Many"), rows);
     form.resize(400, 2000);
     form.show();
@@ -142,6 +152,21 @@ TEST(SettingsForm, SheetMarginGrowsOnlyWhileTheContentScrolls) {
     form.setInSheet(false);
     EXPECT_EQ(form.bottomMargin(), 0);
     EXPECT_GE(rows[0]->minimumHeight(), 26);
+}
+
+// Labels are toned when made; a later change of look must tone them again.
+TEST(PartForm, LabelsFollowAChangeOfLook) {
+    PartForm form;
+    QWidget* row = PartForm::row(QStringLiteral("Wrap long lines"), new QLabel(QStringLiteral("On")));
+    form.addSection(QStringLiteral("Editor"), {row});
+    form.show();
+    auto labels = row->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    form.setPalette(ThemeController::palette(Appearance::Dark));
+    EXPECT_EQ(labels[0]->palette().color(QPalette::WindowText), PartTone::color(PartTone::Text, true));
+    EXPECT_EQ(labels[1]->palette().color(QPalette::WindowText), PartTone::color(PartTone::Muted, true));
+    form.setPalette(ThemeController::palette(Appearance::Light));
+    EXPECT_EQ(labels[1]->palette().color(QPalette::WindowText), PartTone::color(PartTone::Muted, false));
 }
 
 }  // namespace

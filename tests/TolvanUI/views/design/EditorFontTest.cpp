@@ -9,7 +9,7 @@
 namespace tolvan::ui {
 namespace {
 
-TEST(EditorFont, ResolvesInstalledFamiliesAndFallsBackToTheSystemFixedFont) {
+TEST(EditorFont, ResolvesInstalledFamiliesAndStandsInForMissingOnes) {
     const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
     const struct {
         const char* family;
@@ -18,7 +18,7 @@ TEST(EditorFont, ResolvesInstalledFamiliesAndFallsBackToTheSystemFixedFont) {
         {"JetBrains Mono", QStringLiteral("JetBrains Mono")},
         {"Menlo", QStringLiteral("DejaVu Sans Mono")},  // the other system's default, mapped
         {"SF Mono", fixed},
-        {"No Such Family", fixed},
+        {"No Such Family", QStringLiteral("JetBrains Mono")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);

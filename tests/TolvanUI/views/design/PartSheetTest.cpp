@@ -7,7 +7,7 @@
 
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PickRow.h"
-#include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartForm.h"
 
 namespace tolvan::ui {
 namespace {
@@ -79,8 +79,8 @@ TEST(PartSheet, LongTitlesLoseTheirMiddle) {
 }
 
 TEST(PartSheet, FormsInsideTakeTheSheetMetrics) {
-    auto* form = new SettingsForm;
-    form->addSection(QStringLiteral("Header"), {SettingsForm::row(QStringLiteral("Label"), new QLineEdit)});
+    auto* form = new PartForm;
+    form->addSection(QStringLiteral("Header"), {PartForm::row(QStringLiteral("Label"), new QLineEdit)});
     EXPECT_FALSE(form->inSheet());
     PartSheet sheet(QStringLiteral("Sheet"));
     sheet.setContent(form);

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/design/SettingsForm.h"
+#include "TolvanUI/views/design/PartForm.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -42,15 +42,9 @@ protected:
     }
 };
 
-void setTone(QWidget* widget, PartTone::Role role) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, PartTone::color(role, widget));
-    widget->setPalette(p);
-}
-
 }  // namespace
 
-SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
+PartForm::PartForm(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -63,7 +57,7 @@ SettingsForm::SettingsForm(QWidget* parent) : QScrollArea(parent) {
     applyMetrics();
 }
 
-QWidget* SettingsForm::row(const QString& label, QWidget* content) {
+QWidget* PartForm::row(const QString& label, QWidget* content) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("formRow"));
     row->setMinimumHeight(26);
@@ -74,14 +68,14 @@ QWidget* SettingsForm::row(const QString& label, QWidget* content) {
     name->setFont(PartPaint::font(12));
     name->setMinimumWidth(std::max(96, name->sizeHint().width()));
     name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    setTone(name, PartTone::Text);
+    PartTone::setTone(name, PartTone::Text);
     layout->addWidget(name);
     if (content) {
         content->setParent(row);
         if (auto* value = qobject_cast<QLabel*>(content)) {
             value->setFont(PartPaint::font(11));
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            setTone(value, PartTone::Muted);
+            PartTone::setTone(value, PartTone::Muted);
         }
         layout->addWidget(content, 1, Qt::AlignRight | Qt::AlignVCenter);
     } else {
@@ -90,7 +84,7 @@ QWidget* SettingsForm::row(const QString& label, QWidget* content) {
     return row;
 }
 
-void SettingsForm::addSection(const QString& header, const std::vector<QWidget*>& rows, const QString& footer) {
+void PartForm::addSection(const QString& header, const std::vector<QWidget*>& rows, const QString& footer) {
     Section section;
     auto* holder = new QWidget(page_);
     section.layout = new QVBoxLayout(holder);
@@ -100,7 +94,7 @@ void SettingsForm::addSection(const QString& header, const std::vector<QWidget*>
         label->setTextFormat(Qt::PlainText);
         label->setFont(PartPaint::font(11, QFont::DemiBold));
         label->setFixedHeight(20);
-        setTone(label, PartTone::Muted);
+        PartTone::setTone(label, PartTone::Muted);
         section.header = label;
         section.layout->addWidget(label);
     }
@@ -121,7 +115,7 @@ void SettingsForm::addSection(const QString& header, const std::vector<QWidget*>
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setFont(PartPaint::font(11));
-        setTone(label, PartTone::Muted);
+        PartTone::setTone(label, PartTone::Muted);
         section.footer = label;
         section.layout->addWidget(label);
     }
@@ -130,15 +124,15 @@ void SettingsForm::addSection(const QString& header, const std::vector<QWidget*>
     applyMetrics();
 }
 
-void SettingsForm::setInSheet(bool inSheet) {
+void PartForm::setInSheet(bool inSheet) {
     if (inSheet_ == inSheet) return;
     inSheet_ = inSheet;
     applyMetrics();
 }
 
-int SettingsForm::bottomMargin() const { return inSheet_ && scrolls_ ? 12 : 0; }
+int PartForm::bottomMargin() const { return inSheet_ && scrolls_ ? 12 : 0; }
 
-void SettingsForm::applyMetrics() {
+void PartForm::applyMetrics() {
     const int side = inSheet_ ? 20 : 16;
     const int top = inSheet_ ? 0 : 16;
     pageLayout_->setContentsMargins(side, top, side, top + bottomMargin());
@@ -159,7 +153,7 @@ void SettingsForm::applyMetrics() {
     page_->update();
 }
 
-void SettingsForm::trackScrolling() {
+void PartForm::trackScrolling() {
     const int content = page_->layout()->sizeHint().height() - bottomMargin();
     const bool scrolls = content > viewport()->height() + 0.5;
     if (scrolls == scrolls_) return;
@@ -167,12 +161,17 @@ void SettingsForm::trackScrolling() {
     applyMetrics();
 }
 
-void SettingsForm::resizeEvent(QResizeEvent* event) {
+void PartForm::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     trackScrolling();
 }
 
-bool SettingsForm::eventFilter(QObject* watched, QEvent* event) {
+void PartForm::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) PartTone::retone(this);
+}
+
+bool PartForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == page_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
         trackScrolling();
     return QScrollArea::eventFilter(watched, event);

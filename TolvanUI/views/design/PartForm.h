@@ -12,10 +12,10 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class SettingsForm : public QScrollArea {
+class PartForm : public QScrollArea {
     Q_OBJECT
 public:
-    explicit SettingsForm(QWidget* parent = nullptr);
+    explicit PartForm(QWidget* parent = nullptr);
 
     // Empty header or footer texts and an empty row list are left out.
     void addSection(const QString& header, const std::vector<QWidget*>& rows, const QString& footer = {});
@@ -31,6 +31,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,0 +1,244 @@
+#include "TolvanSymbols/lang/go/GoTyper.h"
+
+#include <algorithm>
+#include <set>
+
+#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/go/GoFacts.h"
+#include "TolvanSymbols/lang/go/GoNames.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+
+namespace tolvan {
+namespace {
+
+const std::set<std::string, std::less<>> kGoFunctionNodes = {"function_declaration", "method_declaration",
+                                                             "func_literal"};
+const std::set<std::string, std::less<>> kGoScopeNodes = {
+    "block",          "expression_case",          "type_case",          "default_case",
+    "communication_case", "if_statement",         "for_statement",      "expression_switch_statement",
+    "type_switch_statement", "select_statement"};
+
+std::vector<SyntaxNode> goNamedOf(const std::optional<SyntaxNode>& node) {
+    return node ? node->namedChildren() : std::vector<SyntaxNode>{};
+}
+
+std::optional<GoTyper::Declared> goSignatureDeclaration(const SyntaxNode& function, const std::string& name) {
+    for (const char* field : {"receiver", "parameters", "result"}) {
+        const std::optional<SyntaxNode> list = function.child(field);
+        if (!list || list->type() != "parameter_list") continue;
+        for (const SyntaxNode& declaration : list->namedChildren()) {
+            const bool variadic = declaration.type() == "variadic_parameter_declaration";
+            if (!variadic && declaration.type() != "parameter_declaration") continue;
+            for (const SyntaxNode& id : declaration.namedChildren()) {
+                if (id.type() != "identifier" || id.text() != name) continue;
+                // A variadic parameter is a slice: local, but of no named type.
+                if (variadic) return GoTyper::Declared{};
+                return GoTyper::Declared{declaration.child("type"), std::nullopt, 0};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool goAnyNamed(const std::optional<SyntaxNode>& list, const std::string& name) {
+    const std::vector<SyntaxNode> items = goNamedOf(list);
+    return std::any_of(items.begin(), items.end(), [&](const SyntaxNode& n) { return n.text() == name; });
+}
+
+std::optional<GoTyper::Declared> goSharedValue(const std::vector<SyntaxNode>& names, const std::vector<SyntaxNode>& values,
+                                               std::size_t at) {
+    if (names.size() == values.size()) return GoTyper::Declared{std::nullopt, values[at], 0};
+    return GoTyper::Declared{std::nullopt, values.empty() ? std::nullopt : std::optional<SyntaxNode>(values.front()), at};
+}
+
+std::optional<GoTyper::Declared> goVarDeclaration(const SyntaxNode& statement, const std::string& name) {
+    for (const SyntaxNode& d : statement.namedChildren()) {
+        const std::vector<SyntaxNode> specs = d.type() == "var_spec_list" ? d.namedChildren() : std::vector{d};
+        for (const SyntaxNode& spec : specs) {
+            if (spec.type() != "var_spec") continue;
+            std::vector<SyntaxNode> ids;
+            for (const SyntaxNode& c : spec.namedChildren())
+                if (c.type() == "identifier" && c.fieldName() == "name") ids.push_back(c);
+            for (std::size_t m = 0; m < ids.size(); ++m) {
+                if (ids[m].text() != name) continue;
+                if (const std::optional<SyntaxNode> type = spec.child("type"))
+                    return GoTyper::Declared{type, std::nullopt, 0};
+                return goSharedValue(ids, goNamedOf(spec.child("value")), m);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<GoTyper::Declared> goConstDeclaration(const SyntaxNode& statement, const std::string& name) {
+    for (const SyntaxNode& spec : statement.namedChildren()) {
+        if (spec.type() != "const_spec") continue;
+        for (const SyntaxNode& c : spec.namedChildren())
+            if (c.type() == "identifier" && c.fieldName() == "name" && c.text() == name)
+                return GoTyper::Declared{spec.child("type"), std::nullopt, 0};
+    }
+    return std::nullopt;
+}
+
+TypeRef goTypeIn(const std::string& name, const std::string& key) {
+    return TypeRef{.name = name, .module = key, .exact = true, .within = false, .caseSensitive = true};
+}
+
+}  // namespace
+
+std::optional<GoTyper::Declared> GoTyper::declared(const SyntaxNode& statement, const std::string& name,
+                                                   std::int64_t before) {
+    // Labels and a for clause's initializer wrap the statement that
+    // declares; labels may nest, so they are unwrapped in a loop.
+    std::optional<SyntaxNode> s = statement;
+    while (s && (s->type() == "labeled_statement" || s->type() == "for_clause")) {
+        if (s->type() == "for_clause") {
+            s = s->child("initializer");
+        } else {
+            const std::vector<SyntaxNode> children = s->namedChildren();
+            s = children.empty() ? std::nullopt : std::optional<SyntaxNode>(children.back());
+        }
+    }
+    if (!s) return std::nullopt;
+    const std::string& kind = s->type();
+    if (kind == "short_var_declaration") {
+        // In x := x + 1 the right-hand x is still the outer one.
+        const std::optional<SyntaxNode> right = s->child("right");
+        if (before < s->endByte() && !(right && before >= right->endByte())) return std::nullopt;
+        const std::vector<SyntaxNode> left = goNamedOf(s->child("left"));
+        const std::vector<SyntaxNode> values = goNamedOf(right);
+        for (std::size_t m = 0; m < left.size(); ++m)
+            if (left[m].text() == name) return goSharedValue(left, values, m);
+        return std::nullopt;
+    }
+    if (kind == "var_declaration") return goVarDeclaration(*s, name);
+    if (kind == "const_declaration") return goConstDeclaration(*s, name);
+    if (kind == "range_clause" || kind == "receive_statement")
+        return goAnyNamed(s->child("left"), name) ? std::optional<Declared>(Declared{}) : std::nullopt;
+    if (kind == "type_switch_statement")
+        return goAnyNamed(s->child("alias"), name) ? std::optional<Declared>(Declared{}) : std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<GoTyper::Declared> GoTyper::lookup(const std::string& name, const SyntaxNode& at) const {
+    const std::int64_t offset = at.startByte();
+    // One descent gives every ancestor; asking each node for its parent
+    // would cost the whole depth at every step.
+    std::vector<SyntaxNode> chain{at};
+    const std::vector<SyntaxNode> above = SyntaxWalk::ancestors(at);
+    chain.insert(chain.end(), above.begin(), above.end());
+    for (const SyntaxNode& cur : chain) {
+        const std::string& kind = cur.type();
+        if (kGoFunctionNodes.contains(kind)) {
+            if (std::optional<Declared> d = goSignatureDeclaration(cur, name)) return d;
+            continue;
+        }
+        if (kind == "source_file") return std::nullopt;
+        if (!kGoScopeNodes.contains(kind)) continue;
+        std::optional<Declared> found;
+        for (const SyntaxNode& s : cur.namedChildren()) {
+            if (s.startByte() >= offset) break;
+            if (std::optional<Declared> d = declared(s, name, offset)) found = std::move(d);
+        }
+        if (found) return found;
+    }
+    return std::nullopt;
+}
+
+bool GoTyper::hasType(const std::string& name, const std::string& key) const {
+    const std::vector<DeclaredType> found = DefinitionEngine::declarations(goTypeIn(name, key), world_);
+    return std::any_of(found.begin(), found.end(), [](const DeclaredType& t) { return t.facts.line > 0; });
+}
+
+std::vector<TypeRef> GoTyper::memberTypes(const std::string& name, const std::vector<TypeRef>& owners) const {
+    std::vector<TypeRef> out;
+    for (const auto& [owner, member] : DefinitionEngine::members(name, owners, world_, {}, false, false))
+        for (const TypeRef& ref : member.type)
+            if (std::find(out.begin(), out.end(), ref) == out.end()) out.push_back(ref);
+    return out;
+}
+
+std::vector<TypeRef> GoTyper::typeOf(const SyntaxNode& expression, int depth) const {
+    if (depth > kMaxDepth) return {};
+    const std::string& kind = expression.type();
+    if (kind == "identifier") return identifierTypes(expression, depth);
+    if (kind == "selector_expression") return selectorTypes(expression, depth);
+    if (kind == "call_expression") return callTypes(expression, depth);
+    if (kind == "composite_literal" || kind == "type_assertion_expression" || kind == "type_conversion_expression")
+        return GoFacts::typeRefs(expression.child("type"), names_);
+    if (kind == "unary_expression") {
+        // Pointers are not told apart from what they point to.
+        const std::optional<SyntaxNode> op = expression.child("operator");
+        const std::optional<SyntaxNode> operand = expression.child("operand");
+        if (!op || (op->text() != "&" && op->text() != "*") || !operand) return {};
+        return typeOf(*operand, depth + 1);
+    }
+    if (kind == "parenthesized_expression") {
+        const std::vector<SyntaxNode> inner = expression.namedChildren();
+        return inner.empty() ? std::vector<TypeRef>{} : typeOf(inner.front(), depth + 1);
+    }
+    return {};
+}
+
+std::vector<TypeRef> GoTyper::identifierTypes(const SyntaxNode& expression, int depth) const {
+    const std::string name = expression.text();
+    if (const std::optional<Declared> d = lookup(name, expression)) {
+        if (d->type) return GoFacts::typeRefs(d->type, names_);
+        if (d->value && d->index == 0) return typeOf(*d->value, depth + 1);
+        return {};
+    }
+    // A package name has no type.
+    if (names_.importEntry(name) != nullptr) return {};
+    return memberTypes(name, {GoNames::packageRef(names_.module)});
+}
+
+std::vector<TypeRef> GoTyper::selectorTypes(const SyntaxNode& expression, int depth) const {
+    const std::optional<SyntaxNode> operand = expression.child("operand");
+    const std::optional<SyntaxNode> field = expression.child("field");
+    if (!operand || !field) return {};
+    if (operand->type() == "identifier") {
+        const std::string package = operand->text();
+        const std::optional<std::string>* entry = names_.importEntry(package);
+        if (entry != nullptr && !lookup(package, *operand)) {
+            if (!*entry) return {};
+            return memberTypes(field->text(), {GoNames::packageRef(**entry)});
+        }
+    }
+    const std::vector<TypeRef> owners = typeOf(*operand, depth + 1);
+    if (owners.empty()) return {};
+    return memberTypes(field->text(), owners);
+}
+
+std::vector<TypeRef> GoTyper::callTypes(const SyntaxNode& expression, int depth) const {
+    const std::optional<SyntaxNode> function = expression.child("function");
+    if (!function) return {};
+    const std::string& kind = function->type();
+    if (kind == "identifier") {
+        const std::string name = function->text();
+        if (name == "new") {
+            const std::vector<SyntaxNode> arguments = goNamedOf(expression.child("arguments"));
+            return arguments.empty() ? std::vector<TypeRef>{} : GoFacts::typeRefs(arguments.front(), names_);
+        }
+        // A call of a local function value is not typed.
+        if (lookup(name, *function)) return {};
+        if (hasType(name, names_.module)) return {goTypeIn(name, names_.module)};
+        return memberTypes(name, {GoNames::packageRef(names_.module)});
+    }
+    if (kind == "selector_expression") {
+        const std::optional<SyntaxNode> operand = function->child("operand");
+        const std::optional<SyntaxNode> field = function->child("field");
+        if (operand && field && operand->type() == "identifier" && !lookup(operand->text(), *operand)) {
+            const std::optional<std::string> key = names_.importDir(operand->text());
+            // A conversion to an imported type.
+            if (key && hasType(field->text(), *key)) return {goTypeIn(field->text(), *key)};
+        }
+        return typeOf(*function, depth + 1);
+    }
+    if (kind == "parenthesized_expression") {
+        const std::vector<SyntaxNode> inner = function->namedChildren();
+        return inner.empty() ? std::vector<TypeRef>{} : GoFacts::typeRefs(inner.front(), names_);
+    }
+    return {};
+}
+
+}  // namespace tolvan

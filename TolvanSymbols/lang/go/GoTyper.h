@@ -1,0 +1,59 @@
+#pragma once
+// Types Go expressions inside one file for go to definition: finds a name's
+// local declaration by walking out through blocks, clauses and signatures,
+// and types identifiers, selectors, calls, conversions and literals, asking
+// the symbol world for members and package-level names of other files. Made
+// for one request; it guesses nothing (unknown gives an empty list).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+namespace tolvan {
+
+class SymbolWorld;
+struct GoNames;
+
+class GoTyper {
+public:
+    // Levels 0 to 7 are typed; deeper answers are empty, which bounds chains
+    // of selectors, calls and initial values.
+    static constexpr int kMaxDepth = 7;
+
+    // One local declaration of a name; neither type nor value is a local of
+    // unknown type, which still hides package-level names.
+    struct Declared {
+        std::optional<SyntaxNode> type;
+        std::optional<SyntaxNode> value;
+        std::size_t index = 0;  // which result of `value` the name receives
+    };
+
+    GoTyper(const GoNames& names, const SymbolWorld& world) : names_(names), world_(world) {}
+
+    // The innermost local declaration of `name` visible at `at`.
+    std::optional<Declared> lookup(const std::string& name, const SyntaxNode& at) const;
+    // The declaration one statement makes, seen from a reference at `before`.
+    static std::optional<Declared> declared(const SyntaxNode& statement, const std::string& name, std::int64_t before);
+    std::vector<TypeRef> typeOf(const SyntaxNode& expression, int depth) const;
+    // Whether the package really declares a type of that name (placeholders
+    // and package pseudo-types have line 0 and do not count).
+    bool hasType(const std::string& name, const std::string& key) const;
+    // The recorded types of the members called `name` of the owners.
+    std::vector<TypeRef> memberTypes(const std::string& name, const std::vector<TypeRef>& owners) const;
+
+    const GoNames& names() const { return names_; }
+    const SymbolWorld& world() const { return world_; }
+
+private:
+    std::vector<TypeRef> identifierTypes(const SyntaxNode& expression, int depth) const;
+    std::vector<TypeRef> selectorTypes(const SyntaxNode& expression, int depth) const;
+    std::vector<TypeRef> callTypes(const SyntaxNode& expression, int depth) const;
+
+    const GoNames& names_;
+    const SymbolWorld& world_;
+};
+
+}  // namespace tolvan

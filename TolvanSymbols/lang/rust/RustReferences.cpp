@@ -1,0 +1,172 @@
+#include "TolvanSymbols/lang/rust/RustReferences.h"
+
+#include <cctype>
+#include <set>
+
+#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/rust/RustFacts.h"
+#include "TolvanSymbols/lang/rust/RustNames.h"
+#include "TolvanSymbols/lang/rust/RustTypeExpressions.h"
+#include "TolvanSymbols/lang/rust/RustTyper.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+using Kinds = std::set<SymbolKind>;
+
+const std::set<std::string, std::less<>> kRustDeclarationItems = {
+    "struct_item", "enum_item", "union_item", "trait_item", "function_item", "function_signature_item",
+    "const_item",  "static_item", "mod_item", "type_item", "enum_variant", "macro_definition"};
+const std::set<std::string, std::less<>> kRustUseTreeNodes = {"scoped_identifier", "use_list",   "scoped_use_list",
+                                                              "use_as_clause",     "identifier", "use_wildcard"};
+
+bool rustUpper(const std::string& text) {
+    return !text.empty() && std::isupper(static_cast<unsigned char>(text.front())) != 0;
+}
+
+bool rustStandsUnder(const SyntaxNode& node, const char* field) { return node.fieldName() == field; }
+
+std::vector<std::string> rustJoinedSegments(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::optional<Resolution> rustSelfType(const SyntaxNode& node, const RustTyper& typer) {
+    const std::vector<TypeRef> self = typer.selfTypes(node);
+    if (self.empty()) return std::nullopt;
+    return Resolution{Resolution::Type{self.front()}};
+}
+
+Resolution rustMember(const RustTyper& typer, const std::vector<TypeRef>& owners, const std::string& name,
+                      const Kinds& kinds) {
+    return Resolution{Resolution::Member{typer.narrowOwners(owners, name, kinds), name, kinds}};
+}
+
+std::optional<Resolution> rustFieldIdentifier(const SyntaxNode& node, const SyntaxNode& parent, const RustTyper& typer) {
+    const std::string name = node.text();
+    const std::optional<SyntaxNode> value = parent.type() == "field_expression" ? parent.child("value") : std::nullopt;
+    if (value && rustStandsUnder(node, "field")) {
+        const std::vector<TypeRef> owners = typer.typeOf(*value, 0);
+        if (owners.empty()) return std::nullopt;
+        const std::optional<SyntaxNode> above = parent.parent();
+        bool called = RustReferences::isCallee(parent, above);
+        // x.collect::<T>() wraps the callee in its type arguments.
+        if (!called && above && above->type() == "generic_function") {
+            const std::optional<SyntaxNode> function = above->child("function");
+            called = function && *function == parent && RustReferences::isCallee(*above, above->parent());
+        }
+        if (called) {
+            if (std::optional<Resolution> own = typer.undeclaredSelfMethod(name, owners)) return own;
+            return rustMember(typer, owners, name, {SymbolKind::Method});
+        }
+        return rustMember(typer, owners, name, {SymbolKind::Property});
+    }
+    if (parent.type() != "field_initializer") return std::nullopt;
+    const std::optional<SyntaxNode> list = parent.parent();
+    const std::optional<SyntaxNode> literal = list ? list->parent() : std::nullopt;
+    if (!literal || literal->type() != "struct_expression") return std::nullopt;
+    std::vector<TypeRef> owners = typer.structTypes(*literal);
+    if (owners.empty()) return std::nullopt;
+    return Resolution{Resolution::Member{std::move(owners), name, {SymbolKind::Property}}};
+}
+
+std::optional<Resolution> rustPathName(const SyntaxNode& node, const SyntaxNode& parent, const SyntaxNode& path,
+                                       const std::string& module, const RustTyper& typer) {
+    const std::string name = node.text();
+    const RustNames& names = typer.names();
+    if (RustReferences::isInUseDeclaration(parent))
+        return typer.typeResolution(
+            names.target(rustJoinedSegments(RustReferences::useListPrefix(parent), RustNames::segments(parent)), module));
+    const std::vector<TypeRef> owners = typer.pathTypes(path, module);
+    if (!owners.empty()) {
+        if (std::optional<Resolution> own = typer.undeclaredSelfMethod(name, owners)) return own;
+        return rustMember(typer, owners, name, {SymbolKind::Method, SymbolKind::Constant});
+    }
+    if (node.type() == "type_identifier" || rustUpper(name))
+        return typer.typeResolution(names.target(RustNames::segments(parent), module));
+    return std::nullopt;
+}
+
+std::optional<Resolution> rustName(const SyntaxNode& node, const SyntaxNode& parent, const std::string& module,
+                                   const RustTyper& typer) {
+    const std::string name = node.text();
+    const std::string& parentType = parent.type();
+    if (kRustDeclarationItems.contains(parentType) && rustStandsUnder(node, "name")) return std::nullopt;
+    if (parentType == "scoped_identifier" || parentType == "scoped_type_identifier") {
+        const std::optional<SyntaxNode> path = parent.child("path");
+        if (path && rustStandsUnder(node, "name")) return rustPathName(node, parent, *path, module, typer);
+    }
+    const RustNames& names = typer.names();
+    if (!RustReferences::isInUseDeclaration(node)) {
+        if (node.type() == "type_identifier") {
+            if (name == "Self") return rustSelfType(node, typer);
+            if (RustTypeExpressions::typeParameters(node).contains(name)) return std::nullopt;
+            return typer.typeResolution(names.target(name, module));
+        }
+        const bool pathHead = parentType == "scoped_identifier" && rustStandsUnder(node, "path");
+        const bool patternType = parentType == "tuple_struct_pattern" && rustStandsUnder(node, "type");
+        if (!pathHead && !patternType) return std::nullopt;  // locals, free functions, macros
+        if (name == "Self") return rustSelfType(node, typer);
+        if (!rustUpper(name)) return std::nullopt;
+        return typer.typeResolution(names.target(name, module));
+    }
+    if (parentType == "use_as_clause" && rustStandsUnder(node, "alias")) return std::nullopt;
+    if (parentType == "use_list" || parentType == "use_as_clause" || parentType == "use_declaration")
+        return typer.typeResolution(names.target(rustJoinedSegments(RustReferences::useListPrefix(node), {name}), module));
+    return std::nullopt;
+}
+
+}  // namespace
+
+FileFacts RustReferences::facts(const SyntaxTree& tree, std::string_view path) const {
+    return RustFacts::facts(tree, path);
+}
+
+std::optional<Resolution> RustReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
+                                                  const SymbolWorld& world) const {
+    const std::optional<SyntaxNode> node = tree.node(static_cast<std::int64_t>(offset));
+    if (!node) return std::nullopt;
+    const std::optional<SyntaxNode> parent = node->parent();
+    if (!parent) return std::nullopt;
+    const std::shared_ptr<const RustNames> names = RustNames::memoized(tree, path);
+    const RustTyper typer(*names, world);
+    const std::string& type = node->type();
+    if (type == "field_identifier") return rustFieldIdentifier(*node, *parent, typer);
+    if (type == "identifier" || type == "type_identifier")
+        return rustName(*node, *parent, names->moduleAt(*node), typer);
+    return std::nullopt;
+}
+
+bool RustReferences::isCallee(const SyntaxNode& node, const std::optional<SyntaxNode>& call) {
+    if (!call || call->type() != "call_expression") return false;
+    const std::optional<SyntaxNode> function = call->child("function");
+    return function && *function == node;
+}
+
+std::vector<std::string> RustReferences::useListPrefix(const SyntaxNode& node) {
+    std::vector<std::string> prefix;
+    for (const SyntaxNode& a : SyntaxWalk::ancestors(node)) {
+        if (a.type() == "use_declaration") break;
+        if (a.type() != "scoped_use_list") continue;
+        const std::optional<SyntaxNode> path = a.child("path");
+        if (!path || *path == node) continue;
+        if (prefix.size() > RustNames::kMaxSegments) return {};
+        prefix = rustJoinedSegments(RustNames::segments(*path), prefix);
+    }
+    return prefix;
+}
+
+bool RustReferences::isInUseDeclaration(const SyntaxNode& node) {
+    // One descent gives the chain; asking each node for its parent would
+    // cost the whole depth at every step of a deeply nested use tree.
+    if (node.type() == "use_declaration") return true;
+    if (!kRustUseTreeNodes.contains(node.type())) return false;
+    for (const SyntaxNode& a : SyntaxWalk::ancestors(node)) {
+        if (a.type() == "use_declaration") return true;
+        if (!kRustUseTreeNodes.contains(a.type())) return false;
+    }
+    return false;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,25 @@
+// What a window takes back from this computer's preferences when its
+// project is set: active worktrees, pinned files, the file tree.
+
+#include "TolvanUI/models/app/AppModel.h"
+
+#include "TolvanUI/models/app/WindowRestore.h"
+
+namespace tolvan::ui {
+
+void AppModel::setWindowRestore(std::shared_ptr<WindowRestore> restore) {
+    restore_ = restore ? std::move(restore) : std::make_shared<WindowRestore>();
+}
+
+void AppModel::restoreActiveWorktrees() {
+    // The caller rescopes right after, so the roots follow the worktrees then.
+    activeWorktree_ = restore_->activeWorktrees(boxName_, projectId_);
+}
+
+void AppModel::loadPinnedFiles() { restore_->loadPinnedFiles(boxName_, projectId_); }
+
+void AppModel::restoreFileTree(const std::optional<std::string>& previousProject) {
+    restore_->restoreFileTree(previousProject, projectId_);
+}
+
+}  // namespace tolvan::ui

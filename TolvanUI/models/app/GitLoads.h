@@ -1,0 +1,51 @@
+#pragma once
+// The Git loads of one window, one at a time per key ("refs:<repo>",
+// "status:<checkout>"): an ask while a load runs under the same key waits
+// for it and gets its outcome, failure included, instead of asking the box
+// again. A finished load counts as fresh for the given age only. Outlives
+// nothing: loads still running when it goes end without recording. GUI
+// thread only.
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QCoroTask>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+
+namespace tolvan::ui {
+
+class GitLoads {
+public:
+    using Result = std::expected<void, APIError>;
+    using Work = std::function<QCoro::Task<Result>()>;
+
+    explicit GitLoads(Clock& clock);
+    ~GitLoads();
+    GitLoads(const GitLoads&) = delete;
+    GitLoads& operator=(const GitLoads&) = delete;
+
+    // Waits for a load running under `key`, else runs `work` unless `force`
+    // is false and the last load under `key` finished less than `maxAge`
+    // ago (a zero age is never fresh).
+    QCoro::Task<Result> load(std::string key, bool force, Clock::Duration maxAge, Work work);
+    bool isLoading(const std::string& key) const;
+    // Cancels every running load; waiters get "cancelled" when the work gives up.
+    void cancelAll();
+
+private:
+    struct State {
+        std::map<std::string, TaskHandle<Result>> running;
+        std::map<std::string, Clock::Instant> finished;
+    };
+
+    Clock& clock_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,36 @@
+#include "TolvanUI/models/shell/AppShortcuts.h"
+
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/shell/AppMenus.h"
+
+namespace tolvan::ui {
+namespace {
+
+struct AppChord {
+    const char* commandId;
+    const char* key;
+};
+
+// Ctrl is the chord's Command modifier on this desktop.
+constexpr AppChord kAppChords[] = {
+    {AppMenus::kQuit, "q"},
+    {AppMenus::kSettings, ","},
+};
+
+KeyChord chordOf(const AppChord& entry) { return KeyChord(entry.key, {KeyModifier::Command}); }
+
+}  // namespace
+
+std::optional<QString> AppShortcuts::commandFor(const KeyChord& chord) {
+    for (const AppChord& entry : kAppChords)
+        if (chordOf(entry) == chord) return QString::fromLatin1(entry.commandId);
+    return std::nullopt;
+}
+
+QString AppShortcuts::keyText(const QString& commandId) {
+    for (const AppChord& entry : kAppChords)
+        if (commandId == QLatin1String(entry.commandId)) return KeyText::chord(chordOf(entry));
+    return {};
+}
+
+}  // namespace tolvan::ui

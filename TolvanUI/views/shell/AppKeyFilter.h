@@ -1,0 +1,35 @@
+#pragma once
+// The program's app-wide keys: one filter on the application sees every key
+// press before the widget with the focus, and turns the chords that act
+// anywhere (Quit, Settings) into their command. Those chords carry no QAction
+// shortcut, so no window or field takes them first. GUI thread only.
+
+#include <functional>
+#include <optional>
+
+#include <QObject>
+
+#include "TolvanCore/workspace/KeyChord.h"
+
+class QKeyEvent;
+
+namespace tolvan::ui {
+
+class AppKeyFilter : public QObject {
+    Q_OBJECT
+public:
+    using Dispatch = std::function<void(const QString& commandId)>;
+
+    explicit AppKeyFilter(Dispatch dispatch, QObject* parent = nullptr);
+
+    // The chord a key press stands for, from the key's unshifted character.
+    static std::optional<KeyChord> chordOf(const QKeyEvent& event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Dispatch dispatch_;
+};
+
+}  // namespace tolvan::ui

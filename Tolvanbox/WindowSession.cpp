@@ -1,0 +1,52 @@
+#include "Tolvanbox/WindowSession.h"
+
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/WindowContent.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/shell/QuitController.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shell/RootView.h"
+
+namespace tolvan::ui {
+
+WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
+                             Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system)
+    : QObject(&window) {
+    ClientCalls calls(box.newClient(), std::move(executor));
+    model_ = new AppModel(calls, clock, prefs, QStringLiteral("this computer"), std::nullopt, this);
+    model_->setOwnBox(true);
+    root_ = WindowContent::install(window, *model_, calls, prefs, clock, system);
+    connect(root_, &RootView::firstLoadsEnded, this, [this] {
+        loaded_ = true;
+        Q_EMIT loaded();
+    });
+    QPointer<WindowSession> self(this);
+    // The window closes whatever the save answered; the box keeps the last
+    // revision that reached it.
+    window.setCloseGuard([self] { return closeAfterSave(self); });
+    // A save that fails at quit names the window by its project.
+    QPointer<AppModel> model(model_);
+    quit.addSave(
+        this, [model] { return model ? model->windowTitle() : QString(); }, [self] { return saveOf(self); });
+}
+
+QCoro::Task<bool> WindowSession::closeAfterSave(QPointer<WindowSession> session) {
+    if (session) co_await session->saveBeforeClosing();
+    co_return true;
+}
+
+QCoro::Task<bool> WindowSession::saveOf(QPointer<WindowSession> session) {
+    if (!session) co_return true;
+    co_return co_await session->saveBeforeClosing();
+}
+
+WindowSession::~WindowSession() = default;
+
+QCoro::Task<bool> WindowSession::saveBeforeClosing() {
+    // A window that closes while it still loads starts nothing after this.
+    if (root_) root_->cancelFirstLoads();
+    co_return co_await model_->saveBeforeClosing();
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,335 @@
+#include "TolvanSymbols/lang/go/GoReferences.h"
+
+#include <gtest/gtest.h>
+#include <tree_sitter/api.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/scan/CompiledPack.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+using testing::SiteCase;
+using Rows = std::vector<Definition>;
+
+// A module with two packages, a method set split over two files, an
+// external test package and a command that imports both under an alias.
+const testing::SourceProject::Files kGoModule = {
+    {"server/config.go", R"(package server
+
+type Config struct {
+	Port int
+	Host string
+}
+
+type Handler interface {
+	Serve() error
+}
+)"},
+    {"server/server.go", R"(package server
+
+import (
+	"fmt"
+	"corp/app/store"
+)
+
+type Server struct {
+	cfg Config
+	db  *store.DB
+	Base
+}
+
+type Base struct {
+	Name string
+}
+
+func (s *Server) Run() error {
+	fmt.Println(s.cfg.Port)
+	rows := s.db.Query("x")
+	rows.Close()
+	s.Name = "x"
+	return nil
+}
+
+var Default = &Server{}
+
+func NewServer(c Config) *Server {
+	srv := &Server{cfg: c}
+	return srv
+}
+
+func (s *Server) Handle(items []Base, h Handler, fmt Config) {
+	for _, item := range items {
+		item.Name = ""
+	}
+	if err := h.Serve(); err != nil {
+		err.Error()
+	}
+	d := Default
+	d.Run()
+	n := new(Base)
+	n.Name = ""
+	fmt.Port = 1
+	var later Config
+	_ = later
+}
+)"},
+    {"store/db.go", R"(package store
+
+type DB struct {
+	path string
+}
+
+type Rows struct{}
+
+func (d *DB) Query(q string) *Rows {
+	return &Rows{}
+}
+
+func Open(path string) (*DB, error) {
+	return &DB{path: path}, nil
+}
+)"},
+    {"store/rows.go", R"(package store
+
+func (r *Rows) Close() {}
+)"},
+    {"store/db_test.go", R"(package store_test
+
+import (
+	"testing"
+	"corp/app/store"
+)
+
+func helper() *store.DB { return nil }
+
+func TestOpen(t *testing.T) {
+	db, err := store.Open("x")
+	db.Query("q")
+	helper()
+	t.Fatal(err)
+}
+)"},
+    {"cmd/tool/main.go", R"(package main
+
+import (
+	srv "corp/app/server"
+	"corp/app/store"
+	"github.com/other/y/v2"
+)
+
+func main() {
+	s := srv.NewServer(srv.Config{Port: 1})
+	s.Run()
+	var c srv.Config
+	c.Host = ""
+	y.Do()
+	x := store.DB{}
+	_ = x
+	items := []srv.Config{{Port: 2}}
+	_ = items
+	z := store.DB(x)
+	z.Query("")
+}
+)"},
+};
+
+class GoReferencesTest : public ::testing::Test {
+protected:
+    GoReferencesTest() { std::ofstream(root / "go.mod") << "module corp/app\n\ngo 1.22\n"; }
+
+    testing::RegisteredGrammars grammars{"go"};
+    testing::TempDir root;
+};
+
+TEST_F(GoReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
+    const testing::SourceProject project(kGoModule, root.path().string());
+    const std::vector<SiteCase> cases = {
+        // selectors through the receiver, a field's type and an embedded struct
+        {"server/server.go", "s.cfg.|Port)", Rows{{"server/config.go", 4, "Port"}}},
+        {"server/server.go", "s.|cfg.Port)", Rows{{"server/server.go", 9, "cfg"}}},
+        {"server/server.go", "s.db.|Query(", Rows{{"store/db.go", 9, "Query"}}},
+        {"server/server.go", "s.|Name = ", Rows{{"server/server.go", 15, "Name"}}},
+        // a method declared in another file of the package
+        {"server/server.go", "rows.|Close()", Rows{{"store/rows.go", 3, "Close"}}},
+        // parameters, if initializers, package variables and new(T)
+        {"server/server.go", "h.|Serve()", Rows{{"server/config.go", 9, "Serve"}}},
+        {"server/server.go", "d.|Run()", Rows{{"server/server.go", 18, "Run"}}},
+        {"server/server.go", "n.|Name = ", Rows{{"server/server.go", 15, "Name"}}},
+        // a parameter that shadows an import is typed as the parameter
+        {"server/server.go", "fmt.|Port = 1", Rows{{"server/config.go", 4, "Port"}}},
+        // type names, qualified and local, and package-level names
+        {"server/server.go", "db  *store.|DB", Rows{{"store/db.go", 3, "DB"}}},
+        {"server/server.go", "cfg |Config", Rows{{"server/config.go", 3, "Config"}}},
+        {"server/server.go", "|Base\n}", Rows{{"server/server.go", 14, "Base"}}},
+        {"server/server.go", "var Default = &|Server{}", Rows{{"server/server.go", 8, "Server"}}},
+        {"server/server.go", "d := |Default", Rows{{"server/server.go", 26, "Default"}}},
+        {"server/server.go", "&Server{|cfg: c}", Rows{{"server/server.go", 9, "cfg"}}},
+        // an aliased import, a call's result, keyed literal keys
+        {"cmd/tool/main.go", "srv.|NewServer(", Rows{{"server/server.go", 28, "NewServer"}}},
+        {"cmd/tool/main.go", "s.|Run()", Rows{{"server/server.go", 18, "Run"}}},
+        {"cmd/tool/main.go", "srv.Config{|Port: 1}", Rows{{"server/config.go", 4, "Port"}}},
+        {"cmd/tool/main.go", "c.|Host", Rows{{"server/config.go", 5, "Host"}}},
+        {"cmd/tool/main.go", "store.|DB{}", Rows{{"store/db.go", 3, "DB"}}},
+        // a conversion to a type of an imported package
+        {"cmd/tool/main.go", "z.|Query(", Rows{{"store/db.go", 9, "Query"}}},
+        // the external test package: its own names and the package it tests
+        {"store/db_test.go", "db.|Query(", Rows{{"store/db.go", 9, "Query"}}},
+        {"store/db_test.go", "\t|helper()", Rows{{"store/db_test.go", 8, "helper"}}},
+        {"store/db_test.go", "store.|Open(", Rows{{"store/db.go", 13, "Open"}}},
+        // outside the module, package names, locals, declarations and untyped loops
+        {"server/server.go", "fmt.|Println", std::nullopt},
+        {"server/server.go", "|fmt.Println", std::nullopt},
+        {"cmd/tool/main.go", "y.|Do()", std::nullopt},
+        {"server/server.go", "item.|Name", std::nullopt},
+        {"server/server.go", "|item.Name", std::nullopt},
+        {"server/server.go", "err.|Error()", std::nullopt},
+        {"server/server.go", "func |NewServer", std::nullopt},
+        {"server/server.go", "type |Server struct", std::nullopt},
+        {"server/server.go", "func (s *Server) Handle(items []Base, h Handler, fmt |Config)",
+         Rows{{"server/config.go", 3, "Config"}}},
+        {"server/config.go", "Port |int", std::nullopt},
+        {"server/server.go", "\t|cfg Config", std::nullopt},
+        // a key of an untyped nested literal is read as a bare name
+        {"cmd/tool/main.go", "{{|Port: 2}}", Rows{}},
+    };
+    testing::expectSites(project, cases);
+}
+
+TEST_F(GoReferencesTest, TypeParametersAndShadowingAnswerNothing) {
+    const testing::SourceProject project(
+        {{"g/g.go", R"(package g
+
+type Map[K comparable, V any] struct{ items map[K]V }
+
+func (m *Map[K, V]) Get(k K) V { var v V; return v }
+
+func First[T any](xs []T) T { return xs[0] }
+
+type Node struct{ Next *Node }
+
+func walk(n Node) {
+	x := x + 1
+	if n.Next != nil {
+		var inner Node
+		_ = inner
+	}
+	inner.Next = nil
+	m := Node{}
+	m.Next.Next = nil
+	p := &Node{}
+	q := *p
+	q.Next = nil
+	y := Node(n)
+	y.Next = nil
+}
+
+var x int
+
+func sw(x any, rest ...Node) {
+	switch v := x.(type) {
+	case Node:
+		v.Next = nil
+	}
+	rest.Next = nil
+}
+)"}},
+        root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"g/g.go", "Get(k |K)", std::nullopt},
+        {"g/g.go", "items map[|K]V", std::nullopt},
+        {"g/g.go", "(xs []T) |T {", std::nullopt},
+        // the right-hand x of x := x + 1 is the package variable
+        {"g/g.go", "x := |x + 1", Rows{{"g/g.go", 27, "x"}}},
+        // a declaration in a block that closed before the use is not seen
+        {"g/g.go", "inner.|Next = nil", std::nullopt},
+        {"g/g.go", "m.Next.|Next", Rows{{"g/g.go", 9, "Next"}}},
+        {"g/g.go", "q.|Next", Rows{{"g/g.go", 9, "Next"}}},
+        {"g/g.go", "y.|Next", Rows{{"g/g.go", 9, "Next"}}},
+        // a type switch variable and a variadic parameter are locals of no type
+        {"g/g.go", "v.|Next = nil", std::nullopt},
+        {"g/g.go", "rest.|Next", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A grammar update that renames a node type or field the resolver reads must
+// fail here rather than silently resolve nothing.
+TEST_F(GoReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
+    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("go"));
+    ASSERT_NE(compiled, nullptr);
+    const TSLanguage* language = compiled->language();
+    for (const char* type :
+         {"source_file", "package_clause", "import_declaration", "import_spec_list", "import_spec",
+          "type_declaration", "type_spec", "type_alias", "method_declaration", "function_declaration",
+          "var_declaration", "const_declaration", "var_spec", "const_spec", "var_spec_list", "struct_type",
+          "interface_type", "field_declaration_list", "field_declaration", "field_identifier", "method_elem",
+          "type_elem", "type_identifier", "pointer_type", "parenthesized_type", "generic_type", "qualified_type",
+          "parameter_list", "parameter_declaration", "variadic_parameter_declaration", "type_parameter_declaration",
+          "composite_literal", "unary_expression", "call_expression", "identifier", "func_literal", "block",
+          "expression_case", "type_case", "default_case", "communication_case", "if_statement", "for_statement",
+          "expression_switch_statement", "type_switch_statement", "select_statement", "short_var_declaration",
+          "for_clause", "range_clause", "receive_statement", "labeled_statement", "selector_expression",
+          "type_assertion_expression", "type_conversion_expression", "parenthesized_expression", "literal_element",
+          "keyed_element", "literal_value", "expression_list"}) {
+        SCOPED_TRACE(type);
+        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
+    }
+    for (const char* field : {"name", "path", "type", "value", "result", "receiver", "parameters", "type_parameters",
+                              "package", "operator", "operand", "function", "arguments", "field", "left", "right",
+                              "initializer", "alias", "key"}) {
+        SCOPED_TRACE(field);
+        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
+    }
+}
+
+std::string goRepeated(const std::string& piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// A file of the largest parsed size made of one deep construct costs heap,
+// never the stack.
+TEST_F(GoReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
+    const int depth = 100'000;
+    const struct {
+        const char* name;
+        std::string source;
+        std::string site;
+    } cases[] = {
+        // Lines stay short enough that the file is parsed at all; Go ends a
+        // statement at a line break after a name or a closing bracket, so
+        // the breaks go after openers, stars and dots.
+        {"a pointer type of pointer types", "package d\nvar v " + goRepeated("*\n", depth) + "T\nfunc f() { v.|X }\n",
+         "v.|X"},
+        {"parenthesized types", "package d\nvar v " + goRepeated("(\n", depth) + "T" + goRepeated(")", depth) +
+                                    "\nfunc f() { v.X }\n",
+         "v.|X"},
+        {"nested parentheses", "package d\nfunc f() {\nv := " + goRepeated("(\n", depth) + "T{}" +
+                                   goRepeated(")", depth) + "\nv.X\n}\n",
+         "v.|X"},
+        {"nested blocks", "package d\nfunc f() {\n" + goRepeated("{\n", depth) + "v.X\n" + goRepeated("}", depth) +
+                              "\n}\n",
+         "v.|X"},
+        {"a long selector chain", "package d\nfunc f() {\na." + goRepeated("b.\n", depth) + "X\n}\n", ".\n|X\n}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string source = c.source;
+        if (const std::size_t bar = source.find('|'); bar != std::string::npos) source.erase(bar, 1);
+        const testing::SourceProject project({{"d/d.go", source}});
+        (void)project.facts("d/d.go");
+        EXPECT_NO_THROW((void)project.definitionsAt("d/d.go", c.site));
+    }
+}
+
+}  // namespace
+}  // namespace tolvan
