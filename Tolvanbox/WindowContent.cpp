@@ -5,6 +5,7 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
+#include "TolvanUI/views/workspace/WorkspaceView.h"
 
 namespace tolvan::ui {
 
@@ -12,6 +13,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
                                  Clock& clock, SystemActions& system) {
     auto* panels = new WindowPanels(&window);
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls});
+    root->setWorkspaceView(new WorkspaceView(model, prefs, &system));
     root->attach(window);
     // The title follows the window's project.
     AppModel* titled = &model;

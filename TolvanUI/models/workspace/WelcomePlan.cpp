@@ -10,6 +10,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
@@ -140,6 +141,17 @@ QCoro::Task<> WelcomePlan::addFolder(AppModel& model, std::string path) {
     };
     std::function<void(const AddedMember&)> completion = nameAfterFolder;
     QCoro::Task<> adding = model.addFolder(std::move(path), std::nullopt, AddOrigin::Window, std::move(completion));
+    co_await std::move(adding);
+}
+
+QCoro::Task<> WelcomePlan::chooseFolder(AppModel& model, SystemActions& actions) {
+    QPointer<AppModel> self(&model);
+    PickRequest request;
+    request.title = QStringLiteral("Add a Repo or a Folder");
+    QCoro::Task<std::optional<QString>> picking = actions.pickFolder(std::move(request));
+    const std::optional<QString> picked = co_await std::move(picking);
+    if (!self || !picked) co_return;
+    QCoro::Task<> adding = addFolder(*self, picked->toStdString());
     co_await std::move(adding);
 }
 

@@ -16,6 +16,7 @@
 namespace tolvan::ui {
 
 class AppModel;
+class SystemActions;
 class Workspace;
 
 // One row of keys: the key text and what it does.
@@ -68,6 +69,10 @@ struct WelcomePlan {
     // Adds a folder picked in the welcome; the first folder of the untouched
     // project "Default" gives the project its name.
     static QCoro::Task<> addFolder(AppModel& model, std::string path);
+    // Asks for a folder, then adds it as above; a cancelled choice does nothing.
+    static QCoro::Task<> chooseFolder(AppModel& model, SystemActions& actions);
+
+    bool operator==(const WelcomePlan&) const = default;
 
     static QString joinedWithOr(const QStringList& texts);
     static QString joinedWithMore(const QStringList& texts);

@@ -155,9 +155,10 @@ TEST(AppModelCards, StagedAnswersRunTheOperationOnlyWhenNothingIsLeft) {
         EXPECT_EQ(w.followUps, c.followUps);
         EXPECT_FALSE(w.model->workspace().stagedQuestion().has_value());
         EXPECT_EQ(w.model->banner().has_value(), c.banner);
-        if (c.banner)
+        if (c.banner) {
             EXPECT_EQ(*w.model->banner(), QStringLiteral("Not opening another workspace yet. Some changes wait for "
                                                          "their preview's Apply, or did not save."));
+        }
         EXPECT_EQ(w.grid(0).saves, c.answer == Answer::Save ? 1 : 0);
         // A second press finds no question.
         w.h.run(w.model->saveStagedQuestion(asked));

@@ -1,0 +1,49 @@
+#pragma once
+// The card rail's rows and each row's menu: one row per open card in stack
+// order, numbered, with the active, split, flag and origin marks, and what a
+// click or an Alt+click on a row does. GUI thread (it reads the workspace).
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/cards/CardModel.h"
+
+namespace tolvan::ui {
+
+class Workspace;
+
+struct RailRow {
+    Uuid id;
+    int number = 0;
+    CardKind kind = CardKind::Note;
+    QString title;
+    bool selected = false;
+    bool split = false;
+    bool flagged = false;
+    bool indented = false;  // opened from another card
+    QString toolTip;
+    bool operator==(const RailRow&) const = default;
+};
+
+struct RailMenuItem {
+    enum class Action { CloseSplit, OpenInSplit, ToggleFlag, Close, Reopen, Separator };
+    Action action = Action::Separator;
+    QString title;
+    bool enabled = true;
+    bool operator==(const RailMenuItem&) const = default;
+};
+
+namespace RailPlan {
+
+std::vector<RailRow> rows(const Workspace& workspace);
+std::vector<RailMenuItem> menu(const Workspace& workspace, const Uuid& id);
+// A click on a row; `alternate` is Alt held (Alt+click puts the card in the split column).
+void click(Workspace& workspace, const Uuid& id, bool alternate);
+// Runs a menu item other than Reopen (the window model reopens).
+void run(Workspace& workspace, const Uuid& id, RailMenuItem::Action action);
+
+}  // namespace RailPlan
+}  // namespace tolvan::ui

@@ -1,0 +1,218 @@
+#include "TolvanUI/views/workspace/CardRail.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/window/CardSymbols.h"
+#include "TolvanUI/models/workspace/CardHeaderPlan.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/theme/IconSet.h"
+#include "TolvanUI/views/workspace/DeckSymbols.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+QFont railFont(const QWidget* widget, int pixels) {
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    return font;
+}
+
+}  // namespace
+
+namespace {
+
+// The rail's list, on the canvas colour of the look it shows.
+class RailList : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Palette::color(PaletteRole::Canvas, this));
+    }
+};
+
+}  // namespace
+
+CardRail::CardRail(AppModel& model, QWidget* parent)
+    : QScrollArea(parent), model_(model), workspace_(model.workspace()) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_ = new RailList(this);
+    column_ = new QVBoxLayout(list_);
+    column_->setContentsMargins(6, 6, 6, 6);
+    column_->setSpacing(1);
+    column_->addStretch(1);
+    setWidget(list_);
+    for (auto signal : {&Workspace::cardsChanged, &Workspace::activeIdChanged, &Workspace::focusedIdChanged,
+                        &Workspace::splitIdChanged, &Workspace::focusModeChanged, &Workspace::closedChanged})
+        connect(&workspace_, signal, this, &CardRail::scheduleRefresh);
+    refresh();
+}
+
+RailRowView* CardRail::row(const Uuid& id) const {
+    const auto found = rows_.find(id);
+    return found == rows_.end() ? nullptr : found->second;
+}
+
+void CardRail::scheduleRefresh() {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshQueued_ = false;
+        refresh();
+    });
+}
+
+void CardRail::refresh() {
+    const std::vector<RailRow> rows = RailPlan::rows(workspace_);
+    std::map<Uuid, RailRowView*> kept;
+    for (const RailRow& r : rows) {
+        RailRowView* view = row(r.id);
+        if (!view) {
+            view = new RailRowView(*this, workspace_, list_);
+            // Flags change on the card itself.
+            if (const auto card = workspace_.card(r.id))
+                connect(card.get(), &WorkspaceCard::flaggedChanged, this, &CardRail::scheduleRefresh);
+        }
+        rows_.erase(r.id);
+        kept.emplace(r.id, view);
+        view->show(r);
+    }
+    for (auto& [id, view] : rows_) delete view;
+    rows_ = std::move(kept);
+    // Stack order: remove and insert again before the stretch.
+    for (const RailRow& r : rows) column_->removeWidget(rows_[r.id]);
+    int at = 0;
+    for (const RailRow& r : rows) column_->insertWidget(at++, rows_[r.id]);
+}
+
+QMenu* CardRail::buildMenu(const Uuid& id, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    QPointer<AppModel> model(&model_);
+    for (const RailMenuItem& item : RailPlan::menu(workspace_, id)) {
+        if (item.action == RailMenuItem::Action::Separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QString title = item.title;
+        QAction* action = menu->addAction(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+        action->setEnabled(item.enabled);
+        action->setData(static_cast<int>(item.action));
+        const auto kind = item.action;
+        connect(action, &QAction::triggered, this, [model, id, kind] {
+            if (!model) return;
+            if (kind == RailMenuItem::Action::Reopen) auto task = model->reopenClosedCard();
+            else RailPlan::run(model->workspace(), id, kind);
+        });
+    }
+    return menu;
+}
+
+void CardRail::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) list_->update();
+}
+
+RailRowView::RailRowView(CardRail& rail, Workspace& workspace, QWidget* parent)
+    : QWidget(parent), rail_(rail), workspace_(workspace) {
+    setFixedHeight(CardRail::kRowHeight);
+    setMouseTracking(true);
+}
+
+void RailRowView::show(const RailRow& row) {
+    if (row == row_ && isVisible()) return;
+    row_ = row;
+    setToolTip(row.toolTip.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
+    setAccessibleName(row.title);
+    QWidget::show();
+    update();
+}
+
+void RailRowView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (row_.selected || hovering_) {
+        QPainterPath fill;
+        fill.addRoundedRect(QRectF(rect()), 5, 5);
+        p.fillPath(fill, Palette::color(row_.selected ? PaletteRole::SelectedFill : PaletteRole::SubtleFill, this));
+    }
+    int x = row_.indented ? 22 : 8;
+    int right = width() - 8;
+    const int mid = height() / 2;
+    if (row_.indented)
+        DeckSymbols::paint(p, QRectF(9, mid - 4, 8, 8), QStringLiteral("arrow.turn.down.right"),
+                       Palette::color(PaletteRole::Muted, this));
+    const bool dark = Palette::isDark(this);
+    IconSet::paint(p, QRectF(x, mid - 6, 12, 12), CardSymbols::cardSymbolName(row_.kind),
+                   Palette::kindColor(row_.kind, dark));
+    x += 14 + 7;
+
+    p.setFont(railFont(this, 11));
+    const QString number = QString::number(row_.number);
+    const int numberWidth = p.fontMetrics().horizontalAdvance(number);
+    p.setPen(Palette::color(PaletteRole::Muted, this));
+    p.drawText(QRect(right - numberWidth, 0, numberWidth, height()), Qt::AlignVCenter | Qt::AlignRight, number);
+    right -= numberWidth + 7;
+    if (row_.flagged) {
+        DeckSymbols::paint(p, QRectF(right - 9, mid - 4.5, 9, 9), QStringLiteral("flag.fill"),
+                       Palette::color(PaletteRole::Red, this));
+        right -= 9 + 7;
+    }
+    if (row_.split) {
+        DeckSymbols::paint(p, QRectF(right - 10, mid - 5, 10, 10), QStringLiteral("rectangle.righthalf.inset.filled"),
+                       Palette::color(PaletteRole::Muted, this));
+        right -= 10 + 7;
+    }
+    p.setFont(railFont(this, 12));
+    const int room = std::max(0, right - 4 - x);
+    const QFontMetrics metrics = p.fontMetrics();
+    const auto split = CardHeaderPlan::splitTitle(row_.title);
+    p.setPen(Palette::color(PaletteRole::Ink, this));
+    if (split) {
+        const QString tail = metrics.elidedText(split->tail, Qt::ElideMiddle, room);
+        const QString head = metrics.elidedText(split->head, Qt::ElideMiddle, std::max(0, room - metrics.horizontalAdvance(tail)));
+        p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, head);
+        p.setPen(Palette::color(PaletteRole::Secondary, this));
+        p.drawText(QRect(x + metrics.horizontalAdvance(head), 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, tail);
+    } else {
+        const auto mode = CardHeaderPlan::elidesInTheMiddle(row_.title) ? Qt::ElideMiddle : Qt::ElideRight;
+        p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(row_.title, mode, room));
+    }
+}
+
+void RailRowView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    RailPlan::click(workspace_, row_.id, event->modifiers().testFlag(Qt::AltModifier));
+}
+
+void RailRowView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = rail_.buildMenu(row_.id, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void RailRowView::enterEvent(QEnterEvent* event) {
+    hovering_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void RailRowView::leaveEvent(QEvent* event) {
+    hovering_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,76 @@
+#pragma once
+// The narrow column on the right that lists every open card, one row each in
+// stack order: the kind's symbol, the title, the split and flag marks and the
+// card's number. A click focuses the card, an Alt+click puts it into the
+// split column, and a row's menu splits, flags, closes and reopens. Rows are
+// kept per card id, so a row keeps its hover while its card stays open.
+// GUI thread only.
+
+#include <map>
+
+#include <QScrollArea>
+
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/workspace/RailPlan.h"
+
+class QMenu;
+class QVBoxLayout;
+
+namespace tolvan::ui {
+
+class AppModel;
+class RailRowView;
+class Workspace;
+
+class CardRail : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 22;
+
+    explicit CardRail(AppModel& model, QWidget* parent = nullptr);
+
+    // The row of a card (for the tests); nullptr when it has none.
+    RailRowView* row(const Uuid& id) const;
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    // The menu of a card's row, built from the rail's plan.
+    QMenu* buildMenu(const Uuid& id, QWidget* parent);
+    void refresh();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+
+    AppModel& model_;
+    Workspace& workspace_;
+    QWidget* list_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    std::map<Uuid, RailRowView*> rows_;
+    bool refreshQueued_ = false;
+};
+
+class RailRowView : public QWidget {
+    Q_OBJECT
+public:
+    RailRowView(CardRail& rail, Workspace& workspace, QWidget* parent);
+
+    void show(const RailRow& row);
+    const RailRow& data() const { return row_; }
+    bool hovering() const { return hovering_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    CardRail& rail_;
+    Workspace& workspace_;
+    RailRow row_;
+    bool hovering_ = false;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,106 @@
+#pragma once
+// One open card: the header (kind, title, unsaved mark, context chips, flag,
+// split, focus and close buttons), a hairline, and the card's own view; all
+// of it on the card's surface with its corners, the active outline and the
+// production band. The frame carries the card's id as the `cardId` property,
+// so a click or the key focus anywhere inside finds its card. The view reads
+// the workspace and the card and redraws, one turn later, when they change;
+// every button makes one workspace call. GUI thread only.
+
+#include <functional>
+#include <memory>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/workspace/CardHeaderPlan.h"
+
+class QBoxLayout;
+class QLabel;
+
+namespace tolvan::ui {
+
+class AppModel;
+class Chip;
+class CardTitle;
+class HeaderRule;
+class IconButton;
+class KindBadge;
+class Prefs;
+class Workspace;
+class WorkspaceCard;
+
+class CardView : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the body of a card; nullptr leaves the card to the stored-body
+    // view (a StoredCardModel) or the "no view" text.
+    using ContentFactory = std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget* parent)>;
+
+    static constexpr const char* kNoViewText = "There is no view for this card kind.";
+
+    // `fills`: the card fills the column alone or as a column of a split.
+    CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard> card, bool fills,
+             QWidget* parent = nullptr);
+    ~CardView() override;
+
+    // The card kinds' views, set once by the program before windows open.
+    static void setContentFactory(ContentFactory factory);
+
+    const Uuid& cardId() const { return id_; }
+    bool fills() const { return fills_; }
+    const CardHeaderPlan& plan() const { return plan_; }
+    // Parts, for the tests.
+    IconButton* flagButton() const { return flag_; }
+    IconButton* splitButton() const { return split_; }
+    IconButton* focusButton() const { return focus_; }
+    IconButton* closeButton() const { return close_; }
+    Chip* originChip() const { return originChip_; }
+    QWidget* detailChip() const { return detailChip_; }
+    QWidget* header() const { return header_; }
+    QWidget* content() const { return content_; }
+    CardTitle* titleView() const { return title_; }
+    HeaderRule* rule() const { return hairline_; }
+    // Reads everything again now (the change signals do it one turn later).
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void buildHeader();
+    void buildContent();
+    void fitChips();
+    bool productionConnection() const;
+    QString detailText(QString* toolTip) const;
+
+    AppModel& model_;
+    Prefs& prefs_;
+    Workspace& workspace_;
+    std::weak_ptr<WorkspaceCard> card_;
+    Uuid id_;
+    bool fills_;
+    bool refreshQueued_ = false;
+    CardHeaderPlan plan_;
+
+    QWidget* header_ = nullptr;
+    QBoxLayout* headerRow_ = nullptr;
+    KindBadge* badge_ = nullptr;
+    CardTitle* title_ = nullptr;
+    QWidget* unsaved_ = nullptr;
+    Chip* originChip_ = nullptr;
+    QWidget* detailChip_ = nullptr;
+    IconButton* flag_ = nullptr;
+    IconButton* split_ = nullptr;
+    IconButton* focus_ = nullptr;
+    IconButton* close_ = nullptr;
+    HeaderRule* hairline_ = nullptr;
+    QWidget* content_ = nullptr;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,38 @@
+#pragma once
+// The workspace's own symbols that the shared icon set does not draw yet:
+// flags, the split halves, the focus arrows, the welcome's tick and the
+// rail's origin arrow; every other name goes to the shared icon set. Simple
+// one-colour vector shapes, coloured at paint time. GUI thread only.
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include "TolvanUI/views/theme/IconButton.h"
+
+class QPainter;
+
+namespace tolvan::ui {
+
+struct DeckSymbols {
+    DeckSymbols() = delete;
+    static bool draws(const QString& name);
+    static void paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color);
+};
+
+// The shared icon button, drawing the workspace's own symbols itself.
+class DeckIconButton : public IconButton {
+    Q_OBJECT
+public:
+    using IconButton::IconButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool hovered_ = false;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,50 @@
+#include "TolvanUI/views/workspace/StagedQuestionAlert.h"
+
+#include <QPushButton>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+
+namespace tolvan::ui {
+
+StagedQuestionAlert::StagedQuestionAlert(AppModel& model, QWidget* window)
+    : QObject(window), model_(model), window_(window) {
+    connect(&model_.workspace(), &Workspace::stagedQuestionChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
+    });
+}
+
+void StagedQuestionAlert::present() {
+    const auto& pending = model_.workspace().stagedQuestion();
+    const QString pendingId = pending ? QString::fromStdString(pending->id.text()) : QString();
+    if (dialog_) {
+        if (pending && dialog_->property("questionId").toString() == pendingId) return;
+        dialog_->disconnect(this);
+        dialog_->close();
+    }
+    if (!pending) return;
+    const Uuid questionId = pending->id;
+    auto* box = new QMessageBox(QMessageBox::Warning, pending->title(), pending->message(), QMessageBox::NoButton,
+                                window_);
+    box->setProperty("questionId", pendingId);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    QPushButton* save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box->setDefaultButton(save);
+    box->setEscapeButton(cancel);
+    QPointer<AppModel> model(&model_);
+    connect(box, &QMessageBox::finished, this, [box, save, discard, model, questionId] {
+        if (!model) return;
+        QAbstractButton* chosen = box->clickedButton();
+        if (chosen && chosen == save) auto task = model->saveStagedQuestion(questionId);
+        else if (chosen && chosen == discard) auto task = model->discardStagedQuestion(questionId);
+        else model->workspace().takeStagedQuestion(questionId);  // Cancel: the edits stay staged
+    });
+    dialog_ = box;
+    box->open();
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,30 @@
+#pragma once
+// Shows the workspace's staged-edit question in a window-modal alert before
+// the open workspace is replaced: Save (the default), Discard, Cancel (on
+// Escape). The answer goes to the window's model with the question that was
+// shown; a newer question closes the old alert without acting. GUI thread
+// only.
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+
+namespace tolvan::ui {
+
+class AppModel;
+
+class StagedQuestionAlert : public QObject {
+    Q_OBJECT
+public:
+    StagedQuestionAlert(AppModel& model, QWidget* window);
+
+    QMessageBox* dialog() const { return dialog_; }
+    void present();
+
+private:
+    AppModel& model_;
+    QPointer<QWidget> window_;
+    QPointer<QMessageBox> dialog_;
+};
+
+}  // namespace tolvan::ui

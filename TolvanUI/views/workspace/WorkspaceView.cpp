@@ -1,0 +1,223 @@
+#include "TolvanUI/views/workspace/WorkspaceView.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/window/CardPreferences.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/ActiveCard.h"
+#include "TolvanUI/views/deck/CardCell.h"
+#include "TolvanUI/views/deck/CardStack.h"
+#include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/workspace/CardRail.h"
+#include "TolvanUI/views/workspace/CardView.h"
+#include "TolvanUI/views/workspace/CloseQuestionAlert.h"
+#include "TolvanUI/views/workspace/EmptyArea.h"
+#include "TolvanUI/views/workspace/SplitColumns.h"
+#include "TolvanUI/views/workspace/StagedQuestionAlert.h"
+
+namespace tolvan::ui {
+namespace {
+
+// The card column, on the canvas colour of the look it shows.
+class CanvasColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Palette::color(PaletteRole::Canvas, this));
+    }
+};
+
+}  // namespace
+
+// One column's place: its one content within the margins the plan gives.
+class WorkspaceView::Slot : public QWidget {
+public:
+    explicit Slot(QWidget* parent) : QWidget(parent) {
+        layout_ = new QVBoxLayout(this);
+        layout_->setSpacing(0);
+    }
+    void hold(QWidget* content, const ColumnMargins& m) {
+        layout_->setContentsMargins(m.left, m.top, m.right, m.bottom);
+        if (content_ == content) return;
+        if (content_) {
+            layout_->removeWidget(content_);
+            content_->hide();
+        }
+        content_ = content;
+        if (content) {
+            content->setParent(this);
+            layout_->addWidget(content);
+            content->show();
+        }
+    }
+    QWidget* content() const { return content_; }
+
+private:
+    QVBoxLayout* layout_;
+    QPointer<QWidget> content_;
+};
+
+WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actions, QWidget* parent)
+    : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), actions_(actions),
+      deck_(model.workspace()) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    column_ = new CanvasColumn(this);
+    column_->setObjectName(QStringLiteral("cardColumn"));
+    column_->installEventFilter(this);
+    row->addWidget(column_, 1);
+    rail_ = new CardRail(model_, this);
+    rail_->setFixedWidth(ColumnPlan::kRailWidth);
+    row->addWidget(rail_);
+
+    empty_ = new EmptyArea(model_, actions_, column_);
+    connect(empty_, &EmptyArea::newSQLCardRequested, this, &WorkspaceView::newSQLCardRequested);
+    split_ = new SplitColumns(column_);
+    connect(split_, &SplitColumns::fractionChanged, this, &WorkspaceView::scheduleRelayout);
+    mainSlot_ = new Slot(column_);
+    splitSlot_ = new Slot(split_);
+    // The stack builds a card's view only when its slot comes near the visible area.
+    stack_ = new CardStack(
+        [this](WorkspaceCard& card, QWidget* parent) -> QWidget* {
+            const auto entry = workspace_.card(card.id());
+            return entry ? new CardView(model_, prefs_, entry, false, parent) : nullptr;
+        },
+        mainSlot_);
+    stack_->setTakeInPlace([this](const Uuid& id) { return workspace_.consumeInPlace(id); });
+    stack_->hide();
+
+    closeAlert_ = new CloseQuestionAlert(workspace_, this);
+    stagedAlert_ = new StagedQuestionAlert(model_, this);
+
+    for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
+                        &Workspace::splitIdChanged, &Workspace::mainIdChanged})
+        connect(&workspace_, signal, this, &WorkspaceView::scheduleRelayout);
+    connect(&model_, &AppModel::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
+    connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(CardPreferences::kRoundedKey)) scheduleRelayout();
+    });
+    QPointer<WorkspaceView> self(this);
+    watchedWorkspace_ = &workspace_;
+    workspace_.setActiveChanged([self](const std::optional<Uuid>& id) {
+        if (self) ActiveCard::instance().activeDidChange(self->deck_, id);
+    });
+    relayout();
+}
+
+WorkspaceView::~WorkspaceView() {
+    // The window may end its model first.
+    if (watchedWorkspace_) watchedWorkspace_->setActiveChanged({});
+}
+
+void WorkspaceView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The tracking learns the window once the view stands in one.
+    if (ActiveCard::instance().hostFor(window()) != &deck_) ActiveCard::instance().watch(window(), deck_, this);
+}
+
+CardRail* WorkspaceView::rail() const { return rail_->isVisibleTo(this) ? rail_ : nullptr; }
+EmptyArea* WorkspaceView::emptyArea() const { return plan_.main == ColumnPlan::Main::Empty ? empty_ : nullptr; }
+SplitColumns* WorkspaceView::splitColumns() const { return plan_.split ? split_ : nullptr; }
+CardStack* WorkspaceView::stack() const { return plan_.main == ColumnPlan::Main::Stack ? stack_ : nullptr; }
+
+CardView* WorkspaceView::stackView(const Uuid& id) const {
+    CardCell* cell = stack_->host(id);
+    return cell ? cell->findChild<CardView*>() : nullptr;
+}
+CardView* WorkspaceView::focusedView() const { return plan_.main == ColumnPlan::Main::Card ? focused_.data() : nullptr; }
+CardView* WorkspaceView::splitView() const { return plan_.split ? splitCard_.data() : nullptr; }
+int WorkspaceView::columnWidth() const { return column_->width(); }
+
+void WorkspaceView::scheduleRelayout() {
+    if (relayoutQueued_) return;
+    relayoutQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        relayoutQueued_ = false;
+        relayout();
+    });
+}
+
+CardView* WorkspaceView::viewFor(QPointer<CardView>& kept, const std::optional<Uuid>& id, QWidget* parent) {
+    // Another card gets a fresh view.
+    if (kept && (!id || kept->cardId() != *id)) {
+        kept->hide();
+        kept->deleteLater();
+        kept = nullptr;
+    }
+    if (!id) return nullptr;
+    if (!kept) {
+        const auto card = workspace_.card(*id);
+        if (!card) return nullptr;
+        kept = new CardView(model_, prefs_, card, true, parent);
+    }
+    return kept;
+}
+
+void WorkspaceView::relayout() {
+    const bool rounded = CardPreferences::rounded(prefs_);
+    plan_ = ColumnPlan::of(workspace_, column_->width(), rounded, split_->fraction());
+    rail_->setVisible(!workspace_.cards().empty() && !model_.railHidden());
+
+    CardView* main = viewFor(focused_, plan_.main == ColumnPlan::Main::Card ? plan_.card : std::nullopt, mainSlot_);
+    if (plan_.main == ColumnPlan::Main::Card) {
+        mainSlot_->hold(main, plan_.cardMargins);
+    } else if (plan_.main == ColumnPlan::Main::Stack) {
+        StackInput input;
+        for (const Uuid& id : plan_.stack) {
+            const auto card = workspace_.card(id);
+            if (!card) continue;
+            input.cards.push_back(card);
+            input.heights.push_back(card->stackHeight());
+            connect(card.get(), &WorkspaceCard::heightChanged, this, &WorkspaceView::scheduleRelayout,
+                    Qt::UniqueConnection);
+        }
+        input.width = plan_.stackWidth;
+        input.current = workspace_.focusedId();
+        input.split = plan_.split;
+        mainSlot_->hold(stack_, ColumnMargins{});
+        stack_->setInput(input);
+    } else {
+        mainSlot_->hold(nullptr, ColumnMargins{});
+    }
+    CardView* right = viewFor(splitCard_, plan_.split, splitSlot_);
+    splitSlot_->hold(right, plan_.splitMargins);
+    place();
+}
+
+void WorkspaceView::place() {
+    const QRect all = column_->rect();
+    empty_->setVisible(plan_.main == ColumnPlan::Main::Empty);
+    empty_->setGeometry(all);
+    if (plan_.split) {
+        if (split_->left() != mainSlot_) split_->setColumns(mainSlot_, splitSlot_);
+        split_->setGeometry(all);
+        split_->show();
+    } else {
+        split_->hide();
+        if (mainSlot_->parentWidget() != column_) mainSlot_->setParent(column_);
+        mainSlot_->setGeometry(all);
+        mainSlot_->setVisible(plan_.main != ColumnPlan::Main::Empty);
+    }
+}
+
+void WorkspaceView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+bool WorkspaceView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == column_ && event->type() == QEvent::Resize) relayout();
+    return false;
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,93 @@
+#pragma once
+// The window's workspace column: the open cards as the card stack, as one
+// card filling the column (focus mode), or with a second card in a split
+// column on the right; the card rail on the far right while cards are open;
+// the empty workspace or the welcome while none is. It also shows the close
+// and staged-edit questions, and hands its window to the active-card
+// tracking (clicks, key focus and Escape). Layout follows the workspace, one
+// turn after it changes, and the column's width at once. GUI thread only.
+
+#include <map>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/deck/WorkspaceDeck.h"
+#include "TolvanUI/models/workspace/ColumnPlan.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class CardRail;
+class CardStack;
+class CardView;
+class CloseQuestionAlert;
+class EmptyArea;
+class Prefs;
+class SplitColumns;
+class StagedQuestionAlert;
+class SystemActions;
+class Workspace;
+
+class WorkspaceView : public QWidget {
+    Q_OBJECT
+public:
+    WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actions, QWidget* parent = nullptr);
+    ~WorkspaceView() override;
+
+    const ColumnPlan& plan() const { return plan_; }
+    // Parts, for the tests; nullptr when not shown.
+    CardRail* rail() const;
+    EmptyArea* emptyArea() const;
+    SplitColumns* splitColumns() const;
+    CardStack* stack() const;
+    // The card's view in the stack, when the stack has built it.
+    CardView* stackView(const Uuid& id) const;
+    CardView* focusedView() const;  // the card filling the main column
+    CardView* splitView() const;
+    CloseQuestionAlert* closeAlert() const { return closeAlert_; }
+    StagedQuestionAlert* stagedAlert() const { return stagedAlert_; }
+    int columnWidth() const;
+    // Lays out again now (changes do it one turn later).
+    void relayout();
+
+Q_SIGNALS:
+    void newSQLCardRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Slot;
+
+    void scheduleRelayout();
+    void place();
+    CardView* viewFor(QPointer<CardView>& kept, const std::optional<Uuid>& id, QWidget* parent);
+
+    AppModel& model_;
+    Prefs& prefs_;
+    Workspace& workspace_;
+    QPointer<Workspace> watchedWorkspace_;
+    SystemActions* actions_;
+    ColumnPlan plan_;
+    WorkspaceDeck deck_;
+    bool relayoutQueued_ = false;
+
+    QWidget* column_ = nullptr;
+    EmptyArea* empty_ = nullptr;
+    SplitColumns* split_ = nullptr;
+    Slot* mainSlot_ = nullptr;
+    Slot* splitSlot_ = nullptr;
+    CardStack* stack_ = nullptr;
+    QPointer<CardView> focused_;
+    QPointer<CardView> splitCard_;
+    CardRail* rail_ = nullptr;
+    CloseQuestionAlert* closeAlert_ = nullptr;
+    StagedQuestionAlert* stagedAlert_ = nullptr;
+};
+
+}  // namespace tolvan::ui

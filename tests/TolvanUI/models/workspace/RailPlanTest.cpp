@@ -1,0 +1,82 @@
+#include "TolvanUI/models/workspace/RailPlan.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "tests/TolvanUI/support/DeckCards.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::deckBody;
+using testing::deckEntry;
+using testing::deckId;
+using A = RailMenuItem::Action;
+
+std::vector<A> menuActions(const std::vector<RailMenuItem>& items) {
+    std::vector<A> out;
+    for (const auto& i : items) out.push_back(i.action);
+    return out;
+}
+
+TEST(RailPlan, OneCard) {
+    Workspace ws;
+    ws.setCards({deckEntry(1)});
+    const auto items = RailPlan::menu(ws, deckId(1));
+    ASSERT_EQ(items[0].action, A::OpenInSplit);
+    EXPECT_FALSE(items[0].enabled);
+    RailPlan::click(ws, deckId(1), true);  // Alt+click with nothing to split with
+    EXPECT_EQ(ws.splitId(), std::nullopt);
+    EXPECT_EQ(ws.focusedId(), std::nullopt);
+}
+
+TEST(RailPlan, SplitRowsAndClicks) {
+    Workspace ws;
+    ws.setCards({deckEntry(1), deckEntry(2), deckEntry(3)});
+    RailPlan::click(ws, deckId(2), true);
+    EXPECT_EQ(ws.splitId(), deckId(2));
+    const auto rows = RailPlan::rows(ws);
+    EXPECT_TRUE(rows[1].split);
+    EXPECT_EQ(menuActions(RailPlan::menu(ws, deckId(2))), (std::vector<A>{A::CloseSplit, A::ToggleFlag, A::Separator, A::Close}));
+    RailPlan::click(ws, deckId(3), false);
+    RailPlan::click(ws, deckId(2), true);  // Alt+click on the split card focuses it
+    EXPECT_EQ(ws.focusedId(), deckId(2));
+    EXPECT_EQ(ws.splitId(), deckId(2));  // it stays in the split column
+    EXPECT_EQ(ws.mainId(), deckId(3));
+}
+
+TEST(RailPlan, SelectionFollowsTheActiveCard) {
+    Workspace ws;
+    ws.setCards({deckEntry(1), deckEntry(2)});
+    ws.setFocusedId(deckId(1));
+    ws.setActiveId(std::nullopt);
+    ws.setFocusMode(true);
+    EXPECT_TRUE(RailPlan::rows(ws)[0].selected);  // focus mode without a split: the focused card
+    ws.setFocusMode(false);
+    EXPECT_FALSE(RailPlan::rows(ws)[0].selected);
+    ws.setActiveId(deckId(9));
+    for (const auto& row : RailPlan::rows(ws)) EXPECT_FALSE(row.selected);
+}
+
+TEST(RailPlan, OriginsRenumberingAndReopen) {
+    Workspace ws;
+    ws.setCards({deckEntry(1), deckEntry(2), deckEntry(3, deckBody(CardBody::Kind::Note, "child"), CardOrigin{deckId(1), "orders"})});
+    auto rows = RailPlan::rows(ws);
+    EXPECT_TRUE(rows[2].indented);
+    EXPECT_EQ(rows[2].toolTip, QStringLiteral("child\n↰ orders"));
+    EXPECT_EQ(menuActions(RailPlan::menu(ws, deckId(1))).back(), A::Close);  // no closed card: no reopen item
+    RailPlan::run(ws, deckId(1), A::Close);
+    rows = RailPlan::rows(ws);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].number, 2);
+    EXPECT_TRUE(rows[1].indented);  // still indented after its origin closed
+    const auto items = RailPlan::menu(ws, deckId(2));
+    EXPECT_EQ(items.back().action, A::Reopen);
+    EXPECT_EQ(items.back().title, QStringLiteral("Reopen Note"));
+    RailPlan::run(ws, deckId(2), A::ToggleFlag);
+    EXPECT_TRUE(ws.card(deckId(2))->flagged());
+    EXPECT_EQ(RailPlan::menu(ws, deckId(2))[1].title, QStringLiteral("Unflag"));
+}
+
+}  // namespace
+}  // namespace tolvan::ui

@@ -1,0 +1,53 @@
+#include "TolvanUI/models/workspace/WelcomePlan.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/workspace/Project.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+TEST(WelcomeFolder, TheFirstFolderOfTheDefaultProjectNamesIt) {
+    const struct Case {
+        const char* name;
+        const char* project;
+        bool hadFolder;
+        const char* after;
+    } cases[] = {
+        {"untouched Default", "Default", false, "notes"},
+        {"a project with its own name", "Shop", false, "Shop"},
+        {"Default that already had a folder", "Default", true, "Default"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tolvan::testing::TempDir dir;
+        std::filesystem::create_directories(dir / "notes");
+        WindowHarness h;
+        h.seedShop();
+        h.box->projects[0] = Project::make("shop", c.project, {}, c.hadFolder ? std::vector<std::string>{"old"} : std::vector<std::string>{}, {});
+        std::vector<FileRoot> roots;
+        h.client->respondAlways("saveFileRoot", [&](const tolvan::testing::FakeCall& call) {
+            roots.push_back(call.args.at(0).get<FileRoot>());
+            return roots.back();
+        });
+        h.client->respondAlways("fileRoots", [&](const tolvan::testing::FakeCall&) { return roots; });
+        h.client->respondAlways("repos", [](const tolvan::testing::FakeCall&) { return std::vector<GitRepo>{}; });
+        auto model = h.makeWindow();
+        h.open(*model);
+        h.run(WelcomePlan::addFolder(*model, (dir / "notes").string()));
+        h.drain();
+        h.tick();
+        EXPECT_EQ(h.box->projects[0].name, c.after);
+        EXPECT_NE(std::find(h.box->projects[0].folders.begin(), h.box->projects[0].folders.end(), "notes"),
+                  h.box->projects[0].folders.end());
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
