@@ -54,7 +54,7 @@ CloseWarning CardText::unsavedChanges(std::size_t utf8Bytes) {
 }
 
 CardText::TitleParts CardText::titleParts(const QString& title) {
-    for (const QString separator : {QStringLiteral(" → "), QStringLiteral(" vs ")}) {
+    for (const QString& separator : {QStringLiteral(" → "), QStringLiteral(" vs ")}) {
         const qsizetype at = title.indexOf(separator);
         if (at > 0 && at + separator.size() < title.size())
             return {title.left(at), title.mid(at + separator.size()), true};

@@ -88,10 +88,16 @@ ActiveCard::Hit ActiveCard::hitAt(QWidget* window, const QPoint& windowPos) {
 
 std::optional<Uuid> ActiveCard::cardOf(const QWidget* view) {
     if (!view || !view->isVisible()) return std::nullopt;
-    const QRect visible = view->visibleRegion().boundingRect() & view->rect();
-    if (visible.isEmpty()) return std::nullopt;
-    QWidget* window = view->window();
-    return hitAt(window, view->mapTo(window, visible.center())).card;
+    // The innermost marked ancestor, not a hit test inside the view: a scroll
+    // area without a frame is all viewport and has no visible region of its
+    // own, yet its card is the one that holds it.
+    for (const QWidget* w = view; w; w = w->parentWidget()) {
+        if (w->property(kNoCardProperty).toBool()) return std::nullopt;
+        const QVariant id = w->property(kCardIdProperty);
+        if (id.isValid()) return Uuid::parse(id.toString().toStdString());
+        if (w->isWindow()) break;
+    }
+    return std::nullopt;
 }
 
 void ActiveCard::prune() {

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
@@ -56,6 +57,26 @@ TEST(ActiveCard, InnermostMarkerWins) {
     EXPECT_EQ(ActiveCard::cardOf(inner), b);
     inner->hide();
     EXPECT_EQ(ActiveCard::cardOf(inner), std::nullopt);  // nothing of it is visible
+}
+
+TEST(ActiveCard, AFramelessEditorBelongsToTheCardThatHoldsIt) {
+    QWidget window;
+    window.resize(400, 400);
+    auto* card = new QWidget(&window);
+    card->setGeometry(0, 0, 400, 400);
+    auto* editor = new QPlainTextEdit(card);
+    editor->setFrameShape(QFrame::NoFrame);  // all viewport: no visible region of its own
+    editor->setGeometry(0, 0, 400, 400);
+    const Uuid id = Uuid::random();
+    ActiveCard::markCard(card, id);
+    window.show();
+    EXPECT_EQ(ActiveCard::cardOf(editor), id);
+
+    auto* panel = new QWidget(&window);
+    ActiveCard::markOverlay(panel);
+    auto* field = new QLineEdit(panel);
+    panel->show();
+    EXPECT_EQ(ActiveCard::cardOf(field), std::nullopt);  // overlays hold no card
 }
 
 TEST(ActiveCard, KeyFocusMovingIntoACardActivatesIt) {
