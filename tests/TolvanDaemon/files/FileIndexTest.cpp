@@ -79,14 +79,15 @@ TEST_F(IndexedTree, FileSystemEventsBecomeIncrementalUpdates) {
     paths();
     testing::writeTreeFile(temp / "root/src/new.c", "n");
     ASSERT_TRUE(eventuallyHolds("src/new.c", true));
+    // The table changes before its listeners hear of it: wait for the delta.
+    ASSERT_TRUE(testing::eventually([&] { return published().size() >= 2u; }));
     const auto afterAdd = published();
-    ASSERT_GE(afterAdd.size(), 2u);
     EXPECT_FALSE(afterAdd.back().full);
     EXPECT_TRUE(holds(afterAdd.back().touched, "src/new.c"));
 
     fs::remove(temp / "root/src/new.c");
     ASSERT_TRUE(eventuallyHolds("src/new.c", false));
-    EXPECT_TRUE(holds(published().back().removed, "src/new.c"));
+    ASSERT_TRUE(testing::eventually([&] { return holds(published().back().removed, "src/new.c"); }));
 
     // A folder that appears is watched at once and walked whole.
     testing::writeTreeFile(temp / "root/fresh/deep/c.c", "c");
