@@ -58,8 +58,11 @@ void IconButton::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
     }
     const QColor color = Palette::color(tint_.value_or(PaletteRole::Secondary), dark);
-    const QRectF symbolBox = QRectF(rect()).adjusted(4, 4, -4, -4);
-    IconSet::paint(painter, symbolBox, symbol_, color);
+    paintSymbol(painter, QRectF(rect()).adjusted(4, 4, -4, -4), color);
+}
+
+void IconButton::paintSymbol(QPainter& painter, const QRectF& box, const QColor& color) {
+    IconSet::paint(painter, box, symbol_, color);
 }
 
 }  // namespace tolvan::ui

@@ -11,6 +11,10 @@
 
 #include "TolvanUI/models/window/PaletteColors.h"
 
+class QPainter;
+class QRectF;
+class QColor;
+
 namespace tolvan::ui {
 
 class IconButton : public QAbstractButton {
@@ -30,6 +34,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Draws the symbol inside the wash; buttons with symbols of their own
+    // override only this.
+    virtual void paintSymbol(QPainter& painter, const QRectF& box, const QColor& color);
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

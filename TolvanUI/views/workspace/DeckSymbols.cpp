@@ -100,33 +100,9 @@ void DeckSymbols::paint(QPainter& p, const QRectF& b, const QString& name, const
     p.restore();
 }
 
-void DeckIconButton::paintEvent(QPaintEvent* event) {
-    if (!DeckSymbols::draws(symbol())) {
-        IconButton::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = Palette::isDark(this);
-    if (!isEnabled()) painter.setOpacity(0.45);
-    const double wash = isDown() ? 0.16 : (hovered_ || isChecked()) ? 0.12 : 0.0;
-    if (wash > 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::withOpacity(Palette::color(PaletteRole::Ink, dark), wash));
-        painter.drawRoundedRect(QRectF(rect()), 4, 4);
-    }
-    const QColor color = Palette::color(tint().value_or(PaletteRole::Secondary), dark);
-    DeckSymbols::paint(painter, QRectF(rect()).adjusted(4, 4, -4, -4), symbol(), color);
-}
-
-void DeckIconButton::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    IconButton::enterEvent(event);
-}
-
-void DeckIconButton::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    IconButton::leaveEvent(event);
+void DeckIconButton::paintSymbol(QPainter& painter, const QRectF& box, const QColor& color) {
+    if (DeckSymbols::draws(symbol())) DeckSymbols::paint(painter, box, symbol(), color);
+    else IconButton::paintSymbol(painter, box, color);
 }
 
 }  // namespace tolvan::ui

@@ -27,12 +27,7 @@ public:
     using IconButton::IconButton;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    bool hovered_ = false;
+    void paintSymbol(QPainter& painter, const QRectF& box, const QColor& color) override;
 };
 
 }  // namespace tolvan::ui
