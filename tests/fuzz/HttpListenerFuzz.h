@@ -73,6 +73,18 @@ public:
         port_ = readyFuture.get();
     }
 
+    ~FuzzBox() {
+        daemon_->stop();
+        thread_.join();
+        daemon_.reset();
+        services_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    FuzzBox(const FuzzBox&) = delete;
+    FuzzBox& operator=(const FuzzBox&) = delete;
+
     // The answer bytes to one connection that sends `bytes` and then ends
     // its side; the server answers what it read and closes.
     std::string exchange(Daemon::Listener listener, std::string_view bytes) const {
@@ -139,10 +151,11 @@ private:
     std::uint16_t port_ = 0;
 };
 
-// The box stays up for the whole run; reachable from here, so not a leak.
+// The box stays up for the whole run and is stopped, and its folder
+// removed, when the program exits.
 inline const FuzzBox& fuzzBox() {
-    static const FuzzBox* box = new FuzzBox;
-    return *box;
+    static const FuzzBox box;
+    return box;
 }
 
 }  // namespace tolvan::fuzz

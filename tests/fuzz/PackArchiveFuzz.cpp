@@ -14,6 +14,24 @@
 #include "TolvanDaemon/packs/PackStore.h"
 #include "TolvanSymbols/packs/PackManifestEntry.h"
 
+namespace {
+
+// A data folder for the whole run, removed when the program exits.
+struct PackFolder {
+    std::filesystem::path path;
+    PackFolder() {
+        char pattern[] = "/tmp/tolvan-fuzz-packs-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) std::abort();
+        path = pattern;
+    }
+    ~PackFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
@@ -21,11 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tolvan::DaemonError&) {
         return 0;  // refused as not a tar archive, or cut off
     }
-    static const std::filesystem::path dir = [] {
-        char pattern[] = "/tmp/tolvan-fuzz-packs-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
-        return std::filesystem::path(pattern);
-    }();
+    static const PackFolder folder;
+    const std::filesystem::path& dir = folder.path;
     const std::filesystem::path archive = dir / "import.tar";
     std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
     tolvan::PackManifestEntry entry;
