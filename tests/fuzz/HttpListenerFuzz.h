@@ -13,7 +13,10 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -124,6 +127,12 @@ private:
         });
     }
 
+    // The box stopped answering: a fault of the server, never of the input.
+    [[noreturn]] static void failed(const std::string& what) {
+        std::fprintf(stderr, "%s failed: %s\n", what.c_str(), std::strerror(errno));
+        std::abort();
+    }
+
     int connectTo(Daemon::Listener listener) const {
         if (listener == Daemon::Listener::Tcp) {
             const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -131,7 +140,8 @@ private:
             address.sin_family = AF_INET;
             address.sin_port = htons(port_);
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) std::abort();
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                failed("connecting to the TCP listener");
             return fd;
         }
         const std::string path =
@@ -140,7 +150,8 @@ private:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         path.copy(address.sun_path, sizeof address.sun_path - 1);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) std::abort();
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            failed("connecting to " + path);
         return fd;
     }
 
