@@ -19,7 +19,7 @@ struct YAMLValue {
     std::vector<YAMLValue> items;   // List
     std::vector<YAMLEntry> entries;  // Map
 
-    static YAMLValue null() { return {}; }
+    static YAMLValue null();
     static YAMLValue string(std::string text);
     static YAMLValue list(std::vector<YAMLValue> items);
     static YAMLValue map(std::vector<YAMLEntry> entries);
@@ -44,5 +44,9 @@ struct YAMLEntry {
     YAMLValue value;
     bool operator==(const YAMLEntry&) const = default;
 };
+
+// Defined once YAMLEntry is complete: making a value destroys its entry
+// list, which needs the element type (clang checks this where it is written).
+inline YAMLValue YAMLValue::null() { return {}; }
 
 }  // namespace tolvan
