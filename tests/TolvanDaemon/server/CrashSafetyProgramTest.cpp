@@ -419,7 +419,8 @@ TEST(CrashSafetyProgram, EveryAnsweredSaveSurvivesAKill) {
               << ", state files checked " << checkedFiles << ", corrupt files " << corrupt << std::endl;
     EXPECT_EQ(found, answered.size());
     EXPECT_EQ(corrupt, 0u);
-    EXPECT_GE(kills, static_cast<std::size_t>(kCrashKills));
+    // A failing round ends the run early; otherwise every kill happened.
+    if (!::testing::Test::HasFailure()) EXPECT_EQ(kills, static_cast<std::size_t>(kCrashKills));
 }
 
 }  // namespace
