@@ -420,7 +420,9 @@ TEST(CrashSafetyProgram, EveryAnsweredSaveSurvivesAKill) {
     EXPECT_EQ(found, answered.size());
     EXPECT_EQ(corrupt, 0u);
     // A failing round ends the run early; otherwise every kill happened.
-    if (!::testing::Test::HasFailure()) EXPECT_EQ(kills, static_cast<std::size_t>(kCrashKills));
+    if (!::testing::Test::HasFailure()) {
+        EXPECT_EQ(kills, static_cast<std::size_t>(kCrashKills));
+    }
 }
 
 }  // namespace
