@@ -135,7 +135,9 @@ TEST(SymbolIndexFile, VarintsAndOddButValidInput) {
         EXPECT_EQ(back, c.value);
     }
     // A redundant encoding of 1 is accepted; invalid UTF-8 reads with U+FFFD.
-    SymbolFileReader redundant(std::string("\x82\x80\x00", 3));
+    // The reader views its bytes: they must outlive it.
+    const std::string redundantBytes("\x82\x80\x00", 3);
+    SymbolFileReader redundant(redundantBytes);
     std::int64_t one = 0;
     EXPECT_TRUE(redundant.integer(one));
     EXPECT_EQ(one, 1);
