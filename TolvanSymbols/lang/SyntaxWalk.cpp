@@ -47,4 +47,29 @@ std::vector<SyntaxNode> fieldChildren(const SyntaxNode& node, std::string_view f
     return found;
 }
 
+std::vector<FieldChild> childrenWithFields(const SyntaxNode& node) {
+    const TSNode raw = walkNode(node);
+    std::vector<FieldChild> out;
+    const std::uint32_t count = ts_node_child_count(raw);
+    out.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char* field = ts_node_field_name_for_child(raw, i);
+        out.push_back({wrappedNode(ts_node_child(raw, i), &node.tree()), field == nullptr ? "" : field});
+    }
+    return out;
+}
+
+SyntaxNode innermostNamed(SyntaxNode node, std::int64_t offset) {
+    for (bool descended = true; descended;) {
+        descended = false;
+        for (const SyntaxNode& c : node.namedChildren())
+            if (c.startByte() <= offset && offset < c.endByte()) {
+                node = c;
+                descended = true;
+                break;
+            }
+    }
+    return node;
+}
+
 }  // namespace tolvan::SyntaxWalk

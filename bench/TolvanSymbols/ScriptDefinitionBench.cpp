@@ -5,71 +5,18 @@
 // median and 99th percentile per call for each language; the last line is
 // the worst 99th percentile.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "TolvanCore/text/Utf16.h"
-#include "TolvanSymbols/grammar/GrammarCache.h"
-#include "TolvanSymbols/packs/LanguagePack.h"
-#include "TolvanSymbols/packs/LanguagePacks.h"
-#include "TolvanSymbols/packs/PackManifest.h"
-#include "TolvanSymbols/resolve/DefinitionEngine.h"
-#include "TolvanSymbols/resolve/ReferenceResolver.h"
-#include "TolvanSymbols/resolve/SymbolWorld.h"
-#include "TolvanSymbols/syntax/SyntaxTree.h"
-#include "bench/support/BenchSummary.h"
+#include "bench/TolvanSymbols/DefinitionTiming.h"
 
 namespace {
 
-using namespace tolvan;
+using namespace tolvan::bench;
 
 constexpr int kFiles = 2000;
-
-void registerGrammar(const std::string& id) {
-    const PackManifestEntry* e = PackManifest::entry(id);
-    if (!e || !e->url || !e->url->starts_with("file://")) return;
-    GrammarCache::shared().registerFile(
-        id, GrammarFile{e->url->substr(7), e->version, e->symbol.value_or(id), e->sha256.value_or(""), e->size});
-}
-
-// A root's declarations by lower-cased name, as the symbol table keeps them.
-class BenchWorld final : public SymbolWorld {
-public:
-    void add(const std::string& path, const FileFacts& facts) {
-        paths_.push_back(path);
-        for (const TypeFacts& t : facts.types) byName_[lowercased(t.name)].push_back({path, t});
-    }
-    std::vector<DeclaredType> types(std::string_view name) const override {
-        const auto it = byName_.find(lowercased(name));
-        return it == byName_.end() ? std::vector<DeclaredType>{} : it->second;
-    }
-    std::vector<std::string> pathsMatching(const TypeRef& ref) const override {
-        std::vector<std::string> out;
-        for (const std::string& p : paths_)
-            if (DefinitionEngine::matchesModule(ref, p.substr(0, p.rfind('.')))) out.push_back(p);
-        return out;
-    }
-    std::vector<std::string> pathsNamed(std::string_view fileName) const override {
-        std::vector<std::string> out;
-        for (const std::string& p : paths_)
-            if (lowercased(p.substr(p.rfind('/') + 1)) == lowercased(fileName)) out.push_back(p);
-        return out;
-    }
-    std::vector<std::pair<std::string, Registration>> registrations(RegistrationKind, std::string_view) const override {
-        return {};
-    }
-
-private:
-    std::vector<std::string> paths_;
-    std::unordered_map<std::string, std::vector<DeclaredType>> byName_;
-};
 
 std::string pythonFile(int i, std::mt19937& random) {
     const int j = static_cast<int>(random() % kFiles);
@@ -94,70 +41,19 @@ std::string shellFile(int i, std::mt19937& random) {
            "alias run" + I + "='func" + I + "'\nfunc" + I + "\nrun" + I + "\n";
 }
 
-struct Figures {
-    double medianMs = 0;
-    double p99Ms = 0;
-    std::size_t calls = 0;
-};
-
-Figures sweep(const std::string& packId) {
-    registerGrammar(packId);
-    const LanguagePack& pack = *LanguagePacks::pack(packId);
-    std::mt19937 random(20240611);
-    std::vector<std::pair<std::string, std::shared_ptr<SyntaxTree>>> files;
-    BenchWorld world;
-    for (int i = 0; i < kFiles; ++i) {
-        const bool python = packId == "python";
-        const std::string path = python ? "pkg" + std::to_string(i / 100) + "/mod" + std::to_string(i) + ".py"
-                                        : "dir" + std::to_string(i / 100) + "/script" + std::to_string(i) + ".sh";
-        auto tree = SyntaxTree::parse(python ? pythonFile(i, random) : shellFile(i, random), pack);
-        if (!tree) continue;
-        world.add(path, pack.references->facts(*tree, path));
-        files.emplace_back(path, std::move(tree));
-    }
-    std::vector<double> millis;
-    for (const auto& [path, tree] : files) {
-        std::vector<std::int64_t> offsets;
-        tree->root().walk([&offsets](const SyntaxNode& n) {
-            const std::string& type = n.type();
-            if (type == "identifier" || type == "word" || type == "variable_name") offsets.push_back(n.startByte());
-            return true;
-        });
-        for (const std::int64_t offset : offsets) {
-            const auto start = std::chrono::steady_clock::now();
-            const auto resolution = pack.references->resolve(*tree, static_cast<std::size_t>(offset), path, world);
-            if (resolution) benchmark::DoNotOptimize(DefinitionEngine::definitions(*resolution, world, false));
-            millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    std::sort(millis.begin(), millis.end());
-    if (millis.empty()) return {};
-    return {millis[millis.size() / 2], millis[std::min(millis.size() - 1, millis.size() * 99 / 100)], millis.size()};
-}
-
-std::map<std::string, Figures> results;
-
-void BM_Definitions(benchmark::State& state, const std::string& packId) {
-    for (auto _ : state) results[packId] = sweep(packId);
-    state.counters["median_ms"] = results[packId].medianMs;
-    state.counters["p99_ms"] = results[packId].p99Ms;
-}
-
-BENCHMARK_CAPTURE(BM_Definitions, python, std::string("python"))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Definitions, shell, std::string("bash"))->Iterations(1)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
-        double worst = 0;
-        for (const auto& [id, f] : results) {
-            std::printf("%s: median %.3f ms, p99 %.3f ms over %zu go-to-definition calls (2000 files)\n", id.c_str(),
-                        f.medianMs, f.p99Ms, f.calls);
-            worst = std::max(worst, f.p99Ms);
-        }
-        char line[160];
-        std::snprintf(line, sizeof line, "p99 ms %.3f (worst language, 2000-file projects)", worst);
-        return std::string(line);
-    });
+    const std::vector<std::string> names{"identifier", "word", "variable_name"};
+    addDefinitionBench("BM_Definitions/python",
+                       {.packId = "python",
+                        .path = groupedPath("pkg", "/mod", ".py"),
+                        .source = pythonFile,
+                        .nodeTypes = names});
+    addDefinitionBench("BM_Definitions/shell",
+                       {.packId = "bash",
+                        .path = groupedPath("dir", "/script", ".sh"),
+                        .source = shellFile,
+                        .nodeTypes = names});
+    return runDefinitionBenches(argc, argv, false);
 }

@@ -175,47 +175,27 @@ std::optional<TypeFacts> implFacts(const SyntaxNode& impl, const RustNames& name
 FileFacts facts(const SyntaxTree& tree, std::string_view path) {
     const std::shared_ptr<const RustNames> names = RustNames::memoized(tree, path);
     FileFacts out;
-    // Inline modules nest without limit: a stack of (node, module) instead
-    // of recursion, popped so that items stay in source order.
-    struct Frame {
-        std::vector<SyntaxNode> children;
-        std::size_t next = 0;
-        std::string module;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({tree.root().namedChildren(), 0, names->module});
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.children.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const SyntaxNode c = frame.children[frame.next++];
-        const std::string module = frame.module;
+    // Inline modules nest without limit; the walk keeps source order without recursion.
+    RustNames::forEachItem(tree.root(), names->module, [&out, &names](const SyntaxNode& c, const std::string& module) {
         const std::string& type = c.type();
-        if (type == "mod_item") {
-            const std::optional<SyntaxNode> name = c.child("name");
-            const std::optional<SyntaxNode> body = c.child("body");
-            if (name && body && stack.size() <= RustNames::kMaxModuleDepth)
-                stack.push_back({body->namedChildren(), 0, RustNames::join(module, name->text())});
-        } else if (itemKinds().contains(type)) {
+        if (itemKinds().contains(type)) {
             if (std::optional<TypeFacts> t = typeFacts(c, *names, module)) out.types.push_back(std::move(*t));
         } else if (type == "impl_item") {
             if (std::optional<TypeFacts> t = implFacts(c, *names, module)) out.types.push_back(std::move(*t));
         } else if (type == "type_item") {
             const std::optional<SyntaxNode> name = c.child("name");
-            if (!name) continue;
+            if (!name) return;
             out.types.push_back(TypeFacts{.name = name->text(), .module = module, .kind = SymbolKind::Class,
                                           .line = name->line(),
                                           .supers = rustSuperRefs(c.child("type"), *names, module, std::nullopt,
                                                                   RT::typeParameters(c))});
         } else if (type == "function_item") {
             const std::optional<SyntaxNode> name = c.child("name");
-            if (!name) continue;
+            if (!name) return;
             out.functions.push_back(MemberFacts{name->text(), SymbolKind::Function, name->line(), false,
                                                 rustMemberRefs(c.child("return_type"), *names, module, std::nullopt, c)});
         }
-    }
+    });
     return out;
 }
 

@@ -94,9 +94,27 @@ void rustScanUseTree(const SyntaxNode& tree, const Segments& prefix, const std::
     }
 }
 
-// The items of a node's named children, inline module bodies scanned where
-// they stand; a stack of frames keeps that order without recursion.
+// The names a node's items declare, import and glob, per module.
 void rustScanItems(const SyntaxNode& top, const std::string& topModule, RustNames& names) {
+    RustNames::forEachItem(top, topModule, [&names](const SyntaxNode& c, const std::string& module) {
+        const std::string& type = c.type();
+        if (type == "mod_item") {
+            if (const std::optional<SyntaxNode> name = c.child("name")) names.mods[module].insert(name->text());
+        } else if (rustDeclaresItem(type)) {
+            if (const std::optional<SyntaxNode> name = c.child("name")) names.decls[name->text()].push_back(module);
+        } else if (type == "use_declaration") {
+            if (const std::optional<SyntaxNode> argument = c.child("argument"))
+                rustScanUseTree(*argument, {}, module, names);
+        } else if (type == "function_item" || type == "impl_item") {
+            for (const SyntaxNode& argument : rustBodyUses(c)) rustScanUseTree(argument, {}, module, names);
+        }
+    });
+}
+
+}  // namespace
+
+void RustNames::forEachItem(const SyntaxNode& top, const std::string& topModule,
+                            const std::function<void(const SyntaxNode& item, const std::string& module)>& visit) {
     struct Frame {
         std::vector<SyntaxNode> children;
         std::size_t next = 0;
@@ -112,27 +130,14 @@ void rustScanItems(const SyntaxNode& top, const std::string& topModule, RustName
         }
         const SyntaxNode c = frame.children[frame.next++];
         const std::string module = frame.module;
-        const std::string& type = c.type();
-        if (type == "mod_item") {
-            const std::optional<SyntaxNode> name = c.child("name");
-            if (!name) continue;
-            const std::string text = name->text();
-            names.mods[module].insert(text);
-            const std::optional<SyntaxNode> body = c.child("body");
-            if (body && stack.size() <= RustNames::kMaxModuleDepth)
-                stack.push_back({body->namedChildren(), 0, RustNames::join(module, text)});
-        } else if (rustDeclaresItem(type)) {
-            if (const std::optional<SyntaxNode> name = c.child("name")) names.decls[name->text()].push_back(module);
-        } else if (type == "use_declaration") {
-            if (const std::optional<SyntaxNode> argument = c.child("argument"))
-                rustScanUseTree(*argument, {}, module, names);
-        } else if (type == "function_item" || type == "impl_item") {
-            for (const SyntaxNode& argument : rustBodyUses(c)) rustScanUseTree(argument, {}, module, names);
-        }
+        visit(c, module);
+        if (c.type() != "mod_item") continue;
+        const std::optional<SyntaxNode> name = c.child("name");
+        const std::optional<SyntaxNode> body = c.child("body");
+        if (name && body && stack.size() <= kMaxModuleDepth)
+            stack.push_back({body->namedChildren(), 0, join(module, name->text())});
     }
 }
-
-}  // namespace
 
 RustContainer RustContainer::appending(const std::string& segment) const {
     switch (kind) {

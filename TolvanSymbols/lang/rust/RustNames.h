@@ -6,6 +6,7 @@
 // RustContainer) and a named item there (a RustTarget). Built once per tree
 // and kept in the tree's memo; nothing here reads another file.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,6 +87,12 @@ struct RustNames {
     // not segments. Empty for a path longer than kMaxSegments.
     static std::vector<std::string> segments(const SyntaxNode& node);
     static const std::set<std::string, std::less<>>& standardCrates();
+    // Calls `visit` with every item among the node's named children and the
+    // module it stands in, in source order, going into the bodies of inline
+    // modules (named ones, up to kMaxModuleDepth) where they stand. A stack
+    // of frames keeps that order without recursion.
+    static void forEachItem(const SyntaxNode& top, const std::string& topModule,
+                            const std::function<void(const SyntaxNode& item, const std::string& module)>& visit);
 
     // The module path a node stands in (inline modules included).
     std::string moduleAt(const SyntaxNode& node) const;

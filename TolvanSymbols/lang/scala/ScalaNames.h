@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/lang/DottedNames.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
 namespace tolvan::ScalaNames {
@@ -47,10 +48,9 @@ bool isPackageLevel(const SyntaxNode& container);
 // Whether the identifier is the name its parent declares.
 bool isDeclarationName(const SyntaxNode& node, const SyntaxNode& parent);
 
-std::vector<std::string> splitDots(std::string_view text);
-std::string joined(const std::vector<std::string>& parts, std::string_view separator,
-                   std::size_t from = 0, std::size_t to = std::string::npos);
-bool startsUpper(std::string_view text);
+using DottedNames::joined;
+using DottedNames::splitDots;
+using DottedNames::startsUpper;
 // Split of a module at its first "|": (build part, key part).
 std::pair<std::string, std::string> splitModule(std::string_view module);
 

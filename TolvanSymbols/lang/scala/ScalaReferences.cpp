@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/scala/ScalaBuildFolders.h"
 #include "TolvanSymbols/lang/scala/ScalaExpressions.h"
 #include "TolvanSymbols/lang/scala/ScalaFacts.h"
@@ -68,15 +69,7 @@ std::optional<Resolution> ScalaReferences::resolve(const SyntaxTree& tree, std::
     const auto at = static_cast<std::int64_t>(offset);
     std::optional<SyntaxNode> node = tree.node(at);
     if (!node) return std::nullopt;
-    for (bool descended = true; descended;) {
-        descended = false;
-        for (const SyntaxNode& c : node->namedChildren())
-            if (c.startByte() <= at && at < c.endByte()) {
-                node = c;
-                descended = true;
-                break;
-            }
-    }
+    node = SyntaxWalk::innermostNamed(*node, at);
     const std::optional<SyntaxNode> parent = node->parent();
     if (!parent) return std::nullopt;
     ScalaTyper typer(tree, std::string(path), world);

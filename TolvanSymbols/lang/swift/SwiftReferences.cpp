@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/swift/SwiftFacts.h"
 #include "TolvanSymbols/lang/swift/SwiftLocals.h"
 #include "TolvanSymbols/lang/swift/SwiftSyntax.h"
@@ -164,15 +165,7 @@ std::optional<Resolution> SwiftReferences::resolve(const SyntaxTree& tree, std::
     // at its own start (the empty range there answers the enclosing
     // expression) nor one byte later; the named children that cover the
     // offset lead down to it.
-    for (bool descended = true; descended;) {
-        descended = false;
-        for (const SyntaxNode& c : node->namedChildren())
-            if (c.startByte() <= at && at < c.endByte()) {
-                node = c;
-                descended = true;
-                break;
-            }
-    }
+    node = SyntaxWalk::innermostNamed(*node, at);
     const std::optional<SyntaxNode> parent = node->parent();
     if (!parent) return std::nullopt;
     const SwiftTyper typer(SS::moduleKey(path), importsOf(tree), world);

@@ -1,26 +1,10 @@
 #include "TolvanSymbols/lang/swift/SwiftSyntax.h"
 
-#include <tree_sitter/api.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-
 
 namespace tolvan::SwiftSyntax {
 namespace {
-
-TSNode swiftRaw(const SyntaxNode& node) {
-    TSNode raw;
-    std::memcpy(&raw, &node.raw(), sizeof raw);
-    return raw;
-}
-
-SyntaxNode swiftWrapped(TSNode raw, const SyntaxTree* tree) {
-    SyntaxNode::Raw copy;
-    std::memcpy(&copy, &raw, sizeof copy);
-    return SyntaxNode(copy, tree);
-}
 
 bool isSwiftWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
@@ -50,44 +34,6 @@ const std::unordered_set<std::string>& localScopeNodes() {
         "computed_getter",      "computed_setter",   "computed_modify",      "willset_clause",
         "didset_clause",        "willset_didset_block"};
     return kNodes;
-}
-
-std::vector<std::string> splitDots(std::string_view text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t dot = text.find('.', start);
-        const std::size_t end = dot == std::string_view::npos ? text.size() : dot;
-        if (end > start) parts.emplace_back(text.substr(start, end - start));
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    return parts;
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += parts[i];
-    }
-    return out;
-}
-
-bool startsUpper(std::string_view text) {
-    return !text.empty() && std::isupper(static_cast<unsigned char>(text.front())) != 0;
-}
-
-std::vector<FieldChild> childrenWithFields(const SyntaxNode& node) {
-    const TSNode raw = swiftRaw(node);
-    std::vector<FieldChild> out;
-    const std::uint32_t count = ts_node_child_count(raw);
-    out.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const char* field = ts_node_field_name_for_child(raw, i);
-        out.push_back({swiftWrapped(ts_node_child(raw, i), &node.tree()), field == nullptr ? "" : field});
-    }
-    return out;
 }
 
 std::string moduleKey(std::string_view path) {

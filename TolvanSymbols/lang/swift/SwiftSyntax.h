@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "TolvanSymbols/lang/DottedNames.h"
+#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
 namespace tolvan::SwiftSyntax {
@@ -54,14 +56,10 @@ bool binds(const SyntaxNode& subtree, std::string_view name);
 std::vector<std::string> scopePrefixes(std::string_view scope);
 
 // Support shared by the Swift files.
-std::vector<std::string> splitDots(std::string_view text);
-std::string joined(const std::vector<std::string>& parts, std::string_view separator);
-bool startsUpper(std::string_view text);
-// A child with the field it stands under ("" for none).
-struct FieldChild {
-    SyntaxNode node;
-    std::string field;
-};
-std::vector<FieldChild> childrenWithFields(const SyntaxNode& node);
+using DottedNames::joined;
+using DottedNames::splitDots;
+using DottedNames::startsUpper;
+using SyntaxWalk::childrenWithFields;
+using SyntaxWalk::FieldChild;
 
 }  // namespace tolvan::SwiftSyntax

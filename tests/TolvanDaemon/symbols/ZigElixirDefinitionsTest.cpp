@@ -1,44 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/symbols/SymbolContext.h"
-#include "TolvanCore/symbols/SymbolHit.h"
-#include "TolvanDaemon/client/LocalClient.h"
-#include "tests/TolvanDaemon/files/FileTree.h"
-#include "tests/TolvanDaemon/routes/RunningBox.h"
-#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanDaemon/symbols/BoxDefinitions.h"
 
 namespace tolvan {
 namespace {
 
-using testing::RunningBox;
-
-// Go to definition in Zig and Elixir through the box: a folder root indexed
-// with the real packs, where the caret's answer comes from the language's
-// resolver rather than from a search by name.
-class ZigElixirDefinitionsTest : public ::testing::Test {
+// Go to definition in Zig and Elixir through the box.
+class ZigElixirDefinitionsTest : public testing::BoxDefinitionsTest {
 protected:
-    void addRoot(const std::vector<std::pair<std::string, std::string>>& files) {
-        const std::filesystem::path root = box.dir / "code";
-        for (const auto& [path, text] : files) testing::writeTreeFile(root / path, text);
-        local.saveFileRoot({.id = "code", .name = "Code", .path = root.string()});
-        local.symbols("code", "warm", 1);  // waits for the first build
-    }
-
-    // "path:line" of each answer.
-    std::string definitions(const std::string& name, const std::string& path, std::int64_t line, std::int64_t column) {
-        std::string out;
-        for (const SymbolHit& hit :
-             local.definitions("code", name, SymbolContext{.path = path, .line = line, .column = column}))
-            out += (out.empty() ? "" : " ") + hit.path + ":" + std::to_string(hit.line);
-        return out;
-    }
-
-    testing::RegisteredGrammars grammars{"zig", "elixir"};
-    RunningBox box;
-    LocalClient local{*box.services};
+    ZigElixirDefinitionsTest() : BoxDefinitionsTest({"zig", "elixir"}) {}
 };
 
 TEST_F(ZigElixirDefinitionsTest, ZigMembersResolveThroughTheImportedFile) {

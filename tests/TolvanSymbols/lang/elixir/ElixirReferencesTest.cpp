@@ -10,6 +10,7 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
 
 namespace tolvan {
@@ -348,20 +349,11 @@ TEST_F(ElixirReferencesTest, StatesModulesArityTypesQuotesScopesAndViews) {
 }
 
 TEST_F(ElixirReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("elixir"));
-    ASSERT_NE(compiled, nullptr);
-    const TSLanguage* language = compiled->language();
-    for (const char* type : {"source", "call", "identifier", "alias", "dot", "tuple", "arguments", "keywords", "pair",
-                             "keyword", "do_block", "block", "body", "atom", "list", "map", "struct", "map_content",
-                             "string", "quoted_content", "sigil", "sigil_name", "binary_operator", "unary_operator",
-                             "stab_clause", "integer"}) {
-        SCOPED_TRACE(type);
-        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
-    }
-    for (const char* field : {"target", "left", "right", "operator", "operand", "key", "value"}) {
-        SCOPED_TRACE(field);
-        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
-    }
+    testing::expectGrammarNames("elixir",
+        {"source", "call", "identifier", "alias", "dot", "tuple", "arguments", "keywords", "pair", "keyword",
+         "do_block", "block", "body", "atom", "list", "map", "struct", "map_content", "string", "quoted_content",
+         "sigil", "sigil_name", "binary_operator", "unary_operator", "stab_clause", "integer"},
+        {"target", "left", "right", "operator", "operand", "key", "value"});
 }
 
 TEST_F(ElixirReferencesTest, DeeplyNestedFilesNeitherOverflowNorStall) {

@@ -9,12 +9,14 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {
 
+using testing::repeated;
 using testing::SiteCase;
 using Rows = std::vector<Definition>;
 
@@ -262,38 +264,21 @@ func sw(x any, rest ...Node) {
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
 TEST_F(GoReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("go"));
-    ASSERT_NE(compiled, nullptr);
-    const TSLanguage* language = compiled->language();
-    for (const char* type :
-         {"source_file", "package_clause", "import_declaration", "import_spec_list", "import_spec",
-          "type_declaration", "type_spec", "type_alias", "method_declaration", "function_declaration",
-          "var_declaration", "const_declaration", "var_spec", "const_spec", "var_spec_list", "struct_type",
-          "interface_type", "field_declaration_list", "field_declaration", "field_identifier", "method_elem",
-          "type_elem", "type_identifier", "pointer_type", "parenthesized_type", "generic_type", "qualified_type",
-          "parameter_list", "parameter_declaration", "variadic_parameter_declaration", "type_parameter_declaration",
-          "composite_literal", "unary_expression", "call_expression", "identifier", "func_literal", "block",
-          "expression_case", "type_case", "default_case", "communication_case", "if_statement", "for_statement",
-          "expression_switch_statement", "type_switch_statement", "select_statement", "short_var_declaration",
-          "for_clause", "range_clause", "receive_statement", "labeled_statement", "selector_expression",
-          "type_assertion_expression", "type_conversion_expression", "parenthesized_expression", "literal_element",
-          "keyed_element", "literal_value", "expression_list"}) {
-        SCOPED_TRACE(type);
-        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
-    }
-    for (const char* field : {"name", "path", "type", "value", "result", "receiver", "parameters", "type_parameters",
-                              "package", "operator", "operand", "function", "arguments", "field", "left", "right",
-                              "initializer", "alias", "key"}) {
-        SCOPED_TRACE(field);
-        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
-    }
-}
-
-std::string goRepeated(const std::string& piece, int times) {
-    std::string out;
-    out.reserve(piece.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
+    testing::expectGrammarNames("go",
+        {"source_file", "package_clause", "import_declaration", "import_spec_list", "import_spec", "type_declaration",
+         "type_spec", "type_alias", "method_declaration", "function_declaration", "var_declaration",
+         "const_declaration", "var_spec", "const_spec", "var_spec_list", "struct_type", "interface_type",
+         "field_declaration_list", "field_declaration", "field_identifier", "method_elem", "type_elem",
+         "type_identifier", "pointer_type", "parenthesized_type", "generic_type", "qualified_type", "parameter_list",
+         "parameter_declaration", "variadic_parameter_declaration", "type_parameter_declaration", "composite_literal",
+         "unary_expression", "call_expression", "identifier", "func_literal", "block", "expression_case", "type_case",
+         "default_case", "communication_case", "if_statement", "for_statement", "expression_switch_statement",
+         "type_switch_statement", "select_statement", "short_var_declaration", "for_clause", "range_clause",
+         "receive_statement", "labeled_statement", "selector_expression", "type_assertion_expression",
+         "type_conversion_expression", "parenthesized_expression", "literal_element", "keyed_element", "literal_value",
+         "expression_list"},
+        {"name", "path", "type", "value", "result", "receiver", "parameters", "type_parameters", "package", "operator",
+         "operand", "function", "arguments", "field", "left", "right", "initializer", "alias", "key"});
 }
 
 // A file of the largest parsed size made of one deep construct costs heap,
@@ -308,18 +293,18 @@ TEST_F(GoReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
         // Lines stay short enough that the file is parsed at all; Go ends a
         // statement at a line break after a name or a closing bracket, so
         // the breaks go after openers, stars and dots.
-        {"a pointer type of pointer types", "package d\nvar v " + goRepeated("*\n", depth) + "T\nfunc f() { v.|X }\n",
+        {"a pointer type of pointer types", "package d\nvar v " + repeated("*\n", depth) + "T\nfunc f() { v.|X }\n",
          "v.|X"},
-        {"parenthesized types", "package d\nvar v " + goRepeated("(\n", depth) + "T" + goRepeated(")", depth) +
+        {"parenthesized types", "package d\nvar v " + repeated("(\n", depth) + "T" + repeated(")", depth) +
                                     "\nfunc f() { v.X }\n",
          "v.|X"},
-        {"nested parentheses", "package d\nfunc f() {\nv := " + goRepeated("(\n", depth) + "T{}" +
-                                   goRepeated(")", depth) + "\nv.X\n}\n",
+        {"nested parentheses", "package d\nfunc f() {\nv := " + repeated("(\n", depth) + "T{}" +
+                                   repeated(")", depth) + "\nv.X\n}\n",
          "v.|X"},
-        {"nested blocks", "package d\nfunc f() {\n" + goRepeated("{\n", depth) + "v.X\n" + goRepeated("}", depth) +
+        {"nested blocks", "package d\nfunc f() {\n" + repeated("{\n", depth) + "v.X\n" + repeated("}", depth) +
                               "\n}\n",
          "v.|X"},
-        {"a long selector chain", "package d\nfunc f() {\na." + goRepeated("b.\n", depth) + "X\n}\n", ".\n|X\n}"},
+        {"a long selector chain", "package d\nfunc f() {\na." + repeated("b.\n", depth) + "X\n}\n", ".\n|X\n}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

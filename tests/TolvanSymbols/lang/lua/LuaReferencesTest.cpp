@@ -11,10 +11,13 @@
 #include "TolvanSymbols/lang/lua/LuaModel.h"
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/ScriptProject.h"
 
 namespace tolvan {
 namespace {
+
+using testing::repeated;
 
 const char* const kShapes =
     "---@class Shape\n"                              // 1
@@ -347,24 +350,15 @@ TEST_F(LuaReferencesTest, StatesAnnotationClassesTablesAndPseudoTypes) {
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
 TEST_F(LuaReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("lua"));
-    ASSERT_NE(compiled, nullptr);
-    const TSLanguage* language = compiled->language();
-    for (const char* type :
-         {"chunk", "block", "comment", "comment_content", "variable_declaration", "assignment_statement",
-          "variable_list", "expression_list", "attribute", "identifier", "dot_index_expression",
-          "method_index_expression", "function_declaration", "function_definition", "function_call", "arguments",
-          "parameters", "table_constructor", "field", "string", "string_content", "parenthesized_expression",
-          "binary_expression", "return_statement", "do_statement", "while_statement", "repeat_statement",
-          "for_statement", "for_numeric_clause", "for_generic_clause", "if_statement"}) {
-        SCOPED_TRACE(type);
-        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
-    }
-    for (const char* field : {"name", "value", "body", "table", "field", "method", "arguments", "parameters",
-                              "clause", "consequence", "alternative", "left", "right", "operator"}) {
-        SCOPED_TRACE(field);
-        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
-    }
+    testing::expectGrammarNames("lua",
+        {"chunk", "block", "comment", "comment_content", "variable_declaration", "assignment_statement",
+         "variable_list", "expression_list", "attribute", "identifier", "dot_index_expression",
+         "method_index_expression", "function_declaration", "function_definition", "function_call", "arguments",
+         "parameters", "table_constructor", "field", "string", "string_content", "parenthesized_expression",
+         "binary_expression", "return_statement", "do_statement", "while_statement", "repeat_statement",
+         "for_statement", "for_numeric_clause", "for_generic_clause", "if_statement"},
+        {"name", "value", "body", "table", "field", "method", "arguments", "parameters", "clause", "consequence",
+         "alternative", "left", "right", "operator"});
 }
 
 TEST_F(LuaReferencesTest, ResolvingAgainReusesTheTreesModel) {
@@ -379,13 +373,6 @@ TEST_F(LuaReferencesTest, ResolvingAgainReusesTheTreesModel) {
     // Asked for under another path, the tree's model is built again.
     (void)project.pack().references->facts(project.tree("game/circle.lua"), "other.lua");
     EXPECT_NE(std::any_cast<std::shared_ptr<LuaModel>>(memo.at("lua.model")), model);
-}
-
-std::string repeated(std::string_view piece, int times) {
-    std::string out;
-    out.reserve(piece.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
 }
 
 // A file of the largest parsed size made of one deep construct costs heap,

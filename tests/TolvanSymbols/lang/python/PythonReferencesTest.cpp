@@ -5,10 +5,13 @@
 
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/ScriptProject.h"
 
 namespace tolvan {
 namespace {
+
+using testing::repeated;
 
 const char* const kModels =
     "from typing import Optional\n"                 // 1
@@ -212,28 +215,18 @@ TEST_F(PythonReferencesTest, StatesClassesMembersFunctionsAndReexports) {
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
 TEST_F(PythonReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("python"));
-    ASSERT_NE(compiled, nullptr);
-    const TSLanguage* language = compiled->language();
-    for (const char* type :
-         {"module", "import_from_statement", "import_statement", "dotted_name", "aliased_import", "relative_import",
-          "import_prefix", "class_definition", "function_definition", "decorated_definition", "decorator", "lambda",
-          "block", "expression_statement", "assignment", "augmented_assignment", "for_statement", "named_expression",
-          "as_pattern", "with_item", "except_clause", "identifier", "attribute", "call", "subscript", "generic_type",
-          "type_parameter", "type", "union_type", "binary_operator", "parenthesized_expression", "await", "string",
-          "string_content", "parameters", "typed_parameter", "default_parameter", "typed_default_parameter",
-          "lambda_parameters", "list_splat_pattern", "dictionary_splat_pattern", "global_statement",
-          "nonlocal_statement", "keyword_argument", "pattern_list", "tuple_pattern", "list_pattern", "tuple", "list",
-          "list_comprehension", "set_comprehension", "dictionary_comprehension", "generator_expression"}) {
-        SCOPED_TRACE(type);
-        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
-    }
-    for (const char* field : {"name", "alias", "module_name", "body", "superclasses", "left", "right", "type", "value",
-                              "subscript", "function", "arguments", "object", "attribute", "parameters", "return_type",
-                              "definition"}) {
-        SCOPED_TRACE(field);
-        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
-    }
+    testing::expectGrammarNames("python",
+        {"module", "import_from_statement", "import_statement", "dotted_name", "aliased_import", "relative_import",
+         "import_prefix", "class_definition", "function_definition", "decorated_definition", "decorator", "lambda",
+         "block", "expression_statement", "assignment", "augmented_assignment", "for_statement", "named_expression",
+         "as_pattern", "with_item", "except_clause", "identifier", "attribute", "call", "subscript", "generic_type",
+         "type_parameter", "type", "union_type", "binary_operator", "parenthesized_expression", "await", "string",
+         "string_content", "parameters", "typed_parameter", "default_parameter", "typed_default_parameter",
+         "lambda_parameters", "list_splat_pattern", "dictionary_splat_pattern", "global_statement",
+         "nonlocal_statement", "keyword_argument", "pattern_list", "tuple_pattern", "list_pattern", "tuple", "list",
+         "list_comprehension", "set_comprehension", "dictionary_comprehension", "generator_expression"},
+        {"name", "alias", "module_name", "body", "superclasses", "left", "right", "type", "value", "subscript",
+         "function", "arguments", "object", "attribute", "parameters", "return_type", "definition"});
 }
 
 TEST_F(PythonReferencesTest, ResolvingAgainReusesTheTreesNamesAndCache) {
@@ -245,12 +238,6 @@ TEST_F(PythonReferencesTest, ResolvingAgainReusesTheTreesNamesAndCache) {
     const void* names = &memo.at("py.names");
     EXPECT_EQ(project.definitions("app/services.py", "p.|show()"), "app/models.py:25");
     EXPECT_EQ(&memo.at("py.names"), names);
-}
-
-std::string repeated(std::string_view piece, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
 }
 
 // A file of the largest parsed size made of one deep construct costs heap,

@@ -8,11 +8,13 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
 
 namespace tolvan {
 namespace {
 
+using testing::repeated;
 using testing::SiteCase;
 using Rows = std::vector<Definition>;
 
@@ -237,37 +239,20 @@ TEST_F(RustReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
 TEST_F(RustReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("rust"));
-    ASSERT_NE(compiled, nullptr);
-    const TSLanguage* language = compiled->language();
-    for (const char* type :
-         {"mod_item", "struct_item", "enum_item", "union_item", "trait_item", "type_item", "impl_item",
-          "function_item", "function_signature_item", "const_item", "static_item", "enum_variant", "macro_definition",
-          "field_declaration", "use_declaration", "scoped_identifier", "scoped_type_identifier", "use_list",
-          "scoped_use_list", "use_as_clause", "use_wildcard", "identifier", "type_identifier", "field_identifier",
-          "crate", "self", "super", "generic_type", "reference_type", "pointer_type", "dynamic_type", "abstract_type",
-          "bounded_type", "lifetime", "type_parameter", "where_clause", "where_predicate", "self_parameter",
-          "parameter", "block", "let_declaration", "closure_expression", "for_expression", "match_arm",
-          "if_expression", "while_expression", "let_condition", "tuple_struct_pattern", "ref_pattern", "mut_pattern",
-          "field_expression", "call_expression", "generic_function", "struct_expression", "field_initializer",
-          "generic_type_with_turbofish", "try_expression", "parenthesized_expression", "reference_expression",
-          "await_expression", "unary_expression", "type_cast_expression"}) {
-        SCOPED_TRACE(type);
-        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
-    }
-    for (const char* field : {"name", "body", "argument", "path", "alias", "list", "type", "trait", "bounds",
-                              "type_arguments", "type_parameters", "left", "return_type", "parameters", "pattern",
-                              "value", "condition", "field", "function"}) {
-        SCOPED_TRACE(field);
-        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
-    }
-}
-
-std::string rustRepeated(const std::string& piece, int times) {
-    std::string out;
-    out.reserve(piece.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
+    testing::expectGrammarNames("rust",
+        {"mod_item", "struct_item", "enum_item", "union_item", "trait_item", "type_item", "impl_item", "function_item",
+         "function_signature_item", "const_item", "static_item", "enum_variant", "macro_definition",
+         "field_declaration", "use_declaration", "scoped_identifier", "scoped_type_identifier", "use_list",
+         "scoped_use_list", "use_as_clause", "use_wildcard", "identifier", "type_identifier", "field_identifier",
+         "crate", "self", "super", "generic_type", "reference_type", "pointer_type", "dynamic_type", "abstract_type",
+         "bounded_type", "lifetime", "type_parameter", "where_clause", "where_predicate", "self_parameter", "parameter",
+         "block", "let_declaration", "closure_expression", "for_expression", "match_arm", "if_expression",
+         "while_expression", "let_condition", "tuple_struct_pattern", "ref_pattern", "mut_pattern", "field_expression",
+         "call_expression", "generic_function", "struct_expression", "field_initializer", "generic_type_with_turbofish",
+         "try_expression", "parenthesized_expression", "reference_expression", "await_expression", "unary_expression",
+         "type_cast_expression"},
+        {"name", "body", "argument", "path", "alias", "list", "type", "trait", "bounds", "type_arguments",
+         "type_parameters", "left", "return_type", "parameters", "pattern", "value", "condition", "field", "function"});
 }
 
 // A file of the largest parsed size made of one deep construct costs heap,
@@ -279,23 +264,23 @@ TEST_F(RustReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
         std::string source;
         std::string site;
     } cases[] = {
-        {"nested wrapper types", "struct S { f: " + rustRepeated("Box<\n", depth) + "T" + rustRepeated(">", depth) +
+        {"nested wrapper types", "struct S { f: " + repeated("Box<\n", depth) + "T" + repeated(">", depth) +
                                      " }\nfn g(s: S) { s.f.x; }\n",
          "s.f.|x"},
-        {"a reference of references", "fn g(v: " + rustRepeated("&\n", depth) + "T) { v.x; }\n", "v.|x"},
-        {"nested use lists", "use a::{" + rustRepeated("b::{\n", depth) + "C" + rustRepeated("}", depth) +
+        {"a reference of references", "fn g(v: " + repeated("&\n", depth) + "T) { v.x; }\n", "v.|x"},
+        {"nested use lists", "use a::{" + repeated("b::{\n", depth) + "C" + repeated("}", depth) +
                                  "};\nfn g(c: C) { c.x; }\n",
          "c.|x"},
-        {"nested inline modules", rustRepeated("mod m {\n", depth) + "struct T; fn g(t: T) { t.x; }" +
-                                      rustRepeated("}", depth) + "\n",
+        {"nested inline modules", repeated("mod m {\n", depth) + "struct T; fn g(t: T) { t.x; }" +
+                                      repeated("}", depth) + "\n",
          "t.|x"},
-        {"a nested pattern", "fn g() { let " + rustRepeated("(\n", depth) + "v" + rustRepeated(")", depth) +
+        {"a nested pattern", "fn g() { let " + repeated("(\n", depth) + "v" + repeated(")", depth) +
                                  " = 1; v.x; }\n",
          "v.|x"},
-        {"nested parentheses", "fn g() { let v = " + rustRepeated("(\n", depth) + "T {}" + rustRepeated(")", depth) +
+        {"nested parentheses", "fn g() { let v = " + repeated("(\n", depth) + "T {}" + repeated(")", depth) +
                                    "; v.x; }\n",
          "v.|x"},
-        {"a long path", "fn g() { let v = a" + rustRepeated("::\nb", depth) + "::T {}; v.x; }\n", "v.|x"},
+        {"a long path", "fn g() { let v = a" + repeated("::\nb", depth) + "::T {}; v.x; }\n", "v.|x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

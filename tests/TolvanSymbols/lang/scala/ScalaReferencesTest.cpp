@@ -12,11 +12,13 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
 
 namespace tolvan {
 namespace {
 
+using testing::repeated;
 using testing::SiteCase;
 using Rows = std::vector<Definition>;
 
@@ -320,32 +322,23 @@ class K { import v.Inner.* }
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
 TEST_F(ScalaReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("scala"));
-    ASSERT_NE(compiled, nullptr);
-    const TSLanguage* language = compiled->language();
-    for (const char* type :
-         {"compilation_unit", "package_clause", "package_identifier", "package_object", "import_declaration",
-          "namespace_selectors", "namespace_wildcard", "arrow_renamed_identifier", "as_renamed_identifier",
-          "class_definition", "object_definition", "trait_definition", "enum_definition", "extension_definition",
-          "type_definition", "function_definition", "function_declaration", "val_definition", "var_definition",
-          "val_declaration", "var_declaration", "given_definition", "class_parameters", "class_parameter",
-          "parameters", "parameter", "type_parameters", "extends_clause", "modifiers", "template_body", "enum_body",
-          "with_template_body", "enum_case_definitions", "simple_enum_case", "full_enum_case", "identifier",
-          "identifiers", "type_identifier", "stable_type_identifier", "stable_identifier", "generic_type",
-          "lazy_parameter_type", "annotated_type", "compound_type", "projected_type", "field_expression",
-          "call_expression", "generic_function", "instance_expression", "arguments", "type_arguments",
-          "parenthesized_expression", "ascription_expression", "block", "indented_block", "comment", "block_comment",
-          "lambda_expression", "binding", "bindings", "case_clause", "for_expression", "enumerators", "enumerator",
-          "typed_pattern", "tuple_pattern", "capture_pattern", "case_class_pattern", "infix_pattern",
-          "alternative_pattern", "self_type", "named_tuple_type"}) {
-        SCOPED_TRACE(type);
-        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
-    }
-    for (const char* field : {"name", "alias", "path", "body", "type", "base", "selector", "value", "field", "function",
-                              "return_type", "pattern", "parameters", "type_arguments", "enumerators"}) {
-        SCOPED_TRACE(field);
-        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
-    }
+    testing::expectGrammarNames("scala",
+        {"compilation_unit", "package_clause", "package_identifier", "package_object", "import_declaration",
+         "namespace_selectors", "namespace_wildcard", "arrow_renamed_identifier", "as_renamed_identifier",
+         "class_definition", "object_definition", "trait_definition", "enum_definition", "extension_definition",
+         "type_definition", "function_definition", "function_declaration", "val_definition", "var_definition",
+         "val_declaration", "var_declaration", "given_definition", "class_parameters", "class_parameter", "parameters",
+         "parameter", "type_parameters", "extends_clause", "modifiers", "template_body", "enum_body",
+         "with_template_body", "enum_case_definitions", "simple_enum_case", "full_enum_case", "identifier",
+         "identifiers", "type_identifier", "stable_type_identifier", "stable_identifier", "generic_type",
+         "lazy_parameter_type", "annotated_type", "compound_type", "projected_type", "field_expression",
+         "call_expression", "generic_function", "instance_expression", "arguments", "type_arguments",
+         "parenthesized_expression", "ascription_expression", "block", "indented_block", "comment", "block_comment",
+         "lambda_expression", "binding", "bindings", "case_clause", "for_expression", "enumerators", "enumerator",
+         "typed_pattern", "tuple_pattern", "capture_pattern", "case_class_pattern", "infix_pattern",
+         "alternative_pattern", "self_type", "named_tuple_type"},
+        {"name", "alias", "path", "body", "type", "base", "selector", "value", "field", "function", "return_type",
+         "pattern", "parameters", "type_arguments", "enumerators"});
 }
 
 TEST_F(ScalaReferencesTest, ResolvingReusesTheScopeTheFactsStored) {
@@ -362,13 +355,6 @@ TEST_F(ScalaReferencesTest, ResolvingReusesTheScopeTheFactsStored) {
     EXPECT_EQ(project.definitionsAt("src/other/Plain.scala", "w.|save()"), std::nullopt);
 }
 
-std::string scalaRepeated(std::string_view piece, int times) {
-    std::string out;
-    out.reserve(piece.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
 // A file of the largest parsed size made of one deep construct costs heap,
 // never the stack.
 TEST_F(ScalaReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
@@ -380,14 +366,14 @@ TEST_F(ScalaReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
         std::optional<Rows> rows = std::nullopt;
     } cases[] = {
         {"nested parentheses",
-         "object M { val v = " + scalaRepeated("(\n", depth) + "new Foo()" + scalaRepeated(")\n", depth) + "\nv.go }\n",
+         "object M { val v = " + repeated("(\n", depth) + "new Foo()" + repeated(")\n", depth) + "\nv.go }\n",
          "v.|go"},
         // 90,000 levels: closing each on a line of its own keeps the grammar's
         // scanner linear, and 100,000 would pass the largest parsed size.
-        {"nested classes", scalaRepeated("class A{\n", 90'000) + scalaRepeated("}\n", 90'000) + "\nobject B { A.go }\n",
+        {"nested classes", repeated("class A{\n", 90'000) + repeated("}\n", 90'000) + "\nobject B { A.go }\n",
          "{ |A.go", Rows{{"deep.scala", 1, "A"}}},
-        {"a long selection chain", "object M { val v = a" + scalaRepeated("\n.b", depth) + "\nv.go }\n", "v.|go"},
-        {"nested blocks", "object M { val v = " + scalaRepeated("{\n", depth) + "new Foo()" + scalaRepeated("}\n", depth) +
+        {"a long selection chain", "object M { val v = a" + repeated("\n.b", depth) + "\nv.go }\n", "v.|go"},
+        {"nested blocks", "object M { val v = " + repeated("{\n", depth) + "new Foo()" + repeated("}\n", depth) +
                               "\nv.go }\n",
          "v.|go"},
     };

@@ -5,6 +5,7 @@
 
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/ScriptProject.h"
 
 namespace tolvan {
@@ -134,18 +135,10 @@ TEST_F(ShellReferencesTest, StatesFunctionsAliasesVariablesScopesAndSources) {
 }
 
 TEST_F(ShellReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("bash"));
-    ASSERT_NE(compiled, nullptr);
-    const TSLanguage* language = compiled->language();
-    for (const char* type : {"function_definition", "variable_assignment", "declaration_command", "for_statement",
-                             "command", "command_name", "variable_name", "word"}) {
-        SCOPED_TRACE(type);
-        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
-    }
-    for (const char* field : {"name", "body", "value", "variable", "argument"}) {
-        SCOPED_TRACE(field);
-        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
-    }
+    testing::expectGrammarNames("bash",
+        {"function_definition", "variable_assignment", "declaration_command", "for_statement", "command",
+         "command_name", "variable_name", "word"},
+        {"name", "body", "value", "variable", "argument"});
 }
 
 TEST_F(ShellReferencesTest, DeeplyNestedScriptsNeitherOverflowNorFail) {

@@ -10,11 +10,13 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
 
 namespace tolvan {
 namespace {
 
+using testing::repeated;
 using testing::SiteCase;
 using Rows = std::vector<Definition>;
 
@@ -300,36 +302,23 @@ func named() -> Foo { Foo() }
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
 TEST_F(SwiftReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("swift"));
-    ASSERT_NE(compiled, nullptr);
-    const TSLanguage* language = compiled->language();
-    for (const char* type :
-         {"source_file", "import_declaration", "identifier", "simple_identifier", "class_declaration",
-          "protocol_declaration", "class_body", "enum_class_body", "protocol_body", "inheritance_specifier",
-          "user_type", "type_identifier", "optional_type", "type_annotation", "opaque_type", "existential_type",
-          "type_parameters", "function_declaration",
-          "protocol_function_declaration", "init_declaration", "deinit_declaration", "property_declaration",
-          "protocol_property_declaration", "enum_entry", "modifiers", "property_modifier", "attribute",
-          "lambda_literal", "lambda_parameter", "capture_list", "computed_property", "subscript_declaration",
-          "computed_getter", "computed_setter", "computed_modify", "willset_clause", "didset_clause",
-          "willset_didset_block", "call_expression", "call_suffix", "navigation_expression",
-          "navigation_suffix", "prefix_expression", "self_expression", "super_expression", "postfix_expression",
-          "try_expression", "await_expression", "tuple_expression", "as_expression", "assignment",
-          "control_transfer_statement", "equality_expression", "statements", "if_statement", "guard_statement",
-          "while_statement", "for_statement", "catch_block", "switch_entry", "switch_pattern", "pattern",
-          "value_binding_pattern", "parameter", "value_argument_label"}) {
-        SCOPED_TRACE(type);
-        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
-    }
-    for (const char* token : {"->", "init", "static", "class", "return", "."}) {
-        SCOPED_TRACE(token);
-        EXPECT_NE(ts_language_symbol_for_name(language, token, static_cast<std::uint32_t>(std::strlen(token)), false), 0);
-    }
-    for (const char* field : {"name", "body", "declaration_kind", "inherits_from", "wrapped", "bound_identifier",
-                              "value", "target", "suffix", "type", "item", "condition", "lhs", "external_name"}) {
-        SCOPED_TRACE(field);
-        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
-    }
+    testing::expectGrammarNames("swift",
+        {"source_file", "import_declaration", "identifier", "simple_identifier", "class_declaration",
+         "protocol_declaration", "class_body", "enum_class_body", "protocol_body", "inheritance_specifier", "user_type",
+         "type_identifier", "optional_type", "type_annotation", "opaque_type", "existential_type", "type_parameters",
+         "function_declaration", "protocol_function_declaration", "init_declaration", "deinit_declaration",
+         "property_declaration", "protocol_property_declaration", "enum_entry", "modifiers", "property_modifier",
+         "attribute", "lambda_literal", "lambda_parameter", "capture_list", "computed_property",
+         "subscript_declaration", "computed_getter", "computed_setter", "computed_modify", "willset_clause",
+         "didset_clause", "willset_didset_block", "call_expression", "call_suffix", "navigation_expression",
+         "navigation_suffix", "prefix_expression", "self_expression", "super_expression", "postfix_expression",
+         "try_expression", "await_expression", "tuple_expression", "as_expression", "assignment",
+         "control_transfer_statement", "equality_expression", "statements", "if_statement", "guard_statement",
+         "while_statement", "for_statement", "catch_block", "switch_entry", "switch_pattern", "pattern",
+         "value_binding_pattern", "parameter", "value_argument_label"},
+        {"name", "body", "declaration_kind", "inherits_from", "wrapped", "bound_identifier", "value", "target",
+         "suffix", "type", "item", "condition", "lhs", "external_name"},
+        {"->", "init", "static", "class", "return", "."});
 }
 
 TEST_F(SwiftReferencesTest, TheImportListIsBuiltOncePerTree) {
@@ -344,13 +333,6 @@ TEST_F(SwiftReferencesTest, TheImportListIsBuiltOncePerTree) {
     EXPECT_EQ(project.definitionsAt("Sources/App/Views.swift", "    store.|load()\n    let settings")->size(), 2u);
 }
 
-std::string swiftRepeated(std::string_view piece, int times) {
-    std::string out;
-    out.reserve(piece.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i) out += piece;
-    return out;
-}
-
 // A file of the largest parsed size made of one deep construct costs heap,
 // never the stack.
 TEST_F(SwiftReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
@@ -362,13 +344,13 @@ TEST_F(SwiftReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
         std::optional<Rows> rows = std::nullopt;
     } cases[] = {
         {"nested parentheses",
-         "let v = " + swiftRepeated("(\n", depth) + "Foo()" + swiftRepeated(")\n", depth) + "\nv.go()\n", "v.|go()"},
-        {"nested optional types", "let v: Foo" + swiftRepeated("?\n", depth) + " = nil\nv.go()\n", "v.|go()"},
-        {"nested types", swiftRepeated("class A{\n", depth) + swiftRepeated("}", depth) + "\nA.go()\n", "\n|A.go()",
+         "let v = " + repeated("(\n", depth) + "Foo()" + repeated(")\n", depth) + "\nv.go()\n", "v.|go()"},
+        {"nested optional types", "let v: Foo" + repeated("?\n", depth) + " = nil\nv.go()\n", "v.|go()"},
+        {"nested types", repeated("class A{\n", depth) + repeated("}", depth) + "\nA.go()\n", "\n|A.go()",
          Rows{{"deep.swift", 1, "A"}}},
-        {"a long member chain", "let v = a" + swiftRepeated("\n.B", depth) + "\nv.go()\n", "v.|go()"},
+        {"a long member chain", "let v = a" + repeated("\n.B", depth) + "\nv.go()\n", "v.|go()"},
         {"nested closures",
-         "let v = " + swiftRepeated("{\n", depth) + "Foo()" + swiftRepeated("}\n", depth) + "\nv.go()\n", "v.|go()"},
+         "let v = " + repeated("{\n", depth) + "Foo()" + repeated("}\n", depth) + "\nv.go()\n", "v.|go()"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

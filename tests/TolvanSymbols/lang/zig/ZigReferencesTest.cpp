@@ -13,6 +13,7 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
 #include "tests/support/TempDir.h"
 
@@ -285,31 +286,21 @@ fn run(p: Item, items: []Item, ids: []u8) void {
 }
 
 TEST_F(ZigReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("zig"));
-    ASSERT_NE(compiled, nullptr);
-    const TSLanguage* language = compiled->language();
-    for (const char* type :
-         {"source_file", "struct_declaration", "enum_declaration", "union_declaration", "opaque_declaration",
-          "variable_declaration", "function_declaration", "container_field", "using_namespace_declaration",
-          "identifier", "field_expression", "call_expression", "builtin_function", "builtin_identifier", "arguments",
-          "string", "string_content", "try_expression", "parenthesized_expression", "null_coercion_expression",
-          "dereference_expression", "comptime_expression", "nosuspend_expression", "await_expression",
-          "catch_expression", "unary_expression", "binary_expression", "struct_initializer",
-          "anonymous_struct_initializer", "initializer_list", "assignment_expression", "pointer_type",
-          "nullable_type", "error_union_type", "slice_type", "array_type", "comptime_type_expression",
-          "builtin_type", "error_set_declaration", "anyframe_type", "index_expression", "return_expression",
-          "expression_statement", "block", "parameters", "parameter", "payload", "if_statement", "if_expression",
-          "while_statement", "while_expression", "for_statement", "for_expression", "switch_case",
-          "switch_expression", "else_clause", "errdefer_statement", "block_label", "break_label",
-          "byte_alignment", "link_section", "address_space"}) {
-        SCOPED_TRACE(type);
-        EXPECT_NE(ts_language_symbol_for_name(language, type, static_cast<std::uint32_t>(std::strlen(type)), true), 0);
-    }
-    for (const char* field : {"name", "type", "body", "object", "member", "function", "operator", "argument", "left",
-                              "right", "ok", "condition"}) {
-        SCOPED_TRACE(field);
-        EXPECT_NE(ts_language_field_id_for_name(language, field, static_cast<std::uint32_t>(std::strlen(field))), 0);
-    }
+    testing::expectGrammarNames("zig",
+        {"source_file", "struct_declaration", "enum_declaration", "union_declaration", "opaque_declaration",
+         "variable_declaration", "function_declaration", "container_field", "using_namespace_declaration", "identifier",
+         "field_expression", "call_expression", "builtin_function", "builtin_identifier", "arguments", "string",
+         "string_content", "try_expression", "parenthesized_expression", "null_coercion_expression",
+         "dereference_expression", "comptime_expression", "nosuspend_expression", "await_expression",
+         "catch_expression", "unary_expression", "binary_expression", "struct_initializer",
+         "anonymous_struct_initializer", "initializer_list", "assignment_expression", "pointer_type", "nullable_type",
+         "error_union_type", "slice_type", "array_type", "comptime_type_expression", "builtin_type",
+         "error_set_declaration", "anyframe_type", "index_expression", "return_expression", "expression_statement",
+         "block", "parameters", "parameter", "payload", "if_statement", "if_expression", "while_statement",
+         "while_expression", "for_statement", "for_expression", "switch_case", "switch_expression", "else_clause",
+         "errdefer_statement", "block_label", "break_label", "byte_alignment", "link_section", "address_space"},
+        {"name", "type", "body", "object", "member", "function", "operator", "argument", "left", "right", "ok",
+         "condition"});
 }
 
 TEST_F(ZigReferencesTest, DeeplyNestedFilesNeitherOverflowNorStall) {
