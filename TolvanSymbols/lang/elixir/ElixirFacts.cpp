@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "TolvanSymbols/lang/elixir/ElixirSyntax.h"
-#include "TolvanSymbols/lang/elixir/ElixirTypespecs.h"
+#include "TolvanSymbols/lang/elixir/ElixirTypeAttributes.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan::ElixirFacts {
 namespace {
 
 namespace ES = ElixirSyntax;
-namespace ET = ElixirTypespecs;
+namespace ET = ElixirTypeAttributes;
 
 struct ModuleState {
     std::map<std::string, SyntaxNode> specs;

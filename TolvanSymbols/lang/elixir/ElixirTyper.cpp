@@ -5,7 +5,7 @@
 #include "TolvanSymbols/lang/elixir/ElixirContext.h"
 #include "TolvanSymbols/lang/elixir/ElixirLookup.h"
 #include "TolvanSymbols/lang/elixir/ElixirSyntax.h"
-#include "TolvanSymbols/lang/elixir/ElixirTypespecs.h"
+#include "TolvanSymbols/lang/elixir/ElixirTypeAttributes.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
 namespace tolvan {
@@ -163,12 +163,12 @@ std::vector<TypeRef> ElixirTyper::specParameterType(const SyntaxNode& definition
         if (!ES::isOperator(c, "@")) continue;
         const std::optional<SyntaxNode> operand = c.child("operand");
         if (!operand || ES::callName(*operand) != "spec") continue;
-        const std::optional<ElixirTypespecs::SpecHead> head = ElixirTypespecs::specHead(*operand);
+        const std::optional<ElixirTypeAttributes::SpecHead> head = ElixirTypeAttributes::specHead(*operand);
         if (!head || head->name != name || head->arity != arity || index >= head->parameters.size()) continue;
         SyntaxNode p = head->parameters[index];
         if (ES::isOperator(p, "::"))
             if (const auto right = p.child("right")) p = *right;
-        return ElixirTypespecs::typeRefs(p, scope_.aliases, scope_.module);
+        return ElixirTypeAttributes::typeRefs(p, scope_.aliases, scope_.module);
     }
     return {};
 }

@@ -36,7 +36,7 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->setAutoFillBackground(false);
     setBackgroundVisible(false);
     setWraps(true);
-    setEditorFont(EditorFontSpec::normalised(QString(), 0));
+    setEditorFont(EditorFontChoices::normalised(QString(), 0));
 
     connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::refitGutter);
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
@@ -61,8 +61,8 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
-bool CodeEditor::setEditorFont(const EditorFontSpec& spec) {
-    const EditorFontSpec normal = EditorFontSpec::normalised(spec.family, spec.size);
+bool CodeEditor::setEditorFont(const EditorFontChoices& spec) {
+    const EditorFontChoices normal = EditorFontChoices::normalised(spec.family, spec.size);
     if (normal == font_) return false;
     font_ = normal;
     const QFont font = EditorFont::font(font_);

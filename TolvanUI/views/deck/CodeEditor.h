@@ -12,7 +12,7 @@
 #include <QPointer>
 
 #include "TolvanUI/models/deck/ScrollMemory.h"
-#include "TolvanUI/models/editor/EditorFontSpec.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
 
 namespace tolvan::ui {
 
@@ -24,8 +24,8 @@ public:
     explicit CodeEditor(QWidget* parent = nullptr);
 
     // True when the font changed.
-    bool setEditorFont(const EditorFontSpec& spec);
-    const EditorFontSpec& editorFont() const { return font_; }
+    bool setEditorFont(const EditorFontChoices& spec);
+    const EditorFontChoices& editorFont() const { return font_; }
     void setWraps(bool wraps);
     bool wraps() const { return lineWrapMode() != NoWrap; }
     void setEditable(bool editable);
@@ -62,7 +62,7 @@ private:
     void paintGutter(QPaintEvent* event);
 
     QWidget* gutter_ = nullptr;
-    EditorFontSpec font_{QString(), 0};
+    EditorFontChoices font_{QString(), 0};
     std::shared_ptr<ScrollMemory> memory_;
     std::optional<GutterRuns> runs_;
     QPointer<EditorCaret> caret_;

@@ -56,7 +56,7 @@ double EditorFont::pointSize(double size) {
     return size * 72.0 / (dpi > 0 ? dpi : 96.0);
 }
 
-QFont EditorFont::font(const EditorFontSpec& spec, EditorFontStyle style) {
+QFont EditorFont::font(const EditorFontChoices& spec, EditorFontStyle style) {
     const FontKey key{spec.family, spec.size, style};
     std::scoped_lock lock(gFontMutex);
     auto& cache = fontCache();
@@ -83,7 +83,7 @@ QStringList EditorFont::installedFamilies() {
         for (const QString& family : QFontDatabase::families()) {
             if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family)) fixed << family;
         }
-        return EditorFontSpec::installedFamilies(fixed);
+        return EditorFontChoices::installedFamilies(fixed);
     }();
     return families;
 }

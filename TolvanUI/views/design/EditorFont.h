@@ -8,16 +8,16 @@
 #include <QFont>
 #include <QStringList>
 
-#include "TolvanUI/models/editor/EditorFontSpec.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
 
 namespace tolvan::ui {
 
 class EditorFont {
 public:
-    static QFont font(const EditorFontSpec& spec, EditorFontStyle style = EditorFontStyle::Regular);
+    static QFont font(const EditorFontChoices& spec, EditorFontStyle style = EditorFontStyle::Regular);
     // The installed fixed-pitch families Settings offers after the built-in ones.
     static QStringList installedFamilies();
-    // A size in the spec's points as a QFont point size, so 13 draws 13 pixels tall.
+    // A size in design points as a QFont point size, so 13 draws 13 pixels tall.
     static double pointSize(double size);
 };
 

@@ -67,7 +67,7 @@ TEST(CodeEditor, APendingCaretMoveFocusesTheEditor) {
 TEST(CodeEditor, FontFollowsTheNormalisedSetting) {
     CodeEditor editor;
     EXPECT_FALSE(editor.setEditorFont({QString(), 0}));  // already the default
-    EXPECT_EQ(editor.editorFont(), (EditorFontSpec{QStringLiteral("JetBrains Mono"), 13}));
+    EXPECT_EQ(editor.editorFont(), (EditorFontChoices{QStringLiteral("JetBrains Mono"), 13}));
     EXPECT_TRUE(editor.setEditorFont({QStringLiteral("JetBrains Mono"), 40}));
     EXPECT_EQ(editor.editorFont().size, 24);
 }

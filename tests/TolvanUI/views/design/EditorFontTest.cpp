@@ -29,7 +29,7 @@ TEST(EditorFont, ResolvesInstalledFamiliesAndStandsInForMissingOnes) {
 }
 
 TEST(EditorFont, StylesAreCachedSeparatelyAndKeepTheSize) {
-    const EditorFontSpec spec{QStringLiteral("JetBrains Mono"), 14};
+    const EditorFontChoices spec{QStringLiteral("JetBrains Mono"), 14};
     const QFont regular = EditorFont::font(spec, EditorFontStyle::Regular);
     const QFont bold = EditorFont::font(spec, EditorFontStyle::Bold);
     const QFont italic = EditorFont::font(spec, EditorFontStyle::Italic);

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/editor/EditorFontSpec.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
 
 #include <cmath>
 #include <limits>
@@ -10,13 +10,13 @@
 namespace tolvan::ui {
 namespace {
 
-TEST(EditorFontSpec, StoredValuesAreNormalisedOnEveryRead) {
+TEST(EditorFontChoices, StoredValuesAreNormalisedOnEveryRead) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         const char* name;
         std::optional<QString> family;
         std::optional<double> size;
-        EditorFontSpec expected;
+        EditorFontChoices expected;
     } cases[] = {
         {"nothing stored", std::nullopt, std::nullopt, {QStringLiteral("JetBrains Mono"), 13}},
         {"empty family", QString(), 14, {QStringLiteral("JetBrains Mono"), 14}},
@@ -33,37 +33,37 @@ TEST(EditorFontSpec, StoredValuesAreNormalisedOnEveryRead) {
         auto prefs = Prefs::inMemory();
         if (c.family) prefs->setString(QStringLiteral("editor.font"), *c.family);
         if (c.size) prefs->setDouble(QStringLiteral("editor.fontSize"), *c.size);
-        EXPECT_EQ(EditorFontSpec::current(*prefs), c.expected);
+        EXPECT_EQ(EditorFontChoices::current(*prefs), c.expected);
         if (c.size) EXPECT_TRUE(prefs->doubleValue(QStringLiteral("editor.fontSize")).has_value());
     }
 }
 
-TEST(EditorFontSpec, DerivedSizesNeverFallBelowEightPoints) {
-    EXPECT_EQ(EditorFontSpec({QStringLiteral("X"), 9}).adjusted(-3.5).size, 8);
-    EXPECT_EQ(EditorFontSpec({QStringLiteral("X"), 13}).adjusted(-1.5).size, 11.5);
+TEST(EditorFontChoices, DerivedSizesNeverFallBelowEightPoints) {
+    EXPECT_EQ(EditorFontChoices({QStringLiteral("X"), 9}).adjusted(-3.5).size, 8);
+    EXPECT_EQ(EditorFontChoices({QStringLiteral("X"), 13}).adjusted(-1.5).size, 11.5);
 }
 
-TEST(EditorFontSpec, InstalledFamiliesLeaveOutBuiltInAndHiddenOnes) {
+TEST(EditorFontChoices, InstalledFamiliesLeaveOutBuiltInAndHiddenOnes) {
     const QStringList found = {QStringLiteral("monofur"),        QStringLiteral("JetBrains Mono"),
                                QStringLiteral(".Hidden Mono"),   QStringLiteral("Source Code Pro"),
                                QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Menlo"),
                                QStringLiteral("Source Code Pro"), QStringLiteral("Fira Code")};
-    EXPECT_EQ(EditorFontSpec::installedFamilies(found),
+    EXPECT_EQ(EditorFontChoices::installedFamilies(found),
               (QStringList{QStringLiteral("Fira Code"), QStringLiteral("Source Code Pro"), QStringLiteral("monofur")}));
 }
 
-TEST(EditorFontSpec, ThePickerLeavesOutAnEmptyInstalledGroup) {
-    EXPECT_EQ(EditorFontSpec::familyGroups({}).size(), 1);
-    const auto groups = EditorFontSpec::familyGroups({QStringLiteral("Fira Code")});
+TEST(EditorFontChoices, ThePickerLeavesOutAnEmptyInstalledGroup) {
+    EXPECT_EQ(EditorFontChoices::familyGroups({}).size(), 1);
+    const auto groups = EditorFontChoices::familyGroups({QStringLiteral("Fira Code")});
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0], (QStringList{QStringLiteral("JetBrains Mono"), QStringLiteral("SF Mono"),
                                       QStringLiteral("DejaVu Sans Mono")}));
     EXPECT_EQ(groups[1], QStringList{QStringLiteral("Fira Code")});
 }
 
-TEST(EditorFontSpec, TheSystemTokenIsNamedForThisDesktop) {
-    EXPECT_EQ(EditorFontSpec::displayName(QStringLiteral("SF Mono")), QStringLiteral("System Monospace"));
-    EXPECT_EQ(EditorFontSpec::displayName(QStringLiteral("Fira Code")), QStringLiteral("Fira Code"));
+TEST(EditorFontChoices, TheSystemTokenIsNamedForThisDesktop) {
+    EXPECT_EQ(EditorFontChoices::displayName(QStringLiteral("SF Mono")), QStringLiteral("System Monospace"));
+    EXPECT_EQ(EditorFontChoices::displayName(QStringLiteral("Fira Code")), QStringLiteral("Fira Code"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/editor/EditorFontSpec.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 
 namespace tolvan::ui {
 
-EditorFontSpec EditorFontSpec::normalised(const QString& family, double size) {
-    EditorFontSpec spec;
+EditorFontChoices EditorFontChoices::normalised(const QString& family, double size) {
+    EditorFontChoices spec;
     spec.family = family.isEmpty() ? defaultFamily() : family;
     if (!(size > 0))  // NaN fails this too
         spec.size = kDefaultSize;
@@ -17,27 +17,27 @@ EditorFontSpec EditorFontSpec::normalised(const QString& family, double size) {
     return spec;
 }
 
-EditorFontSpec EditorFontSpec::current(const Prefs& prefs) {
+EditorFontChoices EditorFontChoices::current(const Prefs& prefs) {
     return normalised(prefs.stringValue(QString::fromLatin1(kFamilyKey)).value_or(QString()),
                       prefs.doubleValue(QString::fromLatin1(kSizeKey)).value_or(0));
 }
 
-EditorFontSpec EditorFontSpec::adjusted(double difference) const {
+EditorFontChoices EditorFontChoices::adjusted(double difference) const {
     return {family, std::max(size + difference, kLeastDerivedSize)};
 }
 
-QList<double> EditorFontSpec::sizes() { return {12, 13, 14, 15}; }
+QList<double> EditorFontChoices::sizes() { return {12, 13, 14, 15}; }
 
-QStringList EditorFontSpec::builtInFamilies() {
+QStringList EditorFontChoices::builtInFamilies() {
     return {defaultFamily(), systemFamily(), QStringLiteral("DejaVu Sans Mono")};
 }
 
-QString EditorFontSpec::displayName(const QString& family) {
+QString EditorFontChoices::displayName(const QString& family) {
     if (family == systemFamily()) return QStringLiteral("System Monospace");
     return family;
 }
 
-QStringList EditorFontSpec::installedFamilies(const QStringList& fixedPitchFamilies) {
+QStringList EditorFontChoices::installedFamilies(const QStringList& fixedPitchFamilies) {
     QStringList hidden = builtInFamilies();
     hidden << QStringLiteral("Menlo");
     QStringList result;
@@ -54,7 +54,7 @@ QStringList EditorFontSpec::installedFamilies(const QStringList& fixedPitchFamil
 
 namespace tolvan::ui {
 
-QList<QStringList> EditorFontSpec::familyGroups(const QStringList& installed) {
+QList<QStringList> EditorFontChoices::familyGroups(const QStringList& installed) {
     QList<QStringList> groups{builtInFamilies()};
     if (!installed.isEmpty()) groups << installed;
     return groups;

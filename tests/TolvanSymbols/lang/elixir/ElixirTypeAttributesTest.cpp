@@ -1,4 +1,4 @@
-#include "TolvanSymbols/lang/elixir/ElixirTypespecs.h"
+#include "TolvanSymbols/lang/elixir/ElixirTypeAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@ namespace tolvan {
 namespace {
 
 namespace ES = ElixirSyntax;
-namespace ET = ElixirTypespecs;
+namespace ET = ElixirTypeAttributes;
 
-class ElixirTypespecsTest : public ::testing::Test {
+class ElixirTypeAttributesTest : public ::testing::Test {
 protected:
     // The operand of the first top-level "@" attribute of `source`.
     std::optional<SyntaxNode> attribute(const std::string& source) {
@@ -27,7 +27,7 @@ protected:
     std::shared_ptr<SyntaxTree> tree_;
 };
 
-TEST_F(ElixirTypespecsTest, ReadsHeadsAndTheModulesResultTypesName) {
+TEST_F(ElixirTypeAttributesTest, ReadsHeadsAndTheModulesResultTypesName) {
     const ElixirAliases aliases = {{"User", "App.Accounts.User"}};
     const struct {
         const char* source;

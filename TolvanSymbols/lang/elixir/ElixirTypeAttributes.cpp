@@ -1,8 +1,8 @@
-#include "TolvanSymbols/lang/elixir/ElixirTypespecs.h"
+#include "TolvanSymbols/lang/elixir/ElixirTypeAttributes.h"
 
 #include "TolvanSymbols/lang/elixir/ElixirSyntax.h"
 
-namespace tolvan::ElixirTypespecs {
+namespace tolvan::ElixirTypeAttributes {
 namespace {
 
 namespace ES = ElixirSyntax;
@@ -89,4 +89,4 @@ std::vector<TypeRef> typeRefs(const SyntaxNode& node, const ElixirAliases& alias
     return refs;
 }
 
-}  // namespace tolvan::ElixirTypespecs
+}  // namespace tolvan::ElixirTypeAttributes

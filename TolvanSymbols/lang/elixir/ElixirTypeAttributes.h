@@ -13,7 +13,7 @@
 #include "TolvanSymbols/lang/elixir/ElixirNames.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
-namespace tolvan::ElixirTypespecs {
+namespace tolvan::ElixirTypeAttributes {
 
 struct SpecHead {
     std::string name;
@@ -30,4 +30,4 @@ std::vector<TypeRef> specResultTypes(const SyntaxNode& body, const ElixirAliases
 std::vector<TypeRef> typeRefs(const SyntaxNode& node, const ElixirAliases& aliases,
                               const std::optional<std::string>& module);
 
-}  // namespace tolvan::ElixirTypespecs
+}  // namespace tolvan::ElixirTypeAttributes

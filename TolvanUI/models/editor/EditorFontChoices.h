@@ -14,10 +14,10 @@ class Prefs;
 
 enum class EditorFontStyle { Regular, Bold, Italic };
 
-struct EditorFontSpec {
+struct EditorFontChoices {
     QString family;
     double size = 13;
-    bool operator==(const EditorFontSpec&) const = default;
+    bool operator==(const EditorFontChoices&) const = default;
 
     static constexpr const char* kFamilyKey = "editor.font";
     static constexpr const char* kSizeKey = "editor.fontSize";
@@ -32,12 +32,12 @@ struct EditorFontSpec {
 
     // An empty family is the default one; a size that is not above 0 (NaN
     // included) is 13, any other is clamped into 9...24.
-    static EditorFontSpec normalised(const QString& family, double size);
+    static EditorFontChoices normalised(const QString& family, double size);
     // The stored spec: a missing family counts as empty, a missing size as 0.
-    static EditorFontSpec current(const Prefs& prefs);
+    static EditorFontChoices current(const Prefs& prefs);
 
     // A smaller or larger size of the same family, never below 8 points.
-    EditorFontSpec adjusted(double difference) const;
+    EditorFontChoices adjusted(double difference) const;
 
     // The sizes and the families Settings offers first, in order.
     static QList<double> sizes();
