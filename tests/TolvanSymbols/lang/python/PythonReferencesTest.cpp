@@ -1,6 +1,7 @@
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <tree_sitter/api.h>
 
 #include "TolvanSymbols/scan/CompiledPack.h"

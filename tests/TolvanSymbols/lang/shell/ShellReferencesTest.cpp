@@ -1,6 +1,7 @@
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <tree_sitter/api.h>
 
 #include "TolvanSymbols/scan/CompiledPack.h"
