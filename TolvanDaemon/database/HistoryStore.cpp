@@ -64,7 +64,9 @@ HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSin
     while (entries_.size() > cap_) entries_.pop_front();
     lines_ = loaded.value.lines;
     endsMidLine_ = loaded.value.endsMidLine;
-    if (loaded.movedTo || lines_ > cap_) {
+    // A cut last line is rewritten away at once: a later append would end
+    // it with a line feed and turn it into a damaged line in mid-file.
+    if (loaded.movedTo || lines_ > cap_ || loaded.value.cutTail) {
         rewriteLocked();
     } else {
         // Older files may have been made with looser modes; statements hold data.
@@ -87,7 +89,14 @@ HistoryStore::Loaded HistoryStore::decode(std::string_view bytes) {
         try {
             addLoaded(loaded.entries, decodeJson<HistoryEntry>(line));
         } catch (const std::exception&) {
-            loaded.damaged = true;
+            // Every append writes one whole object line, so an unterminated
+            // last line that starts one but does not decode is an append a
+            // crash cut short: nothing was answered for it, and it is no
+            // sign of damage.
+            if (rest.empty() && loaded.endsMidLine && line.front() == '{')
+                loaded.cutTail = true;
+            else
+                loaded.damaged = true;
         }
     }
     return loaded;

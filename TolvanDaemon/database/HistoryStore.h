@@ -77,6 +77,7 @@ private:
         std::size_t lines = 0;
         bool damaged = false;
         bool endsMidLine = false;  // the last line has no line feed
+        bool cutTail = false;      // that last line does not decode either
     };
 
     static Loaded decode(std::string_view bytes);

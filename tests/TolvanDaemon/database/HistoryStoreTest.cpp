@@ -238,7 +238,9 @@ TEST_F(HistoryStoreTest, UnreadableFileIsMovedAsideToo) {
     EXPECT_EQ(logged_.size(), 1u);
 }
 
-TEST_F(HistoryStoreTest, EveryKindOfCorruptFileIsSetAsideButAnEmptyOneIsAnEmptyHistory) {
+// Half a line is what a crash during the first append leaves, so that one
+// case reads as an empty history too.
+TEST_F(HistoryStoreTest, EveryKindOfCorruptFileIsSetAsideButAnEmptyOrCutOneIsAnEmptyHistory) {
     for (const auto& damage : testing::corruptCases(encodeJson(run("c", "select 1")) + "\n")) {
         SCOPED_TRACE(damage.name);
         const fs::path data = dir_.path() / damage.name;
@@ -250,7 +252,7 @@ TEST_F(HistoryStoreTest, EveryKindOfCorruptFileIsSetAsideButAnEmptyOneIsAnEmptyH
         EXPECT_TRUE(store->list(std::nullopt, std::nullopt, 10).empty());
 
         // The box writes an empty file itself when the history is cleared.
-        const bool corrupt = damage.bytes != std::string();
+        const bool corrupt = damage.bytes != std::string() && std::string_view(damage.name) != "truncated JSON";
         EXPECT_EQ(fs::exists(data / "history.jsonl.corrupt"), corrupt);
         EXPECT_EQ(log.lines().size(), corrupt ? 1u : 0u);
         if (corrupt) {
@@ -258,9 +260,10 @@ TEST_F(HistoryStoreTest, EveryKindOfCorruptFileIsSetAsideButAnEmptyOneIsAnEmptyH
             EXPECT_EQ(log.naming(data / "history.jsonl.corrupt"), 1u);
         }
 
+        // A damaged line in mid-file sets the file aside again, under a free name.
         store->record(run("c", "select 2"));
         store.reset();
-        std::ofstream(history, std::ios::app) << "{\"cut\":";
+        std::ofstream(history, std::ios::app) << "{\"not\":\n";
         store = std::make_unique<HistoryStore>(data, 5000, log.sink());
         EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), std::vector<std::string>{"select 2"});
         const fs::path second = data / (corrupt ? "history.jsonl.corrupt-2" : "history.jsonl.corrupt");
@@ -268,6 +271,34 @@ TEST_F(HistoryStoreTest, EveryKindOfCorruptFileIsSetAsideButAnEmptyOneIsAnEmptyH
         if (corrupt) {
             EXPECT_TRUE(testing::holdsPlanted(damage, data / "history.jsonl.corrupt"));
         }
+    }
+}
+
+// A kill in the middle of an append leaves a cut last line. Nothing was
+// answered for it, so it is dropped without setting the file aside, and the
+// file is rewritten so the next append cannot bury it in mid-file.
+TEST_F(HistoryStoreTest, ACutLastLineIsDroppedNotSetAside) {
+    const struct {
+        const char* name;
+        std::string tail;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"cut object", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sql")", {"first"}},
+        {"one brace", "{", {"first"}},
+        {"whole line without its line feed", encodeJson(run("c", "second")), {"second", "first"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_.path() / "data");
+        ensureDirectory(dir_.path() / "data");
+        writeFileAtomically(file(), encodeJson(run("c", "first")) + "\n" + c.tail);
+        open()->record(run("c", "third"));
+        std::vector<std::string> expected = c.kept;
+        expected.insert(expected.begin(), "third");
+        EXPECT_EQ(sqlOf(open()->list(std::nullopt, std::nullopt, 10)), expected);
+        EXPECT_FALSE(fs::exists(dir_.path() / "data" / "history.jsonl.corrupt"));
+        EXPECT_EQ(fileLines(file()).size(), expected.size());
+        EXPECT_TRUE(logged_.empty());
     }
 }
 
