@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/workspace/KeymapPreset.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -22,11 +24,26 @@ TEST(KeyText, ChordsReadTheLinuxWay) {
         {KeyChord("left", {M::Command, M::Option}), "Ctrl+Alt+Left"},
         {KeyChord("f12", {}), "F12"},
         {KeyChord("[", {M::Command, M::Shift}), "Ctrl+Shift+["},
-        {KeyChord::doubleShift(), "Shift Shift"},
+        {KeyChord::doubleShift(), "Double Shift"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(KeyText::chord(c.chord), QString(c.text));
+    }
+}
+
+// Every default key of every preset reads on the desktop as the keymap
+// labels it, and that text reads back as the same chord.
+TEST(KeyText, DefaultKeysReadAsTheKeymapLabelsThem) {
+    for (KeymapPreset preset : kKeymapPresets) {
+        for (const auto& [command, chords] : keymapPresetDefaults(preset)) {
+            for (const KeyChord& chord : chords) {
+                SCOPED_TRACE(command + " " + chord.label());
+                const QString text = KeyText::chord(chord);
+                EXPECT_EQ(text.toStdString(), chord.label());
+                EXPECT_EQ(KeyChord::fromLabel(text.toStdString()), chord);
+            }
+        }
     }
 }
 
