@@ -40,6 +40,7 @@ struct GitRepo;
 struct FileRoot;
 struct DBConnection;
 struct GitEnvironment;
+struct SaveConnection;
 }  // namespace tolvan
 
 namespace tolvan::ui {
@@ -263,6 +264,21 @@ public:
     SidebarTab sidebarTab() const { return sidebarTab_; }
     void setSidebarTab(SidebarTab tab);
 
+    // Window commands (menus and keys). False for an id that is not one.
+    static constexpr const char* kNoConnectionText = "A SQL card runs on a connection. Add one first.";
+    bool runCommand(const QString& commandId);
+    // A query card with empty SQL on the current connection, after the active
+    // card; without a connection, says so and asks the workspace for one.
+    void newSQLCard();
+    // The active card's connection, else the selected one, else the
+    // project's first.
+    std::optional<std::string> currentConnectionId() const;
+    bool shortcutsOpen() const { return shortcutsOpen_; }
+    void setShortcutsOpen(bool open);
+    // Saves a new connection on the box, adds it to the window's project and
+    // selects it; the error when the box refused it.
+    QCoro::Task<std::optional<APIError>> addConnection(SaveConnection connection);
+
     // Adding folders
     const std::optional<AddFolderQuestion>& addQuestion() const { return addQuestion_; }
     void clearAddQuestion(AddOrigin origin);
@@ -291,6 +307,7 @@ Q_SIGNALS:
     void namingWorkspaceChanged();
     void addQuestionChanged();
     void refsChanged();
+    void shortcutsOpenChanged();
     // A newly selected connection wants its schema.
     void schemaWanted(const std::string& connectionId);
 
@@ -392,6 +409,7 @@ private:
     std::unique_ptr<GitLoads> gitLoads_;
     RefTable refs_;
     std::shared_ptr<WindowRestore> restore_;
+    bool shortcutsOpen_ = false;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

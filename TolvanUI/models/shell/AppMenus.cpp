@@ -3,6 +3,7 @@
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
+#include "TolvanUI/models/shell/WindowCommands.h"
 
 namespace tolvan::ui {
 QString AppMenus::devicesTitle(int deviceCount) {
@@ -39,8 +40,12 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
                          Item::separator(),
                          Item::action(kQuit, QStringLiteral("Quit Tolvanbox"), true, AppShortcuts::keyText(kQuit)),
                      }});
+    menus.push_back({QStringLiteral("card"), QStringLiteral("Card"),
+                     WindowCommands::menuItems(WindowCommands::kCardMenu, state.hasKeyProjectWindow)});
     menus.push_back({QStringLiteral("view"), QStringLiteral("View"),
                      {Item::action(kRebuildIndex, QStringLiteral("Rebuild Index"), state.hasKeyProjectWindow)}});
+    menus.push_back({QStringLiteral("go"), QStringLiteral("Go"),
+                     WindowCommands::menuItems(WindowCommands::kGoMenu, state.hasKeyProjectWindow)});
     // The Server menu follows the server's task, not its state: a starting
     // server can be stopped too.
     if (state.hasServer) {
@@ -61,8 +66,9 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
                  activitySubmenu(kAgentQueriesMenu, state.agentQueries),
              }});
     }
-    menus.push_back({QStringLiteral("help"), QStringLiteral("Help"),
-                     {Item::action(kSendFeedback, QStringLiteral("Send Feedback…"))}});
+    std::vector<MenuItemData> help = WindowCommands::menuItems(WindowCommands::kHelpMenu, state.hasKeyProjectWindow);
+    help.push_back(Item::action(kSendFeedback, QStringLiteral("Send Feedback…")));
+    menus.push_back({QStringLiteral("help"), QStringLiteral("Help"), std::move(help)});
     return menus;
 }
 

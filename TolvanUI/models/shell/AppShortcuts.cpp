@@ -2,6 +2,7 @@
 
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppMenus.h"
+#include "TolvanUI/models/shell/WindowCommands.h"
 
 namespace tolvan::ui {
 namespace {
@@ -24,13 +25,13 @@ KeyChord chordOf(const AppChord& entry) { return KeyChord(entry.key, {KeyModifie
 std::optional<QString> AppShortcuts::commandFor(const KeyChord& chord) {
     for (const AppChord& entry : kAppChords)
         if (chordOf(entry) == chord) return QString::fromLatin1(entry.commandId);
-    return std::nullopt;
+    return WindowCommands::commandFor(chord);
 }
 
 QString AppShortcuts::keyText(const QString& commandId) {
     for (const AppChord& entry : kAppChords)
         if (commandId == QLatin1String(entry.commandId)) return KeyText::chord(chordOf(entry));
-    return {};
+    return WindowCommands::keyText(commandId);
 }
 
 }  // namespace tolvan::ui

@@ -1,7 +1,8 @@
 #pragma once
 // The keys that act anywhere in the program, whichever window or field has
-// the focus: Ctrl+Q quits and Ctrl+, opens the Settings window. The menus
-// show the same keys; an app-wide filter turns a press into the command.
+// the focus: Ctrl+Q quits, Ctrl+, opens the Settings window, and the window
+// commands act on the key project window. The menus show the same keys; an
+// app-wide filter turns a press into the command.
 // Pure functions; any thread.
 
 #include <optional>

@@ -1,0 +1,104 @@
+// Window-model steps behind the window's commands: the dispatcher that menus
+// and keys reach, a new SQL card, the keyboard shortcuts sheet, and adding a
+// connection from the window's connection sheet.
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <QThread>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/workspace/Card.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+bool AppModel::runCommand(const QString& commandId) {
+    using C = WindowCommands;
+    const auto is = [&commandId](const char* id) { return commandId == QLatin1String(id); };
+    Workspace& workspace = *workspace_;
+    if (is(C::kNewSQLCard)) {
+        newSQLCard();
+    } else if (is(C::kCloseCard)) {
+        // Cards that would lose work ask first.
+        if (const auto card = workspace.activeCard()) workspace.closeCards({card->id()});
+    } else if (is(C::kReopenCard)) {
+        auto reopening = reopenClosedCard();
+    } else if (is(C::kNextCard)) {
+        workspace.step(1);
+    } else if (is(C::kPreviousCard)) {
+        workspace.step(-1);
+    } else if (is(C::kFocusStack)) {
+        workspace.setFocusMode(!workspace.focusMode());
+    } else if (is(C::kSplit)) {
+        workspace.toggleSplit();
+    } else if (is(C::kFlag)) {
+        if (const auto card = workspace.activeCard()) card->setFlagged(!card->flagged());
+    } else if (is(C::kRail)) {
+        setRailHidden(!railHidden_);
+    } else if (is(C::kBack)) {
+        workspace.goBack();
+    } else if (is(C::kForward)) {
+        workspace.goForward();
+    } else if (is(C::kShortcuts)) {
+        setShortcutsOpen(true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> AppModel::currentConnectionId() const {
+    if (const auto card = workspace_->activeCard()) {
+        const CardDetail detail = card->model().detail();
+        if (detail.kind == CardDetail::Kind::Connection) return detail.id;
+    }
+    if (selectedConnectionId_) return selectedConnectionId_;
+    if (!connections_.empty()) return connections_.front().id;
+    return std::nullopt;
+}
+
+void AppModel::newSQLCard() {
+    const auto connection = currentConnectionId();
+    if (!connection) {
+        setBanner(QString::fromLatin1(kNoConnectionText));
+        workspace_->setAsksForConnection(true);
+        return;
+    }
+    Card stored;
+    stored.id = Uuid::random();
+    stored.createdAt = wallNow();
+    stored.body.value = CardBody::Sql{*connection, std::string(), std::nullopt};
+    auto card = makeWorkspaceCard(stored);
+    if (!card) return;
+    const auto active = workspace_->activeCard();
+    workspace_->insert(std::move(card), active ? std::optional(active->id()) : std::nullopt);
+}
+
+void AppModel::setShortcutsOpen(bool open) {
+    setIfChanged(this, shortcutsOpen_, open, &AppModel::shortcutsOpenChanged);
+}
+
+QCoro::Task<std::optional<APIError>> AppModel::addConnection(SaveConnection connection) {
+    QPointer<AppModel> self(this);
+    auto save = [connection](TolvanClient& c) { return c.saveConnection(connection); };
+    auto saved = co_await calls_.run(std::move(save));
+    if (!self) co_return std::nullopt;
+    if (!saved) co_return saved.error();
+    const std::string id = saved->id;
+    auto list = [](TolvanClient& c) { return c.connections(); };
+    auto all = co_await calls_.run(std::move(list));
+    if (!self) co_return std::nullopt;
+    // The connection is saved either way; a failed list read only leaves the
+    // sidebar behind until the next one.
+    if (all) setAllConnections(std::move(*all));
+    co_await addToProject(std::nullopt, std::nullopt, id, {}, std::nullopt);
+    if (!self) co_return std::nullopt;
+    setSelectedConnectionId(id);
+    co_return std::nullopt;
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,78 @@
+#include "TolvanUI/models/shell/WindowCommands.h"
+
+#include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+
+namespace tolvan::ui {
+namespace {
+
+constexpr WindowCommand kWindowCommandTable[] = {
+    {WindowCommands::kNewSQLCard, "New SQL Card", WindowCommands::kCardMenu},
+    {WindowCommands::kCloseCard, "Close Card", WindowCommands::kCardMenu, "Ctrl+W"},
+    {WindowCommands::kReopenCard, "Reopen Closed Card", WindowCommands::kCardMenu},
+    {WindowCommands::kNextCard, "Next Card", WindowCommands::kCardMenu},
+    {WindowCommands::kPreviousCard, "Previous Card", WindowCommands::kCardMenu},
+    {WindowCommands::kFocusStack, "Focus One Card / Stack Them All", WindowCommands::kCardMenu},
+    {WindowCommands::kSplit, "Open in Split / Back to One Column", WindowCommands::kCardMenu},
+    {WindowCommands::kFlag, "Flag the Card", WindowCommands::kCardMenu},
+    {WindowCommands::kRail, "Show / Hide the Cards List", WindowCommands::kCardMenu},
+    {WindowCommands::kBack, "Back", WindowCommands::kGoMenu},
+    {WindowCommands::kForward, "Forward", WindowCommands::kGoMenu},
+    {WindowCommands::kShortcuts, "Keyboard Shortcuts", WindowCommands::kHelpMenu},
+};
+
+// Where a menu draws a line before an entry: the groups of the Card menu.
+bool startsGroup(std::string_view id) {
+    return id == WindowCommands::kCloseCard || id == WindowCommands::kNextCard ||
+           id == WindowCommands::kFocusStack;
+}
+
+const WindowCommand* findCommand(std::string_view id) {
+    for (const WindowCommand& command : kWindowCommandTable)
+        if (id == command.id) return &command;
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const WindowCommand> WindowCommands::all() { return kWindowCommandTable; }
+
+bool WindowCommands::isWindowCommand(const QString& commandId) {
+    return findCommand(commandId.toStdString()) != nullptr;
+}
+
+std::optional<KeyChord> WindowCommands::chord(std::string_view commandId) {
+    const WindowCommand* command = findCommand(commandId);
+    if (!command) return std::nullopt;
+    if (command->fixedKey) return KeyChord::fromLabel(command->fixedKey);
+    // The keymap settings will make these the user's; until then the
+    // program's own preset decides.
+    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
+    const auto it = defaults.find(commandId);
+    if (it == defaults.end() || it->second.empty()) return std::nullopt;
+    return it->second.front();
+}
+
+QString WindowCommands::keyText(const QString& commandId) {
+    const auto found = chord(commandId.toStdString());
+    return found ? KeyText::chord(*found) : QString();
+}
+
+std::optional<QString> WindowCommands::commandFor(const KeyChord& pressed) {
+    for (const WindowCommand& command : kWindowCommandTable)
+        if (chord(command.id) == pressed) return QString::fromLatin1(command.id);
+    return std::nullopt;
+}
+
+std::vector<MenuItemData> WindowCommands::menuItems(std::string_view menuId, bool hasWindow) {
+    std::vector<MenuItemData> items;
+    for (const WindowCommand& command : kWindowCommandTable) {
+        if (menuId != command.menu) continue;
+        if (!items.empty() && startsGroup(command.id)) items.push_back(MenuItemData::separator());
+        const QString id = QString::fromLatin1(command.id);
+        items.push_back(MenuItemData::action(id, QString::fromUtf8(command.title), hasWindow, keyText(id)));
+    }
+    return items;
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,63 @@
+#pragma once
+// The commands of a project window that menus and keys both reach: adding a
+// SQL card, closing and reopening cards, stepping through them, focus mode
+// and the split column, back and forward through the places visited, and
+// the keyboard shortcuts sheet. Each has one chord, from the keymap's
+// defaults or fixed; the app-wide key filter turns that chord into the
+// command, the Card and Go menus show it. Pure functions; any thread.
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "TolvanCore/workspace/KeyChord.h"
+#include "TolvanUI/models/shell/MenuItemData.h"
+
+namespace tolvan::ui {
+
+struct WindowCommand {
+    const char* id;     // the keymap's command id, or an own id for a fixed key
+    const char* title;  // as the menu shows it
+    const char* menu;   // the id of the menu that lists it
+    // The label of a key no keymap can change ("Ctrl+W"); null: the keymap's
+    // first default chord.
+    const char* fixedKey = nullptr;
+};
+
+class WindowCommands {
+public:
+    static constexpr const char* kNewSQLCard = "card.newSQL";
+    static constexpr const char* kCloseCard = "card.close";
+    static constexpr const char* kReopenCard = "card.reopen";
+    static constexpr const char* kNextCard = "card.next";
+    static constexpr const char* kPreviousCard = "card.previous";
+    static constexpr const char* kFocusStack = "card.focusStack";
+    static constexpr const char* kSplit = "card.split";
+    static constexpr const char* kFlag = "card.flag";
+    static constexpr const char* kRail = "view.rail";
+    static constexpr const char* kBack = "go.back";
+    static constexpr const char* kForward = "go.forward";
+    static constexpr const char* kShortcuts = "app.shortcuts";
+
+    static constexpr const char* kCardMenu = "card";
+    static constexpr const char* kGoMenu = "go";
+    static constexpr const char* kHelpMenu = "help";
+
+    // In menu order.
+    static std::span<const WindowCommand> all();
+    static bool isWindowCommand(const QString& commandId);
+    // The chord of a window command; none for another id.
+    static std::optional<KeyChord> chord(std::string_view commandId);
+    // Its key as menus and sheets write it; empty for another id.
+    static QString keyText(const QString& commandId);
+    // The window command a chord stands for.
+    static std::optional<QString> commandFor(const KeyChord& chord);
+    // The entries of one menu (Card, Go or Help), each with its key; they can
+    // be chosen only while a project window has the focus.
+    static std::vector<MenuItemData> menuItems(std::string_view menuId, bool hasWindow);
+};
+
+}  // namespace tolvan::ui

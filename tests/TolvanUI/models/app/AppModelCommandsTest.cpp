@@ -1,0 +1,189 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::cardId;
+using testing::WindowHarness;
+using tolvan::testing::FakeCall;
+using tolvan::testing::FakeFailure;
+
+std::vector<Uuid> openIds(const AppModel& model) {
+    std::vector<Uuid> out;
+    for (const auto& card : model.workspace().cards()) out.push_back(card->id());
+    return out;
+}
+
+DBConnection connectionNamed(const std::string& id) {
+    DBConnection c;
+    c.id = id;
+    c.name = id;
+    return c;
+}
+
+// The shop's window with its two note cards, the first one focused.
+struct OpenShop {
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    OpenShop() {
+        h.seedShop();
+        model = h.makeWindow();
+        h.open(*model);
+        model->workspace().focus(cardId(1));
+    }
+    Workspace& workspace() const { return model->workspace(); }
+};
+
+TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
+    const struct Case {
+        const char* command;
+        std::function<void(OpenShop&)> before;  // may be empty
+        std::function<void(OpenShop&)> check;
+    } cases[] = {
+        {WindowCommands::kNextCard, {}, [](OpenShop& s) { EXPECT_EQ(s.workspace().focusedId(), cardId(2)); }},
+        // Stepping back from the first card wraps around to the last.
+        {WindowCommands::kPreviousCard, {}, [](OpenShop& s) { EXPECT_EQ(s.workspace().focusedId(), cardId(2)); }},
+        {WindowCommands::kFocusStack, {},
+         [](OpenShop& s) {
+             EXPECT_TRUE(s.workspace().focusMode());
+             EXPECT_EQ(s.workspace().focusedId(), cardId(1));  // nothing else moves
+         }},
+        {WindowCommands::kSplit, {}, [](OpenShop& s) { EXPECT_EQ(s.workspace().splitId(), cardId(1)); }},
+        {WindowCommands::kSplit, [](OpenShop& s) { s.workspace().split(cardId(1)); },
+         [](OpenShop& s) { EXPECT_EQ(s.workspace().splitId(), std::nullopt); }},
+        {WindowCommands::kBack, [](OpenShop& s) { s.workspace().focus(cardId(2)); },
+         [](OpenShop& s) { EXPECT_EQ(s.workspace().focusedId(), cardId(1)); }},
+        {WindowCommands::kForward,
+         [](OpenShop& s) {
+             s.workspace().focus(cardId(2));
+             s.workspace().goBack();
+         },
+         [](OpenShop& s) { EXPECT_EQ(s.workspace().focusedId(), cardId(2)); }},
+        {WindowCommands::kCloseCard, {},
+         [](OpenShop& s) {
+             EXPECT_EQ(openIds(*s.model), std::vector<Uuid>{cardId(2)});
+             EXPECT_EQ(s.workspace().closed().size(), 1u);
+         }},
+        {WindowCommands::kReopenCard, [](OpenShop& s) { s.workspace().close(cardId(1)); },
+         [](OpenShop& s) {
+             s.h.drain();
+             EXPECT_EQ(openIds(*s.model), (std::vector<Uuid>{cardId(1), cardId(2)}));
+         }},
+        {WindowCommands::kFlag, {}, [](OpenShop& s) { EXPECT_TRUE(s.workspace().card(cardId(1))->flagged()); }},
+        {WindowCommands::kRail, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->railHidden()); }},
+        {WindowCommands::kShortcuts, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->shortcutsOpen()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        OpenShop shop;
+        if (c.before) c.before(shop);
+        EXPECT_TRUE(shop.model->runCommand(QString::fromLatin1(c.command)));
+        c.check(shop);
+    }
+}
+
+TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {
+    OpenShop shop;
+    const auto before = openIds(*shop.model);
+    EXPECT_FALSE(shop.model->runCommand(QStringLiteral("card.nothing")));
+    EXPECT_FALSE(shop.model->runCommand(QStringLiteral("app.quit")));
+    EXPECT_EQ(openIds(*shop.model), before);
+    EXPECT_EQ(shop.workspace().focusedId(), cardId(1));
+    EXPECT_FALSE(shop.model->shortcutsOpen());
+}
+
+TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionAfterTheActiveCard) {
+    const struct Case {
+        const char* name;
+        std::optional<std::string> selected;
+        std::optional<std::string> activeCardConnection;  // the focused card is a SQL card on it
+        std::string expected;
+    } cases[] = {
+        {"the selected connection", "pg", std::nullopt, "pg"},
+        {"the active card's connection wins", "pg", "lite", "lite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenShop shop;
+        shop.model->setAllConnections({connectionNamed("pg"), connectionNamed("lite")});
+        shop.model->setSelectedConnectionId(c.selected);
+        if (c.activeCardConnection) {
+            Card sql;
+            sql.id = cardId(9);
+            sql.body.value = CardBody::Sql{*c.activeCardConnection, "select 1", std::nullopt};
+            shop.workspace().insert(shop.model->makeWorkspaceCard(sql), cardId(1));
+        }
+        const auto active = shop.workspace().activeCard()->id();
+        const auto before = openIds(*shop.model);
+        EXPECT_TRUE(shop.model->runCommand(QString::fromLatin1(WindowCommands::kNewSQLCard)));
+
+        const auto after = openIds(*shop.model);
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const auto at = std::find(before.begin(), before.end(), active) - before.begin() + 1;
+        const Uuid added = after[static_cast<std::size_t>(at)];
+        EXPECT_EQ(shop.workspace().focusedId(), added);
+        const auto card = shop.workspace().card(added);
+        EXPECT_EQ(card->model().kind(), CardKind::Sql);
+        EXPECT_EQ(card->model().detail(), (CardDetail{CardDetail::Kind::Connection, c.expected}));
+        EXPECT_FALSE(shop.workspace().asksForConnection());
+    }
+}
+
+TEST(AppModelCommands, WithoutAConnectionANewSQLCardAsksForOne) {
+    OpenShop shop;
+    const auto before = openIds(*shop.model);
+    shop.model->newSQLCard();
+    EXPECT_EQ(openIds(*shop.model), before);
+    EXPECT_EQ(shop.model->banner(), QString::fromLatin1(AppModel::kNoConnectionText));
+    EXPECT_TRUE(shop.workspace().asksForConnection());
+}
+
+TEST(AppModelCommands, AnAddedConnectionJoinsTheProjectAndIsSelected) {
+    OpenShop shop;
+    std::vector<DBConnection> stored{connectionNamed("old")};
+    shop.h.client->respondAlways("saveConnection", [&stored](const FakeCall& call) {
+        DBConnection saved = call.args.at(0).at("connection").get<DBConnection>();
+        stored.push_back(saved);
+        return saved;
+    });
+    shop.h.client->respondAlways("connections", [&stored](const FakeCall&) { return stored; });
+    SaveConnection request;
+    request.connection = connectionNamed("fresh");
+    const auto failure = shop.h.run(shop.model->addConnection(request));
+    EXPECT_FALSE(failure.has_value());
+    EXPECT_EQ(shop.model->allConnections(), stored);
+    const Project& project = shop.h.box->projects.front();
+    EXPECT_EQ(project.connections, std::vector<std::string>{"fresh"});
+    EXPECT_EQ(shop.model->selectedConnectionId(), "fresh");
+    // The new card command now finds it.
+    EXPECT_EQ(shop.model->currentConnectionId(), "fresh");
+}
+
+TEST(AppModelCommands, ARefusedConnectionChangesNothing) {
+    OpenShop shop;
+    shop.h.client->fail("saveConnection", APIError("invalid", "That name is taken."));
+    SaveConnection request;
+    request.connection = connectionNamed("fresh");
+    const auto failure = shop.h.run(shop.model->addConnection(request));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->message, "That name is taken.");
+    EXPECT_EQ(shop.h.client->callCount("connections"), 0u);
+    EXPECT_TRUE(shop.h.box->projects.front().connections.empty());
+    EXPECT_EQ(shop.model->selectedConnectionId(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolvan::ui
