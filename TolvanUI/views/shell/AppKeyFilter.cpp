@@ -6,6 +6,29 @@
 #include "TolvanUI/models/shell/AppShortcuts.h"
 
 namespace tolvan::ui {
+namespace {
+
+// With Shift held, Qt names the shifted character ("}" for Shift+]), while
+// chords name the key by its unshifted one. Without the layout's own table
+// at hand, the US layout's pairs stand in: the keymap's defaults are written
+// for it.
+constexpr struct {
+    char16_t shifted;
+    char16_t unshifted;
+} kShiftedPunctuation[] = {
+    {u'{', u'['}, {u'}', u']'}, {u'_', u'-'}, {u'+', u'='}, {u'?', u'/'}, {u'~', u'`'},
+    {u':', u';'}, {u'"', u'\''}, {u'<', u','}, {u'>', u'.'}, {u'|', u'\\'}, {u'!', u'1'},
+    {u'@', u'2'}, {u'#', u'3'}, {u'$', u'4'}, {u'%', u'5'}, {u'^', u'6'}, {u'&', u'7'},
+    {u'*', u'8'}, {u'(', u'9'}, {u')', u'0'},
+};
+
+QChar unshiftedOf(QChar c) {
+    for (const auto& pair : kShiftedPunctuation)
+        if (c == QChar(pair.shifted)) return QChar(pair.unshifted);
+    return c;
+}
+
+}  // namespace
 
 AppKeyFilter::AppKeyFilter(Dispatch dispatch, QObject* parent) : QObject(parent), dispatch_(std::move(dispatch)) {}
 
@@ -14,7 +37,11 @@ std::optional<KeyChord> AppKeyFilter::chordOf(const QKeyEvent& event) {
     // character instead (Qt gives letters upper-case).
     const int key = event.key();
     QString unshifted;
-    if (key > 0 && key < 0x01000000) unshifted = QString(QChar(key)).toLower();
+    if (key > 0 && key < 0x01000000) {
+        QChar c = QChar(key).toLower();
+        if (event.modifiers() & Qt::ShiftModifier) c = unshiftedOf(c);
+        unshifted = QString(c);
+    }
     return KeyText::chordFromKey(key, event.modifiers() & ~Qt::KeypadModifier, unshifted);
 }
 

@@ -17,7 +17,9 @@
 #include "TolvanUI/views/workspace/CardRail.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/CloseQuestionAlert.h"
+#include "TolvanUI/views/workspace/ConnectionSheet.h"
 #include "TolvanUI/views/workspace/EmptyArea.h"
+#include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/workspace/SplitColumns.h"
 #include "TolvanUI/views/workspace/StagedQuestionAlert.h"
 
@@ -98,6 +100,8 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
 
     closeAlert_ = new CloseQuestionAlert(workspace_, this);
     stagedAlert_ = new StagedQuestionAlert(model_, this);
+    connect(&model_, &AppModel::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
+    connect(&workspace_, &Workspace::asksForConnectionChanged, this, &WorkspaceView::presentConnection);
 
     for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
                         &Workspace::splitIdChanged, &Workspace::mainIdChanged})
@@ -112,6 +116,8 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
         if (self) ActiveCard::instance().activeDidChange(self->deck_, id);
     });
     relayout();
+    presentShortcuts();
+    presentConnection();
 }
 
 WorkspaceView::~WorkspaceView() {
@@ -136,6 +142,8 @@ CardView* WorkspaceView::stackView(const Uuid& id) const {
 }
 CardView* WorkspaceView::focusedView() const { return plan_.main == ColumnPlan::Main::Card ? focused_.data() : nullptr; }
 CardView* WorkspaceView::splitView() const { return plan_.split ? splitCard_.data() : nullptr; }
+ShortcutSheet* WorkspaceView::shortcutSheet() const { return shortcutSheet_; }
+ConnectionSheet* WorkspaceView::connectionSheet() const { return connectionSheet_; }
 int WorkspaceView::columnWidth() const { return column_->width(); }
 
 void WorkspaceView::scheduleRelayout() {
@@ -208,6 +216,38 @@ void WorkspaceView::place() {
         mainSlot_->setGeometry(all);
         mainSlot_->setVisible(plan_.main != ColumnPlan::Main::Empty);
     }
+}
+
+// Each sheet shows while its flag is set; closing the sheet, however it
+// closes, clears the flag, and a flag cleared elsewhere closes the sheet.
+void WorkspaceView::presentShortcuts() {
+    if (!model_.shortcutsOpen()) {
+        if (shortcutSheet_) shortcutSheet_->close();
+        return;
+    }
+    if (shortcutSheet_) return;
+    shortcutSheet_ = new ShortcutSheet(this);
+    shortcutSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<AppModel> model(&model_);
+    connect(shortcutSheet_, &QDialog::finished, this, [model] {
+        if (model) model->setShortcutsOpen(false);
+    });
+    shortcutSheet_->open();
+}
+
+void WorkspaceView::presentConnection() {
+    if (!workspace_.asksForConnection()) {
+        if (connectionSheet_) connectionSheet_->close();
+        return;
+    }
+    if (connectionSheet_) return;
+    connectionSheet_ = new ConnectionSheet(model_, this);
+    connectionSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Workspace> workspace(&workspace_);
+    connect(connectionSheet_, &QDialog::finished, this, [workspace] {
+        if (workspace) workspace->setAsksForConnection(false);
+    });
+    connectionSheet_->open();
 }
 
 void WorkspaceView::resizeEvent(QResizeEvent* event) {

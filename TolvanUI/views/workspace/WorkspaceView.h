@@ -3,9 +3,11 @@
 // card filling the column (focus mode), or with a second card in a split
 // column on the right; the card rail on the far right while cards are open;
 // the empty workspace or the welcome while none is. It also shows the close
-// and staged-edit questions, and hands its window to the active-card
-// tracking (clicks, key focus and Escape). Layout follows the workspace, one
-// turn after it changes, and the column's width at once. GUI thread only.
+// and staged-edit questions and, while the model asks for them, the window's
+// two sheets (keyboard shortcuts, new connection); and it hands its window to
+// the active-card tracking (clicks, key focus and Escape). Layout follows the
+// workspace, one turn after it changes, and the column's width at once.
+// GUI thread only.
 
 #include <map>
 #include <optional>
@@ -24,8 +26,10 @@ class CardRail;
 class CardStack;
 class CardView;
 class CloseQuestionAlert;
+class ConnectionSheet;
 class EmptyArea;
 class Prefs;
+class ShortcutSheet;
 class SplitColumns;
 class StagedQuestionAlert;
 class SystemActions;
@@ -49,6 +53,9 @@ public:
     CardView* splitView() const;
     CloseQuestionAlert* closeAlert() const { return closeAlert_; }
     StagedQuestionAlert* stagedAlert() const { return stagedAlert_; }
+    // The open sheets; nullptr while the model does not ask for them.
+    ShortcutSheet* shortcutSheet() const;
+    ConnectionSheet* connectionSheet() const;
     int columnWidth() const;
     // Lays out again now (changes do it one turn later).
     void relayout();
@@ -66,6 +73,8 @@ private:
 
     void scheduleRelayout();
     void place();
+    void presentShortcuts();
+    void presentConnection();
     CardView* viewFor(QPointer<CardView>& kept, const std::optional<Uuid>& id, QWidget* parent);
 
     AppModel& model_;
@@ -88,6 +97,8 @@ private:
     CardRail* rail_ = nullptr;
     CloseQuestionAlert* closeAlert_ = nullptr;
     StagedQuestionAlert* stagedAlert_ = nullptr;
+    QPointer<ShortcutSheet> shortcutSheet_;
+    QPointer<ConnectionSheet> connectionSheet_;
 };
 
 }  // namespace tolvan::ui

@@ -1,0 +1,98 @@
+#include "TolvanUI/views/shell/AppKeyFilter.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::cardId;
+using testing::WindowHarness;
+
+// A key press anywhere in the program reaches the window's model the way the
+// program wires it: the app-wide filter, then the model's command dispatcher.
+// Keys are sent as an X11 keyboard sends them: with Shift held, Qt names the
+// shifted character ("}" for Shift+]).
+TEST(WindowKeys, EachWindowChordDoesItsCommandOnTheWorkspace) {
+    const struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<void(AppModel&)> check;
+    } cases[] = {
+        {"Ctrl+Shift+] next card", Qt::Key_BraceRight, Qt::ControlModifier | Qt::ShiftModifier,
+         [](AppModel& m) { EXPECT_EQ(m.workspace().focusedId(), cardId(2)); }},
+        {"Ctrl+Shift+[ previous card", Qt::Key_BraceLeft, Qt::ControlModifier | Qt::ShiftModifier,
+         [](AppModel& m) { EXPECT_EQ(m.workspace().focusedId(), cardId(2)); }},
+        {"Ctrl+Shift+Enter focus mode", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier,
+         [](AppModel& m) { EXPECT_TRUE(m.workspace().focusMode()); }},
+        {"Ctrl+Alt+Enter split", Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier,
+         [](AppModel& m) { EXPECT_EQ(m.workspace().splitId(), cardId(1)); }},
+        {"Ctrl+W close card", Qt::Key_W, Qt::ControlModifier,
+         [](AppModel& m) { EXPECT_FALSE(m.workspace().isOpen(cardId(1))); }},
+        {"Ctrl+Alt+- back", Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier,
+         [](AppModel& m) { EXPECT_EQ(m.workspace().focusedId(), cardId(2)); }},
+        {"Ctrl+T new SQL card asks for a connection", Qt::Key_T, Qt::ControlModifier,
+         [](AppModel& m) { EXPECT_TRUE(m.workspace().asksForConnection()); }},
+        {"Ctrl+Shift+/ shortcuts", Qt::Key_Question, Qt::ControlModifier | Qt::ShiftModifier,
+         [](AppModel& m) { EXPECT_TRUE(m.shortcutsOpen()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.seedShop();
+        auto model = h.makeWindow();
+        h.open(*model);
+        // Card 2 was visited, then card 1: back returns to card 2.
+        model->workspace().focus(cardId(2));
+        model->workspace().focus(cardId(1));
+        AppModel* target = model.get();
+        AppKeyFilter filter([target](const QString& id) { target->runCommand(id); });
+        qApp->installEventFilter(&filter);
+        QLineEdit field;
+        field.show();
+        field.setFocus();
+        QTest::keyClick(&field, c.key, c.modifiers);
+        qApp->removeEventFilter(&filter);
+        h.drain();
+        c.check(*model);
+        EXPECT_TRUE(field.text().isEmpty());  // the field never saw the key
+    }
+}
+
+TEST(WindowKeys, ShiftedKeysNameTheirUnshiftedCharacter) {
+    const struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* label;
+    } cases[] = {
+        {Qt::Key_BraceRight, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+]"},
+        {Qt::Key_Underscore, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+-"},
+        {Qt::Key_Question, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+/"},
+        {Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+1"},
+        {Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+]"},
+        // Without Shift the character is the key's own.
+        {Qt::Key_Question, Qt::ControlModifier, "Ctrl+?"},
+        {Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        const auto chord = AppKeyFilter::chordOf(press);
+        ASSERT_TRUE(chord.has_value());
+        EXPECT_EQ(chord->label(), c.label);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui
