@@ -23,7 +23,9 @@
 #include "TolvanUI/views/server/ServerStatusButton.h"
 #include "TolvanUI/models/about/AboutInfo.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/shell/QuitController.h"
+#include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/models/tool/CommandRunner.h"
 #include "TolvanUI/views/tool/ToolAlertDialog.h"
@@ -210,6 +212,12 @@ void DesktopShell::runCommand(const QString& commandId) {
             openDevices();
             return;
         }
+    }
+    // Window commands act on the key project window, none without one.
+    if (WindowCommands::isWindowCommand(commandId)) {
+        if (ProjectWindow* window = registry_->active())
+            if (auto* model = window->findChild<AppModel*>()) model->runCommand(commandId);
+        return;
     }
     Q_EMIT commandRequested(commandId);
 }

@@ -1,7 +1,10 @@
 #include "Tolvanbox/WindowContent.h"
 
+#include <QPointer>
+
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/window/AddCardEntries.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
@@ -13,7 +16,14 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
                                  Clock& clock, SystemActions& system) {
     auto* panels = new WindowPanels(&window);
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls});
-    root->setWorkspaceView(new WorkspaceView(model, prefs, &system));
+    auto* workspace = new WorkspaceView(model, prefs, &system);
+    root->setWorkspaceView(workspace);
+    // The welcome's and the add-card menu's SQL entries do what the key does.
+    QObject::connect(workspace, &WorkspaceView::newSQLCardRequested, &model, &AppModel::newSQLCard);
+    QPointer<AppModel> adding(&model);
+    root->setAddCardHandler([adding](AddCardAction action) {
+        if (adding && action == AddCardAction::NewSql) adding->newSQLCard();
+    });
     root->attach(window);
     // The title follows the window's project.
     AppModel* titled = &model;

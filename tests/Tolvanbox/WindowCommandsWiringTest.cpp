@@ -1,0 +1,87 @@
+// The window's commands over a real in-process box: keys typed in a project
+// window reach that window's model, the new-connection sheet saves on the box,
+// and the next new SQL card runs on what it saved.
+
+#include <fstream>
+
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/connections/NewConnectionForm.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartField.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shell/WindowRegistry.h"
+#include "TolvanUI/views/workspace/ConnectionSheet.h"
+#include "TolvanUI/views/workspace/ShortcutSheet.h"
+#include "TolvanUI/views/workspace/WorkspaceView.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan::ui {
+namespace {
+
+TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionSheetSavesOnTheBox) {
+    tolvan::testing::TempDir dir;
+    const auto database = dir.path() / "shop.db";
+    std::ofstream(database).put('\0');
+    DesktopBox box(dir.path() / "data");
+    auto prefs = Prefs::inMemory();
+    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
+    auto shell = std::make_unique<DesktopShell>(&box, *prefs, tolvan::testing::unusedLoopbackPort());
+    ProjectWindow* window = shell->openProjectWindow();
+    shell->windows().focusWindowChanged(window->windowHandle());
+    ASSERT_EQ(shell->windows().active(), window);
+    auto* model = window->findChild<AppModel*>();
+    auto* view = window->findChild<WorkspaceView*>();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->syncLoopRunning(); }, 20'000));
+
+    QTest::keyClick(window, Qt::Key_Question, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(view->shortcutSheet(), nullptr);
+    QTest::keyClick(view->shortcutSheet(), Qt::Key_Escape);
+    EXPECT_FALSE(model->shortcutsOpen());
+
+    // No connection yet: the SQL card key asks for one.
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(model->workspace().cards().empty());
+    ConnectionSheet* sheet = view->connectionSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClicks(sheet->nameField(), QStringLiteral("Shop"));
+    sheet->kindBox()->setCurrentIndex(sheet->kindBox()->findData(QStringLiteral("sqlite")));
+    QTest::keyClicks(sheet->databaseField(), QString::fromStdString(database.string()));
+    QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->workspace().asksForConnection(); }, 20'000));
+    EXPECT_EQ(sheet->form().error(), QString());
+    ASSERT_EQ(model->allConnections().size(), 1u);
+    EXPECT_EQ(model->allConnections()[0].id, "shop");
+    EXPECT_EQ(model->selectedConnectionId(), "shop");
+    // The window-modal sheet held the focus; the desktop gives it back.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->windows().active() == window; }, 5'000));
+
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(model->workspace().cards().size(), 1u);
+    const auto card = model->workspace().cards()[0];
+    EXPECT_EQ(card->model().kind(), CardKind::Sql);
+    EXPECT_EQ(card->model().detail().id, "shop");
+    // And Ctrl+W closes it again.
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(model->workspace().cards().empty());
+
+    for (ProjectWindow* open : shell->windows().windows()) delete open;
+    shell.reset();
+}
+
+}  // namespace
+}  // namespace tolvan::ui
