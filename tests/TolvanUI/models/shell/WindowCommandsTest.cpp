@@ -34,7 +34,9 @@ TEST(WindowCommands, EveryCommandHasAKeyOfItsOwn) {
         EXPECT_EQ(AppShortcuts::commandFor(*chord), QString::fromLatin1(command.id));
         // A command without a fixed key is one the keymap knows, so the
         // keymap settings can change it.
-        if (!command.fixedKey) EXPECT_TRUE(KeyCommands::byID().contains(command.id));
+        if (!command.fixedKey) {
+            EXPECT_TRUE(KeyCommands::byID().contains(command.id));
+        }
     }
 }
 
