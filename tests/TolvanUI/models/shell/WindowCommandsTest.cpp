@@ -7,6 +7,7 @@
 
 #include "TolvanCore/workspace/KeyCommands.h"
 #include "TolvanCore/workspace/KeyReserved.h"
+#include "TolvanCore/workspace/KeymapPreset.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
 
@@ -36,6 +37,21 @@ TEST(WindowCommands, EveryCommandHasAKeyOfItsOwn) {
         // keymap settings can change it.
         if (!command.fixedKey) {
             EXPECT_TRUE(KeyCommands::byID().contains(command.id));
+        }
+    }
+}
+
+// The app-wide filter sees a key before the focused editor or card, so a
+// window chord that an editor or a card also used would never reach them.
+TEST(WindowCommands, NoWindowChordHidesAnEditorOrCardKey) {
+    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
+    for (const KeyCommand& command : KeyCommands::all()) {
+        if (command.scope == KeyScope::App) continue;
+        const auto it = defaults.find(command.id);
+        if (it == defaults.end()) continue;
+        for (const KeyChord& chord : it->second) {
+            SCOPED_TRACE(command.id + " " + chord.label());
+            EXPECT_EQ(WindowCommands::commandFor(chord), std::nullopt);
         }
     }
 }
