@@ -35,12 +35,12 @@
 #include "TolvanUI/models/workspace/WorkspaceRules.h"
 
 namespace tolvan {
+struct SaveConnection;
 struct Project;
 struct GitRepo;
 struct FileRoot;
 struct DBConnection;
 struct GitEnvironment;
-struct SaveConnection;
 }  // namespace tolvan
 
 namespace tolvan::ui {
@@ -291,6 +291,7 @@ public:
 Q_SIGNALS:
     void projectsChanged();
     void railHiddenChanged();
+    void shortcutsOpenChanged();
     void sidebarTabChanged();
     void projectIdChanged();
     void scopeChanged();
@@ -307,7 +308,6 @@ Q_SIGNALS:
     void namingWorkspaceChanged();
     void addQuestionChanged();
     void refsChanged();
-    void shortcutsOpenChanged();
     // A newly selected connection wants its schema.
     void schemaWanted(const std::string& connectionId);
 
@@ -401,6 +401,7 @@ private:
     std::set<std::string> recentRemoved_;  // ids removed here since the last store was scheduled
     TaskHandle<> recentSave_;
     bool railHidden_ = false;
+    bool shortcutsOpen_ = false;
     SidebarTab sidebarTab_ = SidebarTab::Git;
     int revealWorkspace_ = 0;
     std::optional<Uuid> namingWorkspace_;
@@ -409,7 +410,6 @@ private:
     std::unique_ptr<GitLoads> gitLoads_;
     RefTable refs_;
     std::shared_ptr<WindowRestore> restore_;
-    bool shortcutsOpen_ = false;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it
