@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 
 namespace tolvan::ui {
 namespace {
@@ -154,7 +156,12 @@ TEST(CodeEditor, CtrlLAsksForALineAndGoPutsTheCaretThere) {
     const QString screenshots = QStringLiteral(TOLVAN_SCREENSHOTS);
     QDir().mkpath(screenshots);
     prompt->field()->setText(QStringLiteral("80:3"));
-    prompt->grab().save(screenshots + QStringLiteral("/cardheader-gotoline-light.png"));
+    for (const Appearance look : {Appearance::Dark, Appearance::Light}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        QApplication::processEvents();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        prompt->grab().save(QStringLiteral("%1/cardheader-gotoline-%2.png").arg(screenshots, theme));
+    }
 
     other->setFocus();  // the window's focus moved elsewhere meanwhile
     QTest::mouseClick(prompt->confirmButton(), Qt::LeftButton);

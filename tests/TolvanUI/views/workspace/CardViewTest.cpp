@@ -301,6 +301,7 @@ TEST(CardView, AWorktreeCardShowsItsBranchChip) {
     const auto symbols = view->detailChip()->findChildren<CardViewChipSymbol*>();
     ASSERT_EQ(symbols.size(), 1);
     EXPECT_EQ(symbols[0]->symbol(), QStringLiteral("arrow.triangle.branch"));
+    shootHeader(d, view, QStringLiteral("worktree"));
     QStringList texts;
     for (const QLabel* label : view->detailChip()->findChildren<QLabel*>()) texts << label->text();
     EXPECT_EQ(texts, QStringList{QStringLiteral("fix")});
@@ -370,10 +371,19 @@ TEST(CardView, FileActionsFollowTheCardAndActOnIt) {
     EXPECT_EQ(file.rereads, 1);
     EXPECT_FALSE(actions->discardButton()->isEnabled());
 
-    // Another card active: the key no longer saves this one.
+    // Ctrl+S saves the active card; with another card active it no longer saves this one.
+    file.set(headerFacts("README.md", true), true);
+    d.settle();
+    QTest::keyClick(d.view.get(), Qt::Key_S, Qt::ControlModifier);
+    d.settle();
+    EXPECT_EQ(file.saves, 2);
+    file.set(headerFacts("README.md", true), true);
     d.ws().setActiveId(d.ws().cards()[0]->id());
     d.settle();
     EXPECT_TRUE(actions->saveAction()->shortcut().isEmpty());
+    QTest::keyClick(d.view.get(), Qt::Key_S, Qt::ControlModifier);
+    d.settle();
+    EXPECT_EQ(file.saves, 2);
 }
 
 TEST(CardView, AWindowThatMayNotEditTheRootOffersNoDiscardOrSave) {
