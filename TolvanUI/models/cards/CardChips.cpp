@@ -7,7 +7,7 @@
 namespace tolvan::ui {
 namespace {
 
-QString chipText(const std::string& text) { return QString::fromStdString(text); }
+QString cardChipText(const std::string& text) { return QString::fromStdString(text); }
 
 // The file a file card holds, by its model while it has one, else by its stored body.
 std::optional<std::string> cardFilePath(const CardModel& model) {
@@ -22,14 +22,14 @@ std::optional<DetailChip> checkoutChip(const std::string& checkout, const CardCh
     const QString branchSymbol = QStringLiteral("arrow.triangle.branch");
     if (const auto worktree = lookups.worktree ? lookups.worktree(checkout) : std::nullopt;
         worktree && !worktree->isMain) {
-        QString tip = chipText(worktree->path);
-        if (worktree->branch) tip += QStringLiteral(" · ") + chipText(*worktree->branch);
-        return DetailChip{DetailChip::Kind::Checkout, branchSymbol, chipText(worktree->name), tip, false};
+        QString tip = cardChipText(worktree->path);
+        if (worktree->branch) tip += QStringLiteral(" · ") + cardChipText(*worktree->branch);
+        return DetailChip{DetailChip::Kind::Checkout, branchSymbol, cardChipText(worktree->name), tip, false};
     }
     // The main checkout, or a worktree the window has not loaded: its repository.
     const std::string repoId = gitMainCheckoutPath(checkout);
     if (const auto repo = lookups.repo ? lookups.repo(repoId) : std::nullopt)
-        return DetailChip{DetailChip::Kind::Checkout, branchSymbol, chipText(repo->name), chipText(repo->path), false};
+        return DetailChip{DetailChip::Kind::Checkout, branchSymbol, cardChipText(repo->name), cardChipText(repo->path), false};
     return std::nullopt;
 }
 
@@ -42,8 +42,8 @@ CardChips CardChips::of(const CardModel& model, Timestamp openedAt, const CardCh
     switch (detail.kind) {
     case CardDetail::Kind::Connection:
         if (const auto connection = lookups.connection ? lookups.connection(detail.id) : std::nullopt)
-            chips.detail = DetailChip{DetailChip::Kind::Connection, QString(), chipText(connection->name),
-                                      chipText(connection->name), false};
+            chips.detail = DetailChip{DetailChip::Kind::Connection, QString(), cardChipText(connection->name),
+                                      cardChipText(connection->name), false};
         break;
     case CardDetail::Kind::Repo:
         chips.detail = checkoutChip(detail.id, lookups);
@@ -51,11 +51,11 @@ CardChips CardChips::of(const CardModel& model, Timestamp openedAt, const CardCh
     case CardDetail::Kind::Root: {
         const auto root = lookups.root ? lookups.root(detail.id) : std::nullopt;
         const auto file = cardFilePath(model);
-        DetailChip chip{DetailChip::Kind::Root, QStringLiteral("folder"), chipText(root ? root->name : detail.id),
-                        chipText(root ? root->path : detail.id), true};
+        DetailChip chip{DetailChip::Kind::Root, QStringLiteral("folder"), cardChipText(root ? root->name : detail.id),
+                        cardChipText(root ? root->path : detail.id), true};
         if (file) {
-            chip.text += QStringLiteral(" · ") + chipText(*file);
-            if (root) chip.toolTip += QLatin1Char('/') + chipText(*file);
+            chip.text += QStringLiteral(" · ") + cardChipText(*file);
+            if (root) chip.toolTip += QLatin1Char('/') + cardChipText(*file);
         }
         chips.detail = chip;
         break;

@@ -8,29 +8,29 @@
 namespace tolvan::ui {
 namespace {
 
-const QString kSourceSymbol = QStringLiteral("chevron.left.forwardslash.chevron.right");
+const QString kFileSourceSymbol = QStringLiteral("chevron.left.forwardslash.chevron.right");
 
 // The path's extension in lower case, "" without one.
-QString lowerExtension(const std::string& path) {
+QString fileLowerExtension(const std::string& path) {
     const QString name = QString::fromStdString(path).section(QLatin1Char('/'), -1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
-bool isOneOf(const QString& extension, std::initializer_list<const char*> list) {
+bool extensionIsOneOf(const QString& extension, std::initializer_list<const char*> list) {
     for (const char* e : list)
         if (extension == QLatin1String(e)) return true;
     return false;
 }
 
-struct ViewRow {
+struct FileViewRow {
     FileHeaderPlan::View view;
     const char* symbol;  // while the source shows
     const char* dirtyHelp;
     const char* showHelp;
 };
 
-constexpr ViewRow kViewRows[] = {
+constexpr FileViewRow kFileViewRows[] = {
     {FileHeaderPlan::View::Reader, "book", "Save or discard the changes to read the file.", "Read the file."},
     {FileHeaderPlan::View::Preview, "eye", "Save or discard the changes to preview the page.", "Preview the page."},
     {FileHeaderPlan::View::Picture, "photo", "Save or discard the changes to see the picture.", "Show the picture."},
@@ -59,10 +59,10 @@ FileHeaderPlan FileHeaderPlan::of(const FileCardFacts& file, bool dirty, bool ed
     if (!file.hasText) return plan;
 
     // A dirty card always shows its text, so nothing renders while it is dirty.
-    const QString extension = lowerExtension(file.path);
+    const QString extension = fileLowerExtension(file.path);
     const bool clean = !dirty;
-    const bool readerFile = isOneOf(extension, {"md", "markdown", "mdx"});
-    const bool previewFile = isOneOf(extension, {"html", "htm", "xhtml"});
+    const bool readerFile = extensionIsOneOf(extension, {"md", "markdown", "mdx"});
+    const bool previewFile = extensionIsOneOf(extension, {"html", "htm", "xhtml"});
     const bool readerShows = readerFile && switches.reader && clean;
     const bool previewShows = previewFile && switches.htmlPreview && clean;
     const bool pictureShows = switches.reader && file.hasSvgImage && clean;
@@ -72,9 +72,9 @@ FileHeaderPlan FileHeaderPlan::of(const FileCardFacts& file, bool dirty, bool ed
     plan.rendered = readerShows || previewShows || pictureShows;
 
     if (plan.view != View::None) {
-        const ViewRow& row = kViewRows[static_cast<int>(plan.view) - 1];
+        const FileViewRow& row = kFileViewRows[static_cast<int>(plan.view) - 1];
         plan.viewSwitch.shown = true;
-        plan.viewSwitch.symbol = plan.rendered ? kSourceSymbol : QString::fromLatin1(row.symbol);
+        plan.viewSwitch.symbol = plan.rendered ? kFileSourceSymbol : QString::fromLatin1(row.symbol);
         plan.viewSwitch.help = dirty           ? QString::fromUtf8(row.dirtyHelp)
                                : plan.rendered ? QStringLiteral("Show the source.")
                                                : QString::fromUtf8(row.showHelp);

@@ -1,10 +1,8 @@
 #include "TolvanUI/views/workspace/CardView.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -14,11 +12,11 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/cards/FileHeaderActions.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -150,7 +148,7 @@ void CardView::buildHeader() {
         headerRow_->addWidget(fileActions_);
     }
 
-    flag_ = new CardViewIconButton(QString(), QString(), header_);
+    flag_ = new DeckIconButton(QString(), QString(), header_);
     split_ = new DeckIconButton(QString(), QString(), header_);
     focus_ = new DeckIconButton(QString(), QString(), header_);
     close_ = new DeckIconButton(QStringLiteral("xmark"), QString(), header_);

@@ -40,11 +40,11 @@ private:
     int angle_ = 0;
 };
 
-QKeySequence saveSequence() {
+QKeySequence fileSaveSequence() {
     return QKeySequence(KeyText::chord(FileHeaderPlan::saveKey()));
 }
 
-void showButton(IconButton* button, const FileActionButton& look) {
+void presentFileAction(IconButton* button, const FileActionButton& look) {
     button->setVisible(look.shown);
     if (!look.shown) return;
     button->setSymbol(look.symbol);
@@ -87,11 +87,11 @@ void CardViewFileActions::present(const FileHeaderPlan& plan, bool active) {
     plan_ = plan;
     setVisible(!plan.empty);
     spinner_->setVisible(plan.spinner);
-    showButton(view_, plan.viewSwitch);
-    showButton(wrap_, plan.wrap);
-    showButton(discard_, plan.discard);
-    showButton(save_, plan.save);
-    saveKey_->setShortcut(active && plan.save.shown ? saveSequence() : QKeySequence());
+    presentFileAction(view_, plan.viewSwitch);
+    presentFileAction(wrap_, plan.wrap);
+    presentFileAction(discard_, plan.discard);
+    presentFileAction(save_, plan.save);
+    saveKey_->setShortcut(active && plan.save.shown ? fileSaveSequence() : QKeySequence());
 }
 
 }  // namespace tolvan::ui

@@ -97,7 +97,9 @@ TEST(GoToLine, AColumnNeverSplitsASurrogatePair) {
         const auto at = GoToLine::offset(QStringLiteral("1:%1").arg(column), pairs);
         ASSERT_TRUE(at.has_value());
         EXPECT_EQ(*at, std::min<qsizetype>(2 * (column - 1), pairs.size()));
-        if (*at < pairs.size()) EXPECT_TRUE(pairs[*at].isHighSurrogate());
+        if (*at < pairs.size()) {
+            EXPECT_TRUE(pairs[*at].isHighSurrogate());
+        }
     }
 }
 

@@ -251,8 +251,12 @@ TEST(CardView, AnIgnoredFileShowsTheGitignoredChipThenDropsChipsInOrderAsTheHead
         note(view->originChip(), "origin");
         note(view->detailChip(), "detail");
         // A chip once dropped stays dropped while the header keeps narrowing.
-        if (gone.contains(QLatin1String("gitignored"))) EXPECT_FALSE(ignored->isVisibleTo(view)) << width;
-        if (gone.contains(QLatin1String("origin"))) EXPECT_FALSE(view->originChip()->isVisibleTo(view)) << width;
+        if (gone.contains(QLatin1String("gitignored"))) {
+            EXPECT_FALSE(ignored->isVisibleTo(view)) << width;
+        }
+        if (gone.contains(QLatin1String("origin"))) {
+            EXPECT_FALSE(view->originChip()->isVisibleTo(view)) << width;
+        }
     }
     EXPECT_EQ(gone, (QStringList{QStringLiteral("gitignored"), QStringLiteral("origin"), QStringLiteral("detail")}));
 }
