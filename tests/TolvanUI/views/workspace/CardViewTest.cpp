@@ -368,8 +368,20 @@ TEST(CardView, FileActionsFollowTheCardAndActOnIt) {
     EXPECT_EQ(d.h.prefs->boolValue(QStringLiteral("file.wraps")), false);
     EXPECT_EQ(actions->wrapButton()->toolTip(), QStringLiteral("Long lines scroll sideways."));
 
+    // While a write runs the spinner turns and a second Save is off.
+    FileCardFacts writing = headerFacts("README.md", true);
+    writing.saving = true;
+    file.set(writing, true);
+    d.settle();
+    EXPECT_TRUE(actions->spinner()->isVisibleTo(view));
+    EXPECT_FALSE(actions->saveButton()->isEnabled());
+    QTest::mouseClick(actions->saveButton(), Qt::LeftButton);
+    d.settle();
+    EXPECT_EQ(file.saves, 1);
+
     file.set(headerFacts("README.md", true), true);
     d.settle();
+    EXPECT_FALSE(actions->spinner()->isVisibleTo(view));
     QTest::mouseClick(actions->discardButton(), Qt::LeftButton);
     d.settle();
     EXPECT_EQ(file.rereads, 1);
