@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/cards/FileCardFacts.h"
 
 namespace tolvan::ui {
 
@@ -56,6 +57,12 @@ public:
     // Takes a body that the box holds for this card in place (true), or
     // refuses it (false) so that the card is rebuilt from it.
     virtual bool apply(const CardBody& body) = 0;
+    // The file a file card holds, for its header's chips and actions; none
+    // for every other kind, whose header then offers no file actions.
+    virtual std::optional<FileCardFacts> fileFacts() const { return std::nullopt; }
+    // Reads the file again and drops the unsaved text, without asking; the
+    // read runs on its own and outlives the header that started it.
+    virtual void rereadFile() {}
 
 Q_SIGNALS:
     // Anything the protocol reads (title, detail, body, warning) may differ.

@@ -2,17 +2,29 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 
+#include "TolvanUI/models/editor/GoToLine.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
-
 #include "TolvanUI/views/design/EditorFont.h"
+#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/shell/AppKeyFilter.h"
 
 namespace tolvan::ui {
+
+namespace {
+
+bool opensGoToLine(const QKeyEvent& press) {
+    const auto chord = AppKeyFilter::chordOf(press);
+    return chord && GoToLine::opensOn(*chord);
+}
+
+}  // namespace
 
 class CodeEditorGutter : public QWidget {
 public:
@@ -117,6 +129,52 @@ void CodeEditor::applyPendingMove() {
     restoring_ = false;
     setFocus(Qt::OtherFocusReason);
     setCaretOffset(caret_->offset(), true);
+}
+
+bool CodeEditor::event(QEvent* event) {
+    // The editor's own key wins over a window shortcut on the same chord.
+    if (event->type() == QEvent::ShortcutOverride && opensGoToLine(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+    if (opensGoToLine(*event)) {
+        if (!event->isAutoRepeat()) askGoToLine();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CodeEditor::askGoToLine() {
+    if (goToLine_) {
+        goToLine_->raise();
+        return;
+    }
+    const PartPromptSheet::Prompt prompt{QStringLiteral("Go to Line"), QStringLiteral("Line"),
+                                         GoToLine::message(toPlainText()), QStringLiteral("Go"), true};
+    auto input = std::make_shared<QString>();
+    goToLine_ = new PartPromptSheet(
+        prompt, [] { return QString(); }, [input](const QString& text) { *input = text; },
+        [this, input] { goToLine(*input); }, this);
+    goToLine_->setAttribute(Qt::WA_DeleteOnClose);
+    goToLine_->open();
+}
+
+bool CodeEditor::goToLine(const QString& input) {
+    const auto offset = GoToLine::offset(input, toPlainText());
+    if (!offset) return false;
+    setCaretOffset(*offset, true);
+    // One turn later, once the prompt that asked has closed and given the
+    // window back.
+    QTimer::singleShot(0, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        ensureCursorVisible();
+    });
+    return true;
 }
 
 void CodeEditor::attachScrollMemory(std::shared_ptr<ScrollMemory> memory) {

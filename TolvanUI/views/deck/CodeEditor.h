@@ -3,7 +3,8 @@
 // with a line-number gutter, wrapping on or off, the card's caret and
 // remembered scroll position, and the gutter's run marks. It keeps no card
 // state of its own: the card passes its text and settings in and hears back
-// each edit. GUI thread only.
+// each edit. The keymap's go-to-line key (Ctrl+L) asks for a line and
+// moves the caret there. GUI thread only.
 
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 namespace tolvan::ui {
 
 class EditorCaret;
+class PartPromptSheet;
 
 class CodeEditor : public QPlainTextEdit {
     Q_OBJECT
@@ -44,6 +46,13 @@ public:
     bool isEditing() const { return editing_; }
     // Restores a remembered non-zero origin, then records every scroll into it.
     void attachScrollMemory(std::shared_ptr<ScrollMemory> memory);
+    // Opens the "Go to Line" prompt over the window; its "Go" moves the caret.
+    void askGoToLine();
+    PartPromptSheet* goToLinePrompt() const { return goToLine_; }
+    // Puts an empty selection where `input` ("12" or "12:5") points,
+    // reveals it and takes the focus; false, changing nothing, when the
+    // input names no place.
+    bool goToLine(const QString& input);
     // Refits the gutter only when the runs differ.
     void setGutterRuns(const std::optional<GutterRuns>& runs);
     int gutterFits() const { return gutterFits_; }
@@ -54,6 +63,8 @@ Q_SIGNALS:
     void textEdited(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -66,6 +77,7 @@ private:
     std::shared_ptr<ScrollMemory> memory_;
     std::optional<GutterRuns> runs_;
     QPointer<EditorCaret> caret_;
+    QPointer<PartPromptSheet> goToLine_;
     bool editing_ = false;  // from an accepted edit until the next turn
     bool settingText_ = false;
     bool restoring_ = false;

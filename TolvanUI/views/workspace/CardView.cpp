@@ -1,10 +1,8 @@
 #include "TolvanUI/views/workspace/CardView.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -14,9 +12,11 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/FileHeaderActions.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -27,6 +27,8 @@
 #include "TolvanUI/views/theme/KindBadge.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/CardTitle.h"
+#include "TolvanUI/views/workspace/CardViewFileActions.h"
+#include "TolvanUI/views/workspace/CardViewSymbols.h"
 #include "TolvanUI/views/workspace/DeckSymbols.h"
 #include "TolvanUI/views/workspace/StoredCardView.h"
 
@@ -36,6 +38,11 @@ namespace {
 CardView::ContentFactory& cardContentFactory() {
     static CardView::ContentFactory factory;
     return factory;
+}
+
+CardView::WorktreeLookup& cardWorktreeLookup() {
+    static CardView::WorktreeLookup lookup;
+    return lookup;
 }
 
 // A small round mark of one palette colour.
@@ -75,6 +82,8 @@ QFont cardFont(const QWidget* widget, qreal pixels, QFont::Weight weight = QFont
 
 void CardView::setContentFactory(ContentFactory factory) { cardContentFactory() = std::move(factory); }
 
+void CardView::setWorktreeLookup(WorktreeLookup lookup) { cardWorktreeLookup() = std::move(lookup); }
+
 CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard> card, bool fills, QWidget* parent)
     : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), card_(card), id_(card->id()),
       fills_(fills) {
@@ -96,6 +105,12 @@ CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard>
         connect(&workspace_, signal, this, &CardView::scheduleRefresh);
     connect(card.get(), &WorkspaceCard::flaggedChanged, this, &CardView::scheduleRefresh);
     connect(&card->model(), &CardModel::changed, this, &CardView::scheduleRefresh);
+    // The file switches are shared by every file card; the chips read the window's lists.
+    connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
+        if (key.startsWith(QLatin1String("file."))) scheduleRefresh();
+    });
+    for (auto signal : {&AppModel::projectsChanged, &AppModel::scopeChanged})
+        connect(&model_, signal, this, &CardView::scheduleRefresh);
     refresh();
 }
 
@@ -122,20 +137,16 @@ void CardView::buildHeader() {
         originChip_->installEventFilter(this);
         headerRow_->addWidget(originChip_);
     }
-    QString tip;
-    const QString detail = detailText(&tip);
-    if (card->model().detail().kind == CardDetail::Kind::None) {
-        auto* date = new QLabel(detail, header_);
-        date->setTextFormat(Qt::PlainText);
-        date->setFont(cardFont(this, 11));
-        detailChip_ = date;
-    } else if (!detail.isEmpty()) {
-        Chip* chip = Chip::withText(detail, header_);
-        chip->setToolTip(tip.toHtmlEscaped());
-        detailChip_ = chip;
-    }
-    if (detailChip_) headerRow_->addWidget(detailChip_);
+    // The detail chip takes its place here when the chips are first shown.
+    gitignoredChip_ = Chip::withText(QString::fromLatin1(CardChips::kGitignoredText), header_);
+    gitignoredChip_->setToolTip(QString::fromLatin1(CardChips::kGitignoredToolTip));
+    gitignoredChip_->hide();
+    headerRow_->addWidget(gitignoredChip_);
     headerRow_->addSpacing(6);
+    if (card->model().kind() == CardKind::File) {
+        fileActions_ = new CardViewFileActions(card->model(), prefs_, header_);
+        headerRow_->addWidget(fileActions_);
+    }
 
     flag_ = new DeckIconButton(QString(), QString(), header_);
     split_ = new DeckIconButton(QString(), QString(), header_);
@@ -167,47 +178,63 @@ void CardView::buildContent() {
     }
 }
 
-QString CardView::detailText(QString* toolTip) const {
-    const auto card = card_.lock();
-    const CardDetail detail = card->model().detail();
-    switch (detail.kind) {
-    case CardDetail::Kind::Connection:
-        for (const auto& c : model_.allConnections())
-            if (c.id == detail.id) {
-                *toolTip = QString::fromStdString(c.name);
-                return QString::fromStdString(c.name);
-            }
-        return {};
-    case CardDetail::Kind::Repo: {
-        const std::string repo = detail.id.substr(0, detail.id.find("--"));
-        for (const auto& r : model_.allRepos())
-            if (r.id == repo) {
-                *toolTip = QString::fromStdString(r.path);
-                return QString::fromStdString(r.name);
-            }
-        return {};
+CardChipLookups CardView::chipLookups() const {
+    CardChipLookups lookups;
+    const AppModel& model = model_;
+    lookups.connection = [&model](const std::string& id) -> std::optional<DBConnection> {
+        for (const auto& c : model.allConnections())
+            if (c.id == id) return c;
+        return std::nullopt;
+    };
+    lookups.worktree = [&model](const std::string& checkout) -> std::optional<GitWorktree> {
+        if (const auto& find = cardWorktreeLookup()) return find(model, checkout);
+        return std::nullopt;
+    };
+    lookups.repo = [&model](const std::string& id) -> std::optional<GitRepo> {
+        for (const auto& r : model.allRepos())
+            if (r.id == id) return r;
+        return std::nullopt;
+    };
+    lookups.root = [&model](const std::string& id) -> std::optional<FileRoot> {
+        for (const auto& r : model.allRoots())
+            if (r.id == id) return r;
+        return std::nullopt;
+    };
+    return lookups;
+}
+
+void CardView::showChips(const CardChips& chips) {
+    const bool same = chipsBuilt_ && chips.detail == chips_.detail;
+    chips_ = chips;
+    chipsBuilt_ = true;
+    if (same) return;
+    if (detailChip_) {
+        headerRow_->removeWidget(detailChip_);
+        delete detailChip_;
+        detailChip_ = nullptr;
     }
-    case CardDetail::Kind::Root: {
-        QString name = QString::fromStdString(detail.id);
-        *toolTip = name;
-        for (const auto& r : model_.allRoots())
-            if (r.id == detail.id) {
-                name = QString::fromStdString(r.name);
-                *toolTip = QString::fromStdString(r.path);
-            }
-        const CardBody body = card->model().body();
-        if (const auto* file = body.as<CardBody::File>()) {
-            name += QStringLiteral(" · ") + QString::fromStdString(file->path);
-            *toolTip += QLatin1Char('/') + QString::fromStdString(file->path);
+    if (!chips_.detail) return;
+    const DetailChip& look = *chips_.detail;
+    if (look.kind == DetailChip::Kind::Date) {
+        auto* date = new QLabel(look.text, header_);
+        date->setTextFormat(Qt::PlainText);
+        date->setFont(cardFont(this, 11));
+        detailChip_ = date;
+    } else {
+        auto* chip = new Chip(header_);
+        if (!look.symbol.isEmpty()) chip->addWidget(new CardViewChipSymbol(look.symbol, chip));
+        QLabel* text = chip->addText(look.text);
+        text->setTextFormat(Qt::PlainText);
+        // A long path keeps its end, where the file's name is.
+        if (look.elidesAtHead) {
+            const int most = 320;
+            text->setText(text->fontMetrics().elidedText(look.text, Qt::ElideLeft, most));
         }
-        return name;
+        chip->setToolTip(look.toolTip.toHtmlEscaped());
+        detailChip_ = chip;
     }
-    case CardDetail::Kind::None: {
-        const QDateTime opened = QDateTime::fromMSecsSinceEpoch(card->openedAt().millisSinceEpoch, Qt::UTC);
-        return QLocale().toString(opened.toLocalTime(), QLocale::ShortFormat);
-    }
-    }
-    return {};
+    // Between the origin chip and the Gitignored chip.
+    headerRow_->insertWidget(headerRow_->indexOf(gitignoredChip_), detailChip_);
 }
 
 bool CardView::productionConnection() const {
@@ -260,26 +287,37 @@ void CardView::refresh() {
     focus_->setHelp(plan_.focus.toolTip);
     close_->setHelp(plan_.close.toolTip);
     if (originChip_ && plan_.origin) originChip_->setToolTip(plan_.origin->toolTip);
+    showChips(CardChips::of(card->model(), card->openedAt(), chipLookups()));
+    if (fileActions_) {
+        const auto facts = card->model().fileFacts();
+        FileHeaderPlan actions;  // empty until the card has a file
+        if (facts)
+            actions = FileHeaderPlan::of(*facts, file && file->isDirty(), model_.allowsFileEdits(facts->rootId),
+                                         FileViewSwitches::read(prefs_));
+        fileActions_->present(actions, plan_.isActive);
+    }
     changeEvent(nullptr);
     fitChips();
     update();
 }
 
 void CardView::fitChips() {
-    // The first of origin + detail, detail alone, nothing, that fits.
     if (!header_) return;
-    const auto width = [](QWidget* w) { return w ? w->sizeHint().width() + 8 : 0; };
+    const auto width = [](QWidget* w) { return w ? w->sizeHint().width() : 0; };
     // The title keeps room for a few characters; the spacer takes 6 px.
     constexpr int kTitleLeast = 48;
     int fixed = 2 * plan_.headerPadding + badge_->sizeHint().width() + 8 + kTitleLeast + 8 + 6;
     for (IconButton* b : {flag_, split_, focus_, close_})
         if (!b->isHidden()) fixed += b->width() + 8;
+    if (fileActions_ && !fileActions_->isHidden()) fixed += fileActions_->sizeHint().width() + 8;
     if (unsaved_->isVisibleTo(this)) fixed += 15;
-    const int room = header_->width() - fixed;
-    const bool both = width(originChip_) + width(detailChip_) <= room;
-    const bool detailOnly = width(detailChip_) <= room;
-    if (originChip_) originChip_->setVisible(both);
-    if (detailChip_) detailChip_->setVisible(both || detailOnly);
+    // Each shown chip takes its spacing after it as well.
+    const int room = header_->width() - fixed - CardChips::kSpacing;
+    const ShownChips shown = CardChips::fit(room, width(originChip_), width(detailChip_),
+                                            chips_.gitignored ? width(gitignoredChip_) : 0);
+    if (originChip_) originChip_->setVisible(shown.origin);
+    if (detailChip_) detailChip_->setVisible(shown.detail);
+    gitignoredChip_->setVisible(shown.gitignored);
 }
 
 void CardView::resizeEvent(QResizeEvent* event) {

@@ -1,11 +1,12 @@
 #pragma once
-// One open card: the header (kind, title, unsaved mark, context chips, flag,
-// split, focus and close buttons), a hairline, and the card's own view; all
-// of it on the card's surface with its corners, the active outline and the
-// production band. The frame carries the card's id as the `cardId` property,
-// so a click or the key focus anywhere inside finds its card. The view reads
-// the workspace and the card and redraws, one turn later, when they change;
-// every button makes one workspace call. GUI thread only.
+// One open card: the header (kind, title, unsaved mark, context chips, the
+// file card's actions, flag, split, focus and close buttons), a hairline,
+// and the card's own view; all of it on the card's surface with its
+// corners, the active outline and the production band. The frame carries
+// the card's id as the `cardId` property, so a click or the key focus
+// anywhere inside finds its card. The view reads the workspace and the card
+// and redraws, one turn later, when they change; every button makes one
+// workspace, preference or card model call. GUI thread only.
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/cards/CardChips.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 
 class QBoxLayout;
@@ -24,6 +26,7 @@ namespace tolvan::ui {
 class AppModel;
 class Chip;
 class CardTitle;
+class CardViewFileActions;
 class HeaderRule;
 class IconButton;
 class KindBadge;
@@ -37,6 +40,8 @@ public:
     // Builds the body of a card; nullptr leaves the card to the stored-body
     // view (a StoredCardModel) or the "no view" text.
     using ContentFactory = std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget* parent)>;
+    // The window's worktree with a checkout id, none when it has not loaded it.
+    using WorktreeLookup = std::function<std::optional<GitWorktree>(const AppModel&, const std::string& checkout)>;
 
     static constexpr const char* kNoViewText = "There is no view for this card kind.";
 
@@ -47,6 +52,8 @@ public:
 
     // The card kinds' views, set once by the program before windows open.
     static void setContentFactory(ContentFactory factory);
+    // Set once by the program; without it a checkout shows its repository.
+    static void setWorktreeLookup(WorktreeLookup lookup);
 
     const Uuid& cardId() const { return id_; }
     bool fills() const { return fills_; }
@@ -58,6 +65,10 @@ public:
     IconButton* closeButton() const { return close_; }
     Chip* originChip() const { return originChip_; }
     QWidget* detailChip() const { return detailChip_; }
+    Chip* gitignoredChip() const { return gitignoredChip_; }
+    const CardChips& chips() const { return chips_; }
+    // The file card's actions; nullptr for other kinds.
+    CardViewFileActions* fileActions() const { return fileActions_; }
     QWidget* header() const { return header_; }
     QWidget* content() const { return content_; }
     CardTitle* titleView() const { return title_; }
@@ -76,8 +87,9 @@ private:
     void buildHeader();
     void buildContent();
     void fitChips();
+    void showChips(const CardChips& chips);
+    CardChipLookups chipLookups() const;
     bool productionConnection() const;
-    QString detailText(QString* toolTip) const;
 
     AppModel& model_;
     Prefs& prefs_;
@@ -87,6 +99,8 @@ private:
     bool fills_;
     bool refreshQueued_ = false;
     CardHeaderPlan plan_;
+    CardChips chips_;
+    bool chipsBuilt_ = false;
 
     QWidget* header_ = nullptr;
     QBoxLayout* headerRow_ = nullptr;
@@ -95,6 +109,8 @@ private:
     QWidget* unsaved_ = nullptr;
     Chip* originChip_ = nullptr;
     QWidget* detailChip_ = nullptr;
+    Chip* gitignoredChip_ = nullptr;
+    CardViewFileActions* fileActions_ = nullptr;
     IconButton* flag_ = nullptr;
     IconButton* split_ = nullptr;
     IconButton* focus_ = nullptr;

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "TolvanUI/models/workspace/EditorCaret.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 
 namespace tolvan::ui {
 namespace {
@@ -104,6 +112,105 @@ TEST(CodeEditor, ComesBackAtTheRememberedScrollPosition) {
     rebuilt.setCodeText(text);
     rebuilt.attachScrollMemory(memory);
     EXPECT_EQ(rebuilt.verticalScrollBar()->value(), 120);
+}
+
+// Ninety numbered lines, the last one with a character outside the BMP.
+QString numberedLines() {
+    QString text;
+    for (int i = 1; i <= 90; ++i) text += QStringLiteral("line %1\n").arg(i);
+    return text + QString::fromUcs4(U"\U0001F600") + QStringLiteral("end");
+}
+
+TEST(CodeEditor, CtrlLAsksForALineAndGoPutsTheCaretThere) {
+    EditorCaret caret;
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(other);
+    auto* editorPtr = new CodeEditor(&window);
+    CodeEditor& editor = *editorPtr;
+    layout->addWidget(&editor);
+    window.resize(400, 260);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    editor.setCodeText(numberedLines());
+    editor.setCaret(&caret);
+    editor.setFocus();
+    ASSERT_EQ(editor.verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(&editor, Qt::Key_L, Qt::ControlModifier);
+    PartPromptSheet* prompt = editor.goToLinePrompt();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Go to Line"));
+    EXPECT_EQ(prompt->field()->placeholderText(), QStringLiteral("Line"));
+    EXPECT_EQ(prompt->confirmButton()->text(), QStringLiteral("Go"));
+    ASSERT_NE(prompt->cancelButton(), nullptr);
+    EXPECT_EQ(prompt->cancelButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(editor.toPlainText(), numberedLines());  // the key typed nothing
+    QStringList texts;
+    for (const QLabel* label : prompt->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Line 1 to 91. Line:column works too."))) << texts.join(u'|').toStdString();
+
+    const QString screenshots = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(screenshots);
+    prompt->field()->setText(QStringLiteral("80:3"));
+    for (const Appearance look : {Appearance::Dark, Appearance::Light}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        QApplication::processEvents();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        prompt->grab().save(QStringLiteral("%1/cardheader-gotoline-%2.png").arg(screenshots, theme));
+    }
+
+    other->setFocus();  // the window's focus moved elsewhere meanwhile
+    QTest::mouseClick(prompt->confirmButton(), Qt::LeftButton);
+    QTest::qWait(0);
+    EXPECT_EQ(editor.goToLinePrompt(), nullptr);
+    const qsizetype line80 = numberedLines().indexOf(QStringLiteral("line 80\n"));
+    EXPECT_EQ(editor.caretOffset(), line80 + 2);
+    EXPECT_EQ(editor.textCursor().selectionStart(), editor.textCursor().selectionEnd());
+    EXPECT_EQ(caret.offset(), line80 + 2);  // the card's caret follows
+    EXPECT_GT(editor.verticalScrollBar()->value(), 0);  // revealed
+    EXPECT_EQ(window.focusWidget(), &editor);
+}
+
+TEST(CodeEditor, AGoToLineInputWithoutAPlaceChangesNothing) {
+    CodeEditor editor;
+    editor.show();
+    editor.setCodeText(numberedLines(), 7);
+    const struct {
+        const char* input;
+        bool moves;
+        qsizetype offset;
+    } cases[] = {
+        {"0", false, 7},
+        {"-3", false, 7},
+        {"abc", false, 7},
+        {"", false, 7},
+        {"91:2", true, numberedLines().size() - 3},  // after the pair, never inside it
+        {"500", true, numberedLines().size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        editor.setCaretOffset(7, false);
+        EXPECT_EQ(editor.goToLine(QString::fromUtf8(c.input)), c.moves);
+        EXPECT_EQ(editor.caretOffset(), c.offset);
+    }
+}
+
+TEST(CodeEditor, CancellingTheGoToLinePromptLeavesTheCaret) {
+    CodeEditor editor;
+    editor.show();
+    editor.setCodeText(numberedLines(), 5);
+    editor.askGoToLine();
+    ASSERT_NE(editor.goToLinePrompt(), nullptr);
+    EXPECT_TRUE(editor.goToLinePrompt()->content() != nullptr);
+    editor.goToLinePrompt()->field()->setText(QStringLiteral("40"));
+    QTest::keyClick(editor.goToLinePrompt()->field(), Qt::Key_Escape);
+    QTest::qWait(0);
+    EXPECT_EQ(editor.goToLinePrompt(), nullptr);
+    EXPECT_EQ(editor.caretOffset(), 5);
 }
 
 }  // namespace

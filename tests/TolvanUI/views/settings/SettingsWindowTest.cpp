@@ -169,8 +169,10 @@ TEST_F(SettingsWindowTest, TurningTheServerOffWhileItStartsCancelsTheStart) {
     auto* status = paneChild<QLabel>(*w, "serverStatus");
     host.script({ScriptedServerHost::Step::Kind::Hold, ServerRunEnd{true, std::nullopt, {}}});
     QTest::mouseClick(serverSwitch, Qt::LeftButton);
+    // The pane redraws on a queued turn, which may come after the run thread is up.
     ASSERT_TRUE(settingsEventually([&] { return host.active() == 1; }));
-    EXPECT_EQ(status->text(), QStringLiteral("Starting…"));
+    EXPECT_TRUE(settingsEventually([&] { return status->text() == QStringLiteral("Starting…"); }))
+        << status->text().toStdString();
     EXPECT_TRUE(serverSwitch->isChecked());  // on while a run exists, ready or not
 
     QTest::mouseClick(serverSwitch, Qt::LeftButton);

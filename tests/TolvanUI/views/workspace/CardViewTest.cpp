@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QDir>
+#include <QLabel>
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/theme/Chip.h"
 #include "TolvanUI/views/theme/IconButton.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/workspace/CardTitle.h"
+#include "TolvanUI/views/workspace/CardViewFileActions.h"
+#include "TolvanUI/views/workspace/CardViewSymbols.h"
+#include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 
 namespace tolvan::ui::testing {
@@ -168,6 +177,254 @@ TEST(CardView, TitlesSplitIntoHeadAndTail) {
     EXPECT_EQ(title.shownText(), QStringLiteral("main → feature/login"));
     title.resize(60, 20);
     EXPECT_TRUE(title.shownText().contains(QStringLiteral("→")) || title.shownText().contains(QStringLiteral("…")));
+}
+
+FileCardFacts headerFacts(const std::string& path, bool ignored) {
+    FileCardFacts f;
+    f.rootId = "web";
+    f.path = path;
+    f.hasText = true;
+    f.gitignored = ignored;
+    return f;
+}
+
+// Opens a file card of `path` in the root "website", with an origin chip.
+std::shared_ptr<WorkspaceCard> addFileCard(DeckHarness& d, std::uint8_t n, const std::string& path,
+                                           FileCardFacts facts, bool dirty = false) {
+    d.model->setAllRoots({FileRoot{"web", "website", "/home/you/website", false}});
+    CardBody body;
+    body.value = CardBody::File{"web", path};
+    auto model = std::make_unique<HeaderFileCard>(body);
+    model->facts = std::move(facts);
+    model->dirty = dirty;
+    auto entry = std::make_shared<WorkspaceCard>(deckCardId(n), std::move(model),
+                                                 CardOrigin{d.ws().cards()[0]->id(), "src/app.ts"},
+                                                 Timestamp::fromMillis(1'700'000'000'000), false, std::nullopt);
+    d.ws().insert(entry);
+    d.settle();
+    return entry;
+}
+
+// Writes cardheader-<state>-<light|dark>.png of one card's header.
+void shootHeader(DeckHarness& d, CardView* view, const QString& state) {
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        d.view->setPalette(ThemeController::palette(look));
+        d.settle();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        view->grab(QRect(0, 0, view->width(), view->header()->height() + 40))
+            .save(QStringLiteral("%1/cardheader-%2-%3.png").arg(folder, state, theme));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+    d.view->setPalette(ThemeController::palette(Appearance::Light));
+    d.settle();
+}
+
+TEST(CardView, AnIgnoredFileShowsTheGitignoredChipThenDropsChipsInOrderAsTheHeaderNarrows) {
+    DeckHarness d;
+    d.ws().setFocusMode(true);
+    addFileCard(d, 20, "dist/bundle.js", headerFacts("dist/bundle.js", true));
+    CardView* view = d.view->focusedView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->cardId(), deckCardId(20));
+    Chip* ignored = view->gitignoredChip();
+    ASSERT_NE(ignored, nullptr);
+    EXPECT_TRUE(ignored->isVisibleTo(view));
+    EXPECT_EQ(ignored->toolTip(),
+              QStringLiteral("Ignored by Git. It is not in the repo, and changes here are not in any diff."));
+    ASSERT_NE(view->detailChip(), nullptr);
+    EXPECT_EQ(view->detailChip()->toolTip(), QStringLiteral("/home/you/website/dist/bundle.js"));
+    ASSERT_NE(view->originChip(), nullptr);
+    shootHeader(d, view, QStringLiteral("chips"));
+
+    // Narrowing step by step: Gitignored goes first, then the origin, then the detail.
+    QStringList gone;
+    const auto note = [&](QWidget* chip, const char* name) {
+        if (!chip->isVisibleTo(view) && !gone.contains(QLatin1String(name))) gone << QLatin1String(name);
+    };
+    for (int width = 1100; width >= 120; width -= 5) {
+        view->setFixedWidth(width);
+        d.settle();
+        note(ignored, "gitignored");
+        note(view->originChip(), "origin");
+        note(view->detailChip(), "detail");
+        // A chip once dropped stays dropped while the header keeps narrowing.
+        if (gone.contains(QLatin1String("gitignored"))) {
+            EXPECT_FALSE(ignored->isVisibleTo(view)) << width;
+        }
+        if (gone.contains(QLatin1String("origin"))) {
+            EXPECT_FALSE(view->originChip()->isVisibleTo(view)) << width;
+        }
+    }
+    EXPECT_EQ(gone, (QStringList{QStringLiteral("gitignored"), QStringLiteral("origin"), QStringLiteral("detail")}));
+}
+
+TEST(CardView, TheGitignoredChipFollowsTheLoadedFile) {
+    DeckHarness d;
+    auto entry = addFileCard(d, 21, "src/app.ts", headerFacts("src/app.ts", false));
+    CardView* view = d.view->stackView(deckCardId(21));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->gitignoredChip()->isVisibleTo(view));
+    static_cast<HeaderFileCard&>(entry->model()).set(headerFacts("src/app.ts", true), false);
+    d.settle();
+    EXPECT_TRUE(view->gitignoredChip()->isVisibleTo(view));
+
+    // Other kinds never show it, and have no file actions.
+    CardView* note = d.view->stackView(d.ws().cards()[0]->id());
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->gitignoredChip()->isVisibleTo(note));
+    EXPECT_EQ(note->fileActions(), nullptr);
+}
+
+TEST(CardView, AWorktreeCardShowsItsBranchChip) {
+    struct LookupGuard {
+        ~LookupGuard() { CardView::setWorktreeLookup(nullptr); }
+    } guard;
+    CardView::setWorktreeLookup([](const AppModel&, const std::string& checkout) -> std::optional<GitWorktree> {
+        if (checkout != "shop--fix") return std::nullopt;
+        GitWorktree w;
+        w.id = checkout;
+        w.repo = "shop";
+        w.name = "fix";
+        w.path = "/home/you/shop-fix";
+        w.branch = "fix/login";
+        return w;
+    });
+    DeckHarness d;
+    d.giveSources();
+    CardBody diff;
+    diff.value = CardBody::Diff{"shop--fix", "HEAD", ""};
+    d.add(22, diff);
+    d.settle();
+    CardView* view = d.view->stackView(deckCardId(22));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->detailChip(), nullptr);
+    EXPECT_EQ(view->detailChip()->toolTip(), QStringLiteral("/home/you/shop-fix · fix/login"));
+    const auto symbols = view->detailChip()->findChildren<CardViewChipSymbol*>();
+    ASSERT_EQ(symbols.size(), 1);
+    EXPECT_EQ(symbols[0]->symbol(), QStringLiteral("arrow.triangle.branch"));
+    shootHeader(d, view, QStringLiteral("worktree"));
+    QStringList texts;
+    for (const QLabel* label : view->detailChip()->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(texts, QStringList{QStringLiteral("fix")});
+
+    // The main checkout shows its repository.
+    CardBody main;
+    main.value = CardBody::Diff{"shop", "HEAD", ""};
+    d.add(23, main);
+    d.settle();
+    CardView* repo = d.view->stackView(deckCardId(23));
+    ASSERT_NE(repo, nullptr);
+    ASSERT_NE(repo->detailChip(), nullptr);
+    texts.clear();
+    for (const QLabel* label : repo->detailChip()->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_EQ(texts, QStringList{QStringLiteral("shop")});
+}
+
+TEST(CardView, FileActionsFollowTheCardAndActOnIt) {
+    DeckHarness d;
+    d.model->setOwnBox(true);
+    auto entry = addFileCard(d, 24, "README.md", headerFacts("README.md", true), true);
+    auto& file = static_cast<HeaderFileCard&>(entry->model());
+    d.ws().setActive(deckCardId(24));
+    d.settle();
+    CardView* view = d.view->stackView(deckCardId(24));
+    ASSERT_NE(view, nullptr);
+    CardViewFileActions* actions = view->fileActions();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->isVisibleTo(view));
+
+    // Unsaved text: the reader switch waits, Save is on in the success tone.
+    EXPECT_EQ(actions->viewButton()->symbol(), QStringLiteral("book"));
+    EXPECT_FALSE(actions->viewButton()->isEnabled());
+    EXPECT_EQ(actions->viewButton()->toolTip(), QStringLiteral("Save or discard the changes to read the file."));
+    EXPECT_TRUE(actions->wrapButton()->isVisibleTo(view));
+    EXPECT_TRUE(actions->discardButton()->isEnabled());
+    EXPECT_TRUE(actions->saveButton()->isEnabled());
+    EXPECT_EQ(actions->saveButton()->tint(), PaletteRole::Green);
+    EXPECT_EQ(actions->saveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    shootHeader(d, view, QStringLiteral("file-dirty"));
+
+    QTest::mouseClick(actions->saveButton(), Qt::LeftButton);
+    d.settle();
+    EXPECT_EQ(file.saves, 1);
+    EXPECT_FALSE(actions->saveButton()->isEnabled());
+    EXPECT_FALSE(actions->discardButton()->isEnabled());
+    // Clean and the reader on: the rendered view shows, so no wrap switch.
+    EXPECT_TRUE(actions->viewButton()->isEnabled());
+    EXPECT_EQ(actions->viewButton()->symbol(), QStringLiteral("chevron.left.forwardslash.chevron.right"));
+    EXPECT_FALSE(actions->wrapButton()->isVisibleTo(view));
+    shootHeader(d, view, QStringLiteral("file-reader"));
+
+    QTest::mouseClick(actions->viewButton(), Qt::LeftButton);
+    d.settle();
+    EXPECT_EQ(d.h.prefs->boolValue(QStringLiteral("file.markdownReader")), false);
+    EXPECT_EQ(actions->viewButton()->symbol(), QStringLiteral("book"));
+    ASSERT_TRUE(actions->wrapButton()->isVisibleTo(view));
+    QTest::mouseClick(actions->wrapButton(), Qt::LeftButton);
+    d.settle();
+    EXPECT_EQ(d.h.prefs->boolValue(QStringLiteral("file.wraps")), false);
+    EXPECT_EQ(actions->wrapButton()->toolTip(), QStringLiteral("Long lines scroll sideways."));
+
+    // While a write runs the spinner turns and a second Save is off.
+    FileCardFacts writing = headerFacts("README.md", true);
+    writing.saving = true;
+    file.set(writing, true);
+    d.settle();
+    EXPECT_TRUE(actions->spinner()->isVisibleTo(view));
+    EXPECT_FALSE(actions->saveButton()->isEnabled());
+    QTest::mouseClick(actions->saveButton(), Qt::LeftButton);
+    d.settle();
+    EXPECT_EQ(file.saves, 1);
+
+    file.set(headerFacts("README.md", true), true);
+    d.settle();
+    EXPECT_FALSE(actions->spinner()->isVisibleTo(view));
+    QTest::mouseClick(actions->discardButton(), Qt::LeftButton);
+    d.settle();
+    EXPECT_EQ(file.rereads, 1);
+    EXPECT_FALSE(actions->discardButton()->isEnabled());
+
+    // Ctrl+S saves the active card; with another card active it no longer saves this one.
+    file.set(headerFacts("README.md", true), true);
+    d.settle();
+    QTest::keyClick(d.view.get(), Qt::Key_S, Qt::ControlModifier);
+    d.settle();
+    EXPECT_EQ(file.saves, 2);
+    file.set(headerFacts("README.md", true), true);
+    d.ws().setActiveId(d.ws().cards()[0]->id());
+    d.settle();
+    EXPECT_TRUE(actions->saveAction()->shortcut().isEmpty());
+    QTest::keyClick(d.view.get(), Qt::Key_S, Qt::ControlModifier);
+    d.settle();
+    EXPECT_EQ(file.saves, 2);
+}
+
+TEST(CardView, AWindowThatMayNotEditTheRootOffersNoDiscardOrSave) {
+    DeckHarness d;
+    d.model->setOwnBox(false);
+    auto entry = addFileCard(d, 25, "src/app.ts", headerFacts("src/app.ts", false), true);
+    CardView* view = d.view->stackView(deckCardId(25));
+    ASSERT_NE(view, nullptr);
+    view->refresh();
+    CardViewFileActions* actions = view->fileActions();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->wrapButton()->isVisibleTo(view));
+    EXPECT_FALSE(actions->discardButton()->isVisibleTo(view));
+    EXPECT_FALSE(actions->saveButton()->isVisibleTo(view));
+    EXPECT_TRUE(actions->saveAction()->shortcut().isEmpty());
+
+    // A file card without a loaded file (its model not there yet) shows no actions.
+    CardBody stored;
+    stored.value = CardBody::File{"web", "b.txt"};
+    d.add(26, stored);
+    d.settle();
+    CardView* bare = d.view->stackView(deckCardId(26));
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(bare->fileActions(), nullptr);
+    EXPECT_FALSE(bare->fileActions()->isVisibleTo(bare));
 }
 
 }  // namespace

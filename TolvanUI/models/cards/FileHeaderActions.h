@@ -1,0 +1,82 @@
+#pragma once
+// The file card's actions in its card header: a spinner while the file is
+// read or written, then for a file with text the switch between its source
+// and its rendered view (Markdown reader, HTML preview, SVG picture), the
+// wrap switch while the code editor shows, and Discard and Save where the
+// window may edit the file's root. The three switches are preferences that
+// every file card shares. The plan is pure; the actions write Prefs or call
+// the card model. GUI thread only.
+
+#include <optional>
+
+#include <QString>
+
+#include "TolvanCore/workspace/KeyChord.h"
+#include "TolvanUI/models/cards/FileCardFacts.h"
+#include "TolvanUI/models/window/PaletteColors.h"
+
+namespace tolvan::ui {
+
+class CardModel;
+class Prefs;
+
+// The shared file-card switches.
+struct FileViewSwitches {
+    static constexpr const char* kWrapsKey = "file.wraps";
+    static constexpr const char* kReaderKey = "file.markdownReader";
+    static constexpr const char* kHtmlPreviewKey = "file.htmlPreview";
+
+    bool wraps = true;
+    bool reader = true;
+    bool htmlPreview = false;
+    bool operator==(const FileViewSwitches&) const = default;
+
+    // A stored value of another type reads as the default.
+    static FileViewSwitches read(const Prefs& prefs);
+};
+
+struct FileActionButton {
+    bool shown = false;
+    QString symbol;
+    QString help;
+    bool enabled = true;
+    std::optional<PaletteRole> tint;
+    bool operator==(const FileActionButton&) const = default;
+
+    // Dimmed while it cannot act.
+    double opacity() const { return enabled ? 1.0 : 0.45; }
+};
+
+struct FileHeaderPlan {
+    // Which rendered view the file has, and so which switch its button flips.
+    enum class View { None, Reader, Preview, Picture };
+
+    bool empty = true;  // nothing at all in the toolbar
+    bool spinner = false;
+    View view = View::None;
+    bool rendered = false;  // the rendered view is what the card shows now
+    FileActionButton viewSwitch;
+    FileActionButton wrap;
+    FileActionButton discard;
+    FileActionButton save;
+    bool operator==(const FileHeaderPlan&) const = default;
+
+    // `dirty`: the text differs from what was read; `editable`: the window
+    // may edit the file's root.
+    static FileHeaderPlan of(const FileCardFacts& file, bool dirty, bool editable, const FileViewSwitches& switches);
+    // The key that saves the active card; it acts only while its card is
+    // the active one and Save is offered.
+    static const KeyChord& saveKey();
+};
+
+// The header's actions: one preference write or one card model call each.
+namespace FileHeaderActions {
+// Shows the source when the rendered view shows, else the rendered view.
+void flipView(Prefs& prefs, const FileHeaderPlan& plan);
+void flipWraps(Prefs& prefs);
+// Only while the plan offers them enabled; a disabled button does nothing.
+void discard(CardModel& model, const FileHeaderPlan& plan);
+void save(CardModel& model, const FileHeaderPlan& plan);
+}  // namespace FileHeaderActions
+
+}  // namespace tolvan::ui

@@ -1,0 +1,97 @@
+#include "TolvanUI/views/workspace/CardViewFileActions.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/workspace/CardViewSymbols.h"
+
+namespace tolvan::ui {
+namespace {
+
+// A turning arc, mini size; it ticks only while shown.
+class FileActionsSpinner : public QWidget {
+public:
+    explicit FileActionsSpinner(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
+        setFixedSize(14, 14);
+        timer_->setInterval(50);
+        connect(timer_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 30) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { timer_->start(); }
+    void hideEvent(QHideEvent*) override { timer_->stop(); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Palette::color(PaletteRole::Secondary, this), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
+    }
+
+private:
+    QTimer* timer_;
+    int angle_ = 0;
+};
+
+QKeySequence fileSaveSequence() {
+    return QKeySequence(KeyText::chord(FileHeaderPlan::saveKey()));
+}
+
+void presentFileAction(IconButton* button, const FileActionButton& look) {
+    button->setVisible(look.shown);
+    if (!look.shown) return;
+    button->setSymbol(look.symbol);
+    button->setHelp(look.help);
+    button->setEnabled(look.enabled);
+    button->setTint(look.tint);
+}
+
+}  // namespace
+
+CardViewFileActions::CardViewFileActions(CardModel& card, Prefs& prefs, QWidget* parent)
+    : QWidget(parent), card_(card), prefs_(prefs) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    spinner_ = new FileActionsSpinner(this);
+    view_ = new CardViewIconButton(QString(), QString(), this);
+    wrap_ = new CardViewIconButton(QString(), QString(), this);
+    discard_ = new CardViewIconButton(QString(), QString(), this);
+    save_ = new CardViewIconButton(QString(), QString(), this);
+    for (QWidget* w : {spinner_, static_cast<QWidget*>(view_), static_cast<QWidget*>(wrap_),
+                       static_cast<QWidget*>(discard_), static_cast<QWidget*>(save_)}) {
+        row->addWidget(w);
+        w->hide();
+    }
+    // The key stays with the window but acts only while set, that is while
+    // this card is the active one and Save is offered.
+    saveKey_ = new QAction(this);
+    saveKey_->setShortcutContext(Qt::WindowShortcut);
+    addAction(saveKey_);
+
+    connect(view_, &QAbstractButton::clicked, this, [this] { FileHeaderActions::flipView(prefs_, plan_); });
+    connect(wrap_, &QAbstractButton::clicked, this, [this] { FileHeaderActions::flipWraps(prefs_); });
+    connect(discard_, &QAbstractButton::clicked, this, [this] { FileHeaderActions::discard(card_, plan_); });
+    connect(save_, &QAbstractButton::clicked, this, [this] { FileHeaderActions::save(card_, plan_); });
+    connect(saveKey_, &QAction::triggered, this, [this] { FileHeaderActions::save(card_, plan_); });
+}
+
+void CardViewFileActions::present(const FileHeaderPlan& plan, bool active) {
+    plan_ = plan;
+    setVisible(!plan.empty);
+    spinner_->setVisible(plan.spinner);
+    presentFileAction(view_, plan.viewSwitch);
+    presentFileAction(wrap_, plan.wrap);
+    presentFileAction(discard_, plan.discard);
+    presentFileAction(save_, plan.save);
+    saveKey_->setShortcut(active && plan.save.shown ? fileSaveSequence() : QKeySequence());
+}
+
+}  // namespace tolvan::ui
