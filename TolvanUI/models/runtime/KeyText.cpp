@@ -19,9 +19,12 @@ constexpr struct {
 
 }  // namespace
 
-// The keymap's own label, so menus, sheets and the keymap settings write
-// every chord (double Shift included) the same way.
-QString KeyText::chord(const KeyChord& chord) { return QString::fromStdString(chord.label()); }
+// The keymap's own label, apart from double Shift: the desktop names keys
+// by what is pressed, so it reads "Shift Shift" there.
+QString KeyText::chord(const KeyChord& chord) {
+    if (chord == KeyChord::doubleShift()) return QStringLiteral("Shift Shift");
+    return QString::fromStdString(chord.label());
+}
 
 QString KeyText::command(std::string_view commandId) {
     const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);

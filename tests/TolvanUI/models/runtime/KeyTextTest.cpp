@@ -24,7 +24,7 @@ TEST(KeyText, ChordsReadTheLinuxWay) {
         {KeyChord("left", {M::Command, M::Option}), "Ctrl+Alt+Left"},
         {KeyChord("f12", {}), "F12"},
         {KeyChord("[", {M::Command, M::Shift}), "Ctrl+Shift+["},
-        {KeyChord::doubleShift(), "Double Shift"},
+        {KeyChord::doubleShift(), "Shift Shift"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -33,13 +33,18 @@ TEST(KeyText, ChordsReadTheLinuxWay) {
 }
 
 // Every default key of every preset reads on the desktop as the keymap
-// labels it, and that text reads back as the same chord.
+// labels it, and that text reads back as the same chord; only double Shift
+// is named by its presses.
 TEST(KeyText, DefaultKeysReadAsTheKeymapLabelsThem) {
     for (KeymapPreset preset : kKeymapPresets) {
         for (const auto& [command, chords] : keymapPresetDefaults(preset)) {
             for (const KeyChord& chord : chords) {
                 SCOPED_TRACE(command + " " + chord.label());
                 const QString text = KeyText::chord(chord);
+                if (chord == KeyChord::doubleShift()) {
+                    EXPECT_EQ(text, QStringLiteral("Shift Shift"));
+                    continue;
+                }
                 EXPECT_EQ(text.toStdString(), chord.label());
                 EXPECT_EQ(KeyChord::fromLabel(text.toStdString()), chord);
             }
