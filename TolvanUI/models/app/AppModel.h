@@ -23,15 +23,21 @@
 #include <QString>
 
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/gitactions/GitPullMode.h"
+#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/RecentItem.h"
+#include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/app/GitLoads.h"
 #include "TolvanUI/models/app/RefTable.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/SavedState.h"
+#include "TolvanUI/models/window/IndexActivity.h"
 #include "TolvanUI/models/workspace/WorkspaceRules.h"
 
 namespace tolvan {
@@ -40,6 +46,8 @@ struct GitRepo;
 struct FileRoot;
 struct DBConnection;
 struct GitEnvironment;
+struct GitActionResult;
+class TolvanClient;
 }  // namespace tolvan
 
 namespace tolvan::ui {
@@ -250,6 +258,42 @@ public:
     QCoro::Task<> loadRefs(std::string repoId);
     QCoro::Task<GitLoads::Result> fetchRefs(std::string repoId);
 
+    // Checkouts: the loaded worktrees of a repository and the last status of
+    // each checkout. The loads are single-flight and fresh for 30 s.
+    std::optional<GitWorktree> worktree(const std::string& checkout) const;
+    void setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees);
+    QCoro::Task<> loadWorktrees(std::string repoId);
+    std::optional<GitStatus> repoStatus(const std::string& checkout) const;
+    void setRepoStatus(const std::string& checkout, const GitStatus& status);
+    QCoro::Task<> loadStatus(std::string checkout);
+    // The .env database of the main checkout of `worktree`'s repository.
+    std::optional<WorktreeDB> mainCheckoutDatabase(const GitWorktree& worktree) const;
+
+    // A worktree's .env database as a connection: the saved one it names, and
+    // on this computer the offer to add it when none is saved.
+    std::optional<DBConnection> envConnection(const GitWorktree& worktree) const;
+    bool canAddEnvConnection(const GitWorktree& worktree) const;
+    // Reads the .env connection from the box and leaves it, under a free id,
+    // in GitLoads::envConnection for the connection sheet; a failure goes to
+    // the error banner.
+    QCoro::Task<> addEnvConnection(GitWorktree worktree);
+    // Shows the sidebar on its database tab with `connection` selected.
+    void openConnectionInTables(const DBConnection& connection);
+
+    // Git steps on a checkout: one at a time per checkout, the outcome to the
+    // banner, a failure to the error banner, the returned status kept.
+    const std::map<std::string, QString>& gitBusy() const { return gitBusy_; }
+    QCoro::Task<> runPull(std::string checkout, GitPullMode mode);
+    QCoro::Task<> runFetch(std::string checkout);
+    QCoro::Task<> pushCheckout(std::string checkout);
+
+    // Language support
+    FilesState& files() const { return *files_; }
+    // What the box is installing or indexing for this project; none when idle.
+    std::optional<IndexActivity> indexActivity() const;
+    // Asks the box for the index status of every root of the project.
+    QCoro::Task<> loadSymbolStatuses();
+
     // Restoring what this computer keeps per project
     void setWindowRestore(std::shared_ptr<WindowRestore> restore);
     void restoreActiveWorktrees();
@@ -291,6 +335,11 @@ Q_SIGNALS:
     void namingWorkspaceChanged();
     void addQuestionChanged();
     void refsChanged();
+    void worktreesChanged();
+    void repoStatusChanged();
+    void gitBusyChanged();
+    // Wants the sidebar shown (openConnectionInTables).
+    void sidebarWanted();
     // A newly selected connection wants its schema.
     void schemaWanted(const std::string& connectionId);
 
@@ -336,6 +385,8 @@ private:
     QCoro::Task<std::optional<AddedMember>> registerNewFolder(std::string path, bool asRepo,
                                                               std::optional<std::string> project, bool add);
     static QCoro::Task<> runSyncLoop(QPointer<AppModel> model, CancelToken token, Clock* clock);
+    QCoro::Task<> runGitStep(std::string checkout, QString busyText,
+                             std::function<GitActionResult(TolvanClient&)> step);
 
     ClientCalls calls_;
     Clock& clock_;
@@ -392,6 +443,10 @@ private:
     std::unique_ptr<GitLoads> gitLoads_;
     RefTable refs_;
     std::shared_ptr<WindowRestore> restore_;
+    std::map<std::string, std::vector<GitWorktree>> worktrees_;  // by repository id
+    std::map<std::string, GitStatus> repoStatus_;                // by checkout id
+    std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
+    std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it
