@@ -293,6 +293,10 @@ public:
     std::optional<IndexActivity> indexActivity() const;
     // Asks the box for the index status of every root of the project.
     QCoro::Task<> loadSymbolStatuses();
+    // Reads the statuses now and again every half second while the box is
+    // busy with them; one watch at a time, ending when all is idle.
+    void watchIndexing();
+    bool watchingIndexing() const { return indexWatch_.isValid() && !indexWatch_.isDone(); }
 
     // Restoring what this computer keeps per project
     void setWindowRestore(std::shared_ptr<WindowRestore> restore);
@@ -447,6 +451,7 @@ private:
     std::map<std::string, GitStatus> repoStatus_;                // by checkout id
     std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
+    TaskHandle<> indexWatch_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

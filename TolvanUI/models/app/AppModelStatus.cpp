@@ -17,6 +17,7 @@ namespace tolvan::ui {
 namespace {
 
 constexpr Clock::Duration kCheckoutLoadAge = std::chrono::seconds(30);
+constexpr Clock::Duration kIndexPollInterval = std::chrono::milliseconds(500);
 
 std::string repositoryOf(const std::string& checkout) { return checkout.substr(0, checkout.find("--")); }
 
@@ -189,6 +190,24 @@ QCoro::Task<> AppModel::loadSymbolStatuses() {
         // A failed read keeps the root's last status.
         if (answer) self->files_->setSymbolStatus(id, *answer);
     }
+}
+
+}  // namespace tolvan::ui
+
+namespace tolvan::ui {
+
+void AppModel::watchIndexing() {
+    if (watchingIndexing()) return;
+    QPointer<AppModel> self(this);
+    Clock* clock = &clock_;
+    auto body = [self, clock](CancelToken token) -> QCoro::Task<> {
+        while (self && !token.isCancelled()) {
+            co_await self->loadSymbolStatuses();
+            if (!self || token.isCancelled() || !self->indexActivity()) co_return;
+            if (!co_await clock->sleep(kIndexPollInterval, token)) co_return;
+        }
+    };
+    indexWatch_ = TaskHandle<>::start(std::move(body));
 }
 
 }  // namespace tolvan::ui

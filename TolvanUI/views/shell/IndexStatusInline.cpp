@@ -35,6 +35,8 @@ IndexStatusInline::IndexStatusInline(AppModel& model, QWidget* parent)
     });
     connect(&model.files(), &FilesState::languageChanged, this, &IndexStatusInline::refresh);
     connect(&model, &AppModel::scopeChanged, this, &IndexStatusInline::refresh);
+    // The project's roots changed: ask the box what it is doing with them.
+    connect(&model, &AppModel::scopeChanged, &model, &AppModel::watchIndexing);
     connect(&model.files(), &FilesState::statusDetailsOpenChanged, this, &IndexStatusInline::followFlag);
     hide();
     refresh();

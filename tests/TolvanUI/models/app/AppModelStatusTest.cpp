@@ -223,3 +223,43 @@ TEST(AppModelStatus, IndexActivityFollowsTheProjectRootsStatuses) {
 
 }  // namespace
 }  // namespace tolvan::ui::testing
+
+namespace tolvan::ui::testing {
+namespace {
+
+TEST(AppModelStatus, TheIndexWatchPollsWhileTheBoxIsBusyAndEndsWhenIdle) {
+    WindowHarness h;
+    auto model = h.makeWindow(std::nullopt);
+    FileRoot api;
+    api.id = "api";
+    api.name = "api";
+    model->setAllRoots({api});
+    SymbolStatus busy;
+    busy.phase = SymbolPhase::Walking;
+    SymbolStatus idle;
+    h.client->answer("symbolStatus", busy);
+    h.client->answer("symbolStatus", busy);
+    h.client->answerAlways("symbolStatus", idle);
+    model->watchIndexing();
+    model->watchIndexing();  // one watch at a time
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 1u);
+    EXPECT_TRUE(model->indexActivity());
+    h.clock.advance(std::chrono::milliseconds(499));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 1u);
+    h.clock.advance(std::chrono::milliseconds(1));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 2u);
+    h.clock.advance(std::chrono::milliseconds(500));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 3u);
+    EXPECT_FALSE(model->indexActivity());
+    EXPECT_FALSE(model->watchingIndexing());
+    h.clock.advance(std::chrono::seconds(5));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 3u);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
