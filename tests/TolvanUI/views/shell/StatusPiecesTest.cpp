@@ -380,6 +380,11 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
     busy.total = 4800;
     f.model->files().setSymbolStatus("api", busy);
     shoot(QStringLiteral("indexing"));
+    QTest::mouseClick(bar.indexPiece(), Qt::LeftButton);
+    ASSERT_NE(bar.indexPiece()->popover(), nullptr);
+    testing::saveShellScreenshots(*bar.indexPiece()->popover(), QStringLiteral("statusbar"), QStringLiteral("index-popover"),
+                                  [&] { bar.indexPiece()->popover()->update(); });
+    bar.indexPiece()->popover()->close();
 
     f.model->setWorktrees("web", {mainCheckout("dev")});
     f.settle();
