@@ -25,6 +25,7 @@
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/gitactions/GitPullMode.h"
+#include "TolvanCore/git/GitRemoteInfo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/json/Timestamp.h"
@@ -266,6 +267,9 @@ public:
     std::optional<GitStatus> repoStatus(const std::string& checkout) const;
     void setRepoStatus(const std::string& checkout, const GitStatus& status);
     QCoro::Task<> loadStatus(std::string checkout);
+    // The remotes of a checkout and when it was last fetched; none until loaded.
+    std::optional<GitRemoteInfo> remotes(const std::string& checkout) const;
+    QCoro::Task<> loadRemotes(std::string checkout, bool force = false);
     // The .env database of the main checkout of `worktree`'s repository.
     std::optional<WorktreeDB> mainCheckoutDatabase(const GitWorktree& worktree) const;
 
@@ -341,6 +345,7 @@ Q_SIGNALS:
     void refsChanged();
     void worktreesChanged();
     void repoStatusChanged();
+    void remotesChanged();
     void gitBusyChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
@@ -389,8 +394,9 @@ private:
     QCoro::Task<std::optional<AddedMember>> registerNewFolder(std::string path, bool asRepo,
                                                               std::optional<std::string> project, bool add);
     static QCoro::Task<> runSyncLoop(QPointer<AppModel> model, CancelToken token, Clock* clock);
-    QCoro::Task<> runGitStep(std::string checkout, QString busyText,
-                             std::function<GitActionResult(TolvanClient&)> step);
+    // False when the checkout was busy and the step did not run.
+    QCoro::Task<bool> runGitStep(std::string checkout, QString busyText,
+                                 std::function<GitActionResult(TolvanClient&)> step);
 
     ClientCalls calls_;
     Clock& clock_;
@@ -449,6 +455,7 @@ private:
     std::shared_ptr<WindowRestore> restore_;
     std::map<std::string, std::vector<GitWorktree>> worktrees_;  // by repository id
     std::map<std::string, GitStatus> repoStatus_;                // by checkout id
+    std::map<std::string, GitRemoteInfo> remotes_;               // by checkout id
     std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
     TaskHandle<> indexWatch_;

@@ -84,6 +84,31 @@ QCoro::Task<> AppModel::loadStatus(std::string checkout) {
     co_await gitLoads_->load("status:" + checkout, false, kCheckoutLoadAge, std::move(work));
 }
 
+std::optional<GitRemoteInfo> AppModel::remotes(const std::string& checkout) const {
+    const auto it = remotes_.find(checkout);
+    if (it == remotes_.end()) return std::nullopt;
+    return it->second;
+}
+
+QCoro::Task<> AppModel::loadRemotes(std::string checkout, bool force) {
+    if (gitMissing()) co_return;
+    QPointer<AppModel> self(this);
+    auto work = [self, checkout]() -> QCoro::Task<GitLoads::Result> {
+        if (!self) co_return std::unexpected(closedWindow());
+        auto request = [checkout](TolvanClient& c) { return c.remotes(checkout); };
+        auto answer = co_await self->calls_.run(std::move(request));
+        if (!self) co_return std::unexpected(closedWindow());
+        if (!answer) co_return std::unexpected(answer.error());
+        const auto known = self->remotes_.find(checkout);
+        if (known == self->remotes_.end() || known->second != *answer) {
+            self->remotes_[checkout] = std::move(*answer);
+            Q_EMIT self->remotesChanged();
+        }
+        co_return GitLoads::Result{};
+    };
+    co_await gitLoads_->load("remotes:" + checkout, force, kCheckoutLoadAge, std::move(work));
+}
+
 std::optional<WorktreeDB> AppModel::mainCheckoutDatabase(const GitWorktree& worktree) const {
     const auto loaded = worktrees_.find(repositoryOf(worktree.id));
     if (loaded == worktrees_.end()) return std::nullopt;
@@ -131,12 +156,12 @@ void AppModel::openConnectionInTables(const DBConnection& connection) {
     setSelectedConnectionId(connection.id);
 }
 
-QCoro::Task<> AppModel::runGitStep(std::string checkout, QString busyText,
-                                   std::function<GitActionResult(TolvanClient&)> step) {
+QCoro::Task<bool> AppModel::runGitStep(std::string checkout, QString busyText,
+                                       std::function<GitActionResult(TolvanClient&)> step) {
     if (const auto running = gitBusy_.find(checkout); running != gitBusy_.end()) {
         setBanner(QStringLiteral("%1 is busy (%2). Try again when it ends.")
                       .arg(QString::fromStdString(checkout), running->second));
-        co_return;
+        co_return false;
     }
     QPointer<AppModel> self(this);
     gitBusy_[checkout] = busyText;
@@ -149,23 +174,29 @@ QCoro::Task<> AppModel::runGitStep(std::string checkout, QString busyText,
     });
     auto request = [step = std::move(step)](TolvanClient& c) { return step(c); };
     auto answer = co_await calls_.run(std::move(request));
-    if (!self) co_return;
+    if (!self) co_return false;
     if (!answer) {
         report(answer.error(), checkout);
-        co_return;
+        co_return true;
     }
     setRepoStatus(checkout, answer->status);
     if (!answer->message.empty()) setBanner(QString::fromStdString(answer->message));
+    co_return true;
 }
 
 QCoro::Task<> AppModel::runPull(std::string checkout, GitPullMode mode) {
+    QPointer<AppModel> self(this);
     auto step = [checkout, mode](TolvanClient& c) { return c.pull(checkout, mode); };
-    co_await runGitStep(checkout, QStringLiteral("Pulling\u2026"), std::move(step));
+    const bool ran = co_await runGitStep(checkout, QStringLiteral("Pulling\u2026"), std::move(step));
+    // A pull fetches too: when it was fetched changed.
+    if (ran && self) co_await loadRemotes(checkout, true);
 }
 
 QCoro::Task<> AppModel::runFetch(std::string checkout) {
+    QPointer<AppModel> self(this);
     auto step = [checkout](TolvanClient& c) { return c.fetch(checkout); };
-    co_await runGitStep(checkout, QStringLiteral("Fetching\u2026"), std::move(step));
+    const bool ran = co_await runGitStep(checkout, QStringLiteral("Fetching\u2026"), std::move(step));
+    if (ran && self) co_await loadRemotes(checkout, true);
 }
 
 QCoro::Task<> AppModel::pushCheckout(std::string checkout) {

@@ -141,6 +141,7 @@ void StatusBar::loadCheckouts() {
         auto body = [model = model_, checkout](CancelToken) -> QCoro::Task<> {
             if (model) co_await model->loadWorktrees(checkout.substr(0, checkout.find("--")));
             if (model) co_await model->loadStatus(checkout);
+            if (model) co_await model->loadRemotes(checkout);
         };
         TaskHandle<>::start(std::move(body));
     }
@@ -229,7 +230,7 @@ void StatusBar::addPiece(const StatusPiece& piece) {
 
 void StatusBar::fillGitMenu(QMenu& menu, const std::string& checkout) {
     if (!model_) return;
-    for (const MenuItemData& item : GitActionsMenu::items(model_->repoStatus(checkout), std::nullopt)) {
+    for (const MenuItemData& item : GitActionsMenu::items(model_->repoStatus(checkout), model_->remotes(checkout))) {
         QString title = item.title;
         QAction* action = menu.addAction(title.replace(QLatin1Char('&'), QLatin1String("&&")));
         action->setEnabled(item.enabled);

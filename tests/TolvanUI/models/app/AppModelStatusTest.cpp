@@ -157,6 +157,7 @@ TEST(AppModelStatus, AGitStepOnABusyCheckoutIsRefusedWithItsBusyText) {
     EXPECT_EQ(model->gitBusy().at("shop"), "Pulling\u2026");
     h.run(model->runFetch("shop"));
     EXPECT_EQ(h.client->callCount("fetch"), 0u);
+    EXPECT_EQ(h.client->callCount("remotes"), 0u);  // a refused step reloads nothing
     EXPECT_EQ(model->banner(), QStringLiteral("shop is busy (Pulling\u2026). Try again when it ends."));
     h.client->release("pull");
     h.run(std::move(first));
@@ -164,6 +165,8 @@ TEST(AppModelStatus, AGitStepOnABusyCheckoutIsRefusedWithItsBusyText) {
     ASSERT_TRUE(model->repoStatus("shop"));
     EXPECT_EQ(model->repoStatus("shop")->upstream, "origin/main");
     EXPECT_EQ(model->banner(), QStringLiteral("Pulled 2 commits."));
+    EXPECT_EQ(h.client->callCount("remotes"), 1u);  // a pull fetches: its remotes are read again
+    ASSERT_TRUE(model->remotes("shop"));
 
     // A failure reports and still clears the mark.
     h.client->fail("push", FakeFailure::Transport);

@@ -323,7 +323,10 @@ TEST(StatusBranchMenu, OffersTheBoxsGitStepsAndRunsThem) {
     status.upstream = "origin/main";
     status.behind = 2;
     status.ahead = 1;
-    StatusFixture f(true, [&status](tolvan::testing::FakeClient& box) { box.answerAlways("status", status); });
+    StatusFixture f(true, [&status](tolvan::testing::FakeClient& box) {
+        box.answerAlways("status", status);
+        box.answerAlways("remotes", GitRemoteInfo{{"origin"}, std::nullopt});
+    });
     f.root->show();
     f.settle();
     auto* button = f.bar().findChild<QToolButton*>(QStringLiteral("branchMenu"));
@@ -344,6 +347,22 @@ TEST(StatusBranchMenu, OffersTheBoxsGitStepsAndRunsThem) {
     ASSERT_EQ(f.h.client->callCount("pull"), 1u);
     EXPECT_EQ(f.h.client->calls("pull").front().args[0], "web");
     EXPECT_EQ(f.model->repoStatus("web")->behind, 0);
+}
+
+TEST(StatusBranchMenu, ACheckoutWithoutRemotesOffersNothingToSync) {
+    StatusFixture f(true, [](tolvan::testing::FakeClient& box) {
+        box.answerAlways("remotes", GitRemoteInfo{{}, std::nullopt});
+    });
+    f.root->show();
+    f.settle();
+    auto* button = f.bar().findChild<QToolButton*>(QStringLiteral("branchMenu"));
+    ASSERT_NE(button, nullptr);
+    Q_EMIT button->menu()->aboutToShow();
+    QStringList enabled;
+    for (QAction* action : button->menu()->actions())
+        if (action->isEnabled()) enabled << action->text();
+    EXPECT_TRUE(enabled.isEmpty()) << enabled.join(", ").toStdString();
+    EXPECT_EQ(button->menu()->actions().last()->text(), "No remote, nothing to pull or push");
 }
 
 TEST(StatusBranchMenu, AnotherBoxWithoutGitWritesShowsAPlainLabel) {
