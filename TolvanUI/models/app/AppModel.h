@@ -23,15 +23,22 @@
 #include <QString>
 
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/gitactions/GitPullMode.h"
+#include "TolvanCore/git/GitRemoteInfo.h"
+#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/RecentItem.h"
+#include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/app/GitLoads.h"
 #include "TolvanUI/models/app/RefTable.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/SavedState.h"
+#include "TolvanUI/models/window/IndexActivity.h"
 #include "TolvanUI/models/workspace/WorkspaceRules.h"
 
 namespace tolvan {
@@ -41,6 +48,8 @@ struct GitRepo;
 struct FileRoot;
 struct DBConnection;
 struct GitEnvironment;
+struct GitActionResult;
+class TolvanClient;
 }  // namespace tolvan
 
 namespace tolvan::ui {
@@ -251,6 +260,49 @@ public:
     QCoro::Task<> loadRefs(std::string repoId);
     QCoro::Task<GitLoads::Result> fetchRefs(std::string repoId);
 
+    // Checkouts: the loaded worktrees of a repository and the last status of
+    // each checkout. The loads are single-flight and fresh for 30 s.
+    std::optional<GitWorktree> worktree(const std::string& checkout) const;
+    void setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees);
+    QCoro::Task<> loadWorktrees(std::string repoId);
+    std::optional<GitStatus> repoStatus(const std::string& checkout) const;
+    void setRepoStatus(const std::string& checkout, const GitStatus& status);
+    QCoro::Task<> loadStatus(std::string checkout);
+    // The remotes of a checkout and when it was last fetched; none until loaded.
+    std::optional<GitRemoteInfo> remotes(const std::string& checkout) const;
+    QCoro::Task<> loadRemotes(std::string checkout, bool force = false);
+    // The .env database of the main checkout of `worktree`'s repository.
+    std::optional<WorktreeDB> mainCheckoutDatabase(const GitWorktree& worktree) const;
+
+    // A worktree's .env database as a connection: the saved one it names, and
+    // on this computer the offer to add it when none is saved.
+    std::optional<DBConnection> envConnection(const GitWorktree& worktree) const;
+    bool canAddEnvConnection(const GitWorktree& worktree) const;
+    // Reads the .env connection from the box and leaves it, under a free id,
+    // in GitLoads::envConnection for the connection sheet; a failure goes to
+    // the error banner.
+    QCoro::Task<> addEnvConnection(GitWorktree worktree);
+    // Shows the sidebar on its database tab with `connection` selected.
+    void openConnectionInTables(const DBConnection& connection);
+
+    // Git steps on a checkout: one at a time per checkout, the outcome to the
+    // banner, a failure to the error banner, the returned status kept.
+    const std::map<std::string, QString>& gitBusy() const { return gitBusy_; }
+    QCoro::Task<> runPull(std::string checkout, GitPullMode mode);
+    QCoro::Task<> runFetch(std::string checkout);
+    QCoro::Task<> pushCheckout(std::string checkout);
+
+    // Language support
+    FilesState& files() const { return *files_; }
+    // What the box is installing or indexing for this project; none when idle.
+    std::optional<IndexActivity> indexActivity() const;
+    // Asks the box for the index status of every root of the project.
+    QCoro::Task<> loadSymbolStatuses();
+    // Reads the statuses now and again every half second while the box is
+    // busy with them; one watch at a time, ending when all is idle.
+    void watchIndexing();
+    bool watchingIndexing() const { return indexWatch_.isValid() && !indexWatch_.isDone(); }
+
     // Restoring what this computer keeps per project
     void setWindowRestore(std::shared_ptr<WindowRestore> restore);
     void restoreActiveWorktrees();
@@ -308,6 +360,12 @@ Q_SIGNALS:
     void namingWorkspaceChanged();
     void addQuestionChanged();
     void refsChanged();
+    void worktreesChanged();
+    void repoStatusChanged();
+    void remotesChanged();
+    void gitBusyChanged();
+    // Wants the sidebar shown (openConnectionInTables).
+    void sidebarWanted();
     // A newly selected connection wants its schema.
     void schemaWanted(const std::string& connectionId);
 
@@ -353,6 +411,9 @@ private:
     QCoro::Task<std::optional<AddedMember>> registerNewFolder(std::string path, bool asRepo,
                                                               std::optional<std::string> project, bool add);
     static QCoro::Task<> runSyncLoop(QPointer<AppModel> model, CancelToken token, Clock* clock);
+    // False when the checkout was busy and the step did not run.
+    QCoro::Task<bool> runGitStep(std::string checkout, QString busyText,
+                                 std::function<GitActionResult(TolvanClient&)> step);
 
     ClientCalls calls_;
     Clock& clock_;
@@ -410,6 +471,12 @@ private:
     std::unique_ptr<GitLoads> gitLoads_;
     RefTable refs_;
     std::shared_ptr<WindowRestore> restore_;
+    std::map<std::string, std::vector<GitWorktree>> worktrees_;  // by repository id
+    std::map<std::string, GitStatus> repoStatus_;                // by checkout id
+    std::map<std::string, GitRemoteInfo> remotes_;               // by checkout id
+    std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
+    std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
+    TaskHandle<> indexWatch_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

@@ -3,29 +3,36 @@
 // "status:<checkout>"): an ask while a load runs under the same key waits
 // for it and gets its outcome, failure included, instead of asking the box
 // again. A finished load counts as fresh for the given age only. Outlives
-// nothing: loads still running when it goes end without recording. GUI
-// thread only.
+// nothing: loads still running when it goes end without recording. It also
+// holds the window's Git view state that several views share: the status
+// bar's database popover and the connection drafts the Git sheets present.
+// GUI thread only.
 
 #include <expected>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QCoroTask>
+#include <QObject>
 
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/app/EnvConnectionDraft.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
 namespace tolvan::ui {
 
-class GitLoads {
+class GitLoads : public QObject {
+    Q_OBJECT
 public:
     using Result = std::expected<void, APIError>;
     using Work = std::function<QCoro::Task<Result>()>;
 
-    explicit GitLoads(Clock& clock);
+    explicit GitLoads(Clock& clock, QObject* parent = nullptr);
     ~GitLoads();
     GitLoads(const GitLoads&) = delete;
     GitLoads& operator=(const GitLoads&) = delete;
@@ -38,6 +45,21 @@ public:
     // Cancels every running load; waiters get "cancelled" when the work gives up.
     void cancelAll();
 
+    // The status bar's database popover is open.
+    bool statusDBOpen() const { return statusDBOpen_; }
+    void setStatusDBOpen(bool open);
+    // A saved connection the connection sheet should open on.
+    const std::optional<DBConnection>& editConnection() const { return editConnection_; }
+    void setEditConnection(const std::optional<DBConnection>& connection);
+    // A connection read from a worktree's .env, waiting in the connection sheet.
+    const std::optional<EnvConnectionDraft>& envConnection() const { return envConnection_; }
+    void setEnvConnection(const std::optional<EnvConnectionDraft>& draft);
+
+Q_SIGNALS:
+    void statusDBOpenChanged();
+    void editConnectionChanged();
+    void envConnectionChanged();
+
 private:
     struct State {
         std::map<std::string, TaskHandle<Result>> running;
@@ -46,6 +68,9 @@ private:
 
     Clock& clock_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
+    bool statusDBOpen_ = false;
+    std::optional<DBConnection> editConnection_;
+    std::optional<EnvConnectionDraft> envConnection_;
 };
 
 }  // namespace tolvan::ui

@@ -10,9 +10,13 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/window/GitActionsMenu.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/shell/IndexStatusInline.h"
+#include "TolvanUI/views/shell/StatusDatabase.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -38,7 +42,8 @@ private:
     PaletteRole role_;
 };
 
-// A text that gives up room first and elides when the bar is crowded.
+// A text that gives up room first and elides when the bar is crowded. Its
+// colour is read when it paints, so it follows the light or dark look.
 class StatusText : public QLabel {
 public:
     StatusText(QString text, Qt::TextElideMode mode, PaletteRole role, QWidget* parent)
@@ -47,7 +52,6 @@ public:
         setMinimumWidth(24);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setToolTip(full_.toHtmlEscaped());
-        recolor();
         QLabel::setText(full_);
     }
     const QString& fullText() const { return full_; }
@@ -58,20 +62,14 @@ protected:
         QLabel::resizeEvent(event);
         QLabel::setText(fontMetrics().elidedText(full_, mode_, width()));
     }
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange) recolor();
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(Palette::color(role_, this));
+        painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 
 private:
-    void recolor() {
-        QPalette own = palette();
-        const QColor wanted = Palette::color(role_, parentWidget() ? parentWidget() : this);
-        if (own.color(QPalette::WindowText) == wanted) return;
-        own.setColor(QPalette::WindowText, wanted);
-        setPalette(own);
-    }
-
     QString full_;
     Qt::TextElideMode mode_;
     PaletteRole role_;
@@ -103,13 +101,50 @@ StatusBar::StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent)
     auto* leftHost = statusRow(this, 8, &left_);
     row->addWidget(leftHost, 1);
     row->addSpacing(8);
+    index_ = new IndexStatusInline(model, this);
+    row->addWidget(index_);
 
     Workspace& workspace = model.workspace();
     connect(&workspace, &Workspace::activeIdChanged, this, &StatusBar::refresh);
     connect(&workspace, &Workspace::cardsChanged, this, &StatusBar::refresh);
     connect(&model, &AppModel::scopeChanged, this, &StatusBar::refresh);
     connect(&model, &AppModel::projectsChanged, this, &StatusBar::refresh);
+    // What a piece shows changed, not which pieces there are.
+    connect(&model, &AppModel::worktreesChanged, this, &StatusBar::scheduleRebuild);
+    connect(&model, &AppModel::repoStatusChanged, this, &StatusBar::scheduleRebuild);
+    connect(&model, &AppModel::scopeChanged, this, &StatusBar::scheduleRebuild);
     refresh();
+}
+
+void StatusBar::scheduleRebuild() {
+    if (rebuildQueued_) return;
+    rebuildQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            rebuildQueued_ = false;
+            pieces_.clear();
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void StatusBar::loadCheckouts() {
+    std::vector<std::string> checkouts;
+    for (const StatusPiece& piece : pieces_)
+        if (piece.kind == StatusPiece::Kind::Branch) checkouts.push_back(piece.checkout);
+    if (checkouts == loadedCheckouts_) return;
+    loadedCheckouts_ = checkouts;
+    // The loads are the model's, single-flight and kept fresh there; the
+    // pieces rebuild when they land.
+    for (const std::string& checkout : checkouts) {
+        auto body = [model = model_, checkout](CancelToken) -> QCoro::Task<> {
+            if (model) co_await model->loadWorktrees(checkout.substr(0, checkout.find("--")));
+            if (model) co_await model->loadStatus(checkout);
+            if (model) co_await model->loadRemotes(checkout);
+        };
+        TaskHandle<>::start(std::move(body));
+    }
 }
 
 QStringList StatusBar::texts() const {
@@ -158,6 +193,7 @@ void StatusBar::refresh() {
     }
     for (const StatusPiece& piece : pieces_) addPiece(piece);
     left_->addStretch(1);
+    loadCheckouts();
 }
 
 void StatusBar::addPiece(const StatusPiece& piece) {
@@ -175,8 +211,8 @@ void StatusBar::addPiece(const StatusPiece& piece) {
             left_->addWidget(branchPiece(piece.checkout));
             break;
         case StatusPiece::Kind::Database:
-            // The worktree's .env database is shown once worktrees are loaded
-            // into the window; without one the piece shows nothing.
+            // Without a loaded worktree or a .env database the piece shows nothing.
+            if (auto* database = StatusDatabase::make(*model_, piece.checkout, host)) left_->addWidget(database);
             break;
         case StatusPiece::Kind::File:
         case StatusPiece::Kind::Folder: {
@@ -192,14 +228,32 @@ void StatusBar::addPiece(const StatusPiece& piece) {
     }
 }
 
+void StatusBar::fillGitMenu(QMenu& menu, const std::string& checkout) {
+    if (!model_) return;
+    for (const MenuItemData& item : GitActionsMenu::items(model_->repoStatus(checkout), model_->remotes(checkout))) {
+        QString title = item.title;
+        QAction* action = menu.addAction(title.replace(QLatin1Char('&'), QLatin1String("&&")));
+        action->setEnabled(item.enabled);
+        if (item.id.isEmpty()) continue;
+        const QString id = item.id;
+        connect(action, &QAction::triggered, this, [model = model_, checkout, id] {
+            if (!model) return;
+            auto body = [model, checkout, id](CancelToken) -> QCoro::Task<> {
+                if (model) co_await GitActionsMenu::choose(*model, checkout, id);
+            };
+            TaskHandle<>::start(std::move(body));
+        });
+    }
+}
+
 QWidget* StatusBar::branchPiece(const std::string& checkout) {
     AppModel& model = *model_;
     std::optional<QString> repoName;
     const std::string repoId = checkout.substr(0, checkout.find("--"));
     for (const GitRepo& repo : model.allRepos())
         if (repo.id == repoId) repoName = QString::fromStdString(repo.name);
-    const BranchPieceLook look =
-        StatusLine::branchPiece(checkout, std::nullopt, std::nullopt, repoName, model.allowsGitWrites());
+    const BranchPieceLook look = StatusLine::branchPiece(checkout, model.repoStatus(checkout), model.worktree(checkout),
+                                                         repoName, model.allowsGitWrites());
 
     QWidget* host = left_->parentWidget();
     QHBoxLayout* box = nullptr;
@@ -239,6 +293,7 @@ QWidget* StatusBar::branchPiece(const std::string& checkout) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu, id] {
         menu->clear();
         if (gitMenu_) gitMenu_(*menu, id);
+        else fillGitMenu(*menu, id);
     });
     button->setMenu(menu);
     return button;

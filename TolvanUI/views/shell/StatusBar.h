@@ -1,7 +1,8 @@
 #pragma once
 // The status line under the split, 24 px high: on its left what the active
-// card works on (a connection, a checkout's branch, a file or folder), else
-// the project's first repository; texts in 11 px secondary, elided when
+// card works on (a connection, a checkout's branch and its .env database, a
+// file or folder), else the project's first repository; on its right what
+// the box installs or indexes. Texts in 11 px secondary, elided when
 // crowded. It keeps no state: it rebuilds from the models when they change.
 // The branch piece opens the Git actions menu where Git writes are allowed.
 // GUI thread only.
@@ -19,6 +20,7 @@ class QMenu;
 namespace tolvan::ui {
 
 class AppModel;
+class IndexStatusInline;
 class WindowPanels;
 
 class StatusBar : public QWidget {
@@ -35,8 +37,14 @@ public:
     // The texts shown now, for tests and accessibility.
     QStringList texts() const;
     void refresh();
+    IndexStatusInline* indexPiece() const { return index_; }
 
 private:
+    // Rebuilds the pieces on the next turn, once however many changes came.
+    void scheduleRebuild();
+    void loadCheckouts();
+    // The Git actions of the checkout, each one step of the window model.
+    void fillGitMenu(QMenu& menu, const std::string& checkout);
     void addPiece(const StatusPiece& piece);
     QWidget* branchPiece(const std::string& checkout);
 
@@ -45,6 +53,9 @@ private:
     QHBoxLayout* left_ = nullptr;
     std::vector<StatusPiece> pieces_;
     GitMenu gitMenu_;
+    IndexStatusInline* index_ = nullptr;
+    bool rebuildQueued_ = false;
+    std::vector<std::string> loadedCheckouts_;  // asked for since the pieces last changed
 };
 
 }  // namespace tolvan::ui

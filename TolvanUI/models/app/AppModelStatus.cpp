@@ -1,0 +1,244 @@
+// The window model's checkout state that the status bar and the Git menu
+// read: loaded worktrees and statuses, the worktree's .env connection, the
+// Git steps run from the branch menu, and the language activity line.
+
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <chrono>
+
+#include "TolvanCore/db/ImportedConnection.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanUI/models/window/StatusDatabaseLook.h"
+
+namespace tolvan::ui {
+namespace {
+
+constexpr Clock::Duration kCheckoutLoadAge = std::chrono::seconds(30);
+constexpr Clock::Duration kIndexPollInterval = std::chrono::milliseconds(500);
+
+std::string repositoryOf(const std::string& checkout) { return checkout.substr(0, checkout.find("--")); }
+
+APIError closedWindow() { return APIError("cancelled", "The window closed."); }
+
+}  // namespace
+
+std::optional<GitWorktree> AppModel::worktree(const std::string& checkout) const {
+    const auto loaded = worktrees_.find(repositoryOf(checkout));
+    if (loaded == worktrees_.end()) return std::nullopt;
+    for (const GitWorktree& w : loaded->second)
+        if (w.id == checkout) return w;
+    return std::nullopt;
+}
+
+void AppModel::setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees) {
+    const auto known = worktrees_.find(repoId);
+    if (known != worktrees_.end() && known->second == worktrees) return;
+    worktrees_[repoId] = std::move(worktrees);
+    Q_EMIT worktreesChanged();
+}
+
+QCoro::Task<> AppModel::loadWorktrees(std::string repoId) {
+    if (gitMissing()) co_return;
+    QPointer<AppModel> self(this);
+    auto work = [self, repoId]() -> QCoro::Task<GitLoads::Result> {
+        if (!self) co_return std::unexpected(closedWindow());
+        auto request = [repoId](TolvanClient& c) { return c.worktrees(repoId); };
+        auto answer = co_await self->calls_.run(std::move(request));
+        if (!self) co_return std::unexpected(closedWindow());
+        // A failed read keeps what was loaded before; nothing here reports it.
+        if (!answer) co_return std::unexpected(answer.error());
+        self->setWorktrees(repoId, std::move(*answer));
+        co_return GitLoads::Result{};
+    };
+    co_await gitLoads_->load("worktrees:" + repoId, false, kCheckoutLoadAge, std::move(work));
+}
+
+std::optional<GitStatus> AppModel::repoStatus(const std::string& checkout) const {
+    const auto it = repoStatus_.find(checkout);
+    if (it == repoStatus_.end()) return std::nullopt;
+    return it->second;
+}
+
+void AppModel::setRepoStatus(const std::string& checkout, const GitStatus& status) {
+    const auto known = repoStatus_.find(checkout);
+    if (known != repoStatus_.end() && known->second == status) return;
+    repoStatus_[checkout] = status;
+    Q_EMIT repoStatusChanged();
+}
+
+QCoro::Task<> AppModel::loadStatus(std::string checkout) {
+    if (gitMissing()) co_return;
+    QPointer<AppModel> self(this);
+    auto work = [self, checkout]() -> QCoro::Task<GitLoads::Result> {
+        if (!self) co_return std::unexpected(closedWindow());
+        auto request = [checkout](TolvanClient& c) { return c.status(checkout); };
+        auto answer = co_await self->calls_.run(std::move(request));
+        if (!self) co_return std::unexpected(closedWindow());
+        if (!answer) co_return std::unexpected(answer.error());
+        self->setRepoStatus(checkout, *answer);
+        co_return GitLoads::Result{};
+    };
+    co_await gitLoads_->load("status:" + checkout, false, kCheckoutLoadAge, std::move(work));
+}
+
+std::optional<GitRemoteInfo> AppModel::remotes(const std::string& checkout) const {
+    const auto it = remotes_.find(checkout);
+    if (it == remotes_.end()) return std::nullopt;
+    return it->second;
+}
+
+QCoro::Task<> AppModel::loadRemotes(std::string checkout, bool force) {
+    if (gitMissing()) co_return;
+    QPointer<AppModel> self(this);
+    auto work = [self, checkout]() -> QCoro::Task<GitLoads::Result> {
+        if (!self) co_return std::unexpected(closedWindow());
+        auto request = [checkout](TolvanClient& c) { return c.remotes(checkout); };
+        auto answer = co_await self->calls_.run(std::move(request));
+        if (!self) co_return std::unexpected(closedWindow());
+        if (!answer) co_return std::unexpected(answer.error());
+        const auto known = self->remotes_.find(checkout);
+        if (known == self->remotes_.end() || known->second != *answer) {
+            self->remotes_[checkout] = std::move(*answer);
+            Q_EMIT self->remotesChanged();
+        }
+        co_return GitLoads::Result{};
+    };
+    co_await gitLoads_->load("remotes:" + checkout, force, kCheckoutLoadAge, std::move(work));
+}
+
+std::optional<WorktreeDB> AppModel::mainCheckoutDatabase(const GitWorktree& worktree) const {
+    const auto loaded = worktrees_.find(repositoryOf(worktree.id));
+    if (loaded == worktrees_.end()) return std::nullopt;
+    for (const GitWorktree& w : loaded->second)
+        if (w.isMain) return w.db;
+    return std::nullopt;
+}
+
+std::optional<DBConnection> AppModel::envConnection(const GitWorktree& worktree) const {
+    return StatusDatabaseLook::savedConnection(worktree, allConnections_);
+}
+
+bool AppModel::canAddEnvConnection(const GitWorktree& worktree) const {
+    if (!ownBox_ || !worktree.db) return false;
+    return !envConnection(worktree);
+}
+
+QCoro::Task<> AppModel::addEnvConnection(GitWorktree worktree) {
+    QPointer<AppModel> self(this);
+    gitLoads_->setStatusDBOpen(false);
+    auto request = [checkout = worktree.id](TolvanClient& c) { return c.envConnection(checkout); };
+    auto answer = co_await calls_.run(std::move(request));
+    if (!self) co_return;
+    if (!answer) {
+        report(answer.error(), worktree.id);
+        co_return;
+    }
+    ImportedConnection imported = std::move(*answer);
+    // The id as delivered when it is free, else the first free "-2", "-3", ...
+    auto taken = [this](const std::string& id) {
+        for (const DBConnection& c : allConnections_)
+            if (c.id == id) return true;
+        return false;
+    };
+    const std::string base = imported.connection.id;
+    for (int n = 2; taken(imported.connection.id); ++n) imported.connection.id = base + "-" + std::to_string(n);
+    gitLoads_->setEnvConnection(EnvConnectionDraft{std::move(worktree), std::move(imported)});
+}
+
+void AppModel::openConnectionInTables(const DBConnection& connection) {
+    gitLoads_->setStatusDBOpen(false);
+    Q_EMIT sidebarWanted();
+    setSidebarTab(SidebarTab::Db);
+    // Selecting the selected connection again loads its schema again.
+    setSelectedConnectionId(connection.id);
+}
+
+QCoro::Task<bool> AppModel::runGitStep(std::string checkout, QString busyText,
+                                       std::function<GitActionResult(TolvanClient&)> step) {
+    if (const auto running = gitBusy_.find(checkout); running != gitBusy_.end()) {
+        setBanner(QStringLiteral("%1 is busy (%2). Try again when it ends.")
+                      .arg(QString::fromStdString(checkout), running->second));
+        co_return false;
+    }
+    QPointer<AppModel> self(this);
+    gitBusy_[checkout] = busyText;
+    Q_EMIT gitBusyChanged();
+    // The mark goes on every way out, also when the window closes meanwhile.
+    const std::shared_ptr<void> unmark(nullptr, [self, checkout](void*) {
+        if (!self) return;
+        self->gitBusy_.erase(checkout);
+        Q_EMIT self->gitBusyChanged();
+    });
+    auto request = [step = std::move(step)](TolvanClient& c) { return step(c); };
+    auto answer = co_await calls_.run(std::move(request));
+    if (!self) co_return false;
+    if (!answer) {
+        report(answer.error(), checkout);
+        co_return true;
+    }
+    setRepoStatus(checkout, answer->status);
+    if (!answer->message.empty()) setBanner(QString::fromStdString(answer->message));
+    co_return true;
+}
+
+QCoro::Task<> AppModel::runPull(std::string checkout, GitPullMode mode) {
+    QPointer<AppModel> self(this);
+    auto step = [checkout, mode](TolvanClient& c) { return c.pull(checkout, mode); };
+    const bool ran = co_await runGitStep(checkout, QStringLiteral("Pulling\u2026"), std::move(step));
+    // A pull fetches too: when it was fetched changed.
+    if (ran && self) co_await loadRemotes(checkout, true);
+}
+
+QCoro::Task<> AppModel::runFetch(std::string checkout) {
+    QPointer<AppModel> self(this);
+    auto step = [checkout](TolvanClient& c) { return c.fetch(checkout); };
+    const bool ran = co_await runGitStep(checkout, QStringLiteral("Fetching\u2026"), std::move(step));
+    if (ran && self) co_await loadRemotes(checkout, true);
+}
+
+QCoro::Task<> AppModel::pushCheckout(std::string checkout) {
+    auto step = [checkout](TolvanClient& c) { return c.push(checkout, false); };
+    co_await runGitStep(checkout, QStringLiteral("Pushing\u2026"), std::move(step));
+}
+
+std::optional<IndexActivity> AppModel::indexActivity() const {
+    const std::vector<LanguagePackInfo>& packs = files_->packs();
+    auto names = [&packs](const std::vector<std::string>& ids) { return IndexActivity::packNames(packs, ids); };
+    return IndexActivity::derive(roots_, files_->symbolStatus(), {}, std::nullopt, names);
+}
+
+QCoro::Task<> AppModel::loadSymbolStatuses() {
+    QPointer<AppModel> self(this);
+    std::vector<std::string> ids;
+    for (const FileRoot& root : roots_) ids.push_back(root.id);
+    for (const std::string& id : ids) {
+        auto request = [id](TolvanClient& c) { return c.symbolStatus(id); };
+        auto answer = co_await calls_.run(std::move(request));
+        if (!self) co_return;
+        // A failed read keeps the root's last status.
+        if (answer) self->files_->setSymbolStatus(id, *answer);
+    }
+}
+
+}  // namespace tolvan::ui
+
+namespace tolvan::ui {
+
+void AppModel::watchIndexing() {
+    if (watchingIndexing()) return;
+    QPointer<AppModel> self(this);
+    Clock* clock = &clock_;
+    auto body = [self, clock](CancelToken token) -> QCoro::Task<> {
+        while (self && !token.isCancelled()) {
+            co_await self->loadSymbolStatuses();
+            if (!self || token.isCancelled() || !self->indexActivity()) co_return;
+            if (!co_await clock->sleep(kIndexPollInterval, token)) co_return;
+        }
+    };
+    indexWatch_ = TaskHandle<>::start(std::move(body));
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,120 @@
+#include "TolvanUI/views/shell/IndexStatusInline.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/views/shell/IndexStatusDetails.h"
+#include "TolvanUI/views/shell/StatusPopover.h"
+#include "TolvanUI/views/shell/ThinProgress.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+constexpr int kIndexGap = 6;
+constexpr int kIndexFadeMs = 200;
+
+}  // namespace
+
+IndexStatusInline::IndexStatusInline(AppModel& model, QWidget* parent)
+    : QAbstractButton(parent), model_(&model), progress_(new ThinProgress(this)),
+      opacity_(new QGraphicsOpacityEffect(this)), fade_(new QPropertyAnimation(opacity_, "opacity", this)) {
+    setObjectName(QStringLiteral("indexStatus"));
+    setToolTip(QStringLiteral("Language support and indexing."));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setGraphicsEffect(opacity_);
+    fade_->setDuration(kIndexFadeMs);
+    connect(fade_, &QPropertyAnimation::finished, this, [this] {
+        if (!hasActivity_) hide();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (model_) model_->files().setStatusDetailsOpen(true);
+    });
+    connect(&model.files(), &FilesState::languageChanged, this, &IndexStatusInline::refresh);
+    connect(&model, &AppModel::scopeChanged, this, &IndexStatusInline::refresh);
+    // The project's roots changed: ask the box what it is doing with them.
+    connect(&model, &AppModel::scopeChanged, &model, &AppModel::watchIndexing);
+    connect(&model.files(), &FilesState::statusDetailsOpenChanged, this, &IndexStatusInline::followFlag);
+    hide();
+    refresh();
+}
+
+IndexStatusInline::~IndexStatusInline() {
+    if (!popover_) return;
+    popover_->disarm();
+    popover_->close();
+}
+
+void IndexStatusInline::refresh() {
+    if (!model_) return;
+    const auto activity = model_->indexActivity();
+    if (activity) {
+        activityText_ = activity->text;
+        setAccessibleName(activityText_);
+        progress_->setValue(activity->fraction);
+        updateGeometry();
+        update();
+    }
+    if (activity.has_value() != hasActivity_) {
+        hasActivity_ = activity.has_value();
+        fadeTo(hasActivity_);
+    }
+}
+
+void IndexStatusInline::fadeTo(bool shown) {
+    fade_->stop();
+    if (!animated_) {
+        opacity_->setOpacity(1.0);
+        setVisible(shown);
+        return;
+    }
+    if (shown) {
+        opacity_->setOpacity(0);
+        show();
+    }
+    fade_->setStartValue(opacity_->opacity());
+    fade_->setEndValue(shown ? 1.0 : 0.0);
+    fade_->start();
+}
+
+void IndexStatusInline::followFlag() {
+    if (!model_) return;
+    if (!model_->files().statusDetailsOpen()) {
+        if (popover_) popover_->close();
+        return;
+    }
+    if (popover_ || !isVisible()) return;
+    QPointer<AppModel> model = model_;
+    popover_ = new StatusPopover(new IndexStatusDetails(*model_), this, [model] {
+        if (model) model->files().setStatusDetailsOpen(false);
+    });
+    popover_->place();
+    popover_->show();
+}
+
+QSize IndexStatusInline::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(activityText_) + 2 + kIndexGap + kBarWidth, fontMetrics().height()};
+}
+
+QSize IndexStatusInline::minimumSizeHint() const {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + kIndexGap + kBarWidth, fontMetrics().height()};
+}
+
+void IndexStatusInline::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    progress_->setGeometry(width() - kBarWidth, (height() - ThinProgress::kHeight) / 2, kBarWidth,
+                           ThinProgress::kHeight);
+}
+
+void IndexStatusInline::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int textWidth = std::max(0, width() - kBarWidth - kIndexGap);
+    painter.setPen(Palette::color(PaletteRole::Secondary, this));
+    painter.drawText(QRect(0, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(activityText_, Qt::ElideMiddle, textWidth));
+}
+
+}  // namespace tolvan::ui

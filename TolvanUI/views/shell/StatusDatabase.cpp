@@ -1,0 +1,89 @@
+#include "TolvanUI/views/shell/StatusDatabase.h"
+
+#include <QPainter>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/views/shell/StatusDatabaseDetails.h"
+#include "TolvanUI/views/shell/StatusPopover.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+const QString kDatabaseDot = QStringLiteral("\u00B7");
+constexpr int kDatabaseGap = 8;
+
+}  // namespace
+
+StatusDatabase* StatusDatabase::make(AppModel& model, const std::string& checkout, QWidget* parent) {
+    const auto worktree = model.worktree(checkout);
+    if (!worktree) return nullptr;
+    auto label = StatusDatabaseLook::label(*worktree, model.allConnections(), model.mainCheckoutDatabase(*worktree));
+    if (!label) return nullptr;
+    return new StatusDatabase(model, *worktree, std::move(*label), parent);
+}
+
+StatusDatabase::StatusDatabase(AppModel& model, GitWorktree worktree, DatabaseLabel label, QWidget* parent)
+    : QAbstractButton(parent), model_(&model), worktree_(std::move(worktree)), label_(std::move(label)) {
+    setObjectName(QStringLiteral("statusDatabase"));
+    setAccessibleName(label_.text);
+    setToolTip(StatusDatabaseLook::toolTip(worktree_).toHtmlEscaped());
+    setCursor(Qt::PointingHandCursor);
+    // Gives up room first when the bar is crowded.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (model_) model_->gitLoads().setStatusDBOpen(true);
+    });
+    connect(&model.gitLoads(), &GitLoads::statusDBOpenChanged, this, &StatusDatabase::followFlag);
+    // A piece rebuilt while the popover is open opens it again once placed.
+    if (model.gitLoads().statusDBOpen()) QMetaObject::invokeMethod(this, &StatusDatabase::followFlag, Qt::QueuedConnection);
+}
+
+StatusDatabase::~StatusDatabase() {
+    if (!popover_) return;
+    popover_->disarm();
+    popover_->close();
+}
+
+void StatusDatabase::followFlag() {
+    if (!model_) return;
+    const bool open = model_->gitLoads().statusDBOpen();
+    if (!open) {
+        if (popover_) popover_->close();
+        return;
+    }
+    if (popover_ || !isVisible()) return;
+    QPointer<AppModel> model = model_;
+    auto* details = new StatusDatabaseDetails(*model_, worktree_);
+    popover_ = new StatusPopover(details, this, [model] {
+        if (model) model->gitLoads().setStatusDBOpen(false);
+    });
+    popover_->place();
+    popover_->show();
+}
+
+QSize StatusDatabase::sizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(kDatabaseDot) + kDatabaseGap + metrics.horizontalAdvance(label_.text) + 2,
+            metrics.height()};
+}
+
+QSize StatusDatabase::minimumSizeHint() const {
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.horizontalAdvance(kDatabaseDot) + kDatabaseGap + metrics.horizontalAdvance(QStringLiteral("\u2026")) + 2,
+            metrics.height()};
+}
+
+void StatusDatabase::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const int dotWidth = metrics.horizontalAdvance(kDatabaseDot);
+    painter.setPen(Palette::color(PaletteRole::Muted, this));
+    painter.drawText(QRect(0, 0, dotWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, kDatabaseDot);
+    const int x = dotWidth + kDatabaseGap;
+    const QString shown = metrics.elidedText(label_.text, Qt::ElideRight, std::max(0, width() - x));
+    painter.setPen(Palette::color(label_.production ? PaletteRole::Red : PaletteRole::Muted, this));
+    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+}
+
+}  // namespace tolvan::ui

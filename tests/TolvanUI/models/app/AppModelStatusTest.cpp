@@ -1,0 +1,268 @@
+#include "TolvanUI/models/app/AppModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "TolvanCore/db/ImportedConnection.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeFailure;
+
+DBConnection savedNamed(std::string id, std::string name) {
+    DBConnection c;
+    c.id = std::move(id);
+    c.name = std::move(name);
+    return c;
+}
+
+GitWorktree fixWorktree(std::optional<std::string> connection, bool withDb = true) {
+    GitWorktree w;
+    w.id = "shop--fix";
+    w.repo = "shop";
+    w.name = "fix";
+    if (withDb) {
+        WorktreeDB db;
+        db.host = "localhost";
+        db.port = 5432;
+        db.database = "shop_fix";
+        db.connection = std::move(connection);
+        w.db = db;
+    }
+    return w;
+}
+
+ImportedConnection readFromEnv(std::string id) {
+    ImportedConnection imported;
+    imported.connection = savedNamed(std::move(id), "shop_fix");
+    imported.password = "secret";
+    return imported;
+}
+
+TEST(AppModelStatus, EnvConnectionIsTheSavedOneTheEnvNamesAndAddingIsForThisComputerOnly) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    model->setAllConnections({savedNamed("dev", "Shop Dev")});
+    struct Case {
+        const char* what;
+        bool ownBox;
+        GitWorktree worktree;
+        bool saved;
+        bool canAdd;
+    };
+    const Case cases[] = {
+        {"names a saved connection", true, fixWorktree("dev"), true, false},
+        {"names an unsaved database on this computer", true, fixWorktree(std::nullopt), false, true},
+        {"names a connection id that is gone", true, fixWorktree("gone"), false, true},
+        {"another box never offers to add", false, fixWorktree(std::nullopt), false, false},
+        {"no .env database", true, fixWorktree(std::nullopt, false), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->setOwnBox(c.ownBox);
+        EXPECT_EQ(model->envConnection(c.worktree).has_value(), c.saved);
+        EXPECT_EQ(model->canAddEnvConnection(c.worktree), c.canAdd);
+    }
+}
+
+TEST(AppModelStatus, AddingTheEnvConnectionClosesThePopoverAndDraftsItUnderAFreeId) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    model->setOwnBox(true);
+    model->setAllConnections({savedNamed("shop_fix", "A"), savedNamed("shop_fix-2", "B"), savedNamed("other", "C")});
+    struct Case {
+        const char* delivered;
+        const char* expected;
+    };
+    const Case cases[] = {{"shop_fix", "shop_fix-3"}, {"free", "free"}, {"other", "other-2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delivered);
+        model->gitLoads().setEnvConnection(std::nullopt);
+        model->gitLoads().setStatusDBOpen(true);
+        h.client->answer("envConnection", readFromEnv(c.delivered));
+        h.client->deferNext("envConnection");
+        auto adding = model->addEnvConnection(fixWorktree(std::nullopt));
+        EXPECT_FALSE(model->gitLoads().statusDBOpen());  // closed before the box answers
+        h.client->release("envConnection");
+        h.run(std::move(adding));
+        ASSERT_TRUE(model->gitLoads().envConnection());
+        EXPECT_EQ(model->gitLoads().envConnection()->imported.connection.id, c.expected);
+        EXPECT_EQ(model->gitLoads().envConnection()->imported.password, "secret");
+        EXPECT_EQ(model->gitLoads().envConnection()->worktree.id, "shop--fix");
+    }
+    EXPECT_EQ(h.client->calls("envConnection").front().args[0], "shop--fix");
+}
+
+TEST(AppModelStatus, AFailedEnvReadGoesToTheErrorBannerAndDraftsNothing) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    model->setOwnBox(true);
+    h.client->fail("envConnection", FakeFailure::NotFound);
+    h.run(model->addEnvConnection(fixWorktree(std::nullopt)));
+    EXPECT_FALSE(model->gitLoads().envConnection());
+    EXPECT_TRUE(model->errorBanner());
+}
+
+TEST(AppModelStatus, AnEnvAnswerAfterTheWindowClosedTouchesNothing) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    h.client->answer("envConnection", readFromEnv("x"));
+    h.client->deferNext("envConnection");
+    bool finished = false;
+    auto waiter = [](QCoro::Task<> t, bool& done) -> QCoro::Task<> {
+        co_await std::move(t);
+        done = true;
+    }(model->addEnvConnection(fixWorktree(std::nullopt)), finished);
+    model.reset();
+    h.client->release("envConnection");
+    h.drain();
+    h.clock.advance(std::chrono::milliseconds(1));
+    h.drain();
+    EXPECT_TRUE(finished);
+}
+
+TEST(AppModelStatus, OpenInTablesClosesThePopoverShowsTheDatabaseTabAndSelectsAgain) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    model->setAllConnections({savedNamed("dev", "Shop Dev")});
+    model->setSelectedConnectionId(std::string("dev"));
+    model->setSidebarTab(AppModel::SidebarTab::Files);
+    model->gitLoads().setStatusDBOpen(true);
+    QSignalSpy sidebar(model.get(), &AppModel::sidebarWanted);
+    QSignalSpy schema(model.get(), &AppModel::schemaWanted);
+    model->openConnectionInTables(savedNamed("dev", "Shop Dev"));
+    EXPECT_FALSE(model->gitLoads().statusDBOpen());
+    EXPECT_EQ(sidebar.count(), 1);
+    EXPECT_EQ(model->sidebarTab(), AppModel::SidebarTab::Db);
+    EXPECT_EQ(model->selectedConnectionId(), "dev");
+    EXPECT_EQ(schema.count(), 1);  // already selected: its schema loads again
+}
+
+TEST(AppModelStatus, AGitStepOnABusyCheckoutIsRefusedWithItsBusyText) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    GitActionResult pulled;
+    pulled.message = "Pulled 2 commits.";
+    pulled.status.branch = "main";
+    pulled.status.upstream = "origin/main";
+    h.client->answer("pull", pulled);
+    h.client->deferNext("pull");
+    auto first = model->runPull("shop", GitPullMode::FfOnly);
+    EXPECT_EQ(model->gitBusy().at("shop"), "Pulling\u2026");
+    h.run(model->runFetch("shop"));
+    EXPECT_EQ(h.client->callCount("fetch"), 0u);
+    EXPECT_EQ(h.client->callCount("remotes"), 0u);  // a refused step reloads nothing
+    EXPECT_EQ(model->banner(), QStringLiteral("shop is busy (Pulling\u2026). Try again when it ends."));
+    h.client->release("pull");
+    h.run(std::move(first));
+    EXPECT_TRUE(model->gitBusy().empty());
+    ASSERT_TRUE(model->repoStatus("shop"));
+    EXPECT_EQ(model->repoStatus("shop")->upstream, "origin/main");
+    EXPECT_EQ(model->banner(), QStringLiteral("Pulled 2 commits."));
+    EXPECT_EQ(h.client->callCount("remotes"), 1u);  // a pull fetches: its remotes are read again
+    ASSERT_TRUE(model->remotes("shop"));
+
+    // A failure reports and still clears the mark.
+    h.client->fail("push", FakeFailure::Transport);
+    h.run(model->pushCheckout("shop"));
+    EXPECT_TRUE(model->errorBanner());
+    EXPECT_TRUE(model->gitBusy().empty());
+    EXPECT_EQ(h.client->calls("push").front().args, nlohmann::json::parse(R"(["shop", false])"));
+}
+
+TEST(AppModelStatus, WorktreesAreFoundByCheckoutOnceTheirRepositoryIsLoaded) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    GitWorktree main;
+    main.id = "shop";
+    main.repo = "shop";
+    main.isMain = true;
+    main.db = fixWorktree(std::nullopt).db;
+    h.client->answer("worktrees", std::vector<GitWorktree>{main, fixWorktree(std::nullopt)});
+    EXPECT_FALSE(model->worktree("shop--fix"));
+    QSignalSpy changed(model.get(), &AppModel::worktreesChanged);
+    h.run(model->loadWorktrees("shop"));
+    h.run(model->loadWorktrees("shop"));  // fresh: not asked again
+    EXPECT_EQ(h.client->callCount("worktrees"), 1u);
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_TRUE(model->worktree("shop--fix"));
+    EXPECT_EQ(model->worktree("shop--fix")->name, "fix");
+    EXPECT_FALSE(model->worktree("shop--other"));
+    EXPECT_EQ(model->mainCheckoutDatabase(fixWorktree(std::nullopt)), main.db);
+}
+
+TEST(AppModelStatus, IndexActivityFollowsTheProjectRootsStatuses) {
+    WindowHarness h;
+    auto model = h.makeWindow(std::nullopt);
+    FileRoot api;
+    api.id = "api";
+    api.name = "api";
+    model->setAllRoots({api});
+    model->scopeToProject();
+    ASSERT_EQ(model->roots().size(), 1u);
+    EXPECT_FALSE(model->indexActivity());
+    SymbolStatus busy;
+    busy.phase = SymbolPhase::Indexing;
+    busy.done = 1;
+    busy.total = 4;
+    h.client->answer("symbolStatus", busy);
+    QSignalSpy changed(&model->files(), &FilesState::languageChanged);
+    h.run(model->loadSymbolStatuses());
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_TRUE(model->indexActivity());
+    EXPECT_EQ(model->indexActivity()->fraction, 0.25);
+
+    // A failed read keeps the last status.
+    h.client->fail("symbolStatus", FakeFailure::Transport);
+    h.run(model->loadSymbolStatuses());
+    EXPECT_TRUE(model->indexActivity());
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
+
+namespace tolvan::ui::testing {
+namespace {
+
+TEST(AppModelStatus, TheIndexWatchPollsWhileTheBoxIsBusyAndEndsWhenIdle) {
+    WindowHarness h;
+    auto model = h.makeWindow(std::nullopt);
+    FileRoot api;
+    api.id = "api";
+    api.name = "api";
+    model->setAllRoots({api});
+    SymbolStatus busy;
+    busy.phase = SymbolPhase::Walking;
+    SymbolStatus idle;
+    h.client->answer("symbolStatus", busy);
+    h.client->answer("symbolStatus", busy);
+    h.client->answerAlways("symbolStatus", idle);
+    model->watchIndexing();
+    model->watchIndexing();  // one watch at a time
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 1u);
+    EXPECT_TRUE(model->indexActivity());
+    h.clock.advance(std::chrono::milliseconds(499));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 1u);
+    h.clock.advance(std::chrono::milliseconds(1));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 2u);
+    h.clock.advance(std::chrono::milliseconds(500));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 3u);
+    EXPECT_FALSE(model->indexActivity());
+    EXPECT_FALSE(model->watchingIndexing());
+    h.clock.advance(std::chrono::seconds(5));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 3u);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,418 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include "TolvanCore/db/ImportedConnection.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/shell/IndexStatusDetails.h"
+#include "TolvanUI/views/shell/IndexStatusInline.h"
+#include "TolvanUI/views/shell/RootView.h"
+#include "TolvanUI/views/shell/StatusBar.h"
+#include "TolvanUI/views/shell/StatusDatabase.h"
+#include "TolvanUI/views/shell/StatusDatabaseDetails.h"
+#include "TolvanUI/views/shell/StatusPopover.h"
+#include "TolvanUI/views/shell/ThinProgress.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::WindowHarness;
+
+DBConnection savedAs(std::string id, std::string name, DBEnvironment environment) {
+    DBConnection c;
+    c.id = std::move(id);
+    c.name = std::move(name);
+    c.environment = environment;
+    c.host = "db.internal";
+    c.port = 5432;
+    c.database = "shop";
+    return c;
+}
+
+GitWorktree mainCheckout(std::optional<std::string> connection) {
+    GitWorktree w;
+    w.id = "web";
+    w.repo = "web";
+    w.name = "web-shop";
+    w.path = "/home/you/web-shop";
+    w.branch = "main";
+    w.isMain = true;
+    WorktreeDB db;
+    db.host = "db.internal";
+    db.port = 5432;
+    db.database = "shop";
+    db.connection = std::move(connection);
+    db.sameAsMain = true;
+    w.db = db;
+    return w;
+}
+
+// One window over a scripted box with the repository "web" and its root
+// view, shown; nothing in the workspace, so the bar shows that repository.
+struct StatusFixture {
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    WindowPanels panels;
+    testing::RecordingSystemActions system;
+    std::unique_ptr<RootView> root;
+
+    // `script` answers the box's calls before the bar first asks.
+    explicit StatusFixture(bool ownBox = true, std::function<void(tolvan::testing::FakeClient&)> script = {}) {
+        if (script) script(*h.client);
+        // The project the window's first loads find on the box.
+        h.box->projects = {Project::make("shop", "Shop", {"web"}, {"api"}, {"dev", "live"})};
+        model = h.makeWindow();
+        model->setOwnBox(ownBox);
+        root = std::make_unique<RootView>(
+            *model, panels,
+            RootView::Services{*h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock)});
+        root->resize(1000, 600);
+        const std::vector<GitRepo> repos{GitRepo{"web", "web-shop", "/home/you/web-shop"}};
+        const std::vector<DBConnection> saved{savedAs("live", "Shop Live", DBEnvironment::Production),
+                                              savedAs("dev", "Shop Dev", DBEnvironment::Local)};
+        h.client->answerAlways("repos", repos);
+        h.client->answerAlways("connections", saved);
+        FileRoot api;
+        api.id = "api";
+        api.name = "api";
+        h.client->answerAlways("fileRoots", std::vector<FileRoot>{api});
+        model->setAllRoots({api});
+        model->setAllRepos(repos);
+        model->setAllConnections(saved);
+        root->statusBar()->indexPiece()->setAnimated(false);
+        h.run(model->loadProjects());
+        settle();  // the bar's first loads of the repository land
+    }
+    StatusBar& bar() { return *root->statusBar(); }
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            h.drain();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            h.clock.advance(std::chrono::milliseconds(1));
+        }
+        h.drain();
+    }
+    void showWith(const GitWorktree& worktree) {
+        model->setWorktrees("web", {worktree});
+        root->show();
+        settle();
+    }
+    StatusDatabase* database() { return bar().findChild<StatusDatabase*>(QStringLiteral("statusDatabase")); }
+    StatusDatabaseDetails* details() {
+        StatusDatabase* piece = database();
+        return piece && piece->popover() ? qobject_cast<StatusDatabaseDetails*>(piece->popover()->content()) : nullptr;
+    }
+    QStringList buttonTitles() {
+        QStringList titles;
+        if (auto* d = details())
+            for (PartButton* b : d->buttons()) titles << b->text();
+        return titles;
+    }
+    PartButton* button(const QString& title) {
+        if (auto* d = details())
+            for (PartButton* b : d->buttons())
+                if (b->text() == title) return b;
+        return nullptr;
+    }
+};
+
+TEST(StatusDatabasePiece, ShowsTheEnvDatabaseRedOnlyForASavedProductionConnection) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> connection;
+        bool withDb;
+        std::optional<QString> text;
+        bool red;
+    };
+    const Case cases[] = {
+        {"saved production", "live", true, QStringLiteral("Shop Live"), true},
+        {"saved local", "dev", true, QStringLiteral("Shop Dev"), false},
+        {"not saved: the address", std::nullopt, true, QStringLiteral("db.internal:5432/shop"), false},
+        {"no .env database: no piece", std::nullopt, false, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatusFixture f;
+        GitWorktree worktree = mainCheckout(c.connection);
+        if (!c.withDb) worktree.db.reset();
+        f.showWith(worktree);
+        StatusDatabase* piece = f.database();
+        ASSERT_EQ(piece != nullptr, c.text.has_value());
+        if (!piece) continue;
+        EXPECT_EQ(piece->label().text, *c.text);
+        EXPECT_EQ(piece->label().production, c.red);
+        EXPECT_EQ(piece->toolTip(), "Which database web-shop's .env points at.");
+    }
+}
+
+TEST(StatusDatabasePiece, APieceWaitsForItsWorktreeToLoad) {
+    StatusFixture f(true, [](tolvan::testing::FakeClient& box) {
+        box.answerAlways("worktrees", std::vector<GitWorktree>{mainCheckout("dev")});
+    });
+    f.root->show();
+    f.settle();
+    ASSERT_NE(f.database(), nullptr);
+    EXPECT_EQ(f.database()->label().text, "Shop Dev");
+    EXPECT_EQ(f.h.client->calls("worktrees").front().args[0], "web");
+    EXPECT_EQ(f.h.client->calls("status").front().args[0], "web");
+}
+
+TEST(StatusDatabasePiece, ThePopoverOffersWhatTheSavedConnectionsAndTheBoxAllow) {
+    struct Case {
+        const char* what;
+        bool ownBox;
+        std::optional<std::string> connection;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {"saved match", true, "dev", {"Open in Tables", "Edit Connection\u2026"}},
+        {"saved match on another box", false, "dev", {"Open in Tables", "Edit Connection\u2026"}},
+        {"no match on this computer", true, std::nullopt, {"Add Connection\u2026"}},
+        {"no match on another box", false, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatusFixture f(c.ownBox);
+        f.showWith(mainCheckout(c.connection));
+        ASSERT_NE(f.database(), nullptr);
+        QTest::mouseClick(f.database(), Qt::LeftButton);
+        EXPECT_TRUE(f.model->gitLoads().statusDBOpen());
+        ASSERT_NE(f.details(), nullptr);
+        EXPECT_TRUE(f.database()->popover()->isVisible());
+        EXPECT_EQ(f.details()->lines().front(), "web-shop's database");
+        EXPECT_EQ(f.buttonTitles(), c.buttons);
+    }
+}
+
+TEST(StatusDatabasePiece, ThePopoverClosesByItsOwnDismissalAndWhenTheActiveCardChanges) {
+    StatusFixture f;
+    f.showWith(mainCheckout("dev"));
+    QTest::mouseClick(f.database(), Qt::LeftButton);
+    ASSERT_NE(f.database()->popover(), nullptr);
+    f.database()->popover()->close();  // a click outside or Escape
+    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
+
+    QTest::mouseClick(f.database(), Qt::LeftButton);
+    ASSERT_TRUE(f.model->gitLoads().statusDBOpen());
+    auto first = f.model->makeWorkspaceCard(testing::noteCard(1, "one"));
+    f.model->workspace().insert(first);
+    f.model->workspace().setActive(first->id());
+    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
+    f.settle();
+    StatusDatabase* piece = f.database();
+    EXPECT_TRUE(piece == nullptr || piece->popover() == nullptr);  // a note card shows no database
+}
+
+TEST(StatusDatabasePiece, EditAndOpenCloseThePopoverThenActOnTheSavedConnection) {
+    StatusFixture f;
+    f.showWith(mainCheckout("dev"));
+    QTest::mouseClick(f.database(), Qt::LeftButton);
+    ASSERT_NE(f.button("Edit Connection\u2026"), nullptr);
+    QTest::mouseClick(f.button("Edit Connection\u2026"), Qt::LeftButton);
+    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
+    ASSERT_TRUE(f.model->gitLoads().editConnection());
+    EXPECT_EQ(f.model->gitLoads().editConnection()->id, "dev");
+    f.settle();
+
+    f.panels.setSidebarHidden(true);
+    QTest::mouseClick(f.database(), Qt::LeftButton);
+    ASSERT_NE(f.button("Open in Tables"), nullptr);
+    QTest::mouseClick(f.button("Open in Tables"), Qt::LeftButton);
+    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
+    EXPECT_FALSE(f.panels.sidebarHidden());
+    EXPECT_EQ(f.model->sidebarTab(), AppModel::SidebarTab::Db);
+    EXPECT_EQ(f.model->selectedConnectionId(), "dev");
+}
+
+TEST(StatusDatabasePiece, AddConnectionRunsOnAfterThePopoverIsGone) {
+    StatusFixture f;
+    f.showWith(mainCheckout(std::nullopt));
+    QTest::mouseClick(f.database(), Qt::LeftButton);
+    ASSERT_NE(f.button("Add Connection\u2026"), nullptr);
+    ImportedConnection imported;
+    imported.connection = savedAs("dev", "shop", DBEnvironment::Local);
+    f.h.client->answer("envConnection", imported);
+    f.h.client->deferNext("envConnection");
+    QTest::mouseClick(f.button("Add Connection\u2026"), Qt::LeftButton);
+    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
+    f.settle();  // the popover and its buttons are deleted meanwhile
+    EXPECT_EQ(f.database()->popover(), nullptr);
+    f.h.client->release("envConnection");
+    f.settle();
+    ASSERT_TRUE(f.model->gitLoads().envConnection());
+    EXPECT_EQ(f.model->gitLoads().envConnection()->imported.connection.id, "dev-2");  // "dev" is taken
+}
+
+TEST(IndexStatusPiece, ComesWithTheActivityAndOpensItsPopover) {
+    StatusFixture f;
+    f.root->show();
+    f.settle();
+    IndexStatusInline* piece = f.bar().indexPiece();
+    EXPECT_FALSE(piece->hasActivity());
+    EXPECT_FALSE(piece->isVisible());
+
+    SymbolStatus busy;
+    busy.phase = SymbolPhase::Indexing;
+    busy.done = 1200;
+    busy.total = 4800;
+    f.model->files().setSymbolStatus("api", busy);
+    EXPECT_TRUE(piece->hasActivity());
+    EXPECT_TRUE(piece->isVisible());
+    EXPECT_EQ(piece->activityText(), "Indexing api \u00B7 1,200 / 4,800");
+    EXPECT_EQ(piece->progress()->value(), 0.25);
+    EXPECT_EQ(piece->progress()->width(), IndexStatusInline::kBarWidth);
+    EXPECT_EQ(piece->toolTip(), "Language support and indexing.");
+
+    QTest::mouseClick(piece, Qt::LeftButton);
+    EXPECT_TRUE(f.model->files().statusDetailsOpen());
+    ASSERT_NE(piece->popover(), nullptr);
+    auto* details = qobject_cast<IndexStatusDetails*>(piece->popover()->content());
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->activityText(), "Indexing api \u00B7 1,200 / 4,800");
+    piece->popover()->close();
+    EXPECT_FALSE(f.model->files().statusDetailsOpen());
+
+    busy.phase = SymbolPhase::Idle;
+    f.model->files().setSymbolStatus("api", busy);
+    EXPECT_FALSE(piece->hasActivity());
+    EXPECT_FALSE(piece->isVisible());
+}
+
+TEST(ThinProgressBar, FillsTheFractionClampedAndNeverBelowTwoPixels) {
+    struct Case {
+        double fraction;
+        double expected;
+    };
+    const Case cases[] = {{-0.5, 2}, {0, 2}, {0.01, 2}, {0.25, 15}, {1, 60}, {1.7, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        EXPECT_DOUBLE_EQ(ThinProgress::filledWidth(c.fraction, 60), c.expected);
+    }
+    QWidget host;
+    auto* bar = new ThinProgress(&host);
+    host.show();
+    EXPECT_TRUE(bar->isSliding());  // no value: indeterminate
+    bar->setValue(0.5);
+    EXPECT_FALSE(bar->isSliding());
+    bar->setValue(std::nullopt);
+    host.hide();
+    EXPECT_FALSE(bar->isSliding());  // nothing moves while hidden
+}
+
+TEST(StatusBranchMenu, OffersTheBoxsGitStepsAndRunsThem) {
+    GitStatus status;
+    status.branch = "main";
+    status.upstream = "origin/main";
+    status.behind = 2;
+    status.ahead = 1;
+    StatusFixture f(true, [&status](tolvan::testing::FakeClient& box) {
+        box.answerAlways("status", status);
+        box.answerAlways("remotes", GitRemoteInfo{{"origin"}, std::nullopt});
+    });
+    f.root->show();
+    f.settle();
+    auto* button = f.bar().findChild<QToolButton*>(QStringLiteral("branchMenu"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), "web-shop: Pull, push, commit or switch the branch.");
+    QMenu* menu = button->menu();
+    Q_EMIT menu->aboutToShow();
+    QStringList titles;
+    for (QAction* action : menu->actions()) titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"Pull (2)", "Pull with Rebase", "Push (1)", "Fetch"}));
+
+    GitActionResult pulled;
+    pulled.status = status;
+    pulled.status.behind = 0;
+    f.h.client->answer("pull", pulled);
+    menu->actions().at(0)->trigger();
+    f.settle();
+    ASSERT_EQ(f.h.client->callCount("pull"), 1u);
+    EXPECT_EQ(f.h.client->calls("pull").front().args[0], "web");
+    EXPECT_EQ(f.model->repoStatus("web")->behind, 0);
+}
+
+TEST(StatusBranchMenu, ACheckoutWithoutRemotesOffersNothingToSync) {
+    StatusFixture f(true, [](tolvan::testing::FakeClient& box) {
+        box.answerAlways("remotes", GitRemoteInfo{{}, std::nullopt});
+    });
+    f.root->show();
+    f.settle();
+    auto* button = f.bar().findChild<QToolButton*>(QStringLiteral("branchMenu"));
+    ASSERT_NE(button, nullptr);
+    Q_EMIT button->menu()->aboutToShow();
+    QStringList enabled;
+    for (QAction* action : button->menu()->actions())
+        if (action->isEnabled()) enabled << action->text();
+    EXPECT_TRUE(enabled.isEmpty()) << enabled.join(", ").toStdString();
+    EXPECT_EQ(button->menu()->actions().last()->text(), "No remote, nothing to pull or push");
+}
+
+TEST(StatusBranchMenu, AnotherBoxWithoutGitWritesShowsAPlainLabel) {
+    StatusFixture f(false);
+    f.root->show();
+    f.settle();
+    EXPECT_EQ(f.bar().findChild<QToolButton*>(QStringLiteral("branchMenu")), nullptr);
+    EXPECT_TRUE(f.bar().texts().contains("web-shop"));
+}
+
+TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
+    StatusFixture f;
+    GitStatus status;
+    status.branch = "feature/checkout";
+    status.upstream = "origin/feature/checkout";
+    status.behind = 1;
+    status.ahead = 3;
+    f.model->setRepoStatus("web", status);
+    f.showWith(mainCheckout("dev"));
+    StatusBar& bar = f.bar();
+    auto shoot = [&](const QString& state) {
+        testing::saveShellScreenshots(bar, QStringLiteral("statusbar"), state, [&] { f.settle(); });
+    };
+    shoot(QStringLiteral("database"));
+
+    f.model->setWorktrees("web", {mainCheckout("live")});
+    f.settle();
+    ASSERT_TRUE(f.database() && f.database()->label().production);
+    shoot(QStringLiteral("production"));
+
+    SymbolStatus busy;
+    busy.phase = SymbolPhase::Indexing;
+    busy.done = 1200;
+    busy.total = 4800;
+    f.model->files().setSymbolStatus("api", busy);
+    shoot(QStringLiteral("indexing"));
+    QTest::mouseClick(bar.indexPiece(), Qt::LeftButton);
+    ASSERT_NE(bar.indexPiece()->popover(), nullptr);
+    testing::saveShellScreenshots(*bar.indexPiece()->popover(), QStringLiteral("statusbar"), QStringLiteral("index-popover"),
+                                  [&] { bar.indexPiece()->popover()->update(); });
+    bar.indexPiece()->popover()->close();
+
+    f.model->setWorktrees("web", {mainCheckout("dev")});
+    f.settle();
+    QTest::mouseClick(f.database(), Qt::LeftButton);
+    ASSERT_NE(f.details(), nullptr);
+    testing::saveShellScreenshots(*f.database()->popover(), QStringLiteral("statusbar"), QStringLiteral("popover"),
+                                  [&] { f.database()->popover()->update(); });
+    EXPECT_TRUE(f.model->gitLoads().statusDBOpen());
+}
+
+}  // namespace
+}  // namespace tolvan::ui
