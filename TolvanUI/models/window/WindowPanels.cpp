@@ -46,10 +46,4 @@ void WindowPanels::setFullScreen(bool fullScreen) {
     setIfChanged(this, fullScreen_, fullScreen, &WindowPanels::stripChanged);
 }
 
-void WindowPanels::setStatusDatabaseOpen(bool open) {
-    setIfChanged(this, statusDatabaseOpen_, open, &WindowPanels::statusDatabaseOpenChanged);
-}
-
-void WindowPanels::activeCardChanged() { setStatusDatabaseOpen(false); }
-
 }  // namespace tolvan::ui

@@ -44,16 +44,10 @@ public:
     bool fullScreen() const { return fullScreen_; }
     void setFullScreen(bool fullScreen);
 
-    bool statusDatabaseOpen() const { return statusDatabaseOpen_; }
-    void setStatusDatabaseOpen(bool open);
-    // The active card changed: an open database popover closes.
-    void activeCardChanged();
-
 Q_SIGNALS:
     void panelsChanged();  // open flags, seed, scope
     void sidebarHiddenChanged();
     void stripChanged();   // height, full screen
-    void statusDatabaseOpenChanged();
 
 private:
     bool paletteOpen_ = false;
@@ -64,7 +58,6 @@ private:
     bool sidebarHidden_ = false;
     int stripHeight_ = kDefaultStripHeight;
     bool fullScreen_ = false;
-    bool statusDatabaseOpen_ = false;
 };
 
 }  // namespace tolvan::ui

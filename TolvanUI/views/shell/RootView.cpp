@@ -81,7 +81,6 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
     connect(&panels, &WindowPanels::panelsChanged, this, &RootView::placeBanners);
 
     // A change of the active card closes the status bar's database popover.
-    connect(&model.workspace(), &Workspace::activeIdChanged, &panels, &WindowPanels::activeCardChanged);
     connect(&model.workspace(), &Workspace::activeIdChanged, &model.gitLoads(),
             [loads = &model.gitLoads()] { loads->setStatusDBOpen(false); });
     // Opening a connection in the sidebar shows the sidebar first.

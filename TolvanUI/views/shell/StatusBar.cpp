@@ -160,7 +160,11 @@ void StatusBar::refresh() {
     if (!model_) return;
     AppModel& model = *model_;
     std::optional<StatusActiveCard> active;
-    if (const auto card = model.workspace().activeCard()) active = StatusActiveCard{card->model().detail(), {}};
+    if (const auto card = model.workspace().activeCard()) {
+        active = StatusActiveCard{card->model().detail(), {}};
+        // Only a file card names its file; other cards of a root show the root.
+        if (const auto facts = card->model().fileFacts()) active->filePath = QString::fromStdString(facts->path);
+    }
     std::optional<std::string> firstCheckout;
     if (!model.repos().empty()) {
         const std::string& repo = model.repos().front().id;

@@ -40,11 +40,6 @@ CardView::ContentFactory& cardContentFactory() {
     return factory;
 }
 
-CardView::WorktreeLookup& cardWorktreeLookup() {
-    static CardView::WorktreeLookup lookup;
-    return lookup;
-}
-
 // A small round mark of one palette colour.
 class CardDot : public QWidget {
 public:
@@ -82,7 +77,6 @@ QFont cardFont(const QWidget* widget, qreal pixels, QFont::Weight weight = QFont
 
 void CardView::setContentFactory(ContentFactory factory) { cardContentFactory() = std::move(factory); }
 
-void CardView::setWorktreeLookup(WorktreeLookup lookup) { cardWorktreeLookup() = std::move(lookup); }
 
 CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard> card, bool fills, QWidget* parent)
     : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), card_(card), id_(card->id()),
@@ -109,7 +103,7 @@ CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard>
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) scheduleRefresh();
     });
-    for (auto signal : {&AppModel::projectsChanged, &AppModel::scopeChanged})
+    for (auto signal : {&AppModel::projectsChanged, &AppModel::scopeChanged, &AppModel::worktreesChanged})
         connect(&model_, signal, this, &CardView::scheduleRefresh);
     refresh();
 }
@@ -186,10 +180,8 @@ CardChipLookups CardView::chipLookups() const {
             if (c.id == id) return c;
         return std::nullopt;
     };
-    lookups.worktree = [&model](const std::string& checkout) -> std::optional<GitWorktree> {
-        if (const auto& find = cardWorktreeLookup()) return find(model, checkout);
-        return std::nullopt;
-    };
+    // A worktree the window has not loaded shows its repository until it has.
+    lookups.worktree = [&model](const std::string& checkout) { return model.worktree(checkout); };
     lookups.repo = [&model](const std::string& id) -> std::optional<GitRepo> {
         for (const auto& r : model.allRepos())
             if (r.id == id) return r;

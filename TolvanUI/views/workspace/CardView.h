@@ -41,7 +41,6 @@ public:
     // view (a StoredCardModel) or the "no view" text.
     using ContentFactory = std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget* parent)>;
     // The window's worktree with a checkout id, none when it has not loaded it.
-    using WorktreeLookup = std::function<std::optional<GitWorktree>(const AppModel&, const std::string& checkout)>;
 
     static constexpr const char* kNoViewText = "There is no view for this card kind.";
 
@@ -52,8 +51,6 @@ public:
 
     // The card kinds' views, set once by the program before windows open.
     static void setContentFactory(ContentFactory factory);
-    // Set once by the program; without it a checkout shows its repository.
-    static void setWorktreeLookup(WorktreeLookup lookup);
 
     const Uuid& cardId() const { return id_; }
     bool fills() const { return fills_; }

@@ -83,17 +83,6 @@ TEST(WindowPanels, OpeningThePaletteSeedsItAndDropsItsScope) {
     EXPECT_GE(changed.count(), 1);
 }
 
-TEST(WindowPanels, AChangedActiveCardClosesTheDatabasePopoverOnly) {
-    WindowPanels panels;
-    QSignalSpy changed(&panels, &WindowPanels::statusDatabaseOpenChanged);
-    panels.activeCardChanged();
-    EXPECT_EQ(changed.count(), 0);  // closed already: nothing written
-    panels.setStatusDatabaseOpen(true);
-    panels.activeCardChanged();
-    EXPECT_FALSE(panels.statusDatabaseOpen());
-    EXPECT_EQ(changed.count(), 2);
-}
-
 TEST(WindowPanels, StripKeepsItsLastMeasuredHeight) {
     WindowPanels panels;
     EXPECT_EQ(panels.stripHeight(), 32);

@@ -31,6 +31,8 @@
 #include "TolvanUI/views/shell/WindowButtons.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/models/shell/AppMenus.h"
+#include "tests/TolvanUI/support/DeckCards.h"
+#include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -318,6 +320,44 @@ TEST(RootView, StatusLineShowsTheFirstRepositoryWithoutAnActiveCard) {
     EXPECT_EQ(f.root->statusBar()->pieces().front().kind, StatusPiece::Kind::Branch);
     EXPECT_TRUE(f.root->statusBar()->texts().contains("Web"));
     EXPECT_NE(f.root->statusBar()->findChild<QWidget*>(QStringLiteral("branchMenu")), nullptr);  // own box
+}
+
+// An active file card in a plain folder names its file; another card of the
+// same folder names the folder.
+TEST(RootView, StatusLineNamesTheActiveFileCardsFile) {
+    RootFixture f;
+    f.h.box->projects = {Project::make("shop", "Shop", {}, {"root"}, {})};
+    f.h.run(f.model->loadProjects());
+    f.model->setAllRoots({FileRoot{"root", "website", "/home/you/website", false}});
+    auto file = testing::deckEntry<testing::HeaderFileCard>(1, testing::deckBody(CardBody::Kind::File, "src/app.ts"));
+    testing::deckModel<testing::HeaderFileCard>(file).facts.rootId = "root";
+    testing::deckModel<testing::HeaderFileCard>(file).facts.path = "src/app.ts";
+    CardBody shellBody;
+    CardBody::Shell shellCard;
+    shellCard.root = "root";
+    shellBody.value = shellCard;
+    auto shell = testing::deckEntry(2, shellBody);
+    f.model->workspace().insert(file);
+    f.model->workspace().insert(shell);
+    f.root->show();
+
+    const struct {
+        const char* name;
+        std::shared_ptr<WorkspaceCard> card;
+        StatusPiece::Kind kind;
+        const char* text;
+    } cases[] = {
+        {"file card", file, StatusPiece::Kind::File, "src/app.ts"},
+        {"shell card", shell, StatusPiece::Kind::Folder, "website"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.model->workspace().setActive(c.card->id());
+        f.root->statusBar()->refresh();
+        ASSERT_EQ(f.root->statusBar()->pieces().size(), 1u);
+        EXPECT_EQ(f.root->statusBar()->pieces().front().kind, c.kind);
+        EXPECT_EQ(f.root->statusBar()->pieces().front().text, QString::fromUtf8(c.text));
+    }
 }
 
 TEST(RootView, ShowingTheViewRunsTheFirstLoads) {

@@ -278,25 +278,27 @@ TEST(CardView, TheGitignoredChipFollowsTheLoadedFile) {
     EXPECT_EQ(note->fileActions(), nullptr);
 }
 
+// A worktree card shows its repository until the window has loaded the
+// repository's worktrees, then the worktree with its branch.
 TEST(CardView, AWorktreeCardShowsItsBranchChip) {
-    struct LookupGuard {
-        ~LookupGuard() { CardView::setWorktreeLookup(nullptr); }
-    } guard;
-    CardView::setWorktreeLookup([](const AppModel&, const std::string& checkout) -> std::optional<GitWorktree> {
-        if (checkout != "shop--fix") return std::nullopt;
-        GitWorktree w;
-        w.id = checkout;
-        w.repo = "shop";
-        w.name = "fix";
-        w.path = "/home/you/shop-fix";
-        w.branch = "fix/login";
-        return w;
-    });
     DeckHarness d;
     d.giveSources();
     CardBody diff;
     diff.value = CardBody::Diff{"shop--fix", "HEAD", ""};
     d.add(22, diff);
+    d.settle();
+    ASSERT_NE(d.view->stackView(deckCardId(22)), nullptr);
+    ASSERT_NE(d.view->stackView(deckCardId(22))->detailChip(), nullptr);
+    EXPECT_NE(d.view->stackView(deckCardId(22))->detailChip()->toolTip(),
+              QStringLiteral("/home/you/shop-fix · fix/login"));
+
+    GitWorktree w;
+    w.id = "shop--fix";
+    w.repo = "shop";
+    w.name = "fix";
+    w.path = "/home/you/shop-fix";
+    w.branch = "fix/login";
+    d.model->setWorktrees("shop", {w});
     d.settle();
     CardView* view = d.view->stackView(deckCardId(22));
     ASSERT_NE(view, nullptr);
