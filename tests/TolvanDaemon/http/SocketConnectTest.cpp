@@ -21,16 +21,16 @@
 namespace tolvan {
 namespace {
 
-void ignoreSignal(int) {}
+void ignoreConnectSignal(int) {}
 
 // Whether the thread is inside the connect system call, waiting.
-bool waitsInConnect(pid_t thread) {
+bool threadWaitsInConnect(pid_t thread) {
     std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
     long number = -1;
     return in >> number && number == SYS_connect;
 }
 
-sockaddr_un unixAddress(const std::string& path) {
+sockaddr_un connectTestAddress(const std::string& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, sizeof address.sun_path - 1);
@@ -42,7 +42,7 @@ sockaddr_un unixAddress(const std::string& path) {
 // connect must still end connected once the listener takes it.
 TEST(SocketConnect, ASignalDuringTheWaitDoesNotEndTheConnect) {
     testing::TempDir dir;
-    const sockaddr_un address = unixAddress((dir.path() / "s.sock").string());
+    const sockaddr_un address = connectTestAddress((dir.path() / "s.sock").string());
     const auto* raw = reinterpret_cast<const sockaddr*>(&address);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_EQ(::bind(listener, raw, sizeof address), 0);
@@ -51,7 +51,7 @@ TEST(SocketConnect, ASignalDuringTheWaitDoesNotEndTheConnect) {
     ASSERT_EQ(::connect(first, raw, sizeof address), 0);  // fills the queue
 
     struct sigaction interrupt {}, before{};
-    interrupt.sa_handler = ignoreSignal;  // no SA_RESTART, as libFuzzer's alarm
+    interrupt.sa_handler = ignoreConnectSignal;  // no SA_RESTART, as libFuzzer's alarm
     sigemptyset(&interrupt.sa_mask);
     ASSERT_EQ(::sigaction(SIGUSR1, &interrupt, &before), 0);
 
@@ -63,7 +63,7 @@ TEST(SocketConnect, ASignalDuringTheWaitDoesNotEndTheConnect) {
         connected = testing::connectThroughSignals(second, raw, sizeof address);
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waiter == 0 || !waitsInConnect(waiter)) {
+    while (waiter == 0 || !threadWaitsInConnect(waiter)) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the client never waited in connect";
         std::this_thread::yield();
     }
