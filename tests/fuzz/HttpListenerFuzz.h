@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +39,7 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/server/Daemon.h"
+#include "tests/support/SocketConnect.h"
 
 namespace tolvan::fuzz {
 
@@ -46,6 +49,12 @@ inline constexpr std::string_view kFuzzDeviceKey = "tbk_00000000000000a1_0123456
 class FuzzBox {
 public:
     FuzzBox() {
+        // libFuzzer's time-out alarm only counts on the thread that runs the
+        // inputs; the box's threads, which inherit this mask, leave it to that one.
+        sigset_t alarm, before;
+        sigemptyset(&alarm);
+        sigaddset(&alarm, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &alarm, &before);
         char pattern[] = "/tmp/tolvan-fuzz-XXXXXX";
         if (::mkdtemp(pattern) == nullptr) std::abort();
         dir_ = pattern;
@@ -73,6 +82,7 @@ public:
                 std::abort();
             }
         });
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         port_ = readyFuture.get();
     }
 
@@ -95,6 +105,7 @@ public:
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;  // the server refused early and closed
             sent += static_cast<std::size_t>(n);
         }
@@ -103,6 +114,7 @@ public:
         char chunk[4096];
         for (;;) {
             const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             answer.append(chunk, static_cast<std::size_t>(n));
         }
@@ -136,21 +148,23 @@ private:
     int connectTo(Daemon::Listener listener) const {
         if (listener == Daemon::Listener::Tcp) {
             const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (fd < 0) failed("opening a TCP socket");
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_port = htons(port_);
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            if (!tolvan::testing::connectThroughSignals(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address))
                 failed("connecting to the TCP listener");
             return fd;
         }
         const std::string path =
             listener == Daemon::Listener::Admin ? *daemon_->socketPath : *daemon_->agentSocketPath;
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) failed("opening a unix socket");
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         path.copy(address.sun_path, sizeof address.sun_path - 1);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        if (!tolvan::testing::connectThroughSignals(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address))
             failed("connecting to " + path);
         return fd;
     }
