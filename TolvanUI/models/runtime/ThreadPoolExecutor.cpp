@@ -12,6 +12,8 @@ ThreadPoolExecutor::ThreadPoolExecutor(int threads) : pool_(std::make_unique<QTh
 
 ThreadPoolExecutor::~ThreadPoolExecutor() { pool_->waitForDone(); }
 
+void ThreadPoolExecutor::waitForRunningCalls() { pool_->waitForDone(); }
+
 QCoro::Task<> ThreadPoolExecutor::execute(std::function<void()> work) {
     co_await QtConcurrent::run(pool_.get(), std::move(work));
 }
