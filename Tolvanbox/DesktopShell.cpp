@@ -101,6 +101,9 @@ DesktopShell::~DesktopShell() {
     delete settings_.data();
     devicesWindow_.reset();
     devicesModel_.reset();
+    // The calls run against the box, which may go right after the shell; a
+    // task still suspended on a call keeps the executor itself alive.
+    if (executor_) executor_->waitForRunningCalls();
 }
 
 LocalServer* DesktopShell::server() const { return server_ ? &server_->server() : nullptr; }

@@ -14,7 +14,7 @@
 
 namespace tolvan::ui {
 
-class ClientExecutor;
+class ThreadPoolExecutor;
 class CommandLineTool;
 class CommandRunner;
 class DesktopBox;
@@ -96,7 +96,7 @@ private:
     QPointer<QWidget> about_;
     std::unique_ptr<DesktopServer> server_;
     // Built when the Devices window first opens.
-    std::shared_ptr<ClientExecutor> executor_;
+    std::shared_ptr<ThreadPoolExecutor> executor_;
     std::unique_ptr<DevicesModel> devicesModel_;
     std::unique_ptr<DevicesWindow> devicesWindow_;
     QPointer<PairingWindow> pairing_;

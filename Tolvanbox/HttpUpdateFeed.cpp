@@ -1,10 +1,13 @@
 #include "Tolvanbox/HttpUpdateFeed.h"
 
+#include <optional>
+
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "TolvanCore/client/TcpTransport.h"
 #include "TolvanUI/models/app/UpdateCheck.h"
+#include "TolvanUI/models/runtime/ThreadHandOff.h"
 
 namespace tolvan::ui {
 namespace {
@@ -21,8 +24,19 @@ std::string feedTarget(const QUrl& url) {
 }  // namespace
 
 QCoro::Task<FeedReply> HttpUpdateFeed::fetch(QUrl feed) {
-    auto work = [feed] { return fetchNow(feed); };
-    co_return co_await QtConcurrent::run(std::move(work));
+    // The answer is kept here rather than in the future, so that the marked
+    // hand-overs cover it.
+    std::optional<FeedReply> reply;
+    const void* edge = &reply;
+    auto work = [feed, edge, &reply] {
+        takeOver(edge);
+        reply = fetchNow(feed);
+        handOver(edge);
+    };
+    handOver(edge);
+    co_await QtConcurrent::run(std::move(work));
+    takeOver(edge);
+    co_return std::move(*reply);
 }
 
 FeedReply HttpUpdateFeed::fetchNow(const QUrl& feed) {

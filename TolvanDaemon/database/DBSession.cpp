@@ -30,12 +30,15 @@ QueryEvents DBSession::startRun(SerialQueue& queue, RunArgs args, RunBody body) 
     QueryRun run = makeQueryRun(weak_from_this());
     queue.async([args = std::move(args), body = std::move(body), credits = run.credits, out = run.continuation,
                  flag = run.flag] {
+        std::exception_ptr error;
         try {
             body(args, *credits, out, *flag);
-            out.finish();
         } catch (...) {
-            out.finish(std::current_exception());
+            error = std::current_exception();
         }
+        // Handed on only once the handler has ended, so the caller holds the
+        // last reference and the error is destroyed on the caller's side.
+        out.finish(std::move(error));
     });
     return std::move(run.events);
 }

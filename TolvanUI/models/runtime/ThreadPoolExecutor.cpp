@@ -4,6 +4,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "TolvanUI/models/runtime/ThreadHandOff.h"
+
 namespace tolvan::ui {
 
 ThreadPoolExecutor::ThreadPoolExecutor(int threads) : pool_(std::make_unique<QThreadPool>()) {
@@ -12,8 +14,19 @@ ThreadPoolExecutor::ThreadPoolExecutor(int threads) : pool_(std::make_unique<QTh
 
 ThreadPoolExecutor::~ThreadPoolExecutor() { pool_->waitForDone(); }
 
+void ThreadPoolExecutor::waitForRunningCalls() { pool_->waitForDone(); }
+
 QCoro::Task<> ThreadPoolExecutor::execute(std::function<void()> work) {
-    co_await QtConcurrent::run(pool_.get(), std::move(work));
+    // The frame outlives the call, so this address marks both hand-overs.
+    const void* edge = &work;
+    auto marked = [edge, work = std::move(work)] {
+        takeOver(edge);
+        work();
+        handOver(edge);
+    };
+    handOver(edge);
+    co_await QtConcurrent::run(pool_.get(), std::move(marked));
+    takeOver(edge);
 }
 
 }  // namespace tolvan::ui

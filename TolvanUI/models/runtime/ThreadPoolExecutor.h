@@ -18,6 +18,10 @@ public:
     ~ThreadPoolExecutor() override;  // waits for running calls
 
     QCoro::Task<> execute(std::function<void()> work) override;
+    // Blocks until no call runs or waits for a thread. A task still suspended
+    // on a call keeps the executor alive, so an owner whose clients' services
+    // go away next waits here rather than on the executor's destruction.
+    void waitForRunningCalls();
 
 private:
     std::unique_ptr<QThreadPool> pool_;

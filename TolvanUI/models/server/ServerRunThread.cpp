@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include "TolvanUI/models/runtime/ThreadHandOff.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 
 namespace tolvan::ui {
@@ -24,6 +25,7 @@ ServerRunThread::ServerRunThread(ServerHost& host, ServerRunSettings settings, s
         } catch (...) {
             shared->end = ServerRunEnd{false, std::nullopt, "unknown error"};
         }
+        handOver(shared.get());
     });
     // The thread object lives on the GUI thread, so this runs there, after
     // the run's last write.
@@ -53,6 +55,7 @@ bool ServerRunThread::join(std::chrono::milliseconds limit) {
 QCoro::Task<ServerRunEnd> ServerRunThread::ended() {
     const auto shared = shared_;
     co_await *ended_;
+    takeOver(shared.get());
     co_return shared->end;
 }
 

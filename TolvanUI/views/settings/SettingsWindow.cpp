@@ -79,7 +79,8 @@ void SettingsWindow::showStoredTab() {
     if (!next) next = placeholderPane(SettingsTabs::windowTitle(tabs_, current));
     next->setObjectName(QStringLiteral("pane:") + current);
     if (pane_) {
-        layout_->replaceWidget(pane_, next);
+        // The layout hands back the old pane's item, which is ours to delete.
+        delete layout_->replaceWidget(pane_, next);
         pane_->deleteLater();
     } else {
         layout_->addWidget(next, 1);

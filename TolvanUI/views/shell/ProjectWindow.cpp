@@ -41,7 +41,8 @@ ProjectWindow::ProjectWindow(MenuBarBuilder::MenuSource menus, MenuBarBuilder::D
 }
 
 void ProjectWindow::setBody(QWidget* body) {
-    contentLayout_->replaceWidget(body_, body);
+    // The layout hands back the old widget's item, which is ours to delete.
+    delete contentLayout_->replaceWidget(body_, body);
     delete body_;
     body_ = body;
 }

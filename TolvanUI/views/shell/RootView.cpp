@@ -129,7 +129,8 @@ void RootView::setSidebarView(QWidget* sidebar) { split_->setSidebar(sidebar); }
 
 void RootView::setWorkspaceView(QWidget* workspace) {
     auto* rows = static_cast<QVBoxLayout*>(workspaceColumn_->layout());
-    rows->replaceWidget(workspaceView_, workspace);
+    // The layout hands back the old widget's item, which is ours to delete.
+    delete rows->replaceWidget(workspaceView_, workspace);
     delete workspaceView_;
     workspaceView_ = workspace;
 }

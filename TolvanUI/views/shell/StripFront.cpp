@@ -37,7 +37,8 @@ StripFront::StripFront(AppModel& model, WindowPanels& panels, QWidget* parent)
 }
 
 void StripFront::setProjectPicker(QWidget* picker) {
-    row_->replaceWidget(picker_, picker);
+    // The layout hands back the old widget's item, which is ours to delete.
+    delete row_->replaceWidget(picker_, picker);
     delete picker_;
     picker_ = picker;
     title_ = nullptr;

@@ -15,9 +15,13 @@ WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {
 }
 
 void WindowRegistry::add(ProjectWindow* window) {
-    windows_.emplace_back(window);
-    connect(window, &QObject::destroyed, this, [this] {
-        std::erase_if(windows_, [](const QPointer<ProjectWindow>& w) { return w.isNull(); });
+    windows_.push_back(window);
+    // A widget announces its destruction once its own part is gone, while
+    // guarded pointers to it still read as set: it is forgotten by address,
+    // and never read again.
+    connect(window, &QObject::destroyed, this, [this, window] {
+        std::erase(windows_, window);
+        if (active_ == window) active_ = nullptr;
         if (!active_) Q_EMIT activeChanged();
         Q_EMIT windowsChanged();
     });
@@ -30,16 +34,13 @@ void WindowRegistry::add(ProjectWindow* window) {
 }
 
 std::vector<ProjectWindow*> WindowRegistry::windows() const {
-    std::vector<ProjectWindow*> open;
-    for (const auto& w : windows_)
-        if (w) open.push_back(w.data());
-    return open;
+    return windows_;
 }
 
 void WindowRegistry::focusWindowChanged(QWindow* focus) {
     ProjectWindow* found = nullptr;
     for (const auto& w : windows_) {
-        if (w && focus && w->windowHandle() == focus) found = w.data();
+        if (focus && w->windowHandle() == focus) found = w;
     }
     setActive(found);
 }

@@ -39,8 +39,9 @@ Q_SIGNALS:
 private:
     void setActive(ProjectWindow* window);
 
-    std::vector<QPointer<ProjectWindow>> windows_;
-    QPointer<ProjectWindow> active_;
+    // Each leaves when its window is destroyed.
+    std::vector<ProjectWindow*> windows_;
+    ProjectWindow* active_ = nullptr;
 };
 
 }  // namespace tolvan::ui

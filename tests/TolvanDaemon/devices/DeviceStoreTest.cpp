@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -111,7 +112,8 @@ protected:
     Seeded gone = seed("00000000000000c3");
     DeviceStore::FileContent content;
     std::shared_ptr<DeviceStore> store;
-    int notified = 0;
+    // Observers run on whichever thread changed the store, several at once.
+    std::atomic<int> notified = 0;
 };
 
 TEST(DeviceStoreOpen, MissingFileGivesAnEmptyStoreAndNoFileUntilTheFirstWrite) {
@@ -240,21 +242,21 @@ TEST_F(DeviceStoreTest, KeyCheckAcceptsOnlyTheRightKeyOfAPairedDevice) {
 TEST_F(DeviceStoreTest, KeyCheckWritesTheFileAtMostEvery30Seconds) {
     ASSERT_TRUE(std::holds_alternative<DeviceStore::AccessDevice>(store->access(ipad.key, "10.0.0.2", at(0))));
     EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));  // the first accepted key writes at once
-    EXPECT_EQ(notified, 1);                                          // never seen before
+    EXPECT_EQ(notified.load(), 1);  // never seen before
 
     store->access(ipad.key, "10.0.0.3", at(10'000));
     EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));
     EXPECT_EQ(store->device(ipad.id)->lastSeen, at(10'000));
-    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(notified.load(), 1);
 
     store->access(ipad.key, std::nullopt, at(31'000));
     const auto written = readContent(dir.path()).devices[0];
     EXPECT_EQ(written.lastSeen, at(31'000));
     EXPECT_EQ(written.lastAddress, "10.0.0.3");  // no peer keeps the last address
-    EXPECT_EQ(notified, 1);                     // 21 s since the previous sighting
+    EXPECT_EQ(notified.load(), 1);  // 21 s since the previous sighting
 
     store->access(ipad.key, std::nullopt, at(61'001));
-    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(notified.load(), 2);
     // The key itself never reaches the file.
     EXPECT_EQ(readFileIfExists(dir / "devices.json")->find(ipad.key.substr(21)), std::string::npos);
 }
@@ -263,7 +265,7 @@ TEST_F(DeviceStoreTest, ListsDevicesByPairingTimeWithTheirOnlineFlag) {
     const auto connection = std::make_shared<FakeConnection>();
     store->trackConnection(connection, ipad.id);
     store->trackConnection(connection, ipad.id);  // once per connection
-    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(notified.load(), 1);
     const auto devices = store->devices();
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0].id, phone.id);
@@ -412,7 +414,7 @@ TEST_F(DeviceStoreTest, AFailedWriteIsReportedAndTheChangeStaysInMemory) {
     fs::remove(dir / "devices.json");
     fs::create_directories(dir / "devices.json" / "blocker");
     EXPECT_THROW(store->rename(ipad.id, "Tablet"), std::system_error);
-    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(notified.load(), 0);
     EXPECT_EQ(store->device(ipad.id)->name, "Tablet");
 
     EXPECT_THROW(store->remove(phone.id, at(0)), std::system_error);

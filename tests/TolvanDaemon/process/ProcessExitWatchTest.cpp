@@ -57,11 +57,11 @@ public:
             int seen = maxRunning_.load();
             while (running > seen && !maxRunning_.compare_exchange_weak(seen, running)) {
             }
-            {
-                std::scoped_lock lock(mutex_);
-                byPid_[pid].push_back(status);
-            }
+            std::scoped_lock lock(mutex_);
+            byPid_[pid].push_back(status);
             --running_;
+            // Told under the lock, and nothing of these reports is touched
+            // after it: a test that sees its last child may destroy them.
             changed_.notify_all();
         };
     }

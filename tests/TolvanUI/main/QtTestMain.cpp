@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include "TolvanUI/models/runtime/ManualClock.h"
+
 #if defined(TOLVAN_TEST_APP_GUI)
 #include <QApplication>
 using TestApplication = QApplication;
@@ -15,6 +17,17 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+
+namespace {
+
+// What a test leaves queued (the last step of a task its model cancelled on
+// destruction, a deferred delete) runs before the test counts as done, so it
+// neither stays suspended past the test nor runs inside the next one.
+class DrainAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { tolvan::ui::ManualClock::drain(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
@@ -24,5 +37,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);
     return RUN_ALL_TESTS();
 }

@@ -134,7 +134,10 @@ TEST(AppModelApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     auto* same = &cards[0]->model();
     auto* edited = &cards[1]->model();
     auto* tableModel = &cards[2]->model();
-    auto* goes = static_cast<StoredCardModel*>(&cards[3]->model());
+    // The dropped card is freed with the workspace's last reference; holding
+    // one keeps its model readable after the apply.
+    const auto goesCard = cards[3];
+    auto* goes = static_cast<StoredCardModel*>(&goesCard->model());
     static_cast<FakeGridCard*>(&cards[4]->model())->staged = true;
     auto* kept = static_cast<FakeGridCard*>(&cards[4]->model());
     model->workspace().setFocusedId(cardId(3));

@@ -46,6 +46,10 @@ TEST(ManualClock, FiresDueSleepsByDeadlineThenStartOrder) {
             for (auto d : c.advances) sum += d;
             return sum;
         }());
+        // Time passing every deadline wakes the sleeps still waiting.
+        clock.advance(300ms);
+        EXPECT_EQ(woken.size(), 4u);
+        EXPECT_EQ(clock.pendingSleeps(), 0u);
     }
 }
 

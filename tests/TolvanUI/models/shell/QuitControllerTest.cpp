@@ -86,6 +86,13 @@ TEST(QuitController, SavesEveryWindowAtOnceAndNamesTheOnesNotSavedWithinThreeSec
         EXPECT_EQ(h.quits, 1);
         EXPECT_EQ(h.notice, c.notice);
         EXPECT_EQ(*answer, std::optional<bool>(true));
+
+        // A save that answers only after the quit went ahead changes nothing.
+        alpha.answer->fire(true);
+        beta.answer->fire(true);
+        ManualClock::drain();
+        EXPECT_EQ(h.quits, 1);
+        EXPECT_EQ(h.notice, c.notice);
     }
 }
 

@@ -3,6 +3,8 @@
 // under the build folder's "screenshots" for a person to look at. No test
 // compares them.
 
+#include <memory>
+
 #include <QDir>
 #include <QPalette>
 #include <QStyle>
@@ -12,7 +14,9 @@
 namespace tolvan::ui::testing {
 
 inline QPalette hostPalette(bool dark) {
-    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    // The factory hands over the style it makes; only its palette is kept.
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette = fusion->standardPalette();
     if (!dark) return palette;
     palette.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
     palette.setColor(QPalette::WindowText, QColor(0xED, 0xED, 0xED));

@@ -139,5 +139,30 @@ TEST(WindowRegistry, KeyWindowFollowsFocusAndLeavesWithItsWindow) {
     EXPECT_TRUE(registry.windows().empty());
 }
 
+// A window deleted without a close (the program's teardown does that) must
+// leave the list and the key place before anyone is told.
+TEST(WindowRegistry, AKeyWindowDestroyedWithoutAClosingLeavesBeforeListenersAreTold) {
+    Shell shell;
+    WindowRegistry registry;
+    auto* first = new ProjectWindow(shell.source(), shell.dispatch());
+    auto* key = new ProjectWindow(shell.source(), shell.dispatch());
+    registry.add(first);
+    registry.add(key);
+    key->show();
+    registry.focusWindowChanged(key->windowHandle());
+    ASSERT_EQ(registry.active(), key);
+
+    std::vector<std::vector<ProjectWindow*>> listed;
+    std::vector<ProjectWindow*> activeTold;
+    QObject::connect(&registry, &WindowRegistry::windowsChanged, [&] { listed.push_back(registry.windows()); });
+    QObject::connect(&registry, &WindowRegistry::activeChanged, [&] { activeTold.push_back(registry.active()); });
+    delete key;
+
+    EXPECT_EQ(activeTold, std::vector<ProjectWindow*>{nullptr});
+    EXPECT_EQ(listed, std::vector<std::vector<ProjectWindow*>>{{first}});
+    delete first;
+    EXPECT_TRUE(registry.windows().empty());
+}
+
 }  // namespace
 }  // namespace tolvan::ui
