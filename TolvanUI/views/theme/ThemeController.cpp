@@ -71,7 +71,9 @@ void ThemeController::applyTheme(AppTheme theme) {
 void ThemeController::applyStored(const Prefs& prefs) { applyTheme(currentAppTheme(prefs)); }
 
 void ThemeController::followDesktop() {
-    if (following_) return;
+    // A look fixed by the environment ignores the desktop's changes, so there
+    // is nothing to listen for and no reason to open the session bus.
+    if (following_ || qEnvironmentVariableIsSet("TOLVAN_APPEARANCE")) return;
     following_ = QDBusConnection::sessionBus().connect(
         QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath), QString::fromLatin1(kPortalInterface),
         QStringLiteral("SettingChanged"), this, SLOT(desktopSettingChanged(QString, QString, QDBusVariant)));

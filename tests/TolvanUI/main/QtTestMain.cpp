@@ -31,6 +31,10 @@ class DrainAfterEachTest : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
+    // The look is fixed unless a test asks for the desktop's: the desktop's
+    // answer differs between machines, and asking it starts Qt's session-bus
+    // thread in every test that builds a shell. Theme tests clear this.
+    setenv("TOLVAN_APPEARANCE", "light", 0);
 #if defined(TOLVAN_TEST_APP_GUI)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
