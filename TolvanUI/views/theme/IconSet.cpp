@@ -8,38 +8,13 @@
 #include <QPixmap>
 
 #include "TolvanUI/views/server/SymbolPainter.h"
+#include "TolvanUI/views/theme/SymbolGrid.h"
 
 namespace tolvan::ui {
 namespace {
 
 // Every drawing works on a 16-unit grid scaled into the box.
-struct SymbolCanvas {
-    QPainter& p;
-    QRectF box;
-    QColor color;
-    qreal unit() const { return qMin(box.width(), box.height()) / 16.0; }
-    QPointF at(qreal x, qreal y) const {
-        const qreal side = qMin(box.width(), box.height());
-        const QPointF origin(box.center().x() - side / 2, box.center().y() - side / 2);
-        return origin + QPointF(x * unit(), y * unit());
-    }
-    QRectF rect(qreal x, qreal y, qreal w, qreal h) const { return QRectF(at(x, y), at(x + w, y + h)); }
-    void stroke(qreal width = 1.4) {
-        QPen pen(color, width * unit());
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-    }
-    void fill() {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-    }
-    void line(qreal x1, qreal y1, qreal x2, qreal y2) { p.drawLine(at(x1, y1), at(x2, y2)); }
-    void roundRect(qreal x, qreal y, qreal w, qreal h, qreal r) {
-        p.drawRoundedRect(rect(x, y, w, h), r * unit(), r * unit());
-    }
-};
+using SymbolCanvas = SymbolGrid;
 
 using SymbolDrawing = std::function<void(SymbolCanvas&)>;
 

@@ -7,32 +7,12 @@
 #include <QPainterPath>
 
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/theme/SymbolGrid.h"
 
 namespace tolvan::ui {
 namespace {
 
-// Drawing on a 16 x 16 grid centred in the box.
-struct HeaderGrid {
-    QPainter& p;
-    QRectF box;
-    QColor color;
-    qreal unit() const { return std::min(box.width(), box.height()) / 16; }
-    QPointF at(qreal x, qreal y) const {
-        const qreal side = std::min(box.width(), box.height());
-        return QPointF(box.center().x() - side / 2 + x * unit(), box.center().y() - side / 2 + y * unit());
-    }
-    void pen(qreal width = 1.4) {
-        p.setPen(QPen(color, width * unit(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-    }
-    void line(qreal x1, qreal y1, qreal x2, qreal y2) { p.drawLine(at(x1, y1), at(x2, y2)); }
-    void polyline(std::initializer_list<QPointF> grid) {
-        QPolygonF points;
-        for (const QPointF& g : grid) points << at(g.x(), g.y());
-        p.drawPolyline(points);
-    }
-    void dot(qreal x, qreal y, qreal r) { p.drawEllipse(at(x, y), r * unit(), r * unit()); }
-};
+using HeaderGrid = SymbolGrid;
 
 using HeaderDrawing = std::function<void(HeaderGrid&)>;
 
@@ -40,7 +20,7 @@ const std::map<QString, HeaderDrawing>& headerDrawings() {
     static const std::map<QString, HeaderDrawing> drawings = {
         {QStringLiteral("arrow.triangle.branch"),
          [](HeaderGrid& g) {
-             g.pen(1.3);
+             g.stroke(1.3);
              g.line(5, 13, 5, 3);
              QPainterPath fork;
              fork.moveTo(g.at(5, 9));
@@ -51,7 +31,7 @@ const std::map<QString, HeaderDrawing>& headerDrawings() {
          }},
         {QStringLiteral("book"),
          [](HeaderGrid& g) {
-             g.pen(1.2);
+             g.stroke(1.2);
              QPainterPath pages;
              pages.moveTo(g.at(8, 4));
              pages.cubicTo(g.at(6, 2.5), g.at(3.5, 2.5), g.at(1.5, 3.2));
@@ -65,7 +45,7 @@ const std::map<QString, HeaderDrawing>& headerDrawings() {
          }},
         {QStringLiteral("eye"),
          [](HeaderGrid& g) {
-             g.pen(1.3);
+             g.stroke(1.3);
              QPainterPath lid;
              lid.moveTo(g.at(1, 8));
              lid.quadTo(g.at(8, 0.5), g.at(15, 8));
@@ -76,7 +56,7 @@ const std::map<QString, HeaderDrawing>& headerDrawings() {
          }},
         {QStringLiteral("text.alignleft"),
          [](HeaderGrid& g) {
-             g.pen(1.4);
+             g.stroke(1.4);
              g.line(2, 3.5, 14, 3.5);
              g.line(2, 6.5, 10, 6.5);
              g.line(2, 9.5, 14, 9.5);
@@ -84,7 +64,7 @@ const std::map<QString, HeaderDrawing>& headerDrawings() {
          }},
         {QStringLiteral("arrow.left.and.right.text.vertical"),
          [](HeaderGrid& g) {
-             g.pen(1.3);
+             g.stroke(1.3);
              g.line(8, 2, 8, 14);
              g.line(1.5, 8, 6, 8);
              g.polyline({{3.5, 6}, {1.5, 8}, {3.5, 10}});
@@ -93,7 +73,7 @@ const std::map<QString, HeaderDrawing>& headerDrawings() {
          }},
         {QStringLiteral("arrow.uturn.backward"),
          [](HeaderGrid& g) {
-             g.pen(1.4);
+             g.stroke(1.4);
              QPainterPath turn;
              turn.moveTo(g.at(3, 6));
              turn.lineTo(g.at(10, 6));
@@ -104,7 +84,7 @@ const std::map<QString, HeaderDrawing>& headerDrawings() {
          }},
         {QStringLiteral("square.and.arrow.down"),
          [](HeaderGrid& g) {
-             g.pen(1.3);
+             g.stroke(1.3);
              g.polyline({{5, 6}, {2.5, 6}, {2.5, 14.5}, {13.5, 14.5}, {13.5, 6}, {11, 6}});
              g.line(8, 1.5, 8, 10.5);
              g.polyline({{5, 7.5}, {8, 10.5}, {11, 7.5}});

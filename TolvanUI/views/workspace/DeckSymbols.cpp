@@ -5,18 +5,13 @@
 
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/theme/SymbolGrid.h"
 
 namespace tolvan::ui {
 namespace {
 
-// A point of the box in units of a 16 x 16 grid.
-QPointF deckAt(const QRectF& b, qreal x, qreal y) {
-    const qreal side = std::min(b.width(), b.height());
-    const QPointF origin(b.center().x() - side / 2, b.center().y() - side / 2);
-    return origin + QPointF(x * side / 16, y * side / 16);
-}
-
-qreal deckUnit(const QRectF& b) { return std::min(b.width(), b.height()) / 16; }
+QPointF deckAt(const QRectF& b, qreal x, qreal y) { return SymbolGrid::point(b, x, y); }
+qreal deckUnit(const QRectF& b) { return SymbolGrid::unitOf(b); }
 
 void deckFlag(QPainter& p, const QRectF& b, const QColor& c, bool filled) {
     QPainterPath cloth;
