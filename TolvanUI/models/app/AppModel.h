@@ -370,6 +370,11 @@ Q_SIGNALS:
     void schemaWanted(const std::string& connectionId);
 
 private:
+    // Loads one piece of checkout state through the Git load gate under `key`:
+    // `request` asks the box, `store` keeps a good answer. A failed read keeps
+    // what was loaded before. Defined where the checkout loads live.
+    template <class Request, class Store>
+    QCoro::Task<> loadGitState(std::string key, bool force, Request request, Store store);
     struct SaveOutcome {
         bool saved = false;
         std::optional<APIError> error;  // a failure other than conflict or not_found

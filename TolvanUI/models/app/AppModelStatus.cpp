@@ -33,6 +33,23 @@ std::optional<GitWorktree> AppModel::worktree(const std::string& checkout) const
     return std::nullopt;
 }
 
+template <class Request, class Store>
+QCoro::Task<> AppModel::loadGitState(std::string key, bool force, Request request, Store store) {
+    if (gitMissing()) co_return;
+    QPointer<AppModel> self(this);
+    auto work = [self, request, store]() -> QCoro::Task<GitLoads::Result> {
+        if (!self) co_return std::unexpected(closedWindow());
+        auto call = request;
+        auto answer = co_await self->calls_.run(std::move(call));
+        if (!self) co_return std::unexpected(closedWindow());
+        // Nothing here reports a failed read; the load gate keeps its error.
+        if (!answer) co_return std::unexpected(answer.error());
+        store(*self, std::move(*answer));
+        co_return GitLoads::Result{};
+    };
+    co_await gitLoads_->load(std::move(key), force, kCheckoutLoadAge, std::move(work));
+}
+
 void AppModel::setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees) {
     const auto known = worktrees_.find(repoId);
     if (known != worktrees_.end() && known->second == worktrees) return;
@@ -41,19 +58,11 @@ void AppModel::setWorktrees(const std::string& repoId, std::vector<GitWorktree> 
 }
 
 QCoro::Task<> AppModel::loadWorktrees(std::string repoId) {
-    if (gitMissing()) co_return;
-    QPointer<AppModel> self(this);
-    auto work = [self, repoId]() -> QCoro::Task<GitLoads::Result> {
-        if (!self) co_return std::unexpected(closedWindow());
-        auto request = [repoId](TolvanClient& c) { return c.worktrees(repoId); };
-        auto answer = co_await self->calls_.run(std::move(request));
-        if (!self) co_return std::unexpected(closedWindow());
-        // A failed read keeps what was loaded before; nothing here reports it.
-        if (!answer) co_return std::unexpected(answer.error());
-        self->setWorktrees(repoId, std::move(*answer));
-        co_return GitLoads::Result{};
+    auto request = [repoId](TolvanClient& c) { return c.worktrees(repoId); };
+    auto store = [repoId](AppModel& model, std::vector<GitWorktree> worktrees) {
+        model.setWorktrees(repoId, std::move(worktrees));
     };
-    co_await gitLoads_->load("worktrees:" + repoId, false, kCheckoutLoadAge, std::move(work));
+    co_await loadGitState("worktrees:" + repoId, false, std::move(request), std::move(store));
 }
 
 std::optional<GitStatus> AppModel::repoStatus(const std::string& checkout) const {
@@ -70,18 +79,9 @@ void AppModel::setRepoStatus(const std::string& checkout, const GitStatus& statu
 }
 
 QCoro::Task<> AppModel::loadStatus(std::string checkout) {
-    if (gitMissing()) co_return;
-    QPointer<AppModel> self(this);
-    auto work = [self, checkout]() -> QCoro::Task<GitLoads::Result> {
-        if (!self) co_return std::unexpected(closedWindow());
-        auto request = [checkout](TolvanClient& c) { return c.status(checkout); };
-        auto answer = co_await self->calls_.run(std::move(request));
-        if (!self) co_return std::unexpected(closedWindow());
-        if (!answer) co_return std::unexpected(answer.error());
-        self->setRepoStatus(checkout, *answer);
-        co_return GitLoads::Result{};
-    };
-    co_await gitLoads_->load("status:" + checkout, false, kCheckoutLoadAge, std::move(work));
+    auto request = [checkout](TolvanClient& c) { return c.status(checkout); };
+    auto store = [checkout](AppModel& model, GitStatus status) { model.setRepoStatus(checkout, status); };
+    co_await loadGitState("status:" + checkout, false, std::move(request), std::move(store));
 }
 
 std::optional<GitRemoteInfo> AppModel::remotes(const std::string& checkout) const {
@@ -91,22 +91,14 @@ std::optional<GitRemoteInfo> AppModel::remotes(const std::string& checkout) cons
 }
 
 QCoro::Task<> AppModel::loadRemotes(std::string checkout, bool force) {
-    if (gitMissing()) co_return;
-    QPointer<AppModel> self(this);
-    auto work = [self, checkout]() -> QCoro::Task<GitLoads::Result> {
-        if (!self) co_return std::unexpected(closedWindow());
-        auto request = [checkout](TolvanClient& c) { return c.remotes(checkout); };
-        auto answer = co_await self->calls_.run(std::move(request));
-        if (!self) co_return std::unexpected(closedWindow());
-        if (!answer) co_return std::unexpected(answer.error());
-        const auto known = self->remotes_.find(checkout);
-        if (known == self->remotes_.end() || known->second != *answer) {
-            self->remotes_[checkout] = std::move(*answer);
-            Q_EMIT self->remotesChanged();
-        }
-        co_return GitLoads::Result{};
+    auto request = [checkout](TolvanClient& c) { return c.remotes(checkout); };
+    auto store = [checkout](AppModel& model, GitRemoteInfo info) {
+        const auto known = model.remotes_.find(checkout);
+        if (known != model.remotes_.end() && known->second == info) return;
+        model.remotes_[checkout] = std::move(info);
+        Q_EMIT model.remotesChanged();
     };
-    co_await gitLoads_->load("remotes:" + checkout, force, kCheckoutLoadAge, std::move(work));
+    co_await loadGitState("remotes:" + checkout, force, std::move(request), std::move(store));
 }
 
 std::optional<WorktreeDB> AppModel::mainCheckoutDatabase(const GitWorktree& worktree) const {

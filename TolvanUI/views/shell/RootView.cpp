@@ -180,14 +180,7 @@ void RootView::placeBanners() {
 
 std::optional<QString> RootView::currentConnectionName() const {
     if (!model_) return std::nullopt;
-    // The active card's connection, else the selected one, else the first.
-    std::optional<std::string> id;
-    if (const auto card = model_->workspace().activeCard()) {
-        const CardDetail detail = card->model().detail();
-        if (detail.kind == CardDetail::Kind::Connection) id = detail.id;
-    }
-    if (!id) id = model_->selectedConnectionId();
-    if (!id && !model_->connections().empty()) id = model_->connections().front().id;
+    const std::optional<std::string> id = model_->currentConnectionId();
     if (!id) return std::nullopt;
     for (const DBConnection& connection : model_->allConnections())
         if (connection.id == *id) return QString::fromStdString(connection.name);
