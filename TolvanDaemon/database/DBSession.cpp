@@ -29,13 +29,17 @@ std::pair<QueryResult, QueryStats> DBSession::fetch(const std::string& sql, cons
 QueryEvents DBSession::startRun(SerialQueue& queue, RunArgs args, RunBody body) {
     QueryRun run = makeQueryRun(weak_from_this());
     queue.async([args = std::move(args), body = std::move(body), credits = run.credits, out = run.continuation,
-                 flag = run.flag] {
+                 flag = run.flag]() mutable {
         std::exception_ptr error;
         try {
             body(args, *credits, out, *flag);
         } catch (...) {
             error = std::current_exception();
         }
+        // The body holds the session. Dropped before the caller hears the
+        // end, so a caller that then lets go of the session destroys it on
+        // its own thread, and the session's work is over when it returns.
+        body = nullptr;
         // Handed on only once the handler has ended, so the caller holds the
         // last reference and the error is destroyed on the caller's side.
         out.finish(std::move(error));

@@ -6,7 +6,8 @@
 //
 // Thread rule: `async` and `sync` may be called from any thread. The queue may
 // be destroyed from one of its own tasks (a session released by its last
-// work); its thread then ends after that task without touching the object.
+// work); its thread then ends after that task without touching the object,
+// and is joined later (see joinEndedThreads).
 
 #include <condition_variable>
 #include <deque>
@@ -41,6 +42,13 @@ public:
 
     bool isCurrent() const { return std::this_thread::get_id() == threadId_; }
 
+    // Waits until every queue destroyed from one of its own tasks has run its
+    // last task and its thread has ended, thread-local clean-up included
+    // (libraries such as OpenSSL free their per-thread state then). Runs by
+    // itself at exit, so no such thread is still at work while the process
+    // tears down.
+    static void joinEndedThreads();
+
 private:
     struct State {
         std::mutex mutex;
@@ -48,9 +56,16 @@ private:
         // guarded by mutex
         std::deque<std::function<void()>> tasks;
         bool stopping = false;
+        bool drained = false;  // the thread runs no more tasks
     };
+    // The threads of queues destroyed from their own tasks, until joined.
+    struct EndedThreads;
 
     static void drain(const std::shared_ptr<State>& state);
+    static EndedThreads& endedThreads();
+    // Joins the ended threads that run no more tasks; with `all`, waits for
+    // every one. Never joins the calling thread.
+    static void joinEnded(bool all);
 
     std::shared_ptr<State> state_;
     std::thread thread_;

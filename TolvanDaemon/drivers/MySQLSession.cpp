@@ -575,7 +575,11 @@ void MySQLSession::dropConnection() {
 }
 
 void MySQLSession::close() {
-    queue_.async([self = std::static_pointer_cast<MySQLSession>(shared_from_this())] {
+    // Weak: a caller that lets go of the session right after closing it
+    // drops the connection in the destructor, on its own thread.
+    queue_.async([weak = std::weak_ptr<MySQLSession>(std::static_pointer_cast<MySQLSession>(shared_from_this()))] {
+        auto self = weak.lock();
+        if (!self) return;
         Handle handle;
         std::scoped_lock lock(self->mutex_);
         self->closed_ = true;

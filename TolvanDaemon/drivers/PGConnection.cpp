@@ -164,7 +164,11 @@ void PGConnection::finishConnection() {
 }
 
 void PGConnection::close() {
-    queue_.async([self = std::static_pointer_cast<PGConnection>(shared_from_this())] { self->finishConnection(); });
+    // Weak: a caller that lets go of the session right after closing it
+    // finishes the connection in the destructor, on its own thread.
+    queue_.async([weak = std::weak_ptr<PGConnection>(std::static_pointer_cast<PGConnection>(shared_from_this()))] {
+        if (auto self = weak.lock()) self->finishConnection();
+    });
 }
 
 void PGConnection::checkOpen() {

@@ -245,7 +245,11 @@ void SQLiteSession::setStepping(bool stepping) {
 }
 
 void SQLiteSession::close() {
-    queue_.async([self = std::static_pointer_cast<SQLiteSession>(shared_from_this())] { self->closeConnection(); });
+    // Weak: a caller that lets go of the session right after closing it
+    // closes the connection in the destructor, on its own thread.
+    queue_.async([weak = std::weak_ptr<SQLiteSession>(std::static_pointer_cast<SQLiteSession>(shared_from_this()))] {
+        if (auto self = weak.lock()) self->closeConnection();
+    });
 }
 
 QueryEvents SQLiteSession::run(std::string sql, Params params, std::optional<std::int64_t> maxRows,

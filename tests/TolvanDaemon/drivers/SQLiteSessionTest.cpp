@@ -429,5 +429,26 @@ TEST_F(SQLiteSessionTest, SessionOutlivedByItsStreamAndReleasedByIt) {
     EXPECT_TRUE(o.stats);
 }
 
+// Once a run's last event or a close has reached the caller, nothing on the
+// session's queue holds the session: the caller's release destroys it right
+// there, and no work of it is left running behind the caller's back.
+TEST_F(SQLiteSessionTest, TheCallersReleaseAfterARunOrACloseEndsTheSession) {
+    const struct {
+        const char* name;
+        bool close;
+    } cases[] = {{"after a run", false}, {"after a close", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = open();
+        const Outcome o = drainRun(
+            session->run("select name from t", {}, std::nullopt, 1, 5s, QueryMode::readOnly(), std::nullopt));
+        EXPECT_EQ(o.rows.size(), 3u);
+        if (c.close) session->close();
+        const std::weak_ptr<SQLiteSession> watched = session;
+        session.reset();
+        EXPECT_TRUE(watched.expired());
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
