@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstring>
 
 #include "TolvanCore/query/RowCountChanged.h"
 #include "TolvanCore/sql/CommandTag.h"
