@@ -67,7 +67,9 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !model->workspace().asksForConnection() || (sheet && !sheet->form().error().isEmpty()); },
         20'000));
-    if (sheet) EXPECT_EQ(sheet->form().error(), QString());
+    if (sheet) {
+        EXPECT_EQ(sheet->form().error(), QString());
+    }
     EXPECT_FALSE(model->workspace().asksForConnection());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 5'000));
     ASSERT_EQ(model->allConnections().size(), 1u);
