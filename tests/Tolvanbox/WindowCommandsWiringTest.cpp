@@ -56,16 +56,22 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     // No connection yet: the SQL card key asks for one.
     QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(model->workspace().cards().empty());
-    // The sheet deletes itself once it closes, so it is held by a QPointer.
+    // The sheet deletes itself once it closes on the save.
     QPointer<ConnectionSheet> sheet = view->connectionSheet();
-    ASSERT_FALSE(sheet.isNull());
+    ASSERT_NE(sheet, nullptr);
     QTest::keyClicks(sheet->nameField(), QStringLiteral("Shop"));
     sheet->kindBox()->setCurrentIndex(sheet->kindBox()->findData(QStringLiteral("sqlite")));
     QTest::keyClicks(sheet->databaseField(), QString::fromStdString(database.string()));
     QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->workspace().asksForConnection(); }, 20'000));
-    // Saved: the sheet closes.
-    EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+    // A refusal would show in the sheet's status line and keep it open.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !model->workspace().asksForConnection() || (sheet && !sheet->form().error().isEmpty()); },
+        20'000));
+    if (sheet) {
+        EXPECT_EQ(sheet->form().error(), QString());
+    }
+    EXPECT_FALSE(model->workspace().asksForConnection());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 5'000));
     ASSERT_EQ(model->allConnections().size(), 1u);
     EXPECT_EQ(model->allConnections()[0].id, "shop");
     EXPECT_EQ(model->selectedConnectionId(), "shop");
