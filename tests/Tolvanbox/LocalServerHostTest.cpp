@@ -90,7 +90,9 @@ TEST_F(LocalServerHostTest, TheProgramStartsItsServerUnlessToldNotTo) {
         DesktopServer desktop(box.services(), *prefs, clock, port);
         desktop.launch();
         EXPECT_EQ(desktop.server().hasTask(), c.starts);
-        if (c.starts) ASSERT_TRUE(eventually([&] { return desktop.server().state().kind == ServerState::Kind::Running; }));
+        if (c.starts) {
+            ASSERT_TRUE(eventually([&] { return desktop.server().state().kind == ServerState::Kind::Running; }));
+        }
         desktop.quit();
         EXPECT_FALSE(accepts(port)) << "a quit leaves nothing listening";
     }
