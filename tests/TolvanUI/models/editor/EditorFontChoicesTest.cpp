@@ -34,7 +34,9 @@ TEST(EditorFontChoices, StoredValuesAreNormalisedOnEveryRead) {
         if (c.family) prefs->setString(QStringLiteral("editor.font"), *c.family);
         if (c.size) prefs->setDouble(QStringLiteral("editor.fontSize"), *c.size);
         EXPECT_EQ(EditorFontChoices::current(*prefs), c.expected);
-        if (c.size) EXPECT_TRUE(prefs->doubleValue(QStringLiteral("editor.fontSize")).has_value());
+        if (c.size) {
+            EXPECT_TRUE(prefs->doubleValue(QStringLiteral("editor.fontSize")).has_value());
+        }
     }
 }
 

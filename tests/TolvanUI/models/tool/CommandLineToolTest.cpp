@@ -176,7 +176,9 @@ TEST(LinkFiles, RemovesOnlyALinkThatStillPointsToThisProgram) {
         std::string error;
         EXPECT_EQ(LinkFiles::unlinkIfPointsTo(f.link(), f.helper(), error), c.removal) << error;
         EXPECT_EQ(LinkFiles::read(f.link()).exists, c.stillThere);
-        if (c.stillThere) EXPECT_EQ(LinkFiles::read(f.link()), before);
+        if (c.stillThere) {
+            EXPECT_EQ(LinkFiles::read(f.link()), before);
+        }
         // Nothing is left under a temporary name.
         int entries = 0;
         for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(f.link()).parent_path())) ++entries;
