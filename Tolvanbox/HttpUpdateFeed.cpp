@@ -2,12 +2,11 @@
 
 #include <optional>
 
-#include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include "TolvanCore/client/TcpTransport.h"
 #include "TolvanUI/models/app/UpdateCheck.h"
-#include "TolvanUI/models/runtime/ThreadHandOff.h"
+#include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 
 namespace tolvan::ui {
 namespace {
@@ -24,18 +23,9 @@ std::string feedTarget(const QUrl& url) {
 }  // namespace
 
 QCoro::Task<FeedReply> HttpUpdateFeed::fetch(QUrl feed) {
-    // The answer is kept here rather than in the future, so that the marked
-    // hand-overs cover it.
     std::optional<FeedReply> reply;
-    const void* edge = &reply;
-    auto work = [feed, edge, &reply] {
-        takeOver(edge);
-        reply = fetchNow(feed);
-        handOver(edge);
-    };
-    handOver(edge);
-    co_await QtConcurrent::run(std::move(work));
-    takeOver(edge);
+    std::function<void()> work = [feed, &reply] { reply = fetchNow(feed); };
+    co_await runOnPool(*QThreadPool::globalInstance(), std::move(work));
     co_return std::move(*reply);
 }
 

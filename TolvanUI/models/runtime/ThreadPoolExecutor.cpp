@@ -16,7 +16,7 @@ ThreadPoolExecutor::~ThreadPoolExecutor() { pool_->waitForDone(); }
 
 void ThreadPoolExecutor::waitForRunningCalls() { pool_->waitForDone(); }
 
-QCoro::Task<> ThreadPoolExecutor::execute(std::function<void()> work) {
+QCoro::Task<> runOnPool(QThreadPool& pool, std::function<void()> work) {
     // The frame outlives the call, so this address marks both hand-overs.
     const void* edge = &work;
     auto marked = [edge, work = std::move(work)] {
@@ -25,8 +25,10 @@ QCoro::Task<> ThreadPoolExecutor::execute(std::function<void()> work) {
         handOver(edge);
     };
     handOver(edge);
-    co_await QtConcurrent::run(pool_.get(), std::move(marked));
+    co_await QtConcurrent::run(&pool, std::move(marked));
     takeOver(edge);
 }
+
+QCoro::Task<> ThreadPoolExecutor::execute(std::function<void()> work) { return runOnPool(*pool_, std::move(work)); }
 
 }  // namespace tolvan::ui

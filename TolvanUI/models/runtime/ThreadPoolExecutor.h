@@ -11,6 +11,11 @@ class QThreadPool;
 
 namespace tolvan::ui {
 
+// Runs `work` on `pool` and resumes once it has ended. The hand-over to the
+// pool thread and back is marked for the race checker (see ThreadHandOff.h),
+// so what `work` writes may be read after the await.
+QCoro::Task<> runOnPool(QThreadPool& pool, std::function<void()> work);
+
 class ThreadPoolExecutor final : public ClientExecutor {
 public:
     static constexpr int kThreads = 16;

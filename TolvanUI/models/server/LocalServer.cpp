@@ -6,15 +6,14 @@
 #include <filesystem>
 
 #include <QCoreApplication>
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 #include "TolvanUI/models/devices/DeviceHost.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
-#include "TolvanUI/models/runtime/ThreadHandOff.h"
+#include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "TolvanUI/models/server/ServerFailures.h"
 #include "TolvanUI/models/server/ServerRunThread.h"
 
@@ -175,18 +174,9 @@ QCoro::Task<> LocalServer::serve(std::shared_ptr<ServerRunThread> run, CancelTok
         // The lookup walks /proc and may take a moment: off the GUI thread.
         ServerHost* server = &server_;
         const std::uint16_t port = port_;
-        // The answer is kept here rather than in the future, so that the
-        // marked hand-overs cover it.
         std::optional<ServerPortHolder> holder;
-        const void* edge = &holder;
-        auto lookup = [server, port, edge, &holder] {
-            takeOver(edge);
-            holder = server->portHolder(port);
-            handOver(edge);
-        };
-        handOver(edge);
-        co_await QtConcurrent::run(std::move(lookup));
-        takeOver(edge);
+        std::function<void()> lookup = [server, port, &holder] { holder = server->portHolder(port); };
+        co_await runOnPool(*QThreadPool::globalInstance(), std::move(lookup));
         if (!self) co_return;
         setState(ServerState::failed(ServerFailures::of(end, port_, holder)));
         setTask({});
