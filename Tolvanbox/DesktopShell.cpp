@@ -1,5 +1,7 @@
 #include "Tolvanbox/DesktopShell.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -71,7 +73,12 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
         }
         QApplication::quit();
     });
-    quit_->setUnsavedNotice([](const QStringList& titles) {
+    quit_->setUnsavedNotice([self](const QStringList& titles) {
+        if (self && self->quitBySignal_) {
+            std::fprintf(stderr, "tolvanbox: quit on a stop signal; not saved: %s\n",
+                         titles.join(QStringLiteral(", ")).toUtf8().constData());
+            return;
+        }
         // The program's one nested event loop: it ends right after.
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Tolvanbox"),
                         QStringLiteral("Some open cards could not be saved to the box before quitting."),
@@ -160,6 +167,11 @@ void DesktopShell::showWindows() {
     // Wayland may only mark the window as asking for attention.
     window->raise();
     window->activateWindow();
+}
+
+void DesktopShell::quitOnStopSignal() {
+    quitBySignal_ = true;
+    quit_->requestQuit();
 }
 
 void DesktopShell::runCommand(const QString& commandId) {

@@ -69,6 +69,10 @@ public:
 
     AppMenuState menuState() const;
     void runCommand(const QString& commandId);
+    // SIGTERM or SIGINT: the Quit path, but nobody may be there to answer a
+    // question, so cards that could not be saved are named on standard error
+    // instead of in a window that waits for a click.
+    void quitOnStopSignal();
 
     Updater& updater() const { return *updater_; }
     // The Settings window, once opened.
@@ -86,6 +90,7 @@ private:
 
     DesktopBox* box_;
     Prefs& prefs_;
+    bool quitBySignal_ = false;
     std::unique_ptr<ThemeController> theme_;
     std::unique_ptr<WindowRegistry> registry_;
     std::unique_ptr<SteadyClock> clock_;

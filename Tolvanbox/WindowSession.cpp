@@ -44,8 +44,16 @@ QCoro::Task<bool> WindowSession::saveOf(QPointer<WindowSession> session) {
 WindowSession::~WindowSession() = default;
 
 QCoro::Task<bool> WindowSession::saveBeforeClosing() {
-    // A window that closes while it still loads starts nothing after this.
-    if (root_) root_->cancelFirstLoads();
+    QPointer<WindowSession> self(this);
+    if (root_) {
+        // A window that closes while it still loads starts nothing after
+        // this. Its workspace stays on hold until the running load step has
+        // unwound, and a save on hold is refused, so the save waits for that.
+        root_->cancelFirstLoads();
+        const TaskHandle<> loads = root_->firstLoads();
+        if (loads.isValid() && !loads.isDone()) co_await loads.finished();
+        if (!self) co_return true;
+    }
     co_return co_await model_->saveBeforeClosing();
 }
 

@@ -9,6 +9,7 @@
 #include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/FirstPaintReport.h"
 #include "Tolvanbox/SingleInstanceGuard.h"
+#include "Tolvanbox/StopSignals.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     if (guard)
         QObject::connect(guard.get(), &tolvan::ui::SingleInstanceGuard::showRequested, &shell,
                          &tolvan::ui::DesktopShell::showWindows);
+    tolvan::ui::StopSignals stopSignals;
+    QObject::connect(&stopSignals, &tolvan::ui::StopSignals::stopRequested, &shell,
+                     [&shell] { shell.quitOnStopSignal(); });
     tolvan::ui::FirstPaintReport::watch(shell.openProjectWindow());
     shell.launchServer();
     return QApplication::exec();

@@ -149,6 +149,9 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
+// Out of line: the prompt's type is only forward-declared in the header.
+PartPromptSheet* CodeEditor::goToLinePrompt() const { return goToLine_; }
+
 void CodeEditor::askGoToLine() {
     if (goToLine_) {
         goToLine_->raise();

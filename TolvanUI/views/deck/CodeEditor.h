@@ -48,7 +48,7 @@ public:
     void attachScrollMemory(std::shared_ptr<ScrollMemory> memory);
     // Opens the "Go to Line" prompt over the window; its "Go" moves the caret.
     void askGoToLine();
-    PartPromptSheet* goToLinePrompt() const { return goToLine_; }
+    PartPromptSheet* goToLinePrompt() const;
     // Puts an empty selection where `input` ("12" or "12:5") points,
     // reveals it and takes the focus; false, changing nothing, when the
     // input names no place.

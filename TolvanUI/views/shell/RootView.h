@@ -53,6 +53,7 @@ public:
     // Starts the first loads now unless they ran (showing the view does this).
     void startFirstLoads();
     bool firstLoadsStarted() const { return firstLoads_.isValid(); }
+    const TaskHandle<>& firstLoads() const { return firstLoads_; }
     // The window is closing: the first loads start nothing more.
     void cancelFirstLoads();
 

@@ -25,6 +25,7 @@
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/client/Health.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/PairingMessages.h"
@@ -183,6 +184,20 @@ TEST(TolvandProgram, CtrlCCancelsThePairingAndEndsWith130) {
     // The box no longer waits for that code.
     const PairRedeem redeem{.code = setup->code, .name = "Late", .kind = DeviceKind::Iphone};
     EXPECT_EQ(errorCode([&] { RemoteClient::pair(redeem, setup->url, std::nullopt); }), "pairing_invalid");
+}
+
+// What scripts/run starts without a display: the daemon on loopback answers,
+// and a SIGTERM ends it with status 0 and its socket files gone.
+TEST(TolvandProgram, ComesUpOnLoopbackAndStopsCleanlyOnSigterm) {
+    RunningTolvand box("127.0.0.1");
+    RemoteClient client("http://127.0.0.1:" + std::to_string(box.port) + "/");
+    EXPECT_NO_THROW(client.fetchHealth()) << box.log();
+
+    ASSERT_EQ(::kill(box.daemon->pid(), SIGTERM), 0);
+    EXPECT_EQ(box.daemon->wait(), 0) << box.log();
+    box.daemon.reset();
+    EXPECT_FALSE(std::filesystem::exists(box.data / "sock" / "tolvand.sock"));
+    EXPECT_FALSE(std::filesystem::exists(box.data / "sock" / "agent.sock"));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The real desktop program, as scripts/run starts it when a display is set,
+// here on the offscreen platform with a fresh home, data folder and runtime
+// folder: it paints its first window and a SIGTERM quits it cleanly.
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/io/AtomicFile.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan::ui {
+namespace {
+
+TEST(TolvanboxProgram, PaintsItsFirstWindowAndQuitsCleanlyOnSigterm) {
+    tolvan::testing::TempDir dir;
+    const struct {
+        const char* variable;
+        const char* folder;
+    } folders[] = {{"HOME", "home"},
+                   {"XDG_DATA_HOME", "data"},
+                   {"XDG_CONFIG_HOME", "config"},
+                   {"XDG_CACHE_HOME", "cache"},
+                   {"XDG_RUNTIME_DIR", "runtime"}};
+    for (const auto& f : folders) {
+        const std::filesystem::path path = dir / f.folder;
+        ensureDirectory(path, 0700);
+        ::setenv(f.variable, path.c_str(), 1);
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("TOLVAN_REPORT_FIRST_PAINT", "1", 1);
+
+    tolvan::testing::ChildProgram program(TOLVANBOX_PROGRAM, {}, dir / "tolvanbox.log");
+    const std::vector<std::string> lines = program.linesThrough("tolvanbox: first window painted");
+    const auto log = [&] { return readFileIfExists(dir / "tolvanbox.log", 1 << 20).value_or(""); };
+    ASSERT_FALSE(lines.empty()) << log();
+    ASSERT_EQ(lines.back(), "tolvanbox: first window painted") << log();
+
+    // The window has loaded once its workspace is stored; a quit before that
+    // has no workspace to save yet.
+    const std::filesystem::path workspaces = dir / "data" / "tolvanbox" / "investigations";
+    const auto loaded = [&] {
+        std::error_code ec;
+        return std::filesystem::exists(workspaces, ec) && !std::filesystem::is_empty(workspaces, ec);
+    };
+    for (int i = 0; i < 3000 && !loaded(); ++i) ::usleep(20'000);
+    ASSERT_TRUE(loaded()) << log();
+
+    ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+    EXPECT_EQ(program.wait(), 0) << log();
+    // Nothing of the fresh window was left unsaved.
+    EXPECT_EQ(log().find("not saved"), std::string::npos) << log();
+}
+
+}  // namespace
+}  // namespace tolvan::ui
