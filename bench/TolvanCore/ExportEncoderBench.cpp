@@ -26,7 +26,7 @@ const std::vector<std::string> kColumns = {"id",     "amount", "name",    "note"
 
 std::vector<Batch> makePool() {
     std::mt19937 rng(20240615);
-    auto pick = [&](unsigned n) { return rng() % n; };
+    auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
     static const char* kNames[] = {"Ann",  "Bo", "Carla Jensen", "Dmitri", "Émile", "Zoë",
                                    "O'Neil", "李雷", "Smith, John", "Grace Hopper"};
     static const char* kCities[] = {"Oslo", "Zürich", "São Paulo", "Kraków", "Tokyo", "New York", "Reykjavík"};
