@@ -32,6 +32,7 @@
 #include "TolvanUI/views/about/AboutWindow.h"
 #include "TolvanUI/views/desktop/DesktopSystemActions.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shell/WindowPlacement.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 
@@ -169,9 +170,7 @@ void DesktopShell::runCommand(const QString& commandId) {
     }
     if (commandId == QLatin1String(AppMenus::kAbout)) {
         if (!about_) about_ = new AboutWindow(AboutInfo::current(), *system_);
-        about_->show();
-        about_->raise();
-        about_->activateWindow();
+        WindowPlacement::present(about_, askingWindow());
         return;
     }
     if (commandId == QLatin1String(AppMenus::kSettings)) {
@@ -233,7 +232,7 @@ void DesktopShell::openPairing(QWidget* parent) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (parent) window->setWindowModality(Qt::WindowModal);
     pairing_ = window;
-    window->show();
+    WindowPlacement::present(window, parent ? parent : askingWindow());
 }
 
 DevicesModel& DesktopShell::devicesModel() {
@@ -271,7 +270,7 @@ void DesktopShell::openSettings() {
                                        [panes](const QString& id) { return panes.make(id); });
         settings_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    settings_->present();
+    settings_->present(askingWindow());
 }
 
 void DesktopShell::openDevices() {
@@ -281,9 +280,15 @@ void DesktopShell::openDevices() {
             if (self) self->openPairing(parent);
         });
     }
-    devicesWindow_->show();
-    devicesWindow_->raise();
-    devicesWindow_->activateWindow();
+    WindowPlacement::present(devicesWindow_.get(), askingWindow());
+}
+
+QWidget* DesktopShell::askingWindow() const {
+    // The window with the focus asked: through its menu, its key or its
+    // button. Any window of the program counts, so Devices opened from
+    // Settings opens over Settings.
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return registry_->active();
 }
 
 }  // namespace tolvan::ui
