@@ -288,7 +288,17 @@ QWidget* DesktopShell::askingWindow() const {
     // button. Any window of the program counts, so Devices opened from
     // Settings opens over Settings.
     if (QWidget* active = QApplication::activeWindow()) return active;
-    return registry_->active();
+    if (ProjectWindow* key = registry_->active()) return key;
+    // Without a window manager no window ever has the focus, yet menus still
+    // work: a lone project window is the one whose menu was used. Among
+    // several there is no telling, and the screen's centre is used.
+    ProjectWindow* shown = nullptr;
+    for (ProjectWindow* window : registry_->windows()) {
+        if (!window->isVisible()) continue;
+        if (shown) return nullptr;
+        shown = window;
+    }
+    return shown;
 }
 
 }  // namespace tolvan::ui

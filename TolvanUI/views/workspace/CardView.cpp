@@ -372,7 +372,9 @@ void CardView::paintEvent(QPaintEvent*) {
     } else if (plan_.isFlush) {
         return;
     } else {
-        p.setPen(QPen(Palette::color(PaletteRole::Shadow, this), 0.5));
+        // The edge, not the shadow, outlines a card: the dark look has no
+        // shadow, and a card must still stand off the canvas behind it.
+        p.setPen(QPen(Palette::color(PaletteRole::Edge, this), 1));
     }
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
