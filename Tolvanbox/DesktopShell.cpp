@@ -34,6 +34,7 @@
 #include "TolvanUI/views/about/AboutWindow.h"
 #include "TolvanUI/views/desktop/DesktopSystemActions.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shell/WindowPlacement.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 
@@ -181,9 +182,7 @@ void DesktopShell::runCommand(const QString& commandId) {
     }
     if (commandId == QLatin1String(AppMenus::kAbout)) {
         if (!about_) about_ = new AboutWindow(AboutInfo::current(), *system_);
-        about_->show();
-        about_->raise();
-        about_->activateWindow();
+        WindowPlacement::present(about_, askingWindow());
         return;
     }
     if (commandId == QLatin1String(AppMenus::kSettings)) {
@@ -245,7 +244,7 @@ void DesktopShell::openPairing(QWidget* parent) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (parent) window->setWindowModality(Qt::WindowModal);
     pairing_ = window;
-    window->show();
+    WindowPlacement::present(window, parent ? parent : askingWindow());
 }
 
 DevicesModel& DesktopShell::devicesModel() {
@@ -283,7 +282,7 @@ void DesktopShell::openSettings() {
                                        [panes](const QString& id) { return panes.make(id); });
         settings_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    settings_->present();
+    settings_->present(askingWindow());
 }
 
 void DesktopShell::openDevices() {
@@ -293,9 +292,25 @@ void DesktopShell::openDevices() {
             if (self) self->openPairing(parent);
         });
     }
-    devicesWindow_->show();
-    devicesWindow_->raise();
-    devicesWindow_->activateWindow();
+    WindowPlacement::present(devicesWindow_.get(), askingWindow());
+}
+
+QWidget* DesktopShell::askingWindow() const {
+    // The window with the focus asked: through its menu, its key or its
+    // button. Any window of the program counts, so Devices opened from
+    // Settings opens over Settings.
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (ProjectWindow* key = registry_->active()) return key;
+    // Without a window manager no window ever has the focus, yet menus still
+    // work: a lone project window is the one whose menu was used. Among
+    // several there is no telling, and the screen's centre is used.
+    ProjectWindow* shown = nullptr;
+    for (ProjectWindow* window : registry_->windows()) {
+        if (!window->isVisible()) continue;
+        if (shown) return nullptr;
+        shown = window;
+    }
+    return shown;
 }
 
 }  // namespace tolvan::ui

@@ -86,6 +86,9 @@ private:
     void openPairing(QWidget* parent);
     void openDevices();
     void openSettings();
+    // The window a command came from, for placing the window it opens; none
+    // when no window of the program has the focus.
+    QWidget* askingWindow() const;
     DevicesModel& devicesModel();
 
     DesktopBox* box_;

@@ -56,6 +56,7 @@ constexpr std::array kPaletteEntries = {
     PaletteEntry{PaletteRole::AddedMark, rgb(0x4E9A1E, 0.20), rgb(0x9BD65A, 0.18)},
     PaletteEntry{PaletteRole::RemovedMark, rgb(0xE5484D, 0.18), rgb(0xFF6369, 0.18)},
     PaletteEntry{PaletteRole::HighlightFill, rgb(0x111111, 0.07), rgb(0xFFFFFF, 0.09)},
+    PaletteEntry{PaletteRole::Edge, rgb(0xC4C4C2), rgb(0x424242)},
 };
 
 // Lane tones of the commit graph, light and dark.
@@ -82,7 +83,7 @@ constexpr bool paletteTableInRoleOrder() {
     return true;
 }
 static_assert(paletteTableInRoleOrder());
-static_assert(kPaletteEntries.back().role == PaletteRole::HighlightFill);
+static_assert(kPaletteEntries.back().role == PaletteRole::Edge);
 
 }  // namespace
 

@@ -30,8 +30,10 @@ void EditorCaret::reveal(std::int64_t offset, const QString& text) {
     offset_ = clamped;
     line_ = caretLineAt(clamped, text);
     request_ = Reveal{request_ ? request_->id + 1 : 1, clamped};
-    Q_EMIT requestChanged();
+    // An editor may carry the request out inside the signal and clear
+    // `pending`; it must find the whole request in place by then.
     pending_ = true;
+    Q_EMIT requestChanged();
 }
 
 }  // namespace tolvan::ui

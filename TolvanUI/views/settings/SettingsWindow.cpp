@@ -7,6 +7,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/settings/SettingsForm.h"
 #include "TolvanUI/views/server/HostPalette.h"
+#include "TolvanUI/views/shell/WindowPlacement.h"
 
 namespace tolvan::ui {
 namespace {
@@ -57,11 +58,9 @@ SettingsWindow::SettingsWindow(Prefs& prefs, std::vector<SettingsTab> tabs, Pane
     showStoredTab();
 }
 
-void SettingsWindow::present() {
+void SettingsWindow::present(const QWidget* asker) {
     showStoredTab();
-    show();
-    raise();
-    activateWindow();
+    WindowPlacement::present(this, asker);
 }
 
 void SettingsWindow::showStoredTab() {

@@ -30,8 +30,9 @@ public:
 
     SettingsWindow(Prefs& prefs, std::vector<SettingsTab> tabs, PaneFactory panes, QWidget* parent = nullptr);
 
-    // Shows the stored tab, then brings the window to the front.
-    void present();
+    // Shows the stored tab, then brings the window to the front; a window
+    // not yet showing opens centred over `asker`'s window (or its screen).
+    void present(const QWidget* asker = nullptr);
     QString currentTab() const { return current_; }
     QTabBar* tabBar() const { return tabBar_; }
     QWidget* pane() const { return pane_; }

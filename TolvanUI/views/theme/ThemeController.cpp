@@ -4,10 +4,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QStyleFactory>
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/theme/ThemeStyle.h"
 
 namespace tolvan::ui {
 
@@ -94,49 +94,63 @@ std::optional<Appearance> ThemeController::forcedAppearance() {
 
 QPalette ThemeController::palette(Appearance appearance) {
     const bool dark = appearance == Appearance::Dark;
-    // Window, surfaces and text come from the window palette, so widgets that
-    // read the Qt palette and those that read Palette agree.
-    const QColor window = Palette::color(PaletteRole::Canvas, dark);
-    const QColor base = Palette::color(PaletteRole::Surface, dark);
-    const QColor alternate = Palette::color(PaletteRole::Panel, dark);
-    const QColor text = Palette::color(PaletteRole::Ink, dark);
-    const QColor muted = Palette::color(PaletteRole::Secondary, dark);
-    const QColor button = dark ? QColor(0x1C, 0x1C, 0x1C) : QColor(0xFB, 0xFB, 0xFB);
-    const QColor accent = dark ? QColor(0x4C, 0x9A, 0xFF) : QColor(0x1F, 0x6F, 0xEB);
+    const auto role = [dark](PaletteRole r) { return Palette::color(r, dark); };
+    // Every role comes from the window palette, so the stock widgets the
+    // style draws and the widgets that paint with Palette agree, in both
+    // looks. Outlines (Mid) take the edge colour: the style draws frames,
+    // check boxes and menu separators with it.
+    const QColor canvas = role(PaletteRole::Canvas);
+    const QColor surface = role(PaletteRole::Surface);
+    const QColor panel = role(PaletteRole::Panel);
+    const QColor ink = role(PaletteRole::Ink);
+    const QColor secondary = role(PaletteRole::Secondary);
+    const QColor edge = role(PaletteRole::Edge);
+    const QColor selection = role(PaletteRole::Blue);
+    // Buttons stand off the window: white on the light canvas, the panel
+    // grey on the black one.
+    const QColor button = dark ? panel : surface;
 
     QPalette p;
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, alternate);
-    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Window, canvas);
+    p.setColor(QPalette::WindowText, ink);
+    p.setColor(QPalette::Base, surface);
+    p.setColor(QPalette::AlternateBase, panel);
+    p.setColor(QPalette::Text, ink);
     p.setColor(QPalette::Button, button);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::ToolTipBase, base);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, muted);
-    p.setColor(QPalette::Highlight, accent);
+    p.setColor(QPalette::ButtonText, ink);
+    p.setColor(QPalette::ToolTipBase, dark ? panel : surface);
+    p.setColor(QPalette::ToolTipText, ink);
+    p.setColor(QPalette::PlaceholderText, secondary);
+    p.setColor(QPalette::Highlight, selection);
     p.setColor(QPalette::HighlightedText, QColor(Qt::white));
-    p.setColor(QPalette::Link, accent);
-    p.setColor(QPalette::LinkVisited, accent);
-    p.setColor(QPalette::BrightText, dark ? QColor(0xFF, 0x63, 0x69) : QColor(0xE5, 0x48, 0x4D));
-    p.setColor(QPalette::Light, dark ? QColor(0x3A, 0x3A, 0x3A) : QColor(0xFF, 0xFF, 0xFF));
-    p.setColor(QPalette::Midlight, dark ? QColor(0x33, 0x33, 0x33) : QColor(0xE3, 0xE3, 0xE3));
-    p.setColor(QPalette::Mid, dark ? QColor(0x44, 0x44, 0x44) : QColor(0xC8, 0xC8, 0xC8));
-    p.setColor(QPalette::Dark, dark ? QColor(0x12, 0x12, 0x12) : QColor(0xA0, 0xA0, 0xA0));
-    p.setColor(QPalette::Shadow, QColor(0, 0, 0));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        p.setColor(QPalette::Disabled, role, muted);
+    p.setColor(QPalette::Link, selection);
+    p.setColor(QPalette::LinkVisited, selection);
+    p.setColor(QPalette::BrightText, role(PaletteRole::Red));
+    // The bevel roles, from the lit side to the shaded one, each a step
+    // apart from the button so sunken lines and handles show. In the dark
+    // look "light" is the brighter side, away from the black window.
+    p.setColor(QPalette::Light, dark ? edge.lighter(150) : surface);
+    p.setColor(QPalette::Midlight, dark ? edge.lighter(120) : button.darker(110));
+    p.setColor(QPalette::Mid, edge);
+    p.setColor(QPalette::Dark, dark ? edge.darker(120) : edge.darker(125));
+    p.setColor(QPalette::Shadow, dark ? canvas : edge.darker(200));
+    // Disabled controls keep their frames and fills; their text goes grey.
+    for (const auto r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, r, secondary);
     }
-    p.setColor(QPalette::Inactive, QPalette::Highlight, dark ? QColor(0x3A, 0x3A, 0x3A) : QColor(0xD6, 0xD6, 0xD6));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, dark ? edge : edge.lighter(110));
+    p.setColor(QPalette::Disabled, QPalette::PlaceholderText, Palette::withOpacity(secondary, 0.6));
+    // A selection in a window without the focus is grey, and its text keeps
+    // the ink colour.
+    p.setColor(QPalette::Inactive, QPalette::Highlight, dark ? edge : panel.darker(110));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, ink);
     return p;
 }
 
 void ThemeController::apply(Appearance appearance) {
     if (const auto forced = forcedAppearance()) appearance = *forced;
     if (!styled_) {
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+        QApplication::setStyle(new ThemeStyle);
         styled_ = true;
     }
     QApplication::setPalette(palette(appearance));

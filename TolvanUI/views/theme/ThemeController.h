@@ -1,6 +1,7 @@
 #pragma once
-// The program's light and dark looks: the Fusion style with palettes of our
-// own, so every desktop draws the same. TOLVAN_APPEARANCE=light or dark fixes
+// The program's light and dark looks: the Fusion style (drawing its outlines
+// in our edge colour, see ThemeStyle) with palettes of our own, so every
+// desktop draws the same. TOLVAN_APPEARANCE=light or dark fixes
 // one (for screenshots and tests), and while the variable is present the
 // stored choice changes nothing. The "system" choice follows the desktop's
 // colour scheme (the settings portal, else the lightness of the palette the

@@ -254,6 +254,10 @@ void CardView::refresh() {
     const bool windowActive = window() && window()->isActiveWindow();
     plan_ = CardHeaderPlan::of(workspace_, *card, fills_, CardPreferences::rounded(prefs_), windowActive);
     header_->setFixedHeight(plan_.headerHeight);
+    // Children paint over their parent, so the content keeps clear of the
+    // one-pixel outline the frame paints; a flush card has none.
+    const int outline = plan_.isFlush ? 0 : 1;
+    layout()->setContentsMargins(outline, outline, outline, outline);
     headerRow_->setContentsMargins(plan_.headerPadding, 0, plan_.headerPadding, 0);
     header_->setAutoFillBackground(plan_.isFlush);
     title_->setTitle(card->model().title());
@@ -372,7 +376,9 @@ void CardView::paintEvent(QPaintEvent*) {
     } else if (plan_.isFlush) {
         return;
     } else {
-        p.setPen(QPen(Palette::color(PaletteRole::Shadow, this), 0.5));
+        // The edge, not the shadow, outlines a card: the dark look has no
+        // shadow, and a card must still stand off the canvas behind it.
+        p.setPen(QPen(Palette::color(PaletteRole::Edge, this), 1));
     }
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);

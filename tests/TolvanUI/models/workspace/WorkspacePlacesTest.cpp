@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include <QSignalSpy>
 
 #include "tests/TolvanUI/support/DeckCards.h"
@@ -145,6 +148,34 @@ TEST(WorkspacePlaces, WalkingBackRevealsTheCaretClampedIntoTheText) {
     EXPECT_EQ(file.caret().request()->id, 2);
     EXPECT_EQ(requests.count(), 2);
     EXPECT_TRUE(ws.places().places().empty());  // walking records nothing
+}
+
+// An editor may carry a reveal out inside the change signal, as the code
+// editor does: it must find the request, the caret and `pending` all set, and
+// its clearing of `pending` must stand after the signal returns.
+TEST(WorkspacePlaces, ARevealIsCompleteWhenItsSignalArrives) {
+    EditorCaret caret;
+    const QString text = fortyLines();
+    struct Seen {
+        bool pending = false;
+        std::optional<EditorCaret::Reveal> request;
+        std::int64_t line = -1;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&caret, &EditorCaret::requestChanged, [&] {
+        seen.push_back({caret.pending(), caret.request(), caret.line()});
+        caret.setPending(false);  // the move is applied here
+    });
+    caret.reveal(lineStart(30), text);
+    caret.reveal(lineStart(30), text);
+    ASSERT_EQ(seen.size(), 2u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(seen[i].pending);
+        EXPECT_EQ(seen[i].request, (EditorCaret::Reveal{static_cast<std::int64_t>(i) + 1, lineStart(30)}));
+        EXPECT_EQ(seen[i].line, 30);
+    }
+    EXPECT_FALSE(caret.pending());  // applied once, not waiting again
 }
 
 TEST(WorkspacePlaces, TheHundredAndFirstPlaceDropsTheOldest) {
