@@ -234,7 +234,7 @@ TEST(RootView, InformationBannerButtonOnlyWhenItsMessageMatches) {
 
 TEST(RootView, StripButtonsActOnTheModels) {
     RootFixture f;
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     auto* root = f.root.release();  // the window owns it now
     window.show();
@@ -271,7 +271,7 @@ TEST(RootView, StripButtonsActOnTheModels) {
 
 TEST(RootView, FullScreenStateFollowsTheWindow) {
     RootFixture f;
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     f.root.release();
     window.show();
@@ -284,7 +284,7 @@ TEST(RootView, FullScreenStateFollowsTheWindow) {
 
 TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     RootFixture f;
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     auto* root = f.root.release();
     AddCardMenu* menu = root->windowButtons()->addCardMenu();
@@ -404,7 +404,7 @@ void saveWindowShots(QWidget& window, const QString& state, QMenu* menu = nullpt
 
 TEST(RootViewScreenshots, WindowStates) {
     RootFixture f;
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     auto* root = f.root.release();
     window.resize(1200, 760);
@@ -436,7 +436,7 @@ TEST(RootViewScreenshots, RepositoryInTheStatusLine) {
     // No cards: the status line shows the project's first repository.
     RootFixture f(false);
     f.h.box->projects = {Project::make("shop", "Shop", {"web"}, {}, {})};
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     f.root.release();
     window.resize(1200, 760);
