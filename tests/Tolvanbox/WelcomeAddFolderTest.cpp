@@ -48,7 +48,8 @@ TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
     const auto client = box.newClient();
     const auto projectOnBox = [&] {
         const auto projects = client->projects();
-        const auto found = std::find_if(projects.begin(), projects.end(), [&](const Project& p) { return p.id == project; });
+        const auto found =
+            std::find_if(projects.begin(), projects.end(), [&](const Project& p) { return p.id == project; });
         return found == projects.end() ? Project{} : *found;
     };
 

@@ -12,7 +12,17 @@
 
 namespace tolvan::ui {
 
-enum class Feature { CommandPalette, CardSwitcher, FindInFiles, SqlCard, TableCard, DiffCard, FileCard, NoteCard, ShellCard };
+enum class Feature {
+    CommandPalette,
+    CardSwitcher,
+    FindInFiles,
+    SqlCard,
+    TableCard,
+    DiffCard,
+    FileCard,
+    NoteCard,
+    ShellCard,
+};
 
 class BuiltFeatures {
 public:
