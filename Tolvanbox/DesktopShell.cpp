@@ -124,9 +124,10 @@ void DesktopShell::launchServer() {
     if (server_) server_->launch();
 }
 
-AppMenuState DesktopShell::menuState() const {
+AppMenuState DesktopShell::menuState(const ProjectWindow* window) const {
     AppMenuState state;
-    state.hasKeyProjectWindow = registry_->active() != nullptr;
+    // Each project window has its own menu bar, whose commands act on it.
+    state.hasKeyProjectWindow = window != nullptr;
     state.canCheckForUpdates = updater_->canCheck();
     if (LocalServer* server = this->server()) {
         state.hasServer = true;
@@ -142,10 +143,11 @@ AppMenuState DesktopShell::menuState() const {
 
 ProjectWindow* DesktopShell::openProjectWindow() {
     QPointer<DesktopShell> self(this);
-    auto* window = new ProjectWindow([self] { return AppMenus::menuBar(self ? self->menuState() : AppMenuState{}); },
-                                     [self](const QString& id) {
-                                         if (self) self->runCommand(id);
-                                     });
+    auto* window = new ProjectWindow(
+        [self](ProjectWindow& from) { return AppMenus::menuBar(self ? self->menuState(&from) : AppMenuState{}); },
+        [self](ProjectWindow& from, const QString& id) {
+            if (self) self->runCommand(id, &from);
+        });
     registry_->add(window);
     if (box_) {
         if (!executor_) executor_ = std::make_shared<ThreadPoolExecutor>();
@@ -175,7 +177,8 @@ void DesktopShell::quitOnStopSignal() {
     quit_->requestQuit();
 }
 
-void DesktopShell::runCommand(const QString& commandId) {
+void DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
+    if (!window) window = registry_->active();
     if (commandId == QLatin1String(AppMenus::kQuit)) {
         quit_->requestQuit();
         return;
@@ -199,7 +202,7 @@ void DesktopShell::runCommand(const QString& commandId) {
         return;
     }
     if (commandId == QLatin1String(AppMenus::kInstallTool)) {
-        QPointer<QWidget> parent(registry_->active());
+        QPointer<QWidget> parent(window);
         CommandLineTool::Ask ask = [parent](ToolAlert alert) { return ToolAlertDialog::ask(parent, std::move(alert)); };
         tool_->installFromMenu(std::move(ask));
         return;
@@ -219,7 +222,7 @@ void DesktopShell::runCommand(const QString& commandId) {
             return;
         }
         if (commandId == QLatin1String(AppMenus::kPairDevice)) {
-            openPairing(registry_->active());
+            openPairing(window);
             return;
         }
         if (commandId == QLatin1String(AppMenus::kDevices)) {
@@ -227,9 +230,9 @@ void DesktopShell::runCommand(const QString& commandId) {
             return;
         }
     }
-    // Window commands act on the key project window, none without one.
+    // Window commands act on their window, none without one.
     if (WindowCommands::isWindowCommand(commandId)) {
-        if (ProjectWindow* window = registry_->active())
+        if (window)
             if (auto* model = window->findChild<AppModel*>()) model->runCommand(commandId);
         return;
     }

@@ -1,7 +1,11 @@
 #include "TolvanUI/models/shell/AppShortcuts.h"
 
+#include <algorithm>
+
+#include "TolvanCore/workspace/KeymapPreset.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppMenus.h"
+#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 
 namespace tolvan::ui {
@@ -26,6 +30,17 @@ std::optional<QString> AppShortcuts::commandFor(const KeyChord& chord) {
     for (const AppChord& entry : kAppChords)
         if (chordOf(entry) == chord) return QString::fromLatin1(entry.commandId);
     return WindowCommands::commandFor(chord);
+}
+
+bool AppShortcuts::isHeldBack(const KeyChord& chord) {
+    // The keymap settings will make these the user's; until then the
+    // program's own preset decides, as for the window commands.
+    for (const auto& [commandId, chords] : keymapPresetDefaults(KeymapPreset::Tolvanbox)) {
+        const auto feature = BuiltFeatures::featureOfCommand(QString::fromStdString(commandId));
+        if (!feature || BuiltFeatures::isBuilt(*feature)) continue;
+        if (std::find(chords.begin(), chords.end(), chord) != chords.end()) return true;
+    }
+    return false;
 }
 
 QString AppShortcuts::keyText(const QString& commandId) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTimer>
@@ -35,6 +36,14 @@ bool hasVisibleChildWindow(const QWidget* window) {
         if (top != window && top->isVisible() && top->parentWidget() && top->parentWidget()->window() == window)
             return true;
     }
+    return false;
+}
+
+// The window's menu bar is no part of its workspace: opening a menu keeps
+// the active card, so the menu's commands can act on it.
+bool inMenuBar(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (qobject_cast<const QMenuBar*>(w)) return true;
     return false;
 }
 
@@ -168,7 +177,7 @@ bool ActiveCard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!widget || !mouse->spontaneous()) return false;
+        if (!widget || !mouse->spontaneous() || inMenuBar(widget)) return false;
         QWidget* window = widget->window();
         ActiveCardHost* host = hostFor(window);
         if (!host) return false;

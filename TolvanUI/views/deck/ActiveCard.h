@@ -1,8 +1,9 @@
 #pragma once
 // Which card of a window is active, from what the user does: a click inside
 // a card activates it, a click on the workspace outside every card clears
-// it, moving the key focus into a card activates it, Escape clears it, and
-// when the active card changes a view in another card loses the key focus.
+// it (the menu bar is no part of the workspace), moving the key focus into
+// a card activates it, Escape clears it, and when the active card changes a
+// view in another card loses the key focus.
 // Card frames carry the dynamic property "cardId", overlay panels "noCard";
 // the innermost marker under a point wins and an overlay hides every card
 // beneath it. One application event filter serves every window. GUI thread

@@ -4,15 +4,15 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProcess>
 #include <QVariantMap>
+
+#include "TolvanUI/models/runtime/Wakeup.h"
 
 namespace tolvan::ui {
 
@@ -73,7 +73,11 @@ QCoro::Task<std::optional<QString>> DesktopSystemActions::pickFolder(PickRequest
 }
 
 QCoro::Task<std::optional<QString>> DesktopSystemActions::pick(PickRequest request, PickKind kind) {
-    QPointer<QFileDialog> dialog = new QFileDialog(window_, request.title, request.startFolder);
+    auto* dialog = new QFileDialog(window_, request.title, request.startFolder);
+    // The dialog deletes itself once closed, which may happen before a queued
+    // resume runs (and drops any call queued to the dialog). So the choice is
+    // read inside `finished`, while the dialog surely lives, and the wait is
+    // on a wakeup that outlives it.
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
     if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
@@ -93,13 +97,19 @@ QCoro::Task<std::optional<QString>> DesktopSystemActions::pick(PickRequest reque
         dialog->setOption(QFileDialog::ShowDirsOnly);
         break;
     }
+    const auto chosen = Wakeup<std::optional<QString>>::make();
+    QObject::connect(dialog, &QDialog::finished, dialog, [chosen, dialog](int result) {
+        // A dialog being destroyed hides itself from the QDialog part, when
+        // it is no longer a file dialog: nothing was chosen then.
+        const auto* live = qobject_cast<const QFileDialog*>(static_cast<QObject*>(dialog));
+        const QStringList files = live ? live->selectedFiles() : QStringList();
+        if (result == QDialog::Accepted && !files.isEmpty()) chosen->fire(files.front());
+        else chosen->fire(std::nullopt);
+    });
+    // Closed with its window, the dialog never finishes: that is a cancel.
+    QObject::connect(dialog, &QObject::destroyed, [chosen] { chosen->fire(std::nullopt); });
     dialog->open();
-    QFileDialog* raw = dialog.data();
-    const int result = co_await qCoro(raw, &QDialog::finished);
-    if (!dialog || result != QDialog::Accepted) co_return std::nullopt;
-    const QStringList files = dialog->selectedFiles();
-    if (files.isEmpty()) co_return std::nullopt;
-    co_return files.front();
+    co_return co_await *chosen;
 }
 
 }  // namespace tolvan::ui

@@ -16,6 +16,8 @@ AddCardMenu::AddCardMenu(WindowPanels& panels, ConnectionName connectionName, Ha
     setObjectName(QStringLiteral("addCardMenu"));
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("addCardEntries"));
+    // A disabled entry's tool tip says why it cannot be chosen.
+    menu_->setToolTipsVisible(true);
     connect(menu_, &QMenu::aboutToShow, this, &AddCardMenu::rebuild);
     connect(this, &QAbstractButton::clicked, this, [this] { menu_->popup(mapToGlobal(QPoint(0, height() + 2))); });
     rebuild();
@@ -29,8 +31,9 @@ void AddCardMenu::rebuild() {
         QAction* action = menu_->addAction(IconSet::icon(entry.symbol, tint, 16),
                                            QString(entry.title).replace(u'&', QStringLiteral("&&")));
         action->setObjectName(entry.title);
-        action->setToolTip(entry.help);
+        action->setToolTip(entry.toolTip);
         action->setStatusTip(entry.help);
+        action->setEnabled(entry.enabled);
         const AddCardAction what = entry.action;
         connect(action, &QAction::triggered, this, [this, what] { choose(what); });
     }

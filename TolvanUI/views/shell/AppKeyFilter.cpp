@@ -49,6 +49,8 @@ bool AppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto* press = static_cast<const QKeyEvent*>(event);
     const auto chord = chordOf(*press);
+    // The key of a panel or card not built yet: no field may take it either.
+    if (chord && AppShortcuts::isHeldBack(*chord)) return true;
     const auto command = chord ? AppShortcuts::commandFor(*chord) : std::nullopt;
     if (!command) return QObject::eventFilter(watched, event);
     // A held key repeats: the command runs once, the repeats are swallowed.

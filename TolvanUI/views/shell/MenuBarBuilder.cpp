@@ -21,6 +21,9 @@ QString menuText(const MenuItemData& item) {
 }  // namespace
 
 void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemData>& items, const Dispatch& dispatch) {
+    // Submenus of an earlier fill go with their entries (each takes its own
+    // entry in `menu` along); clear() alone would keep them as children.
+    for (QMenu* old : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
     menu->clear();
     for (const MenuItemData& item : items) {
         switch (item.kind) {
@@ -29,6 +32,7 @@ void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemData>& items, c
             break;
         case MenuItemData::Kind::Submenu: {
             QMenu* sub = menu->addMenu(menuText(item));
+            sub->setObjectName(item.id);
             sub->setEnabled(item.enabled);
             fill(sub, item.items, dispatch);
             break;

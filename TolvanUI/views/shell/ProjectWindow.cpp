@@ -7,15 +7,31 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/deck/ActiveCardHost.h"
+#include "TolvanUI/views/deck/ActiveCard.h"
+
 namespace tolvan::ui {
 
-ProjectWindow::ProjectWindow(MenuBarBuilder::MenuSource menus, MenuBarBuilder::Dispatch dispatch, QWidget* parent)
-    : QMainWindow(parent) {
+ProjectWindow::ProjectWindow(MenuSource menus, Dispatch dispatch, QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
     setWindowTitle(QStringLiteral("Tolvanbox"));
-    MenuBarBuilder::install(menuBar(), std::move(menus), std::move(dispatch));
+    // The menu bar is this window's own: its commands act here, whichever
+    // window the desktop's focus is in by the time the queued command runs
+    // (an open menu holds the focus itself).
+    QPointer<ProjectWindow> self(this);
+    auto source = [self, menus = std::move(menus)]() -> std::vector<MenuData> {
+        if (!self) return {};
+        self->noteMenuCard();
+        return menus(*self);
+    };
+    auto send = [self, dispatch = std::move(dispatch)](const QString& commandId) {
+        if (!self) return;
+        self->restoreMenuCard();
+        dispatch(*self, commandId);
+    };
+    MenuBarBuilder::install(menuBar(), std::move(source), std::move(send));
 
     auto* content = new QWidget(this);
     contentLayout_ = new QVBoxLayout(content);
@@ -45,6 +61,17 @@ void ProjectWindow::setBody(QWidget* body) {
     delete contentLayout_->replaceWidget(body_, body);
     delete body_;
     body_ = body;
+}
+
+void ProjectWindow::noteMenuCard() {
+    const ActiveCardHost* host = ActiveCard::instance().hostFor(this);
+    menuCard_ = host ? host->activeId() : std::nullopt;
+}
+
+void ProjectWindow::restoreMenuCard() {
+    ActiveCardHost* host = ActiveCard::instance().hostFor(this);
+    // A card closed meanwhile stays closed: the host ignores ids it lacks.
+    if (host && menuCard_ && host->activeId() != menuCard_) host->setActive(*menuCard_);
 }
 
 void ProjectWindow::closeWithoutGuard() {

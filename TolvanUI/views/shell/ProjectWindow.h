@@ -2,14 +2,18 @@
 // The frame of one project window: its own menu bar built from the shared
 // menu data, the strip across the top of the content (where the server
 // status item and the window's controls sit), and the body that the window
-// model's views fill. Closing runs the window's close guard first; the window
-// closes only once the guard agrees. GUI thread only.
+// model's views fill. A command chosen in the menu bar acts on this window
+// and on the card that was active when the menu opened. Closing runs the
+// window's close guard first; the window closes only once the guard agrees.
+// GUI thread only.
 
 #include <functional>
+#include <optional>
 
 #include <QCoroTask>
 #include <QMainWindow>
 
+#include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/views/shell/MenuBarBuilder.h"
 
 class QHBoxLayout;
@@ -27,7 +31,12 @@ public:
     // Answers true when the window may close (its changes are saved or given up).
     using CloseGuard = std::function<QCoro::Task<bool>()>;
 
-    ProjectWindow(MenuBarBuilder::MenuSource menus, MenuBarBuilder::Dispatch dispatch, QWidget* parent = nullptr);
+    // The menu bar's data, read each time a menu opens, and its commands; both
+    // are told whose menu bar it is.
+    using MenuSource = std::function<std::vector<MenuData>(ProjectWindow& window)>;
+    using Dispatch = std::function<void(ProjectWindow& window, const QString& commandId)>;
+
+    ProjectWindow(MenuSource menus, Dispatch dispatch, QWidget* parent = nullptr);
 
     // The strip's layout: items are added from the left; a stretch keeps the
     // trailing ones at the right.
@@ -51,6 +60,10 @@ protected:
 
 private:
     QCoro::Task<> runCloseGuard();
+    // The card active when a menu opened, made active again before its
+    // command runs if anything moved it meanwhile.
+    void noteMenuCard();
+    void restoreMenuCard();
 
     QWidget* strip_ = nullptr;
     QHBoxLayout* stripLayout_ = nullptr;
@@ -59,6 +72,7 @@ private:
     CloseGuard closeGuard_;
     bool guardRunning_ = false;
     bool closeApproved_ = false;
+    std::optional<Uuid> menuCard_;
 };
 
 }  // namespace tolvan::ui

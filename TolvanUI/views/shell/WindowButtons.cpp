@@ -20,6 +20,7 @@ WindowButtons::WindowButtons(AppModel& model, WindowPanels& panels, AddCardMenu:
 
     search_ = new IconButton(QStringLiteral("magnifyingglass"), StripTexts::searchHelp(), this);
     search_->setObjectName(QStringLiteral("searchButton"));
+    search_->setEnabled(StripTexts::searchEnabled());
     connect(search_, &QAbstractButton::clicked, this, [this] {
         if (panels_) panels_->openPalette(QString());
     });

@@ -1,9 +1,10 @@
 #include "TolvanUI/views/tool/ToolAlertDialog.h"
 
-#include <QCoroSignal>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+
+#include "TolvanUI/models/runtime/Wakeup.h"
 
 namespace tolvan::ui {
 
@@ -24,11 +25,18 @@ QCoro::Task<bool> ToolAlertDialog::ask(QWidget* parent, ToolAlert alert) {
         box->addButton(QMessageBox::Cancel);
         box->setDefaultButton(chosen);
     }
-    QPointer<QPushButton> accept(chosen);
+    // The box deletes itself once closed, possibly before a queued resume
+    // runs, so the answer is read inside `finished` while it surely lives.
+    const auto answer = Wakeup<bool>::make();
     QMessageBox* raw = box.data();
+    QObject::connect(raw, &QDialog::finished, raw, [answer, raw, chosen] {
+        // Hidden while being destroyed, the box is no longer a message box.
+        const auto* live = qobject_cast<const QMessageBox*>(static_cast<QObject*>(raw));
+        answer->fire(live && chosen && live->clickedButton() == chosen);
+    });
+    QObject::connect(raw, &QObject::destroyed, [answer] { answer->fire(false); });
     box->open();
-    co_await qCoro(raw, &QDialog::finished);
-    co_return accept && box && box->clickedButton() == accept.data();
+    co_return co_await *answer;
 }
 
 }  // namespace tolvan::ui

@@ -7,7 +7,9 @@
 namespace tolvan::ui {
 namespace {
 
-TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelp) {
+// Until a card (and the palette the pickers go through) lands, its entry is
+// disabled and its tool tip says it is not in this version.
+TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelpAndOnlyBuiltCardsEnabled) {
     const auto cards = AddCardEntries::cards(std::nullopt);
     ASSERT_EQ(cards.size(), 6u);
     const struct {
@@ -16,16 +18,21 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelp) {
         const char* symbol;
         const char* help;
         AddCardAction action;
+        const char* notBuilt;  // the disabled entry's tool tip; null: enabled, the help is the tip
     } expected[] = {
         {CardKind::Sql, "SQL", "chevron.left.forwardslash.chevron.right", "New SQL card (Ctrl+T).",
-         AddCardAction::NewSql},
-        {CardKind::Table, "Table", "tablecells", "Open a table (Ctrl+K @).", AddCardAction::PickTable},
-        {CardKind::Diff, "Diff", "plus.forwardslash.minus", "Diff a branch (Ctrl+K :).", AddCardAction::PickBranch},
-        {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /).", AddCardAction::PickFile},
+         AddCardAction::NewSql, nullptr},
+        {CardKind::Table, "Table", "tablecells", "Open a table (Ctrl+K @).", AddCardAction::PickTable,
+         "Table cards are not in this version of Tolvanbox yet."},
+        {CardKind::Diff, "Diff", "plus.forwardslash.minus", "Diff a branch (Ctrl+K :).", AddCardAction::PickBranch,
+         "Diff cards are not in this version of Tolvanbox yet."},
+        {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /).", AddCardAction::PickFile,
+         "File cards are not in this version of Tolvanbox yet."},
         {CardKind::Note, "Note", "note.text", "New note after the current card (Ctrl+Shift+N).",
-         AddCardAction::NewNote},
+         AddCardAction::NewNote, "Note cards are not in this version of Tolvanbox yet."},
         {CardKind::Shell, "Shell", "terminal",
-         "New shell command on the box, with its output captured (Ctrl+`).", AddCardAction::NewShell},
+         "New shell command on the box, with its output captured (Ctrl+`).", AddCardAction::NewShell,
+         "Shell cards are not in this version of Tolvanbox yet."},
     };
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(expected[i].title);
@@ -34,6 +41,8 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelp) {
         EXPECT_EQ(cards[i].symbol, QString::fromUtf8(expected[i].symbol));
         EXPECT_EQ(cards[i].help, QString::fromUtf8(expected[i].help));
         EXPECT_EQ(cards[i].action, expected[i].action);
+        EXPECT_EQ(cards[i].enabled, expected[i].notBuilt == nullptr);
+        EXPECT_EQ(cards[i].toolTip, QString::fromUtf8(expected[i].notBuilt ? expected[i].notBuilt : expected[i].help));
     }
 }
 

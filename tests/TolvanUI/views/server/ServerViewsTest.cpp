@@ -3,13 +3,16 @@
 #include <cerrno>
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
-#include "TolvanUI/views/server/ServerActivityMenu.h"
+#include "TolvanUI/models/server/ActivityMenu.h"
+#include "TolvanUI/models/shell/AppMenus.h"
+#include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
 #include "tests/TolvanUI/views/server/HostScreenshot.h"
@@ -68,18 +71,39 @@ QStringList texts(const QMenu& menu) {
     return out;
 }
 
+// The Server menu's activity submenus as a window's menu bar builds them:
+// read from the server's log each time the menu opens, rows as plain texts
+// that stand for no command.
 TEST_F(ServerViewsTest, ActivityMenusListTheNewestTwentyAndFollowTheLog) {
-    ServerActivityMenu writes(server, ServerActivityMenu::Kind::RemoteWrites);
-    ServerActivityMenu queries(server, ServerActivityMenu::Kind::AgentQueries);
-    EXPECT_EQ(queries.title(), QStringLiteral("Agent Queries"));
-    EXPECT_EQ(texts(queries), (QStringList{QStringLiteral("None since Tolvanbox started."), QStringLiteral("---"),
-                                           QStringLiteral("Allowed per connection, in Edit Connection: Agents may run "
-                                                          "read-only queries.")}));
+    QMenuBar bar;
+    QStringList dispatched;
+    MenuBarBuilder::install(
+        &bar,
+        [this] {
+            AppMenuState state;
+            state.hasServer = true;
+            state.remoteWrites = ActivityMenuData::remoteWrites(server.remoteWrites());
+            state.agentQueries = ActivityMenuData::agentQueries(server.agentQueries());
+            return AppMenus::menuBar(state);
+        },
+        [&dispatched](const QString& id) { dispatched << id; });
+    auto* serverMenu = bar.findChild<QMenu*>(QStringLiteral("server"));
+    ASSERT_NE(serverMenu, nullptr);
+    const auto submenu = [serverMenu](const char* id) {
+        return serverMenu->findChild<QMenu*>(QString::fromLatin1(id), Qt::FindDirectChildrenOnly);
+    };
+    QMenu* queries = submenu(AppMenus::kAgentQueriesMenu);
+    ASSERT_NE(queries, nullptr);
+    EXPECT_EQ(queries->title(), QStringLiteral("Agent Queries"));
+    EXPECT_EQ(texts(*queries), (QStringList{QStringLiteral("None since Tolvanbox started."), QStringLiteral("---"),
+                                            QStringLiteral("Allowed per connection, in Edit Connection: Agents may "
+                                                           "run read-only queries.")}));
     for (const bool dark : {false, true}) {
-        writes.setPalette(testing::hostPalette(dark));
+        QMenu* writes = submenu(AppMenus::kRemoteWritesMenu);
+        writes->setPalette(testing::hostPalette(dark));
         ManualClock::drain();
-        writes.resize(writes.sizeHint());
-        testing::saveScreenshot(writes, QStringLiteral("server-menu"), QStringLiteral("no-writes"), dark);
+        writes->resize(writes->sizeHint());
+        testing::saveScreenshot(*writes, QStringLiteral("server-menu"), QStringLiteral("no-writes"), dark);
     }
 
     for (int n = 1; n <= 30; ++n) {
@@ -93,16 +117,26 @@ TEST_F(ServerViewsTest, ActivityMenusListTheNewestTwentyAndFollowTheLog) {
         box.record(write);
     }
     ManualClock::drain();
-    EXPECT_EQ(writes.title(), QStringLiteral("Writes from Other Devices (30)"));
-    const QStringList items = texts(writes);
+    Q_EMIT serverMenu->aboutToShow();
+    // The submenus of the earlier opening are gone, not kept beside the new ones.
+    EXPECT_EQ(serverMenu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    QMenu* writes = submenu(AppMenus::kRemoteWritesMenu);
+    ASSERT_NE(writes, nullptr);
+    EXPECT_EQ(writes->title(), QStringLiteral("Writes from Other Devices (30)"));
+    EXPECT_TRUE(writes->toolTipsVisible());
+    const QStringList items = texts(*writes);
     ASSERT_EQ(items.size(), 22);
     EXPECT_EQ(items.front(), QStringLiteral("2:35 PM  commit on app from Studio iPad && co: done (change 30)"));
+    EXPECT_TRUE(writes->actions().front()->toolTip().contains(QStringLiteral("Studio iPad &amp; co")));
     EXPECT_EQ(items[20], QStringLiteral("---"));
+    writes->actions().front()->trigger();
+    ManualClock::drain();
+    EXPECT_TRUE(dispatched.isEmpty());
     for (const bool dark : {false, true}) {
-        writes.setPalette(testing::hostPalette(dark));
+        writes->setPalette(testing::hostPalette(dark));
         ManualClock::drain();
-        writes.resize(writes.sizeHint());
-        testing::saveScreenshot(writes, QStringLiteral("server-menu"), QStringLiteral("writes"), dark);
+        writes->resize(writes->sizeHint());
+        testing::saveScreenshot(*writes, QStringLiteral("server-menu"), QStringLiteral("writes"), dark);
     }
 }
 

@@ -42,7 +42,8 @@ TEST(AboutWindow, ShowsVersionLinkAndCopyrightOnlyWhenThereIsOne) {
 }
 
 TEST(ProjectWindowScreenshots, FrameWithStrip) {
-    ProjectWindow window([] { return AppMenus::menuBar({.hasServer = true}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({.hasServer = true}); },
+                         [](ProjectWindow&, const QString&) {});
     window.resize(1000, 600);
     window.show();
     testing::saveShellScreenshots(window, "window", "frame", [] {});

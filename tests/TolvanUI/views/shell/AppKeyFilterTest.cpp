@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "TolvanUI/models/shell/AppMenus.h"
@@ -49,6 +50,27 @@ TEST(AppKeyFilter, AppChordsActFromAnyFieldAndOtherKeysReachIt) {
     dispatched.clear();
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, QString(), true);
     QApplication::sendEvent(&field, &repeat);
+    EXPECT_TRUE(dispatched.isEmpty());
+    qApp->removeEventFilter(&filter);
+}
+
+// Ctrl+K and Ctrl+E belong to the palette and the card switcher, which are
+// not built yet: nothing runs, and an editor does not take them for its own
+// line editing either.
+TEST(AppKeyFilter, KeysOfPanelsNotBuiltDoNothingEvenInAnEditor) {
+    QStringList dispatched;
+    AppKeyFilter filter([&](const QString& id) { dispatched << id; });
+    qApp->installEventFilter(&filter);
+    QPlainTextEdit editor;
+    editor.setPlainText(QStringLiteral("select 1"));
+    editor.show();
+    editor.setFocus();
+    editor.moveCursor(QTextCursor::Start);
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_E}) {
+        QTest::keyClick(&editor, key, Qt::ControlModifier);
+        EXPECT_EQ(editor.toPlainText(), QStringLiteral("select 1"));
+        EXPECT_EQ(editor.textCursor().position(), 0);
+    }
     EXPECT_TRUE(dispatched.isEmpty());
     qApp->removeEventFilter(&filter);
 }

@@ -10,11 +10,15 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWindow>
 
 #include "TolvanUI/models/runtime/Wakeup.h"
 #include "TolvanUI/models/shell/AppMenus.h"
+#include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
+#include "tests/TolvanUI/views/deck/DeckFixture.h"
 
 namespace tolvan::ui {
 namespace {
@@ -37,11 +41,17 @@ QStringList actionTitles(QMenu* menu) {
 struct Shell {
     AppMenuState state;
     QStringList dispatched;
-    MenuBarBuilder::MenuSource source() {
-        return [this] { return AppMenus::menuBar(state); };
+    // The window each command was sent to, and its active card at that moment.
+    std::vector<std::pair<ProjectWindow*, std::optional<Uuid>>> targets;
+    ProjectWindow::MenuSource source() {
+        return [this](ProjectWindow&) { return AppMenus::menuBar(state); };
     }
-    MenuBarBuilder::Dispatch dispatch() {
-        return [this](const QString& id) { dispatched << id; };
+    ProjectWindow::Dispatch dispatch() {
+        return [this](ProjectWindow& window, const QString& id) {
+            dispatched << id;
+            const ActiveCardHost* host = ActiveCard::instance().hostFor(&window);
+            targets.emplace_back(&window, host ? host->activeId() : std::nullopt);
+        };
     }
 };
 
@@ -81,6 +91,49 @@ TEST(ProjectWindow, MenusShowTheStateOfTheMomentTheyOpenAndDispatchTheirCommand)
     EXPECT_TRUE(shell.dispatched.isEmpty());  // runs after the menu has closed
     drain();
     EXPECT_EQ(shell.dispatched, QStringList{AppMenus::kToggleServer});
+}
+
+// Clicked menu items act on their own window and on the card that was active
+// when the menu opened: the press on the menu bar keeps it, and a card moved
+// while the menu was open is put back before the command runs.
+TEST(ProjectWindow, AMenuItemActsOnItsWindowAndTheCardActiveWhenTheMenuOpened) {
+    const struct Case {
+        const char* name;
+        bool clearedWhileOpen;
+    } cases[] = {{"menu bar pressed", false}, {"active card cleared while the menu was open", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell shell;
+        shell.state.hasKeyProjectWindow = true;
+        ProjectWindow window(shell.source(), shell.dispatch());
+        auto* card = new QWidget;
+        card->setMinimumSize(400, 300);
+        const Uuid id = Uuid::random();
+        ActiveCard::markCard(card, id);
+        window.setBody(card);
+        testing::RecordingActiveHost host;
+        ActiveCard::instance().watch(&window, host, &host);
+        window.show();
+        QTest::mouseClick(card, Qt::LeftButton, {}, {20, 20});
+        ASSERT_EQ(host.active, id);
+
+        QMenuBar* bar = window.menuBar();
+        QMenu* cardMenu = menuNamed(window, WindowCommands::kCardMenu);
+        ASSERT_NE(cardMenu, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(cardMenu->menuAction()).center());
+        ASSERT_TRUE(cardMenu->isVisible());
+        EXPECT_EQ(host.active, id);
+        if (c.clearedWhileOpen) host.clearActive();
+        QAction* flag = cardMenu->findChild<QAction*>(WindowCommands::kFlag);
+        ASSERT_NE(flag, nullptr);
+        ASSERT_TRUE(flag->isEnabled());
+        QTest::mouseClick(cardMenu, Qt::LeftButton, {}, cardMenu->actionGeometry(flag).center());
+        drain();
+        EXPECT_EQ(shell.dispatched, QStringList{WindowCommands::kFlag});
+        ASSERT_EQ(shell.targets.size(), 1u);
+        EXPECT_EQ(shell.targets[0].first, &window);
+        EXPECT_EQ(shell.targets[0].second, id);
+    }
 }
 
 TEST(ProjectWindow, ClosesOnlyOnceItsGuardAgreesAndAsksOnceAtATime) {

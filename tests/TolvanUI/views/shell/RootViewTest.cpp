@@ -234,7 +234,7 @@ TEST(RootView, InformationBannerButtonOnlyWhenItsMessageMatches) {
 
 TEST(RootView, StripButtonsActOnTheModels) {
     RootFixture f;
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     auto* root = f.root.release();  // the window owns it now
     window.show();
@@ -242,10 +242,12 @@ TEST(RootView, StripButtonsActOnTheModels) {
     ASSERT_NE(buttons, nullptr);
 
     // An empty workspace: the stack/focus switcher is off, the rest works.
+    // The palette is not built yet: its button is off and opens no layer.
     EXPECT_FALSE(buttons->stackButton()->isEnabled());
+    EXPECT_FALSE(buttons->searchButton()->isEnabled());
+    EXPECT_EQ(buttons->searchButton()->toolTip(), "The command palette is not in this version of Tolvanbox yet.");
     QTest::mouseClick(buttons->searchButton(), Qt::LeftButton);
-    EXPECT_TRUE(f.panels.paletteOpen());
-    EXPECT_EQ(f.panels.paletteSeed(), "");
+    EXPECT_FALSE(f.panels.paletteOpen());
 
     EXPECT_EQ(buttons->railButton()->toolTip(), "Hide the cards list (Ctrl+Alt+0).");
     EXPECT_EQ(buttons->railButton()->tint(), PaletteRole::Ink);
@@ -271,7 +273,7 @@ TEST(RootView, StripButtonsActOnTheModels) {
 
 TEST(RootView, FullScreenStateFollowsTheWindow) {
     RootFixture f;
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     f.root.release();
     window.show();
@@ -284,7 +286,7 @@ TEST(RootView, FullScreenStateFollowsTheWindow) {
 
 TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     RootFixture f;
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     auto* root = f.root.release();
     AddCardMenu* menu = root->windowButtons()->addCardMenu();
@@ -293,12 +295,19 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     QStringList titles;
     for (QAction* action : menu->menu()->actions()) titles << action->text();
     EXPECT_EQ(titles, (QStringList{"SQL", "Table", "Diff", "File", "Note", "Shell"}));
-    menu->menu()->actions().at(1)->trigger();
+    // Entries whose cards are not built are off, with the reason as tip.
+    for (QAction* action : menu->menu()->actions()) action->trigger();
+    EXPECT_FALSE(f.panels.paletteOpen());
+    EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewSql}));
+    QAction* table = menu->menu()->actions().at(1);
+    EXPECT_FALSE(table->isEnabled());
+    EXPECT_EQ(table->toolTip(), "Table cards are not in this version of Tolvanbox yet.");
+    EXPECT_TRUE(menu->menu()->toolTipsVisible());
+    // What a picking entry does, once it is built.
+    menu->choose(AddCardAction::PickTable);
     EXPECT_TRUE(f.panels.paletteOpen());
     EXPECT_EQ(f.panels.paletteSeed(), "@");
     EXPECT_FALSE(f.panels.paletteScope().has_value());
-    menu->menu()->actions().at(4)->trigger();
-    EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewNote}));
 
     DBConnection shopDb;
     shopDb.id = "shopdb";
@@ -404,7 +413,7 @@ void saveWindowShots(QWidget& window, const QString& state, QMenu* menu = nullpt
 
 TEST(RootViewScreenshots, WindowStates) {
     RootFixture f;
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     auto* root = f.root.release();
     window.resize(1200, 760);
@@ -436,7 +445,7 @@ TEST(RootViewScreenshots, RepositoryInTheStatusLine) {
     // No cards: the status line shows the project's first repository.
     RootFixture f(false);
     f.h.box->projects = {Project::make("shop", "Shop", {"web"}, {}, {})};
-    ProjectWindow window([] { return AppMenus::menuBar({}); }, [](const QString&) {});
+    ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({}); }, [](ProjectWindow&, const QString&) {});
     f.root->attach(window);
     f.root.release();
     window.resize(1200, 760);

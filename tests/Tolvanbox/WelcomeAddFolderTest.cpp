@@ -1,0 +1,98 @@
+// The first step of a new window over the program's real in-process box: the
+// welcome's Add Folder button opens the folder dialog, and the folder chosen
+// there joins the window's project on the box.
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QAbstractButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/io/CanonicalPath.h"
+#include "TolvanCore/workspace/Project.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shell/WindowRegistry.h"
+#include "tests/TolvanUI/support/FileDialogAnswer.h"
+#include "tests/support/GitSandbox.h"
+#include "tests/support/LoopbackPorts.h"
+
+namespace tolvan::ui {
+namespace {
+
+bool welcomeEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+
+TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
+    tolvan::testing::GitSandbox sandbox;
+    const auto notes = sandbox.root() / "notes";
+    std::filesystem::create_directories(notes);
+    const auto shop = sandbox.makeRepo("shop");
+    DesktopBox box(sandbox.root() / "data");
+    auto prefs = Prefs::inMemory();
+    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
+    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
+    ProjectWindow* window = shell.openProjectWindow();
+    auto* session = window->findChild<WindowSession*>();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(welcomeEventually([&] { return session->isLoaded(); }));
+    const std::string project = session->model().projectId().value_or("");
+    ASSERT_FALSE(project.empty());
+    const auto client = box.newClient();
+    const auto projectOnBox = [&] {
+        const auto projects = client->projects();
+        const auto found =
+            std::find_if(projects.begin(), projects.end(), [&](const Project& p) { return p.id == project; });
+        return found == projects.end() ? Project{} : *found;
+    };
+
+    const struct Case {
+        const char* name;
+        std::filesystem::path folder;
+        bool isRepo;
+    } cases[] = {
+        {"a plain folder", notes, false},
+        {"a git repository", shop, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The welcome stays while no card is open; it is rebuilt as the project changes.
+        QAbstractButton* addFolder = nullptr;
+        ASSERT_TRUE(welcomeEventually([&] {
+            addFolder = window->findChild<QAbstractButton*>(QStringLiteral("addFolder"));
+            return addFolder && addFolder->isVisible();
+        }));
+        QTest::mouseClick(addFolder, Qt::LeftButton);
+        ASSERT_NE(tolvan::testing::openFileDialog(), nullptr);
+        ASSERT_TRUE(tolvan::testing::chooseInFileDialog(QString::fromStdString(c.folder.string())));
+
+        const std::string path = canonicalPath(c.folder.string());
+        std::string member;
+        ASSERT_TRUE(welcomeEventually([&] {
+            if (c.isRepo) {
+                for (const GitRepo& repo : client->repos())
+                    if (repo.path == path) member = repo.id;
+            } else {
+                for (const FileRoot& root : client->fileRoots())
+                    if (!root.isRepo && root.path == path) member = root.id;
+            }
+            if (member.empty()) return false;
+            const Project stored = projectOnBox();
+            const auto& list = c.isRepo ? stored.repos : stored.folders;
+            return std::find(list.begin(), list.end(), member) != list.end();
+        }));
+    }
+    // The untouched first project took the first folder's name.
+    ASSERT_TRUE(welcomeEventually([&] { return projectOnBox().name == "notes"; }));
+    delete window;
+}
+
+}  // namespace
+}  // namespace tolvan::ui
