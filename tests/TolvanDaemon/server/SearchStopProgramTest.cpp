@@ -39,7 +39,7 @@ constexpr int kSearches = 9;
 constexpr int kFilesPerSearch = 12;
 
 // Waits until something happens on `fd`; false after the hang deadline.
-bool readable(int fd) {
+bool searchStopReadable(int fd) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, kSearchStopHangMillis) == 1;
 }
@@ -69,7 +69,7 @@ TEST(SearchStopProgram, SigtermEndsTheBoxWhileRunawaySearchesRun) {
     const auto log = [&] { return readFileIfExists(dir / "daemon.log", 1 << 20).value_or(""); };
     // The agent socket is the last listener to start.
     while (!std::filesystem::exists(data / "sock" / "agent.sock")) {
-        ASSERT_TRUE(readable(started)) << "tolvand did not start: " << log();
+        ASSERT_TRUE(searchStopReadable(started)) << "tolvand did not start: " << log();
         char events[4096];
         [[maybe_unused]] const auto got = ::read(started, events, sizeof events);
     }
@@ -111,14 +111,14 @@ TEST(SearchStopProgram, SigtermEndsTheBoxWhileRunawaySearchesRun) {
         return true;
     };
     while (!allSearching()) {
-        ASSERT_TRUE(readable(reads)) << "the searches did not start: " << log();
+        ASSERT_TRUE(searchStopReadable(reads)) << "the searches did not start: " << log();
         takeEvents();
     }
 
     ASSERT_EQ(::kill(box.pid(), SIGTERM), 0);
     const int exited = static_cast<int>(::syscall(SYS_pidfd_open, box.pid(), 0));
     ASSERT_GE(exited, 0);
-    const bool ended = readable(exited);
+    const bool ended = searchStopReadable(exited);
     ::close(exited);
     ASSERT_TRUE(ended) << "tolvand did not stop on SIGTERM: " << log();
     EXPECT_EQ(box.wait(), 0) << log();
