@@ -47,9 +47,15 @@ TextRange lineRangeAt(std::u16string_view text, std::size_t position, std::size_
     return TextRange{static_cast<std::int64_t>(start), static_cast<std::int64_t>(end - start)};
 }
 
+// Called by the engine once per time unit of a running match.
+UBool keepMatching(const void* context, std::int32_t /*steps*/) {
+    return !static_cast<const std::stop_token*>(context)->stop_requested();
+}
+
 }  // namespace
 
-TextMatcher::TextMatcher(TextQuery query) : query_(std::move(query)) {
+TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
+    : query_(std::move(query)), timeLimit_(std::max<std::int32_t>(timeLimit, 0)) {
     if (query_.text.empty()) throw APIError("invalid", "nothing to search for");
     std::string pattern = query_.regex ? query_.text : escapedLiteral(query_.text);
     // The boundary applies to the whole query; the group keeps alternatives
@@ -109,7 +115,7 @@ bool TextMatcher::mayContain(std::string_view bytes) const {
     return false;
 }
 
-TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limit) const {
+TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limit, std::stop_token stop) const {
     if (bytes.size() > static_cast<std::size_t>(TextSearch::kMaxFileBytes)) return Outcome::skippedFile();
     if (std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbeBytes)) != nullptr)
         return Outcome::skippedFile();
@@ -122,6 +128,11 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<icu::RegexMatcher> matcher(expression_->matcher(subject, status));
     if (U_FAILURE(status) || !matcher) return outcome;
+    // One matcher per file: the engine's clock runs over all matches of the
+    // file, so the limit bounds the whole file.
+    matcher->setTimeLimit(timeLimit_, status);
+    if (stop.stop_possible()) matcher->setMatchCallback(&keepMatching, &stop, status);
+    if (U_FAILURE(status)) return outcome;
 
     std::optional<TextRange> pending;  // the open line, terminator included
     std::vector<TextRange> marks;
@@ -138,7 +149,12 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
 
     // Every match to the end of the text, so that the count of further lines
     // is exact.
-    while (matcher->find(status) && U_SUCCESS(status)) {
+    for (;;) {
+        if (stop.stop_requested()) {
+            outcome.stopped = true;
+            break;
+        }
+        if (!matcher->find(status) || U_FAILURE(status)) break;
         const std::int32_t start = matcher->start(status);
         const std::int32_t end = matcher->end(status);
         if (U_FAILURE(status)) break;
@@ -157,6 +173,10 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         countedTo = lineStart;
         marks.assign(1, match);
     }
+    // Other failures (the engine's own cap on its backtrack stack) end the
+    // scan quietly with what was found.
+    if (status == U_REGEX_TIME_OUT) outcome.timedOut = true;
+    if (status == U_REGEX_STOPPED_BY_CALLER) outcome.stopped = true;
     finish();
     return outcome;
 }

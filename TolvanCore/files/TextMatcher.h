@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +30,16 @@ namespace tolvan {
 class TextMatcher {
 public:
     // The answer for one file: its listed line hits and the count of further
-    // matching lines, or skipped (too large or binary).
+    // matching lines, or skipped (too large or binary). A scan that ran out
+    // of time or was stopped keeps the lines it found before that.
     struct Outcome {
         bool skipped = false;
         std::vector<TextLineHit> lines;
         std::int64_t more = 0;
+        bool timedOut = false;  // the engine used up the time limit on this file
+        bool stopped = false;   // the caller's stop token fired
 
-        static Outcome skippedFile() { return Outcome{true, {}, 0}; }
+        static Outcome skippedFile() { return Outcome{.skipped = true}; }
         bool operator==(const Outcome&) const = default;
     };
 
@@ -46,9 +50,19 @@ public:
     // A NUL byte this early marks a file as binary.
     static constexpr std::size_t kBinaryProbeBytes = 8000;
 
+    // The engine's budget for one file, in its time units of 10,000
+    // backtracking steps (roughly a tenth of a millisecond each). Ordinary
+    // patterns over a 4 MiB file of source text use a few hundred, the
+    // heavier ones under 2,000; a pattern that backtracks without end (such
+    // as "(a+)+$" on a long run of "a") meets the limit after about a second
+    // of one core instead of running for ages. It counts all matching in one
+    // file, so a file with many costly matches is bounded as well.
+    static constexpr std::int32_t kTimeLimit = 10'000;
+
     // Throws APIError "invalid" for an empty text ("nothing to search for")
     // or a pattern the engine refuses ("not a regular expression: " + text).
-    explicit TextMatcher(TextQuery query);
+    // `timeLimit` 0 lets the engine run without a limit.
+    explicit TextMatcher(TextQuery query, std::int32_t timeLimit = kTimeLimit);
 
     const TextQuery& query() const { return query_; }
     // Present only for plain all-ASCII queries; lower-cased unless the query
@@ -60,8 +74,9 @@ public:
     bool allows(std::string_view path) const { return mask_.allows(path); }
 
     // The whole content of one file; at most `limit` line hits are built, the
-    // rest only counted. Never throws.
-    Outcome scan(std::string_view bytes, std::int64_t limit) const;
+    // rest only counted. `stop` is looked at between matches and, during a
+    // long match, every time unit of the engine. Never throws.
+    Outcome scan(std::string_view bytes, std::int64_t limit, std::stop_token stop = {}) const;
 
     // Whether the raw bytes hold the needle (ASCII case folded when the query
     // ignores case); true without a needle.
@@ -75,6 +90,7 @@ public:
 
 private:
     TextQuery query_;
+    std::int32_t timeLimit_;
     std::shared_ptr<const icu::RegexPattern> expression_;
     std::optional<std::string> needle_;
     FileMask mask_;

@@ -30,6 +30,7 @@ constexpr auto kTextSearchResultFields = [](auto& v, auto& field) {
     field("truncated", v.truncated);
     field("searched", v.searched);
     field("skipped", v.skipped);
+    field("error", v.error);
 };
 
 }  // namespace

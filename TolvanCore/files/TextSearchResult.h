@@ -2,9 +2,11 @@
 // The answer of find in files: per file, the lines that hold a match, each
 // with a display window and the marks of its matches. Positions and lengths
 // count UTF-16 code units of the decoded text, so a client highlighting the
-// marks must count the same units. Every key is required on the wire.
+// marks must count the same units. Every key is required on the wire, except
+// "error", which is written only when the search has one.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,9 @@ struct TextSearchResult {
     bool truncated = false;     // the request's limit cut the hits
     std::int64_t searched = 0;  // regular files opened, skipped ones included
     std::int64_t skipped = 0;   // of those, too large or binary
+    // Why the answer may lack hits although it was not cut by the limit:
+    // "the pattern took too long on <path>". The other files' hits stand.
+    std::optional<std::string> error;
     bool operator==(const TextSearchResult&) const = default;
 };
 

@@ -61,7 +61,8 @@ private:
 
 }  // namespace
 
-std::optional<TextMatcher::Outcome> TextSearcher::scanFile(const std::string& path, const TextMatcher& matcher) {
+std::optional<TextMatcher::Outcome> TextSearcher::scanFile(const std::string& path, const TextMatcher& matcher,
+                                                           std::stop_token stop) {
     const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file) return std::nullopt;
     struct stat st {};
@@ -85,7 +86,7 @@ std::optional<TextMatcher::Outcome> TextSearcher::scanFile(const std::string& pa
         have += static_cast<std::size_t>(n);
     }
     if (have > static_cast<std::size_t>(TextSearch::kMaxFileBytes)) return TextMatcher::Outcome::skippedFile();
-    return matcher.scan(std::string_view(buffer.data(), have), TextSearch::kMaxLinesPerFile);
+    return matcher.scan(std::string_view(buffer.data(), have), TextSearch::kMaxLinesPerFile, std::move(stop));
 }
 
 TextSearchResult TextSearcher::search(const std::string& root, const std::string& rootPath,
@@ -109,7 +110,7 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
                 return;
             }
             full.assign(prefix).append(paths[i]);
-            slots[i].outcome = scanFile(full, matcher);
+            slots[i].outcome = scanFile(full, matcher, stop);
             slots[i].done.store(true, std::memory_order_release);
             frontier.advance(false);
         }
@@ -128,10 +129,12 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
 
     TextSearchResult result;
     std::int64_t total = 0;
+    std::vector<std::string_view> tooLong;
     for (std::size_t i = 0; i < cut; ++i) {
         const auto& outcome = slots[i].outcome;
         if (!outcome) continue;
         ++result.searched;
+        if (outcome->timedOut) tooLong.push_back(paths[i]);
         if (outcome->skipped) {
             ++result.skipped;
             continue;
@@ -144,6 +147,13 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
     std::stable_sort(result.files.begin(), result.files.end(), [](const TextFileHits& a, const TextFileHits& b) {
         return localizedStandardCompare(a.path, b.path) < 0;
     });
+    if (!tooLong.empty()) {
+        // The first in the order the hits are shown, whichever worker met it.
+        const auto first = std::min_element(tooLong.begin(), tooLong.end(), [](std::string_view a, std::string_view b) {
+            return localizedStandardCompare(a, b) < 0;
+        });
+        result.error = "the pattern took too long on " + std::string(*first);
+    }
     std::int64_t budget = limit;
     std::size_t kept = 0;
     for (; kept < result.files.size(); ++kept) {

@@ -25,7 +25,10 @@ public:
     // `paths` are relative to `rootPath` (the root's real folder), in the
     // order the file index lists them; `limit` is at least 1. `workers` 0
     // takes the processors' count (at most kMaxWorkers). Throws
-    // std::system_error (operation canceled) when `stop` is requested.
+    // std::system_error (operation canceled) when `stop` is requested; the
+    // stop reaches a match that is running, so the search ends soon after.
+    // A file on which the matcher ran out of time keeps the hits found
+    // before that, and the answer's `error` names the first such file.
     static TextSearchResult search(const std::string& root, const std::string& rootPath,
                                    const std::vector<std::string>& paths, const TextMatcher& matcher,
                                    std::int64_t limit, std::stop_token stop = {}, unsigned workers = 0);
@@ -33,7 +36,8 @@ public:
     // The matcher's outcome for the file at `path`, or none when it cannot be
     // opened or is no regular file. Opens without blocking (a FIFO never
     // stalls the search) and never reads more than the size cap plus one.
-    static std::optional<TextMatcher::Outcome> scanFile(const std::string& path, const TextMatcher& matcher);
+    static std::optional<TextMatcher::Outcome> scanFile(const std::string& path, const TextMatcher& matcher,
+                                                        std::stop_token stop = {});
 };
 
 }  // namespace tolvan

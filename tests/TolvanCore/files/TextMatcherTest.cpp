@@ -1,5 +1,6 @@
 #include "TolvanCore/files/TextMatcher.h"
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,46 @@ TEST(TextMatcher, MatchAcrossLinesBelongsToItsFirstLine) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0], (TextLineHit{1, 1, 3, "ab", {{1, 1}}}));
     EXPECT_EQ(hits[1], (TextLineHit{2, 1, 1, "cd", {{1, 1}}}));
+}
+
+TEST(TextMatcher, ReportsARunOutOfTimeOrAStop) {
+    const std::string runaway = std::string(30000, 'a') + "!";
+    std::string words;
+    for (int i = 0; i < 20000; ++i) words += "one two three four\n";
+    std::stop_source stopped;
+    stopped.request_stop();
+    const struct Case {
+        const char* name;
+        TextQuery query;
+        std::string content;
+        std::int32_t timeLimit;
+        std::stop_token stop;
+        std::size_t lines;
+        bool timedOut;
+        bool stopped;
+    } cases[] = {
+        {"a runaway pattern meets the limit", {"(a+)+$", true, false, true, ""}, runaway, TextMatcher::kTimeLimit,
+         {}, 0, true, false},
+        {"lines before the runaway one stay", {"(a+)+$", true, false, true, ""}, "aa\n" + runaway,
+         TextMatcher::kTimeLimit, {}, 1, true, false},
+        {"an ordinary pattern on the same line", {"a+!", true, false, true, ""}, runaway, TextMatcher::kTimeLimit, {},
+         1, false, false},
+        // The engine counts steps, not time: a tiny budget is always used up.
+        {"the limit counts the whole file", {"\\w+", true, false, true, ""}, words, 1, {}, 100, true, false},
+        {"ordinary words within the limit", {"\\w+", true, false, true, ""}, words, TextMatcher::kTimeLimit, {}, 100,
+         false, false},
+        // Without a limit only the stop can end this match.
+        {"a stop ends a running match", {"(a+)+$", true, false, true, ""}, runaway, 0, stopped.get_token(), 0, false,
+         true},
+        {"a stop ends a plain scan", plain("two"), words, TextMatcher::kTimeLimit, stopped.get_token(), 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = TextMatcher(c.query, c.timeLimit).scan(c.content, 100, c.stop);
+        EXPECT_EQ(outcome.lines.size(), c.lines);
+        EXPECT_EQ(outcome.timedOut, c.timedOut);
+        EXPECT_EQ(outcome.stopped, c.stopped);
+    }
 }
 
 TEST(TextMatcher, MaskDecidesPaths) {

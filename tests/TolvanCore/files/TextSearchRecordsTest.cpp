@@ -23,6 +23,10 @@ TEST(TextSearchRecordsCoding, GoldenTexts) {
               R"({"files":[{"lines":[{"column":4,"length":3,"line":12,"marks":[{"length":3,"start":0},)"
               R"x({"length":3,"start":4}],"text":"foo(bar)"}],"more":2,"path":"src/a.ts","root":"api"},)x"
               R"({"lines":[],"more":0,"path":"b.txt","root":"api"}],"searched":40,"skipped":3,"truncated":true})");
+    // The error key is there only when the search has one.
+    EXPECT_EQ(encodeJson(TextSearchResult{.error = "the pattern took too long on a/b.txt"}),
+              R"({"error":"the pattern took too long on a/b.txt","files":[],"searched":0,"skipped":0,)"
+              R"("truncated":false})");
 }
 
 TEST(TextSearchRecordsCoding, RoundTrips) {
@@ -31,7 +35,8 @@ TEST(TextSearchRecordsCoding, RoundTrips) {
         SCOPED_TRACE(encodeJson(r));
         EXPECT_EQ(decodeJson<TextSearchRequest>(encodeJson(r)), r);
     }
-    for (const auto& r : {kResult, TextSearchResult{}}) {
+    const TextSearchResult withError{.searched = 2, .error = "the pattern took too long on x"};
+    for (const auto& r : {kResult, TextSearchResult{}, withError}) {
         SCOPED_TRACE(encodeJson(r));
         EXPECT_EQ(decodeJson<TextSearchResult>(encodeJson(r)), r);
     }
