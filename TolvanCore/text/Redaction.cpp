@@ -32,9 +32,12 @@ constexpr std::array<RuleText, 9> kRules = {{
     // back (nothing of it could be "://"), so a long run of letters costs one
     // pass instead of one pass per letter. A password pasted raw may hold "@"
     // and "/", so it runs to the last "@" before white space, a quote or the
-    // next "://": cutting it at its first "@" would show the rest.
-    {R"((?<![a-zA-Z0-9+.\-])([0-9+.\-]*+[a-zA-Z][a-zA-Z0-9+.\-]*+://[^:/@\s]*:))"
-     R"(((?:[^\s"'<>:]|:(?!//))+)(@))",
+    // next "://": cutting it at its first "@" would show the rest. An "@"
+    // in a path is no end of user information: where a host, a port and a
+    // path (or query) stand before it, the URL has no password to hide, and
+    // a password's run stops at an "@" that such a host and port follow.
+    {R"((?<![a-zA-Z0-9+.\-])([0-9+.\-]*+[a-zA-Z][a-zA-Z0-9+.\-]*+://(?![^:/@\s]+:[0-9]+[/?#])[^:/@\s]*:))"
+     R"(((?:[^\s"'<>:@]|@(?![^:/@\s]+:[0-9]+[/?#])|:(?!//))+)(@))",
      "$1[redacted]$3"},
     // A secret-named key with a value in double quotes, single quotes, or bare.
     {TOLVAN_SECRET_KEY R"((["']?\s*[:=]\s*")[^"]*("))", "$1$2[redacted]$3"},

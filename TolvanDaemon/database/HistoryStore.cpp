@@ -35,6 +35,14 @@ void addLoaded(std::deque<HistoryEntry>& entries, HistoryEntry entry) {
     entries.push_back(std::move(entry));
 }
 
+// What the store went on with, and how many lines of the file it could not
+// read: "went on with what could be read (entries: 2, lines skipped: 1)".
+std::string keptEntries(std::size_t entries, std::size_t skipped) {
+    std::string text = keptReadable("entries", entries);
+    if (skipped > 0) text.insert(text.size() - 1, ", lines skipped: " + std::to_string(skipped));
+    return text;
+}
+
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -47,7 +55,7 @@ void writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSink log)
-    : file_(folder / "history.jsonl"), cap_(cap), log_(std::move(log)) {
+    : file_(folder / "history.jsonl"), cap_(cap), log_(log ? std::move(log) : standardErrorSink()) {
     ensureDirectory(folder);
     // A damaged history must not keep the box from starting, and the lines
     // it could not read stay in the file set aside.
@@ -58,14 +66,18 @@ HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSin
             whole = !out.damaged;
             return out;
         },
-        [this](const Loaded& kept) { return keptReadable("entries", std::min(kept.entries.size(), cap_)); });
+        [this](const Loaded& kept) { return keptEntries(std::min(kept.entries.size(), cap_), kept.skipped); });
+    // A cut last line is rewritten away below: a later append would end it
+    // with a line feed and turn it into a damaged line in mid-file. The file
+    // is not set aside for it, but the line is gone, and that is said once.
+    if (loaded.value.cutTail && !loaded.movedTo)
+        log_(asOneLine("tolvand: " + file_.string() + " ends in a line cut short; dropped that line and " +
+                       keptEntries(std::min(loaded.value.entries.size(), cap_), loaded.value.skipped)));
     std::scoped_lock lock(mutex_);
     entries_ = std::move(loaded.value.entries);
     while (entries_.size() > cap_) entries_.pop_front();
     lines_ = loaded.value.lines;
     endsMidLine_ = loaded.value.endsMidLine;
-    // A cut last line is rewritten away at once: a later append would end
-    // it with a line feed and turn it into a damaged line in mid-file.
     if (loaded.movedTo || lines_ > cap_ || loaded.value.cutTail) {
         rewriteLocked();
     } else {
@@ -89,6 +101,7 @@ HistoryStore::Loaded HistoryStore::decode(std::string_view bytes) {
         try {
             addLoaded(loaded.entries, decodeJson<HistoryEntry>(line));
         } catch (const std::exception&) {
+            ++loaded.skipped;
             // Every append writes one whole object line, so an unterminated
             // last line that starts one but does not decode is an append a
             // crash cut short: nothing was answered for it, and it is no

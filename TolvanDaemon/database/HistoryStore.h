@@ -40,9 +40,11 @@ public:
     // Creates the folder (and its parents) and loads "history.jsonl". A file
     // with a line that does not decode, a file over kMaxFileBytes or a
     // folder in its place is moved aside to "history.jsonl.corrupt" (or
-    // "-2", "-3", ...) with a log line naming it, and the store starts with
-    // the entries it could read, written to a fresh file. An empty file is an
-    // empty history. Throws std::system_error when the folder cannot be made,
+    // "-2", "-3", ...) with a log line naming it and how many lines were
+    // skipped, and the store starts with the entries it could read, written
+    // to a fresh file. A last line cut short (a crash during an append) is
+    // dropped without setting the file aside, with a log line saying so. An
+    // empty file is an empty history. Throws std::system_error when the folder cannot be made,
     // the file cannot be read or moved aside (it then stays), or the start-up
     // rewrite fails.
     explicit HistoryStore(std::filesystem::path folder, std::size_t cap = kDefaultCap,
@@ -75,6 +77,7 @@ private:
     struct Loaded {
         std::deque<HistoryEntry> entries;
         std::size_t lines = 0;
+        std::size_t skipped = 0;  // lines that did not decode
         bool damaged = false;
         bool endsMidLine = false;  // the last line has no line feed
         bool cutTail = false;      // that last line does not decode either

@@ -23,6 +23,25 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
                                      IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+// The folder a gone root waits in is reached by following links, as any
+// path is. Its events are those of kWatchMask, so a folder that is also
+// watched as part of a tree keeps the same mask either way.
+constexpr std::uint32_t kWaitMask = kWatchMask & ~static_cast<std::uint32_t>(IN_DONT_FOLLOW);
+
+namespace {
+
+bool isFolder(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A root is watched only as a folder of its own, never through a link.
+bool isRootFolder(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
 
 struct RootWatcher::State {
     State(std::filesystem::path root, std::chrono::milliseconds latency, OnChange onChange, Watches watches)
@@ -70,10 +89,11 @@ public:
         while (!stack.empty()) {
             const std::string folder = std::move(stack.back());
             stack.pop_back();
-            if (state->removed) return true;
             const std::filesystem::path full = folder.empty() ? state->root : state->root / folder;
             {
                 std::scoped_lock lock(mutex_);
+                // Checked under the lock, so nothing is added after remove().
+                if (state->removed) return true;
                 const int wd = ::inotify_add_watch(inotify_, full.c_str(), kWatchMask);
                 if (wd < 0) {
                     if (errno == ENOSPC) {
@@ -120,18 +140,8 @@ public:
     void remove(const StatePtr& state) {
         state->removed = true;
         std::scoped_lock lock(mutex_);
-        if (const auto owned = owned_.find(state.get()); owned != owned_.end()) {
-            for (const int wd : owned->second) {
-                const auto it = dispatch_.find(wd);
-                if (it == dispatch_.end()) continue;
-                std::erase_if(it->second, [&](const auto& holder) { return holder.first == state; });
-                if (it->second.empty()) {
-                    dispatch_.erase(it);
-                    ::inotify_rm_watch(inotify_, wd);
-                }
-            }
-            owned_.erase(owned);
-        }
+        releaseTreeLocked(state);
+        cancelWaitLocked(state);
         states_.erase(state.get());
         wakeLocked();
     }
@@ -158,6 +168,108 @@ private:
         std::thread thread([this] { run(); });
         threadId_ = thread.get_id();
         thread.detach();
+    }
+
+    void releaseWatchLocked(int wd) {
+        if (wd >= 0 && !dispatch_.contains(wd) && !waiting_.contains(wd)) ::inotify_rm_watch(inotify_, wd);
+    }
+
+    // Lets go of the watches of the state's tree.
+    void releaseTreeLocked(const StatePtr& state) {
+        const auto owned = owned_.find(state.get());
+        if (owned == owned_.end()) return;
+        for (const int wd : owned->second) {
+            const auto it = dispatch_.find(wd);
+            if (it == dispatch_.end()) continue;
+            std::erase_if(it->second, [&](const auto& holder) { return holder.first == state; });
+            if (it->second.empty()) dispatch_.erase(it);
+            releaseWatchLocked(wd);
+        }
+        owned_.erase(owned);
+    }
+
+    // Takes the state off the folder it waits in; answers that folder's
+    // watch (-1: none), which the caller releases.
+    int leaveWaitLocked(const StatePtr& state) {
+        const auto wait = waitOf_.find(state.get());
+        if (wait == waitOf_.end()) return -1;
+        const int wd = wait->second;
+        waitOf_.erase(wait);
+        if (const auto it = waiting_.find(wd); it != waiting_.end()) {
+            std::erase_if(it->second, [&](const auto& waiter) { return waiter.first == state; });
+            if (it->second.empty()) waiting_.erase(it);
+        }
+        return wd;
+    }
+
+    void cancelWaitLocked(const StatePtr& state) { releaseWatchLocked(leaveWaitLocked(state)); }
+
+    // The root went: removed, moved away, or its watch dropped by the
+    // kernel. The watches of its old tree are let go, so a tree moved
+    // elsewhere no longer reports as the root, and the watcher waits for a
+    // folder to appear at the root's path again.
+    void rootGone(const StatePtr& state) {
+        {
+            std::scoped_lock lock(mutex_);
+            releaseTreeLocked(state);
+        }
+        state->pending.rescan = true;
+        note(*state);
+        awaitRoot(state);
+    }
+
+    // Watches the root's tree again when the root is back; otherwise watches
+    // the nearest folder on its path that exists for the name of the next
+    // one, and comes back here when that name appears (or that folder goes).
+    void awaitRoot(const StatePtr& state) {
+        for (;;) {
+            if (isRootFolder(state->root)) {
+                {
+                    std::scoped_lock lock(mutex_);
+                    cancelWaitLocked(state);
+                }
+                if (!watchTree(state, "")) state->pending.limitReached = true;
+                if (watchedFolders(state.get()) == 0 && !state->pending.limitReached && !state->removed) {
+                    // Gone again before its watch was added: wait once more.
+                    if (!isRootFolder(state->root)) continue;
+                    // There, but the kernel refuses to watch it.
+                    state->pending.limitReached = true;
+                }
+                state->pending.rescan = true;
+                note(*state);
+                return;
+            }
+            std::filesystem::path folder = state->root.parent_path();
+            std::string name = state->root.filename();
+            while (!isFolder(folder) && folder.has_relative_path()) {
+                name = folder.filename();
+                folder = folder.parent_path();
+            }
+            {
+                std::scoped_lock lock(mutex_);
+                if (state->removed) return;
+                // Added before the old wait is released: the same folder
+                // keeps its watch rather than losing it for a moment.
+                const int previous = leaveWaitLocked(state);
+                const int wd = ::inotify_add_watch(inotify_, folder.c_str(), kWaitMask);
+                if (wd >= 0) {
+                    waiting_[wd].emplace_back(state, name);
+                    waitOf_[state.get()] = wd;
+                }
+                if (previous != wd) releaseWatchLocked(previous);
+                if (wd < 0) {
+                    // Nothing will tell this watcher about the root again:
+                    // its owner must stop trusting it.
+                    state->pending.limitReached = true;
+                    note(*state);
+                    return;
+                }
+            }
+            // The name may have appeared before the wait began; the root
+            // itself counts only as a folder of its own.
+            const std::filesystem::path next = folder / name;
+            if (next == state->root ? !isRootFolder(next) : !isFolder(next)) return;
+        }
     }
 
     void wakeLocked() {
@@ -233,28 +345,43 @@ private:
             return;
         }
         std::vector<std::pair<StatePtr, std::string>> holders;
+        std::vector<StatePtr> gone;
+        std::vector<StatePtr> awaiting;
         {
             std::scoped_lock lock(mutex_);
-            const auto it = dispatch_.find(event.wd);
-            if (it == dispatch_.end()) return;
-            if ((event.mask & IN_IGNORED) != 0) {
-                for (const auto& [state, path] : it->second)
-                    if (auto owned = owned_.find(state.get()); owned != owned_.end()) owned->second.erase(event.wd);
-                dispatch_.erase(it);
-                return;
+            if (const auto it = waiting_.find(event.wd); it != waiting_.end()) {
+                const bool folderWent = (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) != 0;
+                const bool appeared = (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0 && event.len > 0;
+                for (const auto& [state, name] : it->second)
+                    if (folderWent || (appeared && name == event.name)) awaiting.push_back(state);
+                if ((event.mask & IN_IGNORED) != 0) {
+                    for (const auto& [state, name] : it->second) waitOf_.erase(state.get());
+                    waiting_.erase(it);
+                }
             }
-            holders = it->second;
+            if (const auto it = dispatch_.find(event.wd); it != dispatch_.end()) {
+                if ((event.mask & IN_IGNORED) != 0) {
+                    for (const auto& [state, path] : it->second) {
+                        if (auto owned = owned_.find(state.get()); owned != owned_.end()) owned->second.erase(event.wd);
+                        if (path.empty()) gone.push_back(state);
+                    }
+                    dispatch_.erase(it);
+                } else {
+                    holders = it->second;
+                }
+            }
         }
         for (const auto& [state, dir] : holders) handleFor(state, dir, event);
+        for (const auto& state : gone)
+            if (!state->removed) rootGone(state);
+        for (const auto& state : awaiting)
+            if (!state->removed) awaitRoot(state);
     }
 
     void handleFor(const StatePtr& state, const std::string& dir, const inotify_event& event) {
         if (state->removed) return;
         if ((event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
-            if (dir.empty()) {
-                state->pending.rescan = true;
-                note(*state);
-            }
+            if (dir.empty()) rootGone(state);
             return;
         }
         state->pending.dirs.insert(dir);
@@ -290,6 +417,10 @@ private:
     std::map<const RootWatcher::State*, StatePtr> states_;
     std::map<int, std::vector<std::pair<StatePtr, std::string>>> dispatch_;
     std::map<const RootWatcher::State*, std::set<int>> owned_;
+    // The folders gone roots wait in, each with the roots and the name each
+    // waits for there; and which folder each such root waits in.
+    std::map<int, std::vector<std::pair<StatePtr, std::string>>> waiting_;
+    std::map<const RootWatcher::State*, int> waitOf_;
 };
 
 }  // namespace

@@ -4,7 +4,10 @@
 // `latency` after the first one and then delivered as one batch; folders
 // that appear are watched from then on (and reported for a full look, since
 // files may have landed in them before their watch existed); a dropped event
-// queue or a moved or removed root asks for a rescan.
+// queue or a moved or removed root asks for a rescan. A root that went is
+// waited for: its old tree (wherever it was moved) reports nothing more, and
+// when a folder stands at the root's path again it is watched and a rescan
+// is asked for.
 //
 // The process has one inotify descriptor and one thread for every watcher:
 // the kernel gives one watch per folder and descriptor, so watchers whose
@@ -29,9 +32,9 @@ public:
         std::set<std::string> dirs;       // relative, no trailing "/"; "" is the root itself
         std::set<std::string> recursive;  // relative folders to examine with all below them
         bool rescan = false;              // events were lost, or the root itself moved or went
-        // The kernel's watch limit ran out for a folder that appeared: the
-        // tree is no longer watched whole and the owner should stop trusting
-        // this watcher.
+        // The kernel's watch limit ran out for a folder that appeared (or a
+        // root that went cannot be waited for): the tree is no longer
+        // watched whole and the owner should stop trusting this watcher.
         bool limitReached = false;
         bool operator==(const Batch&) const = default;
     };

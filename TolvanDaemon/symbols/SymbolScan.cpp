@@ -13,11 +13,12 @@ namespace tolvan {
 namespace {
 
 // A status is cheap, so the change check takes few large chunks. Parse times
-// vary widely and read chunks are handed on in order, so one slow chunk holds
-// back all after it: reading takes about sixteen small chunks per worker.
+// vary widely, so reading takes about four chunks per worker. Read chunks are
+// handed on in order, so a slow chunk holds back those after it, yet sixteen
+// smaller chunks per worker built a whole tree no faster.
 constexpr std::size_t kMinCheckChunk = 256;
-constexpr std::size_t kMinReadChunk = 16;
-constexpr std::size_t kReadChunksPerWorker = 16;
+constexpr std::size_t kMinReadChunk = 32;
+constexpr std::size_t kReadChunksPerWorker = 4;
 constexpr std::size_t kNamesPerFileGuess = 16;
 
 std::size_t ceilDiv(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
@@ -39,7 +40,19 @@ void runChunks(std::size_t chunks, std::size_t workers, const Job& job) {
         });
 }
 
+ScanChunks cutInto(std::size_t items, std::size_t smallest, std::size_t wanted) {
+    if (items == 0) return {};
+    const std::size_t size = std::max(smallest, ceilDiv(items, std::max<std::size_t>(wanted, 1)));
+    return {size, ceilDiv(items, size)};
+}
+
 }  // namespace
+
+ScanChunks checkChunks(std::size_t items, std::size_t workers) { return cutInto(items, kMinCheckChunk, workers); }
+
+ScanChunks readChunks(std::size_t items, std::size_t workers) {
+    return cutInto(items, kMinReadChunk, workers * kReadChunksPerWorker);
+}
 
 std::size_t scanWorkers() {
     const unsigned processors = std::thread::hardware_concurrency();
@@ -80,10 +93,10 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
     if (work.empty()) return;
     const std::size_t workers = scanWorkers();
 
-    const std::size_t checkChunk = std::max(kMinCheckChunk, ceilDiv(work.size(), workers));
-    const std::size_t checkChunks = ceilDiv(work.size(), checkChunk);
-    std::vector<std::vector<std::string>> changedSlots(checkChunks);
-    runChunks(checkChunks, workers, [&](std::size_t c) {
+    const ScanChunks check = checkChunks(work.size(), workers);
+    const std::size_t checkChunk = check.size;
+    std::vector<std::vector<std::string>> changedSlots(check.count);
+    runChunks(check.count, workers, [&](std::size_t c) {
         const std::size_t end = std::min(work.size(), (c + 1) * checkChunk);
         for (std::size_t i = c * checkChunk; i < end; ++i) {
             const ScanWork& item = work[i];
@@ -102,13 +115,14 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
     if (progress) progress->set(SymbolStatus::Phase::Indexing, 0, static_cast<std::int64_t>(changed.size()));
     if (changed.empty()) return;
 
-    const std::size_t readChunk = std::max(kMinReadChunk, ceilDiv(changed.size(), workers * kReadChunksPerWorker));
-    const std::size_t readChunks = ceilDiv(changed.size(), readChunk);
+    const ScanChunks reads = readChunks(changed.size(), workers);
+    const std::size_t readChunk = reads.size;
+    const std::size_t readCount = reads.count;
     struct Slot {
         std::vector<std::pair<std::string, SymbolFile>> results;
         bool done = false;  // guarded by `mutex`
     };
-    std::vector<Slot> slots(readChunks);
+    std::vector<Slot> slots(readCount);
     const auto readChunkInto = [&](std::size_t c, SourceScanner& scanner) {
         const std::size_t end = std::min(changed.size(), (c + 1) * readChunk);
         for (std::size_t i = c * readChunk; i < end; ++i) {
@@ -120,7 +134,7 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
         for (auto& [path, file] : slot.results) take(std::move(path), std::move(file));
         slot.results = {};
     };
-    if (readChunks == 1) {
+    if (readCount == 1) {
         readChunkInto(0, *languages.newScanner());
         takeSlot(slots[0]);
         return;
@@ -132,12 +146,12 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
     std::condition_variable ready;
     std::atomic<std::size_t> next{0};
     std::vector<std::jthread> threads;
-    const std::size_t count = std::min(readChunks, workers);
+    const std::size_t count = std::min(readCount, workers);
     threads.reserve(count);
     for (std::size_t t = 0; t < count; ++t)
         threads.emplace_back([&] {
             const std::unique_ptr<SourceScanner> scanner = languages.newScanner();
-            for (std::size_t c = next++; c < readChunks; c = next++) {
+            for (std::size_t c = next++; c < readCount; c = next++) {
                 readChunkInto(c, *scanner);
                 {
                     std::scoped_lock lock(mutex);

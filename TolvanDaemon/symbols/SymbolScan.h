@@ -70,6 +70,18 @@ bool isShellScript(const std::string& rootReal, const std::string& path, const S
 // Workers: processors minus one, at least one.
 std::size_t scanWorkers();
 
+// How a list is cut for the workers: `count` consecutive chunks of `size`
+// items, the last one possibly shorter.
+struct ScanChunks {
+    std::size_t size = 0;
+    std::size_t count = 0;
+    bool operator==(const ScanChunks&) const = default;
+};
+// The change check takes at most one chunk per worker, at least 256 items
+// each; the reads about four per worker, at least 32 files each.
+ScanChunks checkChunks(std::size_t items, std::size_t workers);
+ScanChunks readChunks(std::size_t items, std::size_t workers);
+
 // Takes one read file; called on the thread that asked for the scan.
 using ScannedFileSink = std::function<void(std::string path, SymbolFile file)>;
 

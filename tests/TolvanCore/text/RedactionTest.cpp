@@ -39,6 +39,13 @@ TEST(Redaction, HidesValuesAndKeepsNames) {
          R"({"url":"postgres://u:[redacted]@h/db","x":"a@b"})"},
         {"urls joined by a comma stay apart", "postgres://u:p1@h/a,mysql://v:p@2@h2/b",
          "postgres://u:[redacted]@h/a,mysql://v:[redacted]@h2/b"},
+        // An "@" in the path after the host and port ends no password.
+        {"password before a port and an @ in the path", "https://u:pw@example.com:8443/users/me@example.com",
+         "https://u:[redacted]@example.com:8443/users/me@example.com"},
+        {"password with @ and / before a port and an @ in the path",
+         "https://u:p@ss/w0rd@example.com:8443/users/me@example.com",
+         "https://u:[redacted]@example.com:8443/users/me@example.com"},
+        {"password with @ and / before a bare host", "ftp://u:a/b@c@files.example.com", "ftp://u:[redacted]@files.example.com"},
         {"scheme after digits", "see 1postgres://u:pw@h/db", "see 1postgres://u:[redacted]@h/db"},
         {"scheme after signs", "-x+y.z://u:pw@h", "-x+y.z://u:[redacted]@h"},
         {"scheme after a long run of letters", std::string(5000, 'a') + "postgres://u:pw@h",
@@ -86,6 +93,10 @@ TEST(Redaction, LeavesNearMissesAlone) {
         "nothing to see here",
         "postgres://admin@db.example.com/app",   // user without a password
         "https://example.com:8443/path",          // a port is not a password
+        "https://example.com:8443/users/me@example.com",  // nor a port and a path holding "@"
+        "https://example.com/users/me@example.com",       // the same without a port
+        "https://example.com:8443?to=me@example.com",     // or with a query
+        "see https://example.com:8443/a@b and mysql://h:3306/db?u=x@y",
         "Authorization: Bearer abcdefg",          // 7 characters are too short
         "AKIAIOSFODNN7EXAMPL",                    // 15 characters after the prefix
         "AKIAIOSFODNN7EXAMPLEX",                  // 17: no word boundary after 16

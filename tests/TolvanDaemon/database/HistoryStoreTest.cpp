@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -252,9 +253,10 @@ TEST_F(HistoryStoreTest, EveryKindOfCorruptFileIsSetAsideButAnEmptyOrCutOneIsAnE
         EXPECT_TRUE(store->list(std::nullopt, std::nullopt, 10).empty());
 
         // The box writes an empty file itself when the history is cleared.
-        const bool corrupt = damage.bytes != std::string() && std::string_view(damage.name) != "truncated JSON";
+        const bool cut = std::string_view(damage.name) == "truncated JSON";
+        const bool corrupt = damage.bytes != std::string() && !cut;
         EXPECT_EQ(fs::exists(data / "history.jsonl.corrupt"), corrupt);
-        EXPECT_EQ(log.lines().size(), corrupt ? 1u : 0u);
+        EXPECT_EQ(log.lines().size(), corrupt || cut ? 1u : 0u);
         if (corrupt) {
             EXPECT_TRUE(testing::holdsPlanted(damage, data / "history.jsonl.corrupt"));
             EXPECT_EQ(log.naming(data / "history.jsonl.corrupt"), 1u);
@@ -276,19 +278,22 @@ TEST_F(HistoryStoreTest, EveryKindOfCorruptFileIsSetAsideButAnEmptyOrCutOneIsAnE
 
 // A kill in the middle of an append leaves a cut last line. Nothing was
 // answered for it, so it is dropped without setting the file aside, and the
-// file is rewritten so the next append cannot bury it in mid-file.
+// file is rewritten so the next append cannot bury it in mid-file; the one
+// log line says a line was dropped.
 TEST_F(HistoryStoreTest, ACutLastLineIsDroppedNotSetAside) {
     const struct {
         const char* name;
         std::string tail;
         std::vector<std::string> kept;
+        bool dropped;
     } cases[] = {
-        {"cut object", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sql")", {"first"}},
-        {"one brace", "{", {"first"}},
-        {"whole line without its line feed", encodeJson(run("c", "second")), {"second", "first"}},
+        {"cut object", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sql")", {"first"}, true},
+        {"one brace", "{", {"first"}, true},
+        {"whole line without its line feed", encodeJson(run("c", "second")), {"second", "first"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        logged_.clear();
         fs::remove_all(dir_.path() / "data");
         ensureDirectory(dir_.path() / "data");
         writeFileAtomically(file(), encodeJson(run("c", "first")) + "\n" + c.tail);
@@ -298,7 +303,49 @@ TEST_F(HistoryStoreTest, ACutLastLineIsDroppedNotSetAside) {
         EXPECT_EQ(sqlOf(open()->list(std::nullopt, std::nullopt, 10)), expected);
         EXPECT_FALSE(fs::exists(dir_.path() / "data" / "history.jsonl.corrupt"));
         EXPECT_EQ(fileLines(file()).size(), expected.size());
-        EXPECT_TRUE(logged_.empty());
+        ASSERT_EQ(logged_.size(), c.dropped ? 1u : 0u);
+        if (c.dropped) {
+            EXPECT_TRUE(logged_[0].starts_with("tolvand: " + file().string() + " ")) << logged_[0];
+            EXPECT_NE(logged_[0].find("(entries: 1, lines skipped: 1)"), std::string::npos) << logged_[0];
+        }
+    }
+}
+
+// The box's own log goes to standard error: one line per load however many
+// lines were skipped, and none once the file is sound again.
+TEST_F(HistoryStoreTest, SkippedLinesAreCountedOnceOnStandardError) {
+    const std::string good = encodeJson(run("c", "select 1")) + "\n";
+    const std::string cut = R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sql")";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool setAside;
+        const char* outcome;
+    } cases[] = {
+        {"cut last line", good + cut, false, "(entries: 1, lines skipped: 1)"},
+        {"garbage lines and a cut last line", good + "garbage\n{\"sql\":1}\n" + good + cut, true,
+         "(entries: 1, lines skipped: 3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir_.path() / c.name;
+        ensureDirectory(data);
+        writeFileAtomically(data / "history.jsonl", c.bytes);
+
+        ::testing::internal::CaptureStderr();
+        auto store = std::make_unique<HistoryStore>(data);
+        store->record(run("c", "select 2"));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(said.starts_with("tolvand: " + (data / "history.jsonl").string() + " ")) << said;
+        EXPECT_NE(said.find(c.outcome), std::string::npos) << said;
+        EXPECT_EQ(said.find("history.jsonl.corrupt") != std::string::npos, c.setAside) << said;
+
+        store.reset();
+        ::testing::internal::CaptureStderr();
+        store = std::make_unique<HistoryStore>(data);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"select 2", "select 1"}));
     }
 }
 

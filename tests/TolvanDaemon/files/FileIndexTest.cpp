@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 
@@ -36,8 +37,11 @@ protected:
         rootReal = fs::canonical(temp / "root").string();
         index = FileIndex::create(clock, FileIndex::Hooks{.latency = 5ms});
         index->addListener([this](const std::string&, const FileIndex::Delta& delta) {
-            std::scoped_lock lock(mutex);
-            deltas.push_back(delta);
+            {
+                std::scoped_lock lock(mutex);
+                deltas.push_back(delta);
+            }
+            publishedOne.notify_all();
         });
     }
 
@@ -49,13 +53,23 @@ protected:
         std::scoped_lock lock(mutex);
         return deltas;
     }
+    // Waits, with a generous deadline, for a published delta that touched
+    // (or removed) `path`.
+    bool publishedWith(const std::string& path, bool removed = false) {
+        std::unique_lock lock(mutex);
+        return publishedOne.wait_for(lock, 30s, [&] {
+            return std::any_of(deltas.begin(), deltas.end(),
+                               [&](const auto& d) { return holds(removed ? d.removed : d.touched, path); });
+        });
+    }
 
     testing::TempDir temp;
     testing::FakeClock clock;
     std::string rootReal;
     std::shared_ptr<FileIndex> index;
     std::mutex mutex;
-    std::vector<FileIndex::Delta> deltas;
+    std::condition_variable publishedOne;
+    std::vector<FileIndex::Delta> deltas;  // guarded by mutex
 };
 
 TEST_F(IndexedTree, AFirstWalkListsWhatSearchReads) {
@@ -111,6 +125,23 @@ TEST_F(IndexedTree, FileSystemEventsBecomeIncrementalUpdates) {
     EXPECT_FALSE(holds(listed, "node_modules/pkg/y.js"));
     EXPECT_FALSE(holds(listed, "nested/other.c"));
     EXPECT_FALSE(holds(listed, ".git/index"));
+}
+
+// The same root id and folder, but a new tree: it is watched and listed again.
+TEST_F(IndexedTree, ARootRemovedAndMadeAgainIsWatchedAgain) {
+    paths();
+    index->waitIdle();
+    fs::remove_all(temp / "root");
+    testing::writeTreeFile(temp / "root/again/c.c", "c");
+    ASSERT_TRUE(publishedWith("again/c.c"));
+    ASSERT_TRUE(publishedWith("src/a.c", true));
+    const auto listed = paths();
+    EXPECT_TRUE(holds(listed, "again/c.c"));
+    EXPECT_FALSE(holds(listed, "src/a.c"));
+
+    testing::writeTreeFile(temp / "root/again/d.c", "d");
+    ASSERT_TRUE(publishedWith("again/d.c"));
+    EXPECT_TRUE(index->usage().at("r").watched);
 }
 
 TEST_F(IndexedTree, RescansNeverIndexInsideGitFolders) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
@@ -12,37 +16,74 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The batches a watcher delivered, in order; waits are woken by each delivery.
 class Batches {
 public:
+    using List = std::vector<RootWatcher::Batch>;
+
     RootWatcher::OnChange callback() {
         return [this](const RootWatcher::Batch& b) {
-            std::scoped_lock lock(mutex_);
-            seen_.dirs.insert(b.dirs.begin(), b.dirs.end());
-            seen_.recursive.insert(b.recursive.begin(), b.recursive.end());
-            seen_.rescan = seen_.rescan || b.rescan;
-            ++count_;
+            {
+                std::scoped_lock lock(mutex_);
+                list_.push_back(b);
+            }
+            delivered_.notify_all();
         };
     }
-    // Waits until the gathered batches hold `dir` among their folders.
+    // Waits, with a generous deadline, until the batches delivered so far
+    // satisfy `ready`.
+    bool waitFor(const std::function<bool(const List&)>& ready) {
+        std::unique_lock lock(mutex_);
+        return delivered_.wait_for(lock, 30s, [&] { return ready(list_); });
+    }
     bool sawDir(const std::string& dir) {
-        return testing::eventually([&] {
-            std::scoped_lock lock(mutex_);
-            return seen_.dirs.contains(dir);
+        return waitFor([&](const List&) { return merged().dirs.contains(dir); });
+    }
+    bool sawRecursive(const std::string& dir) {
+        return waitFor([&](const List&) { return merged().recursive.contains(dir); });
+    }
+    // Waits until a batch delivered after the first `from` names `dir`.
+    bool sawDirAfter(std::size_t from, const std::string& dir) {
+        return waitFor([&](const List& list) {
+            return std::any_of(list.begin() + static_cast<std::ptrdiff_t>(std::min(from, list.size())), list.end(),
+                               [&](const auto& b) { return b.dirs.contains(dir); });
         });
+    }
+    // Waits until `count` batches asked for a rescan.
+    bool sawRescans(std::size_t count) {
+        return waitFor([&](const List& list) {
+            return static_cast<std::size_t>(std::count_if(list.begin(), list.end(),
+                                                          [](const auto& b) { return b.rescan; })) >= count;
+        });
+    }
+    List list() {
+        std::scoped_lock lock(mutex_);
+        return list_;
     }
     RootWatcher::Batch seen() {
         std::scoped_lock lock(mutex_);
-        return seen_;
+        return merged();
     }
-    int count() {
+    std::size_t count() {
         std::scoped_lock lock(mutex_);
-        return count_;
+        return list_.size();
     }
 
 private:
+    RootWatcher::Batch merged() const {
+        RootWatcher::Batch all;
+        for (const auto& b : list_) {
+            all.dirs.insert(b.dirs.begin(), b.dirs.end());
+            all.recursive.insert(b.recursive.begin(), b.recursive.end());
+            all.rescan = all.rescan || b.rescan;
+            all.limitReached = all.limitReached || b.limitReached;
+        }
+        return all;
+    }
+
     std::mutex mutex_;
-    RootWatcher::Batch seen_;
-    int count_ = 0;
+    std::condition_variable delivered_;
+    List list_;  // guarded by mutex_
 };
 
 TEST(RootWatcher, ReportsTheFoldersInWhichSomethingChanged) {
@@ -64,7 +105,7 @@ TEST(RootWatcher, WatchesFoldersThatAppearAndAsksForAFullLookAtThem) {
     auto watcher = RootWatcher::create(dir.path(), 10ms, batches.callback());
     ASSERT_TRUE(watcher);
     std::filesystem::create_directories(dir / "objects/ab");
-    ASSERT_TRUE(testing::eventually([&] { return batches.seen().recursive.contains("objects"); }));
+    ASSERT_TRUE(batches.sawRecursive("objects"));
     testing::writeText(dir / "objects/ab/cdef", "blob");
     EXPECT_TRUE(batches.sawDir("objects/ab"));
 }
@@ -77,7 +118,72 @@ TEST(RootWatcher, AskForARescanWhenTheRootGoes) {
     auto watcher = RootWatcher::create(root, 10ms, batches.callback());
     ASSERT_TRUE(watcher);
     std::filesystem::rename(root, dir / "moved");
-    EXPECT_TRUE(testing::eventually([&] { return batches.seen().rescan; }));
+    EXPECT_TRUE(batches.sawRescans(1));
+}
+
+// A root that went is waited for: the tree it left behind reports nothing
+// more, and a folder at its path again is watched whole with a rescan.
+TEST(RootWatcher, WatchesARootAgainThatCameBack) {
+    enum class Goes { Removed, MovedAway, WithItsParent };
+    enum class Returns { Made, MovedIn };
+    const struct {
+        const char* name;
+        Goes goes;
+        Returns returns;
+    } cases[] = {
+        {"removed, made again", Goes::Removed, Returns::Made},
+        {"removed, another moved in", Goes::Removed, Returns::MovedIn},
+        {"moved away, made again", Goes::MovedAway, Returns::Made},
+        {"moved away, another moved in", Goes::MovedAway, Returns::MovedIn},
+        {"removed with its parent, both made again", Goes::WithItsParent, Returns::Made},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const auto root = dir / "parent/root";
+        std::filesystem::create_directories(root / "sub");
+        Batches batches;
+        auto watcher = RootWatcher::create(root, 10ms, batches.callback());
+        ASSERT_TRUE(watcher);
+        EXPECT_EQ(watcher->watchedFolders(), 2u);
+
+        switch (c.goes) {
+            case Goes::Removed: std::filesystem::remove_all(root); break;
+            case Goes::MovedAway: std::filesystem::rename(root, dir / "away"); break;
+            case Goes::WithItsParent: std::filesystem::remove_all(dir / "parent"); break;
+        }
+        ASSERT_TRUE(batches.sawRescans(1));
+        const std::size_t gone = batches.count();
+        EXPECT_EQ(watcher->watchedFolders(), 0u);
+        if (c.goes == Goes::MovedAway) {
+            testing::writeText(dir / "away/file", "x");
+            testing::writeText(dir / "away/sub/file", "y");
+        }
+
+        switch (c.returns) {
+            case Returns::Made: std::filesystem::create_directories(root); break;
+            case Returns::MovedIn:
+                std::filesystem::create_directories(dir / "incoming/sub");
+                std::filesystem::rename(dir / "incoming", root);
+                break;
+        }
+        ASSERT_TRUE(batches.sawRescans(2));
+        // Events are read in order, so changes in the moved tree would have
+        // been gathered before the root came back.
+        const auto list = batches.list();
+        for (std::size_t i = gone; i < list.size(); ++i) {
+            EXPECT_TRUE(list[i].dirs.empty()) << *list[i].dirs.begin();
+            EXPECT_FALSE(list[i].limitReached);
+        }
+        EXPECT_EQ(watcher->watchedFolders(), c.returns == Returns::MovedIn ? 2u : 1u);
+
+        testing::writeText(root / "file", "z");
+        EXPECT_TRUE(batches.sawDirAfter(list.size(), ""));
+        if (c.returns == Returns::MovedIn) {
+            testing::writeText(root / "sub/file", "w");
+            EXPECT_TRUE(batches.sawDirAfter(list.size(), "sub"));
+        }
+    }
 }
 
 TEST(RootWatcher, StopsWhenReleasedAndRefusesWhatIsNoFolder) {
@@ -91,7 +197,7 @@ TEST(RootWatcher, StopsWhenReleasedAndRefusesWhatIsNoFolder) {
     testing::writeText(dir / "one", "1");
     ASSERT_TRUE(batches.sawDir(""));
     watcher.reset();
-    const int delivered = batches.count();
+    const std::size_t delivered = batches.count();
     testing::writeText(dir / "two", "2");
     // A second watcher on the same folder shows the event was delivered to
     // watchers that still exist; the released one stays silent.

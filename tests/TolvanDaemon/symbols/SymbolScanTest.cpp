@@ -16,8 +16,8 @@ namespace {
 
 // Files are read on several workers, but the table takes them in path-list
 // order whatever order the reads end in: the first file is held back until
-// every other file was read, and every name shared by all files must still
-// list them in path order.
+// every file of the other chunks was read, and every name shared by all
+// files must still list them in path order.
 TEST(SymbolScan, ReadFilesReachTheTableInPathOrder) {
     testing::TempDir dir;
     const std::string root = std::filesystem::canonical(dir.path()).string();
@@ -29,14 +29,18 @@ TEST(SymbolScan, ReadFilesReachTheTableInPathOrder) {
         std::ofstream(dir / name) << "fn shared\n";
     }
 
+    // The rest of the first chunk is read after its first file, on the same
+    // worker; with a single worker every chunk is.
+    const ScanChunks chunks = readChunks(paths.size(), scanWorkers());
+    const bool holdBack = scanWorkers() > 1 && chunks.count > 1;
     std::mutex mutex;
     std::condition_variable allOthersRead;
     std::size_t read = 0;
     const SymbolFileRead reader = [&](std::string_view, std::string_view path, SourceScanner&) {
-        if (path == paths.front()) {
-            // Bounded, so a machine with a single worker still ends the test.
+        if (holdBack && path == paths.front()) {
             std::unique_lock lock(mutex);
-            allOthersRead.wait_for(lock, std::chrono::seconds(10), [&] { return read == paths.size() - 1; });
+            allOthersRead.wait_for(lock, std::chrono::seconds(30),
+                                   [&] { return read == paths.size() - chunks.size; });
         }
         SymbolFile file{1, 10, {}, std::nullopt, "toy@1"};
         file.symbols.push_back({"Shared", SymbolKind::Function, 1, 3, std::nullopt, "fn shared", std::nullopt});
@@ -59,6 +63,36 @@ TEST(SymbolScan, ReadFilesReachTheTableInPathOrder) {
     ASSERT_EQ(table.keys.size(), paths.size() + 1);
     EXPECT_EQ(table.keys[0].path, "shared");
     for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(table.keys[i + 1].path, paths[i]);
+}
+
+// Chunk sizes, chunk counts and the length of the last chunk, for the change
+// check and for the reads.
+TEST(SymbolScan, CutsWorkIntoChunksPerWorker) {
+    const struct {
+        const char* name;
+        std::size_t workers;
+        std::size_t items;
+        ScanChunks check;
+        std::size_t lastCheck;
+        ScanChunks read;
+        std::size_t lastRead;
+    } cases[] = {
+        {"ten thousand items on seven workers", 7, 10'000, {1'429, 7}, 1'426, {358, 28}, 334},
+        {"seven hundred changed files on seven workers", 7, 700, {256, 3}, 188, {32, 22}, 28},
+        {"a short list makes one chunk", 7, 20, {256, 1}, 20, {32, 1}, 20},
+        {"one worker", 1, 1'000, {1'000, 1}, 1'000, {250, 4}, 250},
+    };
+    const auto last = [](std::size_t items, ScanChunks chunks) { return items - (chunks.count - 1) * chunks.size; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScanChunks check = checkChunks(c.items, c.workers);
+        const ScanChunks read = readChunks(c.items, c.workers);
+        EXPECT_EQ(check, c.check);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(last(c.items, check), c.lastCheck);
+        EXPECT_EQ(last(c.items, read), c.lastRead);
+    }
+    EXPECT_EQ(readChunks(0, 7), ScanChunks{});
 }
 
 }  // namespace
