@@ -22,6 +22,7 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "tests/support/OnceFlag.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/TolvanDaemon/http/TestTlsIdentity.h"
 #include "tests/support/TempDir.h"
@@ -32,27 +33,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HttpAnswer;
 using testing::HttpTestClient;
-
-// Set once, waited for with a generous deadline that only a hang reaches.
-class Flag {
-public:
-    void set() {
-        {
-            std::scoped_lock lock(mutex_);
-            set_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool wait() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 30s, [this] { return set_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool set_ = false;
-};
 
 Json answerJson(const HttpAnswer& a) { return parseJson(a.body); }
 
@@ -125,7 +105,7 @@ protected:
 
     testing::TempDir dir;
     std::shared_ptr<Router> router = std::make_shared<Router>();
-    Flag streamGo, pollEntered, pollEnded;
+    testing::OnceFlag streamGo, pollEntered, pollEnded;
     std::atomic<bool> pollSawStop{false};
     std::unique_ptr<HttpServer> server;  // last: stops before the routes' state goes
 };

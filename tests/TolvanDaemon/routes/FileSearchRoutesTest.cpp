@@ -24,6 +24,7 @@
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "tests/support/OnceFlag.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
@@ -38,27 +39,6 @@ using Door = RunningBox::Door;
 const std::string kRunawayLine = std::string(30000, 'a') + "!";
 const char* const kRunawaySearch =
     R"({"limit":100,"query":{"caseSensitive":true,"mask":"","regex":true,"text":"(a+)+$","wholeWord":false}})";
-
-// Set once; the wait's deadline is only reached by a hang.
-class SearchFlag {
-public:
-    void set() {
-        {
-            std::scoped_lock lock(mutex_);
-            set_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool wait() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return set_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool set_ = false;
-};
 
 // Waits until a file in `folder` is read (by the searcher), or a minute.
 class ReadWatch {
@@ -106,7 +86,7 @@ TEST(FileSearchRoutes, AClientThatGoesAwayStopsItsSearch) {
     testing::TempDir fixture;
     const std::filesystem::path root = fixture / "work";
     testing::writeTreeFile(root / "slow.txt", kRunawayLine);
-    SearchFlag entered, ended;
+    testing::OnceFlag entered, ended;
     std::atomic<bool> canceled = false;
     // The box's searcher with no time limit on the match: only the request's
     // stop can end this search.

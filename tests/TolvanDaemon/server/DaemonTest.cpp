@@ -27,6 +27,7 @@
 #include "TolvanDaemon/server/RequestLimiter.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "tests/support/OnceFlag.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -37,27 +38,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HttpAnswer;
 using testing::HttpTestClient;
-
-// Set once, waited for with a deadline that only a hang reaches.
-class Latch {
-public:
-    void open() {
-        {
-            std::scoped_lock lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool wait() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 30s, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
 
 // A daemon with TCP on 127.0.0.1 (a free port) and both sockets in a fresh
 // folder, running on its own thread; a test route family shows which
@@ -94,7 +74,7 @@ public:
                 std::mutex mutex;
                 std::condition_variable_any never;
                 std::unique_lock lock(mutex);
-                pollEntered.open();
+                pollEntered.set();
                 const bool changed = waitForChange(never, lock, ctx.stopToken(), 10min, [] { return false; });
                 return jsonResponse(Json{{"changed", changed}});
             });
@@ -116,7 +96,7 @@ public:
         port = readyFuture.get();
     }
     ~RunningDaemon() {
-        release.open();
+        release.set();
         daemon->stop();
         if (thread.joinable()) thread.join();
     }
@@ -133,7 +113,7 @@ public:
     std::thread thread;
     std::exception_ptr failure;
     std::uint16_t port = 0;
-    Latch release, pollEntered;
+    testing::OnceFlag release, pollEntered;
     std::atomic<int> held{0};
     std::mutex heldMutex;
     std::condition_variable holding;
@@ -258,7 +238,7 @@ TEST(Daemon, LimiterRefusesTheThirdExportOfOneClient) {
     EXPECT_EQ(HttpTestClient::unix(box.dir / "sock" / "tolvand.sock").request("GET", "/health").status, 200);
     EXPECT_EQ(box.daemon->limiter()->inFlight(RequestLimiter::Kind::Export, "socket"), 2);
 
-    box.release.open();
+    box.release.set();
     for (auto& r : running) EXPECT_EQ(r.get().status, 204);
     EXPECT_EQ(box.daemon->limiter()->inFlight(RequestLimiter::Kind::Export, "socket"), 0);
 }
