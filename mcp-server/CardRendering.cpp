@@ -5,8 +5,8 @@
 
 #include "mcp-server/MCPLimits.h"
 #include "mcp-server/TextGuards.h"
-#include "TolvanCore/git/GitDiffSummary.h"
-#include "TolvanCore/git/GitFileChange.h"
+#include "TolvanCore/gitdiff/GitDiffSummary.h"
+#include "TolvanCore/gitdiff/GitFileChange.h"
 #include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanCore/text/Redaction.h"
 #include "TolvanCore/text/UnicodeText.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/git/GitFileChange.h"
+#include "TolvanCore/gitdiff/GitFileChange.h"
 
 namespace tolvan {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/git/GitHunkRange.h"
+#include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanCore/gitactions/GitStageCommand.h"
 
 namespace tolvan {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/git/GitBlameRun.h"
+#include "TolvanCore/gitdiff/GitBlameRun.h"
 
 namespace tolvan {
 

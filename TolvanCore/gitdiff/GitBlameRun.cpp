@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitBlameRun.h"
+#include "TolvanCore/gitdiff/GitBlameRun.h"
 
 #include "TolvanCore/json/RecordCoding.h"
 

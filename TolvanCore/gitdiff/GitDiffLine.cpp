@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitDiffLine.h"
+#include "TolvanCore/gitdiff/GitDiffLine.h"
 
 #include "TolvanCore/json/RecordCoding.h"
 

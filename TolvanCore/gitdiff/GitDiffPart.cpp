@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitDiffPart.h"
+#include "TolvanCore/gitdiff/GitDiffPart.h"
 
 #include "TolvanCore/json/RecordCoding.h"
 

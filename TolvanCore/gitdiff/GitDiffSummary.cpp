@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitDiffSummary.h"
+#include "TolvanCore/gitdiff/GitDiffSummary.h"
 
 #include "TolvanCore/json/RecordCoding.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitFileChange.h"
+#include "TolvanCore/gitdiff/GitFileChange.h"
 
 #include "TolvanCore/json/RecordCoding.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitFileContent.h"
+#include "TolvanCore/gitdiff/GitFileContent.h"
 
 #include "TolvanCore/json/RecordCoding.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitFileDiff.h"
+#include "TolvanCore/gitdiff/GitFileDiff.h"
 
 #include "TolvanCore/json/RecordCoding.h"
 

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/git/GitHunk.h"
+#include "TolvanCore/gitdiff/GitHunk.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitHunk.h"
+#include "TolvanCore/gitdiff/GitHunk.h"
 
 #include "TolvanCore/json/RecordCoding.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/git/GitDiffLine.h"
+#include "TolvanCore/gitdiff/GitDiffLine.h"
 
 namespace tolvan {
 

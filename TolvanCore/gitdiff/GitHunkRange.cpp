@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitHunkRange.h"
+#include "TolvanCore/gitdiff/GitHunkRange.h"
 
 #include "TolvanCore/json/RecordCoding.h"
 

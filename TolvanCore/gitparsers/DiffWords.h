@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanCore/git/GitDiffLine.h"
+#include "TolvanCore/gitdiff/GitDiffLine.h"
 
 namespace tolvan {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "TolvanCore/git/GitBlame.h"
+#include "TolvanCore/gitdiff/GitBlame.h"
 
 namespace tolvan {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/git/GitFileChange.h"
-#include "TolvanCore/git/GitFileDiff.h"
+#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/gitdiff/GitFileDiff.h"
 
 namespace tolvan {
 

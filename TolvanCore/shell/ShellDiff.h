@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "TolvanCore/git/GitDiffLine.h"
+#include "TolvanCore/gitdiff/GitDiffLine.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/shell/ShellOutput.h"
 

@@ -18,13 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/git/GitBlame.h"
+#include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitCommitDetail.h"
-#include "TolvanCore/git/GitDiffPart.h"
-#include "TolvanCore/git/GitDiffSummary.h"
-#include "TolvanCore/git/GitFileContent.h"
-#include "TolvanCore/git/GitFileDiff.h"
+#include "TolvanCore/gitdiff/GitDiffPart.h"
+#include "TolvanCore/gitdiff/GitDiffSummary.h"
+#include "TolvanCore/gitdiff/GitFileContent.h"
+#include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanCore/git/GitLocalDrivers.h"
 #include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanCore/git/GitOperation.h"

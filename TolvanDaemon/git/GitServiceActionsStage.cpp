@@ -9,7 +9,7 @@
 #include <limits>
 #include <map>
 
-#include "TolvanCore/git/GitHunkRange.h"
+#include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitStageCommand.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"

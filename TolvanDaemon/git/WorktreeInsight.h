@@ -24,7 +24,7 @@
 
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/git/GitFileChange.h"
+#include "TolvanCore/gitdiff/GitFileChange.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"

@@ -12,7 +12,7 @@
 #include "mcp-server/WorkspaceReader.h"
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/git/GitDiffSummary.h"
+#include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/workspace/Investigation.h"

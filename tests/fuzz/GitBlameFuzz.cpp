@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "TolvanCore/git/GitBlame.h"
+#include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanCore/gitparsers/GitBlameParser.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/git/GitFileChange.h"
-#include "TolvanCore/git/GitFileDiff.h"
+#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanCore/gitparsers/GitDiffParser.h"
 #include "tests/fuzz/FuzzInput.h"
 

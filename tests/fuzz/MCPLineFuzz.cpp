@@ -13,7 +13,7 @@
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/git/GitDiffSummary.h"
+#include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"

@@ -1,4 +1,4 @@
-#include "TolvanCore/git/GitBlame.h"
+#include "TolvanCore/gitdiff/GitBlame.h"
 
 #include <gtest/gtest.h>
 

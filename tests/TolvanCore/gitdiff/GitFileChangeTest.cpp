@@ -1,9 +1,9 @@
-#include "TolvanCore/git/GitFileChange.h"
+#include "TolvanCore/gitdiff/GitFileChange.h"
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitDiffPart.h"
-#include "TolvanCore/git/GitDiffSummary.h"
+#include "TolvanCore/gitdiff/GitDiffPart.h"
+#include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "tests/support/RecordChecks.h"
 
 namespace tolvan {

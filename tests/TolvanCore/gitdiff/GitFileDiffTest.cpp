@@ -1,8 +1,8 @@
-#include "TolvanCore/git/GitFileDiff.h"
+#include "TolvanCore/gitdiff/GitFileDiff.h"
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitFileContent.h"
+#include "TolvanCore/gitdiff/GitFileContent.h"
 #include "TolvanCore/git/GitPseudoRef.h"
 #include "tests/support/RecordChecks.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/git/GitHunkRange.h"
+#include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanCore/git/GitIgnoredFile.h"
 #include "TolvanCore/git/GitIgnoredFiles.h"
 #include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
