@@ -252,11 +252,15 @@ private:
                 // keeps its watch rather than losing it for a moment.
                 const int previous = leaveWaitLocked(state);
                 const int wd = ::inotify_add_watch(inotify_, folder.c_str(), kWaitMask);
+                const int addError = errno;
                 if (wd >= 0) {
                     waiting_[wd].emplace_back(state, name);
                     waitOf_[state.get()] = wd;
                 }
                 if (previous != wd) releaseWatchLocked(previous);
+                // The folder went between the look and the watch (a tree
+                // being removed from the root upwards): look again higher up.
+                if (wd < 0 && (addError == ENOENT || addError == ENOTDIR)) continue;
                 if (wd < 0) {
                     // Nothing will tell this watcher about the root again:
                     // its owner must stop trusting it.
