@@ -185,11 +185,11 @@ void DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
     }
     if (commandId == QLatin1String(AppMenus::kAbout)) {
         if (!about_) about_ = new AboutWindow(AboutInfo::current(), *system_);
-        WindowPlacement::present(about_, askingWindow());
+        WindowPlacement::present(about_, askingWindow(window));
         return;
     }
     if (commandId == QLatin1String(AppMenus::kSettings)) {
-        openSettings();
+        openSettings(askingWindow(window));
         return;
     }
     if (commandId == QLatin1String(AppMenus::kCheckForUpdates)) {
@@ -226,7 +226,7 @@ void DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
             return;
         }
         if (commandId == QLatin1String(AppMenus::kDevices)) {
-            openDevices();
+            openDevices(askingWindow(window));
             return;
         }
     }
@@ -247,7 +247,7 @@ void DesktopShell::openPairing(QWidget* parent) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (parent) window->setWindowModality(Qt::WindowModal);
     pairing_ = window;
-    WindowPlacement::present(window, parent ? parent : askingWindow());
+    WindowPlacement::present(window, parent ? parent : askingWindow(nullptr));
 }
 
 DevicesModel& DesktopShell::devicesModel() {
@@ -258,7 +258,7 @@ DevicesModel& DesktopShell::devicesModel() {
     return *devicesModel_;
 }
 
-void DesktopShell::openSettings() {
+void DesktopShell::openSettings(QWidget* asker) {
     if (!settings_) {
         QPointer<DesktopShell> self(this);
         SettingsPanes panes;
@@ -271,7 +271,7 @@ void DesktopShell::openSettings() {
                                    if (self) self->openPairing(self->settings_);
                                },
                                [self] {
-                                   if (self) self->openDevices();
+                                   if (self) self->openDevices(self->settings_);
                                }};
         if (server() && box_) {
             panes.devices = [self]() -> QWidget* {
@@ -285,35 +285,25 @@ void DesktopShell::openSettings() {
                                        [panes](const QString& id) { return panes.make(id); });
         settings_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    settings_->present(askingWindow());
+    settings_->present(asker);
 }
 
-void DesktopShell::openDevices() {
+void DesktopShell::openDevices(QWidget* asker) {
     if (!devicesWindow_) {
         QPointer<DesktopShell> self(this);
         devicesWindow_ = std::make_unique<DevicesWindow>(devicesModel(), [self](QWidget* parent) {
             if (self) self->openPairing(parent);
         });
     }
-    WindowPlacement::present(devicesWindow_.get(), askingWindow());
+    WindowPlacement::present(devicesWindow_.get(), asker);
 }
 
-QWidget* DesktopShell::askingWindow() const {
-    // The window with the focus asked: through its menu, its key or its
-    // button. Any window of the program counts, so Devices opened from
-    // Settings opens over Settings.
+QWidget* DesktopShell::askingWindow(QWidget* from) {
+    // Any window of the program counts, so Devices asked for by a key in
+    // Settings opens over Settings. Without a window manager nothing has
+    // the focus, and the window whose menu was used is the one that asked.
     if (QWidget* active = QApplication::activeWindow()) return active;
-    if (ProjectWindow* key = registry_->active()) return key;
-    // Without a window manager no window ever has the focus, yet menus still
-    // work: a lone project window is the one whose menu was used. Among
-    // several there is no telling, and the screen's centre is used.
-    ProjectWindow* shown = nullptr;
-    for (ProjectWindow* window : registry_->windows()) {
-        if (!window->isVisible()) continue;
-        if (shown) return nullptr;
-        shown = window;
-    }
-    return shown;
+    return from;
 }
 
 }  // namespace tolvan::ui

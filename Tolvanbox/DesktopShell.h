@@ -87,11 +87,12 @@ Q_SIGNALS:
 
 private:
     void openPairing(QWidget* parent);
-    void openDevices();
-    void openSettings();
-    // The window a command came from, for placing the window it opens; none
-    // when no window of the program has the focus.
-    QWidget* askingWindow() const;
+    // `asker`: the window to open over, none for the screen's centre.
+    void openDevices(QWidget* asker);
+    void openSettings(QWidget* asker);
+    // The window a command came from, for placing the window it opens: the
+    // one with the focus, else `from` (the window whose menu was used).
+    static QWidget* askingWindow(QWidget* from);
     DevicesModel& devicesModel();
 
     DesktopBox* box_;
