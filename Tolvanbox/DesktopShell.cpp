@@ -26,6 +26,9 @@
 #include "TolvanUI/models/about/AboutInfo.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 #include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -81,6 +84,20 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
     // saved; a Cancel, or a save that leaves edits behind, keeps everything open.
     quit_->addVeto(this, [self]() -> QCoro::Task<bool> {
         if (!self) co_return true;
+        if (self->quitBySignal_) {
+            // Nobody is there to answer on a stop signal: name the grids whose
+            // staged edits were not written, as for unsaved cards, and go on.
+            QStringList titles;
+            for (const auto& staged : self->grids_->stagedEditors()) {
+                if (!staged.window) continue;
+                if (const auto card = staged.window->workspace().card(staged.card))
+                    titles << card->model().title();
+            }
+            if (!titles.isEmpty())
+                std::fprintf(stderr, "tolvanbox: quit on a stop signal; staged edits not written: %s\n",
+                             titles.join(QStringLiteral(", ")).toUtf8().constData());
+            co_return true;
+        }
         QPointer<DesktopShell> shell = self;
         auto ask = GridCloseAlert::asker([shell]() -> QWidget* { return shell ? shell->registry_->active() : nullptr; });
         co_return co_await self->grids_->shouldQuit(std::move(ask));
