@@ -104,7 +104,9 @@ void TableCardModel::setTable(DBTable table) {
     Q_EMIT changed();
 }
 
-void TableCardModel::setLoading(bool on) { setIfChanged(this, loading_, on, &TableCardModel::loadingChanged); }
+void TableCardModel::setLoading(bool on) {
+    if (setIfChanged(this, loading_, on, &TableCardModel::loadingChanged)) Q_EMIT changed();
+}
 
 void TableCardModel::setError(std::optional<APIError> error) {
     setIfChanged(this, error_, std::move(error), &TableCardModel::errorChanged);

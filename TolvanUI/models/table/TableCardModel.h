@@ -32,6 +32,7 @@
 #include "TolvanCore/query/SortKey.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridMemory.h"
@@ -52,7 +53,7 @@ class GridEditor;
 template <class T>
 class Wakeup;
 
-class TableCardModel : public CardModel, public PagedGrid, public StagesGridEdits {
+class TableCardModel : public CardModel, public PagedGrid, public StagesGridEdits, public ShowsLoading {
     Q_OBJECT
 public:
     using AccessOf = std::function<DBAccess(const std::string&)>;
@@ -150,6 +151,9 @@ public:
     std::set<std::int64_t> protectedRows() const override;
     Clock& pagingClock() const override { return clock_; }
     QObject* pagingObject() override { return this; }
+
+    // ShowsLoading: the card's header sweeps while a page loads.
+    bool isLoading() const override { return loading_; }
 
     // StagesGridEdits
     bool hasStagedEdits() const override;
