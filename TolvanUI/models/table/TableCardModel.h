@@ -39,6 +39,7 @@
 #include "TolvanUI/models/grid/GridPaging.h"
 #include "TolvanUI/models/grid/PagedGrid.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/Clock.h"
 
 namespace tolvan {
 struct BrowsePage;
@@ -48,7 +49,6 @@ struct BrowseRequest;
 namespace tolvan::ui {
 
 class AppModel;
-class Clock;
 class GridEditor;
 template <class T>
 class Wakeup;
