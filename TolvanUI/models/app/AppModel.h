@@ -326,8 +326,8 @@ public:
     // Window commands (menus and keys). False for an id that is not one.
     static constexpr const char* kNoConnectionText = "A SQL card runs on a connection. Add one first.";
     bool runCommand(const QString& commandId);
-    // A query card with empty SQL on the current connection, after the active
-    // card; without a connection, says so and asks the workspace for one.
+    // A query card with empty SQL on the current connection, last in the
+    // stack; without a connection, says so and asks the workspace for one.
     void newSQLCard();
     // The active card's connection, else the selected one, else the
     // project's first (the openers' rule).
