@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,16 +31,17 @@ public:
         scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll_->viewport()->setAutoFillBackground(false);
         text_->setContentsMargins(10, 8, 10, 8);
-        text_->setAutoFillBackground(false);
         scroll_->setWidget(text_);
+        // setWidget fills the widget's background; the rounded panel below shows through instead.
+        text_->setAutoFillBackground(false);
         layout->addWidget(scroll_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
     QSize sizeHint() const override {
-        const int width = std::max(scroll_->viewport()->width(), 100);
-        const int content = text_->heightForWidth(width);
-        return {width, std::min(content > 0 ? content : text_->sizeHint().height(), GridSaveSheet::kCodeMaxHeight)};
+        const int room = width() > 0 ? width() : GridSaveSheet::kWidth - 40;
+        const int content = text_->heightForWidth(room);
+        return {room, std::min(content > 0 ? content : text_->sizeHint().height(), GridSaveSheet::kCodeMaxHeight)};
     }
 
 protected:
@@ -51,6 +53,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         PartPaint::fillRounded(painter, QRectF(rect()), 4, Palette::color(PaletteRole::Panel, this));
+        // The sheet is a panel too: the edge keeps the box apart from it.
+        PartPaint::strokeRoundedInside(painter, QRectF(rect()), 4, Palette::color(PaletteRole::Line, this));
     }
 
 private:
@@ -135,6 +139,15 @@ void GridSaveSheet::done(int result) {
     dismissed_ = true;
     PartSheet::done(result);
     if (tell && cancelAction_) cancelAction_();
+}
+
+// Wrapped texts make a layout guess its height for a narrower width; the
+// sheet's width is fixed, so its height is the one for that width.
+void GridSaveSheet::showEvent(QShowEvent* event) {
+    PartSheet::showEvent(event);
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kWidth) : sizeHint().height();
+    resize(kWidth, height);
 }
 
 // Return is Apply's key; without Apply (statements only) it does nothing.
