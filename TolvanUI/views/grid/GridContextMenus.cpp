@@ -44,6 +44,10 @@ GridContextMenus::GridContextMenus(GridView& grid) : QObject(&grid), grid_(&grid
     });
 }
 
+GridContextMenus* GridContextMenus::of(GridView& grid) {
+    return grid.findChild<GridContextMenus*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void GridContextMenus::showMenu(QMenu* menu, const QPoint& globalPos) {
     if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);

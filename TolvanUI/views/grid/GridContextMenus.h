@@ -24,8 +24,11 @@ class GridView;
 class GridContextMenus : public QObject {
     Q_OBJECT
 public:
-    // Follows the grid's menu requests from now on; owned by the grid.
+    // Follows the grid's menu requests from now on; owned by the grid. Every
+    // grid makes its own when it is made.
     explicit GridContextMenus(GridView& grid);
+    // The grid's menus.
+    static GridContextMenus* of(GridView& grid);
 
     // The dialect "Copy as Where" writes; an editable grid's table says its own.
     void setDialect(const SQLDialect& dialect) { dialect_ = dialect; }

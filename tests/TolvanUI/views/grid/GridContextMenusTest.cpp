@@ -44,7 +44,7 @@ struct GridMenusHarness {
         view->setActions(std::move(actions));
         view->show();
         show();
-        menus = new GridContextMenus(*view);
+        menus = GridContextMenus::of(*view);
     }
 
     void show() {
@@ -104,6 +104,16 @@ TEST(GridContextMenus, HeaderMenuPinsHidesAndAsksForDistinctValues) {
     h.choose(std::unique_ptr<QMenu>(h.menus->headerMenu(1)), QStringLiteral("Distinct Values of id…"));
     EXPECT_EQ(h.system.copied, (std::vector<QString>{"id"}));
     EXPECT_EQ(h.distinct, (std::vector<std::string>{"id"}));
+
+    // A secondary click on a header pops its menu over the grid; none on the row numbers.
+    Q_EMIT h.view->headerMenuRequested(0, h.view->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(h.view->findChildren<QMenu*>().isEmpty());
+    Q_EMIT h.view->headerMenuRequested(2, h.view->mapToGlobal(QPoint(5, 5)));
+    const auto shown = h.view->findChildren<QMenu*>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front()->isVisible());
+    EXPECT_EQ(shown.front()->actions().front()->text(), QStringLiteral("Unpin note"));
+    shown.front()->close();
 }
 
 TEST(GridContextMenus, CellMenuFiltersOpensAndCopies) {
