@@ -49,6 +49,14 @@ TEST(GridEditScreenshots, BarSheetAndQuestion) {
     f.editor.closeSheet();
     ManualClock::drain();
 
+    GridEditor refused;
+    refused.reset(GridEditor::Target(std::unexpected(EditTarget::NotEditable{"There is no key, so rows cannot be "
+                                                                             "told apart."})),
+                  DBAccess::Direct);
+    GridEditBar refusal(refused, [&f]() -> const GridData& { return f.data; }, [] {});
+    refusal.resize(900, refusal.sizeHint().height());
+    saveShellScreenshots(refusal, QStringLiteral("grid"), QStringLiteral("editbar-refused"), [] {});
+
     GridEditAsk ask(f.editor, &window);
     auto asked = f.editor.askOrRun(QStringLiteral("sorting"), []() -> QCoro::Task<> { co_return; });
     ManualClock::drain();
