@@ -42,7 +42,10 @@ struct GridEditorHarness {
 
     explicit GridEditorHarness(DBAccess access = DBAccess::Direct, SQLDialect dialect = SQLDialect::postgres) {
         editor.reset(GridEditor::Target(gridEditorTestTarget(dialect)), access);
-        editor.setSaveHandler([this]() -> QCoro::Task<> { co_await editor.preview(grid, calls, "c1", hooks()); });
+        editor.setSaveHandler([this]() -> QCoro::Task<> {
+            GridEditor::SaveHooks named = hooks();
+            co_await editor.preview(grid, calls, "c1", std::move(named));
+        });
     }
 
     GridEditor::SaveHooks hooks() {
