@@ -134,6 +134,8 @@ TEST(GridView, Screenshots) {
     grid.coordinator().selectCell(8, 3, true);
     testing::saveShellScreenshots(*grid.view, QStringLiteral("grid"), QStringLiteral("edits"), [] {});
 
+    grid.view->resize(480, 420);
+    QApplication::processEvents();
     grid.table().horizontalScrollBar()->setValue(140);
     testing::saveShellScreenshots(*grid.view, QStringLiteral("grid"), QStringLiteral("pinned"), [] {});
     SUCCEED();
