@@ -180,5 +180,28 @@ TEST(GridContextMenus, EditItemsStageThroughTheGrid) {
     EXPECT_TRUE(titles.contains(QStringLiteral("Set DEFAULT")));
 }
 
+TEST(GridContextMenus, RowsNoLongerInMemoryOfferOnlyRowCopiesAndSayWhyTheyFail) {
+    GridMenusHarness h(DBAccess::ReadOnly);
+    std::vector<GridData::Row> page;
+    for (int i = 0; i < 500; ++i) page.push_back({std::to_string(i), "7", "x"});
+    GridData data(h.data.columns, page, {});
+    for (int start = 500; start < 3500; start += 500) data.appendPage(page, {}, start);
+    ASSERT_TRUE(data.evictFarPages(3400, 3500, {}));
+    ASSERT_EQ(data.row(0), nullptr);
+    h.data = data;
+    h.show();
+
+    std::unique_ptr<QMenu> gone(h.menus->cellMenu(0, 2));
+    EXPECT_EQ(h.titles(gone.get()), (QStringList{"Copy Row as TSV", "Copy Row as JSON"}));
+    std::unique_ptr<QMenu> loaded(h.menus->cellMenu(3000, 2));
+    EXPECT_TRUE(h.titles(loaded.get()).contains(QStringLiteral("Copy Value")));
+
+    // No fetch: the copy cannot read the row again, says so and copies nothing.
+    h.choose(std::move(gone), QStringLiteral("Copy Row as TSV"));
+    EXPECT_TRUE(h.system.copied.empty());
+    EXPECT_TRUE(h.view->noteText().contains(QStringLiteral("no longer loaded"))) << h.view->noteText().toStdString();
+    EXPECT_EQ(h.system.beeps, 1);
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing
