@@ -171,6 +171,20 @@ TEST(GridContextMenus, EditItemsStageThroughTheGrid) {
     std::unique_ptr<QMenu> deleted(h.menus->cellMenu(1, 1));
     EXPECT_EQ(h.titles(deleted.get()).back(), QStringLiteral("Restore Row"));
 
+    // With rows 0 and 1 selected the menu acts on both: one is marked, so they are deleted.
+    h.view->coordinator().selectCell(0, 1, false);
+    h.view->coordinator().selectCell(1, 1, true);
+    std::unique_ptr<QMenu> both(h.menus->cellMenu(1, 1));
+    EXPECT_EQ(h.titles(both.get()).back(), QStringLiteral("Delete 2 Rows"));
+    EXPECT_TRUE(h.titles(both.get()).contains(QStringLiteral("Copy 2 Rows as TSV")));
+    h.choose(std::move(both), QStringLiteral("Delete 2 Rows"));
+    EXPECT_TRUE(h.editor.edits().isDeleted(0) && h.editor.edits().isDeleted(1));
+    std::unique_ptr<QMenu> restore(h.menus->cellMenu(0, 2));
+    EXPECT_EQ(h.titles(restore.get()).back(), QStringLiteral("Restore 2 Rows"));
+    // A row outside the selection is acted on alone.
+    std::unique_ptr<QMenu> alone(h.menus->cellMenu(2, 2));
+    EXPECT_EQ(h.titles(alone.get()).back(), QStringLiteral("Delete Row"));
+
     h.choose(std::move(deleted), QStringLiteral("Add Row"));
     ASSERT_EQ(h.editor.edits().inserted.size(), 1u);
     std::unique_ptr<QMenu> newRow(h.menus->cellMenu(3, 3));
