@@ -103,6 +103,8 @@ void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (frozen > 0 && left < frozen) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozen - left));
 }
 
+void GridTableView::keyboardSearch(const QString& search) { (void)search; }
+
 void GridTableView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect dirty = event->rect();
