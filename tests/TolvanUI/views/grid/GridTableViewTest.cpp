@@ -73,8 +73,11 @@ TEST(GridTableView, ClicksChooseCellsAndTheRowNumberColumnSelectsRows) {
     GridView::Actions actions;
     actions.onOpenRow = [&](std::int64_t row) { opened.push_back(row); };
     grid.view->setActions(actions);
+    grid.click(6, 2);
     grid.doubleClick(6, 2);
     EXPECT_EQ(opened, (std::vector<std::int64_t>{6})) << "a read-only grid opens the row";
+    QTest::keyClick(&grid.table(), Qt::Key_Return);
+    EXPECT_EQ(opened, (std::vector<std::int64_t>{6, 6})) << "Enter opens the selected row";
 }
 
 TEST(GridTableView, DraggingFromACellExtendsTheRangeAndScrollsAtTheEdge) {

@@ -62,9 +62,18 @@ TEST(GridView, GrowingDataKeepsTheRangeAndNewColumnsStartOver) {
     EXPECT_EQ(grid.table().model()->rowCount(), 20);
     EXPECT_TRUE(grid.coordinator().cellRange().exists()) << "more pages of the same result";
 
+    // The row numbers' column grows with the digits and never shrinks while the columns stay.
+    QHeaderView* header = grid.table().horizontalHeader();
+    const int narrow = header->sectionSize(0);
+    grid.data.appendPage(gridRows(990, 2), {}, 20);
+    grid.show();
+    const int wide = header->sectionSize(0);
+    EXPECT_GT(wide, narrow);
+
     grid.data = GridData({gridColumn("a"), gridColumn("b")}, gridRows(3, 2), {});
     grid.show();
     EXPECT_FALSE(grid.coordinator().cellRange().exists()) << "a new result in place";
+    EXPECT_EQ(header->sectionSize(0), wide);
     EXPECT_EQ(grid.table().model()->rowCount(), 3);
 
     grid.coordinator().pin(2);
