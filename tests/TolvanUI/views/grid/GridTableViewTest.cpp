@@ -84,8 +84,9 @@ TEST(GridTableView, DraggingFromACellExtendsTheRangeAndScrollsAtTheEdge) {
     GridHarness grid(wideData(200, 4), false, QSize(640, 300));
     QWidget* viewport = grid.viewport();
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, grid.cellCenter(1, 1));
-    QMouseEvent move(QEvent::MouseMove, QPointF(grid.cellCenter(3, 2)), viewport->mapToGlobal(QPointF(grid.cellCenter(3, 2))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    const QPointF target(grid.cellCenter(3, 2));
+    QMouseEvent move(QEvent::MouseMove, target, viewport->mapToGlobal(target), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
     EXPECT_EQ(grid.coordinator().cellRange().bounds(), (GridCellRange::Bounds{1, 3, 1, 2}));
 
@@ -114,7 +115,8 @@ TEST(GridTableView, AContextMenuSelectsAnUnselectedRowFirst) {
         QApplication::sendEvent(grid.viewport(), &event);
     };
     menuAt(2, 3);
-    EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{1, 2})) << "a selected row keeps the selection";
+    EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{1, 2}))
+        << "a selected row keeps the selection";
     menuAt(7, 2);
     EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{7}));
     ASSERT_EQ(menus.count(), 2);
