@@ -122,6 +122,17 @@ TEST(GridTableView, AContextMenuSelectsAnUnselectedRowFirst) {
     ASSERT_EQ(menus.count(), 2);
     EXPECT_EQ(menus[1][0].value<std::int64_t>(), 7);
     EXPECT_EQ(menus[1][1].toInt(), 2);
+
+    // Past the last column the row still gets its menu, without a column.
+    const int pastLast = grid.table().horizontalHeader()->length() + 10;
+    ASSERT_LT(pastLast, grid.viewport()->width());
+    const QPoint past(pastLast, grid.cellCenter(3, 1).y());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, past, grid.viewport()->mapToGlobal(past));
+    QApplication::sendEvent(grid.viewport(), &event);
+    ASSERT_EQ(menus.count(), 3);
+    EXPECT_EQ(menus[2][0].value<std::int64_t>(), 3);
+    EXPECT_EQ(menus[2][1].toInt(), -1);
+    EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{3}));
 }
 
 TEST(GridTableView, HitsOnThePinnedOverlayLandOnThePinnedColumns) {
