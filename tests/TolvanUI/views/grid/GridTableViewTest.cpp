@@ -104,6 +104,34 @@ TEST(GridTableView, DraggingFromACellExtendsTheRangeAndScrollsAtTheEdge) {
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, below.toPoint());
 }
 
+TEST(GridTableView, CtrlClicksOpenReferencesAndDoubleClicksEdit) {
+    QueryResult::Column owner = gridColumn("owner_id", "int8");
+    owner.references = QueryResult::ForeignKey{"public", "users", "id"};
+    GridData data({gridColumn("id", "int4"), owner},
+                  {{std::string("1"), std::string("7")}, {std::string("2"), std::nullopt}}, {});
+    GridHarness grid(data);
+    std::vector<std::pair<std::int64_t, std::int64_t>> opened;
+    GridView::Actions actions;
+    actions.onOpenReference = [&](std::int64_t row, std::int64_t index) { opened.emplace_back(row, index); };
+    grid.view->setActions(actions);
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.cellCenter(0, 2));
+    EXPECT_EQ(opened.size(), 1u);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.cellCenter(0, 2));
+    EXPECT_EQ(grid.field(), nullptr) << "Ctrl+double click opens, it does not edit";
+    EXPECT_GE(opened.size(), 2u);
+    EXPECT_EQ(opened.back(), (std::pair<std::int64_t, std::int64_t>{0, 1}));
+
+    // A NULL reference points nowhere: Ctrl+click selects the cell.
+    const std::size_t before = opened.size();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.cellCenter(1, 2));
+    EXPECT_EQ(opened.size(), before);
+    EXPECT_EQ(grid.coordinator().cellRange().focus, (GridCellRange::Cell{1, 2}));
+
+    grid.doubleClick(0, 2);
+    EXPECT_NE(grid.field(), nullptr) << "a plain double click on an editable grid edits";
+}
+
 TEST(GridTableView, AContextMenuSelectsAnUnselectedRowFirst) {
     GridHarness grid(wideData(10, 4), false);
     QSignalSpy menus(grid.view.get(), &GridView::cellMenuRequested);
