@@ -1,0 +1,383 @@
+#include "TolvanUI/views/table/TableCardView.h"
+
+#include <numeric>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/sql/SQLCompletion.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/table/TableCardActions.h"
+#include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/DetailBeside.h"
+#include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/deck/RowPanel.h"
+#include "TolvanUI/views/design/HeaderRule.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/editor/CompletingField.h"
+#include "TolvanUI/views/table/DDLView.h"
+#include "TolvanUI/views/table/ReferencedBySection.h"
+#include "TolvanUI/views/table/StructureView.h"
+#include "TolvanUI/views/table/TableCardFooter.h"
+#include "TolvanUI/views/table/TableFilterBox.h"
+#include "TolvanUI/views/theme/AccessBadge.h"
+#include "TolvanUI/views/theme/IconButton.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+// A 1-pixel rule across the card between its parts.
+class TableCardRule : public QWidget {
+public:
+    explicit TableCardRule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Palette::color(PaletteRole::Line, Palette::isDark(this)));
+    }
+};
+
+// Runs one step of the card in its own task, as a button does; the model
+// guards itself after every await.
+void tableCardRun(QPointer<TableCardModel> table, std::function<QCoro::Task<>(TableCardModel&)> step) {
+    auto body = [table, step = std::move(step)](CancelToken) -> QCoro::Task<> {
+        if (table) co_await step(*table);
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
+}  // namespace
+
+TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel& table, Services services,
+                             QWidget* parent)
+    : QWidget(parent), app_(app), cardId_(card.id()), table_(&table), services_(services) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildTopBar(layout);
+    rule_ = new HeaderRule(this);
+    layout->addWidget(rule_);
+
+    pages_ = new QStackedWidget(this);
+    data_ = new QStackedWidget;
+    errorHolder_ = new QWidget;
+    auto* errorLayout = new QVBoxLayout(errorHolder_);
+    errorLayout->setAlignment(Qt::AlignCenter);
+    gridHolder_ = new QWidget;
+    auto* gridLayout = new QVBoxLayout(gridHolder_);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    auto* spinner = new QWidget;
+    auto* spinnerLayout = new QVBoxLayout(spinner);
+    spinnerLayout->setAlignment(Qt::AlignCenter);
+    progress_ = new QProgressBar(spinner);
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedSize(60, 6);
+    spinnerLayout->addWidget(progress_);
+    data_->addWidget(errorHolder_);
+    data_->addWidget(gridHolder_);
+    data_->addWidget(spinner);
+    detailHolder_ = new QWidget;
+    auto* detailLayout = new QVBoxLayout(detailHolder_);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    beside_ = new DetailBeside(data_, detailHolder_, pages_);
+    structure_ = new StructureView(table.table(), pages_);
+    ddl_ = new DDLView(table.table(), table.dialect(),
+                       [this](const QString& text) { services_.system.copyText(text); }, pages_);
+    pages_->addWidget(beside_);
+    pages_->addWidget(structure_);
+    pages_->addWidget(ddl_);
+    layout->addWidget(pages_, 1);
+    layout->addWidget(new TableCardRule(this));
+
+    footer_ = new TableCardFooter(
+        {[this] { tableCardRun(table_, [](TableCardModel& t) { return t.load(BrowsePosition::first()); }); },
+         [this] { tableCardRun(table_, [](TableCardModel& t) { return t.load(BrowsePosition::last()); }); },
+         [this] { copyAsTSV(); }},
+        this);
+    layout->addWidget(footer_);
+
+    connect(&table, &TableCardModel::tableChanged, this, [this] { refreshTable(); });
+    connect(&table, &TableCardModel::filtersChanged, this, [this] { showFilters(); });
+    connect(&table, &TableCardModel::sortChanged, this, [this] { refreshFooter(); });
+    for (auto signal : {&TableCardModel::loadingChanged, &TableCardModel::errorChanged})
+        connect(&table, signal, this, [this] { refreshData(); });
+    connect(&table, &TableCardModel::gridChanged, this, [this] {
+        refreshData();
+        refreshFooter();
+    });
+    for (auto signal : {&TableCardModel::durationChanged, &TableCardModel::countChanged,
+                        &TableCardModel::nextChanged, &TableCardModel::copyNoteChanged})
+        connect(&table, signal, this, [this] { refreshFooter(); });
+    // The editor is told of a new access one turn later, never inside the
+    // window model's own change.
+    connect(&app_, &AppModel::scopeChanged, this, [this] {
+        refreshBadge();
+        QTimer::singleShot(0, this, [this] { accessChanged(); });
+    });
+
+    lastAccess_ = int(table.access());
+    refreshTable();
+    showFilters();
+    refreshData();
+    refreshBadge();
+}
+
+TableCardView::~TableCardView() = default;
+
+void TableCardView::buildTopBar(QBoxLayout* layout) {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(36);
+    topBar_ = new QHBoxLayout(bar);
+    topBar_->setContentsMargins(10, 0, 10, 0);
+    topBar_->setSpacing(8);
+    filterBox_ = new TableFilterBox(bar);
+    topBar_->addWidget(filterBox_, 1);
+    connect(filterBox_->field(), &CompletingField::submitted, this, [this] { submitFilter(); });
+    std::vector<std::pair<QVariant, QString>> choices;
+    for (const TableCardTab tab : kTableCardTabs) choices.emplace_back(tableCardTabRaw(tab), tableCardTabLabel(tab));
+    tabs_ = PartSwitcher::segmented(choices, bar);
+    tabs_->setSelection(tableCardTabRaw(tab_));
+    connect(tabs_, &PartSwitcher::picked, this, [this](const QVariant& value) {
+        if (const auto tab = tableCardTabFromRaw(value.toString())) setTab(*tab);
+    });
+    topBar_->addWidget(tabs_);
+    reload_ = new IconButton(QStringLiteral("arrow.clockwise"), QString::fromLatin1(TableCardActions::kReloadHelp), bar);
+    connect(reload_, &QAbstractButton::clicked, this, [this] { reload(); });
+    topBar_->addWidget(reload_);
+    layout->addWidget(bar);
+}
+
+QWidget* TableCardView::dataContent() const { return data_->currentWidget(); }
+
+void TableCardView::setTab(TableCardTab tab) {
+    tab_ = tab;
+    tabs_->setSelection(tableCardTabRaw(tab));
+    pages_->setCurrentIndex(int(tab));
+    beside_->setShowsDetail(detail_.has_value() && tab_ == TableCardTab::Data);
+}
+
+void TableCardView::refreshTable() {
+    if (!table_) return;
+    const DBTable& table = table_->table();
+    structure_->setTable(table);
+    ddl_->setTable(table, table_->dialect());
+    filterBox_->field()->setIdentifiers(TableCardActions::filterIdentifiers(table), table_->dialect());
+    // The connection's own dialect, so quoting and functions match what runs.
+    filterBox_->field()->setComplete([table = QPointer<TableCardModel>(table_)](const QString& text, int caret) {
+        if (!table) return SQLCompletion::Result{};
+        const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+        return SQLCompletion::completeFilter(units, std::size_t(caret), table->table(), {}, table->dialect().family);
+    });
+    refreshFooter();
+}
+
+void TableCardView::showFilters() {
+    if (!table_) return;
+    filterBox_->field()->setText(TableCardActions::whereText(table_->filters()));
+}
+
+void TableCardView::refreshData() {
+    if (!table_) return;
+    const auto shows = TableCardActions::dataContent(table_->error().has_value(), table_->grid().columns.size(),
+                                                     table_->loading());
+    rule_->setLoading(TableCardActions::headerLoading(table_->loading(), table_->grid().columns.size()));
+    if (shows == TableCardActions::DataContent::Error) {
+        auto* layout = errorHolder_->layout();
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        layout->addWidget(new ErrorBox(*table_->error(), std::nullopt, errorHolder_));
+        data_->setCurrentWidget(errorHolder_);
+    } else if (shows == TableCardActions::DataContent::Grid) {
+        data_->setCurrentWidget(gridHolder_);
+    } else {
+        data_->setCurrentIndex(2);
+    }
+}
+
+void TableCardView::refreshFooter() {
+    if (!table_) return;
+    footer_->setText(table_->copyNote().value_or(table_->footerText()));
+    footer_->setLastEnabled(TableCardActions::lastEnabled(table_->table(), table_->sort()));
+}
+
+void TableCardView::refreshBadge() {
+    if (!table_) return;
+    if (badge_) {
+        badge_->deleteLater();
+        badge_ = nullptr;
+    }
+    const DBConnection* connection = app_.openers().connection(table_->connectionId());
+    if (!connection) return;
+    const DBSchema* schema = app_.openers().cachedSchema(table_->connectionId());
+    badge_ = new AccessBadge(connection->access, connection->environment == DBEnvironment::Production,
+                             schema ? schema->serverAccess : std::nullopt, false, connection->kind,
+                             filterBox_->parentWidget());
+    topBar_->insertWidget(1, badge_);
+}
+
+void TableCardView::accessChanged() {
+    if (!table_) return;
+    const DBConnection* connection = app_.openers().connection(table_->connectionId());
+    const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
+    if (lastAccess_ && *lastAccess_ == int(access)) return;  // only a change is reported
+    lastAccess_ = int(access);
+    QPointer<TableCardModel> table = table_;
+    table_->editor().setAccess(access, [table]() -> std::optional<GridEditor::Target> {
+        if (!table) return std::nullopt;
+        return EditTarget::forTable(table->table(), table->grid().columns, table->dialect());
+    });
+}
+
+void TableCardView::askFirst(std::function<void()> action) {
+    QPointer<TableCardView> self(this);
+    auto body = [self, table = table_, action = std::move(action)](CancelToken) -> QCoro::Task<> {
+        if (!self || !table) co_return;
+        GridEditor::Action then = [self, action]() -> QCoro::Task<> {
+            if (self) action();
+            co_return;
+        };
+        co_await table->editor().askOrRun(QString::fromLatin1(TableCardActions::kFilteringWhat), std::move(then));
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
+void TableCardView::submitFilter() {
+    if (!table_) return;
+    if (!table_->editor().edits().isEmpty()) {
+        askFirst([this] { submitFilter(); });
+        return;
+    }
+    const auto read = TableCardActions::readWhere(filterBox_->field()->text());
+    if (!read) {
+        filterBox_->setError(read.error());
+        return;
+    }
+    table_->setFilters(*read);
+    filterBox_->setError(std::nullopt);
+    // Also for unchanged filters: Return in the same field loads again.
+    tableCardRun(table_, [](TableCardModel& t) { return t.load(BrowsePosition::first()); });
+}
+
+void TableCardView::addFilter(const std::string& column, Filter::Op op, const std::optional<std::string>& value) {
+    if (!table_) return;
+    if (!table_->editor().edits().isEmpty()) {
+        askFirst([this, column, op, value] { addFilter(column, op, value); });
+        return;
+    }
+    auto filters = TableCardActions::withFilter(table_->filters(), column, op, value);
+    if (!filters) return;
+    table_->setFilters(std::move(*filters));
+    filterBox_->setError(std::nullopt);
+    tableCardRun(table_, [](TableCardModel& t) { return t.load(BrowsePosition::first()); });
+}
+
+void TableCardView::openRow(std::int64_t row) {
+    if (!table_) return;
+    const GridData& grid = table_->grid();
+    const GridData::Row* values = grid.row(row);
+    auto detail = TableCardActions::rowDetail(table_->table(), grid.columns,
+                                              values ? std::optional(*values) : std::nullopt, int(row));
+    if (!detail) return;
+    detail_ = std::move(detail);
+    refreshDetail();
+}
+
+void TableCardView::refreshDetail() {
+    if (rowPanel_) {
+        rowPanel_->deleteLater();
+        rowPanel_ = nullptr;
+        referencedBy_ = nullptr;
+    }
+    if (detail_ && table_) {
+        QPointer<TableCardView> self(this);
+        rowPanel_ = new RowPanel(
+            *detail_,
+            [self](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
+                if (!self || !self->table_) return;
+                const auto card = self->app_.workspace().card(self->cardId_);
+                if (card) self->app_.openers().openTable(key, value, *card, label.toStdString());
+            },
+            [self](const QString& text) {
+                if (self) self->services_.system.copyText(text);
+            },
+            detailHolder_);
+        connect(rowPanel_, &RowPanel::closeRequested, this, [this] { closeDetail(); });
+        referencedBy_ = new ReferencedBySection(
+            table_->calls(),
+            [self](const ReferencedByModel::Reference& reference, const QString& origin) {
+                if (!self || !self->table_) return;
+                self->app_.openers().openTableCard(self->table_->connectionId(), reference.table, reference.filters,
+                                                   CardOrigin{self->cardId_, origin.toStdString()});
+            },
+            rowPanel_);
+        rowPanel_->setBelow(referencedBy_);
+        referencedBy_->showRow(table_->connectionId(), table_->table(),
+                               app_.openers().cachedSchema(table_->connectionId()), *detail_);
+        detailHolder_->layout()->addWidget(rowPanel_);
+    }
+    beside_->setShowsDetail(detail_.has_value() && tab_ == TableCardTab::Data);
+}
+
+void TableCardView::closeDetail() {
+    detail_.reset();
+    QTimer::singleShot(0, this, [this] { refreshDetail(); });
+}
+
+void TableCardView::openReference(std::int64_t row, int column) {
+    if (!table_) return;
+    const GridData& grid = table_->grid();
+    const GridData::Row* values = grid.row(row);
+    const auto open = TableCardActions::referenceAt(table_->table(), grid.columns,
+                                                    values ? std::optional(*values) : std::nullopt, column);
+    if (!open) return;
+    const auto card = app_.workspace().card(cardId_);
+    if (card) app_.openers().openTable(open->key, open->value, *card, open->origin.toStdString());
+}
+
+void TableCardView::copyAsTSV() {
+    if (!table_) return;
+    const GridData& grid = table_->grid();
+    std::vector<std::int64_t> rows(std::size_t(grid.rowCount()));
+    std::iota(rows.begin(), rows.end(), std::int64_t(0));
+    if (grid.rows.missingRanges(rows).empty()) {
+        services_.system.copyText(grid.tsvText(rows, true));
+        return;
+    }
+    // Pages the grid dropped are read again through the card, held weakly, so
+    // a copy does not keep a closed card alive.
+    QPointer<TableCardModel> weak = table_;
+    GridData::PageFetch fetch = [weak](GridRows::Range range) -> QCoro::Task<std::expected<GridPage, APIError>> {
+        if (!weak) co_return std::unexpected(APIError("cancelled", "The card was closed."));
+        co_return co_await weak->fetchPage(range);
+    };
+    GridData::TextMaker make = [rows](const GridData& loaded) { return loaded.tsvText(rows, true); };
+    GridData::NoteSink note = [weak](const QString& text) {
+        if (weak) weak->showCopyNote(text);
+    };
+    auto body = [copy = grid, rows, fetch, make, note, system = &services_.system](CancelToken) -> QCoro::Task<> {
+        co_await copy.copyRows(rows, fetch, make, *system, note);
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
+void TableCardView::reload() {
+    tableCardRun(table_, [](TableCardModel& t) { return t.reload(); });
+}
+
+}  // namespace tolvan::ui
