@@ -9,6 +9,7 @@
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/query/BrowseRequest.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"

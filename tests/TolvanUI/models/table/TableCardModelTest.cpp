@@ -372,9 +372,10 @@ TEST(TableCardModel, SavedRowsGoInPlaceWithANoteAndRowsKeptAsTypedReload) {
         written.changes = c.changes;
         written.asTyped = c.asTyped;
         EXPECT_EQ(card.model->savedNote(written), 3);
-        card.drain();
+        ASSERT_NE(card.model->grid().row(1), nullptr);
         EXPECT_EQ((*card.model->grid().row(1))[1], "paid");
         EXPECT_EQ(card.model->grid().rowCount(), 4);
+        card.drain();
         EXPECT_EQ(card.model->copyNote(), QString::fromUtf8(c.note));
         EXPECT_EQ(card.client->callCount("browse"), c.reloads ? 2u : 1u);
     }
