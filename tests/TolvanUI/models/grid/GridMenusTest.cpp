@@ -45,7 +45,9 @@ TEST(GridMenus, HeaderMenuByColumn) {
         for (const MenuItemData& item : *menu) {
             EXPECT_TRUE(item.enabled);
             EXPECT_TRUE(item.keyText.isEmpty());
-            if (item.kind != MenuItemData::Kind::Separator) EXPECT_FALSE(item.id.isEmpty());
+            if (item.kind != MenuItemData::Kind::Separator) {
+                EXPECT_FALSE(item.id.isEmpty());
+            }
         }
     }
     const auto frozen = GridMenus::headerMenu({1, 4, 2, QStringLiteral("id"), true, true});
