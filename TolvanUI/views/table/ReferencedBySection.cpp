@@ -94,12 +94,11 @@ ReferencedBySection::ReferencedBySection(ClientCalls calls, Open open, QWidget* 
 void ReferencedBySection::showRow(const std::string& connectionId, const DBTable& cardTable, const DBSchema* schema,
                                   const RowDetail& detail) {
     rowTitle_ = detail.title;
-    if (!schema) {
-        model_->show(connectionId, {}, detail.title, detail.index);
-        return;
-    }
-    model_->show(connectionId, ReferencedByModel::references(cardTable, schema->tables, detail.columns, detail.values),
+    model_->show(connectionId,
+                 schema ? ReferencedByModel::references(cardTable, schema->tables, detail.columns, detail.values)
+                        : std::vector<ReferencedByModel::Reference>{},
                  detail.title, detail.index);
+    setVisible(!model_->shown().empty());
 }
 
 void ReferencedBySection::rebuild() {

@@ -24,7 +24,7 @@ int structurePart(QPainter& painter, int x, int rowTop, int width, const QString
                   const QColor& color, int limit) {
     const QFontMetrics metrics(font);
     const int own = metrics.horizontalAdvance(text);
-    int w = width < 0 ? own : width;
+    int w = width < 0 ? own + 2 : width;  // slack for rounding, so a part that fits is never cut
     w = std::max(0, std::min(w, limit - x));
     painter.setFont(font);
     painter.setPen(color);

@@ -15,6 +15,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/table/TableCardActions.h"
@@ -27,6 +28,7 @@
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/CompletingField.h"
+#include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/table/DDLView.h"
 #include "TolvanUI/views/table/ReferencedBySection.h"
 #include "TolvanUI/views/table/StructureView.h"
@@ -87,6 +89,7 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
     progress_->setTextVisible(false);
     progress_->setFixedSize(60, 6);
     spinnerLayout->addWidget(progress_);
+    buildGrid();
     data_->addWidget(errorHolder_);
     data_->addWidget(gridHolder_);
     data_->addWidget(spinner);
@@ -112,12 +115,29 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
 
     connect(&table, &TableCardModel::tableChanged, this, [this] { refreshTable(); });
     connect(&table, &TableCardModel::filtersChanged, this, [this] { showFilters(); });
-    connect(&table, &TableCardModel::sortChanged, this, [this] { refreshFooter(); });
+    connect(&table, &TableCardModel::sortChanged, this, [this] {
+        refreshFooter();
+        refreshGrid();
+    });
+    connect(&table.editor(), &GridEditor::editsChanged, this, [this] { refreshGrid(); });
+    connect(&table.editor(), &GridEditor::accessChanged, this, [this] { refreshGrid(); });
+    connect(&table.editor(), &GridEditor::targetChanged, this, [this] { refreshGrid(); });
     for (auto signal : {&TableCardModel::loadingChanged, &TableCardModel::errorChanged})
         connect(&table, signal, this, [this] { refreshData(); });
     connect(&table, &TableCardModel::gridChanged, this, [this] {
         refreshData();
         refreshFooter();
+        refreshGrid();
+    });
+    // The grid writes into the card's memory; a card model that goes first
+    // takes its memory and editor with it.
+    connect(&table, &QObject::destroyed, grid_, [grid = grid_] {
+        grid->setMemory(nullptr);
+        grid->setEditor(nullptr);
+    });
+    connect(&services_.prefs, &Prefs::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(EditorFontChoices::kFamilyKey) || key == QLatin1String(EditorFontChoices::kSizeKey))
+            grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
     });
     for (auto signal : {&TableCardModel::durationChanged, &TableCardModel::countChanged,
                         &TableCardModel::nextChanged, &TableCardModel::copyNoteChanged})
@@ -137,6 +157,57 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
 }
 
 TableCardView::~TableCardView() = default;
+
+std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> TableCardView::contentFactory(Prefs& prefs,
+                                                                                          SystemActions& system) {
+    return [&prefs, &system](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+        auto* table = dynamic_cast<TableCardModel*>(&card.model());
+        if (!table) return nullptr;
+        return new TableCardView(app, card, *table, Services{prefs, system, app.openers().clock()}, parent);
+    };
+}
+
+void TableCardView::buildGrid() {
+    grid_ = new GridView(services_.clock, services_.system, gridHolder_);
+    gridHolder_->layout()->addWidget(grid_);
+    QPointer<TableCardModel> weak = table_;
+    QPointer<TableCardView> self(this);
+    GridView::Actions actions;
+    actions.onSort = [weak](const std::string& column) {
+        if (weak) weak->sort(column);
+    };
+    actions.onNeedMore = [weak] {
+        if (weak) weak->loadMore();
+    };
+    actions.onVisible = [weak](std::int64_t first, std::int64_t end) {
+        if (weak) weak->visibleChanged(first, end);
+    };
+    actions.fetch = [weak](GridRows::Range range) -> QCoro::Task<std::expected<GridPage, APIError>> {
+        if (!weak) co_return std::unexpected(APIError("cancelled", "The card was closed."));
+        co_return co_await weak->fetchPage(range);
+    };
+    actions.onOpenReference = [self](std::int64_t row, std::int64_t index) {
+        if (self) self->openReference(row, int(index));
+    };
+    actions.onOpenRow = [self](std::int64_t row) {
+        if (self) self->openRow(row);
+    };
+    actions.onFilter = [self](const Filter& filter) {
+        if (!self) return;
+        self->addFilter(filter.column, filter.op,
+                        filter.values.empty() ? std::nullopt : std::optional<std::string>(filter.values.front()));
+    };
+    grid_->setActions(std::move(actions));
+    grid_->setMemory(&table_->gridMemory());
+    grid_->setEditor(&table_->editor());
+    grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
+    refreshGrid();
+}
+
+void TableCardView::refreshGrid() {
+    if (!table_ || !grid_) return;
+    grid_->updateGrid(table_->grid(), table_->sort(), &table_->editor().edits());
+}
 
 void TableCardView::buildTopBar(QBoxLayout* layout) {
     auto* bar = new QWidget(this);
@@ -240,7 +311,7 @@ void TableCardView::accessChanged() {
     QPointer<TableCardModel> table = table_;
     table_->editor().setAccess(access, [table]() -> std::optional<GridEditor::Target> {
         if (!table) return std::nullopt;
-        return EditTarget::forTable(table->table(), table->grid().columns, table->dialect());
+        return EditTarget::make(table->table(), table->grid().columns, table->dialect().family);
     });
 }
 
@@ -362,10 +433,7 @@ void TableCardView::copyAsTSV() {
     // Pages the grid dropped are read again through the card, held weakly, so
     // a copy does not keep a closed card alive.
     QPointer<TableCardModel> weak = table_;
-    GridData::PageFetch fetch = [weak](GridRows::Range range) -> QCoro::Task<std::expected<GridPage, APIError>> {
-        if (!weak) co_return std::unexpected(APIError("cancelled", "The card was closed."));
-        co_return co_await weak->fetchPage(range);
-    };
+    GridData::PageFetch fetch = grid_->actions().fetch;
     GridData::TextMaker make = [rows](const GridData& loaded) { return loaded.tsvText(rows, true); };
     GridData::NoteSink note = [weak](const QString& text) {
         if (weak) weak->showCopyNote(text);

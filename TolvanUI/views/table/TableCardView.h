@@ -8,6 +8,7 @@
 // TableCardModel and the window's AppModel, and each control makes one call
 // to them. GUI thread only.
 
+#include <functional>
 #include <optional>
 
 #include <QPointer>
@@ -25,6 +26,8 @@ class QStackedWidget;
 namespace tolvan::ui {
 
 class AppModel;
+class Clock;
+class GridView;
 class DDLView;
 class DetailBeside;
 class HeaderRule;
@@ -46,11 +49,17 @@ public:
     struct Services {
         Prefs& prefs;
         SystemActions& system;
+        Clock& clock;
     };
 
     TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel& table, Services services,
                   QWidget* parent = nullptr);
     ~TableCardView() override;
+
+    // What the window's card views build for a table card: this view over
+    // the card's model, none for a card of another model.
+    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
+                                                                                      SystemActions& system);
 
     TableCardTab tab() const { return tab_; }
     void setTab(TableCardTab tab);
@@ -76,6 +85,7 @@ public:
     RowPanel* rowPanel() const { return rowPanel_; }
     ReferencedBySection* referencedBy() const { return referencedBy_; }
     QWidget* accessBadge() const { return badge_; }
+    GridView* grid() const { return grid_; }
     // The data tab's content now: the error box, the grid or the spinner.
     QWidget* dataContent() const;
 
@@ -84,6 +94,8 @@ private:
     void showFilters();
     void refreshTable();
     void refreshData();
+    void refreshGrid();
+    void buildGrid();
     void refreshFooter();
     void refreshBadge();
     void refreshDetail();
@@ -112,6 +124,7 @@ private:
     QStackedWidget* data_ = nullptr;
     QWidget* errorHolder_ = nullptr;
     QWidget* gridHolder_ = nullptr;
+    GridView* grid_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QWidget* detailHolder_ = nullptr;
     RowPanel* rowPanel_ = nullptr;

@@ -17,7 +17,7 @@ TEST(FieldCompletion, AcceptingReplacesTheTypedWordAndPlacesTheCaret) {
         {"word", "stat = 4", {0, 4}, SQLCompletion::Entry::make("status", SQLCompletion::Entry::Kind::Column),
          "status = 4", 6},
         {"caret back", "id = lo", {5, 2},
-         SQLCompletion::Entry{"lower", SQLCompletion::Entry::Kind::Function, "", "", "lower()", 1}, "id = lower()", 10},
+         SQLCompletion::Entry{"lower", SQLCompletion::Entry::Kind::Function, "", "", "lower()", 1}, "id = lower()", 11},
         {"range past the end", "ab", {1, 9}, SQLCompletion::Entry::make("and", SQLCompletion::Entry::Kind::Keyword),
          "aand", 4},
         {"non-ASCII before", "é = x", {4, 1}, SQLCompletion::Entry::make("xy", SQLCompletion::Entry::Kind::Column),
