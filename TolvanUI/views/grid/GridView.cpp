@@ -12,6 +12,7 @@
 #include "TolvanUI/models/grid/GridMemory.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/views/grid/GridContextMenus.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridFonts.h"
 #include "TolvanUI/views/grid/GridTableView.h"
@@ -34,6 +35,7 @@ GridView::GridView(Clock& clock, SystemActions& system, QWidget* parent)
     table_->setAutoFillBackground(false);
     table_->setPalette(palette);
     coordinator_ = new GridCoordinator(*this, *table_);
+    new GridContextMenus(*this);
     setFocusProxy(table_);
 }
 
