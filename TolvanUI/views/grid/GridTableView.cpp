@@ -194,7 +194,16 @@ void GridTableView::mouseMoveEvent(QMouseEvent* event) {
 
 void GridTableView::contextMenuEvent(QContextMenuEvent* event) {
     if (!coordinator_) return;
-    const QPoint point = viewport()->mapFrom(this, event->pos());
+    // A mouse menu comes through the viewport, in its coordinates; one from
+    // the keyboard opens at the focus cell.
+    QPoint point = event->pos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        const auto& focus = coordinator_->cellRange().focus;
+        const QModelIndex at = focus ? model()->index(static_cast<int>(focus->row),
+                                                      horizontalHeader()->logicalIndex(focus->column))
+                                     : currentIndex();
+        point = visualRect(at).center();
+    }
     const QModelIndex index = indexAt(point);
     if (!index.isValid()) return;
     const std::int64_t row = index.row();
@@ -203,7 +212,7 @@ void GridTableView::contextMenuEvent(QContextMenuEvent* event) {
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     }
     const int position = horizontalHeader()->visualIndex(index.column());
-    Q_EMIT coordinator_->view().cellMenuRequested(row, position, event->globalPos());
+    Q_EMIT coordinator_->view().cellMenuRequested(row, position, viewport()->mapToGlobal(point));
     event->accept();
 }
 

@@ -45,9 +45,12 @@ void GridView::setActions(Actions actions) { actions_ = std::move(actions); }
 
 void GridView::setMemory(GridMemory* memory) { memory_ = memory; }
 
-void GridView::setEditor(GridEditor* editor) { editor_ = editor; }
+void GridView::setEditor(GridEditor* editor) {
+    editor_ = editor;
+    editorAlive_ = editor;
+}
 
-bool GridView::isEditable() const { return editor_ && editor_->canEdit(); }
+bool GridView::isEditable() const { return editor() && editor()->canEdit(); }
 
 void GridView::setEditorFont(const EditorFontChoices& font) {
     GridFonts& fonts = GridFonts::shared();
@@ -64,7 +67,7 @@ void GridView::updateGrid(const GridData& data, const std::optional<SortKey>& so
 void GridView::showNote(const QString& message) {
     system_.beep();
     // One note at a time: a new one takes the place of the one showing.
-    if (note_) note_->deleteLater();
+    delete note_.data();
     auto* label = new QLabel(message, this);
     label->setObjectName(QStringLiteral("gridNote"));
     label->setProperty("message", message);
@@ -105,8 +108,7 @@ QCoro::Task<> GridView::expireNote(std::uint64_t generation) {
     QPointer<GridView> self(this);
     const bool slept = co_await clock_.sleep(kGridViewNoteTime);
     if (!self || !slept || self->noteGeneration_ != generation) co_return;
-    if (self->note_) self->note_->deleteLater();
-    self->note_.clear();
+    delete self->note_.data();
 }
 
 void GridView::resizeEvent(QResizeEvent* event) {

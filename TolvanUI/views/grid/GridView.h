@@ -68,7 +68,7 @@ public:
     void setMemory(GridMemory* memory);
     GridMemory* memory() const { return memory_; }
     void setEditor(GridEditor* editor);
-    GridEditor* editor() const { return editor_; }
+    GridEditor* editor() const { return editorAlive_ ? editor_ : nullptr; }
     // Whether the editor allows editing now.
     bool isEditable() const;
     void setEditorFont(const EditorFontChoices& font);
@@ -108,7 +108,8 @@ private:
     SystemActions& system_;
     Actions actions_;
     GridMemory* memory_ = nullptr;
-    QPointer<GridEditor> editor_;
+    GridEditor* editor_ = nullptr;
+    QPointer<QObject> editorAlive_;  // clears when the editor goes
     GridTableView* table_ = nullptr;
     GridCoordinator* coordinator_ = nullptr;
     QPointer<QWidget> note_;
