@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -28,6 +29,10 @@
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/CompletingField.h"
+#include "TolvanUI/views/grid/GridEditAsk.h"
+#include "TolvanUI/views/grid/GridEditBar.h"
+#include "TolvanUI/views/grid/GridSaveSheet.h"
+#include "TolvanUI/views/grid/GridSaveSheetPresenter.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/table/DDLView.h"
 #include "TolvanUI/views/table/ReferencedBySection.h"
@@ -106,6 +111,24 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
     layout->addWidget(pages_, 1);
     layout->addWidget(new TableCardRule(this));
 
+    QPointer<TableCardView> self(this);
+    editBar_ = new GridEditBar(
+        table.editor(), [self]() -> const GridData& {
+            static const GridData none;
+            return self && self->table_ ? self->table_->grid() : none;
+        },
+        [self] {
+            if (self && self->table_) tableCardRun(self->table_, [](TableCardModel& t) { return t.editor().save(); });
+        },
+        this);
+    layout->addWidget(editBar_);
+    editRule_ = new TableCardRule(this);
+    layout->addWidget(editRule_);
+    sheets_ = new GridSaveSheetPresenter(table.editor(), services_.system, [self] {
+        if (self) self->apply();
+    }, this);
+    ask_ = new GridEditAsk(table.editor(), this);
+
     footer_ = new TableCardFooter(
         {[this] { tableCardRun(table_, [](TableCardModel& t) { return t.load(BrowsePosition::first()); }); },
          [this] { tableCardRun(table_, [](TableCardModel& t) { return t.load(BrowsePosition::last()); }); },
@@ -121,7 +144,12 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
     });
     connect(&table.editor(), &GridEditor::editsChanged, this, [this] { refreshGrid(); });
     connect(&table.editor(), &GridEditor::accessChanged, this, [this] { refreshGrid(); });
-    connect(&table.editor(), &GridEditor::targetChanged, this, [this] { refreshGrid(); });
+    connect(&table.editor(), &GridEditor::targetChanged, this, [this] {
+        refreshGrid();
+        refreshEditBar();
+    });
+    connect(&table.editor(), &GridEditor::accessChanged, this, [this] { refreshEditBar(); });
+    connect(&app_.workspace(), &Workspace::activeIdChanged, this, [this] { refreshActive(); });
     for (auto signal : {&TableCardModel::loadingChanged, &TableCardModel::errorChanged})
         connect(&table, signal, this, [this] { refreshData(); });
     connect(&table, &TableCardModel::gridChanged, this, [this] {
@@ -154,6 +182,8 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
     showFilters();
     refreshData();
     refreshBadge();
+    refreshEditBar();
+    refreshActive();
 }
 
 TableCardView::~TableCardView() = default;
@@ -234,8 +264,38 @@ void TableCardView::buildTopBar(QBoxLayout* layout) {
 
 QWidget* TableCardView::dataContent() const { return data_->currentWidget(); }
 
+void TableCardView::refreshEditBar() {
+    if (!table_) return;
+    const GridEditor& editor = table_->editor();
+    const bool shows = tab_ == TableCardTab::Data && (editor.canEdit() || editor.notEditableReason().has_value());
+    editBar_->setVisible(shows);
+    editRule_->setVisible(shows);
+}
+
+void TableCardView::refreshActive() {
+    const auto& active = app_.workspace().activeId();
+    editBar_->setActive(active && *active == cardId_);
+}
+
+void TableCardView::apply() {
+    if (!table_) return;
+    QPointer<TableCardModel> weak = table_;
+    auto body = [weak](CancelToken) -> QCoro::Task<> {
+        if (!weak) co_return;
+        // The same hooks as the card's own save: a committed write goes into
+        // this grid, or reloads it when the grid was replaced meanwhile.
+        GridEditor::SaveHooks hooks;
+        hooks.gridIdentity = [weak] { return weak ? weak->grid().identity : std::int64_t{-1}; };
+        hooks.onSaved = [weak](const GridWritten& written) { return weak ? weak->savedNote(written) : std::int64_t{0}; };
+        hooks.reload = [weak] { tableCardRun(weak, [](TableCardModel& t) { return t.reload(); }); };
+        co_await weak->editor().apply(weak->calls(), weak->connectionId(), std::move(hooks));
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
 void TableCardView::setTab(TableCardTab tab) {
     tab_ = tab;
+    refreshEditBar();
     tabs_->setSelection(tableCardTabRaw(tab));
     pages_->setCurrentIndex(int(tab));
     beside_->setShowsDetail(detail_.has_value() && tab_ == TableCardTab::Data);

@@ -28,6 +28,9 @@ namespace tolvan::ui {
 class AppModel;
 class Clock;
 class GridView;
+class GridEditAsk;
+class GridEditBar;
+class GridSaveSheetPresenter;
 class DDLView;
 class DetailBeside;
 class HeaderRule;
@@ -86,6 +89,12 @@ public:
     ReferencedBySection* referencedBy() const { return referencedBy_; }
     QWidget* accessBadge() const { return badge_; }
     GridView* grid() const { return grid_; }
+    // The edit bar, shown on the data tab of an editable (or refused) grid.
+    GridEditBar* editBar() const { return editBar_; }
+    GridSaveSheetPresenter* saveSheets() const { return sheets_; }
+    GridEditAsk* questions() const { return ask_; }
+    // The save sheet's Apply, as its button runs it.
+    void apply();
     // The data tab's content now: the error box, the grid or the spinner.
     QWidget* dataContent() const;
 
@@ -95,6 +104,8 @@ private:
     void refreshTable();
     void refreshData();
     void refreshGrid();
+    void refreshEditBar();
+    void refreshActive();
     void buildGrid();
     void refreshFooter();
     void refreshBadge();
@@ -131,6 +142,10 @@ private:
     ReferencedBySection* referencedBy_ = nullptr;
     StructureView* structure_ = nullptr;
     DDLView* ddl_ = nullptr;
+    GridEditBar* editBar_ = nullptr;
+    QWidget* editRule_ = nullptr;
+    GridSaveSheetPresenter* sheets_ = nullptr;
+    GridEditAsk* ask_ = nullptr;
     TableCardFooter* footer_ = nullptr;
 };
 
