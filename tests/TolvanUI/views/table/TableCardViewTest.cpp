@@ -24,6 +24,7 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/CompletingField.h"
+#include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/table/StructureView.h"
 #include "TolvanUI/views/table/TableCardFooter.h"
@@ -239,6 +240,30 @@ TEST(TableCardView, TheDataTabShowsAFailedLoadInPlaceOfTheGrid) {
     rig.h.drain();
     EXPECT_EQ(rig.view->dataContent()->findChild<GridView*>(), nullptr);
     EXPECT_FALSE(rig.view->dataContent()->findChildren<QWidget*>().isEmpty());
+}
+
+TEST(TableCardView, TheEditBarFollowsTheConnectionsAccessAndTheTab) {
+    ViewRig rig;
+    EXPECT_FALSE(rig.view->editBar()->isVisible());
+    // The connection turns to preview writes while the card is open: no reload needed.
+    const auto loads = rig.browses().size();
+    DBConnection pg = rig.app->allConnections().front();
+    pg.access = DBAccess::Preview;
+    rig.app->setAllConnections({pg});
+    rig.h.drain();
+    EXPECT_EQ(rig.model().editor().access(), DBAccess::Preview);
+    EXPECT_TRUE(rig.view->editBar()->isVisible());
+    EXPECT_EQ(rig.browses().size(), loads);
+    rig.view->setTab(TableCardTab::Structure);
+    EXPECT_FALSE(rig.view->editBar()->isVisible());
+    rig.view->setTab(TableCardTab::Data);
+    EXPECT_TRUE(rig.view->editBar()->isVisible());
+    // The connection goes away: the badge goes and the grid is read-only again.
+    rig.app->setAllConnections({});
+    rig.h.drain();
+    EXPECT_EQ(rig.view->accessBadge(), nullptr);
+    EXPECT_EQ(rig.model().editor().access(), DBAccess::ReadOnly);
+    EXPECT_FALSE(rig.view->editBar()->isVisible());
 }
 
 TEST(TableCardViewScreenshots, RowsStructureDDLAndDetail) {
