@@ -28,6 +28,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridEditBar.h"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -115,6 +116,7 @@ private:
     // Runs `action` now, or asks first while edits are staged; the question
     // runs it again after Save or Discard.
     void askFirst(std::function<void()> action);
+    static void run(QPointer<TableCardModel> table, std::function<QCoro::Task<>(TableCardModel&)> step);
 
     AppModel& app_;
     Uuid cardId_;
