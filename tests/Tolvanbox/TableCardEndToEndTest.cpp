@@ -73,6 +73,13 @@ struct TableCardRun {
     WindowSession* session = nullptr;
     std::shared_ptr<TolvanClient> client = box.newClient();
 
+    // The window, its model and its sync loop go while the shell's clock is
+    // still there.
+    ~TableCardRun() {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void open() {
         window = shell.openProjectWindow();
         session = window->findChild<WindowSession*>();
@@ -123,7 +130,9 @@ struct TableCardRun {
         QTest::keyClicks(line, value);
         QTest::keyClick(line, Qt::Key_Return);
         ASSERT_EQ(model.editor().changeCount(), 1);
-        if (shots) testing::saveShellScreenshots(*view, QStringLiteral("table"), QStringLiteral("staged"), [] {});
+        EXPECT_TRUE(view->editBar()->isVisible());
+        if (shots) testing::saveShellScreenshots(*view, QStringLiteral("table"), QStringLiteral("staged"),
+                                                 [] { QCoreApplication::processEvents(); });
 
         // Save on a preview-first connection runs the write and rolls it back.
         QTest::mouseClick(view->editBar()->saveButton(), Qt::LeftButton);
