@@ -56,6 +56,7 @@ namespace tolvan::ui {
 
 class CardOpeners;
 class Clock;
+class ConnectionSchemas;
 class Prefs;
 class CardModel;
 class WindowRestore;
@@ -127,6 +128,7 @@ public:
     const std::vector<FileRoot>& allRoots() const { return allRoots_; }
     const std::vector<FileRoot>& roots() const { return roots_; }
     const std::optional<std::string>& selectedConnectionId() const { return selectedConnectionId_; }
+    // Every set of an id, also an unchanged one, asks for its schema.
     void setSelectedConnectionId(const std::optional<std::string>& id);
     const std::map<std::string, std::string>& activeWorktree() const { return activeWorktree_; }
     void setActiveWorktree(std::map<std::string, std::string> worktrees);
@@ -297,6 +299,8 @@ public:
 
     // Language support
     FilesState& files() const { return *files_; }
+    // Connections and their schemas: loads, saves, deletes.
+    ConnectionSchemas& connectionSchemas() const { return *connectionSchemas_; }
     // What the box is installing or indexing for this project; none when idle.
     std::optional<IndexActivity> indexActivity() const;
     // Asks the box for the index status of every root of the project.
@@ -322,17 +326,14 @@ public:
     // Window commands (menus and keys). False for an id that is not one.
     static constexpr const char* kNoConnectionText = "A SQL card runs on a connection. Add one first.";
     bool runCommand(const QString& commandId);
-    // A query card with empty SQL on the current connection, after the active
-    // card; without a connection, says so and asks the workspace for one.
+    // A query card with empty SQL on the current connection, last in the
+    // stack; without a connection, says so and asks the workspace for one.
     void newSQLCard();
     // The active card's connection, else the selected one, else the
     // project's first (the openers' rule).
     std::optional<std::string> currentConnectionId() const;
     bool shortcutsOpen() const { return shortcutsOpen_; }
     void setShortcutsOpen(bool open);
-    // Saves a new connection on the box, adds it to the window's project and
-    // selects it; the error when the box refused it.
-    QCoro::Task<std::optional<APIError>> addConnection(SaveConnection connection);
 
     // Adding folders
     const std::optional<AddFolderQuestion>& addQuestion() const { return addQuestion_; }
@@ -369,8 +370,6 @@ Q_SIGNALS:
     void gitBusyChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
-    // A newly selected connection wants its schema.
-    void schemaWanted(const std::string& connectionId);
 
 private:
     // Loads one piece of checkout state through the Git load gate under `key`:
@@ -486,6 +485,7 @@ private:
     std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
     TaskHandle<> indexWatch_;
+    std::unique_ptr<ConnectionSchemas> connectionSchemas_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

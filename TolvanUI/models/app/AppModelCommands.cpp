@@ -1,12 +1,10 @@
 // Window-model steps behind the window's commands: the dispatcher that menus
-// and keys reach, a new SQL card, the keyboard shortcuts sheet, and adding a
-// connection from the window's connection sheet.
+// and keys reach, a new SQL card and the keyboard shortcuts sheet.
 #include "TolvanUI/models/app/AppModel.h"
 
 #include <QThread>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
@@ -66,25 +64,6 @@ void AppModel::newSQLCard() {
 
 void AppModel::setShortcutsOpen(bool open) {
     setIfChanged(this, shortcutsOpen_, open, &AppModel::shortcutsOpenChanged);
-}
-
-QCoro::Task<std::optional<APIError>> AppModel::addConnection(SaveConnection connection) {
-    QPointer<AppModel> self(this);
-    auto save = [connection](TolvanClient& c) { return c.saveConnection(connection); };
-    auto saved = co_await calls_.run(std::move(save));
-    if (!self) co_return std::nullopt;
-    if (!saved) co_return saved.error();
-    const std::string id = saved->id;
-    auto list = [](TolvanClient& c) { return c.connections(); };
-    auto all = co_await calls_.run(std::move(list));
-    if (!self) co_return std::nullopt;
-    // The connection is saved either way; a failed list read only leaves the
-    // sidebar behind until the next one.
-    if (all) setAllConnections(std::move(*all));
-    co_await addToProject(std::nullopt, std::nullopt, id, {}, std::nullopt);
-    if (!self) co_return std::nullopt;
-    setSelectedConnectionId(id);
-    co_return std::nullopt;
 }
 
 }  // namespace tolvan::ui

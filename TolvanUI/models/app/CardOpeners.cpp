@@ -8,6 +8,7 @@
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/window/CardPreferences.h"
@@ -158,6 +159,12 @@ std::optional<std::string> CardOpeners::currentConnectionID() const {
 
 void CardOpeners::queryRan(const std::string& connectionId, const std::string& sql) {
     app_.noteRecentQuery(connectionId, sql);
+    // A statement ran, so the connection answers: a schema that failed to
+    // load is tried again now instead of after the pause.
+    ConnectionSchemas& schemas = app_.connectionSchemas();
+    if (!schemas.schemaFailures().failure(connectionId)) return;
+    schemas.clearFailure(connectionId);
+    schemas.wantSchema(connectionId);
 }
 
 const DBConnection* CardOpeners::connection(const std::string& connectionId) const {
@@ -200,8 +207,12 @@ CardOpeners::SchemaOf CardOpeners::schemaOf() const {
     };
 }
 
-const DBSchema* CardOpeners::cachedSchema(const std::string&) const { return nullptr; }
+const DBSchema* CardOpeners::cachedSchema(const std::string& connectionId) const {
+    return app_.connectionSchemas().schema(connectionId);
+}
 
-QCoro::Task<> CardOpeners::ensureSchema(std::string, bool) { co_return; }
+QCoro::Task<> CardOpeners::ensureSchema(std::string connectionId, bool force) {
+    co_await app_.connectionSchemas().ensureSchema(std::move(connectionId), force);
+}
 
 }  // namespace tolvan::ui

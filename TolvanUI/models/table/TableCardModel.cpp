@@ -104,7 +104,9 @@ void TableCardModel::setTable(DBTable table) {
     Q_EMIT changed();
 }
 
-void TableCardModel::setLoading(bool on) { setIfChanged(this, loading_, on, &TableCardModel::loadingChanged); }
+void TableCardModel::setLoading(bool on) {
+    if (setIfChanged(this, loading_, on, &TableCardModel::loadingChanged)) Q_EMIT changed();
+}
 
 void TableCardModel::setError(std::optional<APIError> error) {
     setIfChanged(this, error_, std::move(error), &TableCardModel::errorChanged);
@@ -161,7 +163,9 @@ QString TableCardModel::filterText(const Filter& filter) {
     case Filter::Op::Eq: return column + QStringLiteral(" = ") + first;
     case Filter::Op::IsNull: return column + QStringLiteral(" is null");
     case Filter::Op::IsNotNull: return column + QStringLiteral(" is not null");
-    case Filter::Op::In: return column + QStringLiteral(" in (") + QString::number(filter.values.size()) + QLatin1Char(')');
+    case Filter::Op::In:
+        // The number of values, not the values: a long list would swamp the title.
+        return column + QStringLiteral(" in (") + QString::number(filter.values.size()) + QLatin1Char(')');
     default: break;
     }
     const std::string_view op = rawText(filter.op);

@@ -32,12 +32,14 @@
 #include "TolvanCore/query/SortKey.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridMemory.h"
 #include "TolvanUI/models/grid/GridPaging.h"
 #include "TolvanUI/models/grid/PagedGrid.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/Clock.h"
 
 namespace tolvan {
 struct BrowsePage;
@@ -47,12 +49,11 @@ struct BrowseRequest;
 namespace tolvan::ui {
 
 class AppModel;
-class Clock;
 class GridEditor;
 template <class T>
 class Wakeup;
 
-class TableCardModel : public CardModel, public PagedGrid, public StagesGridEdits {
+class TableCardModel : public CardModel, public PagedGrid, public StagesGridEdits, public ShowsLoading {
     Q_OBJECT
 public:
     using AccessOf = std::function<DBAccess(const std::string&)>;
@@ -150,6 +151,9 @@ public:
     std::set<std::int64_t> protectedRows() const override;
     Clock& pagingClock() const override { return clock_; }
     QObject* pagingObject() override { return this; }
+
+    // ShowsLoading: the card's header sweeps while a page loads.
+    bool isLoading() const override { return loading_; }
 
     // StagesGridEdits
     bool hasStagedEdits() const override;

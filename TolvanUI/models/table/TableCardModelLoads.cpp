@@ -195,8 +195,8 @@ void TableCardModel::loadMore() {
 void TableCardModel::sort(const std::string& column) {
     if (!editor_->edits().isEmpty()) {
         QPointer<TableCardModel> weak(this);
-        editor_->setAsking(
-            GridEditor::Ask{QUuid::createUuid(), QStringLiteral("sorting"), [weak, column] { return sortLater(weak, column); }});
+        editor_->setAsking(GridEditor::Ask{QUuid::createUuid(), QStringLiteral("sorting"),
+                                           [weak, column] { return sortLater(weak, column); }});
         return;
     }
     std::optional<SortKey> next;

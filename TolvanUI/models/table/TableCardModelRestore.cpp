@@ -46,8 +46,10 @@ std::unique_ptr<TableCardModel> TableCardModel::make(const CardBody& body, AppMo
     model->setDialectOf(openers.dialectOf());
     QPointer<AppModel> weakApp(&app);
     if (!found) {
-        model->setResolveTable([weakApp, connection = stored->connection, schema = stored->schema,
-                                name = stored->table] { return tableRestoreResolve(weakApp, connection, schema, name); });
+        model->setResolveTable(
+            [weakApp, connection = stored->connection, schema = stored->schema, name = stored->table] {
+                return tableRestoreResolve(weakApp, connection, schema, name);
+            });
     }
     const bool awaitSchema = !found && openers.connection(stored->connection) &&
                              openers.cachedSchema(stored->connection) == nullptr;

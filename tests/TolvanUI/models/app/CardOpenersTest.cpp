@@ -287,5 +287,58 @@ TEST(CardOpeners, TheCurrentConnectionIsTheActiveCardsThenTheSelectedThenTheProj
     }
 }
 
+TEST(CardOpeners, AQueryThatRanRetriesASchemaThatFailedToLoadAtOnce) {
+    const struct Case {
+        const char* name;
+        bool failedBefore;
+        std::size_t loads;
+    } cases[] = {{"a failed schema loads again", true, 1}, {"a schema that did not fail is left alone", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop;
+        shop.model->setAllConnections({openersConnection("pg")});
+        shop.h.drain();
+        if (c.failedBefore) {
+            shop.h.client->fail("schema", tolvan::testing::FakeFailure::Busy);
+            shop.h.run(shop.openers().ensureSchema("pg", false));
+            // Held back for the pause now.
+            shop.h.run(shop.openers().ensureSchema("pg", false));
+            ASSERT_EQ(shop.h.client->callCount("schema"), 1u);
+        }
+        shop.h.client->clearCalls();
+        shop.h.client->answer("schema", DBSchema{});
+        shop.openers().queryRan("pg", "select 1");
+        shop.h.drain();
+        EXPECT_EQ(shop.h.client->callCount("schema"), c.loads);
+        EXPECT_EQ(shop.openers().cachedSchema("pg") != nullptr, c.failedBefore);
+    }
+}
+
+TEST(CardOpeners, FollowingAReferenceInTheLoadedSchemaOpensItsRowsAfterTheCard) {
+    Shop shop;
+    shop.model->setAllConnections({openersConnection("pg")});
+    DBSchema schema;
+    DBTable customers = openersTable("customers");
+    customers.schema = "sales";
+    schema.tables = {openersTable("orders"), customers};
+    shop.h.client->answer("schema", schema);
+    shop.h.run(shop.openers().ensureSchema("pg", true));
+    const auto from = shop.openers().openTableCard("pg", openersTable("orders"), {}, std::nullopt);
+    shop.workspace().focus(cardId(1));
+    shop.h.client->clearCalls();
+
+    shop.openers().openTable({"sales", "customers", "id"}, "7", *from, "customer 7");
+    EXPECT_EQ(shop.model->banner(), std::nullopt);
+    const auto opened = shop.workspace().card(*shop.workspace().focusedId());
+    ASSERT_NE(opened, from);
+    EXPECT_EQ(opened->origin(), (CardOrigin{from->id(), "customer 7"}));
+    auto* table = dynamic_cast<TableCardModel*>(&opened->model());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->table(), customers);
+    EXPECT_EQ(table->filters(), std::vector<Filter>{Filter::equals("id", "7")});
+    EXPECT_EQ(shop.h.client->callCount("browse"), 1u);
+    EXPECT_EQ(shop.workspace().cards().back(), opened);  // right after its origin, the last card
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing

@@ -226,7 +226,8 @@ TEST(TableCardModel, TheFooterSaysWhatIsLoadedAndCounted) {
         {"an estimate", 500, true,
          [](tolvan::testing::FakeClient& c) { c.answer("count", RowCount{1204331, false, 0}); },
          "500 of ~1,204,331 rows · 7 ms"},
-        {"an exact count", 500, true, [](tolvan::testing::FakeClient& c) { c.answer("count", RowCount{1204, true, 2}); },
+        {"an exact count", 500, true,
+         [](tolvan::testing::FakeClient& c) { c.answer("count", RowCount{1204, true, 2}); },
          "500 of 1,204 rows · 7 ms"},
         {"a failed count", 500, true, [](tolvan::testing::FakeClient& c) { c.fail("count", FakeFailure::Busy); },
          "500 rows loaded · 7 ms"},
@@ -234,7 +235,8 @@ TEST(TableCardModel, TheFooterSaysWhatIsLoadedAndCounted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TableCard card;
-        card.client->answer("browse", ordersPage(0, c.rows, c.more ? std::optional(BrowsePosition::at(500)) : std::nullopt));
+        const auto next = c.more ? std::optional(BrowsePosition::at(500)) : std::nullopt;
+        card.client->answer("browse", ordersPage(0, c.rows, next));
         if (c.count) c.count(*card.client);
         else card.client->deferNext("count");
         card.load(BrowsePosition::first());

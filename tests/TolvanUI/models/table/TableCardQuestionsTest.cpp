@@ -11,7 +11,7 @@
 namespace tolvan::ui::testing {
 namespace {
 
-enum class Answer { Save, Discard, Cancel };
+enum class QuestionAnswer { Save, Discard, Cancel };
 
 // A card with three rows loaded on a direct connection and one staged cell.
 struct StagedCard : TableCard {
@@ -41,10 +41,12 @@ TEST(TableCardQuestions, ActionsThatReplaceRowsAskFirstAndRunAfterSaveOrDiscardO
          SortKey{"status", false}},
     };
     const struct Case {
-        Answer answer;
+        QuestionAnswer answer;
         const char* name;
         bool runs;
-    } answers[] = {{Answer::Save, "save", true}, {Answer::Discard, "discard", true}, {Answer::Cancel, "cancel", false}};
+    } answers[] = {{QuestionAnswer::Save, "save", true},
+                   {QuestionAnswer::Discard, "discard", true},
+                   {QuestionAnswer::Cancel, "cancel", false}};
     for (const Action& a : actions) {
         for (const Case& c : answers) {
             SCOPED_TRACE(std::string(a.name) + ", " + c.name);
@@ -61,19 +63,19 @@ TEST(TableCardQuestions, ActionsThatReplaceRowsAskFirstAndRunAfterSaveOrDiscardO
             const QUuid asked = editor.asking()->id;
             card.client->answer("writeRows", WriteResult{{{{std::string("0"), std::string("paid")}}}, 3, std::nullopt});
             switch (c.answer) {
-            case Answer::Save: {
+            case QuestionAnswer::Save: {
                 auto saving = editor.answerSave(asked);
                 break;
             }
-            case Answer::Discard: {
+            case QuestionAnswer::Discard: {
                 auto discarding = editor.answerDiscard(asked);
                 break;
             }
-            case Answer::Cancel: editor.answerCancel(asked); break;
+            case QuestionAnswer::Cancel: editor.answerCancel(asked); break;
             }
             card.drain();
             EXPECT_FALSE(editor.asking().has_value());
-            EXPECT_EQ(card.client->callCount("writeRows"), c.answer == Answer::Save ? 1u : 0u);
+            EXPECT_EQ(card.client->callCount("writeRows"), c.answer == QuestionAnswer::Save ? 1u : 0u);
             if (!c.runs) {
                 EXPECT_EQ(card.client->callCount("browse"), 0u);
                 EXPECT_TRUE(card.model->hasStagedEdits());
