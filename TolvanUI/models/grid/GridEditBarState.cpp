@@ -7,7 +7,8 @@ namespace tolvan::ui {
 
 GridEditBarState GridEditBarState::make(const Facts& facts) {
     GridEditBarState state;
-    state.warning = facts.elsewhereText;
+    state.shown = facts.canEdit || facts.notEditableReason.has_value();
+    if (state.shown) state.warning = facts.elsewhereText;
     if (facts.canEdit) state.strip = Strip::Edit;
     else if (facts.notEditableReason) {
         state.strip = Strip::Refusal;
@@ -39,10 +40,6 @@ GridEditBarState::Facts GridEditBarState::facts(const GridEditor& editor, bool i
     facts.saving = editor.isSaving();
     facts.isActive = isActive;
     return facts;
-}
-
-bool GridEditBarState::hostShowsBar(const GridEditor& editor) {
-    return editor.canEdit() || editor.notEditableReason().has_value();
 }
 
 }  // namespace tolvan::ui

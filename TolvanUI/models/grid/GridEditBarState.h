@@ -32,6 +32,9 @@ struct GridEditBarState {
         bool operator==(const Facts&) const = default;
     };
 
+    // The bar shows only while the grid can be edited or says why not; with
+    // neither (a read-only connection) it has no strip at all.
+    bool shown = false;
     std::optional<QString> warning;  // the other-device sentence
     Strip strip = Strip::None;
     QString refusal;                 // Refusal only
@@ -51,8 +54,6 @@ struct GridEditBarState {
 
     static GridEditBarState make(const Facts& facts);
     static Facts facts(const GridEditor& editor, bool isActive);
-    // The hosts show the bar only when the grid can be edited or says why not.
-    static bool hostShowsBar(const GridEditor& editor);
 
     bool operator==(const GridEditBarState&) const = default;
 };

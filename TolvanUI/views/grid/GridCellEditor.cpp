@@ -28,6 +28,8 @@ GridCellEditor::GridCellEditor(const QString& text, const QString& placeholder, 
         layout->addWidget(line_);
     }
     setFocusProxy(input());
+    // Escape ends the edit here; the window's Escape (leaving the card) must not take it first.
+    input()->setProperty("takesEscape", true);
 }
 
 QWidget* GridCellEditor::input() const {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "TolvanUI/models/grid/GridColumnRules.h"
+#include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridMemory.h"
 #include "TolvanUI/models/grid/GridScrollReport.h"
 #include "TolvanUI/models/grid/GridTableModel.h"
@@ -20,7 +21,6 @@
 #include "TolvanUI/views/grid/GridHeaderView.h"
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
-#include "TolvanUI/models/grid/GridEditor.h"
 
 namespace tolvan::ui {
 

@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "TolvanUI/models/grid/GridTableModel.h"
@@ -45,6 +46,23 @@ void GridHeaderView::keepRowNumbersFirst(int logical, int oldVisual, int newVisu
     const bool blocked = blockSignals(true);
     moveSection(newVisual, oldVisual);
     blockSignals(blocked);
+}
+
+void GridHeaderView::paintEvent(QPaintEvent* event) {
+    // All of the header is drawn here, the empty area past the last column included.
+    QPainter painter(viewport());
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, Palette::color(PaletteRole::Panel, Palette::isDark(this)));
+    if (count() == 0) return;
+    int first = visualIndexAt(dirty.left());
+    int last = visualIndexAt(dirty.right());
+    if (first < 0) first = 0;
+    if (last < 0) last = count() - 1;
+    for (int visual = first; visual <= last; ++visual) {
+        const int logical = logicalIndex(visual);
+        if (isSectionHidden(logical)) continue;
+        drawSection(painter, QRect(sectionViewportPosition(logical), 0, sectionSize(logical), height()), logical);
+    }
 }
 
 void GridHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {

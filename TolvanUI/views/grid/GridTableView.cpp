@@ -1,5 +1,7 @@
 #include "TolvanUI/views/grid/GridTableView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -103,6 +105,8 @@ void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (frozen > 0 && left < frozen) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (frozen - left));
 }
 
+void GridTableView::keyboardSearch(const QString& search) { (void)search; }
+
 void GridTableView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect dirty = event->rect();
@@ -181,15 +185,30 @@ void GridTableView::mouseDoubleClickEvent(QMouseEvent* event) {
 void GridTableView::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_ && coordinator_ && coordinator_->cellRange().exists() &&
         event->buttons().testFlag(Qt::LeftButton)) {
-        const QModelIndex index = indexAt(event->position().toPoint());
+        // Past an edge the table scrolls one step toward the pointer with each move.
+        QPoint point = event->position().toPoint();
+        const QRect area = viewport()->rect();
+        const int rowStep = verticalHeader()->defaultSectionSize();
+        if (point.y() < area.top()) verticalScrollBar()->setValue(verticalScrollBar()->value() - rowStep);
+        if (point.y() > area.bottom()) verticalScrollBar()->setValue(verticalScrollBar()->value() + rowStep);
+        if (point.x() < area.left()) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - 20);
+        if (point.x() > area.right()) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + 20);
+        point.setX(std::clamp(point.x(), area.left(), area.right()));
+        point.setY(std::clamp(point.y(), area.top(), area.bottom()));
+        const QModelIndex index = indexAt(point);
         const int position = index.isValid() ? horizontalHeader()->visualIndex(index.column()) : -1;
         if (index.isValid() && position >= 1) coordinator_->selectCell(index.row(), position, true);
-        // Autoscroll at the edges: the base class scrolls while the pointer is near them.
-        if (!viewport()->rect().adjusted(10, 10, -10, -10).contains(event->position().toPoint()))
-            QTableView::mouseMoveEvent(event);
         return;
     }
     QTableView::mouseMoveEvent(event);
+}
+
+void GridTableView::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_) {
+        dragging_ = false;
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
 }
 
 void GridTableView::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -61,6 +62,8 @@ void GridView::setEditorFont(const EditorFontChoices& font) {
 void GridView::updateGrid(const GridData& data, const std::optional<SortKey>& sort, const GridEdits* edits) {
     static const GridEdits kNoEdits;
     const GridEdits& shown = edits && isEditable() ? *edits : kNoEdits;
+    // The fonts are shared by every grid: another grid may have taken a new editor font.
+    if (table_->verticalHeader()->defaultSectionSize() != GridFonts::shared().rowHeight()) coordinator_->applyMetrics();
     coordinator_->update(data, sort, shown);
 }
 

@@ -71,6 +71,8 @@ public:
     GridEditor* editor() const { return editorAlive_ ? editor_ : nullptr; }
     // Whether the editor allows editing now.
     bool isEditable() const;
+    // The editor font the grid's fonts derive from; the owner passes the
+    // stored choice when it builds the view and again when it changes.
     void setEditorFont(const EditorFontChoices& font);
 
     // Shows the data, the sort's header mark and the staged edits; the edits

@@ -12,9 +12,9 @@ namespace {
 
 using Row = GridData::Row;
 
-std::vector<QueryResult::Column> gridDataTestColumns(std::vector<std::pair<std::string, std::string>> spec) {
+std::vector<QueryResult::Column> gridDataTestColumns(std::vector<std::pair<std::string, std::string>> namesAndTypes) {
     std::vector<QueryResult::Column> out;
-    for (auto& [name, type] : spec) out.push_back(QueryResult::Column{name, type, std::nullopt, std::nullopt, std::nullopt});
+    for (auto& [name, type] : namesAndTypes) out.push_back(QueryResult::Column{name, type, std::nullopt, std::nullopt, std::nullopt});
     return out;
 }
 

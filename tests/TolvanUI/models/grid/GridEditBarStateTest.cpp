@@ -16,7 +16,7 @@ TEST(GridEditBarState, StripsByAccessAndTarget) {
         DBAccess access;
         bool editable;
         Strip strip;
-        bool hostShows;
+        bool shown;
     } cases[] = {
         {"read-only, editable target", DBAccess::ReadOnly, true, Strip::None, false},
         {"read-only, refused target", DBAccess::ReadOnly, false, Strip::None, false},
@@ -31,7 +31,7 @@ TEST(GridEditBarState, StripsByAccessAndTarget) {
         const auto state = GridEditBarState::make(GridEditBarState::facts(editor, true));
         EXPECT_EQ(state.strip, c.strip);
         EXPECT_EQ(state.refusal, c.strip == Strip::Refusal ? QStringLiteral("There is no key.") : QString());
-        EXPECT_EQ(GridEditBarState::hostShowsBar(editor), c.hostShows);
+        EXPECT_EQ(state.shown, c.shown);
         EXPECT_FALSE(state.warning.has_value());
     }
 }
@@ -90,6 +90,17 @@ TEST(GridEditBarState, PreviewWaitingForApplyKeepsTheEditsAndTheButtons) {
     EXPECT_FALSE(waiting.saving);
     EXPECT_EQ(waiting.countText, QStringLiteral("1 change"));
     EXPECT_TRUE(waiting.saveEnabled);
+}
+
+TEST(GridEditBarState, NoWarningWithoutABar) {
+    GridBarFixture f(DBAccess::Direct);
+    f.stageName(0, "Bea");
+    f.editor.markElsewhere(GridEditor::Elsewhere::Changed, [] {});
+    EXPECT_TRUE(GridEditBarState::make(GridEditBarState::facts(f.editor, true)).warning);
+    f.editor.setAccess(DBAccess::ReadOnly, [] { return std::nullopt; });
+    const auto readOnly = GridEditBarState::make(GridEditBarState::facts(f.editor, true));
+    EXPECT_FALSE(readOnly.shown);
+    EXPECT_FALSE(readOnly.warning);
 }
 
 TEST(GridEditBarState, WarningWhileChangedOrClosedElsewhere) {

@@ -42,7 +42,10 @@ struct GridEditorHarness {
 
     explicit GridEditorHarness(DBAccess access = DBAccess::Direct, SQLDialect dialect = SQLDialect::postgres) {
         editor.reset(GridEditor::Target(gridEditorTestTarget(dialect)), access);
-        editor.setSaveHandler([this]() -> QCoro::Task<> { co_await editor.preview(grid, calls, "c1", hooks()); });
+        editor.setSaveHandler([this]() -> QCoro::Task<> {
+            GridEditor::SaveHooks named = hooks();
+            co_await editor.preview(grid, calls, "c1", std::move(named));
+        });
     }
 
     GridEditor::SaveHooks hooks() {
@@ -286,31 +289,62 @@ TEST(GridEditor, SaveWithNothingStagedOrWhileWritingSendsNothing) {
 }
 
 TEST(GridEditor, ReadsWrittenRowsBackWhereTheDatabaseCannotReturnThem) {
-    GridEditorHarness h(DBAccess::Direct, SQLDialect::mysql);
-    h.editor.setCell(1, 1, CellEdit::value("bo"), std::nullopt);
-    const auto typedKey = h.editor.addRow();
-    h.editor.setNewCell(*typedKey, 0, CellEdit::value("10"));
-    h.editor.setNewCell(*typedKey, 1, CellEdit::value("ten"));
-    const auto untyped = h.editor.addRow();
-    h.editor.setNewCell(*untyped, 1, CellEdit::value("auto"));
-    h.client->answer("writeRows", WriteResult{{{}, {}, {}}, 2, std::nullopt});
-    ResultPage page;
-    page.resultID = Uuid::random();
-    page.rows = {Row{"10", "TEN"}, Row{"2", "BO"}};
-    page.state.value = ResultState::Complete{2, false, 1, ""};
-    h.client->answer("query", page);
+    const struct Case {
+        const char* name;
+        bool running;       // the first answer is still running; the page read finishes it
+        bool clippedBo;     // the box cut a cell of the updated row short
+        bool pageFails;
+        Row updated;
+        std::vector<Row> inserted;
+        std::int64_t asTyped;
+    } cases[] = {
+        {"complete at once", false, false, false, Row{"2", "BO"}, {Row{"10", "TEN"}, Row{std::nullopt, "auto"}}, 1},
+        {"running, then complete", true, false, false, Row{"2", "BO"}, {Row{"10", "TEN"}, Row{std::nullopt, "auto"}}, 1},
+        {"a clipped row is shown as typed", false, true, false, Row{"2", "bo"}, {Row{"10", "TEN"}, Row{std::nullopt, "auto"}}, 1},
+        {"a failed page read: all as typed", true, false, true, Row{"2", "bo"},
+         {Row{"10", "ten"}, Row{std::nullopt, "auto"}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridEditorHarness h(DBAccess::Direct, SQLDialect::mysql);
+        h.editor.setCell(1, 1, CellEdit::value("bo"), std::nullopt);
+        const auto typedKey = h.editor.addRow();
+        h.editor.setNewCell(*typedKey, 0, CellEdit::value("10"));
+        h.editor.setNewCell(*typedKey, 1, CellEdit::value("ten"));
+        const auto untyped = h.editor.addRow();
+        h.editor.setNewCell(*untyped, 1, CellEdit::value("auto"));
+        h.client->answer("writeRows", WriteResult{{{}, {}, {}}, 2, std::nullopt});
+        ResultPage page;
+        page.resultID = Uuid::random();
+        page.rows = {Row{"10", "TEN"}, Row{"2", "BO"}};
+        if (c.clippedBo) page.clipped = {CellRef{1, 1, 9000}};
+        page.state.value = ResultState::Complete{2, false, 1, ""};
+        if (c.running) {
+            ResultPage first = page;
+            first.rows.clear();
+            first.state.value = ResultState::Running{};
+            h.client->answer("query", first);
+            if (c.pageFails) h.client->fail("resultPage", tolvan::testing::FakeFailure::Transport);
+            else h.client->answer("resultPage", page);
+        } else {
+            h.client->answer("query", page);
+        }
 
-    auto task = h.editor.save();
-    ManualClock::drain();
+        auto task = h.editor.save();
+        ManualClock::drain();
 
-    const auto queries = h.client->calls("query");
-    ASSERT_EQ(queries.size(), 1u);
-    EXPECT_EQ(queries[0].args[1]["limit"], 2);
-    EXPECT_EQ(h.client->callCount("releaseResult"), 1u);
-    ASSERT_EQ(h.saved.size(), 1u);
-    EXPECT_EQ(h.saved[0].updated.at(1), (Row{"2", "BO"}));
-    EXPECT_EQ(h.saved[0].inserted, (std::vector<Row>{Row{"10", "TEN"}, Row{std::nullopt, "auto"}}));
-    EXPECT_EQ(h.saved[0].asTyped, 1);
+        const auto queries = h.client->calls("query");
+        ASSERT_EQ(queries.size(), 1u);
+        EXPECT_EQ(queries[0].args[1]["limit"], 2);
+        EXPECT_FALSE(queries[0].args[1].contains("write"));
+        EXPECT_EQ(h.client->callCount("resultPage"), c.running ? 1u : 0u);
+        EXPECT_EQ(h.client->callCount("releaseResult"), 1u);
+        ASSERT_EQ(h.saved.size(), 1u);
+        EXPECT_EQ(h.saved[0].updated.at(1), c.updated);
+        EXPECT_EQ(h.saved[0].inserted, c.inserted);
+        EXPECT_EQ(h.saved[0].asTyped, c.asTyped);
+        EXPECT_EQ(h.editor.error(), std::nullopt);  // a read-back is never reported
+    }
 }
 
 TEST(GridEditor, PairsWrittenRowsWithStagedRows) {

@@ -171,6 +171,20 @@ TEST(GridContextMenus, EditItemsStageThroughTheGrid) {
     std::unique_ptr<QMenu> deleted(h.menus->cellMenu(1, 1));
     EXPECT_EQ(h.titles(deleted.get()).back(), QStringLiteral("Restore Row"));
 
+    // With rows 0 and 1 selected the menu acts on both: one is marked, so they are deleted.
+    h.view->coordinator().selectCell(0, 1, false);
+    h.view->coordinator().selectCell(1, 1, true);
+    std::unique_ptr<QMenu> both(h.menus->cellMenu(1, 1));
+    EXPECT_EQ(h.titles(both.get()).back(), QStringLiteral("Delete 2 Rows"));
+    EXPECT_TRUE(h.titles(both.get()).contains(QStringLiteral("Copy 2 Rows as TSV")));
+    h.choose(std::move(both), QStringLiteral("Delete 2 Rows"));
+    EXPECT_TRUE(h.editor.edits().isDeleted(0) && h.editor.edits().isDeleted(1));
+    std::unique_ptr<QMenu> restore(h.menus->cellMenu(0, 2));
+    EXPECT_EQ(h.titles(restore.get()).back(), QStringLiteral("Restore 2 Rows"));
+    // A row outside the selection is acted on alone.
+    std::unique_ptr<QMenu> alone(h.menus->cellMenu(2, 2));
+    EXPECT_EQ(h.titles(alone.get()).back(), QStringLiteral("Delete Row"));
+
     h.choose(std::move(deleted), QStringLiteral("Add Row"));
     ASSERT_EQ(h.editor.edits().inserted.size(), 1u);
     std::unique_ptr<QMenu> newRow(h.menus->cellMenu(3, 3));
@@ -178,6 +192,29 @@ TEST(GridContextMenus, EditItemsStageThroughTheGrid) {
     EXPECT_FALSE(titles.contains(QStringLiteral("Copy Value")));
     EXPECT_FALSE(titles.contains(QStringLiteral("Revert Cell")));
     EXPECT_TRUE(titles.contains(QStringLiteral("Set DEFAULT")));
+}
+
+TEST(GridContextMenus, RowsNoLongerInMemoryOfferOnlyRowCopiesAndSayWhyTheyFail) {
+    GridMenusHarness h(DBAccess::ReadOnly);
+    std::vector<GridData::Row> page;
+    for (int i = 0; i < 500; ++i) page.push_back({std::to_string(i), "7", "x"});
+    GridData data(h.data.columns, page, {});
+    for (int start = 500; start < 3500; start += 500) data.appendPage(page, {}, start);
+    ASSERT_TRUE(data.evictFarPages(3400, 3500, {}));
+    ASSERT_EQ(data.row(0), nullptr);
+    h.data = data;
+    h.show();
+
+    std::unique_ptr<QMenu> gone(h.menus->cellMenu(0, 2));
+    EXPECT_EQ(h.titles(gone.get()), (QStringList{"Copy Row as TSV", "Copy Row as JSON"}));
+    std::unique_ptr<QMenu> loaded(h.menus->cellMenu(3000, 2));
+    EXPECT_TRUE(h.titles(loaded.get()).contains(QStringLiteral("Copy Value")));
+
+    // No fetch: the copy cannot read the row again, says so and copies nothing.
+    h.choose(std::move(gone), QStringLiteral("Copy Row as TSV"));
+    EXPECT_TRUE(h.system.copied.empty());
+    EXPECT_TRUE(h.view->noteText().contains(QStringLiteral("no longer loaded"))) << h.view->noteText().toStdString();
+    EXPECT_EQ(h.system.beeps, 1);
 }
 
 }  // namespace

@@ -73,8 +73,34 @@ TEST(GridTableView, ClicksChooseCellsAndTheRowNumberColumnSelectsRows) {
     GridView::Actions actions;
     actions.onOpenRow = [&](std::int64_t row) { opened.push_back(row); };
     grid.view->setActions(actions);
+    grid.click(6, 2);
     grid.doubleClick(6, 2);
     EXPECT_EQ(opened, (std::vector<std::int64_t>{6})) << "a read-only grid opens the row";
+    QTest::keyClick(&grid.table(), Qt::Key_Return);
+    EXPECT_EQ(opened, (std::vector<std::int64_t>{6, 6})) << "Enter opens the selected row";
+}
+
+TEST(GridTableView, DraggingFromACellExtendsTheRangeAndScrollsAtTheEdge) {
+    GridHarness grid(wideData(200, 4), false, QSize(640, 300));
+    QWidget* viewport = grid.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, grid.cellCenter(1, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(grid.cellCenter(3, 2)), viewport->mapToGlobal(QPointF(grid.cellCenter(3, 2))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_EQ(grid.coordinator().cellRange().bounds(), (GridCellRange::Bounds{1, 3, 1, 2}));
+
+    const QPointF below(grid.cellCenter(3, 2).x(), viewport->height() + 30);
+    for (int i = 0; i < 3; ++i) {
+        QMouseEvent past(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &past);
+    }
+    EXPECT_GT(grid.table().verticalScrollBar()->value(), 0);
+    const auto bounds = grid.coordinator().cellRange().bounds();
+    ASSERT_TRUE(bounds);
+    EXPECT_EQ(bounds->top, 1);
+    EXPECT_EQ(bounds->bottom, grid.table().rowAt(viewport->height() - 1));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, below.toPoint());
 }
 
 TEST(GridTableView, AContextMenuSelectsAnUnselectedRowFirst) {
@@ -126,6 +152,14 @@ TEST(GridTableView, HitsOnThePinnedOverlayLandOnThePinnedColumns) {
     QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::NoModifier, overFirst);
     EXPECT_EQ(grid.coordinator().cellRange().focus, (GridCellRange::Cell{0, 1}));
     EXPECT_EQ(table.horizontalScrollBar()->value(), 300);
+
+    // A header click over the overlay sorts by the pinned column.
+    std::vector<std::string> sorted;
+    GridView::Actions actions;
+    actions.onSort = [&](const std::string& column) { sorted.push_back(column); };
+    grid.view->setActions(actions);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(overFirst.x(), 10));
+    EXPECT_EQ(sorted, (std::vector<std::string>{"column_0"}));
 
     table.horizontalScrollBar()->setValue(0);
     EXPECT_TRUE(grid.coordinator().frozen()->isHidden());

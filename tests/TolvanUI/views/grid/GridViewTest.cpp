@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
 #include "TolvanUI/views/grid/GridFonts.h"
 #include "tests/TolvanUI/views/grid/GridHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
@@ -59,9 +62,18 @@ TEST(GridView, GrowingDataKeepsTheRangeAndNewColumnsStartOver) {
     EXPECT_EQ(grid.table().model()->rowCount(), 20);
     EXPECT_TRUE(grid.coordinator().cellRange().exists()) << "more pages of the same result";
 
+    // The row numbers' column grows with the digits and never shrinks while the columns stay.
+    QHeaderView* header = grid.table().horizontalHeader();
+    const int narrow = header->sectionSize(0);
+    grid.data.appendPage(gridRows(990, 2), {}, 20);
+    grid.show();
+    const int wide = header->sectionSize(0);
+    EXPECT_GT(wide, narrow);
+
     grid.data = GridData({gridColumn("a"), gridColumn("b")}, gridRows(3, 2), {});
     grid.show();
     EXPECT_FALSE(grid.coordinator().cellRange().exists()) << "a new result in place";
+    EXPECT_EQ(header->sectionSize(0), wide);
     EXPECT_EQ(grid.table().model()->rowCount(), 3);
 
     grid.coordinator().pin(2);
@@ -82,7 +94,9 @@ TEST(GridView, ANewViewPutsBackWhatTheMemoryKept) {
     first.coordinator().pin(2);
     first.coordinator().selectCell(4, 1, false);
     first.coordinator().selectCell(6, 2, true);
+    first.table().verticalScrollBar()->setValue(60);
     const GridMemory kept = first.memory;
+    ASSERT_EQ(kept.origin, QPointF(0, 60));
     ASSERT_EQ(kept.identity, data.identity);
 
     // The owner hands the same memory to the grid that replaces the first.
@@ -102,6 +116,42 @@ TEST(GridView, ANewViewPutsBackWhatTheMemoryKept) {
     EXPECT_EQ(second.coordinator().pinned(), 3);
     EXPECT_EQ(second.coordinator().cellRange(), first.coordinator().cellRange());
     EXPECT_EQ(second.coordinator().selectedRows(), (std::vector<std::int64_t>{4, 5, 6}));
+    EXPECT_EQ(second.table().verticalScrollBar()->value(), 60) << "the origin comes back on the next turn";
+}
+
+TEST(GridView, TheItemModelStaysConsistentThroughPagingAndEditing) {
+    GridData data({gridColumn("id", "int4"), gridColumn("name")}, gridRows(500, 2), {});
+    data.appendPage(gridRows(500, 2), {}, 500);
+    GridHarness grid(data);
+    QAbstractItemModelTester tester(&grid.coordinator().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&grid.coordinator().model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&grid.coordinator().model(), &QAbstractItemModel::dataChanged);
+
+    // Far pages dropped and fetched again: only their rows are announced.
+    ASSERT_TRUE(grid.data.evictFarPages(5000, 5010, {}));
+    grid.show();
+    ASSERT_TRUE(grid.data.fillPage(500, gridRows(500, 2), {}));
+    changed.clear();
+    grid.show();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 500);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 999);
+
+    grid.data.appendPage(gridRows(10, 2), {}, 1000);
+    grid.show();
+    EXPECT_EQ(grid.table().model()->rowCount(), 1010);
+    grid.editor.addRow();
+    grid.editor.addRow();
+    EXPECT_EQ(grid.table().model()->rowCount(), 1012);
+    grid.editor.toggleDeleted({}, {0});
+    EXPECT_EQ(grid.table().model()->rowCount(), 1011);
+    EXPECT_EQ(resets.count(), 0) << "only new columns reset the model";
+
+    grid.data = GridData({gridColumn("other")}, gridRows(3, 1), {});
+    grid.editor.discard();
+    grid.show();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(grid.table().model()->rowCount(), 3);
 }
 
 TEST(GridView, Screenshots) {
@@ -134,6 +184,8 @@ TEST(GridView, Screenshots) {
     grid.coordinator().selectCell(8, 3, true);
     testing::saveShellScreenshots(*grid.view, QStringLiteral("grid"), QStringLiteral("edits"), [] {});
 
+    grid.view->resize(480, 420);
+    QApplication::processEvents();
     grid.table().horizontalScrollBar()->setValue(140);
     testing::saveShellScreenshots(*grid.view, QStringLiteral("grid"), QStringLiteral("pinned"), [] {});
     SUCCEED();
