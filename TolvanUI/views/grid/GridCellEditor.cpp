@@ -60,8 +60,9 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        // A multi-line value takes Enter as a new line; Ctrl+Enter commits it.
-        const bool commit = enter && (lines_ ? held == Qt::ControlModifier : held == Qt::NoModifier);
+        // A multi-line value takes Enter as a new line; Ctrl+Enter commits it
+        // there, and commits a one-line field as Enter does.
+        const bool commit = enter && (held == Qt::ControlModifier || (!lines_ && held == Qt::NoModifier));
         const bool cancel = key->key() == Qt::Key_Escape && held == Qt::NoModifier;
         const bool next = key->key() == Qt::Key_Tab && held == Qt::NoModifier;
         const bool previous = key->key() == Qt::Key_Backtab;

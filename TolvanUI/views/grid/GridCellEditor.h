@@ -3,8 +3,9 @@
 // of several lines for a value that holds line breaks. Enter commits a
 // one-line field and Ctrl+Enter a multi-line one (where Enter starts a new
 // line); Escape discards; Tab and Shift+Tab commit and move to the
-// neighbouring cell; losing the keyboard commits. It reports how editing
-// ended once, and decides nothing else. GUI thread only.
+// neighbouring cell; losing the keyboard commits (a popup or another window
+// taking it for a while does not). It reports how editing ended once, and
+// decides nothing else. GUI thread only.
 
 #include <QFrame>
 #include <QString>

@@ -131,7 +131,9 @@ void GridCoordinator::update(const GridData& data, const std::optional<SortKey>&
     std::vector<bool> oldLoaded;
     oldLoaded.reserve(data_.rows.chunks.size());
     for (const GridRows::Chunk& chunk : data_.rows.chunks) oldLoaded.push_back(chunk.rows.has_value());
-    data_ = data;
+    // Every change of grid data takes a fresh version, so an equal version and
+    // identity is the same rows: no copy when only the edits or the sort moved.
+    if (!sameVersion || data.identity != data_.identity) data_ = data;
 
     if (GridMemory* memory = view_.memory();
         memory && !data_.columns.empty() && (!memory->identity || *memory->identity != data_.identity))
@@ -241,7 +243,8 @@ void GridCoordinator::buildColumns() {
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->resizeSection(0, static_cast<int>(std::ceil(GridFonts::shared().rowNumberWidth(data_))));
     for (int logical = 1; logical < count; ++logical) {
-        const double width = std::clamp(initialWidth(logical - 1), GridColumnRules::kMinWidth, GridColumnRules::kMaxWidth);
+        const double width =
+            std::clamp(initialWidth(logical - 1), GridColumnRules::kMinWidth, GridColumnRules::kMaxWidth);
         header->resizeSection(logical, static_cast<int>(std::lround(width)));
     }
 }
@@ -307,9 +310,10 @@ void GridCoordinator::remember() {
     memory->columns.clear();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        const QString id =
-            logical == 0 ? QString::fromLatin1(GridColumnRules::kRowNumberId) : GridColumnRules::identifier(logical - 1);
-        memory->columns.push_back({id, static_cast<double>(header->sectionSize(logical)), header->isSectionHidden(logical)});
+        const QString id = logical == 0 ? QString::fromLatin1(GridColumnRules::kRowNumberId)
+                                        : GridColumnRules::identifier(logical - 1);
+        memory->columns.push_back(
+            {id, static_cast<double>(header->sectionSize(logical)), header->isSectionHidden(logical)});
     }
 }
 
@@ -321,7 +325,8 @@ void GridCoordinator::selectCell(std::int64_t row, int position, bool extend) {
     const int columns = columnCount();
     const std::int64_t from = std::min(range_.anchor->row, row);
     const std::int64_t to = std::max(range_.anchor->row, row);
-    const QItemSelection rows(model_->index(static_cast<int>(from), 0), model_->index(static_cast<int>(to), columns - 1));
+    const QItemSelection rows(model_->index(static_cast<int>(from), 0),
+                              model_->index(static_cast<int>(to), columns - 1));
     const int logical = table_->horizontalHeader()->logicalIndex(position);
     const QModelIndex cell = model_->index(static_cast<int>(row), logical);
     table_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);

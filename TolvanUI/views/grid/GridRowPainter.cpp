@@ -36,6 +36,11 @@ GridRowPainter::GridRowPainter(const GridCoordinator& coordinator, const GridTab
     selection_ = palette.color(QPalette::Active, QPalette::Highlight);
     selectionInactive_ = palette.color(QPalette::Inactive, QPalette::Highlight);
     hasRange_ = coordinator.cellRange().exists();
+    // The grid selects whole rows only, so the ranges' rows are the selected rows.
+    if (const QItemSelectionModel* selection = table.selectionModel()) {
+        for (const QItemSelectionRange& range : selection->selection())
+            selectedRows_.emplace_back(range.top(), range.bottom());
+    }
     tableFocused_ = table.hasFocus() && table.isActiveWindow();
     opensReferences_ = coordinator.canOpenReferences();
 
@@ -60,8 +65,8 @@ GridRowPainter::GridRowPainter(const GridCoordinator& coordinator, const GridTab
 }
 
 GridRowPainter::RowLook GridRowPainter::rowLook(std::int64_t row) const {
-    const QItemSelectionModel* selection = table_.selectionModel();
-    const bool selected = selection && selection->isRowSelected(static_cast<int>(row), QModelIndex());
+    bool selected = false;
+    for (const auto& [top, bottom] : selectedRows_) selected |= row >= top && row <= bottom;
     if (!selected) return {};
     if (hasRange_) return {rowTint_, false};
     if (tableFocused_) return {selection_, true};

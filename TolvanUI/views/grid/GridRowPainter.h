@@ -7,6 +7,7 @@
 // and staged edits once, without copying the row. GUI thread only.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -51,6 +52,7 @@ private:
     const GridCoordinator& coordinator_;
     const GridTableView& table_;
     std::vector<Column> columns_;  // by table position
+    std::vector<std::pair<std::int64_t, std::int64_t>> selectedRows_;  // first and last row of each range
     bool hasRange_ = false;
     bool tableFocused_ = false;
     bool opensReferences_ = false;

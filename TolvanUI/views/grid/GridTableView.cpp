@@ -223,14 +223,15 @@ void GridTableView::contextMenuEvent(QContextMenuEvent* event) {
                                      : currentIndex();
         point = visualRect(at).center();
     }
-    const QModelIndex index = indexAt(point);
-    if (!index.isValid()) return;
-    const std::int64_t row = index.row();
-    if (!selectionModel()->isRowSelected(index.row(), QModelIndex())) {
-        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    // Past the last column the menu still serves the row, without a column.
+    const int row = rowAt(point.y());
+    if (row < 0) return;
+    const QModelIndex rowIndex = model()->index(row, 0);
+    if (!selectionModel()->isRowSelected(row, QModelIndex())) {
+        selectionModel()->select(rowIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(rowIndex, QItemSelectionModel::NoUpdate);
     }
-    const int position = horizontalHeader()->visualIndex(index.column());
+    const int position = positionAt(point.x());
     Q_EMIT coordinator_->view().cellMenuRequested(row, position, viewport()->mapToGlobal(point));
     event->accept();
 }

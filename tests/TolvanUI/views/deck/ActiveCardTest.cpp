@@ -103,6 +103,14 @@ TEST(ActiveCard, EscapeClearsTheActiveCardUnlessAFieldTakesIt) {
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(deck.host.active, deck.id(0));
 
+    // A view that marks itself (the grid's multi-line cell editor) keeps Escape too.
+    auto* box = new QPlainTextEdit(deck.stack->host(deck.id(0))->cardView());
+    box->setProperty("takesEscape", true);
+    box->show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(deck.host.active, deck.id(0));
+
     deck.inner(0)->setFocus();
     QTest::keyClick(deck.inner(0), Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_EQ(deck.host.active, deck.id(0));

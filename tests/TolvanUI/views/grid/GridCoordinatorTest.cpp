@@ -137,7 +137,8 @@ TEST(GridCoordinator, RefusalsShowTheNoteAndStageNothing) {
     GridHarness grid(data);
     grid.doubleClick(0, 2);
     EXPECT_EQ(grid.field(), nullptr);
-    EXPECT_EQ(grid.view->noteText(), QStringLiteral("That value is longer than the grid holds (4 KB). Change it in SQL."));
+    EXPECT_EQ(grid.view->noteText(),
+              QStringLiteral("That value is longer than the grid holds (4 KB). Change it in SQL."));
     EXPECT_EQ(grid.system.beeps, 1);
 
     grid.coordinator().selectCell(0, 2, false);

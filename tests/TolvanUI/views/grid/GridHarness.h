@@ -90,7 +90,9 @@ struct GridHarness {
         const int logical = table().horizontalHeader()->logicalIndex(position);
         return table().model()->index(static_cast<int>(row), logical);
     }
-    QPoint cellCenter(std::int64_t row, int position) const { return table().visualRect(index(row, position)).center(); }
+    QPoint cellCenter(std::int64_t row, int position) const {
+        return table().visualRect(index(row, position)).center();
+    }
 
     void doubleClick(std::int64_t row, int position) {
         QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(row, position));

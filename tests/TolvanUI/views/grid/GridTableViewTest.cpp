@@ -84,8 +84,9 @@ TEST(GridTableView, DraggingFromACellExtendsTheRangeAndScrollsAtTheEdge) {
     GridHarness grid(wideData(200, 4), false, QSize(640, 300));
     QWidget* viewport = grid.viewport();
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, grid.cellCenter(1, 1));
-    QMouseEvent move(QEvent::MouseMove, QPointF(grid.cellCenter(3, 2)), viewport->mapToGlobal(QPointF(grid.cellCenter(3, 2))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    const QPointF target(grid.cellCenter(3, 2));
+    QMouseEvent move(QEvent::MouseMove, target, viewport->mapToGlobal(target), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
     EXPECT_EQ(grid.coordinator().cellRange().bounds(), (GridCellRange::Bounds{1, 3, 1, 2}));
 
@@ -103,6 +104,34 @@ TEST(GridTableView, DraggingFromACellExtendsTheRangeAndScrollsAtTheEdge) {
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, below.toPoint());
 }
 
+TEST(GridTableView, CtrlClicksOpenReferencesAndDoubleClicksEdit) {
+    QueryResult::Column owner = gridColumn("owner_id", "int8");
+    owner.references = QueryResult::ForeignKey{"public", "users", "id"};
+    GridData data({gridColumn("id", "int4"), owner},
+                  {{std::string("1"), std::string("7")}, {std::string("2"), std::nullopt}}, {});
+    GridHarness grid(data);
+    std::vector<std::pair<std::int64_t, std::int64_t>> opened;
+    GridView::Actions actions;
+    actions.onOpenReference = [&](std::int64_t row, std::int64_t index) { opened.emplace_back(row, index); };
+    grid.view->setActions(actions);
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.cellCenter(0, 2));
+    EXPECT_EQ(opened.size(), 1u);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.cellCenter(0, 2));
+    EXPECT_EQ(grid.field(), nullptr) << "Ctrl+double click opens, it does not edit";
+    EXPECT_GE(opened.size(), 2u);
+    EXPECT_EQ(opened.back(), (std::pair<std::int64_t, std::int64_t>{0, 1}));
+
+    // A NULL reference points nowhere: Ctrl+click selects the cell.
+    const std::size_t before = opened.size();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.cellCenter(1, 2));
+    EXPECT_EQ(opened.size(), before);
+    EXPECT_EQ(grid.coordinator().cellRange().focus, (GridCellRange::Cell{1, 2}));
+
+    grid.doubleClick(0, 2);
+    EXPECT_NE(grid.field(), nullptr) << "a plain double click on an editable grid edits";
+}
+
 TEST(GridTableView, AContextMenuSelectsAnUnselectedRowFirst) {
     GridHarness grid(wideData(10, 4), false);
     QSignalSpy menus(grid.view.get(), &GridView::cellMenuRequested);
@@ -114,12 +143,24 @@ TEST(GridTableView, AContextMenuSelectsAnUnselectedRowFirst) {
         QApplication::sendEvent(grid.viewport(), &event);
     };
     menuAt(2, 3);
-    EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{1, 2})) << "a selected row keeps the selection";
+    EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{1, 2}))
+        << "a selected row keeps the selection";
     menuAt(7, 2);
     EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{7}));
     ASSERT_EQ(menus.count(), 2);
     EXPECT_EQ(menus[1][0].value<std::int64_t>(), 7);
     EXPECT_EQ(menus[1][1].toInt(), 2);
+
+    // Past the last column the row still gets its menu, without a column.
+    const int pastLast = grid.table().horizontalHeader()->length() + 10;
+    ASSERT_LT(pastLast, grid.viewport()->width());
+    const QPoint past(pastLast, grid.cellCenter(3, 1).y());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, past, grid.viewport()->mapToGlobal(past));
+    QApplication::sendEvent(grid.viewport(), &event);
+    ASSERT_EQ(menus.count(), 3);
+    EXPECT_EQ(menus[2][0].value<std::int64_t>(), 3);
+    EXPECT_EQ(menus[2][1].toInt(), -1);
+    EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{3}));
 }
 
 TEST(GridTableView, HitsOnThePinnedOverlayLandOnThePinnedColumns) {

@@ -162,11 +162,12 @@ TEST(GridView, Screenshots) {
                   {}, {});
     std::vector<GridData::Row> rows;
     for (int r = 0; r < 14; ++r) {
-        rows.push_back({std::to_string(r + 1), "Customer " + std::to_string(r + 1),
-                        r % 4 == 0 ? std::nullopt : std::optional<std::string>(std::to_string(40 + r)),
-                        std::to_string(r * 13) + ".50", r % 3 == 0 ? std::optional<std::string>("first line\nsecond line")
-                                                                   : std::nullopt,
-                        std::string("{a,b}")});
+        const std::optional<std::string> owner =
+            r % 4 == 0 ? std::nullopt : std::optional<std::string>(std::to_string(40 + r));
+        const std::optional<std::string> note =
+            r % 3 == 0 ? std::optional<std::string>("first line\nsecond line") : std::nullopt;
+        rows.push_back({std::to_string(r + 1), "Customer " + std::to_string(r + 1), owner,
+                        std::to_string(r * 13) + ".50", note, std::string("{a,b}")});
     }
     data = GridData(data.columns, rows, {CellRef{2, 4, 9000}});
     GridHarness grid(data, true, QSize(760, 420));
