@@ -24,6 +24,7 @@
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/table/TableCardModel.h"
@@ -92,7 +93,7 @@ struct TableCardRun {
         bool done = false;
         std::optional<APIError> failure;
         auto add = [&]() -> QCoro::Task<> {
-            failure = co_await session->model().addConnection(connection);
+            failure = co_await session->model().connectionSchemas().saveConnection(connection, true, std::nullopt);
             done = true;
         };
         auto adding = add();

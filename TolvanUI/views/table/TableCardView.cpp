@@ -15,6 +15,7 @@
 #include "TolvanCore/sql/SQLCompletion.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -172,6 +173,12 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
         connect(&table, signal, this, [this] { refreshFooter(); });
     // The editor is told of a new access one turn later, never inside the
     // window model's own change.
+    // A schema loaded later brings the badge's server rights and the row's
+    // referencing tables.
+    connect(&app_.connectionSchemas(), &ConnectionSchemas::schemasChanged, this, [this] {
+        refreshBadge();
+        showReferences();
+    });
     connect(&app_, &AppModel::scopeChanged, this, [this] {
         refreshBadge();
         QTimer::singleShot(0, this, [this] { accessChanged(); });

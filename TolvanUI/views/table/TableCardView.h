@@ -111,6 +111,7 @@ private:
     void refreshFooter();
     void refreshBadge();
     void refreshDetail();
+    void showReferences();
     void accessChanged();
     void closeDetail();
     // Runs `action` now, or asks first while edits are staged; the question

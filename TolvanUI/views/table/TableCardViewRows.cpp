@@ -108,11 +108,16 @@ void TableCardView::refreshDetail() {
             },
             rowPanel_);
         rowPanel_->setBelow(referencedBy_);
-        referencedBy_->showRow(table_->connectionId(), table_->table(),
-                               app_.openers().cachedSchema(table_->connectionId()), *detail_);
+        showReferences();
         detailHolder_->layout()->addWidget(rowPanel_);
     }
     beside_->setShowsDetail(detail_.has_value() && tab_ == TableCardTab::Data);
+}
+
+void TableCardView::showReferences() {
+    if (!referencedBy_ || !detail_ || !table_) return;
+    referencedBy_->showRow(table_->connectionId(), table_->table(), app_.openers().cachedSchema(table_->connectionId()),
+                           *detail_);
 }
 
 void TableCardView::closeDetail() {

@@ -14,6 +14,9 @@
 #include "TolvanCore/query/BrowseRequest.h"
 #include "TolvanCore/query/RowCount.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanUI/views/table/ReferencedBySection.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -264,6 +267,54 @@ TEST(TableCardView, TheEditBarFollowsTheConnectionsAccessAndTheTab) {
     EXPECT_EQ(rig.view->accessBadge(), nullptr);
     EXPECT_EQ(rig.model().editor().access(), DBAccess::ReadOnly);
     EXPECT_FALSE(rig.view->editBar()->isVisible());
+}
+
+TEST(TableCardView, TheRowDetailCountsItsReferencesAndOpensThemFiltered) {
+    ViewRig rig;
+    // customers(id) is referenced by orders.customer_id; the card shows customers.
+    DBTable customers;
+    customers.schema = "public";
+    customers.name = "customers";
+    customers.columns = {{"id", "int4", false, std::nullopt, 1}};
+    customers.primaryKey = {"id"};
+    DBSchema schema;
+    schema.tables = {viewOrders(), customers};
+    rig.h.client->answer("schema", schema);
+    BrowsePage page;
+    page.columns = {{"id", "int4", {}, {}, {}}};
+    page.rows = {{"7"}};
+    rig.h.client->answer("browse", page);
+    const auto card = rig.app->openers().openTableCard("pg", customers, {}, std::nullopt);
+    rig.h.drain();
+    auto& model = static_cast<TableCardModel&>(card->model());
+    TableCardView view(*rig.app, *card, model, TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
+    view.resize(900, 400);
+    view.show();
+    rig.h.client->deferNext("count");
+    rig.h.client->answer("count", RowCount{2, true, 1});
+    view.openRow(0);
+    ASSERT_NE(view.referencedBy(), nullptr);
+    EXPECT_FALSE(view.referencedBy()->isVisibleTo(view.rowPanel()));  // no schema loaded yet
+    auto loading = rig.app->connectionSchemas().ensureSchema("pg", true);
+    rig.h.drain();
+    ASSERT_EQ(view.referencedBy()->rows().size(), 1u);
+    EXPECT_TRUE(view.referencedBy()->isVisibleTo(view.rowPanel()));
+    const QString id = view.referencedBy()->model().shown().front().id;
+    EXPECT_EQ(view.referencedBy()->model().countText(id), QStringLiteral("…"));
+    rig.h.client->release("count");
+    rig.h.drain();
+    EXPECT_EQ(view.referencedBy()->model().countText(id), QStringLiteral("2"));
+
+    rig.h.client->answer("browse", viewPage(2, false));
+    QTest::mouseClick(view.referencedBy()->rows().front(), Qt::LeftButton);
+    rig.h.drain();
+    const auto opened = rig.browses().back();
+    EXPECT_EQ(opened.table, "orders");
+    EXPECT_EQ(opened.filters, std::vector<Filter>{Filter::equals("customer_id", "7")});
+    bool found = false;
+    for (const auto& open : rig.app->workspace().cards())
+        if (open->origin() && open->origin()->label == "Referenced by customers #7") found = true;
+    EXPECT_TRUE(found);
 }
 
 TEST(TableCardViewScreenshots, RowsStructureDDLAndDetail) {
