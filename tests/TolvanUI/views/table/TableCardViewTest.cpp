@@ -28,7 +28,11 @@
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/CompletingField.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
+#include "TolvanUI/views/grid/GridCellEditor.h"
+#include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
+#include <QHeaderView>
 #include "TolvanUI/views/table/StructureView.h"
 #include "TolvanUI/views/table/TableCardFooter.h"
 #include "TolvanUI/views/table/TableFilterBox.h"
@@ -315,6 +319,27 @@ TEST(TableCardView, TheRowDetailCountsItsReferencesAndOpensThemFiltered) {
     for (const auto& open : rig.app->workspace().cards())
         if (open->origin() && open->origin()->label == "Referenced by customers #7") found = true;
     EXPECT_TRUE(found);
+}
+
+TEST(TableCardView, PinnedColumnsOutliveTheViewAndReferenceCellsOpenThroughTheCard) {
+    ViewRig rig;
+    // Ctrl+click on a reference cell: the card opens the referenced row,
+    // here refused because the schema does not hold the table.
+    GridTableView* table = rig.view->grid()->table();
+    const QModelIndex cell = table->model()->index(0, table->horizontalHeader()->logicalIndex(3));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(cell).center());
+    rig.h.drain();
+    EXPECT_EQ(rig.app->banner(), QStringLiteral("public.customers is not in the schema."));
+
+    GridCoordinator& coordinator = rig.view->grid()->coordinator();
+    coordinator.pin(3);  // through customer_id
+    const int pinned = coordinator.pinned();
+    // A view built anew over the same card keeps its frozen columns.
+    rig.view = std::make_unique<TableCardView>(*rig.app, *rig.card, rig.model(),
+                                               TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
+    rig.view->resize(900, 420);
+    rig.view->show();
+    EXPECT_EQ(rig.view->grid()->coordinator().pinned(), pinned);
 }
 
 TEST(TableCardViewScreenshots, RowsStructureDDLAndDetail) {
