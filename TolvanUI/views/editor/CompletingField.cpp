@@ -1,6 +1,7 @@
 #include "TolvanUI/views/editor/CompletingField.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -29,7 +30,6 @@ PaletteRole completingFieldRole(FieldTokenKind kind) {
 CompletingField::CompletingField(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     setFont(PartPaint::font(12, QFont::Normal, true));
-    setAttribute(Qt::WA_MacShowFocusRect, false);
 
     popup_ = new QFrame(this, Qt::Popup);
     popup_->setFrameShape(QFrame::StyledPanel);
@@ -144,8 +144,8 @@ bool CompletingField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CompletingField::focusOutEvent(QFocusEvent* event) {
-    // The popup window takes the focus while it shows; only a real leave closes it.
-    if (!popupVisible()) closePopup();
+    // The list's own window takes the focus while it shows; any other leave closes it.
+    if (event->reason() != Qt::PopupFocusReason) closePopup();
     QLineEdit::focusOutEvent(event);
 }
 

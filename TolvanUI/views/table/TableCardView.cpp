@@ -315,6 +315,8 @@ void TableCardView::refreshFooter() {
 void TableCardView::refreshBadge() {
     if (!table_) return;
     if (badge_) {
+        topBar_->removeWidget(badge_);
+        badge_->hide();
         badge_->deleteLater();
         badge_ = nullptr;
     }
