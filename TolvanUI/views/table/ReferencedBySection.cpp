@@ -25,6 +25,8 @@ public:
     ReferencedBySectionRow(const ReferencedByModel& model, QString id, QString label, QWidget* parent)
         : QAbstractButton(parent), model_(model), id_(std::move(id)), label_(std::move(label)) {
         setFixedHeight(kReferencedByRowHeight);
+        // Long labels are cut in the middle; they never widen the panel.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(label_);
     }

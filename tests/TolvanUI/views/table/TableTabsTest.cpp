@@ -177,7 +177,9 @@ TEST(TableTabsScreenshots, StructureDDLAndReferencedBy) {
     ManualClock::drain();
     panel.resize(300, 320);
     panel.show();
-    testing::saveShellScreenshots(panel, QStringLiteral("table"), QStringLiteral("row-detail-referenced-by"), [] {});
+
+    testing::saveShellScreenshots(panel, QStringLiteral("table"), QStringLiteral("row-detail-referenced-by"),
+                                  [] { ManualClock::drain(); });
     rig.client->releaseAll();
     ManualClock::drain();
 }
