@@ -81,6 +81,8 @@ void TableCardView::openRow(std::int64_t row) {
 
 void TableCardView::refreshDetail() {
     if (rowPanel_) {
+        detailHolder_->layout()->removeWidget(rowPanel_);
+        rowPanel_->hide();
         rowPanel_->deleteLater();
         rowPanel_ = nullptr;
         referencedBy_ = nullptr;

@@ -201,6 +201,57 @@ TEST(TableCardView, CopyAsTSVCopiesEveryBrowsedRowWithItsHeader) {
     EXPECT_EQ(rig.system.copied[0], QStringLiteral("id\tstatus\tcustomer_id\n1\tpaid\t101\n2\tNULL\t102\n3\tpaid\t103"));
 }
 
+TEST(TableCardView, CopyAsTSVReadsDroppedPagesAgainOrSaysWhyNot) {
+    ViewRig rig;
+    // Seven pages of 500 rows, then the view far from the first page drops it.
+    for (int page = 0; page < 7; ++page) {
+        BrowsePage rows = viewPage(0, page < 6);
+        for (int i = 0; i < 500; ++i) rows.rows.push_back({std::to_string(page * 500 + i + 1), "paid", "1"});
+        rig.h.client->answer("browse", rows);
+        if (page == 0) {
+            auto first = rig.model().load(BrowsePosition::first());
+            rig.h.drain();
+        } else {
+            rig.model().loadMore();
+            rig.h.drain();
+        }
+    }
+    ASSERT_EQ(rig.model().grid().rowCount(), 3500);
+    rig.model().visibleChanged(3000, 3010);
+    rig.h.drain();
+    ASSERT_EQ(rig.model().grid().row(0), nullptr);
+
+    const struct Case {
+        const char* name;
+        bool fails;
+    } cases[] = {{"the page cannot be read", true}, {"the page is read again", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.system.copied.clear();
+        if (c.fails) {
+            rig.h.client->fail("browse", APIError("db_unavailable", "the database is down"));
+        } else {
+            BrowsePage again = viewPage(0, true);
+            for (int i = 0; i < 500; ++i) again.rows.push_back({std::to_string(i + 1), "paid", "1"});
+            rig.h.client->answer("browse", again);
+        }
+        rig.view->copyAsTSV();
+        rig.h.drain();
+        EXPECT_EQ(rig.browses().back().page, BrowsePosition::first());
+        EXPECT_EQ(rig.browses().back().limit, 500);
+        if (c.fails) {
+            EXPECT_TRUE(rig.system.copied.empty());
+            EXPECT_EQ(rig.view->footer()->text(), QStringLiteral("Copy failed. The database is down."));
+        } else {
+            ASSERT_EQ(rig.system.copied.size(), 1u);
+            EXPECT_EQ(rig.system.copied[0].count(u'\n'), 3500);
+            EXPECT_TRUE(rig.system.copied[0].startsWith(QStringLiteral("id\tstatus\tcustomer_id\n1\tpaid\t1\n")));
+        }
+    }
+    // The card's own grid keeps its pages as they were.
+    EXPECT_EQ(rig.model().grid().row(0), nullptr);
+}
+
 TEST(TableCardView, LastWaitsForAKeyOrASort) {
     DBTable keyless = viewOrders();
     keyless.primaryKey.clear();
