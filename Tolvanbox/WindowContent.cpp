@@ -8,12 +8,17 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
+#include "TolvanUI/views/table/TableCardView.h"
+#include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
 
 namespace tolvan::ui {
 
 RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const ClientCalls& calls, Prefs& prefs,
                                  Clock& clock, SystemActions& system) {
+    // The process's Prefs and SystemActions outlive every window; each new
+    // window sets the same views again.
+    CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
     auto* panels = new WindowPanels(&window);
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls});
     auto* workspace = new WorkspaceView(model, prefs, &system);

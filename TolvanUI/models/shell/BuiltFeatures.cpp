@@ -14,7 +14,7 @@ constexpr struct FeatureRow {
     {Feature::CardSwitcher, false, "The card switcher", false},
     {Feature::FindInFiles, false, "Find in files", false},
     {Feature::SqlCard, true, "SQL cards", true},
-    {Feature::TableCard, false, "Table cards", true},
+    {Feature::TableCard, true, "Table cards", true},
     {Feature::DiffCard, false, "Diff cards", true},
     {Feature::FileCard, false, "File cards", true},
     {Feature::NoteCard, false, "Note cards", true},

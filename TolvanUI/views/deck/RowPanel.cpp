@@ -99,8 +99,13 @@ RowPanel::RowPanel(RowDetail detail, OpenReference open, CopyText copy, QWidget*
         fieldsLayout->addWidget(row);
     }
     fieldsLayout->addStretch(1);
+    fields_ = fieldsLayout;
     scroll->setWidget(fields);
     layout->addWidget(scroll, 1);
+}
+
+void RowPanel::setBelow(QWidget* section) {
+    fields_->insertWidget(fields_->count() - 1, section);
 }
 
 void RowPanel::changeEvent(QEvent* event) {

@@ -10,6 +10,8 @@
 
 #include "TolvanUI/models/cards/RowDetail.h"
 
+class QVBoxLayout;
+
 namespace tolvan::ui {
 
 class RowPanel : public QWidget {
@@ -24,6 +26,9 @@ public:
     const RowDetail& detail() const { return detail_; }
     QWidget* copyButton() const { return copy_; }
     QWidget* closeButton() const { return close_; }
+    // Places `section` under the row's values, inside the scrolled part (a
+    // table card's referenced-by section).
+    void setBelow(QWidget* section);
 
 Q_SIGNALS:
     void closeRequested();
@@ -36,6 +41,7 @@ private:
     RowDetail detail_;
     QWidget* copy_ = nullptr;
     QWidget* close_ = nullptr;
+    QVBoxLayout* fields_ = nullptr;
 };
 
 }  // namespace tolvan::ui

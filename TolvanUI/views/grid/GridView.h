@@ -24,6 +24,7 @@
 #include "TolvanCore/query/SortKey.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/grid/GridData.h"
+#include "TolvanUI/models/grid/GridEditor.h"
 
 namespace tolvan {
 struct GridEdits;

@@ -237,6 +237,25 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
                  c.p.drawPath(brace);
              }
          }},
+        {QStringLiteral("arrow.clockwise"),
+         [](SymbolCanvas& c) {
+             c.stroke(1.4);
+             c.p.drawArc(c.rect(2.5, 2.5, 11, 11), 100 * 16, 290 * 16);
+             c.line(9, 1.5, 11.5, 3.5);
+             c.line(11.5, 3.5, 9.5, 6);
+         }},
+        {QStringLiteral("arrow.turn.up.left"),
+         [](SymbolCanvas& c) {
+             c.stroke(1.4);
+             QPainterPath turn;
+             turn.moveTo(c.at(13, 14));
+             turn.lineTo(c.at(13, 9));
+             turn.quadTo(c.at(13, 6), c.at(10, 6));
+             turn.lineTo(c.at(3, 6));
+             c.p.drawPath(turn);
+             c.line(3, 6, 6.5, 2.5);
+             c.line(3, 6, 6.5, 9.5);
+         }},
     };
     return drawings;
 }

@@ -1,5 +1,7 @@
 #include "TolvanUI/views/workspace/CardView.h"
 
+#include <map>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,9 +37,9 @@
 namespace tolvan::ui {
 namespace {
 
-CardView::ContentFactory& cardContentFactory() {
-    static CardView::ContentFactory factory;
-    return factory;
+std::map<CardKind, CardView::ContentFactory>& cardContentFactories() {
+    static std::map<CardKind, CardView::ContentFactory> factories;
+    return factories;
 }
 
 // A small round mark of one palette colour.
@@ -75,7 +77,9 @@ QFont cardFont(const QWidget* widget, qreal pixels, QFont::Weight weight = QFont
 
 }  // namespace
 
-void CardView::setContentFactory(ContentFactory factory) { cardContentFactory() = std::move(factory); }
+void CardView::setContentFactory(CardKind kind, ContentFactory factory) {
+    cardContentFactories()[kind] = std::move(factory);
+}
 
 
 CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard> card, bool fills, QWidget* parent)
@@ -158,7 +162,8 @@ void CardView::buildHeader() {
 
 void CardView::buildContent() {
     const auto card = card_.lock();
-    if (cardContentFactory()) content_ = cardContentFactory()(model_, *card, this);
+    const auto factory = cardContentFactories().find(card->model().kind());
+    if (factory != cardContentFactories().end() && factory->second) content_ = factory->second(model_, *card, this);
     if (!content_) {
         if (auto* stored = dynamic_cast<StoredCardModel*>(&card->model())) {
             auto* view = new StoredCardView(stored->body(), this);

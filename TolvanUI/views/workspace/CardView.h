@@ -49,8 +49,9 @@ public:
              QWidget* parent = nullptr);
     ~CardView() override;
 
-    // The card kinds' views, set once by the program before windows open.
-    static void setContentFactory(ContentFactory factory);
+    // The view of each card kind, set once per kind by the program before
+    // windows open; a kind without one falls back as above.
+    static void setContentFactory(CardKind kind, ContentFactory factory);
 
     const Uuid& cardId() const { return id_; }
     bool fills() const { return fills_; }

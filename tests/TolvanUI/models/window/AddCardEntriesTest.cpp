@@ -22,8 +22,9 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelpAndOnlyBuiltCardsEnabled)
     } expected[] = {
         {CardKind::Sql, "SQL", "chevron.left.forwardslash.chevron.right", "New SQL card (Ctrl+T).",
          AddCardAction::NewSql, nullptr},
+        // Table cards are built; a table is picked in the palette, which is not.
         {CardKind::Table, "Table", "tablecells", "Open a table (Ctrl+K @).", AddCardAction::PickTable,
-         "Table cards are not in this version of Tolvanbox yet."},
+         "The command palette is not in this version of Tolvanbox yet."},
         {CardKind::Diff, "Diff", "plus.forwardslash.minus", "Diff a branch (Ctrl+K :).", AddCardAction::PickBranch,
          "Diff cards are not in this version of Tolvanbox yet."},
         {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /).", AddCardAction::PickFile,

@@ -301,7 +301,7 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewSql}));
     QAction* table = menu->menu()->actions().at(1);
     EXPECT_FALSE(table->isEnabled());
-    EXPECT_EQ(table->toolTip(), "Table cards are not in this version of Tolvanbox yet.");
+    EXPECT_EQ(table->toolTip(), "The command palette is not in this version of Tolvanbox yet.");
     EXPECT_TRUE(menu->menu()->toolTipsVisible());
     // What a picking entry does, once it is built.
     menu->choose(AddCardAction::PickTable);

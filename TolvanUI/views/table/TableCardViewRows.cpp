@@ -1,0 +1,164 @@
+#include "TolvanUI/views/table/TableCardView.h"
+
+#include <numeric>
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/table/TableCardActions.h"
+#include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/DetailBeside.h"
+#include "TolvanUI/views/deck/RowPanel.h"
+#include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/table/ReferencedBySection.h"
+
+// The rows tab's grid and what it opens: the row beside it with the tables
+// that reference the row, a referenced row in a new card, and the copy of
+// every browsed row.
+
+namespace tolvan::ui {
+
+void TableCardView::buildGrid() {
+    grid_ = new GridView(services_.clock, services_.system, gridHolder_);
+    gridHolder_->layout()->addWidget(grid_);
+    QPointer<TableCardModel> weak = table_;
+    QPointer<TableCardView> self(this);
+    GridView::Actions actions;
+    actions.onSort = [weak](const std::string& column) {
+        if (weak) weak->sort(column);
+    };
+    actions.onNeedMore = [weak] {
+        if (weak) weak->loadMore();
+    };
+    actions.onVisible = [weak](std::int64_t first, std::int64_t end) {
+        if (weak) weak->visibleChanged(first, end);
+    };
+    actions.fetch = [weak](GridRows::Range range) -> QCoro::Task<std::expected<GridPage, APIError>> {
+        if (!weak) co_return std::unexpected(APIError("cancelled", "The card was closed."));
+        co_return co_await weak->fetchPage(range);
+    };
+    actions.onOpenReference = [self](std::int64_t row, std::int64_t index) {
+        if (self) self->openReference(row, int(index));
+    };
+    actions.onOpenRow = [self](std::int64_t row) {
+        if (self) self->openRow(row);
+    };
+    actions.onFilter = [self](const Filter& filter) {
+        if (!self) return;
+        self->addFilter(filter.column, filter.op,
+                        filter.values.empty() ? std::nullopt : std::optional<std::string>(filter.values.front()));
+    };
+    grid_->setActions(std::move(actions));
+    grid_->setMemory(&table_->gridMemory());
+    grid_->setEditor(&table_->editor());
+    grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
+    refreshGrid();
+}
+
+void TableCardView::refreshGrid() {
+    if (!table_ || !grid_) return;
+    grid_->updateGrid(table_->grid(), table_->sort(), &table_->editor().edits());
+}
+
+void TableCardView::openRow(std::int64_t row) {
+    if (!table_) return;
+    const GridData& grid = table_->grid();
+    const GridData::Row* values = grid.row(row);
+    auto detail = TableCardActions::rowDetail(table_->table(), grid.columns,
+                                              values ? std::optional(*values) : std::nullopt, int(row));
+    if (!detail) return;
+    detail_ = std::move(detail);
+    refreshDetail();
+}
+
+void TableCardView::refreshDetail() {
+    if (rowPanel_) {
+        detailHolder_->layout()->removeWidget(rowPanel_);
+        rowPanel_->hide();
+        rowPanel_->deleteLater();
+        rowPanel_ = nullptr;
+        referencedBy_ = nullptr;
+    }
+    if (detail_ && table_) {
+        QPointer<TableCardView> self(this);
+        rowPanel_ = new RowPanel(
+            *detail_,
+            [self](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
+                if (!self || !self->table_) return;
+                const auto card = self->app_.workspace().card(self->cardId_);
+                if (card) self->app_.openers().openTable(key, value, *card, label.toStdString());
+            },
+            [self](const QString& text) {
+                if (self) self->services_.system.copyText(text);
+            },
+            detailHolder_);
+        connect(rowPanel_, &RowPanel::closeRequested, this, [this] { closeDetail(); });
+        referencedBy_ = new ReferencedBySection(
+            table_->calls(),
+            [self](const ReferencedByModel::Reference& reference, const QString& origin) {
+                if (!self || !self->table_) return;
+                self->app_.openers().openTableCard(self->table_->connectionId(), reference.table, reference.filters,
+                                                   CardOrigin{self->cardId_, origin.toStdString()});
+            },
+            rowPanel_);
+        rowPanel_->setBelow(referencedBy_);
+        showReferences();
+        detailHolder_->layout()->addWidget(rowPanel_);
+    }
+    beside_->setShowsDetail(detail_.has_value() && tab_ == TableCardTab::Data);
+}
+
+void TableCardView::showReferences() {
+    if (!referencedBy_ || !detail_ || !table_) return;
+    referencedBy_->showRow(table_->connectionId(), table_->table(), app_.openers().cachedSchema(table_->connectionId()),
+                           *detail_);
+}
+
+void TableCardView::closeDetail() {
+    detail_.reset();
+    QTimer::singleShot(0, this, [this] { refreshDetail(); });
+}
+
+void TableCardView::openReference(std::int64_t row, int column) {
+    if (!table_) return;
+    const GridData& grid = table_->grid();
+    const GridData::Row* values = grid.row(row);
+    const auto open = TableCardActions::referenceAt(table_->table(), grid.columns,
+                                                    values ? std::optional(*values) : std::nullopt, column);
+    if (!open) return;
+    const auto card = app_.workspace().card(cardId_);
+    if (card) app_.openers().openTable(open->key, open->value, *card, open->origin.toStdString());
+}
+
+void TableCardView::copyAsTSV() {
+    if (!table_) return;
+    const GridData& grid = table_->grid();
+    std::vector<std::int64_t> rows(std::size_t(grid.rowCount()));
+    std::iota(rows.begin(), rows.end(), std::int64_t(0));
+    if (grid.rows.missingRanges(rows).empty()) {
+        services_.system.copyText(grid.tsvText(rows, true));
+        return;
+    }
+    // Pages the grid dropped are read again through the card, held weakly, so
+    // a copy does not keep a closed card alive.
+    QPointer<TableCardModel> weak = table_;
+    GridData::PageFetch fetch = grid_->actions().fetch;
+    GridData::TextMaker make = [rows](const GridData& loaded) { return loaded.tsvText(rows, true); };
+    GridData::NoteSink note = [weak](const QString& text) {
+        if (weak) weak->showCopyNote(text);
+    };
+    auto body = [copy = grid, rows, fetch, make, note, system = &services_.system](CancelToken) -> QCoro::Task<> {
+        co_await copy.copyRows(rows, fetch, make, *system, note);
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
+}  // namespace tolvan::ui

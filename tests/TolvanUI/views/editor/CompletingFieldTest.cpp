@@ -1,0 +1,71 @@
+#include "TolvanUI/views/editor/CompletingField.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "TolvanCore/db/DBTable.h"
+
+namespace tolvan::ui {
+namespace {
+
+DBTable completingOrders() {
+    DBTable t;
+    t.schema = "public";
+    t.name = "orders";
+    t.columns = {{"status", "text", true, std::nullopt, 1}, {"state_id", "int4", true, std::nullopt, 2}};
+    return t;
+}
+
+struct CompletingRig {
+    CompletingField field;
+    int asked = 0;
+    CompletingRig() {
+        field.setComplete([this](const QString& text, int caret) {
+            ++asked;
+            const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+            return SQLCompletion::completeFilter(units, std::size_t(caret), completingOrders(), {},
+                                                 SQLDialect::Family::Postgres);
+        });
+        field.setIdentifiers({{QStringLiteral("status"), FieldTokenKind::Attribute}}, SQLDialect::postgres);
+        field.resize(400, 20);
+        field.show();
+        field.activateWindow();
+        field.setFocus();
+    }
+};
+
+TEST(CompletingField, TypingListsCompletionsAndReturnAcceptsTheChosenOne) {
+    CompletingRig rig;
+    QSignalSpy submitted(&rig.field, &CompletingField::submitted);
+    QTest::keyClicks(&rig.field, QStringLiteral("sta"));
+    EXPECT_GT(rig.asked, 0);
+    ASSERT_TRUE(rig.field.popupVisible());
+    EXPECT_TRUE(rig.field.entryTexts().contains(QStringLiteral("status")));
+    const int at = int(rig.field.entryTexts().indexOf(QStringLiteral("status")));
+    for (int i = 0; i < at; ++i) QTest::keyClick(&rig.field, Qt::Key_Down);
+    QTest::keyClick(&rig.field, Qt::Key_Return);
+    EXPECT_FALSE(rig.field.popupVisible());
+    EXPECT_EQ(rig.field.text(), QStringLiteral("status"));
+    EXPECT_EQ(submitted.count(), 0);  // the list took the key
+    ASSERT_EQ(rig.field.spans().size(), 1u);  // the accepted name is coloured
+
+    QTest::keyClick(&rig.field, Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 1);
+}
+
+TEST(CompletingField, EscapeClosesTheListAndTypingGoesOn) {
+    CompletingRig rig;
+    QTest::keyClicks(&rig.field, QStringLiteral("sta"));
+    ASSERT_TRUE(rig.field.popupVisible());
+    QTest::keyClick(&rig.field, Qt::Key_Escape);
+    EXPECT_FALSE(rig.field.popupVisible());
+    EXPECT_EQ(rig.field.text(), QStringLiteral("sta"));
+    QSignalSpy submitted(&rig.field, &CompletingField::submitted);
+    QTest::keyClick(&rig.field, Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 1);
+}
+
+}  // namespace
+}  // namespace tolvan::ui

@@ -1,0 +1,411 @@
+// The table card's view over a card opened through the window's openers on a
+// scripted box: the filter field, the tabs, the row detail, the footer and
+// the question before staged edits are dropped.
+
+#include "TolvanUI/views/table/TableCardView.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/query/BrowsePage.h"
+#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/query/RowCount.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanUI/views/table/ReferencedBySection.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/DetailBeside.h"
+#include "TolvanUI/views/deck/RowPanel.h"
+#include "TolvanUI/views/design/ButtonGroup.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/editor/CompletingField.h"
+#include "TolvanUI/views/grid/GridEditBar.h"
+#include "TolvanUI/views/grid/GridCellEditor.h"
+#include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridTableView.h"
+#include "TolvanUI/views/grid/GridView.h"
+#include <QHeaderView>
+#include "TolvanUI/views/table/StructureView.h"
+#include "TolvanUI/views/table/TableCardFooter.h"
+#include "TolvanUI/views/table/TableFilterBox.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::WindowHarness;
+
+DBTable viewOrders() {
+    DBTable t;
+    t.schema = "public";
+    t.name = "orders";
+    t.columns = {{"id", "int4", false, std::nullopt, 1}, {"status", "text", true, std::nullopt, 2},
+                 {"customer_id", "int4", true, std::nullopt, 3}};
+    t.primaryKey = {"id"};
+    t.foreignKeys = {{"orders_customer", {"customer_id"}, "public", "customers", {"id"}}};
+    return t;
+}
+
+BrowsePage viewPage(int rows, bool more) {
+    BrowsePage page;
+    page.columns = {{"id", "int4", {}, {}, {}},
+                    {"status", "text", {}, {}, {}},
+                    {"customer_id", "int4", QueryResult::ForeignKey{"public", "customers", "id"}, {}, {}}};
+    for (int i = 1; i <= rows; ++i)
+        page.rows.push_back({std::to_string(i), i % 2 ? std::optional<std::string>("paid") : std::nullopt,
+                             std::to_string(100 + i)});
+    if (more) page.next = BrowsePosition::after({std::to_string(rows)});
+    page.durationMs = 12;
+    return page;
+}
+
+struct ViewRig {
+    WindowHarness h;
+    std::unique_ptr<AppModel> app;
+    testing::RecordingSystemActions system;
+    std::shared_ptr<WorkspaceCard> card;
+    std::unique_ptr<TableCardView> view;
+
+    explicit ViewRig(DBAccess access = DBAccess::ReadOnly, std::vector<Filter> filters = {},
+                     const DBTable& table = viewOrders()) {
+        h.seedShop();
+        h.box->projects.front().connections = {"pg"};
+        app = h.makeWindow();
+        h.open(*app);
+        DBConnection pg;
+        pg.id = "pg";
+        pg.name = "pg";
+        pg.kind = DBKind::postgres();
+        pg.access = access;
+        app->setAllConnections({pg});
+        h.client->answer("browse", viewPage(3, false));
+        card = app->openers().openTableCard("pg", table, std::move(filters), std::nullopt);
+        h.drain();
+        view = std::make_unique<TableCardView>(*app, *card, model(), TableCardView::Services{*h.prefs, system, h.clock});
+        view->resize(900, 420);
+        view->show();
+    }
+    TableCardModel& model() const { return static_cast<TableCardModel&>(card->model()); }
+    std::vector<BrowseRequest> browses() const {
+        std::vector<BrowseRequest> out;
+        for (const auto& call : h.client->calls("browse")) out.push_back(call.args.at(1).get<BrowseRequest>());
+        return out;
+    }
+    void submit(const QString& text) {
+        view->filterBox()->field()->setText(text);
+        view->filterBox()->field()->closePopup();
+        QTest::keyClick(view->filterBox()->field(), Qt::Key_Return);
+        h.drain();
+    }
+};
+
+TEST(TableCardView, ShowsTheOpenedFiltersAndSubmitsTheWhereText) {
+    ViewRig rig(DBAccess::ReadOnly, {Filter::equals("customer_id", "7")});
+    EXPECT_EQ(rig.view->filterBox()->field()->text(), QStringLiteral("customer_id = 7"));
+    EXPECT_EQ(rig.view->footer()->text(), QStringLiteral("3 rows · 12 ms · end"));
+
+    const struct Case {
+        const char* text;
+        std::vector<Filter> sent;
+    } cases[] = {
+        {"status = 'paid'", {Filter::equals("status", "paid")}},
+        {"WHERE status = 'paid' and id > 1", {Filter::equals("status", "paid"), Filter{"id", Filter::Op::Gt, {"1"}}}},
+        {"", {}},
+        {"", {}},  // the same text again loads again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto before = rig.browses().size();
+        rig.h.client->answer("browse", viewPage(2, false));
+        rig.submit(QString::fromUtf8(c.text));
+        ASSERT_EQ(rig.browses().size(), before + 1);
+        EXPECT_EQ(rig.browses().back().filters, c.sent);
+        EXPECT_EQ(rig.browses().back().page, BrowsePosition::first());
+        EXPECT_EQ(rig.model().filters(), c.sent);
+    }
+}
+
+TEST(TableCardView, AFilterThatDoesNotParseShowsItsErrorAndLoadsNothing) {
+    ViewRig rig;
+    const auto before = rig.browses().size();
+    rig.submit(QStringLiteral("status = 'paid"));
+    EXPECT_EQ(rig.browses().size(), before);
+    EXPECT_EQ(rig.view->filterBox()->error(), QStringLiteral("unclosed quote"));
+    EXPECT_TRUE(rig.view->filterBox()->errorLabel()->isVisible());
+    EXPECT_EQ(rig.view->filterBox()->field()->text(), QStringLiteral("status = 'paid"));
+    // Typing keeps the error; the next good submit takes it away.
+    QTest::keyClick(rig.view->filterBox()->field(), Qt::Key_Backspace);
+    EXPECT_TRUE(rig.view->filterBox()->error().has_value());
+    rig.h.client->answer("browse", viewPage(1, false));
+    rig.submit(QStringLiteral("status = 'paid'"));
+    EXPECT_FALSE(rig.view->filterBox()->error().has_value());
+    EXPECT_FALSE(rig.view->filterBox()->errorLabel()->isVisible());
+}
+
+TEST(TableCardView, AddingAFilterFromTheGridAppendsItOnce) {
+    ViewRig rig(DBAccess::ReadOnly, {Filter::equals("customer_id", "7")});
+    const auto before = rig.browses().size();
+    rig.h.client->answerAlways("browse", viewPage(1, false));
+    rig.view->addFilter("customer_id", Filter::Op::Eq, "7");
+    rig.h.drain();
+    EXPECT_EQ(rig.browses().size(), before);
+    rig.view->addFilter("status", Filter::Op::IsNull, std::nullopt);
+    rig.h.drain();
+    EXPECT_EQ(rig.browses().size(), before + 1);
+    EXPECT_EQ(rig.view->filterBox()->field()->text(), QStringLiteral("customer_id = 7 and status is null"));
+}
+
+TEST(TableCardView, TabsSwitchTheContentAndTheRowDetailStaysForTheDataTab) {
+    ViewRig rig;
+    rig.view->openRow(1);
+    ASSERT_TRUE(rig.view->detail());
+    EXPECT_EQ(rig.view->detail()->title, QStringLiteral("orders #2"));
+    EXPECT_TRUE(rig.view->dataArea()->showsDetail());
+    ASSERT_NE(rig.view->rowPanel(), nullptr);
+
+    PartSwitcher* tabs = rig.view->tabs();
+    const struct Case {
+        int segment;
+        TableCardTab tab;
+        bool detail;
+    } cases[] = {{1, TableCardTab::Structure, false}, {2, TableCardTab::Ddl, false}, {0, TableCardTab::Data, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.segment);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(c.segment).center().toPoint());
+        EXPECT_EQ(rig.view->tab(), c.tab);
+        EXPECT_EQ(rig.view->dataArea()->showsDetail(), c.detail);
+        EXPECT_TRUE(rig.view->detail().has_value());
+    }
+    EXPECT_EQ(rig.view->structureView()->columnRows().size(), 3u);
+
+    QTest::mouseClick(rig.view->rowPanel()->closeButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_FALSE(rig.view->detail().has_value());
+    EXPECT_FALSE(rig.view->dataArea()->showsDetail());
+}
+
+TEST(TableCardView, CopyAsTSVCopiesEveryBrowsedRowWithItsHeader) {
+    ViewRig rig;
+    QTest::mouseClick(rig.view->footer()->copyButton(), Qt::LeftButton);
+    ASSERT_EQ(rig.system.copied.size(), 1u);
+    EXPECT_EQ(rig.system.copied[0], QStringLiteral("id\tstatus\tcustomer_id\n1\tpaid\t101\n2\tNULL\t102\n3\tpaid\t103"));
+}
+
+TEST(TableCardView, CopyAsTSVReadsDroppedPagesAgainOrSaysWhyNot) {
+    ViewRig rig;
+    // Seven pages of 500 rows, then the view far from the first page drops it.
+    for (int page = 0; page < 7; ++page) {
+        BrowsePage rows = viewPage(0, page < 6);
+        for (int i = 0; i < 500; ++i) rows.rows.push_back({std::to_string(page * 500 + i + 1), "paid", "1"});
+        rig.h.client->answer("browse", rows);
+        if (page == 0) {
+            auto first = rig.model().load(BrowsePosition::first());
+            rig.h.drain();
+        } else {
+            rig.model().loadMore();
+            rig.h.drain();
+        }
+    }
+    ASSERT_EQ(rig.model().grid().rowCount(), 3500);
+    rig.model().visibleChanged(3000, 3010);
+    rig.h.drain();
+    ASSERT_EQ(rig.model().grid().row(0), nullptr);
+
+    const struct Case {
+        const char* name;
+        bool fails;
+    } cases[] = {{"the page cannot be read", true}, {"the page is read again", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.system.copied.clear();
+        if (c.fails) {
+            rig.h.client->fail("browse", APIError("db_unavailable", "the database is down"));
+        } else {
+            BrowsePage again = viewPage(0, true);
+            for (int i = 0; i < 500; ++i) again.rows.push_back({std::to_string(i + 1), "paid", "1"});
+            rig.h.client->answer("browse", again);
+        }
+        rig.view->copyAsTSV();
+        rig.h.drain();
+        EXPECT_EQ(rig.browses().back().page, BrowsePosition::first());
+        EXPECT_EQ(rig.browses().back().limit, 500);
+        if (c.fails) {
+            EXPECT_TRUE(rig.system.copied.empty());
+            EXPECT_EQ(rig.view->footer()->text(), QStringLiteral("Copy failed. The database is down."));
+        } else {
+            ASSERT_EQ(rig.system.copied.size(), 1u);
+            EXPECT_EQ(rig.system.copied[0].count(u'\n'), 3500);
+            EXPECT_TRUE(rig.system.copied[0].startsWith(QStringLiteral("id\tstatus\tcustomer_id\n1\tpaid\t1\n")));
+        }
+    }
+    // The card's own grid keeps its pages as they were.
+    EXPECT_EQ(rig.model().grid().row(0), nullptr);
+}
+
+TEST(TableCardView, LastWaitsForAKeyOrASort) {
+    DBTable keyless = viewOrders();
+    keyless.primaryKey.clear();
+    ViewRig rig(DBAccess::ReadOnly, {}, keyless);
+    EXPECT_FALSE(rig.view->footer()->lastEnabled());
+    rig.h.client->answerAlways("browse", viewPage(1, false));
+    rig.model().sort("status");  // a header click
+    rig.h.drain();
+    EXPECT_TRUE(rig.view->footer()->lastEnabled());
+    QTest::mouseClick(rig.view->footer()->pages(), Qt::LeftButton, {},
+                      rig.view->footer()->pages()->itemRect(1).center().toPoint());
+    rig.h.drain();
+    EXPECT_EQ(rig.browses().back().page, BrowsePosition::last());
+}
+
+TEST(TableCardView, StagedEditsAskBeforeTheFilterDropsThem) {
+    ViewRig rig(DBAccess::Preview);
+    ASSERT_TRUE(rig.model().editor().canEdit());
+    ASSERT_TRUE(rig.model().editor().setCell(0, 1, CellEdit::value("void"), std::string("paid")));
+    const auto before = rig.browses().size();
+    rig.submit(QStringLiteral("status = 'paid'"));
+    ASSERT_TRUE(rig.model().editor().asking().has_value());
+    EXPECT_EQ(rig.model().editor().asking()->what, QStringLiteral("filtering"));
+    EXPECT_EQ(rig.browses().size(), before);
+    // Cancel leaves the text, the filters and the edits as they were.
+    rig.model().editor().answerCancel(rig.model().editor().asking()->id);
+    EXPECT_EQ(rig.view->filterBox()->field()->text(), QStringLiteral("status = 'paid'"));
+    EXPECT_TRUE(rig.model().filters().empty());
+    EXPECT_FALSE(rig.model().editor().edits().isEmpty());
+    // Discard runs the filter after all.
+    rig.submit(QStringLiteral("status = 'paid'"));
+    rig.h.client->answer("browse", viewPage(2, false));
+    auto discard = rig.model().editor().answerDiscard(rig.model().editor().asking()->id);
+    rig.h.drain();
+    EXPECT_EQ(rig.browses().size(), before + 1);
+    EXPECT_EQ(rig.model().filters(), std::vector<Filter>{Filter::equals("status", "paid")});
+}
+
+TEST(TableCardView, TheDataTabShowsAFailedLoadInPlaceOfTheGrid) {
+    ViewRig rig;
+    EXPECT_EQ(rig.view->dataContent()->findChild<GridView*>(), rig.view->grid());
+    rig.h.client->fail("browse", APIError("db_unavailable", "connection refused"));
+    rig.view->reload();
+    rig.h.drain();
+    EXPECT_EQ(rig.view->dataContent()->findChild<GridView*>(), nullptr);
+    EXPECT_FALSE(rig.view->dataContent()->findChildren<QWidget*>().isEmpty());
+}
+
+TEST(TableCardView, TheEditBarFollowsTheConnectionsAccessAndTheTab) {
+    ViewRig rig;
+    EXPECT_FALSE(rig.view->editBar()->isVisible());
+    // The connection turns to preview writes while the card is open: no reload needed.
+    const auto loads = rig.browses().size();
+    DBConnection pg = rig.app->allConnections().front();
+    pg.access = DBAccess::Preview;
+    rig.app->setAllConnections({pg});
+    rig.h.drain();
+    EXPECT_EQ(rig.model().editor().access(), DBAccess::Preview);
+    EXPECT_TRUE(rig.view->editBar()->isVisible());
+    EXPECT_EQ(rig.browses().size(), loads);
+    rig.view->setTab(TableCardTab::Structure);
+    EXPECT_FALSE(rig.view->editBar()->isVisible());
+    rig.view->setTab(TableCardTab::Data);
+    EXPECT_TRUE(rig.view->editBar()->isVisible());
+    // The connection goes away: the badge goes and the grid is read-only again.
+    rig.app->setAllConnections({});
+    rig.h.drain();
+    EXPECT_EQ(rig.view->accessBadge(), nullptr);
+    EXPECT_EQ(rig.model().editor().access(), DBAccess::ReadOnly);
+    EXPECT_FALSE(rig.view->editBar()->isVisible());
+}
+
+TEST(TableCardView, TheRowDetailCountsItsReferencesAndOpensThemFiltered) {
+    ViewRig rig;
+    // customers(id) is referenced by orders.customer_id; the card shows customers.
+    DBTable customers;
+    customers.schema = "public";
+    customers.name = "customers";
+    customers.columns = {{"id", "int4", false, std::nullopt, 1}};
+    customers.primaryKey = {"id"};
+    DBSchema schema;
+    schema.tables = {viewOrders(), customers};
+    rig.h.client->answer("schema", schema);
+    BrowsePage page;
+    page.columns = {{"id", "int4", {}, {}, {}}};
+    page.rows = {{"7"}};
+    rig.h.client->answer("browse", page);
+    const auto card = rig.app->openers().openTableCard("pg", customers, {}, std::nullopt);
+    rig.h.drain();
+    auto& model = static_cast<TableCardModel&>(card->model());
+    TableCardView view(*rig.app, *card, model, TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
+    view.resize(900, 400);
+    view.show();
+    rig.h.client->deferNext("count");
+    rig.h.client->answer("count", RowCount{2, true, 1});
+    view.openRow(0);
+    ASSERT_NE(view.referencedBy(), nullptr);
+    EXPECT_FALSE(view.referencedBy()->isVisibleTo(view.rowPanel()));  // no schema loaded yet
+    auto loading = rig.app->connectionSchemas().ensureSchema("pg", true);
+    rig.h.drain();
+    ASSERT_EQ(view.referencedBy()->rows().size(), 1u);
+    EXPECT_TRUE(view.referencedBy()->isVisibleTo(view.rowPanel()));
+    const QString id = view.referencedBy()->model().shown().front().id;
+    EXPECT_EQ(view.referencedBy()->model().countText(id), QStringLiteral("…"));
+    rig.h.client->release("count");
+    rig.h.drain();
+    EXPECT_EQ(view.referencedBy()->model().countText(id), QStringLiteral("2"));
+
+    rig.h.client->answer("browse", viewPage(2, false));
+    QTest::mouseClick(view.referencedBy()->rows().front(), Qt::LeftButton);
+    rig.h.drain();
+    const auto opened = rig.browses().back();
+    EXPECT_EQ(opened.table, "orders");
+    EXPECT_EQ(opened.filters, std::vector<Filter>{Filter::equals("customer_id", "7")});
+    bool found = false;
+    for (const auto& open : rig.app->workspace().cards())
+        if (open->origin() && open->origin()->label == "Referenced by customers #7") found = true;
+    EXPECT_TRUE(found);
+}
+
+TEST(TableCardView, PinnedColumnsOutliveTheViewAndReferenceCellsOpenThroughTheCard) {
+    ViewRig rig;
+    // Ctrl+click on a reference cell: the card opens the referenced row,
+    // here refused because the schema does not hold the table.
+    GridTableView* table = rig.view->grid()->table();
+    const QModelIndex cell = table->model()->index(0, table->horizontalHeader()->logicalIndex(3));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(cell).center());
+    rig.h.drain();
+    EXPECT_EQ(rig.app->banner(), QStringLiteral("public.customers is not in the schema."));
+
+    GridCoordinator& coordinator = rig.view->grid()->coordinator();
+    coordinator.pin(3);  // through customer_id
+    const int pinned = coordinator.pinned();
+    // A view built anew over the same card keeps its frozen columns.
+    rig.view = std::make_unique<TableCardView>(*rig.app, *rig.card, rig.model(),
+                                               TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
+    rig.view->resize(900, 420);
+    rig.view->show();
+    EXPECT_EQ(rig.view->grid()->coordinator().pinned(), pinned);
+}
+
+TEST(TableCardViewScreenshots, RowsStructureDDLAndDetail) {
+    ViewRig rig(DBAccess::Preview);
+    rig.view->resize(1000, 360);
+    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows"), [&] { rig.h.drain(); });
+    rig.view->openRow(0);
+    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-detail"), [&] { rig.h.drain(); });
+    rig.model().editor().setCell(1, 1, CellEdit::value("refunded"), std::nullopt);
+    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-staged"), [&] { rig.h.drain(); });
+    rig.view->setTab(TableCardTab::Structure);
+    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("card-structure"), [&] { rig.h.drain(); });
+    rig.view->setTab(TableCardTab::Ddl);
+    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("card-ddl"), [&] { rig.h.drain(); });
+}
+
+}  // namespace
+}  // namespace tolvan::ui
