@@ -37,6 +37,7 @@ PartSheet::PartSheet(const QString& title, QWidget* parent) : QDialog(parent), t
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(20, 14, 20, 16);
     barLayout->setSpacing(8);
+    bar_ = barLayout;
     status_ = new QLabel(bar);
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(PartPaint::font(11));
@@ -61,6 +62,17 @@ void PartSheet::setContent(QWidget* content) {
 }
 
 void PartSheet::setStatus(const QString& status) { status_->setText(status); }
+
+void PartSheet::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    elideTitle();
+}
+
+void PartSheet::addStatusWidget(QWidget* widget) {
+    widget->setParent(status_->parentWidget());
+    bar_->insertWidget(statusWidgets_++, widget);
+}
 
 PartButton* PartSheet::addButton(const QString& text, bool primary) {
     auto* button = new PartButton(text, primary ? PartButton::Look::Primary : PartButton::Look::Neutral, this);

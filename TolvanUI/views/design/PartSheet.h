@@ -20,7 +20,12 @@ public:
     explicit PartSheet(const QString& title, QWidget* parent = nullptr);
 
     void setContent(QWidget* content);
+    void setTitle(const QString& title);
     void setStatus(const QString& status);
+    // A control in the status area, before the status text, left to right
+    // in the order added.
+    void addStatusWidget(QWidget* widget);
+    QLabel* statusLabel() const { return status_; }
     // Buttons appear left to right in the order added.
     PartButton* addButton(const QString& text, bool primary);
     QString shownTitle() const;
@@ -40,6 +45,8 @@ private:
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
+    QHBoxLayout* bar_ = nullptr;
+    int statusWidgets_ = 0;
 };
 
 }  // namespace tolvan::ui
