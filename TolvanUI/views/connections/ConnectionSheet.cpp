@@ -49,8 +49,14 @@ ConnectionSheet::ConnectionSheet(AppModel& model, SystemActions* actions, Connec
     addStatusWidget(test_);
     result_ = statusLabel();
     result_->setTextFormat(Qt::RichText);
+    PartTone::setTone(result_, PartTone::Text);
     result_->setMinimumWidth(1);
-    result_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The line takes the room between Test and the buttons, and is shortened
+    // to it again whenever that room changes.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHorizontalStretch(255);
+    result_->setSizePolicy(policy);
+    result_->installEventFilter(this);
 
     cancel_ = addButton(QStringLiteral("Cancel"), false);
     save_ = addButton(state_->isEdit() ? QStringLiteral("Save") : QStringLiteral("Add"), true);
@@ -73,6 +79,8 @@ ConnectionSheet::Shape ConnectionSheet::shape() const {
 void ConnectionSheet::rebuild() {
     rebuildQueued_ = false;
     shape_ = shape();
+    // The old form leaves the layout now, so the sheet fits the new one.
+    if (form_) form_->hide();
     form_ = new ConnectionSheetForm(*state_, this);
     connect(form_, &ConnectionSheetForm::chooseFileAsked, this, &ConnectionSheet::chooseFile);
     connect(form_, &ConnectionSheetForm::readEnvAsked, this, &ConnectionSheet::readProjectEnv);
@@ -86,7 +94,8 @@ void ConnectionSheet::rebuild() {
 
 void ConnectionSheet::fitHeight() {
     form_->page()->adjustSize();
-    const int content = form_->page()->sizeHint().height();
+    // The page's own margins and the scroll area's frame come on top of its rows.
+    const int content = form_->page()->sizeHint().height() + 2 * form_->frameWidth() + 16;
     form_->setMinimumHeight(std::min(content, kConnectionSheetMaxHeight - 120));
     layout()->activate();
     resize(kConnectionSheetWidth, std::min(minimumSizeHint().height(), kConnectionSheetMaxHeight));
@@ -197,6 +206,11 @@ void ConnectionSheet::keyPressEvent(QKeyEvent* event) {
         return;
     }
     PartSheet::keyPressEvent(event);
+}
+
+bool ConnectionSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == result_ && event->type() == QEvent::Resize) showResult();
+    return PartSheet::eventFilter(watched, event);
 }
 
 void ConnectionSheet::showEvent(QShowEvent* event) {

@@ -39,6 +39,7 @@ public:
     QMessageBox* removalAlert() const { return alert_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

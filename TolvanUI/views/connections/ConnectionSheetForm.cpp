@@ -42,6 +42,14 @@ void formShow(PartField* field, const QString& text) {
     if (field && field->text() != text) field->setText(text);
 }
 
+// A picker in a form row: the row's label names it, so its own title is
+// kept for assistive tools only.
+PartPicker* formPicker(PartPicker* picker, const QString& title) {
+    if (auto* own = picker->findChild<QLabel*>()) own->hide();
+    picker->setAccessibleName(title);
+    return picker;
+}
+
 void formSetTone(QLabel* label, PartTone::Role tone) {
     if (!label) return;
     PartTone::setTone(label, tone);
@@ -149,6 +157,7 @@ void ConnectionSheetForm::addServerSection() {
     transport_ = new PartPicker(Texts::transportTitle(kind), std::nullopt, {modes},
                                 [kind](const QVariant& v) { return Texts::sslLabel(kind, v.toString().toStdString()); });
     transport_->setObjectName(QStringLiteral("transportPicker"));
+    formPicker(transport_, Texts::transportTitle(kind));
     connect(host_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setHost(t); });
     connect(port_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setPort(t); });
     connect(database_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setDatabase(t); });
@@ -198,6 +207,7 @@ void ConnectionSheetForm::addRunsSection() {
         return Texts::environmentLabel(static_cast<DBEnvironment>(v.toInt()));
     });
     environment_->setObjectName(QStringLiteral("environmentPicker"));
+    formPicker(environment_, QStringLiteral("Environment"));
     connect(environment_, &PartPicker::selectionChanged, this,
             [this](const QVariant& v) { state_.setEnvironment(static_cast<DBEnvironment>(v.toInt())); });
     std::vector<QVariant> accesses;
@@ -207,6 +217,7 @@ void ConnectionSheetForm::addRunsSection() {
         return QString::fromUtf8(t.data(), qsizetype(t.size()));
     });
     access_->setObjectName(QStringLiteral("accessPicker"));
+    formPicker(access_, QStringLiteral("Access"));
     connect(access_, &PartPicker::selectionChanged, this,
             [this](const QVariant& v) { state_.setAccess(static_cast<DBAccess>(v.toInt())); });
     remoteWrites_ = new PartSwitch;
@@ -261,6 +272,7 @@ void ConnectionSheetForm::addPoolSection() {
         openConnections_ = new PartPicker(QStringLiteral("Open Connections"), std::nullopt, {counts},
                                           [](const QVariant& v) { return QString::number(v.toLongLong()); });
         openConnections_->setObjectName(QStringLiteral("openConnectionsPicker"));
+        formPicker(openConnections_, QStringLiteral("Open Connections"));
         openConnections_->setToolTip(Texts::openConnectionsHelp(c.kind));
         connect(openConnections_, &PartPicker::selectionChanged, this,
                 [this](const QVariant& v) { state_.setMaxConnections(v.toLongLong()); });
@@ -269,6 +281,7 @@ void ConnectionSheetForm::addPoolSection() {
         idle_ = new PartPicker(QStringLiteral("Close Idle After"), std::nullopt, {idles},
                                [](const QVariant& v) { return Texts::idleLabel(v.toLongLong()); });
         idle_->setObjectName(QStringLiteral("idlePicker"));
+        formPicker(idle_, QStringLiteral("Close Idle After"));
         idle_->setToolTip(
             QStringLiteral("Open connections are reused while you work and closed after this much idle time."));
         connect(idle_, &PartPicker::selectionChanged, this,
