@@ -195,7 +195,9 @@ void ConnectionSheetForm::addFileSection() {
     }
     fileRow_ = PartForm::row(QStringLiteral("File"), value);
     fileRow_->setObjectName(QStringLiteral("fileRow"));
-    addSection(QStringLiteral("File"), {fileRow_},
+    fileNote_ = formCaption({}, PartTone::Error);
+    fileNote_->setObjectName(QStringLiteral("fileNote"));
+    addSection(QStringLiteral("File"), {fileRow_, fileNote_},
                state_.ownBox() ? QStringLiteral("Opened as it is, never created.")
                                : QString::fromLatin1(Texts::kRemoteFileLocked));
 }
@@ -326,6 +328,14 @@ void ConnectionSheetForm::refresh() {
         const auto problem = state_.fileProblem();
         file_->setInvalid(problem.has_value());
         file_->setToolTip(problem.value_or(QString()));
+    }
+    if (fileNote_) {
+        // A file picked or typed that is no database; the paste section,
+        // when there is one, shows the picker's own note instead.
+        std::optional<QString> why = state_.fileProblem();
+        if (!why && !paste_ && state_.noteIsError()) why = state_.note();
+        fileNote_->setVisible(why.has_value());
+        fileNote_->setText(why.value_or(QString()));
     }
     if (fileText_) {
         fileText_->setText(fontMetrics().elidedText(formText(c.database), Qt::ElideMiddle, 300));

@@ -41,6 +41,8 @@ public:
     QWidget* fileRow() const { return fileRow_; }
     PartField* fileField() const { return file_; }
     PartButton* chooseButton() const { return choose_; }
+    // Why the file cannot be used, where the sheet has no paste note for it.
+    QLabel* fileNote() const { return fileNote_; }
     PartPicker* environmentPicker() const { return environment_; }
     PartPicker* accessPicker() const { return access_; }
     PartSwitch* remoteWritesSwitch() const { return remoteWrites_; }
@@ -79,6 +81,7 @@ private:
     PartField* file_ = nullptr;
     PartButton* choose_ = nullptr;
     QLabel* fileText_ = nullptr;
+    QLabel* fileNote_ = nullptr;
     PartPicker* environment_ = nullptr;
     PartPicker* access_ = nullptr;
     PartSwitch* remoteWrites_ = nullptr;

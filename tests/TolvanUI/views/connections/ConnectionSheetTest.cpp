@@ -131,6 +131,10 @@ TEST(ConnectionSheetView, TheKindSwitchShowsTheFileRowForSQLite) {
     EXPECT_EQ(v.form().fileField()->text(), QString());  // a database name is no file
     EXPECT_EQ(v.sheet->shownTitle(), QStringLiteral("New SQLite Connection"));
     v.shoot(QStringLiteral("sqlite"));
+    QTest::keyClicks(v.form().fileField(), QStringLiteral("/no/such/file.sqlite"));
+    EXPECT_FALSE(v.form().fileNote()->isHidden());
+    EXPECT_EQ(v.form().fileNote()->text(), QStringLiteral("There is no file at /no/such/file.sqlite."));
+    EXPECT_FALSE(v.sheet->saveButton()->isEnabled());
 
     v.pickKind(1);  // MySQL
     EXPECT_EQ(v.form().fileRow(), nullptr);
