@@ -19,16 +19,16 @@ namespace {
 
 using Texts = ConnectionSheetTexts;
 
-QString formText(const std::string& text) { return QString::fromStdString(text); }
+QString sheetFormText(const std::string& text) { return QString::fromStdString(text); }
 
-PartField* formField(const QString& placeholder, int width = 240) {
+PartField* sheetFormField(const QString& placeholder, int width = 240) {
     auto* field = new PartField;
     field->setPlaceholderText(placeholder);
     field->setMinimumWidth(width);
     return field;
 }
 
-QLabel* formCaption(const QString& text, PartTone::Role tone) {
+QLabel* sheetFormCaption(const QString& text, PartTone::Role tone) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -38,19 +38,19 @@ QLabel* formCaption(const QString& text, PartTone::Role tone) {
 }
 
 // Sets a field's text only when it differs, so typing keeps its cursor.
-void formShow(PartField* field, const QString& text) {
+void sheetFormShow(PartField* field, const QString& text) {
     if (field && field->text() != text) field->setText(text);
 }
 
 // A picker in a form row: the row's label names it, so its own title is
 // kept for assistive tools only.
-PartPicker* formPicker(PartPicker* picker, const QString& title) {
+PartPicker* sheetFormPicker(PartPicker* picker, const QString& title) {
     if (auto* own = picker->findChild<QLabel*>()) own->hide();
     picker->setAccessibleName(title);
     return picker;
 }
 
-void formSetTone(QLabel* label, PartTone::Role tone) {
+void sheetFormSetTone(QLabel* label, PartTone::Role tone) {
     if (!label) return;
     PartTone::setTone(label, tone);
     PartTone::retone(label);
@@ -100,7 +100,7 @@ void ConnectionSheetForm::addPasteSection() {
     paste_->setPlainText(state_.pasted());
     connect(paste_, &QPlainTextEdit::textChanged, this, [this] { state_.setPasted(paste_->toPlainText()); });
     layout->addWidget(paste_);
-    pasteNote_ = formCaption({}, PartTone::Warning);
+    pasteNote_ = sheetFormCaption({}, PartTone::Warning);
     pasteNote_->setObjectName(QStringLiteral("pasteNote"));
     layout->addWidget(pasteNote_);
     addSection({}, {box});
@@ -110,20 +110,20 @@ void ConnectionSheetForm::addConnectionSection() {
     const DBConnection& c = state_.connection();
     std::vector<PartSwitcher::Option> options;
     for (const DBKind& kind : state_.kindsOffered())
-        options.push_back({formText(kind.text()), Texts::kindName(kind), {}, 0, std::nullopt, std::nullopt});
-    if (!Texts::isKnown(c.kind)) options.push_back({formText(c.kind.text()), formText(c.kind.text()), {}, 0, {}, {}});
+        options.push_back({sheetFormText(kind.text()), Texts::kindName(kind), {}, 0, std::nullopt, std::nullopt});
+    if (!Texts::isKnown(c.kind)) options.push_back({sheetFormText(c.kind.text()), sheetFormText(c.kind.text()), {}, 0, {}, {}});
     kind_ = new PartSwitcher(std::move(options), false);
     kind_->setObjectName(QStringLiteral("kindSwitcher"));
-    kind_->setSelection(formText(c.kind.text()));
+    kind_->setSelection(sheetFormText(c.kind.text()));
     connect(kind_, &PartSwitcher::picked, this,
             [this](const QVariant& value) { state_.setKind(DBKind::parse(value.toString().toStdString())); });
-    name_ = formField(c.kind.isSQLite() ? QStringLiteral("From the file's name")
+    name_ = sheetFormField(c.kind.isSQLite() ? QStringLiteral("From the file's name")
                                         : QStringLiteral("From the database's name"));
     name_->setObjectName(QStringLiteral("nameField"));
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.setName(text); });
     std::vector<QWidget*> rows{PartForm::row(QStringLiteral("Kind"), kind_), PartForm::row(QStringLiteral("Name"), name_)};
     if (!Texts::isKnown(c.kind))
-        rows.push_back(formCaption(QStringLiteral("This version of Tolvanbox does not know ") + formText(c.kind.text()) +
+        rows.push_back(sheetFormCaption(QStringLiteral("This version of Tolvanbox does not know ") + sheetFormText(c.kind.text()) +
                                        QStringLiteral(". Update it to use this connection."),
                                    PartTone::Warning));
     addSection(QStringLiteral("Connection"), rows);
@@ -131,9 +131,9 @@ void ConnectionSheetForm::addConnectionSection() {
 
 void ConnectionSheetForm::addServerSection() {
     const DBKind& kind = state_.connection().kind;
-    host_ = formField(QStringLiteral("localhost"), 160);
+    host_ = sheetFormField(QStringLiteral("localhost"), 160);
     host_->setObjectName(QStringLiteral("hostField"));
-    port_ = formField(QString::number(kind.defaultPort().value_or(5432)), 64);
+    port_ = sheetFormField(QString::number(kind.defaultPort().value_or(5432)), 64);
     port_->setObjectName(QStringLiteral("portField"));
     port_->setFixedWidth(64);
     port_->setAccessibleName(QStringLiteral("Port"));
@@ -143,11 +143,11 @@ void ConnectionSheetForm::addServerSection() {
     pair->setSpacing(6);
     pair->addWidget(host_, 1);
     pair->addWidget(port_);
-    database_ = formField(Texts::databasePlaceholder(kind));
+    database_ = sheetFormField(Texts::databasePlaceholder(kind));
     database_->setObjectName(QStringLiteral("databaseField"));
-    user_ = formField(Texts::userPlaceholder(kind));
+    user_ = sheetFormField(Texts::userPlaceholder(kind));
     user_->setObjectName(QStringLiteral("userField"));
-    password_ = formField(state_.isEdit() ? QStringLiteral("Unchanged") : QStringLiteral("Kept in the box's keyring"));
+    password_ = sheetFormField(state_.isEdit() ? QStringLiteral("Unchanged") : QStringLiteral("Kept in the box's keyring"));
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setToolTip(QStringLiteral("Kept in the keyring of the box."));
@@ -157,7 +157,7 @@ void ConnectionSheetForm::addServerSection() {
     transport_ = new PartPicker(Texts::transportTitle(kind), std::nullopt, {modes},
                                 [kind](const QVariant& v) { return Texts::sslLabel(kind, v.toString().toStdString()); });
     transport_->setObjectName(QStringLiteral("transportPicker"));
-    formPicker(transport_, Texts::transportTitle(kind));
+    sheetFormPicker(transport_, Texts::transportTitle(kind));
     connect(host_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setHost(t); });
     connect(port_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setPort(t); });
     connect(database_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setDatabase(t); });
@@ -178,7 +178,7 @@ void ConnectionSheetForm::addFileSection() {
         auto* layout = new QHBoxLayout(value);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
-        file_ = formField(QStringLiteral("/home/you/project/database/app.sqlite"));
+        file_ = sheetFormField(QStringLiteral("/home/you/project/database/app.sqlite"));
         file_->setObjectName(QStringLiteral("fileField"));
         connect(file_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setDatabase(t); });
         choose_ = new PartButton(QStringLiteral("Choose…"), PartButton::Look::Neutral);
@@ -195,7 +195,7 @@ void ConnectionSheetForm::addFileSection() {
     }
     fileRow_ = PartForm::row(QStringLiteral("File"), value);
     fileRow_->setObjectName(QStringLiteral("fileRow"));
-    fileNote_ = formCaption({}, PartTone::Error);
+    fileNote_ = sheetFormCaption({}, PartTone::Error);
     fileNote_->setObjectName(QStringLiteral("fileNote"));
     addSection(QStringLiteral("File"), {fileRow_, fileNote_},
                state_.ownBox() ? QStringLiteral("Opened as it is, never created.")
@@ -209,7 +209,7 @@ void ConnectionSheetForm::addRunsSection() {
         return Texts::environmentLabel(static_cast<DBEnvironment>(v.toInt()));
     });
     environment_->setObjectName(QStringLiteral("environmentPicker"));
-    formPicker(environment_, QStringLiteral("Environment"));
+    sheetFormPicker(environment_, QStringLiteral("Environment"));
     connect(environment_, &PartPicker::selectionChanged, this,
             [this](const QVariant& v) { state_.setEnvironment(static_cast<DBEnvironment>(v.toInt())); });
     std::vector<QVariant> accesses;
@@ -219,7 +219,7 @@ void ConnectionSheetForm::addRunsSection() {
         return QString::fromUtf8(t.data(), qsizetype(t.size()));
     });
     access_->setObjectName(QStringLiteral("accessPicker"));
-    formPicker(access_, QStringLiteral("Access"));
+    sheetFormPicker(access_, QStringLiteral("Access"));
     connect(access_, &PartPicker::selectionChanged, this,
             [this](const QVariant& v) { state_.setAccess(static_cast<DBAccess>(v.toInt())); });
     remoteWrites_ = new PartSwitch;
@@ -241,14 +241,14 @@ void ConnectionSheetForm::addRunsSection() {
     agentsTitle->setFont(PartPaint::font(12));
     PartTone::setTone(agentsTitle, PartTone::Text);
     lines->addWidget(agentsTitle);
-    lines->addWidget(formCaption(QString::fromLatin1(Texts::kAgentsCaption), PartTone::Muted));
-    production_ = formCaption(QStringLiteral("This is a production database."), PartTone::Error);
+    lines->addWidget(sheetFormCaption(QString::fromLatin1(Texts::kAgentsCaption), PartTone::Muted));
+    production_ = sheetFormCaption(QStringLiteral("This is a production database."), PartTone::Error);
     production_->setObjectName(QStringLiteral("productionLine"));
     lines->addWidget(production_);
     agentsLayout->addLayout(lines, 1);
     agentsLayout->addWidget(agents_, 0, Qt::AlignTop);
 
-    runsFooter_ = formCaption({}, PartTone::Muted);
+    runsFooter_ = sheetFormCaption({}, PartTone::Muted);
     runsFooter_->setObjectName(QStringLiteral("runsFooter"));
     addSection(QStringLiteral("Runs"), {PartForm::row(QStringLiteral("Environment"), environment_),
                                         PartForm::row(QStringLiteral("Access"), access_),
@@ -274,7 +274,7 @@ void ConnectionSheetForm::addPoolSection() {
         openConnections_ = new PartPicker(QStringLiteral("Open Connections"), std::nullopt, {counts},
                                           [](const QVariant& v) { return QString::number(v.toLongLong()); });
         openConnections_->setObjectName(QStringLiteral("openConnectionsPicker"));
-        formPicker(openConnections_, QStringLiteral("Open Connections"));
+        sheetFormPicker(openConnections_, QStringLiteral("Open Connections"));
         openConnections_->setToolTip(Texts::openConnectionsHelp(c.kind));
         connect(openConnections_, &PartPicker::selectionChanged, this,
                 [this](const QVariant& v) { state_.setMaxConnections(v.toLongLong()); });
@@ -283,7 +283,7 @@ void ConnectionSheetForm::addPoolSection() {
         idle_ = new PartPicker(QStringLiteral("Close Idle After"), std::nullopt, {idles},
                                [](const QVariant& v) { return Texts::idleLabel(v.toLongLong()); });
         idle_->setObjectName(QStringLiteral("idlePicker"));
-        formPicker(idle_, QStringLiteral("Close Idle After"));
+        sheetFormPicker(idle_, QStringLiteral("Close Idle After"));
         idle_->setToolTip(
             QStringLiteral("Open connections are reused while you work and closed after this much idle time."));
         connect(idle_, &PartPicker::selectionChanged, this,
@@ -291,7 +291,7 @@ void ConnectionSheetForm::addPoolSection() {
         rows.push_back(PartForm::row(QStringLiteral("Open Connections"), openConnections_));
         rows.push_back(PartForm::row(QStringLiteral("Close Idle After"), idle_));
         if (state_.isEdit()) {
-            auto* id = new QLabel(formText(c.id));
+            auto* id = new QLabel(sheetFormText(c.id));
             id->setTextFormat(Qt::PlainText);
             id->setTextInteractionFlags(Qt::TextSelectableByMouse);
             rows.push_back(PartForm::row(QStringLiteral("ID"), id));
@@ -306,24 +306,24 @@ void ConnectionSheetForm::refresh() {
     if (pasteNote_) {
         pasteNote_->setVisible(state_.note().has_value());
         pasteNote_->setText(state_.note().value_or(QString()));
-        formSetTone(pasteNote_, state_.noteIsError() ? PartTone::Error : PartTone::Warning);
+        sheetFormSetTone(pasteNote_, state_.noteIsError() ? PartTone::Error : PartTone::Warning);
     }
     if (kind_) {
-        kind_->setSelection(formText(c.kind.text()));
+        kind_->setSelection(sheetFormText(c.kind.text()));
         kind_->setEnabled(!state_.kindLocked());
     }
-    formShow(name_, formText(c.name));
-    formShow(host_, formText(c.host));
-    formShow(port_, state_.port());
+    sheetFormShow(name_, sheetFormText(c.name));
+    sheetFormShow(host_, sheetFormText(c.host));
+    sheetFormShow(port_, state_.port());
     if (port_) {
         port_->setInvalid(state_.portOutOfRange());
         port_->setToolTip(state_.portOutOfRange() ? QString::fromLatin1(Texts::kPortProblem) : QString());
     }
-    formShow(database_, formText(c.database));
-    formShow(user_, formText(c.user));
-    formShow(password_, state_.password());
-    if (transport_) transport_->setSelection(formText(c.sslmode));
-    formShow(file_, formText(c.database));
+    sheetFormShow(database_, sheetFormText(c.database));
+    sheetFormShow(user_, sheetFormText(c.user));
+    sheetFormShow(password_, state_.password());
+    if (transport_) transport_->setSelection(sheetFormText(c.sslmode));
+    sheetFormShow(file_, sheetFormText(c.database));
     if (file_) {
         const auto problem = state_.fileProblem();
         file_->setInvalid(problem.has_value());
@@ -338,8 +338,8 @@ void ConnectionSheetForm::refresh() {
         fileNote_->setText(why.value_or(QString()));
     }
     if (fileText_) {
-        fileText_->setText(fontMetrics().elidedText(formText(c.database), Qt::ElideMiddle, 300));
-        fileText_->setToolTip(formText(c.database));
+        fileText_->setText(fontMetrics().elidedText(sheetFormText(c.database), Qt::ElideMiddle, 300));
+        fileText_->setToolTip(sheetFormText(c.database));
     }
     environment_->setSelection(static_cast<int>(c.environment));
     access_->setSelection(static_cast<int>(c.access));
@@ -353,7 +353,7 @@ void ConnectionSheetForm::refresh() {
     agents_->setToolTip(own ? QString::fromLatin1(Texts::kAgentsCaption) : QString::fromLatin1(Texts::kRemoteLocked));
     production_->setVisible(c.environment == DBEnvironment::Production);
     runsFooter_->setText(Texts::runsFooter(c.access, c.kind));
-    formSetTone(runsFooter_, c.access == DBAccess::Direct ? PartTone::Error : PartTone::Muted);
+    sheetFormSetTone(runsFooter_, c.access == DBAccess::Direct ? PartTone::Error : PartTone::Muted);
     if (openConnections_) openConnections_->setSelection(qlonglong(c.maxConnections));
     if (idle_) idle_->setSelection(qlonglong(c.idleTimeoutSeconds));
 }

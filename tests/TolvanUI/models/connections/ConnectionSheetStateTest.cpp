@@ -20,16 +20,16 @@ using tolvan::testing::FakeCall;
 using tolvan::testing::FakeFailure;
 using tolvan::testing::TempDir;
 
-void sheetWrite(const std::filesystem::path& path, const std::string& bytes) {
+void sheetStateWrite(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
 
-QString sheetPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString sheetStatePath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // A window on project "shop" whose box stores what is saved.
-struct SheetWindow {
-    SheetWindow() {
+struct SheetStateWindow {
+    SheetStateWindow() {
         h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
         h.client->respondAlways("connections", [this](const FakeCall&) { return stored; });
         h.client->respondAlways("saveConnection", [this](const FakeCall& call) {
@@ -77,7 +77,7 @@ TEST(ConnectionSheetState, AChangeOfKindMovesThePortOnlyWhenItWasTheOldDefault) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SheetWindow w;
+        SheetStateWindow w;
         auto sheet = w.sheet();
         DBConnection start = sheet->connection();
         start.kind = c.from;
@@ -94,7 +94,7 @@ TEST(ConnectionSheetState, AChangeOfKindMovesThePortOnlyWhenItWasTheOldDefault) 
 }
 
 TEST(ConnectionSheetState, EnvironmentAndAccessMoveTheirNeighbours) {
-    SheetWindow w;
+    SheetStateWindow w;
     auto sheet = w.sheet();
     sheet->setEnvironment(DBEnvironment::Staging);
     EXPECT_EQ(sheet->connection().idleTimeoutSeconds, 1800);
@@ -118,11 +118,11 @@ TEST(ConnectionSheetState, EnvironmentAndAccessMoveTheirNeighbours) {
 
 TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
     TempDir dir;
-    sheetWrite(dir / "app.sqlite", std::string("SQLite format 3\0rest", 20));
-    sheetWrite(dir / "empty.sqlite", "");
-    sheetWrite(dir / "notes.txt", "hello, this is not a database");
-    sheetWrite(dir / ".env", "DB_CONNECTION=pgsql\n");
-    sheetWrite(dir / "big.env", std::string(ConnectionSheetState::kMaxEnvFileBytes + 1, '#'));
+    sheetStateWrite(dir / "app.sqlite", std::string("SQLite format 3\0rest", 20));
+    sheetStateWrite(dir / "empty.sqlite", "");
+    sheetStateWrite(dir / "notes.txt", "hello, this is not a database");
+    sheetStateWrite(dir / ".env", "DB_CONNECTION=pgsql\n");
+    sheetStateWrite(dir / "big.env", std::string(ConnectionSheetState::kMaxEnvFileBytes + 1, '#'));
     std::filesystem::create_directory(dir / "folder");
     const struct Case {
         const char* name;
@@ -142,7 +142,7 @@ TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = sheetPath(dir / c.file);
+        const QString path = sheetStatePath(dir / c.file);
         const auto problem = c.sqlite ? ConnectionSheetState::sqliteFileProblem(path)
                                       : ConnectionSheetState::envFileProblem(path);
         if (!*c.problem) {
@@ -153,19 +153,19 @@ TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
         }
     }
 
-    SheetWindow w;
+    SheetStateWindow w;
     auto sheet = w.sheet();
     sheet->setKind(DBKind::sqlite());
-    sheet->chooseFile(sheetPath(dir / "notes.txt"));
+    sheet->chooseFile(sheetStatePath(dir / "notes.txt"));
     EXPECT_TRUE(sheet->noteIsError());
     EXPECT_EQ(sheet->connection().database, "");
-    sheet->chooseFile(sheetPath(dir / "app.sqlite"));
+    sheet->chooseFile(sheetStatePath(dir / "app.sqlite"));
     EXPECT_EQ(sheet->connection().database, (dir / "app.sqlite").string());
     EXPECT_EQ(sheet->connection().name, "app");
     EXPECT_FALSE(sheet->note());
     EXPECT_TRUE(sheet->canSave());
     // A typed path that is no database cannot be saved on this computer.
-    sheet->setDatabase(sheetPath(dir / "notes.txt"));
+    sheet->setDatabase(sheetStatePath(dir / "notes.txt"));
     EXPECT_FALSE(sheet->canSave());
 }
 
@@ -185,7 +185,7 @@ TEST(ConnectionSheetState, PastedTextIsReadHereOnceItStoodStill) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SheetWindow w;
+        SheetStateWindow w;
         auto sheet = w.sheet();
         sheet->setPasted(QString::fromUtf8(c.text));
         w.h.clock.advance(std::chrono::milliseconds(299));
@@ -208,7 +208,7 @@ TEST(ConnectionSheetState, PastedTextIsReadHereOnceItStoodStill) {
 }
 
 TEST(ConnectionSheetState, OnlyTheTextThatStoodStillIsRead) {
-    SheetWindow w;
+    SheetStateWindow w;
     auto sheet = w.sheet();
     sheet->setPasted(QStringLiteral("postgres://a@first/one"));
     w.h.clock.advance(std::chrono::milliseconds(200));
@@ -232,22 +232,22 @@ TEST(ConnectionSheetState, OnlyTheTextThatStoodStillIsRead) {
 
 TEST(ConnectionSheetState, AProjectEnvFileMakesRelativeFilesAbsolute) {
     TempDir dir;
-    sheetWrite(dir / ".env", "DB_CONNECTION=sqlite\nDB_DATABASE=database/app.sqlite\n");
-    sheetWrite(dir / "other.env", "APP_NAME=x\n");
-    SheetWindow w;
+    sheetStateWrite(dir / ".env", "DB_CONNECTION=sqlite\nDB_DATABASE=database/app.sqlite\n");
+    sheetStateWrite(dir / "other.env", "APP_NAME=x\n");
+    SheetStateWindow w;
     auto sheet = w.sheet();
-    sheet->readProjectEnv(sheetPath(dir / ".env"));
+    sheet->readProjectEnv(sheetStatePath(dir / ".env"));
     EXPECT_EQ(sheet->connection().kind, DBKind::sqlite());
     EXPECT_EQ(sheet->connection().database, (dir / "database/app.sqlite").string());
     EXPECT_EQ(sheet->port(), QString());
-    sheet->readProjectEnv(sheetPath(dir / "other.env"));
+    sheet->readProjectEnv(sheetStatePath(dir / "other.env"));
     EXPECT_EQ(sheet->note(), QStringLiteral("There is no database in other.env."));
     EXPECT_TRUE(sheet->noteIsError());
     EXPECT_EQ(sheet->connection().kind, DBKind::sqlite());  // untouched
 }
 
 TEST(ConnectionSheetState, AddSavesThroughTheWindowAndAFailureStaysInTheSheet) {
-    SheetWindow w;
+    SheetStateWindow w;
     int savedCalls = 0;
     auto sheet = w.sheet({std::nullopt, DBKind::mysql(), std::nullopt, std::nullopt, std::nullopt,
                           [&savedCalls] { ++savedCalls; }});
@@ -287,7 +287,7 @@ TEST(ConnectionSheetState, AddSavesThroughTheWindowAndAFailureStaysInTheSheet) {
 }
 
 TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
-    SheetWindow w;
+    SheetStateWindow w;
     DBConnection stored = ConnectionSheetTexts::newConnection();
     stored.id = "live";
     stored.name = "Live";
@@ -315,7 +315,7 @@ TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
 }
 
 TEST(ConnectionSheetState, TestShowsTheAnswerAndDropsALateOne) {
-    SheetWindow w;
+    SheetStateWindow w;
     auto sheet = w.sheet();
     sheet->setDatabase(QStringLiteral("shop"));
     sheet->setUser(QStringLiteral("app"));
@@ -355,7 +355,7 @@ TEST(ConnectionSheetState, TestShowsTheAnswerAndDropsALateOne) {
 }
 
 TEST(ConnectionSheetState, AnImportFillsANewSheetAndHidesThePaste) {
-    SheetWindow w;
+    SheetStateWindow w;
     DBConnection found = ConnectionSheetTexts::newConnection();
     found.kind = DBKind::mysql();
     found.host = "mysql";
