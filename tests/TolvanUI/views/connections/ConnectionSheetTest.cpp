@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -160,6 +162,28 @@ TEST(ConnectionSheetView, RunsAndPoolFollowTheirChoices) {
     QTest::mouseClick(v.form().agentsSwitch(), Qt::LeftButton);
     v.settle();
     EXPECT_EQ(v.sheet->state().connection().agentQueries, std::optional(true));
+}
+
+TEST(ConnectionSheetView, AnotherBoxLocksWhatOnlyTheComputerWithTheConnectionSets) {
+    DBConnection file = sheetViewStored();
+    file.kind = DBKind::sqlite();
+    file.database = "/home/you/shop/app.sqlite";
+    file.access = DBAccess::ReadOnly;
+    SheetView v({file, DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}}, false);
+    EXPECT_FALSE(v.form().kindSwitcher()->isEnabled());
+    EXPECT_EQ(v.form().fileField(), nullptr);  // no field and no Choose… here
+    EXPECT_EQ(v.form().chooseButton(), nullptr);
+    ASSERT_NE(v.form().fileRow(), nullptr);
+    const auto labels = v.form().page()->findChildren<QLabel*>();
+    const auto shows = [&labels](const QString& text) {
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
+    };
+    EXPECT_TRUE(shows(QStringLiteral("Set on the computer that has the file.")));
+    EXPECT_FALSE(v.form().accessPicker()->isEnabled());
+    EXPECT_EQ(v.form().accessPicker()->toolTip(), QStringLiteral("Set on the computer that has the connection."));
+    EXPECT_FALSE(v.form().agentsSwitch()->isEnabled());
+    EXPECT_FALSE(v.form().remoteWritesSwitch()->isEnabled());
+    EXPECT_TRUE(v.sheet->saveButton()->isEnabled());  // the file stays as it was
 }
 
 TEST(ConnectionSheetView, AFailedTestShowsWhy) {
