@@ -8,6 +8,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/app/MemberIds.h"
 #include "TolvanUI/models/app/WindowRestore.h"
 #include "TolvanUI/models/app/WindowPermissions.h"
@@ -28,6 +29,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
       gitLoads_(std::make_unique<GitLoads>(clock)), restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
     connectionSchemas_ = std::make_unique<ConnectionSchemas>(*this, calls_, clock_);
+    openers_ = std::make_unique<CardOpeners>(*this, calls_, clock_, prefs_);
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;

@@ -54,6 +54,7 @@ class TolvanClient;
 
 namespace tolvan::ui {
 
+class CardOpeners;
 class Clock;
 class ConnectionSchemas;
 class Prefs;
@@ -225,6 +226,8 @@ public:
     std::shared_ptr<WorkspaceCard> makeWorkspaceCard(const Card& card);
     // Cards of `kind` are built by `builder` from now on.
     void setCardBuilder(CardBody::Kind kind, CardBuilder builder);
+    // Every card kind opens through these.
+    CardOpeners& openers() const { return *openers_; }
 
     // Cards: reopening the last closed card, opening into the split column,
     // and the answers to the staged-edit question (each acts only on the
@@ -323,11 +326,11 @@ public:
     // Window commands (menus and keys). False for an id that is not one.
     static constexpr const char* kNoConnectionText = "A SQL card runs on a connection. Add one first.";
     bool runCommand(const QString& commandId);
-    // A query card with empty SQL on the current connection, after the active
-    // card; without a connection, says so and asks the workspace for one.
+    // A query card with empty SQL on the current connection, last in the
+    // stack; without a connection, says so and asks the workspace for one.
     void newSQLCard();
     // The active card's connection, else the selected one, else the
-    // project's first.
+    // project's first (the openers' rule).
     std::optional<std::string> currentConnectionId() const;
     bool shortcutsOpen() const { return shortcutsOpen_; }
     void setShortcutsOpen(bool open);
@@ -472,6 +475,7 @@ private:
     std::optional<Uuid> namingWorkspace_;
     std::optional<AddFolderQuestion> addQuestion_;
     std::map<CardBody::Kind, CardBuilder> builders_;
+    std::unique_ptr<CardOpeners> openers_;
     std::unique_ptr<GitLoads> gitLoads_;
     RefTable refs_;
     std::shared_ptr<WindowRestore> restore_;

@@ -6,6 +6,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Card.h"
+#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -49,15 +50,7 @@ bool AppModel::runCommand(const QString& commandId) {
     return true;
 }
 
-std::optional<std::string> AppModel::currentConnectionId() const {
-    if (const auto card = workspace_->activeCard()) {
-        const CardDetail detail = card->model().detail();
-        if (detail.kind == CardDetail::Kind::Connection) return detail.id;
-    }
-    if (selectedConnectionId_) return selectedConnectionId_;
-    if (!connections_.empty()) return connections_.front().id;
-    return std::nullopt;
-}
+std::optional<std::string> AppModel::currentConnectionId() const { return openers_->currentConnectionID(); }
 
 void AppModel::newSQLCard() {
     const auto connection = currentConnectionId();
@@ -66,14 +59,7 @@ void AppModel::newSQLCard() {
         workspace_->setAsksForConnection(true);
         return;
     }
-    Card stored;
-    stored.id = Uuid::random();
-    stored.createdAt = wallNow();
-    stored.body.value = CardBody::Sql{*connection, std::string(), std::nullopt};
-    auto card = makeWorkspaceCard(stored);
-    if (!card) return;
-    const auto active = workspace_->activeCard();
-    workspace_->insert(std::move(card), active ? std::optional(active->id()) : std::nullopt);
+    openers_->openQueryCard(*connection, std::string());
 }
 
 void AppModel::setShortcutsOpen(bool open) {

@@ -37,7 +37,6 @@ PartSheet::PartSheet(const QString& title, QWidget* parent) : QDialog(parent), t
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(20, 14, 20, 16);
     barLayout->setSpacing(8);
-    bar_ = barLayout;
     status_ = new QLabel(bar);
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(PartPaint::font(11));
@@ -70,8 +69,8 @@ void PartSheet::setTitle(const QString& title) {
 }
 
 void PartSheet::addStatusWidget(QWidget* widget) {
-    widget->setParent(status_->parentWidget());
-    bar_->insertWidget(statusWidgets_++, widget);
+    auto* bar = static_cast<QHBoxLayout*>(status_->parentWidget()->layout());
+    bar->insertWidget(bar->indexOf(status_), widget);
 }
 
 PartButton* PartSheet::addButton(const QString& text, bool primary) {

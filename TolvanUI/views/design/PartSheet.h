@@ -22,8 +22,8 @@ public:
     void setContent(QWidget* content);
     void setTitle(const QString& title);
     void setStatus(const QString& status);
-    // A control in the status area, before the status text, left to right
-    // in the order added.
+    // A control in the status place, before the status text and left of the
+    // buttons, left to right in the order added (a copy button, Test).
     void addStatusWidget(QWidget* widget);
     QLabel* statusLabel() const { return status_; }
     // Buttons appear left to right in the order added.
@@ -45,8 +45,6 @@ private:
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
-    QHBoxLayout* bar_ = nullptr;
-    int statusWidgets_ = 0;
 };
 
 }  // namespace tolvan::ui

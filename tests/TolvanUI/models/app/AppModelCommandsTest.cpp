@@ -103,7 +103,7 @@ TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {
     EXPECT_FALSE(shop.model->shortcutsOpen());
 }
 
-TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionAfterTheActiveCard) {
+TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionLastInTheStack) {
     const struct Case {
         const char* name;
         std::optional<std::string> selected;
@@ -124,14 +124,12 @@ TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionAfterTheActiveCard) 
             sql.body.value = CardBody::Sql{*c.activeCardConnection, "select 1", std::nullopt};
             shop.workspace().insert(shop.model->makeWorkspaceCard(sql), cardId(1));
         }
-        const auto active = shop.workspace().activeCard()->id();
         const auto before = openIds(*shop.model);
         EXPECT_TRUE(shop.model->runCommand(QString::fromLatin1(WindowCommands::kNewSQLCard)));
 
         const auto after = openIds(*shop.model);
         ASSERT_EQ(after.size(), before.size() + 1);
-        const auto at = std::find(before.begin(), before.end(), active) - before.begin() + 1;
-        const Uuid added = after[static_cast<std::size_t>(at)];
+        const Uuid added = after.back();
         EXPECT_EQ(shop.workspace().focusedId(), added);
         const auto card = shop.workspace().card(added);
         EXPECT_EQ(card->model().kind(), CardKind::Sql);
