@@ -60,9 +60,16 @@ std::optional<DBConnection> ConnectionStore::find(const std::string& id) const {
     return found->second;
 }
 
+void ConnectionStore::checkEndpoint(const DBConnection& connection) {
+    if (connection.kind.isSQLite()) return;
+    if (connection.port < 1 || connection.port > 65535)
+        throw DaemonError::invalid("connection port must be a number from 1 to 65535");
+}
+
 void ConnectionStore::save(const DBConnection& connection, const std::optional<std::string>& password,
                            bool forgetPasswordOnNewEndpoint) {
     if (!isValidSlug(connection.id)) throw DaemonError::invalid("connection id must be a slug like falcon-local");
+    checkEndpoint(connection);
     std::scoped_lock lock(mutex_);
     bool movedEndpoint = false;
     if (auto old = connections_.find(connection.id); old != connections_.end()) {

@@ -58,9 +58,13 @@ public:
     // password stays, except with `forgetPasswordOnNewEndpoint` when the
     // saved connection of that id had another endpoint: then it is removed,
     // so a stored password never goes to a server it was not given for.
-    // invalid "connection id must be a slug like falcon-local".
+    // invalid "connection id must be a slug like falcon-local", or
+    // checkEndpoint's refusal.
     void save(const DBConnection& connection, const std::optional<std::string>& password,
               bool forgetPasswordOnNewEndpoint = false);
+    // A server connection names a TCP port: invalid "connection port must be
+    // a number from 1 to 65535" otherwise. SQLite has no port.
+    static void checkEndpoint(const DBConnection& connection);
     // Removes the connection and its password; notFound for an unknown id.
     void remove(const std::string& id);
     // The connection with its stored password; notFound for an unknown id.

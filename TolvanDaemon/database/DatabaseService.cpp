@@ -264,6 +264,7 @@ ImportedConnection DatabaseService::importConnection(std::string_view text, cons
 
 ConnectionTest DatabaseService::test(const SaveConnection& request, bool local) {
     const DBConnection connection = local ? request.connection : applyRemoteRules(request.connection);
+    ConnectionStore::checkEndpoint(connection);
     std::optional<std::string> password = request.password;
     if (!password) {
         // The stored password goes only to the endpoint it was stored for.

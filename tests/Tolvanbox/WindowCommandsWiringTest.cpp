@@ -1,10 +1,9 @@
 // The window's commands over a real in-process box: keys typed in a project
-// window reach that window's model, the new-connection sheet saves on the box,
+// window reach that window's model, the connection sheet saves on the box,
 // and the next new SQL card runs on what it saved.
 
 #include <fstream>
 
-#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -14,15 +13,17 @@
 #include "Tolvanbox/DesktopShell.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/connections/NewConnectionForm.h"
+#include "TolvanUI/models/connections/ConnectionSheetState.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/connections/ConnectionSheet.h"
+#include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
-#include "TolvanUI/views/workspace/ConnectionSheet.h"
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
 #include "tests/support/LoopbackPorts.h"
@@ -34,7 +35,7 @@ namespace {
 TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionSheetSavesOnTheBox) {
     tolvan::testing::TempDir dir;
     const auto database = dir.path() / "shop.db";
-    std::ofstream(database).put('\0');
+    std::ofstream{database};  // an empty file is an empty database
     DesktopBox box(dir.path() / "data");
     auto prefs = Prefs::inMemory();
     prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
@@ -59,16 +60,19 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     // The sheet deletes itself once it closes on the save.
     QPointer<ConnectionSheet> sheet = view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
-    QTest::keyClicks(sheet->nameField(), QStringLiteral("Shop"));
-    sheet->kindBox()->setCurrentIndex(sheet->kindBox()->findData(QStringLiteral("sqlite")));
-    QTest::keyClicks(sheet->databaseField(), QString::fromStdString(database.string()));
-    QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+    QTest::keyClicks(sheet->form()->nameField(), QStringLiteral("Shop"));
+    PartSwitcher* kinds = sheet->form()->kindSwitcher();
+    QTest::mouseClick(kinds, Qt::LeftButton, {}, kinds->segmentRect(3).center().toPoint());
+    // The form is built anew for the file once the click has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->form()->fileField() != nullptr; }, 5'000));
+    QTest::keyClicks(sheet->form()->fileField(), QString::fromStdString(database.string()));
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
     // A refusal would show in the sheet's status line and keep it open.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !model->workspace().asksForConnection() || (sheet && !sheet->form().error().isEmpty()); },
+        [&] { return !model->workspace().asksForConnection() || (sheet && sheet->state().saveError()); },
         20'000));
     if (sheet) {
-        EXPECT_EQ(sheet->form().error(), QString());
+        EXPECT_EQ(sheet->state().saveError(), std::nullopt);
     }
     EXPECT_FALSE(model->workspace().asksForConnection());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 5'000));

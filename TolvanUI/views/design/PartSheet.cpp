@@ -62,6 +62,12 @@ void PartSheet::setContent(QWidget* content) {
 
 void PartSheet::setStatus(const QString& status) { status_->setText(status); }
 
+void PartSheet::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    elideTitle();
+}
+
 void PartSheet::addStatusWidget(QWidget* widget) {
     auto* bar = static_cast<QHBoxLayout*>(status_->parentWidget()->layout());
     bar->insertWidget(bar->indexOf(status_), widget);

@@ -20,9 +20,12 @@ public:
     explicit PartSheet(const QString& title, QWidget* parent = nullptr);
 
     void setContent(QWidget* content);
+    void setTitle(const QString& title);
     void setStatus(const QString& status);
-    // A control in the status place, left of the buttons (a copy button).
+    // A control in the status place, before the status text and left of the
+    // buttons, left to right in the order added (a copy button, Test).
     void addStatusWidget(QWidget* widget);
+    QLabel* statusLabel() const { return status_; }
     // Buttons appear left to right in the order added.
     PartButton* addButton(const QString& text, bool primary);
     QString shownTitle() const;

@@ -10,6 +10,7 @@
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CardStack.h"
@@ -17,7 +18,6 @@
 #include "TolvanUI/views/workspace/CardRail.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/CloseQuestionAlert.h"
-#include "TolvanUI/views/workspace/ConnectionSheet.h"
 #include "TolvanUI/views/workspace/EmptyArea.h"
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/workspace/SplitColumns.h"
@@ -102,6 +102,8 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
     stagedAlert_ = new StagedQuestionAlert(model_, this);
     connect(&model_, &AppModel::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
     connect(&workspace_, &Workspace::asksForConnectionChanged, this, &WorkspaceView::presentConnection);
+    connect(&model_.gitLoads(), &GitLoads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
+    connect(&model_.gitLoads(), &GitLoads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
 
     for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
                         &Workspace::splitIdChanged, &Workspace::mainIdChanged})
@@ -241,11 +243,35 @@ void WorkspaceView::presentConnection() {
         return;
     }
     if (connectionSheet_) return;
-    connectionSheet_ = new ConnectionSheet(model_, this);
+    connectionSheet_ = new ConnectionSheet(model_, actions_, ConnectionSheetState::Inputs{}, this);
     connectionSheet_->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<Workspace> workspace(&workspace_);
     connect(connectionSheet_, &QDialog::finished, this, [workspace] {
         if (workspace) workspace->setAsksForConnection(false);
+    });
+    connectionSheet_->open();
+}
+
+void WorkspaceView::presentConnectionDraft() {
+    GitLoads& loads = model_.gitLoads();
+    ConnectionSheetState::Inputs inputs;
+    if (loads.editConnection()) {
+        inputs.editing = loads.editConnection();
+    } else if (loads.envConnection()) {
+        inputs.imported = loads.envConnection()->imported;
+        inputs.source = QString::fromStdString(loads.envConnection()->worktree.name);
+    } else {
+        return;
+    }
+    // One sheet at a time: a newer ask replaces the open one unanswered.
+    if (connectionSheet_) connectionSheet_->close();
+    connectionSheet_ = new ConnectionSheet(model_, actions_, std::move(inputs), this);
+    connectionSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<AppModel> model(&model_);
+    connect(connectionSheet_, &QDialog::finished, this, [model] {
+        if (!model) return;
+        model->gitLoads().setEditConnection(std::nullopt);
+        model->gitLoads().setEnvConnection(std::nullopt);
     });
     connectionSheet_->open();
 }

@@ -75,6 +75,9 @@ private:
     void place();
     void presentShortcuts();
     void presentConnection();
+    // A saved connection to edit, or one read from a worktree's .env, that
+    // the window's Git views left for the connection sheet.
+    void presentConnectionDraft();
     CardView* viewFor(QPointer<CardView>& kept, const std::optional<Uuid>& id, QWidget* parent);
 
     AppModel& model_;

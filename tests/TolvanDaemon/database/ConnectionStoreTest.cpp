@@ -92,6 +92,38 @@ TEST(ConnectionStore, RefusesIdsThatAreNotSlugs) {
     EXPECT_EQ(store->list().size(), 2u);
 }
 
+TEST(ConnectionStore, RefusesServerPortsOutsideTheTCPRange) {
+    const struct {
+        const char* name;
+        DBKind kind;
+        std::int64_t port;
+        bool taken;
+    } cases[] = {
+        {"lowest", DBKind::postgres(), 1, true},        {"highest", DBKind::mysql(), 65535, true},
+        {"zero", DBKind::postgres(), 0, false},          {"negative", DBKind::mariadb(), -1, false},
+        {"above", DBKind::postgres(), 65536, false},     {"unknown kind", DBKind::unknown("oracle"), 70000, false},
+        {"sqlite has none", DBKind::sqlite(), 0, true},
+    };
+    Fixture f;
+    auto store = f.open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBConnection connection = pg("falcon-local");
+        connection.kind = c.kind;
+        connection.port = c.port;
+        try {
+            store->save(connection, std::nullopt);
+            EXPECT_TRUE(c.taken);
+            EXPECT_EQ(store->connection("falcon-local").port, c.port);
+        } catch (const DaemonError& e) {
+            EXPECT_FALSE(c.taken);
+            EXPECT_EQ(e.code(), ErrorCode::Invalid);
+            EXPECT_EQ(e.message(), "connection port must be a number from 1 to 65535");
+            EXPECT_NE(store->connection("falcon-local").port, c.port);
+        }
+    }
+}
+
 TEST(ConnectionStore, PasswordsGoToTheSecretStoreOnly) {
     Fixture f;
     auto store = f.open();

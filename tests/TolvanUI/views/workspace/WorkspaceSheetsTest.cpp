@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
+#include <fstream>
+
 #include <QLabel>
 #include <QTest>
 
-#include "TolvanUI/models/connections/NewConnectionForm.h"
+#include "TolvanUI/models/app/EnvConnectionDraft.h"
+#include "TolvanUI/models/connections/ConnectionSheetState.h"
+#include "TolvanUI/views/connections/ConnectionSheet.h"
+#include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartForm.h"
-#include "TolvanUI/views/workspace/ConnectionSheet.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -91,7 +96,7 @@ TEST(WorkspaceSheets, ANewSQLCardWithoutAConnectionAsksForOneAndCancelClearsTheA
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_FALSE(sheet->addButton()->isEnabled());  // no name yet
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());  // no database yet
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     settleSheets(d);
     EXPECT_FALSE(d.ws().asksForConnection());
@@ -100,7 +105,11 @@ TEST(WorkspaceSheets, ANewSQLCardWithoutAConnectionAsksForOneAndCancelClearsTheA
 }
 
 TEST(WorkspaceSheets, TheConnectionSheetSavesWhatWasTypedAndTheNextSQLCardUsesIt) {
+    tolvan::testing::TempDir dir;
+    const auto file = dir / "shop.db";
+    std::ofstream(file, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(84, '\0');
     DeckHarness d;
+    d.model->setOwnBox(true);
     std::vector<DBConnection> stored;
     d.h.client->respondAlways("saveConnection", [&stored](const FakeCall& call) {
         stored.push_back(call.args.at(0).at("connection").get<DBConnection>());
@@ -112,22 +121,23 @@ TEST(WorkspaceSheets, TheConnectionSheetSavesWhatWasTypedAndTheNextSQLCardUsesIt
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
 
-    QTest::keyClicks(sheet->nameField(), QStringLiteral("Shop Lite"));
-    sheet->kindBox()->setCurrentIndex(sheet->kindBox()->findData(QStringLiteral("sqlite")));
+    QTest::keyClicks(sheet->form()->nameField(), QStringLiteral("Shop Lite"));
+    PartSwitcher* kinds = sheet->form()->kindSwitcher();
+    QTest::mouseClick(kinds, Qt::LeftButton, {}, kinds->segmentRect(3).center().toPoint());
     d.settle();
-    EXPECT_FALSE(sheet->hostField()->isVisibleTo(sheet));  // a file needs no server
-    EXPECT_FALSE(sheet->addButton()->isEnabled());         // nor a path yet
-    QTest::keyClicks(sheet->databaseField(), QStringLiteral("/home/you/shop.db"));
-    EXPECT_TRUE(sheet->addButton()->isEnabled());
-    shootSheet(d, *sheet, QStringLiteral("connection"));
-    QTest::keyClick(sheet->databaseField(), Qt::Key_Return);
+    ASSERT_NE(sheet->form()->fileField(), nullptr);  // a file needs no server
+    EXPECT_EQ(sheet->form()->hostField(), nullptr);
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());  // nor a path yet
+    QTest::keyClicks(sheet->form()->fileField(), QString::fromStdString(file.string()));
+    EXPECT_TRUE(sheet->saveButton()->isEnabled());
+    QTest::keyClick(sheet->form()->fileField(), Qt::Key_Return);
     d.h.drain();
     settleSheets(d);
 
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].id, "shop-lite");
     EXPECT_TRUE(stored[0].kind.isSQLite());
-    EXPECT_EQ(stored[0].database, "/home/you/shop.db");
+    EXPECT_EQ(stored[0].database, file.string());
     EXPECT_FALSE(d.ws().asksForConnection());
     EXPECT_EQ(d.view->connectionSheet(), nullptr);
 
@@ -139,20 +149,51 @@ TEST(WorkspaceSheets, TheConnectionSheetSavesWhatWasTypedAndTheNextSQLCardUsesIt
 
 TEST(WorkspaceSheets, ARefusedConnectionKeepsTheSheetOpenWithTheReason) {
     DeckHarness d;
-    d.h.client->fail("saveConnection", APIError("invalid", "The box refused it."));
+    d.h.client->fail("saveConnection", APIError("invalid", "the box refused it"));
     d.ws().setAsksForConnection(true);
     d.settle();
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
-    QTest::keyClicks(sheet->nameField(), QStringLiteral("Shop"));
-    QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+    QTest::keyClicks(sheet->form()->databaseField(), QStringLiteral("shop"));
+    QTest::keyClicks(sheet->form()->userField(), QStringLiteral("app"));
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
     d.h.drain();
     settleSheets(d);
     ASSERT_EQ(d.view->connectionSheet(), sheet);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->form().error(), QStringLiteral("The box refused it."));
+    EXPECT_EQ(sheet->state().saveError(), QStringLiteral("The box refused it."));
+    EXPECT_TRUE(sheet->resultLabel()->text().contains(QStringLiteral("The box refused it.")));
     EXPECT_TRUE(d.ws().asksForConnection());
-    shootSheet(d, *sheet, QStringLiteral("connection-refused"));
+}
+
+TEST(WorkspaceSheets, ConnectionsLeftByTheGitViewsOpenInTheConnectionSheet) {
+    DeckHarness d;
+    DBConnection saved;
+    saved.id = "dev";
+    saved.name = "Shop Dev";
+    d.model->gitLoads().setEditConnection(saved);
+    d.settle();
+    ConnectionSheet* sheet = d.view->connectionSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->state().title(), QStringLiteral("Edit Shop Dev"));
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    settleSheets(d);
+    EXPECT_FALSE(d.model->gitLoads().editConnection());
+
+    EnvConnectionDraft draft;
+    draft.worktree.name = "api";
+    draft.imported.connection.id = "dev-2";
+    draft.imported.connection.kind = DBKind::mysql();
+    d.model->gitLoads().setEnvConnection(draft);
+    d.settle();
+    sheet = d.view->connectionSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->state().title(), QStringLiteral("New Connection from api's .env"));
+    EXPECT_EQ(sheet->form()->pasteEdit(), nullptr);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    settleSheets(d);
+    EXPECT_FALSE(d.model->gitLoads().envConnection());
+    EXPECT_EQ(d.view->connectionSheet(), nullptr);
 }
 
 TEST(WorkspaceSheets, ShortcutSheetScreenshots) {

@@ -1,0 +1,388 @@
+#include "TolvanUI/models/connections/ConnectionSheetState.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include "TolvanCore/db/ConnectionImport.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/runtime/Clock.h"
+
+namespace tolvan::ui {
+namespace {
+
+using Texts = ConnectionSheetTexts;
+
+QString connectionSheetStateName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// Why a path names no regular file; none when it does. `size` gets its size.
+std::optional<QString> connectionSheetStateRegularFile(const QString& path, std::uintmax_t& size) {
+    std::error_code error;
+    const std::filesystem::path file(path.toStdString());
+    const auto status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status))
+        return QStringLiteral("There is no file at ") + path + QStringLiteral(".");
+    if (!std::filesystem::is_regular_file(status))
+        return connectionSheetStateName(path) + QStringLiteral(" is not a file.");
+    size = std::filesystem::file_size(file, error);
+    if (error) return QStringLiteral("The file ") + connectionSheetStateName(path) + QStringLiteral(" cannot be read.");
+    return std::nullopt;
+}
+
+}  // namespace
+
+ConnectionSheetState::ConnectionSheetState(AppModel& model, Clock& clock, Inputs inputs, QObject* parent)
+    : QObject(parent), model_(model), clock_(clock), inputs_(std::move(inputs)) {}
+
+ConnectionSheetState::~ConnectionSheetState() { pasteWatch_.cancel(); }
+
+bool ConnectionSheetState::ownBox() const { return model_.ownBox(); }
+
+void ConnectionSheetState::appear() {
+    if (loaded_) return;
+    loaded_ = true;
+    if (inputs_.editing) {
+        connection_ = *inputs_.editing;
+        port_ = QString::number(connection_.port);
+    } else if (inputs_.imported) {
+        applyImported(*inputs_.imported);
+    } else if (inputs_.startKind != connection_.kind) {
+        setKind(inputs_.startKind);
+    }
+    Q_EMIT changed();
+}
+
+QString ConnectionSheetState::title() const { return Texts::title(inputs_.editing, inputs_.source, connection_.kind); }
+
+bool ConnectionSheetState::portOutOfRange() const { return Texts::portOutOfRange(connection_.kind, port_); }
+
+std::optional<QString> ConnectionSheetState::fileProblem() const {
+    if (!connection_.kind.isSQLite() || !ownBox() || !connection_.database.starts_with('/')) return std::nullopt;
+    return sqliteFileProblem(QString::fromStdString(connection_.database));
+}
+
+bool ConnectionSheetState::canSave() const {
+    return Texts::canSave(connection_, inputs_.editing, ownBox(), port_) && !fileProblem();
+}
+
+ConnectionSheetTexts::ResultLine ConnectionSheetState::resultLine() const {
+    return Texts::resultLine(saveError_, testing_, test_);
+}
+
+QString ConnectionSheetState::removalNote() const {
+    if (!inputs_.editing) return {};
+    return Texts::removalNote(*inputs_.editing, model_.projects(),
+                              inputs_.project ? inputs_.project : model_.projectId());
+}
+
+SaveConnection ConnectionSheetState::saveRequest() const { return Texts::saveRequest(connection_, port_, password_); }
+
+std::vector<DBKind> ConnectionSheetState::kindsOffered() const {
+    return Texts::kindsOffered(ownBox(), connection_.kind, inputs_.editing);
+}
+
+bool ConnectionSheetState::kindLocked() const { return Texts::kindLocked(ownBox(), connection_.kind, inputs_.editing); }
+
+void ConnectionSheetState::editConnection(const std::function<void(DBConnection&)>& edit) {
+    DBConnection copy = connection_;
+    edit(copy);
+    if (copy == connection_) return;
+    connection_ = std::move(copy);
+    test_.reset();
+    saveError_.reset();
+    ++editSerial_;
+    Q_EMIT changed();
+}
+
+void ConnectionSheetState::setConnection(const DBConnection& connection) {
+    editConnection([&](DBConnection& c) { c = connection; });
+}
+
+void ConnectionSheetState::setName(const QString& name) {
+    editConnection([&](DBConnection& c) { c.name = name.toStdString(); });
+}
+
+void ConnectionSheetState::setHost(const QString& host) {
+    editConnection([&](DBConnection& c) { c.host = host.toStdString(); });
+}
+
+void ConnectionSheetState::setDatabase(const QString& database) {
+    editConnection([&](DBConnection& c) { c.database = database.toStdString(); });
+}
+
+void ConnectionSheetState::setUser(const QString& user) {
+    editConnection([&](DBConnection& c) { c.user = user.toStdString(); });
+}
+
+void ConnectionSheetState::setSslmode(const std::string& sslmode) {
+    editConnection([&](DBConnection& c) { c.sslmode = sslmode; });
+}
+
+void ConnectionSheetState::setKind(const DBKind& kind) {
+    const DBKind old = connection_.kind;
+    if (kind == old) return;
+    const auto defaultPort = [](const DBKind& k) { return k.defaultPort().value_or(5432); };
+    std::optional<QString> port;
+    if (!kind.isSQLite()) {
+        // A port still at the old kind's default (or none) follows the new
+        // kind; one the user typed stays.
+        const auto typed = Texts::parsePort(port_);
+        if (port_.isEmpty() || old.isSQLite() || (typed && *typed == defaultPort(old)))
+            port = QString::number(defaultPort(kind));
+    }
+    editConnection([&](DBConnection& c) {
+        c.kind = kind;
+        if (kind.isSQLite()) {
+            if (!c.database.starts_with('/')) c.database.clear();
+            return;
+        }
+        if (old.isSQLite()) {
+            c.database.clear();  // a file path is no database name
+            if (c.host.empty()) c.host = "localhost";
+        }
+    });
+    if (port) setPort(*port);
+}
+
+void ConnectionSheetState::setEnvironment(DBEnvironment environment) {
+    editConnection([&](DBConnection& c) {
+        if (c.environment == environment) return;
+        // An idle time the user picked stays; the old default follows the new one.
+        if (c.idleTimeoutSeconds == defaultIdleTimeoutSeconds(c.environment))
+            c.idleTimeoutSeconds = defaultIdleTimeoutSeconds(environment);
+        c.environment = environment;
+    });
+}
+
+void ConnectionSheetState::setAccess(DBAccess access) {
+    editConnection([&](DBConnection& c) {
+        c.access = access;
+        if (access == DBAccess::ReadOnly) c.remoteWrites = false;
+    });
+}
+
+void ConnectionSheetState::setRemoteWrites(bool on) {
+    editConnection([&](DBConnection& c) { c.remoteWrites = on && c.access != DBAccess::ReadOnly; });
+}
+
+void ConnectionSheetState::setAgentQueries(bool on) {
+    editConnection([&](DBConnection& c) { c.agentQueries = on ? std::optional(true) : std::nullopt; });
+}
+
+void ConnectionSheetState::setMaxConnections(std::int64_t count) {
+    editConnection([&](DBConnection& c) { c.maxConnections = count; });
+}
+
+void ConnectionSheetState::setIdleTimeout(std::int64_t seconds) {
+    editConnection([&](DBConnection& c) { c.idleTimeoutSeconds = seconds; });
+}
+
+void ConnectionSheetState::setPort(const QString& port) {
+    if (port == port_) return;
+    port_ = port;
+    test_.reset();
+    ++editSerial_;
+    Q_EMIT changed();
+}
+
+void ConnectionSheetState::setPassword(const QString& password) {
+    if (password == password_) return;
+    password_ = password;
+    test_.reset();
+    ++editSerial_;
+    Q_EMIT changed();
+}
+
+void ConnectionSheetState::setMore(bool more) {
+    if (more == more_) return;
+    more_ = more;
+    Q_EMIT changed();
+}
+
+void ConnectionSheetState::setRemoving(bool removing) {
+    if (removing == removing_) return;
+    removing_ = removing;
+    Q_EMIT changed();
+}
+
+void ConnectionSheetState::setNote(std::optional<QString> note, bool isError) {
+    note_ = std::move(note);
+    noteIsError_ = isError;
+    Q_EMIT changed();
+}
+
+void ConnectionSheetState::applyImported(const ImportedConnection& imported) {
+    editConnection([&](DBConnection& c) { c = imported.connection; });
+    setPort(imported.connection.kind.isSQLite() ? QString() : QString::number(imported.connection.port));
+    setPassword(imported.password ? QString::fromStdString(*imported.password) : QString());
+    setNote(Texts::importNote(imported, ownBox()), false);
+}
+
+void ConnectionSheetState::setPasted(const QString& text) {
+    if (text == pasted_) return;
+    pasted_ = text;
+    // Every new text overtakes the read of the one before.
+    const std::uint64_t generation = ++pasteGeneration_;
+    pasteWatch_.cancel();
+    if (text.trimmed().isEmpty()) {
+        note_.reset();
+        Q_EMIT changed();
+        return;
+    }
+    Q_EMIT changed();
+    QPointer<ConnectionSheetState> self(this);
+    auto body = [self, generation](CancelToken token) -> QCoro::Task<> {
+        if (self) co_await self->watchPaste(generation, token);
+    };
+    pasteWatch_ = TaskHandle<>::start(std::move(body));
+}
+
+QCoro::Task<> ConnectionSheetState::watchPaste(std::uint64_t generation, CancelToken token) {
+    QPointer<ConnectionSheetState> self(this);
+    const bool settled = co_await clock_.sleep(kPasteSettle, token);
+    if (!self || !settled || token.isCancelled() || generation != pasteGeneration_) co_return;
+    pasteImport();
+}
+
+void ConnectionSheetState::pasteImport() {
+    // Read here, never sent anywhere: the text may hold a password.
+    try {
+        applyImported(ConnectionImport::find(pasted_.toStdString()));
+    } catch (const std::exception&) {
+        setNote(QString::fromLatin1(Texts::kPasteFailed), true);
+    }
+}
+
+std::optional<QString> ConnectionSheetState::envFileProblem(const QString& path) {
+    std::uintmax_t size = 0;
+    if (auto problem = connectionSheetStateRegularFile(path, size)) return problem;
+    if (size > static_cast<std::uintmax_t>(kMaxEnvFileBytes))
+        return connectionSheetStateName(path) + QStringLiteral(" is larger than 1 MiB.");
+    return std::nullopt;
+}
+
+std::optional<QString> ConnectionSheetState::sqliteFileProblem(const QString& path) {
+    std::uintmax_t size = 0;
+    if (auto problem = connectionSheetStateRegularFile(path, size)) return problem;
+    // An empty file is an empty database to SQLite; anything else starts
+    // with its 16-byte header.
+    if (size == 0) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The file ") + connectionSheetStateName(path) + QStringLiteral(" cannot be read.");
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    if (file.read(kHeader.size()) != kHeader)
+        return connectionSheetStateName(path) + QStringLiteral(" is not a SQLite database.");
+    return std::nullopt;
+}
+
+void ConnectionSheetState::chooseFile(const QString& path) {
+    if (auto problem = sqliteFileProblem(path)) {
+        setNote(std::move(problem), true);
+        return;
+    }
+    editConnection([&](DBConnection& c) {
+        c.database = path.toStdString();
+        if (c.name.empty()) c.name = Texts::fileStem(c.database);
+    });
+    setNote(std::nullopt, false);
+}
+
+void ConnectionSheetState::readProjectEnv(const QString& path) {
+    if (auto problem = envFileProblem(path)) {
+        setNote(std::move(problem), true);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setNote(file.errorString(), true);
+        return;
+    }
+    // The file may have grown since it was checked.
+    const QByteArray bytes = file.read(kMaxEnvFileBytes + 1);
+    if (bytes.size() > kMaxEnvFileBytes) {
+        setNote(connectionSheetStateName(path) + QStringLiteral(" is larger than 1 MiB."), true);
+        return;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        setNote(connectionSheetStateName(path) + QStringLiteral(" is not UTF-8 text."), true);
+        return;
+    }
+    try {
+        const std::string folder = QFileInfo(path).absolutePath().toStdString();
+        applyImported(ConnectionImport::find(text.toStdString(), std::nullopt, folder));
+    } catch (const ConnectionImport::Error&) {
+        setNote(QStringLiteral("There is no database in ") + connectionSheetStateName(path) + QStringLiteral("."), true);
+    } catch (const std::exception& e) {
+        setNote(QString::fromUtf8(e.what()), true);
+    }
+}
+
+QCoro::Task<> ConnectionSheetState::save() {
+    if (saving_ || !canSave()) co_return;
+    QPointer<ConnectionSheetState> self(this);
+    saving_ = true;
+    saveError_.reset();
+    Q_EMIT changed();
+    SaveConnection request = saveRequest();
+    const bool isNew = !inputs_.editing;
+    // Kept by value: a save outlives a closed sheet and still reports.
+    const std::function<void()> saved = inputs_.saved;
+    auto saving = model_.connectionSchemas().saveConnection(std::move(request), isNew, inputs_.project);
+    const std::optional<APIError> failure = co_await std::move(saving);
+    if (!failure) {
+        if (saved) saved();
+        if (!self) co_return;
+        saving_ = false;
+        Q_EMIT changed();
+        Q_EMIT closeRequested();
+        co_return;
+    }
+    if (!self) co_return;
+    saving_ = false;
+    if (!ClientCalls::isCancelled(*failure)) saveError_ = QString::fromStdString(failure->sentence());
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ConnectionSheetState::runTest() {
+    if (!canSave()) co_return;
+    QPointer<ConnectionSheetState> self(this);
+    testing_ = true;
+    saveError_.reset();
+    const std::uint64_t serial = ++testSerial_;
+    const std::uint64_t edits = editSerial_;
+    Q_EMIT changed();
+    auto testing = model_.connectionSchemas().testConnection(saveRequest());
+    const auto answer = co_await std::move(testing);
+    // Only the newest test ends the wait; an answer for values edited since
+    // says nothing about what the sheet holds now.
+    if (!self || serial != testSerial_) co_return;
+    testing_ = false;
+    if (edits == editSerial_) {
+        if (answer) {
+            test_ = *answer;
+        } else if (!ClientCalls::isCancelled(answer.error())) {
+            test_ = ConnectionTest{false, std::nullopt, answer.error().sentence(), 0};
+        }
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> ConnectionSheetState::remove() {
+    setRemoving(false);
+    if (!inputs_.editing) co_return;
+    QPointer<ConnectionSheetState> self(this);
+    auto removing = model_.connectionSchemas().deleteConnection(inputs_.editing->id);
+    co_await std::move(removing);
+    if (self) Q_EMIT closeRequested();
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,157 @@
+#pragma once
+// The state and actions of the connection sheet: its own copy of the
+// connection, the port and password texts, the paste field read in this
+// process (never sent to a box, never logged), a project's .env file or a
+// SQLite file picked on this computer, Test, Add or Save and Remove. Nothing
+// reaches the box before Add, Save or Remove. Late answers (a paste read
+// overtaken by newer text, a test overtaken by an edit or a newer test)
+// change nothing. The view shows what this says and turns each input into
+// one call. GUI thread only; tasks check this object after every await.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include "TolvanCore/db/ConnectionTest.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/ImportedConnection.h"
+#include "TolvanUI/models/connections/ConnectionSheetTexts.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class Clock;
+
+class ConnectionSheetState : public QObject {
+    Q_OBJECT
+public:
+    // What the opener gives; fixed for the sheet's life.
+    struct Inputs {
+        std::optional<DBConnection> editing;
+        DBKind startKind = DBKind::postgres();
+        std::optional<ImportedConnection> imported;
+        std::optional<QString> source;    // what the import came from, for the title
+        std::optional<std::string> project;  // else the window's project
+        std::function<void()> saved;      // after a successful save, also once the sheet is gone
+    };
+
+    // Files read or checked here are regular files of at most this size.
+    static constexpr std::int64_t kMaxEnvFileBytes = 1024 * 1024;
+    static constexpr std::chrono::milliseconds kPasteSettle{300};
+
+    ConnectionSheetState(AppModel& model, Clock& clock, Inputs inputs, QObject* parent = nullptr);
+    ~ConnectionSheetState() override;
+
+    const Inputs& inputs() const { return inputs_; }
+    bool ownBox() const;
+    bool isEdit() const { return inputs_.editing.has_value(); }
+    bool showsPaste() const { return !inputs_.editing && !inputs_.imported; }
+
+    // Runs the start-up steps once: an edit's connection, else the import,
+    // else the start kind.
+    void appear();
+
+    const DBConnection& connection() const { return connection_; }
+    const QString& port() const { return port_; }
+    const QString& password() const { return password_; }
+    const QString& pasted() const { return pasted_; }
+    const std::optional<QString>& note() const { return note_; }
+    bool noteIsError() const { return noteIsError_; }
+    const std::optional<ConnectionTest>& test() const { return test_; }
+    bool testing() const { return testing_; }
+    bool saving() const { return saving_; }
+    const std::optional<QString>& saveError() const { return saveError_; }
+    bool more() const { return more_; }
+    bool removing() const { return removing_; }
+
+    QString title() const;
+    bool canSave() const;
+    bool portOutOfRange() const;
+    // For SQLite on this computer: why the file cannot be used; none when it can.
+    std::optional<QString> fileProblem() const;
+    ConnectionSheetTexts::ResultLine resultLine() const;
+    QString removalNote() const;
+    SaveConnection saveRequest() const;
+    std::vector<DBKind> kindsOffered() const;
+    bool kindLocked() const;
+
+    // Edits. A changed connection clears the test and the save error; a
+    // changed port or password clears the test only.
+    void setConnection(const DBConnection& connection);
+    void setName(const QString& name);
+    void setHost(const QString& host);
+    void setDatabase(const QString& database);
+    void setUser(const QString& user);
+    void setSslmode(const std::string& sslmode);
+    void setKind(const DBKind& kind);
+    void setEnvironment(DBEnvironment environment);
+    void setAccess(DBAccess access);
+    void setRemoteWrites(bool on);
+    // On stores true; off leaves the field without a value.
+    void setAgentQueries(bool on);
+    void setMaxConnections(std::int64_t count);
+    void setIdleTimeout(std::int64_t seconds);
+    void setPort(const QString& port);
+    void setPassword(const QString& password);
+    void setMore(bool more);
+    void setRemoving(bool removing);
+
+    // The paste field: read 0.3 s after the text stood still.
+    void setPasted(const QString& text);
+    // A SQLite file picked in the open panel.
+    void chooseFile(const QString& path);
+    // A project's .env file picked in the open panel, read here.
+    void readProjectEnv(const QString& path);
+
+    QCoro::Task<> save();
+    QCoro::Task<> runTest();
+    QCoro::Task<> remove();
+
+    // Why a path cannot be read as a project's .env file; none when it can.
+    static std::optional<QString> envFileProblem(const QString& path);
+    // Why a path is no SQLite database file; none when it is.
+    static std::optional<QString> sqliteFileProblem(const QString& path);
+
+Q_SIGNALS:
+    void changed();
+    // The sheet should close (a save or a removal finished).
+    void closeRequested();
+
+private:
+    void applyImported(const ImportedConnection& imported);
+    void pasteImport();
+    QCoro::Task<> watchPaste(std::uint64_t generation, CancelToken token);
+    void editConnection(const std::function<void(DBConnection&)>& edit);
+    void setNote(std::optional<QString> note, bool isError);
+
+    AppModel& model_;
+    Clock& clock_;
+    Inputs inputs_;
+    DBConnection connection_ = ConnectionSheetTexts::newConnection();
+    QString port_ = QStringLiteral("5432");
+    QString password_;
+    QString pasted_;
+    bool loaded_ = false;
+    std::optional<QString> note_;
+    bool noteIsError_ = false;
+    std::optional<ConnectionTest> test_;
+    bool testing_ = false;
+    bool saving_ = false;
+    std::optional<QString> saveError_;
+    bool more_ = false;
+    bool removing_ = false;
+    std::uint64_t pasteGeneration_ = 0;
+    TaskHandle<> pasteWatch_;
+    std::uint64_t testSerial_ = 0;   // the newest test
+    std::uint64_t editSerial_ = 0;   // moves with every edit a test result depends on
+};
+
+}  // namespace tolvan::ui

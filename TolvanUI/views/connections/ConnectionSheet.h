@@ -1,0 +1,79 @@
+#pragma once
+// The sheet that adds a database connection to the window's box, or edits,
+// tests and removes a saved one. It draws what its ConnectionSheetState
+// says: the form, the footer with Remove…, Test, the result line, Cancel and
+// Add or Save, and the removal question. Closing it never cancels a save,
+// test or removal the state has started. GUI thread only.
+
+#include <string>
+
+#include <QPointer>
+
+#include "TolvanUI/models/connections/ConnectionSheetState.h"
+#include "TolvanUI/views/design/PartSheet.h"
+
+class QLabel;
+class QMessageBox;
+
+namespace tolvan::ui {
+
+class AppModel;
+class ConnectionSheetForm;
+class SystemActions;
+
+class ConnectionSheet : public PartSheet {
+    Q_OBJECT
+public:
+    // `actions` picks the files; without it the pick buttons do nothing.
+    ConnectionSheet(AppModel& model, SystemActions* actions, ConnectionSheetState::Inputs inputs,
+                    QWidget* parent = nullptr);
+    ~ConnectionSheet() override;
+
+    ConnectionSheetState& state() const { return *state_; }
+    ConnectionSheetForm* form() const { return form_; }
+    PartButton* removeButton() const { return remove_; }
+    PartButton* testButton() const { return test_; }
+    QLabel* resultLabel() const { return result_; }
+    PartButton* cancelButton() const { return cancel_; }
+    PartButton* saveButton() const { return save_; }
+    QMessageBox* removalAlert() const { return alert_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Shape {
+        std::string kind;
+        bool more = false;
+        bool ownBox = false;
+        bool operator==(const Shape&) const = default;
+    };
+    Shape shape() const;
+    void showState();
+    void rebuild();
+    void fitHeight();
+    void showResult();
+    void presentRemoval();
+    void chooseFile();
+    void readProjectEnv();
+    void runSave();
+
+    AppModel& model_;
+    SystemActions* actions_;
+    // A child: a save still running when the sheet closes goes on in the
+    // window's model and still calls the opener's `saved`.
+    ConnectionSheetState* state_ = nullptr;
+    ConnectionSheetForm* form_ = nullptr;
+    Shape shape_;
+    bool rebuildQueued_ = false;
+    PartButton* remove_ = nullptr;
+    PartButton* test_ = nullptr;
+    QLabel* result_ = nullptr;
+    PartButton* cancel_ = nullptr;
+    PartButton* save_ = nullptr;
+    QPointer<QMessageBox> alert_;
+};
+
+}  // namespace tolvan::ui

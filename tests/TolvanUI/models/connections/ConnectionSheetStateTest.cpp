@@ -1,0 +1,377 @@
+#include "TolvanUI/models/connections/ConnectionSheetState.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <QSignalSpy>
+
+#include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeCall;
+using tolvan::testing::FakeFailure;
+using tolvan::testing::TempDir;
+
+void sheetStateWrite(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+QString sheetStatePath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// A window on project "shop" whose box stores what is saved.
+struct SheetStateWindow {
+    SheetStateWindow() {
+        h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
+        h.client->respondAlways("connections", [this](const FakeCall&) { return stored; });
+        h.client->respondAlways("saveConnection", [this](const FakeCall& call) {
+            DBConnection saved = call.args.at(0).at("connection").get<DBConnection>();
+            std::erase_if(stored, [&](const DBConnection& c) { return c.id == saved.id; });
+            stored.push_back(saved);
+            return saved;
+        });
+        model = h.makeWindow();
+        model->setOwnBox(true);
+        h.run(model->loadProjects());
+    }
+    std::unique_ptr<ConnectionSheetState> sheet(ConnectionSheetState::Inputs inputs = {}) {
+        auto state = std::make_unique<ConnectionSheetState>(*model, h.clock, std::move(inputs));
+        state->appear();
+        return state;
+    }
+
+    WindowHarness h;
+    std::vector<DBConnection> stored;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST(ConnectionSheetState, AChangeOfKindMovesThePortOnlyWhenItWasTheOldDefault) {
+    const struct Case {
+        const char* name;
+        DBKind from;
+        const char* port;
+        const char* database;
+        const char* host;
+        DBKind to;
+        const char* portAfter;
+        const char* databaseAfter;
+        const char* hostAfter;
+    } cases[] = {
+        {"default follows", DBKind::postgres(), "5432", "shop", "h", DBKind::mysql(), "3306", "shop", "h"},
+        {"typed port stays", DBKind::postgres(), "6543", "shop", "h", DBKind::mysql(), "6543", "shop", "h"},
+        {"empty port gets the default", DBKind::postgres(), "", "shop", "h", DBKind::mysql(), "3306", "shop", "h"},
+        {"letters stay", DBKind::postgres(), "abc", "shop", "h", DBKind::mysql(), "abc", "shop", "h"},
+        {"same kind changes nothing", DBKind::postgres(), "", "shop", "h", DBKind::postgres(), "", "shop", "h"},
+        {"to sqlite keeps a path", DBKind::postgres(), "5432", "/a.db", "h", DBKind::sqlite(), "5432", "/a.db", "h"},
+        {"to sqlite clears a name", DBKind::postgres(), "5432", "shop", "h", DBKind::sqlite(), "5432", "", "h"},
+        {"from sqlite resets all", DBKind::sqlite(), "abc", "/a.db", "", DBKind::postgres(), "5432", "", "localhost"},
+        {"from sqlite keeps a host", DBKind::sqlite(), "3306", "/a.db", "h", DBKind::postgres(), "5432", "", "h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetStateWindow w;
+        auto sheet = w.sheet();
+        DBConnection start = sheet->connection();
+        start.kind = c.from;
+        start.database = c.database;
+        start.host = c.host;
+        sheet->setConnection(start);
+        sheet->setPort(QString::fromUtf8(c.port));
+        sheet->setKind(c.to);
+        EXPECT_EQ(sheet->connection().kind, c.to);
+        EXPECT_EQ(sheet->port(), QString::fromUtf8(c.portAfter));
+        EXPECT_EQ(sheet->connection().database, c.databaseAfter);
+        EXPECT_EQ(sheet->connection().host, c.hostAfter);
+    }
+}
+
+TEST(ConnectionSheetState, EnvironmentAndAccessMoveTheirNeighbours) {
+    SheetStateWindow w;
+    auto sheet = w.sheet();
+    sheet->setEnvironment(DBEnvironment::Staging);
+    EXPECT_EQ(sheet->connection().idleTimeoutSeconds, 1800);
+    sheet->setIdleTimeout(900);
+    sheet->setEnvironment(DBEnvironment::Production);
+    EXPECT_EQ(sheet->connection().idleTimeoutSeconds, 900);
+
+    sheet->setAccess(DBAccess::Direct);
+    sheet->setRemoteWrites(true);
+    EXPECT_TRUE(sheet->connection().remoteWrites);
+    sheet->setAccess(DBAccess::ReadOnly);
+    EXPECT_FALSE(sheet->connection().remoteWrites);
+    sheet->setAccess(DBAccess::Preview);
+    EXPECT_FALSE(sheet->connection().remoteWrites);
+
+    sheet->setAgentQueries(true);
+    EXPECT_EQ(sheet->connection().agentQueries, std::optional(true));
+    sheet->setAgentQueries(false);
+    EXPECT_EQ(sheet->connection().agentQueries, std::nullopt);
+}
+
+TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
+    TempDir dir;
+    sheetStateWrite(dir / "app.sqlite", std::string("SQLite format 3\0rest", 20));
+    sheetStateWrite(dir / "empty.sqlite", "");
+    sheetStateWrite(dir / "notes.txt", "hello, this is not a database");
+    sheetStateWrite(dir / ".env", "DB_CONNECTION=pgsql\n");
+    sheetStateWrite(dir / "big.env", std::string(ConnectionSheetState::kMaxEnvFileBytes + 1, '#'));
+    std::filesystem::create_directory(dir / "folder");
+    const struct Case {
+        const char* name;
+        const char* file;
+        bool sqlite;
+        const char* problem;  // empty: fine
+    } cases[] = {
+        {"a sqlite file", "app.sqlite", true, ""},
+        {"an empty file is an empty database", "empty.sqlite", true, ""},
+        {"not sqlite", "notes.txt", true, "notes.txt is not a SQLite database."},
+        {"a folder", "folder", true, "folder is not a file."},
+        {"missing", "gone.sqlite", true, "There is no file at "},
+        {"an env file", ".env", false, ""},
+        {"an env file too big", "big.env", false, "big.env is larger than 1 MiB."},
+        {"an env folder", "folder", false, "folder is not a file."},
+        {"an env file missing", "gone.env", false, "There is no file at "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = sheetStatePath(dir / c.file);
+        const auto problem = c.sqlite ? ConnectionSheetState::sqliteFileProblem(path)
+                                      : ConnectionSheetState::envFileProblem(path);
+        if (!*c.problem) {
+            EXPECT_FALSE(problem) << problem->toStdString();
+        } else {
+            ASSERT_TRUE(problem);
+            EXPECT_TRUE(problem->startsWith(QString::fromUtf8(c.problem))) << problem->toStdString();
+        }
+    }
+
+    SheetStateWindow w;
+    auto sheet = w.sheet();
+    sheet->setKind(DBKind::sqlite());
+    sheet->chooseFile(sheetStatePath(dir / "notes.txt"));
+    EXPECT_TRUE(sheet->noteIsError());
+    EXPECT_EQ(sheet->connection().database, "");
+    sheet->chooseFile(sheetStatePath(dir / "app.sqlite"));
+    EXPECT_EQ(sheet->connection().database, (dir / "app.sqlite").string());
+    EXPECT_EQ(sheet->connection().name, "app");
+    EXPECT_FALSE(sheet->note());
+    EXPECT_TRUE(sheet->canSave());
+    // A typed path that is no database cannot be saved on this computer.
+    sheet->setDatabase(sheetStatePath(dir / "notes.txt"));
+    EXPECT_FALSE(sheet->canSave());
+}
+
+TEST(ConnectionSheetState, PastedTextIsReadHereOnceItStoodStill) {
+    const struct Case {
+        const char* name;
+        const char* text;
+        bool found;
+        const char* host;
+        const char* database;
+        const char* password;
+    } cases[] = {
+        {"a url", "postgres://ann:s3cret@db.example:6543/shop", true, "db.example", "shop", "s3cret"},
+        {"env lines", "DB_CONNECTION=mysql\nDB_HOST=127.0.0.1\nDB_DATABASE=blog\nDB_USERNAME=root\nDB_PASSWORD=pw\n",
+         true, "127.0.0.1", "blog", "pw"},
+        {"garbage", "hello there", false, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetStateWindow w;
+        auto sheet = w.sheet();
+        sheet->setPasted(QString::fromUtf8(c.text));
+        w.h.clock.advance(std::chrono::milliseconds(299));
+        EXPECT_EQ(sheet->connection().database, "");  // not read yet
+        w.h.clock.advance(std::chrono::milliseconds(1));
+        w.h.drain();
+        if (c.found) {
+            EXPECT_EQ(sheet->connection().host, c.host);
+            EXPECT_EQ(sheet->connection().database, c.database);
+            EXPECT_EQ(sheet->password(), QString::fromUtf8(c.password));
+            EXPECT_FALSE(sheet->noteIsError());
+        } else {
+            EXPECT_EQ(sheet->note(), QString::fromLatin1(ConnectionSheetTexts::kPasteFailed));
+            EXPECT_TRUE(sheet->noteIsError());
+            EXPECT_EQ(sheet->connection(), ConnectionSheetTexts::newConnection());
+        }
+        // Nothing of it went to the box.
+        EXPECT_EQ(w.h.client->callCount("importConnections"), 0u);
+    }
+}
+
+TEST(ConnectionSheetState, OnlyTheTextThatStoodStillIsRead) {
+    SheetStateWindow w;
+    auto sheet = w.sheet();
+    sheet->setPasted(QStringLiteral("postgres://a@first/one"));
+    w.h.clock.advance(std::chrono::milliseconds(200));
+    sheet->setPasted(QStringLiteral("postgres://a@second/two"));
+    w.h.clock.advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(sheet->connection().database, "");  // the first read was overtaken
+    w.h.clock.advance(std::chrono::milliseconds(100));
+    w.h.drain();
+    EXPECT_EQ(sheet->connection().database, "two");
+
+    sheet->setPasted(QStringLiteral("nonsense"));
+    w.h.clock.advance(std::chrono::milliseconds(300));
+    w.h.drain();
+    ASSERT_TRUE(sheet->note());
+    sheet->setPasted(QStringLiteral("  \n "));
+    EXPECT_FALSE(sheet->note());  // blank clears the note at once
+    w.h.clock.advance(std::chrono::seconds(1));
+    w.h.drain();
+    EXPECT_FALSE(sheet->note());
+}
+
+TEST(ConnectionSheetState, AProjectEnvFileMakesRelativeFilesAbsolute) {
+    TempDir dir;
+    sheetStateWrite(dir / ".env", "DB_CONNECTION=sqlite\nDB_DATABASE=database/app.sqlite\n");
+    sheetStateWrite(dir / "other.env", "APP_NAME=x\n");
+    SheetStateWindow w;
+    auto sheet = w.sheet();
+    sheet->readProjectEnv(sheetStatePath(dir / ".env"));
+    EXPECT_EQ(sheet->connection().kind, DBKind::sqlite());
+    EXPECT_EQ(sheet->connection().database, (dir / "database/app.sqlite").string());
+    EXPECT_EQ(sheet->port(), QString());
+    sheet->readProjectEnv(sheetStatePath(dir / "other.env"));
+    EXPECT_EQ(sheet->note(), QStringLiteral("There is no database in other.env."));
+    EXPECT_TRUE(sheet->noteIsError());
+    EXPECT_EQ(sheet->connection().kind, DBKind::sqlite());  // untouched
+}
+
+TEST(ConnectionSheetState, AddSavesThroughTheWindowAndAFailureStaysInTheSheet) {
+    SheetStateWindow w;
+    int savedCalls = 0;
+    auto sheet = w.sheet({std::nullopt, DBKind::mysql(), std::nullopt, std::nullopt, std::nullopt,
+                          [&savedCalls] { ++savedCalls; }});
+    QSignalSpy closed(sheet.get(), &ConnectionSheetState::closeRequested);
+    EXPECT_EQ(sheet->title(), QStringLiteral("New MySQL Connection"));
+    EXPECT_EQ(sheet->port(), QStringLiteral("3306"));
+    sheet->setDatabase(QStringLiteral("shop"));
+    sheet->setUser(QStringLiteral("root"));
+    sheet->setPassword(QStringLiteral("pw"));
+    ASSERT_TRUE(sheet->canSave());
+
+    w.h.client->fail("saveConnection", APIError("invalid", "connection id must be a slug like falcon-local"));
+    w.h.run(sheet->save());
+    EXPECT_EQ(sheet->saveError(), QStringLiteral("Connection id must be a slug like falcon-local."));
+    EXPECT_EQ(sheet->resultLine().lead, QStringLiteral("Connection id must be a slug like falcon-local."));
+    EXPECT_FALSE(sheet->saving());
+    EXPECT_EQ(closed.count(), 0);
+    sheet->setPassword(QStringLiteral("pw2"));
+    EXPECT_TRUE(sheet->saveError());  // a password change keeps it
+    sheet->setName(QStringLiteral("Shop"));
+    EXPECT_FALSE(sheet->saveError());  // a connection change clears it
+
+    w.h.client->deferNext("saveConnection");
+    auto saving = sheet->save();
+    w.h.drain();
+    EXPECT_TRUE(sheet->saving());
+    w.h.client->release("saveConnection");
+    w.h.run(std::move(saving));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(savedCalls, 1);
+    const auto sent = w.h.client->calls("saveConnection").back().args[0];
+    EXPECT_EQ(sent.at("connection").at("id"), "shop");
+    EXPECT_EQ(sent.at("connection").at("port"), 3306);
+    EXPECT_EQ(sent.at("password"), "pw2");
+    EXPECT_EQ(w.h.box->projects.front().connections, std::vector<std::string>{"shop"});
+    EXPECT_EQ(w.model->selectedConnectionId(), "shop");
+}
+
+TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
+    SheetStateWindow w;
+    DBConnection stored = ConnectionSheetTexts::newConnection();
+    stored.id = "live";
+    stored.name = "Live";
+    stored.database = "shop";
+    stored.user = "app";
+    stored.port = 6543;
+    w.stored = {stored};
+    w.h.box->projects.front().connections = {"live"};
+    w.h.run(w.model->connectionSchemas().loadConnections());
+    auto sheet = w.sheet({stored, DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
+    EXPECT_EQ(sheet->title(), QStringLiteral("Edit Live"));
+    EXPECT_EQ(sheet->port(), QStringLiteral("6543"));
+    EXPECT_FALSE(sheet->showsPaste());
+    w.h.run(sheet->save());
+    const auto sent = w.h.client->calls("saveConnection").back().args[0];
+    EXPECT_FALSE(sent.contains("password") && !sent.at("password").is_null());
+
+    QSignalSpy closed(sheet.get(), &ConnectionSheetState::closeRequested);
+    sheet->setRemoving(true);
+    w.h.run(sheet->remove());
+    EXPECT_FALSE(sheet->removing());
+    ASSERT_EQ(w.h.client->calls("deleteConnection").size(), 1u);
+    EXPECT_EQ(w.h.client->calls("deleteConnection")[0].args[0], "live");
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(ConnectionSheetState, TestShowsTheAnswerAndDropsALateOne) {
+    SheetStateWindow w;
+    auto sheet = w.sheet();
+    sheet->setDatabase(QStringLiteral("shop"));
+    sheet->setUser(QStringLiteral("app"));
+
+    w.h.client->answer("testConnection", ConnectionTest{true, "PostgreSQL 16.4 on x86_64", std::nullopt, 12});
+    w.h.run(sheet->runTest());
+    EXPECT_EQ(sheet->resultLine().rest, QStringLiteral(" · PostgreSQL 16.4 · 12 ms"));
+    EXPECT_TRUE(w.stored.empty());  // nothing stored
+
+    w.h.client->fail("testConnection", FakeFailure::Transport);
+    w.h.run(sheet->runTest());
+    ASSERT_TRUE(sheet->test());
+    EXPECT_FALSE(sheet->test()->ok);
+    EXPECT_EQ(sheet->test()->error, "Cannot reach the box.");
+    EXPECT_EQ(sheet->test()->durationMs, 0);
+
+    // An answer for values edited meanwhile is dropped.
+    w.h.client->answer("testConnection", ConnectionTest{true, std::nullopt, std::nullopt, 5});
+    w.h.client->deferNext("testConnection");
+    auto late = sheet->runTest();
+    w.h.drain();
+    EXPECT_EQ(sheet->resultLine().rest, QStringLiteral("Connecting…"));
+    sheet->setPort(QStringLiteral("5433"));
+    w.h.client->release("testConnection");
+    w.h.run(std::move(late));
+    EXPECT_FALSE(sheet->testing());
+    EXPECT_FALSE(sheet->test());
+
+    // A port out of range never reaches the box.
+    const auto tests = w.h.client->callCount("testConnection");
+    sheet->setPort(QStringLiteral("70000"));
+    EXPECT_FALSE(sheet->canSave());
+    w.h.run(sheet->runTest());
+    w.h.run(sheet->save());
+    EXPECT_EQ(w.h.client->callCount("testConnection"), tests);
+    EXPECT_EQ(w.h.client->callCount("saveConnection"), 0u);
+}
+
+TEST(ConnectionSheetState, AnImportFillsANewSheetAndHidesThePaste) {
+    SheetStateWindow w;
+    DBConnection found = ConnectionSheetTexts::newConnection();
+    found.kind = DBKind::mysql();
+    found.host = "mysql";
+    found.port = 3307;
+    found.database = "shop";
+    found.user = "root";
+    auto sheet = w.sheet({std::nullopt, DBKind::postgres(), ImportedConnection{found, "pw"}, QStringLiteral("api"),
+                          std::nullopt, {}});
+    EXPECT_FALSE(sheet->showsPaste());
+    EXPECT_EQ(sheet->title(), QStringLiteral("New Connection from api's .env"));
+    EXPECT_EQ(sheet->connection().kind, DBKind::mysql());
+    EXPECT_EQ(sheet->port(), QStringLiteral("3307"));
+    EXPECT_EQ(sheet->password(), QStringLiteral("pw"));
+    ASSERT_TRUE(sheet->note());
+    EXPECT_FALSE(sheet->noteIsError());
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

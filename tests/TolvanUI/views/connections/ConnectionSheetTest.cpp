@@ -1,0 +1,231 @@
+#include "TolvanUI/views/connections/ConnectionSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/views/connections/ConnectionSheetForm.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartField.h"
+#include "TolvanUI/views/design/PartPicker.h"
+#include "TolvanUI/views/design/PartSwitch.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/design/PartTone.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeCall;
+
+struct SheetView {
+    explicit SheetView(ConnectionSheetState::Inputs inputs = {}, bool ownBox = true) {
+        h.box->projects = {Project::make("shop", "Shop", {}, {}, {"live"}),
+                           Project::make("billing", "Billing", {}, {}, {"live"})};
+        h.client->respondAlways("connections", [this](const FakeCall&) { return stored; });
+        h.client->respondAlways("saveConnection", [this](const FakeCall& call) {
+            stored.push_back(call.args.at(0).at("connection").get<DBConnection>());
+            return stored.back();
+        });
+        model = h.makeWindow();
+        model->setOwnBox(ownBox);
+        h.run(model->loadProjects());
+        sheet = std::make_unique<ConnectionSheet>(*model, &actions, std::move(inputs));
+        sheet->show();
+        settle();
+    }
+    ConnectionSheetForm& form() const { return *sheet->form(); }
+    void settle() {
+        for (int i = 0; i < 4; ++i) QApplication::processEvents();
+        h.drain();
+    }
+    void pickKind(int index) {
+        PartSwitcher* kinds = form().kindSwitcher();
+        QTest::mouseClick(kinds, Qt::LeftButton, {}, kinds->segmentRect(index).center().toPoint());
+        settle();
+    }
+    void retype(QLineEdit* field, const QString& text) {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    void shoot(const QString& state) {
+        saveShellScreenshots(*sheet, QStringLiteral("connection-sheet"), state, [this] {
+            PartTone::retone(sheet.get());
+            sheet->update();
+            settle();
+        });
+    }
+
+    WindowHarness h;
+    std::vector<DBConnection> stored;
+    std::unique_ptr<AppModel> model;
+    RecordingSystemActions actions;
+    std::unique_ptr<ConnectionSheet> sheet;
+};
+
+DBConnection sheetViewStored() {
+    DBConnection c;
+    c.id = "live";
+    c.name = "Shop Live";
+    c.host = "db.shop.example";
+    c.database = "shop";
+    c.user = "app";
+    c.environment = DBEnvironment::Production;
+    c.idleTimeoutSeconds = 600;
+    c.access = DBAccess::Direct;
+    return c;
+}
+
+TEST(ConnectionSheetView, FillingTheFormAndAddingSavesOnTheBox) {
+    SheetView v;
+    EXPECT_EQ(v.sheet->shownTitle(), QStringLiteral("New PostgreSQL Connection"));
+    EXPECT_NE(v.form().pasteEdit(), nullptr);
+    EXPECT_FALSE(v.sheet->saveButton()->isEnabled());
+    EXPECT_EQ(v.sheet->removeButton(), nullptr);
+    QTest::keyClicks(v.form().nameField(), QStringLiteral("Shop Local"));
+    v.retype(v.form().hostField(), QStringLiteral("127.0.0.1"));
+    v.retype(v.form().portField(), QStringLiteral("70000"));
+    QTest::keyClicks(v.form().databaseField(), QStringLiteral("shop"));
+    QTest::keyClicks(v.form().userField(), QStringLiteral("app"));
+    QTest::keyClicks(v.form().passwordField(), QStringLiteral("s3cret"));
+    EXPECT_TRUE(v.form().portField()->isInvalid());
+    EXPECT_FALSE(v.sheet->saveButton()->isEnabled());  // no such port
+    EXPECT_FALSE(v.sheet->testButton()->isEnabled());
+    v.retype(v.form().portField(), QStringLiteral("6543"));
+    EXPECT_FALSE(v.form().portField()->isInvalid());
+    ASSERT_TRUE(v.sheet->saveButton()->isEnabled());
+    v.shoot(QStringLiteral("postgres"));
+
+    QTest::mouseClick(v.sheet->saveButton(), Qt::LeftButton);
+    v.settle();
+    ASSERT_EQ(v.h.client->callCount("saveConnection"), 1u);
+    const auto sent = v.h.client->calls("saveConnection")[0].args[0];
+    EXPECT_EQ(sent.at("connection").at("id"), "shop-local");
+    EXPECT_EQ(sent.at("connection").at("host"), "127.0.0.1");
+    EXPECT_EQ(sent.at("connection").at("port"), 6543);
+    EXPECT_EQ(sent.at("password"), "s3cret");
+    EXPECT_EQ(v.sheet->result(), QDialog::Accepted);
+    EXPECT_FALSE(v.sheet->isVisible());
+    EXPECT_EQ(v.model->selectedConnectionId(), "shop-local");
+}
+
+TEST(ConnectionSheetView, TheKindSwitchShowsTheFileRowForSQLite) {
+    SheetView v;
+    QTest::keyClicks(v.form().databaseField(), QStringLiteral("shop"));
+    v.pickKind(3);
+    EXPECT_EQ(v.sheet->state().connection().kind, DBKind::sqlite());
+    ASSERT_NE(v.form().fileRow(), nullptr);
+    EXPECT_TRUE(v.form().fileRow()->isVisible());
+    EXPECT_NE(v.form().chooseButton(), nullptr);
+    EXPECT_EQ(v.form().hostField(), nullptr);
+    EXPECT_EQ(v.form().fileField()->text(), QString());  // a database name is no file
+    EXPECT_EQ(v.sheet->shownTitle(), QStringLiteral("New SQLite Connection"));
+    v.shoot(QStringLiteral("sqlite"));
+    QTest::keyClicks(v.form().fileField(), QStringLiteral("/no/such/file.sqlite"));
+    EXPECT_FALSE(v.form().fileNote()->isHidden());
+    EXPECT_EQ(v.form().fileNote()->text(), QStringLiteral("There is no file at /no/such/file.sqlite."));
+    EXPECT_FALSE(v.sheet->saveButton()->isEnabled());
+
+    v.pickKind(1);  // MySQL
+    EXPECT_EQ(v.form().fileRow(), nullptr);
+    ASSERT_NE(v.form().portField(), nullptr);
+    EXPECT_EQ(v.form().portField()->text(), QStringLiteral("3306"));
+    EXPECT_EQ(v.form().hostField()->text(), QStringLiteral("localhost"));
+}
+
+TEST(ConnectionSheetView, RunsAndPoolFollowTheirChoices) {
+    SheetView v({sheetViewStored(), DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
+    EXPECT_EQ(v.sheet->shownTitle(), QStringLiteral("Edit Shop Live"));
+    EXPECT_EQ(v.form().pasteEdit(), nullptr);
+    EXPECT_EQ(v.form().passwordField()->placeholderText(), QStringLiteral("Unchanged"));
+    EXPECT_TRUE(v.form().productionLine()->isVisible());
+    EXPECT_TRUE(v.form().remoteWritesSwitch()->isEnabled());
+    EXPECT_EQ(v.form().openConnectionsPicker(), nullptr);
+    QTest::mouseClick(v.form().poolButton(), Qt::LeftButton);
+    v.settle();
+    ASSERT_NE(v.form().idlePicker(), nullptr);
+    EXPECT_TRUE(v.form().idlePicker()->isVisible());
+    v.shoot(QStringLiteral("runs-pool"));
+
+    QTest::mouseClick(v.form().agentsSwitch(), Qt::LeftButton);
+    v.settle();
+    EXPECT_EQ(v.sheet->state().connection().agentQueries, std::optional(true));
+}
+
+TEST(ConnectionSheetView, AnotherBoxLocksWhatOnlyTheComputerWithTheConnectionSets) {
+    DBConnection file = sheetViewStored();
+    file.kind = DBKind::sqlite();
+    file.database = "/home/you/shop/app.sqlite";
+    file.access = DBAccess::ReadOnly;
+    SheetView v({file, DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}}, false);
+    EXPECT_FALSE(v.form().kindSwitcher()->isEnabled());
+    EXPECT_EQ(v.form().fileField(), nullptr);  // no field and no Choose… here
+    EXPECT_EQ(v.form().chooseButton(), nullptr);
+    ASSERT_NE(v.form().fileRow(), nullptr);
+    const auto labels = v.form().page()->findChildren<QLabel*>();
+    const auto shows = [&labels](const QString& text) {
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
+    };
+    EXPECT_TRUE(shows(QStringLiteral("Set on the computer that has the file.")));
+    EXPECT_FALSE(v.form().accessPicker()->isEnabled());
+    EXPECT_EQ(v.form().accessPicker()->toolTip(), QStringLiteral("Set on the computer that has the connection."));
+    EXPECT_FALSE(v.form().agentsSwitch()->isEnabled());
+    EXPECT_FALSE(v.form().remoteWritesSwitch()->isEnabled());
+    EXPECT_TRUE(v.sheet->saveButton()->isEnabled());  // the file stays as it was
+}
+
+TEST(ConnectionSheetView, AFailedTestShowsWhy) {
+    SheetView v;
+    QTest::keyClicks(v.form().databaseField(), QStringLiteral("shop"));
+    QTest::keyClicks(v.form().userField(), QStringLiteral("app"));
+    v.h.client->fail("testConnection", APIError("connection_failed", "password authentication failed for user app"));
+    QTest::mouseClick(v.sheet->testButton(), Qt::LeftButton);
+    v.settle();
+    EXPECT_TRUE(v.sheet->resultLabel()->text().contains(QStringLiteral("Failed")));
+    EXPECT_TRUE(v.sheet->resultLabel()->text().contains(QStringLiteral("Password authentication failed")))
+        << v.sheet->resultLabel()->text().toStdString() << " " << v.sheet->resultLabel()->width();
+    EXPECT_TRUE(v.stored.empty());
+    v.shoot(QStringLiteral("test-failed"));
+}
+
+TEST(ConnectionSheetView, RemoveAsksFirstAndCancelIsTheDefault) {
+    SheetView v({sheetViewStored(), DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
+    ASSERT_NE(v.sheet->removeButton(), nullptr);
+    QTest::mouseClick(v.sheet->removeButton(), Qt::LeftButton);
+    v.settle();
+    QMessageBox* alert = v.sheet->removalAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Remove Shop Live?"));
+    EXPECT_TRUE(alert->informativeText().endsWith(QStringLiteral("It also leaves Billing.")));
+    ASSERT_NE(alert->defaultButton(), nullptr);
+    EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Cancel"));
+    QTest::keyClick(alert, Qt::Key_Escape);
+    v.settle();
+    EXPECT_EQ(v.h.client->callCount("deleteConnection"), 0u);
+    EXPECT_FALSE(v.sheet->state().removing());
+
+    QTest::mouseClick(v.sheet->removeButton(), Qt::LeftButton);
+    v.settle();
+    alert = v.sheet->removalAlert();
+    ASSERT_NE(alert, nullptr);
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == QStringLiteral("Remove")) QTest::mouseClick(button, Qt::LeftButton);
+    v.settle();
+    EXPECT_EQ(v.h.client->callCount("deleteConnection"), 1u);
+    EXPECT_EQ(v.sheet->result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
