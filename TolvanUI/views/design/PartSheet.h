@@ -25,6 +25,7 @@ public:
     PartButton* addButton(const QString& text, bool primary);
     QString shownTitle() const;
     QWidget* content() const { return content_; }
+    QLabel* statusLabel() const { return status_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,18 @@
+#pragma once
+// A sheet's failure in its status slot: red, at most two lines, the whole
+// text as the tool tip; nothing without one. GUI thread only.
+
+#include <optional>
+
+#include <QString>
+
+namespace tolvan::ui {
+
+class PartSheet;
+
+class SheetStatus {
+public:
+    static void show(PartSheet& sheet, const std::optional<QString>& error);
+};
+
+}  // namespace tolvan::ui
