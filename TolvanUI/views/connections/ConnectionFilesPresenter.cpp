@@ -15,6 +15,10 @@ ConnectionFilesPresenter::ConnectionFilesPresenter(ConnectionFiles& files, AppMo
     connect(&files_, &ConnectionFiles::importingChanged, this, &ConnectionFilesPresenter::presentImport);
 }
 
+ExportConnectionsDialog* ConnectionFilesPresenter::exportDialog() const { return export_; }
+
+ImportConnectionsDialog* ConnectionFilesPresenter::importDialog() const { return import_; }
+
 void ConnectionFilesPresenter::presentExport() {
     if (!files_.exportWanted()) {
         if (export_) export_->close();

@@ -24,8 +24,8 @@ class ConnectionFilesPresenter : public QObject {
 public:
     ConnectionFilesPresenter(ConnectionFiles& files, AppModel& model, SystemActions& system, QWidget* window);
 
-    ExportConnectionsDialog* exportDialog() const { return export_; }
-    ImportConnectionsDialog* importDialog() const { return import_; }
+    ExportConnectionsDialog* exportDialog() const;
+    ImportConnectionsDialog* importDialog() const;
 
 private:
     void presentExport();

@@ -8,6 +8,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 #include "TolvanUI/views/connections/ConnectionPickRow.h"
+#include "TolvanUI/views/connections/SheetHeight.h"
 #include "TolvanUI/views/connections/SheetStatus.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
@@ -110,17 +111,10 @@ void ExportConnectionsDialog::showSheet() {
     export_->setText(sheet_->exportTitle());
     export_->updateGeometry();
     export_->setEnabled(sheet_->canExport());
-    SheetStatus::show(*this, sheet_->error());
+    if (SheetStatus::show(*this, sheet_->error())) fitHeight();
 }
 
-void ExportConnectionsDialog::fitHeight() {
-    // The sheet grows to the whole form instead of scrolling it.
-    for (QLayout* layout : form_->widget()->findChildren<QLayout*>()) layout->activate();
-    form_->widget()->adjustSize();
-    form_->setMinimumHeight(form_->widget()->sizeHint().height());
-    layout()->activate();
-    resize(width(), minimumSizeHint().height());
-}
+void ExportConnectionsDialog::fitHeight() { SheetHeight::fit(*this, *form_); }
 
 void ExportConnectionsDialog::startExport() {
     if (!sheet_->canExport()) return;

@@ -9,6 +9,7 @@
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "TolvanUI/views/connections/ConnectionLabel.h"
+#include "TolvanUI/views/connections/SheetHeight.h"
 #include "TolvanUI/views/connections/SheetStatus.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
@@ -98,10 +99,7 @@ ImportConnectionsDialog::ImportConnectionsDialog(AppModel& model, const Connecti
     }
     if (!choices.empty()) form->addSection({}, choices);
     setContent(form);
-    // The sheet grows to the whole form instead of scrolling it.
-    for (QLayout* layout : form->widget()->findChildren<QLayout*>()) layout->activate();
-    form->widget()->adjustSize();
-    form->setMinimumHeight(form->widget()->sizeHint().height());
+    form_ = form;
 
     cancel_ = addButton(QStringLiteral("Cancel"), false);
     import_ = addButton(QStringLiteral("Import"), true);
@@ -109,6 +107,7 @@ ImportConnectionsDialog::ImportConnectionsDialog(AppModel& model, const Connecti
     connect(import_, &QAbstractButton::clicked, this, &ImportConnectionsDialog::startImport);
     connect(sheet_, &ImportConnectionsSheet::changed, this, &ImportConnectionsDialog::showSheet);
     connect(sheet_, &ImportConnectionsSheet::done, this, &QDialog::accept);
+    SheetHeight::fit(*this, *form_);
     showSheet();
 }
 
@@ -123,7 +122,7 @@ void ImportConnectionsDialog::showSheet() {
         overwrite_->setChecked(sheet_->overwrite());
     }
     import_->setEnabled(sheet_->canImport());
-    SheetStatus::show(*this, sheet_->error());
+    if (SheetStatus::show(*this, sheet_->error())) SheetHeight::fit(*this, *form_);
 }
 
 void ImportConnectionsDialog::startImport() {

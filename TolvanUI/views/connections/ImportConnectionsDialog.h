@@ -45,6 +45,7 @@ private:
     void startImport();
 
     ImportConnectionsSheet* sheet_ = nullptr;
+    PartForm* form_ = nullptr;
     std::vector<QLabel*> values_;
     PartField* passphrase_ = nullptr;
     PartSwitch* overwrite_ = nullptr;

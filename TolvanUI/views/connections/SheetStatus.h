@@ -1,6 +1,7 @@
 #pragma once
 // A sheet's failure in its status slot: red, at most two lines, the whole
-// text as the tool tip; nothing without one. GUI thread only.
+// text as the tool tip; nothing without one. True when the slot changed, so
+// the sheet may need another height. GUI thread only.
 
 #include <optional>
 
@@ -12,7 +13,7 @@ class PartSheet;
 
 class SheetStatus {
 public:
-    static void show(PartSheet& sheet, const std::optional<QString>& error);
+    static bool show(PartSheet& sheet, const std::optional<QString>& error);
 };
 
 }  // namespace tolvan::ui

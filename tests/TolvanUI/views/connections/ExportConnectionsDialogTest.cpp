@@ -44,7 +44,6 @@ TEST(ExportConnectionsDialog, TicksConnectionsPicksThePasswordModeAndExports) {
     EXPECT_TRUE(dialog->exportButton()->isEnabled());
     EXPECT_EQ(dialog->exportButton()->text(), QStringLiteral("Export\u2026"));
     EXPECT_FALSE(dialog->passphraseShown());
-    v.shoot(*dialog, QStringLiteral("export-leave-out"));
 
     // Unticking both turns the button off; one tick turns it on again.
     QTest::mouseClick(alpha, Qt::LeftButton);
@@ -64,14 +63,12 @@ TEST(ExportConnectionsDialog, TicksConnectionsPicksThePasswordModeAndExports) {
     EXPECT_FALSE(dialog->exportButton()->isEnabled());
     QTest::keyClicks(dialog->repeatField(), QStringLiteral("correct horse"));
     EXPECT_TRUE(dialog->exportButton()->isEnabled());
-    v.shoot(*dialog, QStringLiteral("export-encrypted"));
 
     exportDialogPick(*dialog, 2);
     v.settle();
     EXPECT_FALSE(dialog->passphraseShown());
     EXPECT_EQ(dialog->exportButton()->text(), QStringLiteral("Export with Plain Passwords\u2026"));
     EXPECT_EQ(dialog->footerLabel()->text(), ExportConnectionsSheet::footer(PasswordExport::Plain).text);
-    v.shoot(*dialog, QStringLiteral("export-plain"));
 
     // The box refuses: the sentence shows in the status slot, the choices stay.
     v.h.client->fail("exportConnections", APIError("invalid", "the secret store is locked"));
@@ -79,7 +76,6 @@ TEST(ExportConnectionsDialog, TicksConnectionsPicksThePasswordModeAndExports) {
     v.settle();
     EXPECT_EQ(dialog->statusLabel()->text(), QStringLiteral("The secret store is locked."));
     EXPECT_EQ(dialog->statusLabel()->toolTip(), QStringLiteral("The secret store is locked."));
-    v.shoot(*dialog, QStringLiteral("export-failed"));
 
     const ConnectionBundle made = ConnectionBundle::make(
         Timestamp{1'700'000'000'000}, PasswordExport::Plain,
@@ -103,6 +99,31 @@ TEST(ExportConnectionsDialog, TicksConnectionsPicksThePasswordModeAndExports) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The looks a person checks; the choices are set through the sheet, so no
+// segment is caught half way through its glide.
+TEST(ExportConnectionsDialog, Screenshots) {
+    ConnectionViewsHarness v;
+    ExportConnectionsDialog dialog(*v.model, v.actions, &v.host);
+    dialog.open();
+    v.settle();
+    v.shoot(dialog, QStringLiteral("export-leave-out"));
+    dialog.sheet().setSelected("alpha", false);
+    dialog.sheet().setMode(PasswordExport::Encrypted);
+    QTest::keyClicks(dialog.passphraseField(), QStringLiteral("correct horse"));
+    QTest::keyClicks(dialog.repeatField(), QStringLiteral("correct horse"));
+    v.shoot(dialog, QStringLiteral("export-encrypted"));
+    dialog.sheet().setMode(PasswordExport::Plain);
+    v.shoot(dialog, QStringLiteral("export-plain"));
+    v.h.client->fail("exportConnections",
+                     APIError("invalid", "the secret store could not be read: the keyring is locked, unlock it and "
+                                         "try again, or choose Leave Out to export the connections without passwords"));
+    QTest::mouseClick(dialog.exportButton(), Qt::LeftButton);
+    v.settle();
+    EXPECT_FALSE(dialog.statusLabel()->text().isEmpty());
+    v.shoot(dialog, QStringLiteral("export-failed"));
+    dialog.close();
 }
 
 TEST(ExportConnectionsDialog, OffersOnlyLeaveOutOffTheOwnBox) {
