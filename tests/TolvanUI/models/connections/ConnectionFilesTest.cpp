@@ -8,7 +8,11 @@
 
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanCore/db/ImportConnectionsRequest.h"
+#include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
+#include "TolvanUI/models/connections/ExportConnectionsSheet.h"
+#include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
@@ -100,6 +104,64 @@ TEST(ConnectionFiles, APickedFileLeadsToTheImportSheetOrToTheBanner) {
     EXPECT_TRUE(files.importing().has_value());
     files.importClosed(second);
     EXPECT_EQ(files.importing(), std::nullopt);
+}
+
+// What one window exports, another imports through the file: the box gets
+// back exactly the bundle it made, with the passphrase only when sealed.
+TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
+    const struct Case {
+        const char* name;
+        PasswordExport mode;
+        std::optional<std::string> passphrase;
+    } cases[] = {
+        {"left out", PasswordExport::None, std::nullopt},
+        {"encrypted", PasswordExport::Encrypted, "a long passphrase"},
+        {"plain", PasswordExport::Plain, std::nullopt},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.seedShop();
+        h.box->projects[0].connections = {"alpha"};
+        auto model = h.makeWindow();
+        model->setOwnBox(true);
+        h.open(*model);
+        model->setAllConnections({connectionFilesConnection("alpha")});
+        RecordingSystemActions system;
+
+        ConnectionBundle made = ConnectionBundle::make(Timestamp{1'700'000'000'000}, c.mode,
+                                                       {connectionFilesConnection("alpha")});
+        if (c.mode == PasswordExport::Plain) made.plainPasswords = std::map<std::string, std::string>{{"alpha", "pw"}};
+        if (c.mode == PasswordExport::Encrypted)
+            made.encryptedPasswords = EncryptedSecrets{"pbkdf2-sha256", 600000, "c2FsdA==", "c2VhbGVk"};
+        h.client->answer("exportConnections", made);
+        const QString path = QString::fromStdString(dir / (std::string(c.name) + ".json"));
+        ExportConnectionsSheet exporting(*model, system);
+        exporting.appeared();
+        exporting.setMode(c.mode);
+        exporting.setPassphrase(QStringLiteral("a long passphrase"));
+        exporting.setRepeated(QStringLiteral("a long passphrase"));
+        system.answerNextPick(path);
+        h.run(exporting.exportConnections());
+        ASSERT_EQ(exporting.error(), std::nullopt);
+
+        ConnectionFiles files(*model, system);
+        system.answerNextPick(path);
+        h.run(files.chooseImport());
+        ASSERT_TRUE(files.importing().has_value());
+        ImportConnectionsSheet importing(*model, files.importing()->bundle);
+        EXPECT_EQ(importing.asksPassphrase(), c.mode == PasswordExport::Encrypted);
+        importing.setPassphrase(QStringLiteral("a long passphrase"));
+        h.client->answer("importConnectionFile", ImportConnectionsResult{.skipped = {"alpha"}});
+        h.run(importing.importConnections());
+        const auto calls = h.client->calls("importConnectionFile");
+        ASSERT_EQ(calls.size(), 1u);
+        const auto request = calls[0].args.at(0).get<ImportConnectionsRequest>();
+        EXPECT_EQ(request.bundle, made);
+        EXPECT_EQ(request.passphrase, c.passphrase);
+        EXPECT_EQ(model->banner(), QStringLiteral("Imported 0, skipped 1 existing."));
+    }
 }
 
 }  // namespace
