@@ -27,6 +27,10 @@
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/grid/GridCloseGuard.h"
 #include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
@@ -34,6 +38,7 @@
 #include "TolvanUI/views/tool/ToolAlertDialog.h"
 #include "TolvanUI/views/about/AboutWindow.h"
 #include "TolvanUI/views/desktop/DesktopSystemActions.h"
+#include "TolvanUI/views/grid/GridCloseAlert.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowPlacement.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
@@ -65,6 +70,7 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
         QString::fromStdString(AgentSetup::userLinkPath(QDir::homePath().toStdString())), false, *runner_);
     if (box_) server_ = std::make_unique<DesktopServer>(box_->services(), prefs_, *clock_, serverPort);
     QPointer<DesktopShell> self(this);
+    grids_ = std::make_unique<GridCloseGuard>();
     quit_ = std::make_unique<QuitController>(*clock_, [self] {
         // The quit has dealt with every window: close them without asking
         // again. The server stops before the event loop ends, so its socket
@@ -74,6 +80,28 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
             if (self->server_) self->server_->quit();
         }
         QApplication::quit();
+    });
+    // Staged grid edits in any window are asked about before anything is
+    // saved; a Cancel, or a save that leaves edits behind, keeps everything open.
+    quit_->addVeto(this, [self]() -> QCoro::Task<bool> {
+        if (!self) co_return true;
+        if (self->quitBySignal_) {
+            // Nobody is there to answer on a stop signal: name the grids whose
+            // staged edits were not written, as for unsaved cards, and go on.
+            QStringList titles;
+            for (const auto& staged : self->grids_->stagedEditors()) {
+                if (!staged.window) continue;
+                if (const auto card = staged.window->workspace().card(staged.card))
+                    titles << card->model().title();
+            }
+            if (!titles.isEmpty())
+                std::fprintf(stderr, "tolvanbox: quit on a stop signal; staged edits not written: %s\n",
+                             titles.join(QStringLiteral(", ")).toUtf8().constData());
+            co_return true;
+        }
+        QPointer<DesktopShell> shell = self;
+        auto ask = GridCloseAlert::asker([shell]() -> QWidget* { return shell ? shell->registry_->active() : nullptr; });
+        co_return co_await self->grids_->shouldQuit(std::move(ask));
     });
     quit_->setUnsavedNotice([self](const QStringList& titles) {
         if (self && self->quitBySignal_) {
@@ -160,7 +188,7 @@ ProjectWindow* DesktopShell::openProjectWindow() {
     registry_->add(window);
     if (box_) {
         if (!executor_) executor_ = std::make_shared<ThreadPoolExecutor>();
-        new WindowSession(*window, *box_, executor_, *clock_, prefs_, *quit_, *system_);
+        new WindowSession(*window, *box_, executor_, *clock_, prefs_, *quit_, *system_, *grids_);
     }
     if (LocalServer* server = this->server()) {
         window->stripLayout()->addWidget(new ServerStatusButton(*server, prefs_, [self] {

@@ -22,6 +22,7 @@ class DesktopBox;
 class DesktopServer;
 class DevicesModel;
 class DevicesWindow;
+class GridCloseGuard;
 class LocalServer;
 class PairingWindow;
 class Prefs;
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<ThemeController> theme_;
     std::unique_ptr<WindowRegistry> registry_;
     std::unique_ptr<SteadyClock> clock_;
+    std::unique_ptr<GridCloseGuard> grids_;  // every window's staged grid edits, asked about at quit
     std::unique_ptr<QuitController> quit_;
     std::unique_ptr<CommandRunner> runner_;
     std::unique_ptr<CommandLineTool> tool_;

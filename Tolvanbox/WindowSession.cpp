@@ -3,15 +3,18 @@
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/WindowContent.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/grid/GridCloseGuard.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/grid/GridCloseAlert.h"
 #include "TolvanUI/views/shell/RootView.h"
 
 namespace tolvan::ui {
 
 WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
-                             Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system)
+                             Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system,
+                             GridCloseGuard& grids)
     : QObject(&window) {
     ClientCalls calls(box.newClient(), std::move(executor));
     model_ = new AppModel(calls, clock, prefs, QStringLiteral("this computer"), std::nullopt, this);
@@ -22,11 +25,18 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
         Q_EMIT loaded();
     });
     QPointer<WindowSession> self(this);
-    // The window closes whatever the save answered; the box keeps the last
-    // revision that reached it.
-    window.setCloseGuard([self] { return closeAfterSave(self); });
-    // A save that fails at quit names the window by its project.
     QPointer<AppModel> model(model_);
+    QPointer<ProjectWindow> shown(&window);
+    grids.registerModel(model_);
+    // Staged grid edits are asked about first; then the window closes
+    // whatever the workspace save answered, as the box keeps the last
+    // revision that reached it.
+    window.setCloseGuard([self, model, shown] {
+        auto ask = GridCloseAlert::asker([shown]() -> QWidget* { return shown.data(); });
+        auto own = [self] { return closeAfterSave(self); };
+        return GridCloseGuard::windowShouldClose(model, std::move(ask), std::move(own));
+    });
+    // A save that fails at quit names the window by its project.
     quit.addSave(
         this, [model] { return model ? model->windowTitle() : QString(); }, [self] { return saveOf(self); });
 }

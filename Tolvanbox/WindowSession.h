@@ -19,6 +19,7 @@ class AppModel;
 class ClientExecutor;
 class Clock;
 class DesktopBox;
+class GridCloseGuard;
 class Prefs;
 class ProjectWindow;
 class QuitController;
@@ -29,7 +30,7 @@ class WindowSession : public QObject {
     Q_OBJECT
 public:
     WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
-                  Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system);
+                  Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system, GridCloseGuard& grids);
     ~WindowSession() override;
 
     AppModel& model() const { return *model_; }

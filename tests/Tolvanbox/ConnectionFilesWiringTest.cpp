@@ -25,6 +25,7 @@
 #include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shell/AppMenus.h"
@@ -75,7 +76,7 @@ TEST(ConnectionFilesWiring, ExportsSealedPasswordsAndImportsThemWithThePassphras
     shop.host = "db.example.org";
     shop.user = "app";
     shop.database = "shop";
-    auto adding = model.addConnection(SaveConnection{shop, "s3cret-password"});
+    auto adding = model.connectionSchemas().saveConnection(SaveConnection{shop, "s3cret-password"}, true, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.connections().empty(); }, 10'000));
     DatabaseService& database = *box.services().database;
     ASSERT_EQ(database.store().password("shop"), "s3cret-password");

@@ -8,10 +8,12 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/app/MemberIds.h"
 #include "TolvanUI/models/app/WindowRestore.h"
 #include "TolvanUI/models/app/WindowPermissions.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -26,6 +28,8 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
       projectId_(std::move(projectId)), workspace_(new Workspace(this)), workspaceId_(Uuid::random()),
       gitLoads_(std::make_unique<GitLoads>(clock)), restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
+    connectionSchemas_ = std::make_unique<ConnectionSchemas>(*this, calls_, clock_);
+    openers_ = std::make_unique<CardOpeners>(*this, calls_, clock_, prefs_);
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;
@@ -60,7 +64,7 @@ void AppModel::setSelectedConnectionId(const std::optional<std::string>& id) {
     setIfChanged(this, selectedConnectionId_, id, &AppModel::selectedConnectionIdChanged);
     // Every set asks for the schema, also an unchanged one: the loader
     // returns at once when the schema is there or loading.
-    if (id) Q_EMIT schemaWanted(*id);
+    if (id) connectionSchemas_->wantSchema(*id);
 }
 
 void AppModel::setActiveWorktree(std::map<std::string, std::string> worktrees) {

@@ -54,7 +54,9 @@ class TolvanClient;
 
 namespace tolvan::ui {
 
+class CardOpeners;
 class Clock;
+class ConnectionSchemas;
 class Prefs;
 class CardModel;
 class WindowRestore;
@@ -127,6 +129,7 @@ public:
     const std::vector<FileRoot>& allRoots() const { return allRoots_; }
     const std::vector<FileRoot>& roots() const { return roots_; }
     const std::optional<std::string>& selectedConnectionId() const { return selectedConnectionId_; }
+    // Every set of an id, also an unchanged one, asks for its schema.
     void setSelectedConnectionId(const std::optional<std::string>& id);
     const std::map<std::string, std::string>& activeWorktree() const { return activeWorktree_; }
     void setActiveWorktree(std::map<std::string, std::string> worktrees);
@@ -224,6 +227,8 @@ public:
     std::shared_ptr<WorkspaceCard> makeWorkspaceCard(const Card& card);
     // Cards of `kind` are built by `builder` from now on.
     void setCardBuilder(CardBody::Kind kind, CardBuilder builder);
+    // Every card kind opens through these.
+    CardOpeners& openers() const { return *openers_; }
 
     // Cards: reopening the last closed card, opening into the split column,
     // and the answers to the staged-edit question (each acts only on the
@@ -295,6 +300,8 @@ public:
 
     // Language support
     FilesState& files() const { return *files_; }
+    // Connections and their schemas: loads, saves, deletes.
+    ConnectionSchemas& connectionSchemas() const { return *connectionSchemas_; }
     // What the box is installing or indexing for this project; none when idle.
     std::optional<IndexActivity> indexActivity() const;
     // Asks the box for the index status of every root of the project.
@@ -320,17 +327,14 @@ public:
     // Window commands (menus and keys). False for an id that is not one.
     static constexpr const char* kNoConnectionText = "A SQL card runs on a connection. Add one first.";
     bool runCommand(const QString& commandId);
-    // A query card with empty SQL on the current connection, after the active
-    // card; without a connection, says so and asks the workspace for one.
+    // A query card with empty SQL on the current connection, last in the
+    // stack; without a connection, says so and asks the workspace for one.
     void newSQLCard();
     // The active card's connection, else the selected one, else the
-    // project's first.
+    // project's first (the openers' rule).
     std::optional<std::string> currentConnectionId() const;
     bool shortcutsOpen() const { return shortcutsOpen_; }
     void setShortcutsOpen(bool open);
-    // Saves a new connection on the box, adds it to the window's project and
-    // selects it; the error when the box refused it.
-    QCoro::Task<std::optional<APIError>> addConnection(SaveConnection connection);
 
     // Adding folders
     const std::optional<AddFolderQuestion>& addQuestion() const { return addQuestion_; }
@@ -367,8 +371,6 @@ Q_SIGNALS:
     void gitBusyChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
-    // A newly selected connection wants its schema.
-    void schemaWanted(const std::string& connectionId);
 
 private:
     // Loads one piece of checkout state through the Git load gate under `key`:
@@ -474,6 +476,7 @@ private:
     std::optional<Uuid> namingWorkspace_;
     std::optional<AddFolderQuestion> addQuestion_;
     std::map<CardBody::Kind, CardBuilder> builders_;
+    std::unique_ptr<CardOpeners> openers_;
     std::unique_ptr<GitLoads> gitLoads_;
     RefTable refs_;
     std::shared_ptr<WindowRestore> restore_;
@@ -483,6 +486,7 @@ private:
     std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
     TaskHandle<> indexWatch_;
+    std::unique_ptr<ConnectionSchemas> connectionSchemas_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

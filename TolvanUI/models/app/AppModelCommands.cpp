@@ -1,13 +1,12 @@
 // Window-model steps behind the window's commands: the dispatcher that menus
-// and keys reach, a new SQL card, the keyboard shortcuts sheet, and adding a
-// connection from the window's connection sheet.
+// and keys reach, a new SQL card and the keyboard shortcuts sheet.
 #include "TolvanUI/models/app/AppModel.h"
 
 #include <QThread>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/workspace/Card.h"
+#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -51,15 +50,7 @@ bool AppModel::runCommand(const QString& commandId) {
     return true;
 }
 
-std::optional<std::string> AppModel::currentConnectionId() const {
-    if (const auto card = workspace_->activeCard()) {
-        const CardDetail detail = card->model().detail();
-        if (detail.kind == CardDetail::Kind::Connection) return detail.id;
-    }
-    if (selectedConnectionId_) return selectedConnectionId_;
-    if (!connections_.empty()) return connections_.front().id;
-    return std::nullopt;
-}
+std::optional<std::string> AppModel::currentConnectionId() const { return openers_->currentConnectionID(); }
 
 void AppModel::newSQLCard() {
     const auto connection = currentConnectionId();
@@ -68,37 +59,11 @@ void AppModel::newSQLCard() {
         workspace_->setAsksForConnection(true);
         return;
     }
-    Card stored;
-    stored.id = Uuid::random();
-    stored.createdAt = wallNow();
-    stored.body.value = CardBody::Sql{*connection, std::string(), std::nullopt};
-    auto card = makeWorkspaceCard(stored);
-    if (!card) return;
-    const auto active = workspace_->activeCard();
-    workspace_->insert(std::move(card), active ? std::optional(active->id()) : std::nullopt);
+    openers_->openQueryCard(*connection, std::string());
 }
 
 void AppModel::setShortcutsOpen(bool open) {
     setIfChanged(this, shortcutsOpen_, open, &AppModel::shortcutsOpenChanged);
-}
-
-QCoro::Task<std::optional<APIError>> AppModel::addConnection(SaveConnection connection) {
-    QPointer<AppModel> self(this);
-    auto save = [connection](TolvanClient& c) { return c.saveConnection(connection); };
-    auto saved = co_await calls_.run(std::move(save));
-    if (!self) co_return std::nullopt;
-    if (!saved) co_return saved.error();
-    const std::string id = saved->id;
-    auto list = [](TolvanClient& c) { return c.connections(); };
-    auto all = co_await calls_.run(std::move(list));
-    if (!self) co_return std::nullopt;
-    // The connection is saved either way; a failed list read only leaves the
-    // sidebar behind until the next one.
-    if (all) setAllConnections(std::move(*all));
-    co_await addToProject(std::nullopt, std::nullopt, id, {}, std::nullopt);
-    if (!self) co_return std::nullopt;
-    setSelectedConnectionId(id);
-    co_return std::nullopt;
 }
 
 }  // namespace tolvan::ui

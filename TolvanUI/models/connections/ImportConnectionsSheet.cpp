@@ -7,6 +7,7 @@
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {
@@ -45,8 +46,7 @@ QString ImportConnectionsSheet::address(const DBConnection& connection) {
 }
 
 bool ImportConnectionsSheet::exists(const std::string& id) const {
-    const auto& all = model_.allConnections();
-    return std::any_of(all.begin(), all.end(), [&](const DBConnection& c) { return c.id == id; });
+    return model_.connectionSchemas().connection(id).has_value();
 }
 
 std::vector<ImportConnectionsSheet::Row> ImportConnectionsSheet::rows() const {
@@ -107,7 +107,7 @@ QCoro::Task<> ImportConnectionsSheet::importConnections() {
     // still open.
     std::vector<std::string> ids = answer->added;
     ids.insert(ids.end(), answer->updated.begin(), answer->updated.end());
-    QCoro::Task<> following = afterImport(model, calls, std::move(ids));
+    QCoro::Task<> following = afterImport(model, std::move(ids));
     co_await std::move(following);
     if (model) model->setBanner(outcome(*answer));
     if (!self) co_return;
@@ -116,22 +116,16 @@ QCoro::Task<> ImportConnectionsSheet::importConnections() {
     Q_EMIT done();
 }
 
-QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<AppModel> model, ClientCalls calls,
-                                                  std::vector<std::string> ids) {
+QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<AppModel> model, std::vector<std::string> ids) {
     if (!model) co_return;
     // Skipped connections stay out of the project; ids already in it stay as
     // they are, and the project is stored only when it changed.
     QCoro::Task<> adding = model->addToProject(std::nullopt, std::nullopt, std::nullopt, std::move(ids), std::nullopt);
     co_await std::move(adding);
     if (!model) co_return;
-    auto list = [](TolvanClient& c) { return c.connections(); };
-    auto all = co_await calls.run(std::move(list));
-    if (!model) co_return;
-    if (all) {
-        model->setAllConnections(std::move(*all));
-    } else if (!ClientCalls::isCancelled(all.error())) {
-        model->report(all.error());
-    }
+    // The reload reports its own failure on the window.
+    QCoro::Task<> loading = model->connectionSchemas().loadConnections();
+    co_await std::move(loading);
 }
 
 }  // namespace tolvan::ui

@@ -27,7 +27,6 @@ struct ImportConnectionsResult;
 namespace tolvan::ui {
 
 class AppModel;
-class ClientCalls;
 
 class ImportConnectionsSheet : public QObject {
     Q_OBJECT
@@ -73,7 +72,7 @@ Q_SIGNALS:
 
 private:
     // The steps after a successful import; they need the window, not the sheet.
-    static QCoro::Task<> afterImport(QPointer<AppModel> model, ClientCalls calls, std::vector<std::string> ids);
+    static QCoro::Task<> afterImport(QPointer<AppModel> model, std::vector<std::string> ids);
 
     AppModel& model_;
     ConnectionBundle bundle_;

@@ -7,6 +7,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {
@@ -96,7 +97,7 @@ QCoro::Task<> NewConnectionForm::save() {
     saving_ = true;
     error_.clear();
     Q_EMIT changed();
-    const auto failure = co_await model_.addConnection(std::move(record));
+    const auto failure = co_await model_.connectionSchemas().saveConnection(std::move(record), true, std::nullopt);
     if (!self) co_return;
     saving_ = false;
     if (failure && !ClientCalls::isCancelled(*failure)) error_ = QString::fromStdString(failure->message);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QtGlobal>
+
 #include "TolvanUI/models/runtime/Wakeup.h"
 
 namespace tolvan::ui {
@@ -82,9 +84,18 @@ QCoro::Task<QStringList> QuitController::saveAll() {
     timer.cancel();
 
     QStringList unsaved;
+    QStringList cutOff;
     for (std::size_t i = 0; i < saves.size(); ++i) {
         const bool saved = running[i].isDone() && running[i].result().value_or(false);
-        if (!saved) unsaved << (saves[i].title ? saves[i].title() : QString());
+        const QString title = saves[i].title ? saves[i].title() : QString();
+        if (!saved) unsaved << title;
+        if (!running[i].isDone()) cutOff << title;
+    }
+    // A save still running is abandoned when the program ends; say so where
+    // a person looking into lost changes will find it.
+    if (!cutOff.isEmpty()) {
+        qWarning("tolvanbox: quit went on after %lld ms; still saving: %s",
+                 static_cast<long long>(kSaveWait.count()), qPrintable(cutOff.join(QStringLiteral(", "))));
     }
     co_return unsaved;
 }

@@ -7,6 +7,7 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 
 namespace tolvan::ui {
 namespace {
@@ -27,11 +28,8 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     model->restoreFileTree(std::nullopt);
     model->restoreActiveWorktrees();
 
-    auto listConnections = [](TolvanClient& c) { return c.connections(); };
-    auto connections = co_await calls.run(std::move(listConnections));
+    co_await model->connectionSchemas().loadConnections();
     if (!firstLoadsGoOn(model, token)) co_return;
-    if (connections) model->setAllConnections(std::move(*connections));
-    else model->report(connections.error());
 
     // A failed read leaves the environment unknown and shows nothing.
     std::optional<GitEnvironment> environment;

@@ -24,6 +24,7 @@ const char* const kNoCardProperty = "noCard";
 
 // Views that handle Escape themselves: a text field being edited, the grid.
 bool takesEscapeItself(const QWidget* widget) {
+    if (widget->property("takesEscape").toBool()) return true;  // marked by its view, as the grid's cell editor
     if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)) return true;
     if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
     return qobject_cast<const QTableView*>(widget) != nullptr;

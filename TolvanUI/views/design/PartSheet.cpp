@@ -62,6 +62,11 @@ void PartSheet::setContent(QWidget* content) {
 
 void PartSheet::setStatus(const QString& status) { status_->setText(status); }
 
+void PartSheet::addStatusWidget(QWidget* widget) {
+    auto* bar = static_cast<QHBoxLayout*>(status_->parentWidget()->layout());
+    bar->insertWidget(bar->indexOf(status_), widget);
+}
+
 PartButton* PartSheet::addButton(const QString& text, bool primary) {
     auto* button = new PartButton(text, primary ? PartButton::Look::Primary : PartButton::Look::Neutral, this);
     buttons_->addWidget(button);

@@ -21,6 +21,8 @@ public:
 
     void setContent(QWidget* content);
     void setStatus(const QString& status);
+    // A control in the status place, left of the buttons (a copy button).
+    void addStatusWidget(QWidget* widget);
     // Buttons appear left to right in the order added.
     PartButton* addButton(const QString& text, bool primary);
     QString shownTitle() const;

@@ -92,6 +92,19 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
              triangle.setFillRule(Qt::OddEvenFill);
              c.p.drawPath(triangle);
          }},
+        {QStringLiteral("pencil.slash"),
+         [](SymbolCanvas& c) {
+             c.stroke();
+             QPainterPath pencil;
+             pencil.moveTo(c.at(10.5, 2.5));
+             pencil.lineTo(c.at(13.5, 5.5));
+             pencil.lineTo(c.at(6, 13));
+             pencil.lineTo(c.at(2.5, 13.5));
+             pencil.lineTo(c.at(3, 10));
+             pencil.closeSubpath();
+             c.p.drawPath(pencil);
+             c.line(1.5, 1.5, 14.5, 14.5);
+         }},
         {QStringLiteral("doc"), [](SymbolCanvas& c) { drawDocument(c, false); }},
         {QStringLiteral("doc.text"), [](SymbolCanvas& c) { drawDocument(c, true); }},
         {QStringLiteral("doc.plaintext"), [](SymbolCanvas& c) { drawDocument(c, true); }},

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -18,7 +17,6 @@ namespace {
 
 using testing::cardId;
 using testing::WindowHarness;
-using tolvan::testing::FakeCall;
 using tolvan::testing::FakeFailure;
 
 std::vector<Uuid> openIds(const AppModel& model) {
@@ -105,7 +103,7 @@ TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {
     EXPECT_FALSE(shop.model->shortcutsOpen());
 }
 
-TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionAfterTheActiveCard) {
+TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionLastInTheStack) {
     const struct Case {
         const char* name;
         std::optional<std::string> selected;
@@ -126,14 +124,12 @@ TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionAfterTheActiveCard) 
             sql.body.value = CardBody::Sql{*c.activeCardConnection, "select 1", std::nullopt};
             shop.workspace().insert(shop.model->makeWorkspaceCard(sql), cardId(1));
         }
-        const auto active = shop.workspace().activeCard()->id();
         const auto before = openIds(*shop.model);
         EXPECT_TRUE(shop.model->runCommand(QString::fromLatin1(WindowCommands::kNewSQLCard)));
 
         const auto after = openIds(*shop.model);
         ASSERT_EQ(after.size(), before.size() + 1);
-        const auto at = std::find(before.begin(), before.end(), active) - before.begin() + 1;
-        const Uuid added = after[static_cast<std::size_t>(at)];
+        const Uuid added = after.back();
         EXPECT_EQ(shop.workspace().focusedId(), added);
         const auto card = shop.workspace().card(added);
         EXPECT_EQ(card->model().kind(), CardKind::Sql);
@@ -149,40 +145,6 @@ TEST(AppModelCommands, WithoutAConnectionANewSQLCardAsksForOne) {
     EXPECT_EQ(openIds(*shop.model), before);
     EXPECT_EQ(shop.model->banner(), QString::fromLatin1(AppModel::kNoConnectionText));
     EXPECT_TRUE(shop.workspace().asksForConnection());
-}
-
-TEST(AppModelCommands, AnAddedConnectionJoinsTheProjectAndIsSelected) {
-    OpenShop shop;
-    std::vector<DBConnection> stored{connectionNamed("old")};
-    shop.h.client->respondAlways("saveConnection", [&stored](const FakeCall& call) {
-        DBConnection saved = call.args.at(0).at("connection").get<DBConnection>();
-        stored.push_back(saved);
-        return saved;
-    });
-    shop.h.client->respondAlways("connections", [&stored](const FakeCall&) { return stored; });
-    SaveConnection request;
-    request.connection = connectionNamed("fresh");
-    const auto failure = shop.h.run(shop.model->addConnection(request));
-    EXPECT_FALSE(failure.has_value());
-    EXPECT_EQ(shop.model->allConnections(), stored);
-    const Project& project = shop.h.box->projects.front();
-    EXPECT_EQ(project.connections, std::vector<std::string>{"fresh"});
-    EXPECT_EQ(shop.model->selectedConnectionId(), "fresh");
-    // The new card command now finds it.
-    EXPECT_EQ(shop.model->currentConnectionId(), "fresh");
-}
-
-TEST(AppModelCommands, ARefusedConnectionChangesNothing) {
-    OpenShop shop;
-    shop.h.client->fail("saveConnection", APIError("invalid", "That name is taken."));
-    SaveConnection request;
-    request.connection = connectionNamed("fresh");
-    const auto failure = shop.h.run(shop.model->addConnection(request));
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->message, "That name is taken.");
-    EXPECT_EQ(shop.h.client->callCount("connections"), 0u);
-    EXPECT_TRUE(shop.h.box->projects.front().connections.empty());
-    EXPECT_EQ(shop.model->selectedConnectionId(), std::nullopt);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 namespace tolvan::ui::testing {
 namespace {
 
+using tolvan::testing::FakeFailure;
+
 DBConnection scopeConnection(const char* id) {
     DBConnection c;
     c.id = id;
@@ -68,12 +70,19 @@ TEST(AppModelScope, ASelectionOutsideTheProjectMovesToItsFirstConnection) {
 TEST(AppModelScope, SelectingAConnectionAsksForItsSchemaEveryTime) {
     WindowHarness h;
     auto model = h.makeWindow();
-    QSignalSpy wanted(model.get(), &AppModel::schemaWanted);
+    h.client->failAlways("schema", FakeFailure::Transport);
     QSignalSpy changed(model.get(), &AppModel::selectedConnectionIdChanged);
     model->setSelectedConnectionId(std::string("a"));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("schema"), 1u);
+    // An unchanged id asks again: once the failure's pause is over, it loads.
+    h.clock.advance(std::chrono::seconds(30));
     model->setSelectedConnectionId(std::string("a"));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("schema"), 2u);
     model->setSelectedConnectionId(std::nullopt);
-    EXPECT_EQ(wanted.count(), 2);
+    h.drain();
+    EXPECT_EQ(h.client->callCount("schema"), 2u);
     EXPECT_EQ(changed.count(), 2);
 }
 

@@ -130,18 +130,22 @@ TEST(AppModelStatus, AnEnvAnswerAfterTheWindowClosedTouchesNothing) {
 TEST(AppModelStatus, OpenInTablesClosesThePopoverShowsTheDatabaseTabAndSelectsAgain) {
     WindowHarness h;
     auto model = h.makeWindow();
+    h.client->failAlways("schema", FakeFailure::Transport);
     model->setAllConnections({savedNamed("dev", "Shop Dev")});
     model->setSelectedConnectionId(std::string("dev"));
     model->setSidebarTab(AppModel::SidebarTab::Files);
     model->gitLoads().setStatusDBOpen(true);
     QSignalSpy sidebar(model.get(), &AppModel::sidebarWanted);
-    QSignalSpy schema(model.get(), &AppModel::schemaWanted);
+    h.drain();
+    h.clock.advance(std::chrono::seconds(30));
     model->openConnectionInTables(savedNamed("dev", "Shop Dev"));
+    h.drain();
     EXPECT_FALSE(model->gitLoads().statusDBOpen());
     EXPECT_EQ(sidebar.count(), 1);
     EXPECT_EQ(model->sidebarTab(), AppModel::SidebarTab::Db);
     EXPECT_EQ(model->selectedConnectionId(), "dev");
-    EXPECT_EQ(schema.count(), 1);  // already selected: its schema loads again
+    // Already selected, and its failure's pause is over: its schema loads again.
+    EXPECT_EQ(h.client->callCount("schema"), 2u);
 }
 
 TEST(AppModelStatus, AGitStepOnABusyCheckoutIsRefusedWithItsBusyText) {

@@ -50,7 +50,14 @@ struct Harness {
     }
 };
 
+QStringList quitControllerTestWarnings;
+
+void quitControllerTestCapture(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) quitControllerTestWarnings << text;
+}
+
 TEST(QuitController, SavesEveryWindowAtOnceAndNamesTheOnesNotSavedWithinThreeSeconds) {
+    const QtMessageHandler previous = qInstallMessageHandler(quitControllerTestCapture);
     struct Case {
         const char* name;
         std::optional<bool> firstSaves;   // none: never answers
@@ -64,6 +71,7 @@ TEST(QuitController, SavesEveryWindowAtOnceAndNamesTheOnesNotSavedWithinThreeSec
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        quitControllerTestWarnings.clear();
         Harness h;
         DeferredSave alpha{"Alpha"}, beta{"Beta"};
         h.controller.addSave(&h.owner, [&] { return alpha.title; }, alpha.save());
@@ -86,6 +94,9 @@ TEST(QuitController, SavesEveryWindowAtOnceAndNamesTheOnesNotSavedWithinThreeSec
         EXPECT_EQ(h.quits, 1);
         EXPECT_EQ(h.notice, c.notice);
         EXPECT_EQ(*answer, std::optional<bool>(true));
+        // Only a save cut off by the wait is logged.
+        EXPECT_EQ(quitControllerTestWarnings,
+                  c.firstSaves ? QStringList{} : QStringList{"tolvanbox: quit went on after 3000 ms; still saving: Alpha"});
 
         // A save that answers only after the quit went ahead changes nothing.
         alpha.answer->fire(true);
@@ -94,6 +105,7 @@ TEST(QuitController, SavesEveryWindowAtOnceAndNamesTheOnesNotSavedWithinThreeSec
         EXPECT_EQ(h.quits, 1);
         EXPECT_EQ(h.notice, c.notice);
     }
+    qInstallMessageHandler(previous);
 }
 
 TEST(QuitController, AVetoCallsTheQuitOffBeforeAnySave) {

@@ -1,0 +1,218 @@
+#include "TolvanUI/models/app/CardOpeners.h"
+
+#include <QPointer>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/window/CardPreferences.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+namespace {
+
+std::shared_ptr<WorkspaceCard> openersCard(std::unique_ptr<CardModel> model, std::optional<CardOrigin> origin,
+                                           Timestamp openedAt) {
+    return std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::move(origin), openedAt, false,
+                                           std::nullopt);
+}
+
+// A connection's dialect is its kind's; an unknown kind writes like PostgreSQL.
+SQLDialect openersDialect(const DBConnection& connection) {
+    switch (connection.kind.value()) {
+    case DBKind::Case::Sqlite: return SQLDialect::sqlite;
+    case DBKind::Case::Mysql: return SQLDialect::mysql;
+    case DBKind::Case::Mariadb: return SQLDialect::mariadb;
+    default: return SQLDialect::postgres;
+    }
+}
+
+}  // namespace
+
+CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs)
+    : app_(app), calls_(std::move(calls)), clock_(clock), prefs_(prefs) {
+    AppModel* window = &app;
+    app.setCardBuilder(CardBody::Kind::Table, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+        return TableCardModel::make(body, *window);
+    });
+}
+
+CardOpeners::~CardOpeners() = default;
+
+Timestamp CardOpeners::now() const {
+    return Timestamp::fromMillis(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
+}
+
+void CardOpeners::place(const std::shared_ptr<WorkspaceCard>& card, const std::optional<CardOrigin>& origin) {
+    app_.workspace().insert(card, origin ? std::optional(origin->card) : std::nullopt);
+}
+
+std::shared_ptr<WorkspaceCard> CardOpeners::openNoteCard(const std::string& text) {
+    CardBody body;
+    body.value = CardBody::Note{text};
+    auto card = openersCard(std::make_unique<StoredCardModel>(std::move(body)), std::nullopt, now());
+    Workspace& workspace = app_.workspace();
+    // Right after the focused card, ahead of the cards opened from it.
+    if (const auto focused = workspace.focusedCard()) workspace.reinsert(card, *workspace.number(focused->id()));
+    else workspace.insert(card);
+    return card;
+}
+
+std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
+    CardBody body;
+    body.value = CardBody::Sql{connectionId, sql, std::nullopt};
+    auto card = openersCard(std::make_unique<StoredCardModel>(std::move(body)), std::nullopt, now());
+    app_.workspace().insert(card);
+    app_.noteRecentQuery(connectionId, sql);
+    return card;
+}
+
+std::shared_ptr<WorkspaceCard> CardOpeners::openTableCard(const std::string& connectionId, const DBTable& table,
+                                                         std::vector<Filter> filters,
+                                                         std::optional<CardOrigin> origin) {
+    auto model = std::make_unique<TableCardModel>(calls_, clock_, connectionId, table, std::move(filters));
+    model->setAccessOf(accessOf());
+    model->setDialectOf(dialectOf());
+    model->wireEditor();
+    QPointer<TableCardModel> loading(model.get());
+    auto card = openersCard(std::move(model), std::move(origin), now());
+    place(card, card->origin());
+    // The card's one first-page load; nobody awaits it.
+    if (loading) auto first = loading->load(BrowsePosition::first());
+    app_.noteRecentTable(connectionId, table.schema, table.name);
+    return card;
+}
+
+void CardOpeners::openTable(const QueryResult::ForeignKey& reference, const std::string& value,
+                            const WorkspaceCard& from, const std::string& label) {
+    const CardDetail detail = from.model().detail();
+    if (detail.kind != CardDetail::Kind::Connection) return;
+    const DBSchema* schema = cachedSchema(detail.id);
+    const DBTable* table = schema ? schema->table(reference.schema, reference.table) : nullptr;
+    if (!table) {
+        app_.setBanner(QString::fromStdString(reference.schema + "." + reference.table + " is not in the schema."));
+        return;
+    }
+    openTableCard(detail.id, *table, {Filter::equals(reference.column, value)}, CardOrigin{from.id(), label});
+}
+
+std::shared_ptr<WorkspaceCard> CardOpeners::openDiffCard(const std::string& repo, const std::string& from,
+                                                        const std::string& to, std::optional<CardOrigin> origin) {
+    Workspace& workspace = app_.workspace();
+    if (CardPreferences::reuseOpen(prefs_)) {
+        for (const auto& card : workspace.cards()) {
+            if (card->model().kind() != CardKind::Diff) continue;
+            const CardBody shown = card->model().body();
+            const auto* diff = shown.as<CardBody::Diff>();
+            if (diff && diff->repo == repo && diff->from == from && diff->to == to) {
+                workspace.setFocusedId(card->id());
+                return card;
+            }
+        }
+    }
+    CardBody body;
+    body.value = CardBody::Diff{repo, from, to, {}, std::nullopt};
+    auto card = openersCard(std::make_unique<StoredCardModel>(std::move(body)), std::move(origin), now());
+    place(card, card->origin());
+    app_.noteRecentDiff(repo, from, to);
+    return card;
+}
+
+std::shared_ptr<WorkspaceCard> CardOpeners::openFile(const std::string& rootId, const std::string& path,
+                                                    std::optional<CardOrigin> origin) {
+    Workspace& workspace = app_.workspace();
+    // An open file is always shown again, whatever the reuse setting says.
+    for (const auto& card : workspace.cards()) {
+        if (card->model().kind() != CardKind::File) continue;
+        const CardBody shown = card->model().body();
+        const auto* file = shown.as<CardBody::File>();
+        if (file && file->root == rootId && file->path == path) {
+            workspace.setFocusedId(card->id());
+            return card;
+        }
+    }
+    CardBody body;
+    body.value = CardBody::File{rootId, path, std::nullopt};
+    auto card = openersCard(std::make_unique<StoredCardModel>(std::move(body)), std::move(origin), now());
+    place(card, card->origin());
+    app_.noteRecentFile(rootId, path);
+    return card;
+}
+
+std::optional<std::string> CardOpeners::currentConnectionID() const {
+    if (const auto card = app_.workspace().activeCard()) {
+        const CardDetail detail = card->model().detail();
+        if (detail.kind == CardDetail::Kind::Connection) return detail.id;
+    }
+    if (app_.selectedConnectionId()) return app_.selectedConnectionId();
+    if (!app_.connections().empty()) return app_.connections().front().id;
+    return std::nullopt;
+}
+
+void CardOpeners::queryRan(const std::string& connectionId, const std::string& sql) {
+    app_.noteRecentQuery(connectionId, sql);
+    // A statement ran, so the connection answers: a schema that failed to
+    // load is tried again now instead of after the pause.
+    ConnectionSchemas& schemas = app_.connectionSchemas();
+    if (!schemas.schemaFailures().failure(connectionId)) return;
+    schemas.clearFailure(connectionId);
+    schemas.wantSchema(connectionId);
+}
+
+const DBConnection* CardOpeners::connection(const std::string& connectionId) const {
+    for (const DBConnection& c : app_.allConnections())
+        if (c.id == connectionId) return &c;
+    return nullptr;
+}
+
+CardOpeners::AccessOf CardOpeners::accessOf() const {
+    QPointer<AppModel> app(&app_);
+    return [app](const std::string& id) {
+        const DBConnection* found = app ? app->openers().connection(id) : nullptr;
+        return found ? found->access : DBAccess::ReadOnly;
+    };
+}
+
+CardOpeners::DialectOf CardOpeners::dialectOf() const {
+    QPointer<AppModel> app(&app_);
+    return [app](const std::string& id) {
+        const DBConnection* found = app ? app->openers().connection(id) : nullptr;
+        return found ? openersDialect(*found) : SQLDialect::postgres;
+    };
+}
+
+CardOpeners::KindOf CardOpeners::kindOf() const {
+    QPointer<AppModel> app(&app_);
+    return [app](const std::string& id) -> std::optional<DBKind> {
+        const DBConnection* found = app ? app->openers().connection(id) : nullptr;
+        if (!found) return std::nullopt;
+        return found->kind;
+    };
+}
+
+CardOpeners::SchemaOf CardOpeners::schemaOf() const {
+    QPointer<AppModel> app(&app_);
+    return [app](const std::string& id) -> std::optional<DBSchema> {
+        const DBSchema* found = app ? app->openers().cachedSchema(id) : nullptr;
+        if (!found) return std::nullopt;
+        return *found;
+    };
+}
+
+const DBSchema* CardOpeners::cachedSchema(const std::string& connectionId) const {
+    return app_.connectionSchemas().schema(connectionId);
+}
+
+QCoro::Task<> CardOpeners::ensureSchema(std::string connectionId, bool force) {
+    co_await app_.connectionSchemas().ensureSchema(std::move(connectionId), force);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,113 @@
+#pragma once
+// How a window opens its cards: a note, a query on a connection, a table (or
+// the rows a foreign-key value names), a diff of a checkout and a file of a
+// root. Each opener builds the card's model, places the card where its kind
+// goes in the stack, focuses it, starts its first load where it has one and
+// records a recent item (notes record none). The file opener always, and the
+// diff opener when "cards.reuseOpen" allows it, focus an open card showing
+// the same thing instead. Also: the closures through which grid cards learn
+// a connection's access, dialect, kind and schema (each holds the window
+// model weakly and answers a safe default once it is gone), and the
+// connection that window commands act on. Owned by AppModel; GUI thread
+// only; nothing here throws or waits.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include "TolvanCore/db/DBAccess.h"
+#include "TolvanCore/db/DBKind.h"
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/query/Filter.h"
+#include "TolvanCore/query/QueryResult.h"
+#include "TolvanCore/sql/SQLDialect.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
+namespace tolvan {
+struct DBConnection;
+struct DBSchema;
+struct DBTable;
+}  // namespace tolvan
+
+namespace tolvan::ui {
+
+class AppModel;
+class Clock;
+class Prefs;
+class WorkspaceCard;
+struct CardOrigin;
+
+class CardOpeners {
+public:
+    using AccessOf = std::function<DBAccess(const std::string&)>;
+    using DialectOf = std::function<SQLDialect(const std::string&)>;
+    using KindOf = std::function<std::optional<DBKind>(const std::string&)>;
+    using SchemaOf = std::function<std::optional<DBSchema>(const std::string&)>;
+
+    // Registers the table card's builder with `app`, so stored table cards
+    // come back as table cards.
+    CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs);
+    ~CardOpeners();
+    CardOpeners(const CardOpeners&) = delete;
+    CardOpeners& operator=(const CardOpeners&) = delete;
+
+    // What card models of this window are made with.
+    const ClientCalls& calls() const { return calls_; }
+    Clock& clock() const { return clock_; }
+
+    // Right after the focused card; no load, no recent item.
+    std::shared_ptr<WorkspaceCard> openNoteCard(const std::string& text);
+    // Last in the stack; the card runs nothing until the user runs it.
+    std::shared_ptr<WorkspaceCard> openQueryCard(const std::string& connectionId, const std::string& sql);
+    // After the origin's card and its earlier offspring (last without one);
+    // loads the first page once.
+    std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,
+                                                 std::vector<Filter> filters, std::optional<CardOrigin> origin);
+    // Opens the rows `reference` names for `value`, after `from`, when the
+    // connection's loaded schema has the table; otherwise says so in the
+    // banner. A card without a connection opens nothing and says nothing.
+    void openTable(const QueryResult::ForeignKey& reference, const std::string& value, const WorkspaceCard& from,
+                   const std::string& label);
+    std::shared_ptr<WorkspaceCard> openDiffCard(const std::string& repo, const std::string& from, const std::string& to,
+                                                std::optional<CardOrigin> origin);
+    std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
+                                            std::optional<CardOrigin> origin);
+
+    // The active card's connection, else the selected one, else the
+    // project's first; none without any.
+    std::optional<std::string> currentConnectionID() const;
+    // A query card ran `sql`: recorded as recent, and a connection whose
+    // schema failed to load is tried again at once.
+    void queryRan(const std::string& connectionId, const std::string& sql);
+
+    // readOnly, postgres and none once the window model is gone or the
+    // connection is unknown.
+    AccessOf accessOf() const;
+    DialectOf dialectOf() const;
+    KindOf kindOf() const;
+    SchemaOf schemaOf() const;
+
+    // The window's connection with this id, if any.
+    const DBConnection* connection(const std::string& connectionId) const;
+    // The schema loaded for a connection, if any.
+    const DBSchema* cachedSchema(const std::string& connectionId) const;
+    // Loads a connection's schema unless it is loaded (or `force`); one load
+    // per connection at a time.
+    QCoro::Task<> ensureSchema(std::string connectionId, bool force);
+
+private:
+    void place(const std::shared_ptr<WorkspaceCard>& card, const std::optional<CardOrigin>& origin);
+    Timestamp now() const;
+
+    AppModel& app_;
+    ClientCalls calls_;
+    Clock& clock_;
+    Prefs& prefs_;
+};
+
+}  // namespace tolvan::ui

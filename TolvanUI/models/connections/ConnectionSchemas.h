@@ -1,0 +1,117 @@
+#pragma once
+// The window's database connections and what it learned of their schemas:
+// looking a connection up, loading the list from the box, saving and
+// deleting through the box, and loading a connection's schema at most once
+// at a time per connection. A loaded schema is not fetched again unless
+// asked; a failed load is not retried for 30 s unless asked, and its banner
+// shows only when asked, new or worded differently. The lists themselves and
+// the selection stay on AppModel, which owns this area. GUI thread only;
+// tasks check this object (QPointer) after every await.
+
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include <QCoroTask>
+#include <QObject>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/db/ConnectionTest.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/sql/SchemaFailures.h"
+#include "TolvanCore/text/SyntaxToken.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+
+namespace tolvan {
+struct SaveConnection;
+}
+
+namespace tolvan::ui {
+
+class AppModel;
+class Clock;
+
+class ConnectionSchemas : public QObject {
+    Q_OBJECT
+public:
+    // Lower-cased identifier to its kind: columns are attributes, tables types.
+    using IdentifierKinds = std::unordered_map<std::string, SyntaxToken::Kind>;
+
+    ConnectionSchemas(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent = nullptr);
+    ~ConnectionSchemas() override;
+    ConnectionSchemas(const ConnectionSchemas&) = delete;
+    ConnectionSchemas& operator=(const ConnectionSchemas&) = delete;
+
+    // The window's clock, for the connection sheets' waits.
+    Clock& clock() const { return clock_; }
+
+    // Looks among every connection of the box, not only the project's.
+    std::optional<DBConnection> connection(const std::string& id) const;
+
+    const std::map<std::string, DBSchema>& schemas() const { return schemas_; }
+    const DBSchema* schema(const std::string& id) const;
+    // Connections whose schema load runs now.
+    const std::set<std::string>& loadingSchema() const { return loadingSchema_; }
+    bool isLoadingSchema(const std::string& id) const { return loadingSchema_.contains(id); }
+    bool hasSchemaLoad(const std::string& id) const { return schemaLoads_.contains(id); }
+    const SchemaFailures& schemaFailures() const { return failures_; }
+    // Connections a forced load was asked for that has not finished yet.
+    const std::set<std::string>& schemaAsked() const { return schemaAsked_; }
+
+    // Reads the list; a failure goes to the error banner and changes nothing.
+    // Keeps the selection when the project still holds it, else selects the
+    // project's first connection or none.
+    QCoro::Task<> loadConnections();
+    // Saves on the box, adds a new connection to `project` (the window's own
+    // when none) when `addToProject`, forgets the schema, reloads the list,
+    // selects the connection and reloads its schema. The box's refusal comes
+    // back, with nothing changed; none once saved.
+    QCoro::Task<std::optional<APIError>> saveConnection(SaveConnection request, bool addToProject,
+                                                        std::optional<std::string> project);
+    // A failure goes to the error banner and changes nothing.
+    QCoro::Task<> deleteConnection(std::string id);
+    // A trial session with what `request` holds; the box stores nothing.
+    QCoro::Task<std::expected<ConnectionTest, APIError>> testConnection(SaveConnection request);
+
+    // Loads the schema unless it is there or failed less than 30 s ago;
+    // `force` always loads (joining a load that runs) and always shows its
+    // failure. Never fails.
+    QCoro::Task<> ensureSchema(std::string id, bool force);
+    // Starts ensureSchema without waiting for it.
+    void wantSchema(const std::string& id);
+    // A statement ran on the connection: its failure no longer holds a load back.
+    void clearFailure(const std::string& id);
+
+    // The identifier kinds of a loaded schema, built once and kept until a
+    // schema is stored or a connection saved or deleted; empty (and not
+    // kept) before the schema is loaded. Never null.
+    std::shared_ptr<const IdentifierKinds> schemaIdentifiers(const std::string& id);
+
+Q_SIGNALS:
+    void schemasChanged();
+    void loadingSchemaChanged();
+    void schemaFailuresChanged();
+
+private:
+    QCoro::Task<> loadSchema(std::string id, bool force);
+    void forgetSchema(const std::string& id);
+    Timestamp wallNow() const;
+
+    AppModel& model_;
+    ClientCalls calls_;
+    Clock& clock_;
+    std::map<std::string, DBSchema> schemas_;
+    std::map<std::string, std::shared_ptr<const IdentifierKinds>> identifierCache_;
+    std::set<std::string> loadingSchema_;
+    std::map<std::string, TaskHandle<>> schemaLoads_;
+    SchemaFailures failures_;
+    std::set<std::string> schemaAsked_;
+};
+
+}  // namespace tolvan::ui

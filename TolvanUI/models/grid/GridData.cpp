@@ -1,0 +1,85 @@
+#include "TolvanUI/models/grid/GridData.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace tolvan::ui {
+
+namespace {
+
+std::atomic<std::int64_t> gridDataStampCounter{0};
+
+}  // namespace
+
+std::int64_t GridData::nextStamp() {
+    std::int64_t current = gridDataStampCounter.load();
+    while (!gridDataStampCounter.compare_exchange_weak(current, current + 1)) {
+    }
+    return current + 1;
+}
+
+GridData::GridData() {
+    version = nextStamp();
+    identity = nextStamp();
+}
+
+GridData::GridData(std::vector<QueryResult::Column> cols, std::vector<Row> initial,
+                   const std::vector<CellRef>& refs)
+    : columns(std::move(cols)), rows(std::move(initial)) {
+    for (const CellRef& ref : refs) clipped.insert({ref.row, ref.column});
+    version = nextStamp();
+    identity = nextStamp();
+}
+
+void GridData::appendPage(std::vector<Row> newRows, const std::vector<CellRef>& refs, std::int64_t base) {
+    rows.append(std::move(newRows));
+    for (const CellRef& ref : refs) clipped.insert({base + ref.row, ref.column});
+    version = nextStamp();
+}
+
+bool GridData::evictFarPages(std::int64_t lower, std::int64_t upper, const std::set<std::int64_t>& keep) {
+    if (!rows.needsTrim(lower, upper, kDropMargin, keep)) return false;
+    const std::vector<GridRows::Range> dropped = rows.trim(lower, upper, kDropMargin, keep);
+    if (!clipped.empty()) {
+        // `dropped` is in ascending chunk order, so a binary search finds the page of a key.
+        std::erase_if(clipped, [&dropped](const CellKey& key) {
+            auto it = std::upper_bound(dropped.begin(), dropped.end(), key.row,
+                                       [](std::int64_t row, const GridRows::Range& r) { return row < r.start; });
+            return it != dropped.begin() && key.row < std::prev(it)->end;
+        });
+    }
+    version = nextStamp();
+    return true;
+}
+
+bool GridData::fillPage(std::int64_t start, std::vector<Row> pageRows, const std::vector<CellRef>& refs) {
+    if (!rows.fill(start, std::move(pageRows))) return false;
+    for (const CellRef& ref : refs) clipped.insert({ref.row, ref.column});
+    version = nextStamp();
+    return true;
+}
+
+std::int64_t GridData::applyWritten(const GridWritten& written) {
+    for (const auto& [number, values] : written.updated) {
+        if (!rows.replace(number, values)) continue;
+        for (std::size_t c = 0; c < columns.size(); ++c) clipped.erase({number, static_cast<std::int64_t>(c)});
+        version = nextStamp();
+    }
+    const std::int64_t base = rows.count;
+    if (!written.inserted.empty()) appendPage(written.inserted, {}, base);
+    return base;
+}
+
+const std::unordered_set<std::string_view>& GridData::numericTypeNames() {
+    static const std::unordered_set<std::string_view> names = {
+        "int2", "int4", "int8", "smallint", "integer", "bigint", "float4", "float8",
+        "real", "double precision", "oid", "money"};
+    return names;
+}
+
+bool GridData::isNumericType(std::string_view type) {
+    if (type.ends_with(']')) return false;
+    return numericTypeNames().contains(type) || type.starts_with("numeric") || type.starts_with("decimal");
+}
+
+}  // namespace tolvan::ui

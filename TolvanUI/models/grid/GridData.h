@@ -1,0 +1,125 @@
+#pragma once
+// The rows one result grid shows (a table card's table or a query card's
+// result), held in pages so the grid can know far more rows than it keeps:
+// pages far from the view are dropped and fetched again when they come back.
+// A value the card model stores and announces; every change in place takes a
+// fresh `version` and keeps `identity`, and a new result gets a new identity.
+// Also the clipboard texts of selected rows. GUI thread only, except the stamp
+// counter, which is process-wide and atomic.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <set>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include <QCoroTask>
+#include <QString>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/query/CellRef.h"
+#include "TolvanCore/query/GridRows.h"
+#include "TolvanCore/query/QueryResult.h"
+#include "TolvanCore/sql/SQLDialect.h"
+#include "TolvanUI/models/grid/GridCopyError.h"
+#include "TolvanUI/models/grid/GridPage.h"
+#include "TolvanUI/models/grid/GridWritten.h"
+
+namespace tolvan::ui {
+
+class SystemActions;
+
+class GridData {
+public:
+    using Row = GridRows::Row;
+
+    struct CellKey {
+        std::int64_t row = 0;
+        std::int64_t column = 0;
+        bool operator==(const CellKey&) const = default;
+    };
+    struct CellKeyHash {
+        std::size_t operator()(const CellKey& k) const noexcept {
+            return std::hash<std::int64_t>{}(k.row) * 1000003u ^ std::hash<std::int64_t>{}(k.column);
+        }
+    };
+    using ClippedSet = std::unordered_set<CellKey, CellKeyHash>;
+
+    // Fetches exactly the rows of a half-open range, or fails.
+    using PageFetch = std::function<QCoro::Task<std::expected<GridPage, APIError>>(GridRows::Range)>;
+    // A refused copy, or the error of the page fetch that failed.
+    using CopyFailure = std::variant<GridCopyError, APIError>;
+    using TextMaker = std::function<QString(const GridData&)>;
+    using NoteSink = std::function<void(const QString&)>;
+
+    static constexpr std::int64_t kDropMargin = 2500;   // rows kept on each side of the visible rows
+    static constexpr std::int64_t kFetchMargin = 1000;  // missing rows fetched on each side of them
+    static constexpr std::int64_t kCopyFetchCap = 50000;
+
+    std::vector<QueryResult::Column> columns;
+    GridRows rows;
+    ClippedSet clipped;  // absolute grid rows
+    std::int64_t version = 0;
+    std::int64_t identity = 0;
+    std::int64_t rowOffset = 0;  // result row number of grid row 0
+
+    // Empty, with a fresh version and identity of its own.
+    GridData();
+    // One loaded page 0..<rows (no page for no rows); refs are grid rows.
+    GridData(std::vector<QueryResult::Column> columns, std::vector<Row> rows, const std::vector<CellRef>& clipped);
+
+    // The process-wide stamp counter: one more than the last stamp handed out.
+    static std::int64_t nextStamp();
+
+    std::int64_t rowCount() const { return rows.count; }
+    // Null when the row is outside the grid or not in memory.
+    const Row* row(std::int64_t number) const { return rows.row(number); }
+    bool isClipped(std::int64_t row, std::int64_t column) const { return clipped.contains({row, column}); }
+
+    // Appends rows as a new page at the row count; refs are offset by `base`.
+    void appendPage(std::vector<Row> newRows, const std::vector<CellRef>& refs, std::int64_t base);
+    // Drops loaded pages away from lower..<upper that hold no kept row;
+    // false, version unchanged, when nothing is dropped.
+    bool evictFarPages(std::int64_t lower, std::int64_t upper, const std::set<std::int64_t>& keep);
+    // Puts a fetched page back where a dropped page starts exactly at `start`;
+    // anything else is ignored. Answers whether it was put in.
+    bool fillPage(std::int64_t start, std::vector<Row> pageRows, const std::vector<CellRef>& refs);
+    // Puts written rows in place (rows not in memory are skipped) and appends
+    // the new ones; answers the row count before the append.
+    std::int64_t applyWritten(const GridWritten& written);
+
+    // A copy in which every page holding one of the rows is loaded; the grid
+    // itself is left as it is. Fetches at most kCopyFetchCap rows, one page at a time.
+    QCoro::Task<std::expected<GridData, CopyFailure>> rowsForCopy(std::vector<std::int64_t> numbers,
+                                                                  PageFetch fetch) const;
+    // Loads what is missing, makes the text and puts it on the clipboard; a
+    // failure goes to `note` (silent without one).
+    QCoro::Task<> copyRows(std::vector<std::int64_t> numbers, PageFetch fetch, TextMaker make,
+                           SystemActions& system, NoteSink note) const;
+    // "Copy failed. " and the error as a sentence; a refusal's own message.
+    static QString copyFailureText(const CopyFailure& failure);
+
+    // Texts of the given rows in the given order; rows not in memory and
+    // indexes out of range are left out.
+    QString tsvText(const std::vector<std::int64_t>& numbers, bool header) const;
+    QString markdownTable(const std::vector<std::int64_t>& numbers) const;
+    QString jsonText(const std::vector<std::int64_t>& numbers) const;
+    QString sqlValueList(const std::vector<std::int64_t>& numbers, std::int64_t column) const;
+    // "<column> = <value>" or "<column> is null", named and quoted as the
+    // dialect writes them; empty for a column out of range.
+    QString cellCondition(std::int64_t column, const std::optional<std::string>& value,
+                          SQLDialect dialect = SQLDialect::postgres) const;
+
+    // Exact type names, plus anything starting with "numeric" or "decimal";
+    // never an array type (ending in "]").
+    static bool isNumericType(std::string_view type);
+    static const std::unordered_set<std::string_view>& numericTypeNames();
+
+    bool operator==(const GridData&) const = default;
+};
+
+}  // namespace tolvan::ui

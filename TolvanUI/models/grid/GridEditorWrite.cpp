@@ -1,0 +1,277 @@
+// GridEditor's writes: the preview or direct write of the staged edits, the
+// Apply of a preview, reading written rows back where the database cannot
+// return them, and pairing the written rows with the grid's rows.
+
+#include <QPointer>
+
+#include "TolvanCore/query/QueryRequest.h"
+#include "TolvanCore/query/ResultPage.h"
+#include "TolvanCore/query/WriteRequest.h"
+#include "TolvanUI/models/grid/GridData.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+
+namespace tolvan::ui {
+
+namespace {
+
+// A read-back whose run never leaves "running" is given up after this many
+// reads; the rows then show as typed.
+constexpr int kGridEditorMaxPageReads = 50;
+
+std::optional<QString> gridEditorFailure(const APIError& error) {
+    if (ClientCalls::isCancelled(error)) return std::nullopt;
+    return QString::fromStdString(error.message);
+}
+
+void gridEditorRelease(const ClientCalls& calls, const Uuid& id) {
+    auto body = [calls, id](CancelToken) -> QCoro::Task<> {
+        auto release = [id](TolvanClient& c) { c.releaseResult(id); };
+        co_await calls.run(std::move(release));
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
+}  // namespace
+
+GridEditor::Shown GridEditor::makeShown(const GridData& grid) const {
+    Shown shown;
+    shown.edits = edits_;
+    if (!target_ || !target_->has_value()) return shown;
+    const EditTarget& target = **target_;
+    shown.target = target;
+    const TableWrite::RowSource rowOf = [&grid](std::int64_t row) { return grid.row(row); };
+    shown.refetch = TableWrite::Refetch::make(target, edits_, rowOf);
+    if (!shown.refetch) return shown;
+    const std::int64_t loadedRows = grid.rowCount();
+    for (const auto& [number, cells] : edits_.cells) {
+        const Row* loaded = number < loadedRows ? grid.row(number) : nullptr;
+        if (!loaded) continue;
+        Row typed = *loaded;
+        for (const auto& [column, edit] : cells) {
+            if (column < 0 || column >= static_cast<std::int64_t>(typed.size()) || edit.isDefault()) continue;
+            typed[static_cast<std::size_t>(column)] = edit.text;
+        }
+        shown.typed.emplace(number, std::move(typed));
+    }
+    for (const GridEdits::RowEdits& newRow : edits_.inserted) {
+        Row typed(target.columns.size());
+        for (const auto& [column, edit] : newRow) {
+            if (column < 0 || column >= static_cast<std::int64_t>(typed.size()) || edit.isDefault()) continue;
+            typed[static_cast<std::size_t>(column)] = edit.text;
+        }
+        shown.typedNew.push_back(std::move(typed));
+    }
+    return shown;
+}
+
+void GridEditor::showStatements(const GridData& grid) {
+    auto built = statements(grid);
+    if (!built) {
+        setError(QString::fromStdString(built.error().reason));
+        return;
+    }
+    setSheet(Sheet{QUuid::createUuid(), std::move(*built), std::nullopt, Shown{}});
+    setError(std::nullopt);
+}
+
+QCoro::Task<> GridEditor::save() {
+    if (!saveHandler_) {
+        afterSave_ = nullptr;
+        co_return;
+    }
+    QPointer<GridEditor> self(this);
+    const Action handler = saveHandler_;
+    co_await handler();
+    if (!self) co_return;
+    if (error_) afterSave_ = nullptr;
+}
+
+QCoro::Task<> GridEditor::preview(const GridData& grid, ClientCalls calls, std::string connectionId,
+                                  SaveHooks hooks) {
+    if (edits_.isEmpty() || saving_) co_return;
+    auto built = statements(grid);
+    if (!built) {
+        setError(QString::fromStdString(built.error().reason));
+        afterSave_ = nullptr;
+        co_return;
+    }
+    // Everything the write needs from the grid is taken now: the grid may
+    // change or go away while the box answers.
+    Shown shown = makeShown(grid);
+    const std::int64_t identity = grid.identity;
+    setSaving(true);
+
+    QPointer<GridEditor> self(this);
+    const WriteRequest request{*built, std::nullopt};
+    auto write = [connectionId, request](TolvanClient& c) { return c.writeRows(connectionId, request); };
+    auto answer = co_await calls.run(std::move(write));
+    if (!self) co_return;
+    if (!answer) {
+        setError(gridEditorFailure(answer.error()));
+        afterSave_ = nullptr;
+        setSaving(false);
+        co_return;
+    }
+    setError(std::nullopt);
+    if (!answer->preview) {
+        co_await finishWrite(calls, connectionId, std::move(*answer), std::move(shown), std::move(hooks), identity);
+        if (!self) co_return;
+        setSaving(false);
+        co_return;
+    }
+    sheetIdentity_ = identity;
+    setSheet(Sheet{QUuid::createUuid(), std::move(*built), std::move(*answer), std::move(shown)});
+    setSaving(false);
+}
+
+QCoro::Task<> GridEditor::apply(ClientCalls calls, std::string connectionId, SaveHooks hooks) {
+    if (!sheet_ || !sheet_->result || !sheet_->result->preview || saving_) co_return;
+    const Sheet sheet = *sheet_;
+    const std::int64_t identity = sheetIdentity_;
+    setSaving(true);
+
+    QPointer<GridEditor> self(this);
+    // The very statements that were previewed: the box refuses an apply
+    // whose statements differ from its preview.
+    const WriteRequest request{sheet.statements, sheet.result->preview->id};
+    auto write = [connectionId, request](TolvanClient& c) { return c.writeRows(connectionId, request); };
+    auto answer = co_await calls.run(std::move(write));
+    if (!self) co_return;
+    setSheet(std::nullopt);
+    if (!answer) {
+        setError(gridEditorFailure(answer.error()));
+        afterSave_ = nullptr;
+        setSaving(false);
+        co_return;
+    }
+    setError(std::nullopt);
+    co_await finishWrite(calls, connectionId, std::move(*answer), sheet.shown, std::move(hooks), identity);
+    if (!self) co_return;
+    setSaving(false);
+}
+
+QCoro::Task<> GridEditor::finishWrite(ClientCalls calls, std::string connectionId, WriteResult result, Shown shown,
+                                      SaveHooks hooks, std::int64_t identity) {
+    QPointer<GridEditor> self(this);
+    const std::optional<std::vector<Row>> refetched = co_await refetch(calls, connectionId, shown);
+    if (!self) co_return;
+
+    Written written = makeWritten(result, shown.edits, shown, refetched, shown.target ? &*shown.target : nullptr);
+    written.changes = shown.edits.changeCount();
+    // Only the edits this write carried are cleared.
+    removeWritten(shown.edits);
+
+    if (hooks.gridIdentity && hooks.gridIdentity() != identity) {
+        // The grid holds other rows now; the written row numbers would land
+        // on the wrong rows, so the owner loads the table again instead.
+        if (hooks.reload) hooks.reload();
+    } else {
+        const std::int64_t base = hooks.onSaved ? hooks.onSaved(written) : 0;
+        for (const auto& [number, values] : written.updated) saved_[number] = values;
+        for (std::size_t j = 0; j < written.inserted.size(); ++j)
+            saved_[base + static_cast<std::int64_t>(j)] = written.inserted[j];
+    }
+    if (Action after = std::exchange(afterSave_, nullptr)) {
+        TaskHandle<>::start([after](CancelToken) { return after(); });
+    }
+    settle();
+}
+
+QCoro::Task<std::optional<std::vector<GridEditor::Row>>> GridEditor::refetch(ClientCalls calls,
+                                                                             std::string connectionId, Shown shown) {
+    if (!shown.refetch || !shown.refetch->sql) co_return std::nullopt;
+    const TableWrite::Refetch& back = *shown.refetch;
+    std::int64_t limit = static_cast<std::int64_t>(back.updated.size() + back.inserted.size());
+    if (limit == 0) limit = 1;
+    const QueryRequest request{*back.sql, std::nullopt, limit, back.params, std::nullopt};
+    auto query = [connectionId, request](TolvanClient& c) { return c.query(connectionId, request); };
+    auto page = co_await calls.run(std::move(query));
+    if (!page) co_return std::nullopt;
+    ResultPage current = std::move(*page);
+    for (int reads = 0; current.state.isRunning(); ++reads) {
+        if (reads == kGridEditorMaxPageReads) {
+            gridEditorRelease(calls, current.resultID);
+            co_return std::nullopt;
+        }
+        auto read = [id = current.resultID, limit](TolvanClient& c) { return c.resultPage(id, 0, limit); };
+        auto next = co_await calls.run(std::move(read));
+        if (!next) {
+            gridEditorRelease(calls, current.resultID);
+            co_return std::nullopt;
+        }
+        current = std::move(*next);
+    }
+    gridEditorRelease(calls, current.resultID);
+    if (!current.state.complete()) co_return std::nullopt;
+    std::vector<Row> rows = std::move(current.rows);
+    for (const CellRef& ref : current.clipped) {
+        const std::int64_t i = ref.row - current.offset;
+        if (i >= 0 && i < static_cast<std::int64_t>(rows.size())) rows[static_cast<std::size_t>(i)].clear();
+    }
+    co_return rows;
+}
+
+void GridEditor::removeWritten(const GridEdits& written) {
+    if (edits_ == written) {
+        setEdits({});
+        return;
+    }
+    GridEdits rest = edits_;
+    for (const auto& [number, cells] : written.cells) {
+        for (const auto& [column, edit] : cells)
+            if (rest.edit(number, column) == edit) rest.clear(number, column);
+    }
+    for (std::int64_t number : written.deleted) rest.deleted.erase(number);
+    const std::size_t n = written.inserted.size();
+    if (rest.inserted.size() >= n && std::equal(written.inserted.begin(), written.inserted.end(), rest.inserted.begin()))
+        rest.inserted.erase(rest.inserted.begin(), rest.inserted.begin() + static_cast<std::ptrdiff_t>(n));
+    setEdits(std::move(rest));
+}
+
+GridWritten GridEditor::makeWritten(const WriteResult& result, const GridEdits& edits, const Shown& shown,
+                                    const std::optional<std::vector<Row>>& refetched, const EditTarget* target) {
+    Written written;
+    auto returned = [&result](std::size_t j) -> const Row* {
+        return j < result.rows.size() && !result.rows[j].empty() ? &result.rows[j].front() : nullptr;
+    };
+    auto readBack = [&](const std::vector<std::string>* key) -> const Row* {
+        if (!shown.refetch || !refetched || !target || !key) return nullptr;
+        const Row* row = TableWrite::Refetch::row(*key, *refetched, *target);
+        return row && !row->empty() ? row : nullptr;
+    };
+    for (std::int64_t number : edits.deleted) written.updated[number] = {};
+    std::size_t j = edits.deleted.size();
+    for (const auto& [number, cells] : edits.cells) {
+        if (edits.deleted.contains(number)) continue;
+        const Row* row = returned(j);
+        if (!row && shown.refetch) {
+            const auto key = shown.refetch->updated.find(number);
+            row = readBack(key == shown.refetch->updated.end() ? nullptr : &key->second);
+        }
+        if (row) {
+            written.updated[number] = *row;
+        } else if (const auto typed = shown.typed.find(number); typed != shown.typed.end()) {
+            written.updated[number] = typed->second;
+        }
+        ++j;
+    }
+    for (std::size_t k = 0; k < edits.inserted.size(); ++k, ++j) {
+        const Row* row = returned(j);
+        if (!row && shown.refetch) {
+            const auto key = shown.refetch->inserted.find(k);
+            row = readBack(key == shown.refetch->inserted.end() ? nullptr : &key->second);
+        }
+        if (row) {
+            written.inserted.push_back(*row);
+        } else if (k < shown.typedNew.size()) {
+            written.inserted.push_back(shown.typedNew[k]);
+            ++written.asTyped;
+        }
+    }
+    written.durationMs = result.durationMs;
+    return written;
+}
+
+}  // namespace tolvan::ui

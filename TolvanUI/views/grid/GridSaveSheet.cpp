@@ -1,0 +1,174 @@
+#include "TolvanUI/views/grid/GridSaveSheet.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/grid/GridEditTexts.h"
+#include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+// The statements' box: a rounded panel whose scroll area is only as tall as
+// its text, up to the cap.
+class GridSaveSheetCode : public QWidget {
+public:
+    GridSaveSheetCode(QLabel* text, QWidget* parent) : QWidget(parent), text_(text) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        scroll_ = new QScrollArea(this);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(true);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll_->viewport()->setAutoFillBackground(false);
+        text_->setContentsMargins(10, 8, 10, 8);
+        scroll_->setWidget(text_);
+        // setWidget fills the widget's background; the rounded panel below shows through instead.
+        text_->setAutoFillBackground(false);
+        layout->addWidget(scroll_);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        const int room = width() > 0 ? width() : GridSaveSheet::kWidth - 40;
+        const int content = text_->heightForWidth(room);
+        return {room, std::min(content > 0 ? content : text_->sizeHint().height(), GridSaveSheet::kCodeMaxHeight)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        setFixedHeight(sizeHint().height());
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PartPaint::fillRounded(painter, QRectF(rect()), 4, Palette::color(PaletteRole::Panel, this));
+        // The sheet is a panel too: the edge keeps the box apart from it.
+        PartPaint::strokeRoundedInside(painter, QRectF(rect()), 4, Palette::color(PaletteRole::Line, this));
+    }
+
+private:
+    QLabel* text_;
+    QScrollArea* scroll_;
+};
+
+QLabel* gridSaveSheetText(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(PartPaint::font(11));
+    label->setWordWrap(true);
+    return label;
+}
+
+void gridSaveSheetTint(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+GridSaveSheet::GridSaveSheet(const GridEditor::Sheet& sheet, DBAccess access, bool saving, SystemActions& system,
+                             std::function<void()> apply, std::function<void()> cancel, QWidget* parent)
+    : PartSheet(GridEditTexts::sheetTitle(sheet.statements.size(), sheet.result.has_value()), parent),
+      sheetId_(sheet.id),
+      text_(GridEditTexts::statementsText(sheet.statements)),
+      applyAction_(std::move(apply)),
+      cancelAction_(std::move(cancel)) {
+    setFixedWidth(kWidth);
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 0, 20, 0);
+    column->setSpacing(8);
+    summary_ = gridSaveSheetText(GridEditTexts::sheetSummary(access, sheet.statements.size(), sheet.result), body);
+    statements_ = new QLabel(text_, body);
+    statements_->setTextFormat(Qt::PlainText);
+    statements_->setFont(PartPaint::font(11, QFont::Normal, true));
+    statements_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    statements_->setWordWrap(true);
+    statements_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    code_ = new GridSaveSheetCode(statements_, body);
+    note_ = gridSaveSheetText(QString::fromUtf8(GridEditTexts::kSheetNote), body);
+    column->addWidget(summary_);
+    column->addWidget(code_);
+    column->addWidget(note_);
+    setContent(body);
+
+    copy_ = new PartButton(QString::fromUtf8(GridEditTexts::kCopySQL), PartButton::Look::Neutral, this);
+    copy_->setToolTip(QString::fromUtf8(GridEditTexts::kCopySQLHelp));
+    addStatusWidget(copy_);
+    connect(copy_, &QAbstractButton::clicked, this, [this, &system] { system.copyText(text_); });
+
+    const bool previewed = sheet.result.has_value();
+    dismiss_ = addButton(GridEditTexts::sheetDismissTitle(previewed), false);
+    connect(dismiss_, &QAbstractButton::clicked, this, &QDialog::reject);
+    if (GridEditTexts::offersApply(sheet.result)) {
+        apply_ = addButton(QString::fromUtf8(GridEditTexts::kApply), true);
+        connect(apply_, &QAbstractButton::clicked, this, [this] {
+            if (apply_->isEnabled() && applyAction_) applyAction_();
+        });
+    }
+    setSaving(saving);
+    applyTones();
+}
+
+void GridSaveSheet::setSaving(bool saving) {
+    if (apply_) apply_->setEnabled(!saving);
+}
+
+void GridSaveSheet::dismiss() {
+    dismissed_ = true;
+    close();
+}
+
+// Escape, Close and Cancel all come here; the editor hears of it once, and
+// not at all when the editor closed the sheet itself.
+void GridSaveSheet::done(int result) {
+    const bool tell = !dismissed_ && isVisible();
+    dismissed_ = true;
+    PartSheet::done(result);
+    if (tell && cancelAction_) cancelAction_();
+}
+
+// Wrapped texts make a layout guess its height for a narrower width; the
+// sheet's width is fixed, so its height is the one for that width.
+void GridSaveSheet::showEvent(QShowEvent* event) {
+    PartSheet::showEvent(event);
+    layout()->activate();
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kWidth) : sizeHint().height();
+    resize(kWidth, height);
+}
+
+// Return is Apply's key; without Apply (statements only) it does nothing.
+void GridSaveSheet::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (apply_ && apply_->isEnabled()) apply_->click();
+        return;
+    }
+    PartSheet::keyPressEvent(event);
+}
+
+void GridSaveSheet::applyTones() {
+    const QColor secondary = Palette::color(PaletteRole::Secondary, this);
+    gridSaveSheetTint(summary_, secondary);
+    gridSaveSheetTint(note_, secondary);
+    gridSaveSheetTint(statements_, Palette::color(PaletteRole::Ink, this));
+}
+
+void GridSaveSheet::changeEvent(QEvent* event) {
+    PartSheet::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && summary_) applyTones();
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,344 @@
+#include "TolvanUI/models/app/CardOpeners.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/window/CardPreferences.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+DBConnection openersConnection(const std::string& id, DBKind kind = DBKind::postgres(),
+                               DBAccess access = DBAccess::ReadOnly) {
+    DBConnection c;
+    c.id = id;
+    c.name = id;
+    c.kind = std::move(kind);
+    c.access = access;
+    return c;
+}
+
+DBTable openersTable(const std::string& name) {
+    DBTable table;
+    table.schema = "public";
+    table.name = name;
+    table.primaryKey = {"id"};
+    return table;
+}
+
+// The shop's window: note card 1, card 3 opened from it, then note card 2.
+struct Shop {
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    explicit Shop(std::vector<std::string> projectConnections = {}) {
+        h.seedShop();
+        h.box->projects.front().connections = std::move(projectConnections);
+        model = h.makeWindow();
+        h.open(*model);
+        Card third = noteCard(3, "three");
+        third.origin = Provenance{cardId(1), "from one"};
+        workspace().insert(model->makeWorkspaceCard(third), cardId(1));
+        workspace().focus(cardId(1));
+    }
+    Workspace& workspace() const { return model->workspace(); }
+    CardOpeners& openers() const { return model->openers(); }
+    // The stack as the readable ids of the seeded cards and "new" for the opened one.
+    std::vector<std::string> stack(const std::shared_ptr<WorkspaceCard>& opened) const {
+        std::vector<std::string> out;
+        for (const auto& card : workspace().cards()) {
+            if (opened && card->id() == opened->id()) out.push_back("new");
+            else out.push_back(std::to_string(card->id().bytes[15]));
+        }
+        return out;
+    }
+    std::vector<std::string> recentIds() const {
+        std::vector<std::string> ids;
+        for (const auto& item : model->recent()) ids.push_back(item.id);
+        return ids;
+    }
+};
+
+TEST(CardOpeners, EachKindGoesToItsPlaceAndIsFocused) {
+    const CardOrigin fromOne{cardId(1), "a cell"};
+    const CardOrigin fromTwo{cardId(2), "a cell"};
+    const CardOrigin fromClosed{cardId(9), "a cell"};
+    const struct Case {
+        const char* name;
+        std::function<std::shared_ptr<WorkspaceCard>(CardOpeners&)> open;
+        std::vector<std::string> stack;
+    } cases[] = {
+        // Right after the focused card, ahead of the card opened from it.
+        {"note", [](CardOpeners& o) { return o.openNoteCard(""); }, {"1", "new", "3", "2"}},
+        {"query", [](CardOpeners& o) { return o.openQueryCard("pg", "select 1"); }, {"1", "3", "2", "new"}},
+        // After the origin and the offspring directly below it.
+        {"table from one",
+         [&](CardOpeners& o) { return o.openTableCard("pg", openersTable("orders"), {}, fromOne); },
+         {"1", "3", "new", "2"}},
+        {"table from two",
+         [&](CardOpeners& o) { return o.openTableCard("pg", openersTable("orders"), {}, fromTwo); },
+         {"1", "3", "2", "new"}},
+        {"diff from one", [&](CardOpeners& o) { return o.openDiffCard("web", "HEAD", "", fromOne); },
+         {"1", "3", "new", "2"}},
+        {"file from one", [&](CardOpeners& o) { return o.openFile("site", "a.txt", fromOne); }, {"1", "3", "new", "2"}},
+        {"file from the sidebar", [](CardOpeners& o) { return o.openFile("site", "a.txt", std::nullopt); },
+         {"1", "3", "2", "new"}},
+        {"table from a closed card",
+         [&](CardOpeners& o) { return o.openTableCard("pg", openersTable("orders"), {}, fromClosed); },
+         {"1", "3", "2", "new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop;
+        ASSERT_EQ(shop.stack(nullptr), (std::vector<std::string>{"1", "3", "2"}));
+        const auto opened = c.open(shop.openers());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(shop.stack(opened), c.stack);
+        EXPECT_EQ(shop.workspace().focusedId(), opened->id());
+    }
+}
+
+TEST(CardOpeners, AnOpenFileIsShownAgainWhateverTheReuseSettingSays) {
+    for (const bool reuse : {true, false}) {
+        SCOPED_TRACE(reuse);
+        Shop shop;
+        shop.h.prefs->setBool(QString::fromLatin1(CardPreferences::kReuseOpenKey), reuse);
+        const auto first = shop.openers().openFile("site", "a.txt", std::nullopt);
+        shop.workspace().focus(cardId(1));
+        const auto recent = shop.recentIds();
+        const auto again = shop.openers().openFile("site", "a.txt", CardOrigin{cardId(2), "x"});
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(shop.workspace().cards().size(), 4u);
+        EXPECT_EQ(shop.workspace().focusedId(), first->id());
+        EXPECT_EQ(shop.recentIds(), recent);
+        // Another path, or the same path of another root, is another card.
+        EXPECT_NE(shop.openers().openFile("site", "A.txt", std::nullopt), first);
+        EXPECT_NE(shop.openers().openFile("blog", "a.txt", std::nullopt), first);
+    }
+}
+
+TEST(CardOpeners, AnOpenDiffIsShownAgainOnlyWhenTheSettingAllowsIt) {
+    const struct Case {
+        const char* name;
+        std::optional<bool> reuse;  // none: not stored
+        std::string repo, from, to;
+        bool same;
+    } cases[] = {
+        {"reuse not stored", std::nullopt, "web", "HEAD", "", true},
+        {"reuse on", true, "web", "HEAD", "", true},
+        {"reuse off", false, "web", "HEAD", "", false},
+        {"another from", true, "web", "main", "", false},
+        {"another to", true, "web", "HEAD", "staged", false},
+        {"another repo", true, "api", "HEAD", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop;
+        if (c.reuse) shop.h.prefs->setBool(QString::fromLatin1(CardPreferences::kReuseOpenKey), *c.reuse);
+        const auto first = shop.openers().openDiffCard("web", "HEAD", "", std::nullopt);
+        shop.workspace().focus(cardId(1));
+        const auto again = shop.openers().openDiffCard(c.repo, c.from, c.to, std::nullopt);
+        EXPECT_EQ(again == first, c.same);
+        EXPECT_EQ(shop.workspace().cards().size(), c.same ? 4u : 5u);
+        EXPECT_EQ(shop.workspace().focusedId(), again->id());
+    }
+}
+
+TEST(CardOpeners, EveryOpenerButTheNoteRecordsARecentItem) {
+    const struct Case {
+        const char* name;
+        std::function<void(CardOpeners&)> open;
+        std::optional<std::string> recent;
+    } cases[] = {
+        {"note", [](CardOpeners& o) { o.openNoteCard(""); }, std::nullopt},
+        {"query", [](CardOpeners& o) { o.openQueryCard("pg", "  select 1\n"); }, "sql:pg:select 1"},
+        {"blank query", [](CardOpeners& o) { o.openQueryCard("pg", " \n\t "); }, std::nullopt},
+        {"table", [](CardOpeners& o) { o.openTableCard("pg", openersTable("orders"), {}, std::nullopt); },
+         "table:pg:public.orders"},
+        {"diff", [](CardOpeners& o) { o.openDiffCard("web", "HEAD", "", std::nullopt); }, "diff:web:HEAD..."},
+        {"file", [](CardOpeners& o) { o.openFile("site", "a/b.txt", std::nullopt); }, "file:site:a/b.txt"},
+        {"a query that ran", [](CardOpeners& o) { o.queryRan("pg", "select 2"); }, "sql:pg:select 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop;
+        const auto before = shop.recentIds();
+        c.open(shop.openers());
+        if (!c.recent) {
+            EXPECT_EQ(shop.recentIds(), before);
+            continue;
+        }
+        ASSERT_FALSE(shop.recentIds().empty());
+        EXPECT_EQ(shop.recentIds().front(), *c.recent);
+    }
+}
+
+TEST(CardOpeners, AnOpenedTableCardLoadsItsFirstPageOnceWithTheWindowsAnswers) {
+    Shop shop;
+    shop.model->setAllConnections({openersConnection("lite", DBKind::sqlite(), DBAccess::Direct)});
+    shop.h.client->clearCalls();
+    const auto card = shop.openers().openTableCard("lite", openersTable("orders"), {Filter::equals("id", "7")},
+                                                   CardOrigin{cardId(1), "id 7"});
+    shop.h.drain();
+    const auto browses = shop.h.client->calls("browse");
+    ASSERT_EQ(browses.size(), 1u);
+    const auto sent = browses[0].args.at(1).get<BrowseRequest>();
+    EXPECT_EQ(sent.page, BrowsePosition::first());
+    EXPECT_EQ(sent.limit, 500);
+    EXPECT_EQ(sent.filters, std::vector<Filter>{Filter::equals("id", "7")});
+    auto* table = dynamic_cast<TableCardModel*>(&card->model());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(card->origin(), (CardOrigin{cardId(1), "id 7"}));
+    EXPECT_EQ(table->access(), DBAccess::Direct);
+    EXPECT_EQ(table->dialect(), SQLDialect::sqlite);
+    EXPECT_EQ(table->editor().title(), QStringLiteral("orders"));
+}
+
+TEST(CardOpeners, TheClosuresAnswerForTheConnectionAndSafeDefaultsWithout) {
+    const struct Case {
+        const char* id;
+        DBAccess access;
+        SQLDialect dialect;
+        std::optional<DBKind> kind;
+    } cases[] = {
+        {"pg", DBAccess::Preview, SQLDialect::postgres, DBKind::postgres()},
+        {"my", DBAccess::Direct, SQLDialect::mysql, DBKind::mysql()},
+        {"maria", DBAccess::ReadOnly, SQLDialect::mariadb, DBKind::mariadb()},
+        {"odd", DBAccess::Direct, SQLDialect::postgres, DBKind::unknown("duckdb")},
+        {"gone", DBAccess::ReadOnly, SQLDialect::postgres, std::nullopt},
+    };
+    Shop shop;
+    shop.model->setAllConnections({openersConnection("pg", DBKind::postgres(), DBAccess::Preview),
+                                   openersConnection("my", DBKind::mysql(), DBAccess::Direct),
+                                   openersConnection("maria", DBKind::mariadb(), DBAccess::ReadOnly),
+                                   openersConnection("odd", DBKind::unknown("duckdb"), DBAccess::Direct)});
+    const auto accessOf = shop.openers().accessOf();
+    const auto dialectOf = shop.openers().dialectOf();
+    const auto kindOf = shop.openers().kindOf();
+    const auto schemaOf = shop.openers().schemaOf();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(accessOf(c.id), c.access);
+        EXPECT_EQ(dialectOf(c.id), c.dialect);
+        EXPECT_EQ(kindOf(c.id), c.kind);
+    }
+    // Once the window is gone they answer the defaults.
+    shop.model.reset();
+    EXPECT_EQ(accessOf("my"), DBAccess::ReadOnly);
+    EXPECT_EQ(dialectOf("my"), SQLDialect::postgres);
+    EXPECT_EQ(kindOf("my"), std::nullopt);
+    EXPECT_EQ(schemaOf("my"), std::nullopt);
+}
+
+TEST(CardOpeners, FollowingAReferenceOutsideTheLoadedSchemaOnlySaysSo) {
+    Shop shop;
+    shop.model->setAllConnections({openersConnection("pg")});
+    Card sql;
+    sql.id = cardId(8);
+    sql.body.value = CardBody::Sql{"pg", "select 1", std::nullopt};
+    shop.workspace().insert(shop.model->makeWorkspaceCard(sql));
+    const auto from = shop.workspace().card(cardId(8));
+    shop.h.client->clearCalls();
+    shop.openers().openTable({"sales", "customers", "id"}, "7", *from, "customer 7");
+    EXPECT_EQ(shop.model->banner(), QStringLiteral("sales.customers is not in the schema."));
+    EXPECT_EQ(shop.workspace().cards().size(), 4u);
+    EXPECT_EQ(shop.h.client->callCount("schema"), 0u);
+    EXPECT_EQ(shop.h.client->callCount("browse"), 0u);
+
+    // A card without a connection opens nothing and says nothing.
+    shop.model->setBanner(std::nullopt);
+    shop.openers().openTable({"sales", "customers", "id"}, "7", *shop.workspace().card(cardId(1)), "x");
+    EXPECT_EQ(shop.model->banner(), std::nullopt);
+    EXPECT_EQ(shop.workspace().cards().size(), 4u);
+}
+
+TEST(CardOpeners, TheCurrentConnectionIsTheActiveCardsThenTheSelectedThenTheProjectsFirst) {
+    const struct Case {
+        const char* name;
+        std::optional<std::string> activeTable;  // an open table card on it is the active card
+        std::optional<std::string> selected;
+        std::vector<std::string> project;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"the active table card wins", "lite", "pg", {"pg", "lite"}, "lite"},
+        {"the selection", std::nullopt, "lite", {"pg", "lite"}, "lite"},
+        {"the project's first", std::nullopt, std::nullopt, {"pg", "lite"}, "pg"},
+        {"none", std::nullopt, std::nullopt, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop(c.project);
+        shop.model->setAllConnections({openersConnection("pg"), openersConnection("lite")});
+        if (c.activeTable) shop.openers().openTableCard(*c.activeTable, openersTable("orders"), {}, std::nullopt);
+        else shop.openers().openFile("site", "a.txt", std::nullopt);  // a focused card of no connection
+        shop.model->setSelectedConnectionId(c.selected);
+        EXPECT_EQ(shop.openers().currentConnectionID(), c.expected);
+        EXPECT_EQ(shop.model->currentConnectionId(), c.expected);
+    }
+}
+
+TEST(CardOpeners, AQueryThatRanRetriesASchemaThatFailedToLoadAtOnce) {
+    const struct Case {
+        const char* name;
+        bool failedBefore;
+        std::size_t loads;
+    } cases[] = {{"a failed schema loads again", true, 1}, {"a schema that did not fail is left alone", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop;
+        shop.model->setAllConnections({openersConnection("pg")});
+        shop.h.drain();
+        if (c.failedBefore) {
+            shop.h.client->fail("schema", tolvan::testing::FakeFailure::Busy);
+            shop.h.run(shop.openers().ensureSchema("pg", false));
+            // Held back for the pause now.
+            shop.h.run(shop.openers().ensureSchema("pg", false));
+            ASSERT_EQ(shop.h.client->callCount("schema"), 1u);
+        }
+        shop.h.client->clearCalls();
+        shop.h.client->answer("schema", DBSchema{});
+        shop.openers().queryRan("pg", "select 1");
+        shop.h.drain();
+        EXPECT_EQ(shop.h.client->callCount("schema"), c.loads);
+        EXPECT_EQ(shop.openers().cachedSchema("pg") != nullptr, c.failedBefore);
+    }
+}
+
+TEST(CardOpeners, FollowingAReferenceInTheLoadedSchemaOpensItsRowsAfterTheCard) {
+    Shop shop;
+    shop.model->setAllConnections({openersConnection("pg")});
+    DBSchema schema;
+    DBTable customers = openersTable("customers");
+    customers.schema = "sales";
+    schema.tables = {openersTable("orders"), customers};
+    shop.h.client->answer("schema", schema);
+    shop.h.run(shop.openers().ensureSchema("pg", true));
+    const auto from = shop.openers().openTableCard("pg", openersTable("orders"), {}, std::nullopt);
+    shop.workspace().focus(cardId(1));
+    shop.h.client->clearCalls();
+
+    shop.openers().openTable({"sales", "customers", "id"}, "7", *from, "customer 7");
+    EXPECT_EQ(shop.model->banner(), std::nullopt);
+    const auto opened = shop.workspace().card(*shop.workspace().focusedId());
+    ASSERT_NE(opened, from);
+    EXPECT_EQ(opened->origin(), (CardOrigin{from->id(), "customer 7"}));
+    auto* table = dynamic_cast<TableCardModel*>(&opened->model());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->table(), customers);
+    EXPECT_EQ(table->filters(), std::vector<Filter>{Filter::equals("id", "7")});
+    EXPECT_EQ(shop.h.client->callCount("browse"), 1u);
+    EXPECT_EQ(shop.workspace().cards().back(), opened);  // right after its origin, the last card
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

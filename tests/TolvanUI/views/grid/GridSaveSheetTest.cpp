@@ -1,0 +1,132 @@
+#include "TolvanUI/views/grid/GridSaveSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/grid/GridSaveSheetPresenter.h"
+#include "tests/TolvanUI/support/GridBarFixture.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+// A presenter over the fixture's editor whose Apply commits through it.
+struct GridSaveSheetHarness {
+    explicit GridSaveSheetHarness(DBAccess access) : f(access) {
+        window.resize(800, 600);
+        window.show();
+        presenter = new GridSaveSheetPresenter(
+            f.editor, system,
+            [this] {
+                ++applies;
+                auto task = f.editor.apply(f.calls, "c1", f.hooks());
+            },
+            &window);
+    }
+
+    GridBarFixture f;
+    RecordingSystemActions system;
+    QWidget window;
+    GridSaveSheetPresenter* presenter = nullptr;
+    int applies = 0;
+};
+
+TEST(GridSaveSheet, PreviewShowsTheStatementsWithTheirParametersAndCopiesThem) {
+    GridSaveSheetHarness h(DBAccess::Preview);
+    h.f.stageName(2, "Di'Angelo");
+    h.f.editor.toggleDeleted({1}, {});
+    h.f.editor.showStatements(h.f.data);
+    ManualClock::drain();
+    GridSaveSheet* sheet = h.presenter->sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Save 2 changes"));
+    EXPECT_EQ(sheet->summaryLabel()->text(),
+              QStringLiteral("Save runs these and rolls them back first. Apply writes them."));
+    const QString text = sheet->statementsLabel()->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("DELETE"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("UPDATE"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("'Di''Angelo'"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n\n")));
+    EXPECT_EQ(sheet->dismissButton()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(sheet->applyButton(), nullptr);
+
+    QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
+    ASSERT_EQ(h.system.copied.size(), 1u);
+    EXPECT_EQ(h.system.copied.front(), text);
+    EXPECT_TRUE(h.system.copied.front().startsWith(QStringLiteral("DELETE")));
+    EXPECT_TRUE(h.system.copied.front().contains(QStringLiteral("\n-- $1 = ")));
+
+    // Close empties the editor's sheet; the edits stay.
+    QTest::mouseClick(sheet->dismissButton(), Qt::LeftButton);
+    ManualClock::drain();
+    EXPECT_FALSE(h.f.editor.sheet().has_value());
+    EXPECT_EQ(h.f.editor.changeCount(), 2);
+    EXPECT_EQ(h.presenter->sheet(), nullptr);
+}
+
+TEST(GridSaveSheet, AfterAPreviewRunApplyCommitsAndIsOffWhileItRuns) {
+    GridSaveSheetHarness h(DBAccess::Preview);
+    h.f.stageName(0, "Bea");
+    h.f.answerWithPreview(42);
+    auto save = h.f.editor.save();
+    ManualClock::drain();
+    GridSaveSheet* sheet = h.presenter->sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Apply 1 change"));
+    EXPECT_EQ(sheet->summaryLabel()->text(),
+              QStringLiteral("Previewed: 1 statement ran and rolled back in 42 ms, every row checked. Apply runs them "
+                             "again and commits."));
+    EXPECT_EQ(sheet->dismissButton()->text(), QStringLiteral("Cancel"));
+    ASSERT_NE(sheet->applyButton(), nullptr);
+    EXPECT_TRUE(sheet->applyButton()->isEnabled());
+
+    h.f.client->clearCalls();
+    WriteResult committed;
+    committed.rows = {{{std::string("1"), std::string("Bea")}}};
+    h.f.client->answer("writeRows", committed);
+    h.f.client->deferNext("writeRows");
+    QTest::keyClick(sheet, Qt::Key_Return);
+    EXPECT_EQ(h.applies, 1);
+    ManualClock::drain();
+    EXPECT_TRUE(h.f.editor.isSaving());
+    EXPECT_FALSE(sheet->applyButton()->isEnabled());
+    QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
+    EXPECT_EQ(h.applies, 1);
+
+    h.f.client->releaseAll();
+    ManualClock::drain();
+    const auto writes = h.f.client->calls("writeRows");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_FALSE(h.f.editor.sheet().has_value());
+    EXPECT_TRUE(h.f.editor.edits().isEmpty());
+    EXPECT_EQ(h.presenter->sheet(), nullptr);
+    EXPECT_EQ((*h.f.data.row(0))[1], std::optional<std::string>("Bea"));
+}
+
+TEST(GridSaveSheet, EscapeCancelsAndDropsTheWaitingAction) {
+    GridSaveSheetHarness h(DBAccess::Preview);
+    h.f.stageName(0, "Bea");
+    h.f.answerWithPreview();
+    bool ran = false;
+    h.f.editor.setAfterSave([&ran]() -> QCoro::Task<> {
+        ran = true;
+        co_return;
+    });
+    auto save = h.f.editor.save();
+    ManualClock::drain();
+    ASSERT_NE(h.presenter->sheet(), nullptr);
+    QTest::keyClick(h.presenter->sheet(), Qt::Key_Escape);
+    ManualClock::drain();
+    EXPECT_FALSE(h.f.editor.sheet().has_value());
+    EXPECT_FALSE(h.f.editor.hasAfterSave());
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(h.f.editor.changeCount(), 1);
+    EXPECT_EQ(h.applies, 0);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
