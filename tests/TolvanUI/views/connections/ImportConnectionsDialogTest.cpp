@@ -38,10 +38,10 @@ TEST(ImportConnectionsDialog, ShowsTheFileTakesThePassphraseAndImports) {
     EXPECT_FALSE(dialog->importButton()->isEnabled());  // sealed passwords need the passphrase
     QTest::keyClicks(dialog->passphraseField(), QStringLiteral("guess"));
     EXPECT_TRUE(dialog->importButton()->isEnabled());
+    v.shoot(*dialog, QStringLiteral("import-before"));
     QTest::mouseClick(dialog->overwriteSwitch(), Qt::LeftButton);
     EXPECT_TRUE(dialog->sheet().overwrite());
     EXPECT_EQ(dialog->values()[0]->text(), QStringLiteral("Replaces existing"));
-    v.shoot(*dialog, QStringLiteral("import-before"));
 
     v.h.client->fail("importConnectionFile", APIError("invalid", "wrong passphrase"));
     QTest::mouseClick(dialog->importButton(), Qt::LeftButton);
