@@ -23,11 +23,11 @@ public:
     void setStatus(const QString& status);
     // A control in the status place, left of the buttons (a copy button).
     void addStatusWidget(QWidget* widget);
+    QLabel* statusLabel() const { return status_; }
     // Buttons appear left to right in the order added.
     PartButton* addButton(const QString& text, bool primary);
     QString shownTitle() const;
     QWidget* content() const { return content_; }
-    QLabel* statusLabel() const { return status_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
