@@ -26,6 +26,7 @@
 #include "TolvanUI/models/about/AboutInfo.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -152,11 +153,19 @@ void DesktopShell::launchServer() {
     if (server_) server_->launch();
 }
 
+ConnectionFiles* DesktopShell::connectionFiles(const ProjectWindow* window) {
+    if (!window) return nullptr;
+    auto* model = window->findChild<AppModel*>();
+    return model ? model->findChild<ConnectionFiles*>() : nullptr;
+}
+
 AppMenuState DesktopShell::menuState(const ProjectWindow* window) const {
     AppMenuState state;
     // Each project window has its own menu bar, whose commands act on it.
     state.hasKeyProjectWindow = window != nullptr;
     state.canCheckForUpdates = updater_->canCheck();
+    if (ConnectionFiles* files = connectionFiles(window))
+        state.canExportConnections = files->canRun(QString::fromLatin1(ConnectionFiles::kExportCommand));
     if (LocalServer* server = this->server()) {
         state.hasServer = true;
         state.serverHasTask = server->hasTask();
@@ -257,6 +266,10 @@ void DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
             openDevices(askingWindow(window));
             return;
         }
+    }
+    if (ConnectionFiles::isCommand(commandId)) {
+        if (ConnectionFiles* files = connectionFiles(window)) files->runCommand(commandId);
+        return;
     }
     // Window commands act on their window, none without one.
     if (WindowCommands::isWindowCommand(commandId)) {

@@ -17,6 +17,7 @@ namespace tolvan::ui {
 class ThreadPoolExecutor;
 class CommandLineTool;
 class CommandRunner;
+class ConnectionFiles;
 class DesktopBox;
 class DesktopServer;
 class DevicesModel;
@@ -94,6 +95,8 @@ private:
     // The window a command came from, for placing the window it opens: the
     // one with the focus, else `from` (the window whose menu was used).
     static QWidget* askingWindow(QWidget* from);
+    // The connections files of a window's model; none without a window.
+    static ConnectionFiles* connectionFiles(const ProjectWindow* window);
     DevicesModel& devicesModel();
 
     DesktopBox* box_;

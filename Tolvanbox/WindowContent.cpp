@@ -3,10 +3,12 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/window/AddCardEntries.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/workspace/CardView.h"
@@ -30,6 +32,10 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         if (adding && action == AddCardAction::NewSql) adding->newSQLCard();
     });
     root->attach(window);
+    // The window's connections files: the model lives with the window model,
+    // where the menu's commands find it; the sheets open over the window.
+    auto* files = new ConnectionFiles(model, system, &model);
+    new ConnectionFilesPresenter(*files, model, system, &window);
     // The title follows the window's project.
     AppModel* titled = &model;
     QObject::connect(titled, &AppModel::projectsChanged, &window,

@@ -231,6 +231,10 @@ public:
     // `local`: this computer; only it may take passwords out of the box.
     ConnectionBundle exportConnections(const std::optional<std::vector<std::string>>& ids, PasswordExport passwords,
                                        const std::optional<std::string>& passphrase, bool local);
+    // Whoever imports, a file never turns on remote writes or agent queries
+    // (a new connection arrives without them, a replaced one keeps its own),
+    // and a replaced connection whose kind, host, port or user changed loses
+    // its stored password unless the file brings one.
     ImportConnectionsResult importConnections(const ImportConnectionsRequest& request, bool local);
 
     // ---- shared helpers for the operations ----------------------------------------

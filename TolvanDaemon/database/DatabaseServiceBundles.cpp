@@ -1,3 +1,4 @@
+#include <optional>
 #include <set>
 
 #include "TolvanDaemon/database/ConnectionBundles.h"
@@ -31,13 +32,19 @@ ImportConnectionsResult DatabaseService::importConnections(const ImportConnectio
     ImportConnectionsResult result;
     for (const DBConnection& incoming : bundle.connections) {
         DBConnection taken = incoming;
+        const std::optional<DBConnection> saved = store().find(incoming.id);
         if (!local) {
-            auto ruled = ConnectionBundles::fromOtherDevice(incoming, store().find(incoming.id));
+            auto ruled = ConnectionBundles::fromOtherDevice(incoming, saved);
             if (!ruled) {
                 result.skipped.push_back(incoming.id);
                 continue;
             }
             taken = std::move(*ruled);
+        } else {
+            // A file never turns on remote writes or agent queries, not even
+            // here: those switches are set on this computer, for this box.
+            taken.remoteWrites = saved ? saved->remoteWrites : false;
+            taken.agentQueries = saved ? saved->agentQueries : std::nullopt;
         }
         const bool existed = before.contains(incoming.id);
         if (existed && !request.overwrite) {
@@ -47,9 +54,9 @@ ImportConnectionsResult DatabaseService::importConnections(const ImportConnectio
         const auto password = passwords.find(incoming.id);
         const std::optional<std::string> carried =
             password == passwords.end() ? std::nullopt : std::optional<std::string>(password->second);
-        // From another device, a connection that now points elsewhere loses
-        // the password stored for its old server unless the file brings one.
-        store().save(taken, carried, !local);
+        // A connection that now points elsewhere loses the password stored
+        // for its old server unless the file brings one.
+        store().save(taken, carried, true);
         forget(taken.id);
         if (carried) ++result.passwords;
         (existed ? result.updated : result.added).push_back(incoming.id);

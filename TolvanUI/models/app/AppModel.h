@@ -117,6 +117,7 @@ public:
 
     // Box and projects
     const QString& boxName() const { return boxName_; }
+    const ClientCalls& calls() const { return calls_; }
     bool ownBox() const { return ownBox_; }
     void setOwnBox(bool own) { ownBox_ = own; }
     const std::vector<Project>& projects() const { return projects_; }

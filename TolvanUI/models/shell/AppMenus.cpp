@@ -46,6 +46,14 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
                      {Item::action(kRebuildIndex, QStringLiteral("Rebuild Index"), state.hasKeyProjectWindow)}});
     menus.push_back({QStringLiteral("go"), QStringLiteral("Go"),
                      WindowCommands::menuItems(WindowCommands::kGoMenu, state.hasKeyProjectWindow)});
+    // Connections files are written and read for the window's project.
+    menus.push_back({QStringLiteral("connections"), QStringLiteral("Connections"),
+                     {
+                         Item::action(kExportConnections, QStringLiteral("Export Connections…"),
+                                      state.hasKeyProjectWindow && state.canExportConnections),
+                         Item::action(kImportConnections, QStringLiteral("Import Connections…"),
+                                      state.hasKeyProjectWindow),
+                     }});
     // The Server menu follows the server's task, not its state: a starting
     // server can be stopped too.
     if (state.hasServer) {

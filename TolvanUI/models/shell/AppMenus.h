@@ -1,6 +1,6 @@
 #pragma once
-// The menus every project window shows: the program's own menu, View, Server
-// and Help. Which entries exist, what they say and when they can be chosen is
+// The menus every project window shows: the program's own menu, Card, View,
+// Go, Connections, Server and Help. Which entries exist, what they say and when they can be chosen is
 // decided here from a snapshot of the program's state; the window builds its
 // menu bar from the answer each time a menu opens. Pure functions; any thread.
 
@@ -19,6 +19,7 @@ struct AppMenuState {
     bool startOnLaunch = true;
     bool remoteAccess = false;
     bool hasKeyProjectWindow = false;
+    bool canExportConnections = false;  // the window's project has connections
     int deviceCount = 0;
     // The Server menu's two activity submenus.
     ActivityMenuData remoteWrites;
@@ -41,6 +42,8 @@ public:
     static constexpr const char* kPairDevice = "server.pairDevice";
     static constexpr const char* kDevices = "server.devices";
     static constexpr const char* kSendFeedback = "help.sendFeedback";
+    static constexpr const char* kExportConnections = "connections.export";
+    static constexpr const char* kImportConnections = "connections.import";
     // Submenu ids; their rows are texts and stand for no command.
     static constexpr const char* kRemoteWritesMenu = "server.remoteWrites";
     static constexpr const char* kAgentQueriesMenu = "server.agentQueries";

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "TolvanDaemon/database/ConnectionBundles.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"
@@ -112,6 +114,48 @@ TEST_F(BundleRoundTrip, ImportAddsUpdatesAndSkips) {
                   service_->importConnections({.bundle = later, .passphrase = "long enough", .overwrite = true}, true);
               }),
               "no error");
+}
+
+// The computer's own imports too: the file never switches on remote writes
+// or agent queries, and a stored password never follows a connection to a
+// new endpoint unless the file brings one.
+TEST_F(BundleRoundTrip, LocalImportsKeepTheSwitchesAndDropPasswordsOfMovedEndpoints) {
+    DBConnection fresh = server("fresh", "Fresh");  // remote writes and agent queries on in the file
+    struct Case {
+        const char* name;
+        std::function<void(DBConnection&)> change;  // to the saved "alpha"
+        std::optional<std::string> password;         // alpha's password afterwards
+    } cases[] = {
+        {"same endpoint, renamed", [](DBConnection& c) { c.name = "Alpha renamed"; }, "alpha-pw"},
+        {"same endpoint, other database", [](DBConnection& c) { c.database = "other"; }, "alpha-pw"},
+        {"other host", [](DBConnection& c) { c.host = "moved.example.org"; }, std::nullopt},
+        {"other port", [](DBConnection& c) { c.port = 6543; }, std::nullopt},
+        {"other user", [](DBConnection& c) { c.user = "someone"; }, std::nullopt},
+        {"other kind", [](DBConnection& c) { c.kind = DBKind::mysql(); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBConnection saved = server("alpha", "Alpha");
+        saved.remoteWrites = false;
+        saved.agentQueries = false;
+        service_->save(SaveConnection{saved, "alpha-pw"}, true);
+        if (service_->store().find("fresh")) service_->deleteConnection("fresh");
+        DBConnection incoming = server("alpha", "Alpha");  // switches on in the file
+        c.change(incoming);
+        const ConnectionBundle bundle = ConnectionBundles::bundle({incoming, fresh}, {}, PasswordExport::None,
+                                                                  std::nullopt, Timestamp::now());
+        EXPECT_EQ(service_->importConnections({.bundle = bundle, .overwrite = true}, true),
+                  (ImportConnectionsResult{.added = {"fresh"}, .updated = {"alpha"}}));
+        const DBConnection alpha = service_->connection("alpha");
+        EXPECT_EQ(alpha.name, incoming.name);
+        EXPECT_EQ(alpha.access, incoming.access);  // this computer takes the file's access
+        EXPECT_FALSE(alpha.remoteWrites);
+        EXPECT_EQ(alpha.agentQueries, false);
+        EXPECT_EQ(service_->store().password("alpha"), c.password);
+        const DBConnection added = service_->connection("fresh");
+        EXPECT_FALSE(added.remoteWrites);
+        EXPECT_EQ(added.agentQueries, std::nullopt);
+    }
 }
 
 TEST_F(BundleRoundTrip, OtherDevicesImportUnderTheSavedRules) {

@@ -72,6 +72,31 @@ TEST(AppMenus, EntriesFollowTheProgramsState) {
     }
 }
 
+TEST(AppMenus, ConnectionsMenuExportsOnlyAProjectWithConnections) {
+    const struct Case {
+        const char* name;
+        AppMenuState state;
+        bool exports;
+        bool imports;
+    } cases[] = {
+        {"no project window", {.canExportConnections = true}, false, false},
+        {"a project without connections", {.hasKeyProjectWindow = true}, false, true},
+        {"a project with connections", {.hasKeyProjectWindow = true, .canExportConnections = true}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto menus = AppMenus::menuBar(c.state);
+        const MenuData* menu = findMenu(menus, "connections");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title, "Connections");
+        ASSERT_EQ(menu->items.size(), 2u);
+        EXPECT_EQ(menu->items[0].title, "Export Connections…");
+        EXPECT_EQ(menu->items[0].enabled, c.exports);
+        EXPECT_EQ(menu->items[1].title, "Import Connections…");
+        EXPECT_EQ(menu->items[1].enabled, c.imports);
+    }
+}
+
 TEST(AppMenus, ServerMenuEndsWithItsActivitySubmenusWhoseRowsAreTextsOnly) {
     AppMenuState state{.hasServer = true};
     state.remoteWrites.title = "Writes from Other Devices (1)";

@@ -1,0 +1,131 @@
+#include "TolvanUI/models/connections/ImportConnectionsSheet.h"
+
+#include <algorithm>
+
+#include <QStringList>
+
+#include "TolvanCore/db/ImportConnectionsRequest.h"
+#include "TolvanCore/db/ImportConnectionsResult.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
+namespace tolvan::ui {
+
+ImportConnectionsSheet::ImportConnectionsSheet(AppModel& model, ConnectionBundle bundle, QObject* parent)
+    : QObject(parent), model_(model), bundle_(std::move(bundle)) {}
+
+void ImportConnectionsSheet::setPassphrase(const QString& text) {
+    if (passphrase_ == text) return;
+    passphrase_ = text;
+    Q_EMIT changed();
+}
+
+void ImportConnectionsSheet::setOverwrite(bool on) {
+    if (overwrite_ == on) return;
+    overwrite_ = on;
+    Q_EMIT changed();
+}
+
+QString ImportConnectionsSheet::summary(const ConnectionBundle& bundle) {
+    const auto n = bundle.connections.size();
+    QString text = QString::number(n) + QStringLiteral(" connection");
+    if (n != 1) text += u's';
+    switch (bundle.passwords) {
+        case PasswordExport::None: return text + QStringLiteral(", without passwords");
+        case PasswordExport::Encrypted: return text + QStringLiteral(", passwords encrypted");
+        case PasswordExport::Plain: return text + QStringLiteral(", passwords in plain text");
+    }
+    return text;
+}
+
+QString ImportConnectionsSheet::address(const DBConnection& connection) {
+    if (connection.kind.isSQLite()) return QString::fromStdString(connection.database);
+    return QString::fromStdString(connection.user) + u'@' + QString::fromStdString(connection.host) + u':' +
+           QString::number(connection.port) + u'/' + QString::fromStdString(connection.database);
+}
+
+bool ImportConnectionsSheet::exists(const std::string& id) const {
+    return model_.connectionSchemas().connection(id).has_value();
+}
+
+std::vector<ImportConnectionsSheet::Row> ImportConnectionsSheet::rows() const {
+    std::vector<Row> out;
+    out.reserve(bundle_.connections.size());
+    for (const DBConnection& c : bundle_.connections) {
+        if (!exists(c.id)) {
+            out.push_back({c, address(c), RowLook::Address});
+        } else if (overwrite_) {
+            out.push_back({c, QStringLiteral("Replaces existing"), RowLook::Replaces});
+        } else {
+            out.push_back({c, QStringLiteral("Exists, skipped"), RowLook::Skipped});
+        }
+    }
+    return out;
+}
+
+bool ImportConnectionsSheet::offersOverwrite() const {
+    return std::any_of(bundle_.connections.begin(), bundle_.connections.end(),
+                       [this](const DBConnection& c) { return exists(c.id); });
+}
+
+bool ImportConnectionsSheet::canImport() const {
+    if (working_) return false;
+    // Any passphrase may be tried; the box says whether it opens the file.
+    return !asksPassphrase() || !passphrase_.isEmpty();
+}
+
+QString ImportConnectionsSheet::outcome(const ImportConnectionsResult& result) {
+    QStringList parts{QStringLiteral("Imported %1").arg(result.added.size() + result.updated.size())};
+    if (!result.skipped.empty()) parts << QStringLiteral("skipped %1 existing").arg(result.skipped.size());
+    if (result.passwords >= 1) parts << QStringLiteral("%1 passwords").arg(result.passwords);
+    return parts.join(QStringLiteral(", ")) + u'.';
+}
+
+QCoro::Task<> ImportConnectionsSheet::importConnections() {
+    if (!canImport()) co_return;
+    QPointer<ImportConnectionsSheet> self(this);
+    QPointer<AppModel> model(&model_);
+    const ClientCalls calls = model_.calls();
+    working_ = true;
+    error_.reset();  // the answer to a new request replaces the old one
+    Q_EMIT changed();
+    ImportConnectionsRequest request;
+    request.bundle = bundle_;
+    if (asksPassphrase()) request.passphrase = passphrase_.toStdString();
+    request.overwrite = overwrite_;
+    auto ask = [request](TolvanClient& c) { return c.importConnectionFile(request); };
+    auto answer = co_await calls.run(std::move(ask));
+    if (!answer) {
+        if (!self) co_return;
+        working_ = false;
+        if (!ClientCalls::isCancelled(answer.error())) error_ = QString::fromStdString(answer.error().sentence());
+        Q_EMIT changed();
+        co_return;
+    }
+    // The box has imported: the window follows whether or not the sheet is
+    // still open.
+    std::vector<std::string> ids = answer->added;
+    ids.insert(ids.end(), answer->updated.begin(), answer->updated.end());
+    QCoro::Task<> following = afterImport(model, std::move(ids));
+    co_await std::move(following);
+    if (model) model->setBanner(outcome(*answer));
+    if (!self) co_return;
+    working_ = false;
+    Q_EMIT changed();
+    Q_EMIT done();
+}
+
+QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<AppModel> model, std::vector<std::string> ids) {
+    if (!model) co_return;
+    // Skipped connections stay out of the project; ids already in it stay as
+    // they are, and the project is stored only when it changed.
+    QCoro::Task<> adding = model->addToProject(std::nullopt, std::nullopt, std::nullopt, std::move(ids), std::nullopt);
+    co_await std::move(adding);
+    if (!model) co_return;
+    // The reload reports its own failure on the window.
+    QCoro::Task<> loading = model->connectionSchemas().loadConnections();
+    co_await std::move(loading);
+}
+
+}  // namespace tolvan::ui

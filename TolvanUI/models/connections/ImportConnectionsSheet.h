@@ -1,0 +1,85 @@
+#pragma once
+// The state behind the import sheet: what a connections file holds and what
+// will happen to each connection, the passphrase of sealed passwords, and
+// whether connections that exist already are replaced. The box decides each
+// connection and opens the passwords; after it answered, the imported
+// connections join the window's project, the window's connection list is
+// read again and the outcome goes to the banner, even when the sheet was
+// closed meanwhile. The passphrase goes to the box and nowhere else. GUI
+// thread only.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "TolvanCore/db/ConnectionBundle.h"
+#include "TolvanCore/db/DBConnection.h"
+
+namespace tolvan {
+struct ImportConnectionsResult;
+}
+
+namespace tolvan::ui {
+
+class AppModel;
+
+class ImportConnectionsSheet : public QObject {
+    Q_OBJECT
+public:
+    enum class RowLook { Address, Skipped, Replaces };
+    struct Row {
+        DBConnection connection;
+        QString value;
+        RowLook look = RowLook::Address;
+        bool operator==(const Row&) const = default;
+    };
+
+    ImportConnectionsSheet(AppModel& model, ConnectionBundle bundle, QObject* parent = nullptr);
+
+    const ConnectionBundle& bundle() const { return bundle_; }
+    const QString& passphrase() const { return passphrase_; }
+    void setPassphrase(const QString& text);
+    bool overwrite() const { return overwrite_; }
+    void setOverwrite(bool on);
+    const std::optional<QString>& error() const { return error_; }
+    bool working() const { return working_; }
+
+    // "3 connections, passwords encrypted".
+    static QString summary(const ConnectionBundle& bundle);
+    QString summary() const { return summary(bundle_); }
+    // "user@host:port/database", or the file path for SQLite.
+    static QString address(const DBConnection& connection);
+    // The id decides: a connection of any project of the box counts.
+    bool exists(const std::string& id) const;
+    std::vector<Row> rows() const;
+    bool asksPassphrase() const { return bundle_.passwords == PasswordExport::Encrypted; }
+    bool offersOverwrite() const;
+    bool canImport() const;
+    // "Imported 3, skipped 1 existing, 3 passwords."
+    static QString outcome(const ImportConnectionsResult& result);
+
+    QCoro::Task<> importConnections();
+
+Q_SIGNALS:
+    void changed();
+    // The import succeeded: the sheet closes.
+    void done();
+
+private:
+    // The steps after a successful import; they need the window, not the sheet.
+    static QCoro::Task<> afterImport(QPointer<AppModel> model, std::vector<std::string> ids);
+
+    AppModel& model_;
+    ConnectionBundle bundle_;
+    QString passphrase_;
+    bool overwrite_ = false;
+    std::optional<QString> error_;
+    bool working_ = false;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,15 @@
+#pragma once
+// Grows a sheet to the whole height of its form, wrapped texts included,
+// instead of letting the form scroll. GUI thread only.
+
+namespace tolvan::ui {
+
+class PartForm;
+class PartSheet;
+
+class SheetHeight {
+public:
+    static void fit(PartSheet& sheet, PartForm& form);
+};
+
+}  // namespace tolvan::ui
