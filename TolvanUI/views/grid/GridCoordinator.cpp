@@ -24,6 +24,8 @@
 
 namespace tolvan::ui {
 
+GridCellEditor* GridCoordinator::field() const { return field_; }
+
 GridCoordinator::GridCoordinator(GridView& view, GridTableView& table)
     : QObject(&view), view_(view), table_(&table), model_(new GridTableModel(this)) {
     model_->bind(&data_, &edits_);

@@ -61,7 +61,7 @@ public:
     int pinned() const { return pinned_; }
     const GridCellRange& cellRange() const { return range_; }
     const std::optional<Editing>& editing() const { return editing_; }
-    GridCellEditor* field() const { return field_; }
+    GridCellEditor* field() const;
     bool isRestoring() const { return restoring_; }
 
     // Result rows plus new rows.

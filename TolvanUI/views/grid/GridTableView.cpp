@@ -22,6 +22,8 @@
 
 namespace tolvan::ui {
 
+GridCoordinator* GridTableView::coordinator() const { return coordinator_; }
+
 GridTableView::GridTableView(QWidget* parent) : QTableView(parent) {
     setHorizontalHeader(new GridHeaderView(this));
     verticalHeader()->hide();

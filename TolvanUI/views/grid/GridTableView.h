@@ -20,7 +20,7 @@ public:
     explicit GridTableView(QWidget* parent = nullptr);
 
     void setCoordinator(GridCoordinator* coordinator);
-    GridCoordinator* coordinator() const { return coordinator_; }
+    GridCoordinator* coordinator() const;
     GridHeaderView* gridHeader() const;
 
     // The pinned block's width while its overlay shows over the scrolled

@@ -143,7 +143,9 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
         refreshFooter();
         refreshGrid();
     });
-    connect(&table.editor(), &GridEditor::editsChanged, this, [this] { refreshGrid(); });
+    // Staging many cells in one turn (a fill, a script of edits) shows once:
+    // each refresh compares and copies every staged edit.
+    connect(&table.editor(), &GridEditor::editsChanged, this, [this] { queueGridRefresh(); });
     connect(&table.editor(), &GridEditor::accessChanged, this, [this] { refreshGrid(); });
     connect(&table.editor(), &GridEditor::targetChanged, this, [this] {
         refreshGrid();

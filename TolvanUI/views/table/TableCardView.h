@@ -105,6 +105,7 @@ private:
     void refreshTable();
     void refreshData();
     void refreshGrid();
+    void queueGridRefresh();
     void refreshEditBar();
     void refreshActive();
     void buildGrid();
@@ -126,6 +127,7 @@ private:
     TableCardTab tab_ = TableCardTab::Data;
     std::optional<RowDetail> detail_;
     std::optional<int> lastAccess_;
+    bool gridRefreshQueued_ = false;
 
     TableFilterBox* filterBox_ = nullptr;
     QBoxLayout* topBar_ = nullptr;

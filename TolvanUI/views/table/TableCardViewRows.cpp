@@ -63,6 +63,18 @@ void TableCardView::buildGrid() {
     refreshGrid();
 }
 
+void TableCardView::queueGridRefresh() {
+    if (gridRefreshQueued_) return;
+    gridRefreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            gridRefreshQueued_ = false;
+            refreshGrid();
+        },
+        Qt::QueuedConnection);
+}
+
 void TableCardView::refreshGrid() {
     if (!table_ || !grid_) return;
     grid_->updateGrid(table_->grid(), table_->sort(), &table_->editor().edits());
