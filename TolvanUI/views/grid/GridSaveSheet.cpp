@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -17,38 +18,37 @@
 namespace tolvan::ui {
 namespace {
 
-// The statements' box: a rounded panel whose scroll area is only as tall as
-// its text, up to the cap.
+// The statements' box: a rounded panel only as tall as its text, up to the
+// cap. A plain text view lays out only the lines in sight, so thousands of
+// statements open as fast as one.
 class GridSaveSheetCode : public QWidget {
 public:
-    GridSaveSheetCode(QLabel* text, QWidget* parent) : QWidget(parent), text_(text) {
+    GridSaveSheetCode(QPlainTextEdit* text, QWidget* parent) : QWidget(parent), text_(text) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        scroll_ = new QScrollArea(this);
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scroll_->viewport()->setAutoFillBackground(false);
-        text_->setContentsMargins(10, 8, 10, 8);
-        scroll_->setWidget(text_);
-        // setWidget fills the widget's background; the rounded panel below shows through instead.
-        text_->setAutoFillBackground(false);
-        layout->addWidget(scroll_);
+        text_->setFrameShape(QFrame::NoFrame);
+        text_->setReadOnly(true);
+        text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        text_->viewport()->setAutoFillBackground(false);
+        text_->document()->setDocumentMargin(8);
+        layout->addWidget(text_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(sizeHint().height());
     }
 
     QSize sizeHint() const override {
         const int room = width() > 0 ? width() : GridSaveSheet::kWidth - 40;
-        const int content = text_->heightForWidth(room);
-        return {room, std::min(content > 0 ? content : text_->sizeHint().height(), GridSaveSheet::kCodeMaxHeight)};
+        // Lines before wrapping: exact for the short statements a sheet mostly
+        // holds, and the cap takes over long before it matters.
+        const int lines = text_->document()->blockCount();
+        const int content = lines * text_->fontMetrics().lineSpacing() + 2 * 8 + 4;
+        return {room, std::min(content, GridSaveSheet::kCodeMaxHeight)};
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        setFixedHeight(sizeHint().height());
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -58,8 +58,7 @@ protected:
     }
 
 private:
-    QLabel* text_;
-    QScrollArea* scroll_;
+    QPlainTextEdit* text_;
 };
 
 QLabel* gridSaveSheetText(const QString& text, QWidget* parent) {
@@ -92,12 +91,9 @@ GridSaveSheet::GridSaveSheet(const GridEditor::Sheet& sheet, DBAccess access, bo
     column->setContentsMargins(20, 0, 20, 0);
     column->setSpacing(8);
     summary_ = gridSaveSheetText(GridEditTexts::sheetSummary(access, sheet.statements.size(), sheet.result), body);
-    statements_ = new QLabel(text_, body);
-    statements_->setTextFormat(Qt::PlainText);
+    statements_ = new QPlainTextEdit(body);
     statements_->setFont(PartPaint::font(11, QFont::Normal, true));
-    statements_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    statements_->setWordWrap(true);
-    statements_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statements_->setPlainText(text_);
     code_ = new GridSaveSheetCode(statements_, body);
     note_ = gridSaveSheetText(QString::fromUtf8(GridEditTexts::kSheetNote), body);
     column->addWidget(summary_);
@@ -163,7 +159,12 @@ void GridSaveSheet::applyTones() {
     const QColor secondary = Palette::color(PaletteRole::Secondary, this);
     gridSaveSheetTint(summary_, secondary);
     gridSaveSheetTint(note_, secondary);
-    gridSaveSheetTint(statements_, Palette::color(PaletteRole::Ink, this));
+    {
+        QPalette palette = statements_->palette();
+        palette.setColor(QPalette::Text, Palette::color(PaletteRole::Ink, this));
+        palette.setColor(QPalette::Base, Qt::transparent);
+        statements_->setPalette(palette);
+    }
 }
 
 void GridSaveSheet::changeEvent(QEvent* event) {

@@ -11,6 +11,7 @@
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;
+class QPlainTextEdit;
 
 namespace tolvan::ui {
 
@@ -33,7 +34,7 @@ public:
     void dismiss();
 
     QLabel* summaryLabel() const { return summary_; }
-    QLabel* statementsLabel() const { return statements_; }
+    QPlainTextEdit* statementsView() const { return statements_; }
     PartButton* copyButton() const { return copy_; }
     PartButton* dismissButton() const { return dismiss_; }
     PartButton* applyButton() const { return apply_; }  // none before a preview run
@@ -53,7 +54,7 @@ private:
     std::function<void()> cancelAction_;
     bool dismissed_ = false;
     QLabel* summary_ = nullptr;
-    QLabel* statements_ = nullptr;
+    QPlainTextEdit* statements_ = nullptr;
     QLabel* note_ = nullptr;
     QWidget* code_ = nullptr;
     PartButton* copy_ = nullptr;

@@ -1,5 +1,6 @@
 #include "TolvanUI/views/grid/GridSaveSheet.h"
 
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -46,7 +47,7 @@ TEST(GridSaveSheet, PreviewShowsTheStatementsWithTheirParametersAndCopiesThem) {
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Save 2 changes"));
     EXPECT_EQ(sheet->summaryLabel()->text(),
               QStringLiteral("Save runs these and rolls them back first. Apply writes them."));
-    const QString text = sheet->statementsLabel()->text();
+    const QString text = sheet->statementsView()->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("DELETE"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("UPDATE"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("'Di''Angelo'"))) << text.toStdString();

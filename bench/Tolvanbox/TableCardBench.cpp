@@ -1,0 +1,314 @@
+// The table card over the program's real in-process box, offscreen, on a
+// SQLite table of 1,000,000 rows x 10 columns:
+// - the first page shows (painted with rows) within 100 ms of opening the card;
+// - scrolling the grid a screen at a time from top to bottom paints with a
+//   median frame under 8 ms and a 99th percentile under 16 ms, and the grid
+//   keeps a bounded window of rows (resident growth after the whole scroll
+//   under 100 MB);
+// - staging 10,000 cell edits and building their write preview takes under
+//   200 ms.
+// A frame is one scroll step: the scroll, the events it causes and the paint.
+// Waiting for the box's next page at the end of the rows read so far is not
+// part of any frame.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/SaveConnection.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/GridEditTexts.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/grid/GridCellEditor.h"
+#include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridTableView.h"
+#include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/table/TableCardView.h"
+#include "bench/support/BenchSummary.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace tolvan;
+using namespace tolvan::ui;
+
+constexpr int kRows = 1'000'000;
+constexpr int kEdits = 10'000;
+const std::string kConnection = "bench";
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void makeTable(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    const char* sql =
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT NOT NULL, qty INTEGER, price REAL, "
+        "  code TEXT, created TEXT, flag INTEGER, note TEXT, score REAL, tag TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+        "INSERT INTO items SELECT i, 'item ' || i, i % 997, (i % 10000) / 100.0, printf('C-%08d', i), "
+        "  date('2020-01-01', '+' || (i % 2000) || ' days'), i % 2, "
+        "  CASE WHEN i % 7 = 0 THEN NULL ELSE 'note for row ' || i END, (i * 7919 % 1000) / 10.0, "
+        "  'tag' || (i % 50) FROM n;";
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot make the table: %s\n", error ? error : "?");
+        std::abort();
+    }
+    sqlite3_close(db);
+}
+
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60'000); }
+
+// One program window over a box that knows the SQLite table.
+struct TableBench {
+    tolvan::testing::TempDir dir;
+    std::unique_ptr<DesktopBox> box;
+    std::unique_ptr<Prefs> prefs = [] {
+        auto p = Prefs::inMemory();
+        p->setBool(QStringLiteral("server.startOnLaunch"), false);
+        return p;
+    }();
+    std::unique_ptr<DesktopShell> shell;
+    ProjectWindow* window = nullptr;
+    WindowSession* session = nullptr;
+    DBTable table;
+
+    TableBench() {
+        makeTable(dir.path() / "items.sqlite");
+        box = std::make_unique<DesktopBox>(dir.path() / "data");
+        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
+        window = shell->openProjectWindow();
+        window->resize(1280, 900);
+        session = window->findChild<WindowSession*>();
+        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
+
+        SaveConnection save;
+        save.connection.id = kConnection;
+        save.connection.name = "Bench";
+        save.connection.kind = DBKind::sqlite();
+        save.connection.host.clear();
+        save.connection.database = (dir.path() / "items.sqlite").string();
+        save.connection.access = DBAccess::Preview;
+        bool done = false;
+        auto add = [&]() -> QCoro::Task<> {
+            co_await session->model().connectionSchemas().saveConnection(save, true, std::nullopt);
+            done = true;
+        };
+        auto adding = add();
+        if (!waitFor([&] { return done; })) std::abort();
+        const DBSchema schema = box->newClient()->schema(kConnection, true);
+        table = schema.tables.front();
+    }
+
+    ~TableBench() {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    struct Open {
+        std::shared_ptr<WorkspaceCard> card;
+        TableCardModel* model = nullptr;
+        TableCardView* view = nullptr;
+    };
+
+    Open open() {
+        Open o;
+        o.card = session->model().openers().openTableCard(kConnection, table, {}, std::nullopt);
+        o.model = static_cast<TableCardModel*>(&o.card->model());
+        return o;
+    }
+
+    void close(const Open& o) {
+        session->model().workspace().close(o.card->id());
+        QCoreApplication::processEvents();
+    }
+};
+
+// Made on first use and gone before the application is.
+std::unique_ptr<TableBench>& benchInstance() {
+    static std::unique_ptr<TableBench> instance;
+    return instance;
+}
+
+TableBench& bench() {
+    auto& instance = benchInstance();
+    if (!instance) instance = std::make_unique<TableBench>();
+    return *instance;
+}
+
+void paint(QWidget& widget, QImage& canvas) {
+    QPainter painter(&canvas);
+    widget.render(&painter);
+}
+
+void BM_FirstPage(benchmark::State& state) {
+    TableBench& b = bench();
+    QImage canvas(1280, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TableBench::Open o = b.open();
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                o.view = b.window->findChild<TableCardView*>();
+                return o.view && o.view->isVisible() && o.model->grid().rowCount() > 0 && !o.model->loading();
+            },
+            60'000);
+        if (!shown) {
+            state.SkipWithError("the first page never showed");
+            return;
+        }
+        paint(*o.view, canvas);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        b.close(o);
+    }
+}
+BENCHMARK(BM_FirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ScrollToTheEnd(benchmark::State& state) {
+    TableBench& b = bench();
+    QImage canvas(1280, 900, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        TableBench::Open o = b.open();
+        if (!waitFor([&] {
+                o.view = b.window->findChild<TableCardView*>();
+                return o.view && o.view->isVisible() && o.model->grid().rowCount() > 0 && !o.model->loading();
+            })) {
+            state.SkipWithError("the first page never showed");
+            return;
+        }
+        paint(*o.view, canvas);
+        const double before = residentMegabytes();
+        QScrollBar* bar = o.view->grid()->table()->verticalScrollBar();
+        std::vector<double> frames;
+        frames.reserve(kRows / 20);
+        QElapsedTimer clock;
+        for (;;) {
+            if (bar->value() >= bar->maximum()) {
+                // The end of what was read so far: wait, outside any frame,
+                // for the next page, unless the table ends here.
+                if (!o.model->next() && !o.model->loading()) break;
+                const auto rows = o.model->grid().rowCount();
+                if (!waitFor([&] { return o.model->grid().rowCount() > rows || !o.model->next(); })) break;
+                QCoreApplication::processEvents();
+                if (bar->value() >= bar->maximum()) continue;
+            }
+            clock.start();
+            bar->setValue(bar->value() + bar->pageStep());
+            QCoreApplication::processEvents();
+            paint(*o.view, canvas);
+            frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        const double growth = residentMegabytes() - before;
+        std::sort(frames.begin(), frames.end());
+        const auto at = [&](double q) {
+            return frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * frames.size()))];
+        };
+        state.counters["frames"] = static_cast<double>(frames.size());
+        state.counters["median_ms"] = at(0.5);
+        state.counters["p99_ms"] = at(0.99);
+        state.counters["growth_MB"] = growth;
+        state.counters["rows"] = static_cast<double>(o.model->grid().rowCount());
+        state.counters["rows_in_memory"] = static_cast<double>(o.model->grid().rows.loadedCount());
+        b.close(o);
+    }
+}
+BENCHMARK(BM_ScrollToTheEnd)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_StageAndPreview(benchmark::State& state) {
+    TableBench& b = bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TableBench::Open o = b.open();
+        if (!waitFor([&] { return o.model->grid().rowCount() > 0 && !o.model->loading(); })) {
+            state.SkipWithError("the first page never showed");
+            return;
+        }
+        // Enough rows in memory for 10,000 cells, 5 columns a row.
+        while (o.model->grid().rowCount() < kEdits / 5) {
+            const auto rows = o.model->grid().rowCount();
+            o.model->loadMore();
+            if (!waitFor([&] { return o.model->grid().rowCount() > rows; })) break;
+        }
+        GridEditor& editor = o.model->editor();
+        const GridData& grid = o.model->grid();
+        state.ResumeTiming();
+        int staged = 0;
+        for (std::int64_t row = 0; staged < kEdits; ++row)
+            for (std::int64_t column = 1; column <= 5 && staged < kEdits; ++column, ++staged)
+            {
+                const GridData::Row* loaded = grid.row(row);
+                editor.setCell(row, column, CellEdit::value("edited " + std::to_string(staged)),
+                               loaded ? (*loaded)[static_cast<std::size_t>(column)] : std::nullopt);
+            }
+        editor.showStatements(grid);
+        const auto& sheet = editor.sheet();
+        const QString text = sheet ? GridEditTexts::statementsText(sheet->statements) : QString();
+        benchmark::DoNotOptimize(text);
+        // The grid and the edit bar show the staged cells on the next turn.
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        state.counters["staged"] = static_cast<double>(editor.changeCount());
+        state.counters["statements"] = sheet ? static_cast<double>(sheet->statements.size()) : 0.0;
+        editor.closeSheet();
+        editor.discard();
+        b.close(o);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StageAndPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
+        benchInstance().reset();
+        using tolvan::bench::counterOf;
+        using tolvan::bench::millisOf;
+        char line[400];
+        std::snprintf(line, sizeof line,
+                      "first page %.1f ms (goal 100) · frame median %.2f ms p99 %.2f ms (goals 8, 16) over %.0f frames · "
+                      "resident growth %.1f MB (goal 100) · 10,000 edits staged and previewed %.1f ms (goal 200) "
+                      "(1,000,000 rows x 10 columns)",
+                      millisOf(runs, "BM_FirstPage"), counterOf(runs, "BM_ScrollToTheEnd", "median_ms"),
+                      counterOf(runs, "BM_ScrollToTheEnd", "p99_ms"), counterOf(runs, "BM_ScrollToTheEnd", "frames"),
+                      counterOf(runs, "BM_ScrollToTheEnd", "growth_MB"), millisOf(runs, "BM_StageAndPreview"));
+        return std::string(line);
+    });
+    return status;
+}
