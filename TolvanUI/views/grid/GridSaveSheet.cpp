@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -41,14 +42,23 @@ public:
 
     QSize sizeHint() const override {
         const int room = width() > 0 ? width() : GridSaveSheet::kWidth - 40;
-        // Lines before wrapping: exact for the short statements a sheet mostly
-        // holds, and the cap takes over long before it matters.
-        const int lines = text_->document()->blockCount();
-        const int content = lines * text_->fontMetrics().lineSpacing() + 2 * 8 + 4;
-        return {room, std::min(content, GridSaveSheet::kCodeMaxHeight)};
+        const int padding = 2 * 8 + 4;
+        const int spacing = text_->fontMetrics().lineSpacing();
+        // More lines than the cap holds need no measuring; fewer are measured
+        // wrapped, which is cheap for so little text.
+        if (text_->document()->blockCount() * spacing + padding >= GridSaveSheet::kCodeMaxHeight)
+            return {room, GridSaveSheet::kCodeMaxHeight};
+        const int textWidth = std::max(room - padding - text_->verticalScrollBar()->sizeHint().width(), 40);
+        const QRect wrapped = text_->fontMetrics().boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap,
+                                                                 text_->toPlainText());
+        return {room, std::min(wrapped.height() + padding, GridSaveSheet::kCodeMaxHeight)};
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        setFixedHeight(sizeHint().height());
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
