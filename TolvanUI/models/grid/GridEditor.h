@@ -31,6 +31,10 @@
 #include "TolvanCore/sql/TableWrite.h"
 #include "TolvanUI/models/grid/GridWritten.h"
 
+namespace tolvan {
+struct APIError;
+}
+
 namespace tolvan::ui {
 
 class ClientCalls;
@@ -170,6 +174,7 @@ Q_SIGNALS:
     void elsewhereChanged();
 
 private:
+    void failWrite(const APIError& error);
     void setEdits(GridEdits edits);
     void setSaving(bool saving);
     void setError(std::optional<QString> error);

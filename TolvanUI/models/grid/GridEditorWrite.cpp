@@ -109,9 +109,7 @@ QCoro::Task<> GridEditor::preview(const GridData& grid, ClientCalls calls, std::
     auto answer = co_await calls.run(std::move(write));
     if (!self) co_return;
     if (!answer) {
-        setError(gridEditorFailure(answer.error()));
-        afterSave_ = nullptr;
-        setSaving(false);
+        failWrite(answer.error());
         co_return;
     }
     setError(std::nullopt);
@@ -123,6 +121,13 @@ QCoro::Task<> GridEditor::preview(const GridData& grid, ClientCalls calls, std::
     }
     sheetIdentity_ = identity;
     setSheet(Sheet{QUuid::createUuid(), std::move(*built), std::move(*answer), std::move(shown)});
+    setSaving(false);
+}
+
+// A refused write keeps the edits and drops what was to run after it.
+void GridEditor::failWrite(const APIError& error) {
+    setError(gridEditorFailure(error));
+    afterSave_ = nullptr;
     setSaving(false);
 }
 
@@ -141,9 +146,7 @@ QCoro::Task<> GridEditor::apply(ClientCalls calls, std::string connectionId, Sav
     if (!self) co_return;
     setSheet(std::nullopt);
     if (!answer) {
-        setError(gridEditorFailure(answer.error()));
-        afterSave_ = nullptr;
-        setSaving(false);
+        failWrite(answer.error());
         co_return;
     }
     setError(std::nullopt);
