@@ -7,7 +7,8 @@
 //   under 100 MB);
 // - staging 10,000 cell edits and building their write preview takes under
 //   200 ms.
-// A frame is one scroll step: the scroll, the events it causes and the paint.
+// The card fills a 1280 x 900 window. A frame is one scroll step: the
+// scroll, the events it causes and the paint.
 // Waiting for the box's next page at the end of the rows read so far is not
 // part of any frame.
 
@@ -147,6 +148,8 @@ struct TableBench {
     Open open() {
         Open o;
         o.card = session->model().openers().openTableCard(kConnection, table, {}, std::nullopt);
+        // The card fills the window, so a screen is as many rows as a person sees.
+        session->model().workspace().setFocusMode(true);
         o.model = static_cast<TableCardModel*>(&o.card->model());
         return o;
     }
