@@ -104,7 +104,9 @@ TEST(CardStack, FocusChangesScrollExceptToTheSplitCard) {
         input.split = c.split ? input.current : std::nullopt;
         deck.stack->setInput(input);
         EXPECT_EQ(deck.stack->animationTarget(), c.target);
-        if (c.target) EXPECT_NE(deck.stack->host(deck.id(c.card)), nullptr);  // built before the move
+        if (c.target) {
+            EXPECT_NE(deck.stack->host(deck.id(c.card)), nullptr);  // built before the move
+        }
         deck.stack->finishAnimation();
     }
 }

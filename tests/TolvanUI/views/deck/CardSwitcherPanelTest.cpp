@@ -44,7 +44,7 @@ struct SwitcherWindow {
         overlay = new CardSwitcherOverlay(switcher, &window);
         window.show();
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window);
+        (void)QTest::qWaitForWindowActive(&window);
     }
     ListedDeck deck;
     CardSwitcher switcher{deck};
@@ -75,7 +75,7 @@ TEST(CardSwitcherPanel, ReadsOnlyItsOwnWindowsKeys) {
     a.switcher.step(1);
     ASSERT_TRUE(a.overlay->isVisible());
     b.window.activateWindow();
-    QTest::qWaitForWindowActive(&b.window);
+    (void)QTest::qWaitForWindowActive(&b.window);
     b.field->setFocus();
     QTest::keyClicks(b.field, QStringLiteral("xy"));
     QTest::keyClick(b.field, Qt::Key_Escape);

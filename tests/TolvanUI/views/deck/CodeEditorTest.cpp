@@ -62,7 +62,7 @@ TEST(CodeEditor, APendingCaretMoveFocusesTheEditor) {
     CodeEditor editor;
     editor.show();
     editor.activateWindow();
-    QTest::qWaitForWindowActive(&editor);
+    (void)QTest::qWaitForWindowActive(&editor);
     editor.setCodeText(text);
     editor.setCaret(&caret);
     EXPECT_EQ(editor.caretOffset(), 0);  // pending: left for the update

@@ -79,7 +79,7 @@ struct DeckWindow {
         input.width = 600;
         window.show();
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window);
+        (void)QTest::qWaitForWindowActive(&window);
         stack->setInput(input);
         ActiveCard::instance().watch(&window, host, &host);
     }

@@ -53,7 +53,7 @@ QList<quint32> glyphsOf(const QString& text, const QFont& font) {
 // glyph count but swap the glyphs; each character must keep its own glyph.
 TEST(EditorFont, ArrowsStayTwoPlainGlyphs) {
     const QFont font = EditorFont::font({QStringLiteral("JetBrains Mono"), 13});
-    for (const QString text : {QStringLiteral("->"), QStringLiteral("!="), QStringLiteral(">=")}) {
+    for (const QString& text : {QStringLiteral("->"), QStringLiteral("!="), QStringLiteral(">=")}) {
         SCOPED_TRACE(text.toStdString());
         const QList<quint32> pair = glyphsOf(text, font);
         ASSERT_EQ(pair.size(), 2);
