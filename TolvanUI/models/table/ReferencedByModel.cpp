@@ -8,6 +8,7 @@
 
 #include "TolvanCore/query/BrowseRequest.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
+#include "TolvanUI/models/runtime/Wakeup.h"
 
 namespace tolvan::ui {
 namespace {
@@ -83,7 +84,16 @@ QString ReferencedByModel::originLabel(const QString& rowTitle) { return QString
 
 ReferencedByModel::ReferencedByModel(ClientCalls calls, QObject* parent) : QObject(parent), calls_(std::move(calls)) {}
 
-ReferencedByModel::~ReferencedByModel() = default;
+ReferencedByModel::~ReferencedByModel() { releaseWaiters(); }
+
+void ReferencedByModel::releaseWaiters() {
+    for (const auto& wake : std::exchange(slotWaiters_, {})) wake->fire(false);
+}
+
+void ReferencedByModel::freeSlot() {
+    --inFlight_;
+    for (const auto& wake : std::exchange(slotWaiters_, {})) wake->fire(true);
+}
 
 void ReferencedByModel::show(const std::string& connectionId, std::vector<Reference> references,
                              const QString& rowTitle, int rowIndex) {
@@ -103,6 +113,7 @@ void ReferencedByModel::show(const std::string& connectionId, std::vector<Refere
     run->serial = ++serial_;
     run->connectionId = connectionId;
     run->references = references_;
+    releaseWaiters();
     Q_EMIT changed();
     task_.restart(key, [this, run](CancelToken token) { return countAll(run, token); });
 }
@@ -110,6 +121,7 @@ void ReferencedByModel::show(const std::string& connectionId, std::vector<Refere
 void ReferencedByModel::stop() {
     task_.cancel();
     ++serial_;
+    releaseWaiters();
     if (counting_) {
         counting_ = false;
         Q_EMIT changed();
@@ -131,6 +143,13 @@ QCoro::Task<> ReferencedByModel::countNext(std::shared_ptr<Run> run, CancelToken
     QPointer<ReferencedByModel> self(this);
     const ClientCalls calls = calls_;
     while (run->next < run->references.size()) {
+        while (inFlight_ >= kMaxInFlight) {
+            const auto wake = Wakeup<bool>::make();
+            slotWaiters_.push_back(wake);
+            co_await *wake;
+            if (!self || token.isCancelled() || run->serial != serial_) co_return;
+        }
+        if (run->next >= run->references.size()) co_return;
         const Reference& reference = run->references[run->next++];
         BrowseRequest request;
         request.schema = reference.table.schema;
@@ -139,8 +158,11 @@ QCoro::Task<> ReferencedByModel::countNext(std::shared_ptr<Run> run, CancelToken
         request.page = BrowsePosition::first();
         request.limit = 500;
         auto ask = [connection = run->connectionId, request](TolvanClient& c) { return c.count(connection, request); };
+        ++inFlight_;
         auto answer = co_await calls.run(std::move(ask));
-        if (!self || token.isCancelled() || run->serial != serial_) co_return;
+        if (!self) co_return;
+        freeSlot();
+        if (token.isCancelled() || run->serial != serial_) co_return;
         if (answer) counts_[reference.id] = *answer;
         else failed_.insert(reference.id);
         Q_EMIT changed();

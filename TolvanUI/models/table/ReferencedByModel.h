@@ -2,9 +2,11 @@
 // The tables whose foreign keys point at the row shown beside a table card's
 // grid, and how many of their rows point at it. The references come from the
 // connection's loaded schema alone; the counts from the box, at most four at
-// a time. Showing another row (or the same row with other key values) starts
-// a new count run; answers of an older run are dropped by the run serial,
-// and only the newest run clears `counting`. GUI thread only.
+// a time across runs: a count already sent cannot be called back, so the
+// counts of a row shown before still hold their slots until they answer.
+// Showing another row (or the same row with other key values) starts a new
+// count run; answers of an older run are dropped by the run serial, and only
+// the newest run clears `counting`. GUI thread only.
 
 #include <cstdint>
 #include <map>
@@ -26,6 +28,9 @@
 #include "TolvanUI/models/runtime/KeyedTask.h"
 
 namespace tolvan::ui {
+
+template <class T>
+class Wakeup;
 
 class ReferencedByModel : public QObject {
     Q_OBJECT
@@ -77,6 +82,9 @@ private:
     struct Run;
     QCoro::Task<> countAll(std::shared_ptr<Run> run, CancelToken token);
     QCoro::Task<> countNext(std::shared_ptr<Run> run, CancelToken token);
+    // Counts of older runs that wait for a slot give up.
+    void releaseWaiters();
+    void freeSlot();
 
     ClientCalls calls_;
     std::vector<Reference> references_;
@@ -84,6 +92,8 @@ private:
     std::set<QString> failed_;
     bool counting_ = false;
     std::uint64_t serial_ = 0;  // of the newest run; older answers are dropped
+    int inFlight_ = 0;          // counts sent and not answered yet, of any run
+    std::vector<std::shared_ptr<Wakeup<bool>>> slotWaiters_;
     KeyedTask<QString> task_;
 };
 

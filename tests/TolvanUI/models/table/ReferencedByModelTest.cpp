@@ -166,6 +166,33 @@ TEST(ReferencedByModel, AnotherRowDropsTheOlderCountsAndOnlyTheNewestEndsCountin
     }
 }
 
+TEST(ReferencedByModel, CountsOfARowShownBeforeKeepTheirSlotsUntilTheyAnswer) {
+    ReferencedByRig rig;
+    rig.client->deferNext("count", 8);
+    for (int rows = 1; rows <= 8; ++rows) rig.client->answer("count", RowCount{rows, true, 1});
+    const auto first = ReferencedByRig::refs(4, "7");
+    rig.model.show("pg", first, QStringLiteral("customers #7"), 0);
+    const auto second = ReferencedByRig::refs(4, "8");
+    rig.model.show("pg", second, QStringLiteral("customers #8"), 1);
+    ManualClock::drain();
+    // The first row's four counts are still on their way: nothing more is sent.
+    EXPECT_EQ(rig.client->callCount("count"), 4u);
+
+    ASSERT_TRUE(rig.client->release("count"));
+    ManualClock::drain();
+    EXPECT_EQ(rig.client->callCount("count"), 5u);
+    EXPECT_EQ(rig.model.countText(second[0].id), QStringLiteral("…"));  // the late answer was the first row's
+
+    // A third row: the second row's count that waited for a slot gives up.
+    const auto third = ReferencedByRig::refs(1, "9");
+    rig.model.show("pg", third, QStringLiteral("customers #9"), 2);
+    while (rig.client->release("count")) ManualClock::drain();
+    ManualClock::drain();
+    EXPECT_EQ(rig.client->callCount("count"), 6u);
+    EXPECT_EQ(rig.model.countText(third[0].id), QStringLiteral("6"));
+    EXPECT_FALSE(rig.model.counting());
+}
+
 TEST(ReferencedByModel, TheSameRowKeepsItsCounts) {
     ReferencedByRig rig;
     rig.client->answerAlways("count", RowCount{3, true, 1});
