@@ -273,6 +273,56 @@ TEST(GridEditor, AWriteForAReplacedGridReloadsInsteadOfPuttingRowsIn) {
     EXPECT_FALSE(h.editor.isSaving());
 }
 
+TEST(GridEditor, AFailedOrRefusedWriteKeepsTheEditsAndDropsTheWaitingAction) {
+    const struct Case {
+        const char* name;
+        DBAccess access;
+        bool noKey;  // the target has no key, so no statements can be built
+        std::function<void(FakeClient&)> failure;
+        std::size_t writes;
+        std::optional<QString> error;
+    } cases[] = {
+        {"statements refused: nothing sent", DBAccess::Direct, true, nullptr, 0,
+         QString("There is no key, so rows cannot be told apart.")},
+        {"direct write refused by the box", DBAccess::Direct, false,
+         [](FakeClient& c) { c.fail("writeRows", APIError("read_only", "The connection is read-only.")); }, 1,
+         QString("The connection is read-only.")},
+        {"preview refused by the box", DBAccess::Preview, false,
+         [](FakeClient& c) { c.fail("writeRows", APIError("not_one_row", "The UPDATE touched 2 rows.")); }, 1,
+         QString("The UPDATE touched 2 rows.")},
+        {"a cancelled write says nothing", DBAccess::Direct, false,
+         [](FakeClient& c) { c.fail("writeRows", tolvan::testing::FakeFailure::Cancelled); }, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridEditorHarness h(c.access);
+        if (c.noKey) {
+            EditTarget keyless = gridEditorTestTarget(SQLDialect::postgres);
+            keyless.key.clear();
+            h.editor.reset(GridEditor::Target(keyless), c.access);
+        }
+        h.editor.setCell(0, 1, CellEdit::value("anna"), "ann");
+        if (c.failure) c.failure(*h.client);
+        int afterRuns = 0;
+        h.editor.setAfterSave([&afterRuns]() -> QCoro::Task<> {
+            ++afterRuns;
+            co_return;
+        });
+        auto task = h.editor.save();
+        ManualClock::drain();
+        EXPECT_EQ(h.writes().size(), c.writes);
+        EXPECT_EQ(h.editor.error(), c.error);
+        EXPECT_EQ(h.editor.changeCount(), 1);
+        EXPECT_FALSE(h.editor.isSaving());
+        EXPECT_FALSE(h.editor.sheet());
+        EXPECT_FALSE(h.editor.hasAfterSave());
+        EXPECT_EQ(afterRuns, 0);
+        EXPECT_TRUE(h.saved.empty());
+        // Staging goes on after the failure.
+        EXPECT_TRUE(h.editor.setCell(2, 1, CellEdit::value("cyd"), "cy"));
+    }
+}
+
 TEST(GridEditor, SaveWithNothingStagedOrWhileWritingSendsNothing) {
     GridEditorHarness h;
     auto none = h.editor.save();
