@@ -92,6 +92,51 @@ TEST(TableCardQuestions, ActionsThatReplaceRowsAskFirstAndRunAfterSaveOrDiscardO
     }
 }
 
+TEST(TableCardQuestions, ASaveWritesIntoTheGridOrReloadsWhenItsRowsWereReplacedMeanwhile) {
+    const struct Case {
+        const char* name;
+        bool replacedMeanwhile;  // a header click answered with Discard while the write runs
+        std::size_t browses;
+        std::optional<QString> note;
+    } cases[] = {
+        {"written in place", false, 0, QStringLiteral("Saved 1 change")},
+        {"rows replaced during the write", true, 2, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StagedCard card;
+        const auto identity = card.model->grid().identity;
+        GridEditor& editor = card.model->editor();
+        card.client->answer("writeRows", WriteResult{{{{std::string("0"), std::string("paid")}}}, 3, std::nullopt});
+        card.client->deferNext("writeRows");
+        auto saving = card.model->saveStagedEdits();
+        card.drain();
+        ASSERT_TRUE(editor.isSaving());
+        if (c.replacedMeanwhile) {
+            card.model->sort("status");
+            card.drain();
+            ASSERT_TRUE(editor.asking().has_value());
+            auto discarding = editor.answerDiscard(editor.asking()->id);
+            card.drain();
+            ASSERT_NE(card.model->grid().identity, identity);
+        }
+        card.client->release("writeRows");
+        card.drain();
+        EXPECT_FALSE(editor.isSaving());
+        EXPECT_FALSE(card.model->hasStagedEdits());
+        EXPECT_EQ(card.client->callCount("browse"), c.browses);
+        EXPECT_EQ(card.model->copyNote(), c.note);
+        // Row numbers of the replaced grid would land on other rows.
+        EXPECT_EQ(editor.saved().size(), c.replacedMeanwhile ? 0u : 1u);
+        if (!c.replacedMeanwhile) {
+            EXPECT_EQ(card.model->grid().identity, identity);
+            EXPECT_EQ((*card.model->grid().row(0))[1], "paid");
+        } else {
+            EXPECT_EQ(card.requests("browse").back().sort, (SortKey{"status", false}));
+        }
+    }
+}
+
 TEST(TableCardQuestions, ContinuingLoadsLeaveStagedEditsAlone) {
     TableCard card(DBAccess::Direct);
     card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
