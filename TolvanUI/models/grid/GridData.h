@@ -108,7 +108,10 @@ public:
     QString tsvText(const std::vector<std::int64_t>& numbers, bool header) const;
     QString markdownTable(const std::vector<std::int64_t>& numbers) const;
     QString jsonText(const std::vector<std::int64_t>& numbers) const;
-    QString sqlValueList(const std::vector<std::int64_t>& numbers, std::int64_t column) const;
+    // Text values are quoted as the dialect reads them (MySQL also doubles
+    // backslashes), so a list copied from a MySQL grid runs there unchanged.
+    QString sqlValueList(const std::vector<std::int64_t>& numbers, std::int64_t column,
+                         SQLDialect dialect = SQLDialect::postgres) const;
     // "<column> = <value>" or "<column> is null", named and quoted as the
     // dialect writes them; empty for a column out of range.
     QString cellCondition(std::int64_t column, const std::optional<std::string>& value,

@@ -215,7 +215,8 @@ QString GridData::jsonText(const std::vector<std::int64_t>& numbers) const {
     return gridDataCopyQ(out);
 }
 
-QString GridData::sqlValueList(const std::vector<std::int64_t>& numbers, std::int64_t column) const {
+QString GridData::sqlValueList(const std::vector<std::int64_t>& numbers, std::int64_t column,
+                               SQLDialect dialect) const {
     const bool valid = column >= 0 && column < static_cast<std::int64_t>(columns.size());
     const bool numeric = valid && isNumericType(columns[static_cast<std::size_t>(column)].type);
     std::string out = "(";
@@ -230,7 +231,7 @@ QString GridData::sqlValueList(const std::vector<std::int64_t>& numbers, std::in
         // A numeric column's value that is not a plain number (a money text,
         // say) is still quoted, so the list stays one SQL list.
         if (numeric && gridDataCopyIsDecimalLiteral(*value)) out += *value;
-        else out += SQLDialect::postgres.stringLiteral(*value);
+        else out += dialect.stringLiteral(*value);
     }
     out += ")";
     return gridDataCopyQ(out);

@@ -157,6 +157,7 @@ GridData textGrid() {
 
 TEST(GridData, RowTexts) {
     const GridData grid = textGrid();
+    const GridData backslashes(gridDataTestColumns({{"path", "text"}}), {Row{"C:\\"}, Row{"it's"}}, {});
     const struct Case {
         const char* name;
         QString got;
@@ -173,6 +174,8 @@ TEST(GridData, RowTexts) {
         {"value list text, NULL left out", grid.sqlValueList({0, 1, 2}, 1), "('a\tb\nc', 'O''Brien')"},
         {"value list nothing", grid.sqlValueList({1}, 1), "()"},
         {"value list numeric column with a non-number stays quoted", grid.sqlValueList({0, 1}, 3), "(2.50, 'x|y')"},
+        {"value list for mysql doubles backslashes", backslashes.sqlValueList({0, 1}, 0, SQLDialect::mysql), "('C:\\\\', 'it''s')"},
+        {"value list for postgres keeps them", backslashes.sqlValueList({0, 1}, 0), "('C:\\', 'it''s')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
