@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "TolvanCore/query/RowCount.h"
+#include "TolvanCore/query/WriteResult.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 
@@ -278,6 +279,30 @@ TEST(TableCardModel, DroppedPagesComeBackFromWhereTheyWereLoaded) {
     EXPECT_EQ(fetched->error().code, "not_found");
     EXPECT_EQ(fetched->error().message, "The page is not known. Reload the table.");
     EXPECT_EQ(card.requests("browse").size(), 1u);
+}
+
+TEST(TableCardModel, APageOfSavedNewRowsComesBackFromTheEditorWithoutARequest) {
+    TableCard card(DBAccess::Direct);
+    card.client->answer("browse", ordersPage(0, 3, std::nullopt));
+    card.load(BrowsePosition::first());
+    const auto index = card.model->editor().addRow();
+    ASSERT_TRUE(index);
+    card.model->editor().setNewCell(*index, 0, CellEdit::value("9"));
+    card.client->answer("writeRows", WriteResult{{{{std::string("9"), std::string("new")}}}, 2, std::nullopt});
+    auto saving = card.model->saveStagedEdits();
+    card.drain();
+    ASSERT_EQ(card.model->grid().rowCount(), 4);
+    card.client->clearCalls();
+
+    std::optional<std::expected<GridPage, APIError>> fetched;
+    auto fetch = [](TableCardModel& m, std::optional<std::expected<GridPage, APIError>>& out,
+                    GridRows::Range range) -> QCoro::Task<> { out = co_await m.fetchPage(range); };
+    auto page = fetch(*card.model, fetched, {3, 4});
+    card.drain();
+    ASSERT_TRUE(fetched && fetched->has_value());
+    EXPECT_EQ((*fetched)->rows, (std::vector<GridData::Row>{{std::string("9"), std::string("new")}}));
+    EXPECT_TRUE((*fetched)->clipped.empty());
+    EXPECT_EQ(card.client->callCount("browse"), 0u);
 }
 
 TEST(TableCardModel, TheGridFetchesAPageItDroppedWhenItComesBackIntoView) {
