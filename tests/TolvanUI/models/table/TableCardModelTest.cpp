@@ -70,6 +70,54 @@ TEST(TableCardModel, HeaderClicksCycleTheSortAndEachLoadsTheFirstPageAgain) {
     EXPECT_EQ(card.requests("browse").size(), ++loads);
 }
 
+TEST(TableCardModel, NewFiltersLoadAndCountWithTheSortKeptAndPagesComeBackTheSameWay) {
+    TableCard card;
+    card.model->setInitialSort(SortKey{"status", true});
+    card.client->answerAlways("count", RowCount{2000, true, 1});
+    card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
+    card.load(BrowsePosition::first());
+    const std::vector<Filter> filters{Filter::equals("status", "paid"), Filter{"id", Filter::Op::Gt, {"10"}}};
+    card.model->setFilters(filters);
+    card.drain();
+    EXPECT_EQ(card.client->callCount("browse"), 1u);  // the setter only stores them
+    EXPECT_EQ(card.model->title(), QStringLiteral("orders · status = paid, id gt 10"));
+
+    card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
+    card.client->answer("browse", ordersPage(500, 500, BrowsePosition::at(1000)));
+    card.client->answer("browse", ordersPage(500, 500, std::nullopt));
+    card.load(BrowsePosition::first());
+    card.model->loadMore();
+    card.drain();
+    std::optional<std::expected<GridPage, APIError>> fetched;
+    auto fetch = [](TableCardModel& m, std::optional<std::expected<GridPage, APIError>>& out,
+                    GridRows::Range range) -> QCoro::Task<> { out = co_await m.fetchPage(range); };
+    auto again = fetch(*card.model, fetched, {500, 1000});
+    card.drain();
+    ASSERT_TRUE(fetched && fetched->has_value());
+
+    const struct Case {
+        const char* name;
+        BrowsePosition page;
+    } cases[] = {{"the first page", BrowsePosition::first()},
+                 {"the next page", BrowsePosition::at(500)},
+                 {"the dropped page again", BrowsePosition::at(500)}};
+    const auto sent = card.requests("browse");
+    ASSERT_EQ(sent.size(), 4u);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(sent[i + 1].page, cases[i].page);
+        EXPECT_EQ(sent[i + 1].sort, (SortKey{"status", true}));
+        EXPECT_EQ(sent[i + 1].filters, filters);
+        EXPECT_EQ(sent[i + 1].limit, 500);
+    }
+    // Counted once more, for the new filters only, and never sorted.
+    const auto counted = card.requests("count");
+    ASSERT_EQ(counted.size(), 2u);
+    EXPECT_EQ(counted[1].filters, filters);
+    EXPECT_EQ(counted[1].sort, std::nullopt);
+    EXPECT_EQ(card.model->countedFilters(), filters);
+}
+
 TEST(TableCardModel, PagingOnAppendsAndNeverRunsTwoContinuingLoads) {
     TableCard card;
     card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
