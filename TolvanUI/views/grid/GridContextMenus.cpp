@@ -149,7 +149,9 @@ QMenu* GridContextMenus::cellMenu(std::int64_t row, int position, QWidget* paren
         } else if (id == GridMenus::kCopyWhere) {
             view->system().copyText(coordinator.data().cellCondition(index, value, where));
         } else if (id == GridMenus::kCopyValueList) {
-            coordinator.copyRows(rows, [rows, index](const GridData& d) { return d.sqlValueList(rows, index); });
+            coordinator.copyRows(rows, [rows, index, where](const GridData& d) {
+                return d.sqlValueList(rows, index, where);
+            });
         } else if (id == GridMenus::kCopyTSV) {
             coordinator.copyRows(rows, [rows](const GridData& d) { return d.tsvText(rows, true); });
         } else if (id == GridMenus::kCopyJSON) {
