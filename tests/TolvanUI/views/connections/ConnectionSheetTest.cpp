@@ -121,6 +121,37 @@ TEST(ConnectionSheetView, FillingTheFormAndAddingSavesOnTheBox) {
     EXPECT_EQ(v.model->selectedConnectionId(), "shop-local");
 }
 
+// Cancel only closes: the save already sent completes on the box, the window
+// follows it and the opener still hears of it, also once the sheet is gone.
+TEST(ConnectionSheetView, CancelDuringASaveClosesTheSheetAndTheSaveStillCompletes) {
+    int savedCalls = 0;
+    ConnectionSheetState::Inputs inputs;
+    inputs.saved = [&savedCalls] { ++savedCalls; };
+    SheetView v(std::move(inputs));
+    QTest::keyClicks(v.form().databaseField(), QStringLiteral("shop"));
+    QTest::keyClicks(v.form().userField(), QStringLiteral("app"));
+    v.h.client->deferNext("saveConnection");
+    QTest::mouseClick(v.sheet->saveButton(), Qt::LeftButton);
+    v.settle();
+    ASSERT_TRUE(v.sheet->state().saving());
+    EXPECT_FALSE(v.sheet->saveButton()->isEnabled());
+    EXPECT_TRUE(v.sheet->cancelButton()->isEnabled());
+
+    QTest::mouseClick(v.sheet->cancelButton(), Qt::LeftButton);
+    v.settle();
+    EXPECT_EQ(v.sheet->result(), QDialog::Rejected);
+    EXPECT_FALSE(v.sheet->isVisible());
+    v.sheet.reset();  // as the window's sheets are deleted on closing
+    EXPECT_EQ(savedCalls, 0);
+
+    v.h.client->release("saveConnection");
+    v.settle();
+    EXPECT_EQ(savedCalls, 1);
+    ASSERT_EQ(v.stored.size(), 1u);
+    EXPECT_EQ(v.stored[0].id, "shop");
+    EXPECT_EQ(v.model->selectedConnectionId(), "shop");
+}
+
 TEST(ConnectionSheetView, TheKindSwitchShowsTheFileRowForSQLite) {
     SheetView v;
     QTest::keyClicks(v.form().databaseField(), QStringLiteral("shop"));
