@@ -328,6 +328,16 @@ TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
     ASSERT_EQ(w.h.client->calls("deleteConnection").size(), 1u);
     EXPECT_EQ(w.h.client->calls("deleteConnection")[0].args[0], "live");
     EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(w.model->errorBanner());
+
+    // A refused removal is the window's to report; the sheet closes all the same.
+    auto again = w.sheet({stored, DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
+    QSignalSpy closedAgain(again.get(), &ConnectionSheetState::closeRequested);
+    w.h.client->fail("deleteConnection", FakeFailure::Transport);
+    w.h.run(again->remove());
+    EXPECT_EQ(closedAgain.count(), 1);
+    ASSERT_TRUE(w.model->errorBanner());
+    EXPECT_EQ(w.model->errorBanner()->sentence, "Cannot reach the box.");
 }
 
 TEST(ConnectionSheetState, TestShowsTheAnswerAndDropsALateOne) {
