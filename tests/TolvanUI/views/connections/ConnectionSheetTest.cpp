@@ -258,5 +258,27 @@ TEST(ConnectionSheetView, RemoveAsksFirstAndCancelIsTheDefault) {
     EXPECT_EQ(v.sheet->result(), QDialog::Accepted);
 }
 
+// Project names come from the box: markup in one is shown as typed, never
+// drawn or followed as a link.
+TEST(ConnectionSheetView, TheRemovalNoteShowsProjectNamesAsPlainText) {
+    SheetView v({sheetViewStored(), DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
+    const QString name = QStringLiteral("<a href=\"https://example.org\">Billing</a>");
+    v.h.box->projects[1].name = name.toStdString();
+    v.h.run(v.model->loadProjects());
+    QTest::mouseClick(v.sheet->removeButton(), Qt::LeftButton);
+    v.settle();
+    QMessageBox* alert = v.sheet->removalAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(alert->informativeText().endsWith(QStringLiteral("It also leaves ") + name + QStringLiteral(".")));
+    const auto labels = alert->findChildren<QLabel*>();
+    const auto note = std::find_if(labels.begin(), labels.end(),
+                                   [&](QLabel* l) { return l->text() == alert->informativeText(); });
+    ASSERT_NE(note, labels.end());
+    EXPECT_EQ((*note)->textFormat(), Qt::PlainText);
+    EXPECT_FALSE((*note)->openExternalLinks());
+    alert->reject();
+    v.settle();
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing
