@@ -1,7 +1,10 @@
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
 
-#include <filesystem>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,18 +24,51 @@ using Texts = ConnectionSheetTexts;
 
 QString connectionSheetStateName(const QString& path) { return QFileInfo(path).fileName(); }
 
-// Why a path names no regular file; none when it does. `size` gets its size.
-std::optional<QString> connectionSheetStateRegularFile(const QString& path, std::uintmax_t& size) {
-    std::error_code error;
-    const std::filesystem::path file(path.toStdString());
-    const auto status = std::filesystem::status(file, error);
-    if (error || !std::filesystem::exists(status))
-        return QStringLiteral("There is no file at ") + path + QStringLiteral(".");
-    if (!std::filesystem::is_regular_file(status))
-        return connectionSheetStateName(path) + QStringLiteral(" is not a file.");
-    size = std::filesystem::file_size(file, error);
-    if (error) return QStringLiteral("The file ") + connectionSheetStateName(path) + QStringLiteral(" cannot be read.");
-    return std::nullopt;
+// What one read of a picked file found: its first bytes, or why it is no
+// regular file that can be read.
+struct ConnectionSheetStateRead {
+    std::optional<QString> problem;
+    QByteArray bytes;  // at most the asked count
+    std::int64_t size = 0;
+};
+
+// Opens without blocking and checks the opened file itself, so a fifo or a
+// device put in the file's place after the pick can neither hang the window
+// nor be read as a file.
+ConnectionSheetStateRead connectionSheetStateReadRegular(const QString& path, std::int64_t count) {
+    ConnectionSheetStateRead out;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        out.problem = errno == ENOENT || errno == ENOTDIR
+                          ? QStringLiteral("There is no file at ") + path + QStringLiteral(".")
+                          : QStringLiteral("The file ") + connectionSheetStateName(path) +
+                                QStringLiteral(" cannot be read.");
+        return out;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        out.problem = connectionSheetStateName(path) + QStringLiteral(" is not a file.");
+        return out;
+    }
+    out.size = static_cast<std::int64_t>(info.st_size);
+    out.bytes.resize(static_cast<qsizetype>(count));
+    qsizetype done = 0;
+    while (done < out.bytes.size()) {
+        const ssize_t got = ::read(fd, out.bytes.data() + done, static_cast<size_t>(out.bytes.size() - done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            out.problem = QStringLiteral("The file ") + connectionSheetStateName(path) + QStringLiteral(" cannot be read.");
+            return out;
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    ::close(fd);
+    out.bytes.resize(done);
+    return out;
 }
 
 }  // namespace
@@ -260,26 +296,20 @@ void ConnectionSheetState::pasteImport() {
 }
 
 std::optional<QString> ConnectionSheetState::envFileProblem(const QString& path) {
-    std::uintmax_t size = 0;
-    if (auto problem = connectionSheetStateRegularFile(path, size)) return problem;
-    if (size > static_cast<std::uintmax_t>(kMaxEnvFileBytes))
-        return connectionSheetStateName(path) + QStringLiteral(" is larger than 1 MiB.");
+    const ConnectionSheetStateRead read = connectionSheetStateReadRegular(path, 0);
+    if (read.problem) return read.problem;
+    if (read.size > kMaxEnvFileBytes) return connectionSheetStateName(path) + QStringLiteral(" is larger than 1 MiB.");
     return std::nullopt;
 }
 
 std::optional<QString> ConnectionSheetState::sqliteFileProblem(const QString& path) {
-    std::uintmax_t size = 0;
-    if (auto problem = connectionSheetStateRegularFile(path, size)) return problem;
+    static const QByteArray kHeader("SQLite format 3\0", 16);
+    const ConnectionSheetStateRead read = connectionSheetStateReadRegular(path, kHeader.size());
+    if (read.problem) return read.problem;
     // An empty file is an empty database to SQLite; anything else starts
     // with its 16-byte header.
-    if (size == 0) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The file ") + connectionSheetStateName(path) + QStringLiteral(" cannot be read.");
-    static const QByteArray kHeader("SQLite format 3\0", 16);
-    if (file.read(kHeader.size()) != kHeader)
-        return connectionSheetStateName(path) + QStringLiteral(" is not a SQLite database.");
-    return std::nullopt;
+    if (read.bytes.isEmpty() || read.bytes == kHeader) return std::nullopt;
+    return connectionSheetStateName(path) + QStringLiteral(" is not a SQLite database.");
 }
 
 void ConnectionSheetState::chooseFile(const QString& path) {
@@ -295,18 +325,14 @@ void ConnectionSheetState::chooseFile(const QString& path) {
 }
 
 void ConnectionSheetState::readProjectEnv(const QString& path) {
-    if (auto problem = envFileProblem(path)) {
-        setNote(std::move(problem), true);
+    // One byte past the limit tells a file that grew since the pick.
+    const ConnectionSheetStateRead read = connectionSheetStateReadRegular(path, kMaxEnvFileBytes + 1);
+    if (read.problem) {
+        setNote(read.problem, true);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setNote(file.errorString(), true);
-        return;
-    }
-    // The file may have grown since it was checked.
-    const QByteArray bytes = file.read(kMaxEnvFileBytes + 1);
-    if (bytes.size() > kMaxEnvFileBytes) {
+    const QByteArray& bytes = read.bytes;
+    if (read.size > kMaxEnvFileBytes || bytes.size() > kMaxEnvFileBytes) {
         setNote(connectionSheetStateName(path) + QStringLiteral(" is larger than 1 MiB."), true);
         return;
     }

@@ -24,6 +24,17 @@ namespace {
 constexpr int kConnectionSheetWidth = 520;
 constexpr int kConnectionSheetMaxHeight = 760;
 
+// A message box guesses the format of its informative text and opens links
+// in it; project names come from the box and are shown as they are.
+void connectionSheetPlainInformative(QMessageBox& box, const QString& text) {
+    box.setInformativeText(text);
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text() != text) continue;
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
+}
+
 }  // namespace
 
 ConnectionSheet::ConnectionSheet(AppModel& model, SystemActions* actions, ConnectionSheetState::Inputs inputs,
@@ -152,7 +163,7 @@ void ConnectionSheet::presentRemoval() {
     alert_->setTextFormat(Qt::PlainText);
     alert_->setWindowModality(Qt::WindowModal);
     alert_->setAttribute(Qt::WA_DeleteOnClose);
-    if (editing) alert_->setInformativeText(state_->removalNote());
+    if (editing) connectionSheetPlainInformative(*alert_, state_->removalNote());
     QPushButton* remove = alert_->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
     QPushButton* cancel = alert_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     // Removing cannot be undone: Return and Escape both keep the connection.

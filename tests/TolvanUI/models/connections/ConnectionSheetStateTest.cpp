@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include <QSignalSpy>
@@ -124,6 +126,7 @@ TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
     sheetStateWrite(dir / ".env", "DB_CONNECTION=pgsql\n");
     sheetStateWrite(dir / "big.env", std::string(ConnectionSheetState::kMaxEnvFileBytes + 1, '#'));
     std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     const struct Case {
         const char* name;
         const char* file;
@@ -135,10 +138,12 @@ TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
         {"not sqlite", "notes.txt", true, "notes.txt is not a SQLite database."},
         {"a folder", "folder", true, "folder is not a file."},
         {"missing", "gone.sqlite", true, "There is no file at "},
+        {"a fifo is never opened as a database", "pipe", true, "pipe is not a file."},
         {"an env file", ".env", false, ""},
         {"an env file too big", "big.env", false, "big.env is larger than 1 MiB."},
         {"an env folder", "folder", false, "folder is not a file."},
         {"an env file missing", "gone.env", false, "There is no file at "},
+        {"an env fifo", "pipe", false, "pipe is not a file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +172,17 @@ TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
     // A typed path that is no database cannot be saved on this computer.
     sheet->setDatabase(sheetStatePath(dir / "notes.txt"));
     EXPECT_FALSE(sheet->canSave());
+
+    // A fifo picked as a project's .env file is refused without waiting for
+    // a writer, and leaves the connection as it was.
+    const DBConnection before = sheet->connection();
+    sheet->readProjectEnv(sheetStatePath(dir / "pipe"));
+    EXPECT_EQ(sheet->note(), QStringLiteral("pipe is not a file."));
+    EXPECT_TRUE(sheet->noteIsError());
+    EXPECT_EQ(sheet->connection(), before);
+    sheet->readProjectEnv(sheetStatePath(dir / "big.env"));
+    EXPECT_EQ(sheet->note(), QStringLiteral("big.env is larger than 1 MiB."));
+    EXPECT_EQ(sheet->connection(), before);
 }
 
 TEST(ConnectionSheetState, PastedTextIsReadHereOnceItStoodStill) {
@@ -312,6 +328,16 @@ TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
     ASSERT_EQ(w.h.client->calls("deleteConnection").size(), 1u);
     EXPECT_EQ(w.h.client->calls("deleteConnection")[0].args[0], "live");
     EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(w.model->errorBanner());
+
+    // A refused removal is the window's to report; the sheet closes all the same.
+    auto again = w.sheet({stored, DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
+    QSignalSpy closedAgain(again.get(), &ConnectionSheetState::closeRequested);
+    w.h.client->fail("deleteConnection", FakeFailure::Transport);
+    w.h.run(again->remove());
+    EXPECT_EQ(closedAgain.count(), 1);
+    ASSERT_TRUE(w.model->errorBanner());
+    EXPECT_EQ(w.model->errorBanner()->sentence, "Cannot reach the box.");
 }
 
 TEST(ConnectionSheetState, TestShowsTheAnswerAndDropsALateOne) {

@@ -121,6 +121,37 @@ TEST(ConnectionSheetView, FillingTheFormAndAddingSavesOnTheBox) {
     EXPECT_EQ(v.model->selectedConnectionId(), "shop-local");
 }
 
+// Cancel only closes: the save already sent completes on the box, the window
+// follows it and the opener still hears of it, also once the sheet is gone.
+TEST(ConnectionSheetView, CancelDuringASaveClosesTheSheetAndTheSaveStillCompletes) {
+    int savedCalls = 0;
+    ConnectionSheetState::Inputs inputs;
+    inputs.saved = [&savedCalls] { ++savedCalls; };
+    SheetView v(std::move(inputs));
+    QTest::keyClicks(v.form().databaseField(), QStringLiteral("shop"));
+    QTest::keyClicks(v.form().userField(), QStringLiteral("app"));
+    v.h.client->deferNext("saveConnection");
+    QTest::mouseClick(v.sheet->saveButton(), Qt::LeftButton);
+    v.settle();
+    ASSERT_TRUE(v.sheet->state().saving());
+    EXPECT_FALSE(v.sheet->saveButton()->isEnabled());
+    EXPECT_TRUE(v.sheet->cancelButton()->isEnabled());
+
+    QTest::mouseClick(v.sheet->cancelButton(), Qt::LeftButton);
+    v.settle();
+    EXPECT_EQ(v.sheet->result(), QDialog::Rejected);
+    EXPECT_FALSE(v.sheet->isVisible());
+    v.sheet.reset();  // as the window's sheets are deleted on closing
+    EXPECT_EQ(savedCalls, 0);
+
+    v.h.client->release("saveConnection");
+    v.settle();
+    EXPECT_EQ(savedCalls, 1);
+    ASSERT_EQ(v.stored.size(), 1u);
+    EXPECT_EQ(v.stored[0].id, "shop");
+    EXPECT_EQ(v.model->selectedConnectionId(), "shop");
+}
+
 TEST(ConnectionSheetView, TheKindSwitchShowsTheFileRowForSQLite) {
     SheetView v;
     QTest::keyClicks(v.form().databaseField(), QStringLiteral("shop"));
@@ -225,6 +256,28 @@ TEST(ConnectionSheetView, RemoveAsksFirstAndCancelIsTheDefault) {
     v.settle();
     EXPECT_EQ(v.h.client->callCount("deleteConnection"), 1u);
     EXPECT_EQ(v.sheet->result(), QDialog::Accepted);
+}
+
+// Project names come from the box: markup in one is shown as typed, never
+// drawn or followed as a link.
+TEST(ConnectionSheetView, TheRemovalNoteShowsProjectNamesAsPlainText) {
+    SheetView v({sheetViewStored(), DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
+    const QString name = QStringLiteral("<a href=\"https://example.org\">Billing</a>");
+    v.h.box->projects[1].name = name.toStdString();
+    v.h.run(v.model->loadProjects());
+    QTest::mouseClick(v.sheet->removeButton(), Qt::LeftButton);
+    v.settle();
+    QMessageBox* alert = v.sheet->removalAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(alert->informativeText().endsWith(QStringLiteral("It also leaves ") + name + QStringLiteral(".")));
+    const auto labels = alert->findChildren<QLabel*>();
+    const auto note = std::find_if(labels.begin(), labels.end(),
+                                   [&](QLabel* l) { return l->text() == alert->informativeText(); });
+    ASSERT_NE(note, labels.end());
+    EXPECT_EQ((*note)->textFormat(), Qt::PlainText);
+    EXPECT_FALSE((*note)->openExternalLinks());
+    alert->reject();
+    v.settle();
 }
 
 }  // namespace
