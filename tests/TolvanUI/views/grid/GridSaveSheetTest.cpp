@@ -90,7 +90,9 @@ TEST(GridSaveSheet, AfterAPreviewRunApplyCommitsAndIsOffWhileItRuns) {
     committed.rows = {{{std::string("1"), std::string("Bea")}}};
     h.f.client->answer("writeRows", committed);
     h.f.client->deferNext("writeRows");
-    QTest::keyClick(sheet, Qt::Key_Return);
+    // Return reaches Apply also from the selectable statements, where the keys go first.
+    sheet->statementsView()->setFocus();
+    QTest::keyClick(sheet->statementsView(), Qt::Key_Return);
     EXPECT_EQ(h.applies, 1);
     ManualClock::drain();
     EXPECT_TRUE(h.f.editor.isSaving());
@@ -120,7 +122,7 @@ TEST(GridSaveSheet, EscapeCancelsAndDropsTheWaitingAction) {
     auto save = h.f.editor.save();
     ManualClock::drain();
     ASSERT_NE(h.presenter->sheet(), nullptr);
-    QTest::keyClick(h.presenter->sheet(), Qt::Key_Escape);
+    QTest::keyClick(h.presenter->sheet()->statementsView(), Qt::Key_Escape);
     ManualClock::drain();
     EXPECT_FALSE(h.f.editor.sheet().has_value());
     EXPECT_FALSE(h.f.editor.hasAfterSave());
