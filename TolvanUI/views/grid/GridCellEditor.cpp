@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace tolvan::ui {
@@ -13,6 +14,7 @@ GridCellEditor::GridCellEditor(const QString& text, const QString& placeholder, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (multiLine) {
+        crlf_ = text.contains(QStringLiteral("\r\n"));
         lines_ = new QPlainTextEdit(this);
         lines_->setPlainText(text);
         lines_->setPlaceholderText(placeholder);
@@ -37,7 +39,15 @@ QWidget* GridCellEditor::input() const {
     return line_;
 }
 
-QString GridCellEditor::text() const { return lines_ ? lines_->toPlainText() : line_->text(); }
+QString GridCellEditor::text() const {
+    if (!lines_) return line_->text();
+    // toPlainText() would also turn no-break spaces into spaces.
+    QString text = lines_->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');  // Shift+Enter
+    if (crlf_) text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return text;
+}
 
 void GridCellEditor::begin() {
     input()->setFocus(Qt::OtherFocusReason);

@@ -22,6 +22,9 @@ public:
 
     GridCellEditor(const QString& text, const QString& placeholder, bool multiLine, QWidget* parent);
 
+    // The text as the cell's value: a multi-line box gives line feeds again
+    // (its document keeps paragraphs apart otherwise), and "\r\n" when the
+    // value it was opened with used them; no-break spaces stay as they are.
     QString text() const;
     bool isMultiLine() const { return lines_ != nullptr; }
     // Takes the keyboard and selects all of the text.
@@ -40,6 +43,7 @@ private:
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* lines_ = nullptr;
     bool finished_ = false;
+    bool crlf_ = false;  // the value's lines ended in "\r\n"
 };
 
 }  // namespace tolvan::ui

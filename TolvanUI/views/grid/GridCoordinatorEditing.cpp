@@ -87,7 +87,9 @@ void GridCoordinator::beginEditing(std::int64_t row, int position) {
     field->input()->setPalette(palette);
     field->setAccessibleName(QStringLiteral("Edit ") + QString::fromStdString(data_.columns[*index].name));
     field_ = field;
-    editing_ = Editing{row, *index, position, !content.value, text};
+    // Unchanged means as the editor first showed it: a multi-line box reads
+    // back its own line breaks, which need not be the value's.
+    editing_ = Editing{row, *index, position, !content.value, field->text()};
     placeField();
     field->show();
     field->raise();

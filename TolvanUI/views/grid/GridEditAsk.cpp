@@ -26,12 +26,17 @@ void GridEditAsk::present() {
     if (!pending) return;
     const QUuid presented = pending->id;
     const DBAccess access = editor_->access();
-    auto* box = new QMessageBox(QMessageBox::Warning, editor_->stagedEditsMessage(),
-                                GridEditTexts::askMessage(pending->what, access), QMessageBox::NoButton, window_);
+    auto* box = new QMessageBox(window_);
+    box->setIcon(QMessageBox::Warning);
     box->setProperty("questionId", pendingId);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // The question's title is the alert's own text, not the window's title,
+    // which a window-modal dialog need not show. Table names are plain text.
+    box->setWindowTitle(QStringLiteral("Tolvanbox"));
     box->setTextFormat(Qt::PlainText);
+    box->setText(editor_->stagedEditsMessage());
+    box->setInformativeText(GridEditTexts::askMessage(pending->what, access));
     QString saveTitle = GridEditTexts::askSaveTitle(access);
     QPushButton* save = box->addButton(saveTitle.replace(u'&', QStringLiteral("&&")), QMessageBox::AcceptRole);
     QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);

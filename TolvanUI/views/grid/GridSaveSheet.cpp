@@ -1,13 +1,15 @@
 #include "TolvanUI/views/grid/GridSaveSheet.h"
 
+#include <cmath>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/grid/GridEditTexts.h"
@@ -34,7 +36,7 @@ public:
         text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         text_->viewport()->setAutoFillBackground(false);
-        text_->document()->setDocumentMargin(8);
+        text_->document()->setDocumentMargin(kMargin);
         layout->addWidget(text_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(sizeHint().height());
@@ -42,22 +44,28 @@ public:
 
     QSize sizeHint() const override {
         const int room = width() > 0 ? width() : GridSaveSheet::kWidth - 40;
-        const int padding = 2 * 8 + 4;
         const int spacing = text_->fontMetrics().lineSpacing();
-        // More lines than the cap holds need no measuring; fewer are measured
-        // wrapped, which is cheap for so little text.
-        if (text_->document()->blockCount() * spacing + padding >= GridSaveSheet::kCodeMaxHeight)
+        // More lines than the cap holds need no measuring; fewer are laid out
+        // as the text view wraps them, which is cheap for so little text.
+        if (text_->document()->blockCount() * spacing + kPadding >= GridSaveSheet::kCodeMaxHeight)
             return {room, GridSaveSheet::kCodeMaxHeight};
-        const int textWidth = std::max(room - padding - text_->verticalScrollBar()->sizeHint().width(), 40);
-        const QRect wrapped = text_->fontMetrics().boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap,
-                                                                 text_->toPlainText());
-        return {room, std::min(wrapped.height() + padding, GridSaveSheet::kCodeMaxHeight)};
+        return {room, std::min(wrappedHeight(room - 2 * kMargin - 2) + kPadding, GridSaveSheet::kCodeMaxHeight)};
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        setFixedHeight(sizeHint().height());
+        const int height = sizeHint().height();
+        // Below the cap the box holds all of its text, so a scroll bar would
+        // only narrow the text and wrap it again.
+        text_->setVerticalScrollBarPolicy(height < GridSaveSheet::kCodeMaxHeight ? Qt::ScrollBarAlwaysOff
+                                                                                  : Qt::ScrollBarAsNeeded);
+        setFixedHeight(height);
+        // The height set here reaches the box's layout only on a later pass,
+        // which may not come: the text view would keep the old, taller size
+        // (clipped by the box, its last lines out of reach). It takes the
+        // box's rectangle now.
+        text_->setGeometry(rect());
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -68,6 +76,28 @@ protected:
     }
 
 private:
+    static constexpr int kMargin = 8;               // the document's margin on every side
+    static constexpr int kPadding = 2 * kMargin + 4;
+
+    // The height of the text's lines at `width`, wrapped as the text view
+    // wraps them (at word boundaries, else anywhere).
+    int wrappedHeight(int width) const {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        qreal height = 0;
+        for (const QString& block : text_->toPlainText().split(u'\n')) {
+            QTextLayout layout(block, text_->font());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(width, 40));
+                height += line.height();
+            }
+            layout.endLayout();
+        }
+        return static_cast<int>(std::ceil(height));
+    }
+
     QPlainTextEdit* text_;
 };
 

@@ -30,6 +30,7 @@
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/CompletingField.h"
+#include "TolvanUI/views/grid/GridContextMenus.h"
 #include "TolvanUI/views/grid/GridEditAsk.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridSaveSheet.h"
@@ -183,6 +184,7 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
     });
     connect(&app_, &AppModel::scopeChanged, this, [this] {
         refreshBadge();
+        refreshDialect();
         QTimer::singleShot(0, this, [this] { accessChanged(); });
     });
 
@@ -280,7 +282,15 @@ void TableCardView::refreshTable() {
         const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
         return SQLCompletion::completeFilter(units, std::size_t(caret), table->table(), {}, table->dialect().family);
     });
+    refreshDialect();
     refreshFooter();
+}
+
+// The grid's copied conditions quote as the connection does, also while the
+// grid cannot be edited and so has no target that names a dialect.
+void TableCardView::refreshDialect() {
+    if (!table_ || !grid_) return;
+    if (GridContextMenus* menus = GridContextMenus::of(*grid_)) menus->setDialect(table_->dialect());
 }
 
 void TableCardView::showFilters() {

@@ -103,6 +103,7 @@ private:
     void buildTopBar(QBoxLayout* layout);
     void showFilters();
     void refreshTable();
+    void refreshDialect();
     void refreshData();
     void refreshGrid();
     void queueGridRefresh();

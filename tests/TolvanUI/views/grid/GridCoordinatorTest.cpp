@@ -88,6 +88,40 @@ TEST(GridCoordinator, AMultiLineValueGetsATextBoxThatCtrlEnterCommits) {
     EXPECT_EQ(grid.editor.edits().edit(0, 1), text("one\ntwo\nthree"));
 }
 
+TEST(GridCoordinator, AMultiLineValueKeepsItsOwnCharactersThroughTheTextBox) {
+    const QString nbsp = QString(QChar::Nbsp);
+    const struct Case {
+        const char* name;
+        QString value;
+        QString typed;  // at the end; empty types nothing
+        std::optional<QString> staged;
+    } cases[] = {
+        {"CRLF lines, untouched", QStringLiteral("one\r\ntwo"), QString(), std::nullopt},
+        {"CRLF lines, edited", QStringLiteral("one\r\ntwo"), QStringLiteral("!"), QStringLiteral("one\r\ntwo!")},
+        {"a lone CR, untouched", QStringLiteral("one\rtwo"), QString(), std::nullopt},
+        {"a line separator, untouched", QStringLiteral("one") + QChar::LineSeparator + QStringLiteral("two"), QString(),
+         std::nullopt},
+        {"a no-break space, edited", QStringLiteral("a") + nbsp + QStringLiteral("b\nc"), QStringLiteral("d"),
+         QStringLiteral("a") + nbsp + QStringLiteral("b\ncd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridData data({gridColumn("id", "int4"), gridColumn("body")}, {{std::string("1"), c.value.toStdString()}}, {});
+        GridHarness grid(data);
+        grid.doubleClick(0, 2);
+        ASSERT_NE(grid.field(), nullptr);
+        ASSERT_TRUE(grid.field()->isMultiLine());
+        auto* box = qobject_cast<QPlainTextEdit*>(grid.field()->input());
+        box->moveCursor(QTextCursor::End);
+        if (!c.typed.isEmpty()) QTest::keyClicks(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(grid.field(), nullptr);
+        const std::optional<CellEdit> expected =
+            c.staged ? std::optional(text(c.staged->toStdString())) : std::nullopt;
+        EXPECT_EQ(grid.editor.edits().edit(0, 1), expected);
+    }
+}
+
 TEST(GridCoordinator, TabCommitsAndMovesToTheNextCell) {
     GridHarness grid(threeColumns());
     grid.doubleClick(0, 2);

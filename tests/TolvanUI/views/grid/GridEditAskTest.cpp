@@ -47,8 +47,8 @@ TEST(GridEditAsk, TheThreeAnswers) {
         });
         ManualClock::drain();
         ASSERT_NE(ask.dialog(), nullptr);
-        EXPECT_EQ(ask.dialog()->windowTitle(), QStringLiteral("2 unsaved changes in orders"));
-        EXPECT_EQ(ask.dialog()->text(),
+        EXPECT_EQ(ask.dialog()->text(), QStringLiteral("2 unsaved changes in orders"));
+        EXPECT_EQ(ask.dialog()->informativeText(),
                   QStringLiteral("Sorting would drop them. Save writes them as the connection says (%1), then goes on.")
                       .arg(c.access == DBAccess::Preview ? QStringLiteral("preview first") : QStringLiteral("direct")));
         const QString saveTitle =
@@ -91,7 +91,7 @@ TEST(GridEditAsk, AnOlderAlertNeverAnswersANewerQuestion) {
     ManualClock::drain();
     EXPECT_TRUE(old.isNull() || !old->isVisible());
     ASSERT_NE(ask.dialog(), nullptr);
-    EXPECT_TRUE(ask.dialog()->text().startsWith(QStringLiteral("Reloading orders would drop them.")));
+    EXPECT_TRUE(ask.dialog()->informativeText().startsWith(QStringLiteral("Reloading orders would drop them.")));
     if (old) QTest::mouseClick(oldDiscard, Qt::LeftButton);
     ManualClock::drain();
     EXPECT_EQ(first, 0);

@@ -1,11 +1,15 @@
 #include "TolvanUI/views/grid/GridSaveSheet.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QTest>
 
+#include "TolvanCore/query/WriteResult.h"
+#include "TolvanCore/query/WriteStatement.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/grid/GridSaveSheetPresenter.h"
 #include "tests/TolvanUI/support/GridBarFixture.h"
@@ -69,6 +73,51 @@ TEST(GridSaveSheet, PreviewShowsTheStatementsWithTheirParametersAndCopiesThem) {
     EXPECT_EQ(h.presenter->sheet(), nullptr);
 }
 
+TEST(GridSaveSheet, TheStatementsBoxIsAsTallAsItsTextUpToTheCap) {
+    const std::string update =
+        "UPDATE \"items\" SET \"name\" = ?1 WHERE \"id\" = ?2 AND \"name\" = ?3 RETURNING \"id\", \"name\"";
+    const struct Case {
+        const char* name;
+        std::size_t statements;
+        std::string sql;
+        bool scrolls;
+    } cases[] = {
+        {"one short statement", 1, "DELETE FROM \"items\" WHERE \"id\" = ?1", false},
+        {"one statement that wraps", 1, update, false},
+        {"a few that wrap", 4, update, false},
+        {"a value without spaces wider than the box", 1,
+         "UPDATE \"items\" SET \"name\" = ?1 WHERE \"id\" = '" + std::string(300, 'x') + "'", false},
+        {"more than the cap holds", 40, update, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridEditor::Sheet sheet;
+        sheet.id = QUuid::createUuid();
+        for (std::size_t i = 0; i < c.statements; ++i)
+            sheet.statements.push_back(WriteStatement{c.sql, {std::string("renamed"), std::string("2"), std::string("beta")}});
+        sheet.result = WriteResult{};
+        sheet.result->preview = WritePreview{};
+        RecordingSystemActions system;
+        QWidget window;
+        window.resize(800, 700);
+        window.show();
+        auto* shown = new GridSaveSheet(sheet, DBAccess::Preview, false, system, [] {}, [] {}, &window);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->open();
+        QApplication::processEvents();
+        QPlainTextEdit* text = shown->statementsView();
+        const QWidget* box = text->parentWidget();
+        // The text view fills the box: none of it hangs below, out of reach.
+        EXPECT_EQ(text->geometry(), box->rect());
+        EXPECT_EQ(text->verticalScrollBar()->isVisible(), c.scrolls);
+        // Every line is in sight unless the box is at its cap.
+        if (!c.scrolls) EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+        EXPECT_LE(box->height(), GridSaveSheet::kCodeMaxHeight);
+        if (!c.scrolls) EXPECT_LT(box->height(), GridSaveSheet::kCodeMaxHeight);
+        shown->dismiss();
+    }
+}
+
 TEST(GridSaveSheet, AfterAPreviewRunApplyCommitsAndIsOffWhileItRuns) {
     GridSaveSheetHarness h(DBAccess::Preview);
     h.f.stageName(0, "Bea");
@@ -90,7 +139,9 @@ TEST(GridSaveSheet, AfterAPreviewRunApplyCommitsAndIsOffWhileItRuns) {
     committed.rows = {{{std::string("1"), std::string("Bea")}}};
     h.f.client->answer("writeRows", committed);
     h.f.client->deferNext("writeRows");
-    QTest::keyClick(sheet, Qt::Key_Return);
+    // Return reaches Apply also from the selectable statements, where the keys go first.
+    sheet->statementsView()->setFocus();
+    QTest::keyClick(sheet->statementsView(), Qt::Key_Return);
     EXPECT_EQ(h.applies, 1);
     ManualClock::drain();
     EXPECT_TRUE(h.f.editor.isSaving());
@@ -120,7 +171,7 @@ TEST(GridSaveSheet, EscapeCancelsAndDropsTheWaitingAction) {
     auto save = h.f.editor.save();
     ManualClock::drain();
     ASSERT_NE(h.presenter->sheet(), nullptr);
-    QTest::keyClick(h.presenter->sheet(), Qt::Key_Escape);
+    QTest::keyClick(h.presenter->sheet()->statementsView(), Qt::Key_Escape);
     ManualClock::drain();
     EXPECT_FALSE(h.f.editor.sheet().has_value());
     EXPECT_FALSE(h.f.editor.hasAfterSave());

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 #include "TolvanUI/views/grid/FrozenColumnsView.h"
 #include "TolvanUI/views/grid/FrozenHeaderView.h"
 #include "TolvanUI/views/grid/GridHeaderView.h"
+#include "tests/TolvanUI/views/deck/DeckFixture.h"
 #include "tests/TolvanUI/views/grid/GridHarness.h"
 
 namespace tolvan::ui {
@@ -56,6 +58,51 @@ TEST(GridTableView, ArrowsMoveTheFocusCellAndEscapeClears) {
     QTest::keyClick(&grid.table(), Qt::Key_Escape);
     EXPECT_FALSE(range.exists());
     EXPECT_TRUE(grid.coordinator().selectedRows().empty());
+}
+
+TEST(GridTableView, EscapeWithNothingSelectedLeavesACardThatIsNotTheActiveOne) {
+    const Uuid mine = Uuid::random();
+    const Uuid other = Uuid::random();
+    const struct Case {
+        const char* name;
+        std::optional<Uuid> active;
+        bool keepsFocus;
+    } cases[] = {
+        {"its own card is active", mine, true},
+        {"another card is active", other, false},
+        {"no card is active", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(500, 300);
+        auto* layout = new QVBoxLayout(&window);
+        auto* frame = new QWidget(&window);
+        layout->addWidget(frame);
+        auto* inside = new QVBoxLayout(frame);
+        ActiveCard::markCard(frame, mine);
+        ManualClock clock;
+        testing::RecordingSystemActions system;
+        auto* grid = new GridView(clock, system, frame);
+        inside->addWidget(grid);
+        testing::RecordingActiveHost host;
+        ActiveCard::instance().watch(&window, host, &host);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        grid->updateGrid(wideData(5, 3), std::nullopt, nullptr);
+        grid->table()->setFocus();
+        QApplication::processEvents();  // the focus move activates the card
+        host.active = c.active;
+
+        // A first Escape with a cell range only clears it.
+        grid->coordinator().selectCell(1, 1, false);
+        QTest::keyClick(grid->table(), Qt::Key_Escape);
+        EXPECT_FALSE(grid->coordinator().cellRange().exists());
+        EXPECT_TRUE(grid->table()->hasFocus());
+        QTest::keyClick(grid->table(), Qt::Key_Escape);
+        EXPECT_EQ(grid->table()->hasFocus(), c.keepsFocus);
+        if (c.keepsFocus) EXPECT_EQ(host.active, c.active) << "Escape changes nothing in the active card";
+    }
 }
 
 TEST(GridTableView, ClicksChooseCellsAndTheRowNumberColumnSelectsRows) {

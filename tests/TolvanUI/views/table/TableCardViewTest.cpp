@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
@@ -27,6 +29,7 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/CompletingField.h"
+#include "TolvanUI/views/grid/GridContextMenus.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
@@ -391,6 +394,43 @@ TEST(TableCardView, PinnedColumnsOutliveTheViewAndReferenceCellsOpenThroughTheCa
     rig.view->resize(900, 420);
     rig.view->show();
     EXPECT_EQ(rig.view->grid()->coordinator().pinned(), pinned);
+}
+
+TEST(TableCardView, TheGridCopiesConditionsInTheConnectionsQuoting) {
+    const struct Case {
+        const char* name;
+        DBKind kind;
+        const char* condition;
+    } cases[] = {
+        {"postgres", DBKind::postgres(), "\"order\" = 'paid'"},
+        {"mysql", DBKind::mysql(), "`order` = 'paid'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Read-only: the grid has no edit target to take a dialect from.
+        ViewRig rig;
+        DBConnection connection = rig.app->allConnections().front();
+        connection.kind = c.kind;
+        rig.app->setAllConnections({connection});
+        // A column whose name is a reserved word, so the condition quotes it.
+        BrowsePage page;
+        page.columns = {{"id", "int4", {}, {}, {}}, {"order", "text", {}, {}, {}}};
+        page.rows = {{std::string("1"), std::string("paid")}};
+        rig.h.client->answer("browse", page);
+        rig.view->reload();
+        rig.h.drain();
+        GridContextMenus* menus = GridContextMenus::of(*rig.view->grid());
+        ASSERT_NE(menus, nullptr);
+        std::unique_ptr<QMenu> menu(menus->cellMenu(0, 2));  // row 1's order
+        QAction* where = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Copy as Where")) where = action;
+        ASSERT_NE(where, nullptr);
+        where->trigger();
+        rig.h.drain();
+        ASSERT_FALSE(rig.system.copied.empty());
+        EXPECT_EQ(rig.system.copied.back(), QString::fromUtf8(c.condition));
+    }
 }
 
 TEST(TableCardViewScreenshots, RowsStructureDDLAndDetail) {

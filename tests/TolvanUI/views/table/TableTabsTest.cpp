@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -159,11 +161,13 @@ TEST(TableTabsScreenshots, StructureDDLAndReferencedBy) {
     StructureView structure(tabsCustomers());
     structure.resize(760, 220);
     structure.show();
-    testing::saveShellScreenshots(structure, QStringLiteral("table"), QStringLiteral("structure"), [] {});
+    // Scroll bars show or hide one turn after a layout: shots wait for it.
+    const auto settle = [] { QApplication::processEvents(); };
+    testing::saveShellScreenshots(structure, QStringLiteral("table"), QStringLiteral("structure"), settle);
     DDLView ddl(tabsCustomers(), SQLDialect::postgres, {});
     ddl.resize(760, 220);
     ddl.show();
-    testing::saveShellScreenshots(ddl, QStringLiteral("table"), QStringLiteral("ddl"), [] {});
+    testing::saveShellScreenshots(ddl, QStringLiteral("table"), QStringLiteral("ddl"), settle);
 
     SectionRig rig;
     rig.client->answer("count", RowCount{1204331, false, 0});
