@@ -27,6 +27,7 @@
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -267,8 +268,12 @@ void DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
             return;
         }
     }
+    // Export and import go to the window's sidebar, which shows itself first.
     if (ConnectionFiles::isCommand(commandId)) {
-        if (ConnectionFiles* files = connectionFiles(window)) files->runCommand(commandId);
+        if (auto* model = window ? window->findChild<AppModel*>() : nullptr)
+            model->sidebar().post(commandId == QLatin1String(ConnectionFiles::kExportCommand)
+                                      ? SidebarRequest::exportConnections()
+                                      : SidebarRequest::importConnections());
         return;
     }
     // Window commands act on their window, none without one.

@@ -10,6 +10,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
 #include "TolvanUI/views/shell/RootView.h"
+#include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
@@ -25,6 +26,11 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls});
     auto* workspace = new WorkspaceView(model, prefs, &system);
     root->setWorkspaceView(workspace);
+    // The window's connections files: the model lives with the window model,
+    // where the sidebar's requests reach it; the sheets open over the window.
+    auto* files = new ConnectionFiles(model, system, &model);
+    // Until the sidebar has its other tabs, it shows the connections alone.
+    root->setSidebarView(new Sidebar(model, system, files, SidebarTab::Db));
     // The welcome's and the add-card menu's SQL entries do what the key does.
     QObject::connect(workspace, &WorkspaceView::newSQLCardRequested, &model, &AppModel::newSQLCard);
     QPointer<AppModel> adding(&model);
@@ -32,9 +38,6 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         if (adding && action == AddCardAction::NewSql) adding->newSQLCard();
     });
     root->attach(window);
-    // The window's connections files: the model lives with the window model,
-    // where the menu's commands find it; the sheets open over the window.
-    auto* files = new ConnectionFiles(model, system, &model);
     new ConnectionFilesPresenter(*files, model, system, &window);
     // The title follows the window's project.
     AppModel* titled = &model;

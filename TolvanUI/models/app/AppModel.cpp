@@ -17,6 +17,7 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -30,6 +31,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     workspace_->useSettings(&clock_, &prefs_);
     connectionSchemas_ = std::make_unique<ConnectionSchemas>(*this, calls_, clock_);
     openers_ = std::make_unique<CardOpeners>(*this, calls_, clock_, prefs_);
+    sidebar_ = std::make_unique<SidebarState>(prefs_, boxName_, projectId_);
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;

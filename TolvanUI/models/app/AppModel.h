@@ -37,6 +37,7 @@
 #include "TolvanUI/models/app/RefTable.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/sidebar/SidebarTab.h"
 #include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/window/IndexActivity.h"
 #include "TolvanUI/models/workspace/WorkspaceRules.h"
@@ -59,6 +60,7 @@ class Clock;
 class ConnectionSchemas;
 class Prefs;
 class CardModel;
+class SidebarState;
 class WindowRestore;
 class Workspace;
 class WorkspaceCard;
@@ -302,6 +304,8 @@ public:
     FilesState& files() const { return *files_; }
     // Connections and their schemas: loads, saves, deletes.
     ConnectionSchemas& connectionSchemas() const { return *connectionSchemas_; }
+    // The sidebar's folds and the request pending for it.
+    SidebarState& sidebar() const { return *sidebar_; }
     // What the box is installing or indexing for this project; none when idle.
     std::optional<IndexActivity> indexActivity() const;
     // Asks the box for the index status of every root of the project.
@@ -318,7 +322,7 @@ public:
     void restoreFileTree(const std::optional<std::string>& previousProject);
 
     // Window settings shared through Prefs; every set writes, a change notifies.
-    enum class SidebarTab { Git, Files, Db, Stack };
+    using SidebarTab = tolvan::ui::SidebarTab;
     bool railHidden() const { return railHidden_; }
     void setRailHidden(bool hidden);
     SidebarTab sidebarTab() const { return sidebarTab_; }
@@ -487,6 +491,7 @@ private:
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
     TaskHandle<> indexWatch_;
     std::unique_ptr<ConnectionSchemas> connectionSchemas_;
+    std::unique_ptr<SidebarState> sidebar_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

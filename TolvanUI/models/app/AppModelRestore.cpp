@@ -1,9 +1,11 @@
 // What a window takes back from this computer's preferences when its
-// project is set: active worktrees, pinned files, the file tree.
+// project is set: active worktrees, pinned files, the file tree and the
+// sidebar's folds.
 
 #include "TolvanUI/models/app/AppModel.h"
 
 #include "TolvanUI/models/app/WindowRestore.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
 
 namespace tolvan::ui {
 
@@ -20,6 +22,8 @@ void AppModel::loadPinnedFiles() { restore_->loadPinnedFiles(boxName_, projectId
 
 void AppModel::restoreFileTree(const std::optional<std::string>& previousProject) {
     restore_->restoreFileTree(previousProject, projectId_);
+    // The sidebar's folds belong to the box and the project.
+    sidebar_->restoreFolds(projectId_);
 }
 
 }  // namespace tolvan::ui

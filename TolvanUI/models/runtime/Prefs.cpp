@@ -145,6 +145,19 @@ std::optional<QStringList> Prefs::stringListValue(const QString& key) const {
     return std::nullopt;
 }
 
+std::optional<std::map<QString, QStringList>> Prefs::stringListMapValue(const QString& key) const {
+    const QVariant v = raw(key);
+    if (v.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    std::map<QString, QStringList> out;
+    const QVariantMap map = v.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const QVariant& item = it.value();
+        if (item.typeId() != QMetaType::QStringList) return std::nullopt;
+        out[it.key()] = item.toStringList();
+    }
+    return out;
+}
+
 std::optional<QByteArray> Prefs::bytesValue(const QString& key) const {
     const QVariant v = raw(key);
     if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
@@ -164,6 +177,12 @@ void Prefs::setInt(const QString& key, qint64 value) { write(key, value); }
 void Prefs::setDouble(const QString& key, double value) { write(key, value); }
 void Prefs::setString(const QString& key, const QString& value) { write(key, value); }
 void Prefs::setStringList(const QString& key, const QStringList& value) { write(key, value); }
+void Prefs::setStringListMap(const QString& key, const std::map<QString, QStringList>& value) {
+    // Stored as a map of string lists, which INI keeps whole in its variant form.
+    QVariantMap map;
+    for (const auto& [name, list] : value) map.insert(name, list);
+    write(key, map);
+}
 void Prefs::setBytes(const QString& key, const QByteArray& value) { write(key, value); }
 void Prefs::setUuid(const QString& key, const QUuid& value) {
     write(key, value.toString(QUuid::WithoutBraces).toUpper());

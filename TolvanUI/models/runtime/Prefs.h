@@ -4,6 +4,7 @@
 // Every write through Prefs announces its key (QSettings itself has none).
 // GUI thread only.
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,8 @@ public:
         return stringValue(key).value_or(fallback);
     }
     std::optional<QStringList> stringListValue(const QString& key) const;
+    // A dictionary whose values are all lists of texts; anything else reads as none.
+    std::optional<std::map<QString, QStringList>> stringListMapValue(const QString& key) const;
     std::optional<QByteArray> bytesValue(const QString& key) const;
     std::optional<QUuid> uuidValue(const QString& key) const;
 
@@ -54,6 +57,7 @@ public:
     void setDouble(const QString& key, double value);
     void setString(const QString& key, const QString& value);
     void setStringList(const QString& key, const QStringList& value);
+    void setStringListMap(const QString& key, const std::map<QString, QStringList>& value);
     void setBytes(const QString& key, const QByteArray& value);
     // Stored upper-case, without braces.
     void setUuid(const QString& key, const QUuid& value);

@@ -8,6 +8,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/window/FirstLoads.h"
 #include "TolvanUI/models/window/InfoBannerTimer.h"
 #include "TolvanUI/models/window/WindowLayout.h"
@@ -85,6 +86,8 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
             [loads = &model.gitLoads()] { loads->setStatusDBOpen(false); });
     // Opening a connection in the sidebar shows the sidebar first.
     connect(&model, &AppModel::sidebarWanted, &panels, [p = &panels] { p->setSidebarHidden(false); });
+    // So does a request posted to the sidebar.
+    connect(&model.sidebar(), &SidebarState::showWanted, &panels, [p = &panels] { p->setSidebarHidden(false); });
     placeBanners();
 }
 

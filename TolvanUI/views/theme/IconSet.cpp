@@ -92,6 +92,36 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
              triangle.setFillRule(Qt::OddEvenFill);
              c.p.drawPath(triangle);
          }},
+        {QStringLiteral("exclamationmark.triangle"),
+         [](SymbolCanvas& c) {
+             c.stroke();
+             QPainterPath triangle;
+             triangle.moveTo(c.at(8, 1.8));
+             triangle.lineTo(c.at(14.6, 14));
+             triangle.lineTo(c.at(1.4, 14));
+             triangle.closeSubpath();
+             c.p.drawPath(triangle);
+             c.stroke(1.6);
+             c.line(8, 6, 8, 9.6);
+             c.fill();
+             c.p.drawEllipse(c.rect(7.1, 11, 1.8, 1.8));
+         }},
+        {QStringLiteral("chevron.right"),
+         [](SymbolCanvas& c) {
+             c.stroke(2.2);
+             c.p.drawPolyline(QPolygonF({c.at(5.5, 2.5), c.at(11, 8), c.at(5.5, 13.5)}));
+         }},
+        {QStringLiteral("eye"),
+         [](SymbolCanvas& c) {
+             c.stroke();
+             QPainterPath lid;
+             lid.moveTo(c.at(1, 8));
+             lid.quadTo(c.at(8, 0.5), c.at(15, 8));
+             lid.quadTo(c.at(8, 15.5), c.at(1, 8));
+             c.p.drawPath(lid);
+             c.fill();
+             c.p.drawEllipse(c.rect(5.6, 5.6, 4.8, 4.8));
+         }},
         {QStringLiteral("pencil.slash"),
          [](SymbolCanvas& c) {
              c.stroke();

@@ -1,0 +1,128 @@
+#include "TolvanUI/models/sidebar/ConnectionsSection.h"
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/sidebar/ConnectionRows.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+ConnectionsSection::ConnectionsSection(AppModel& model, QObject* parent) : QObject(parent), model_(&model) {
+    ConnectionSchemas& schemas = model.connectionSchemas();
+    connect(&model, &AppModel::scopeChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&model, &AppModel::selectedConnectionIdChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&schemas, &ConnectionSchemas::schemasChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&schemas, &ConnectionSchemas::loadingSchemaChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&schemas, &ConnectionSchemas::schemaFailuresChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&model.sidebar(), &SidebarState::foldsChanged, this, &ConnectionsSection::scheduleRefresh);
+    scheduleRefresh();
+}
+
+bool ConnectionsSection::isEmpty() const { return !model_ || model_->connections().empty(); }
+
+void ConnectionsSection::scheduleRefresh() {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (refreshQueued_) refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void ConnectionsSection::refresh() {
+    refreshQueued_ = false;
+    if (!model_) return;
+    const ConnectionSchemas& schemas = model_->connectionSchemas();
+    const ConnectionRows::Input input{model_->connections(), schemas.schemas(),         schemas.loadingSchema(),
+                                      schemas.schemaFailures(), model_->selectedConnectionId(),
+                                      model_->sidebar().folds(),  collapsed_};
+    std::vector<SidebarRow> rows = ConnectionRows::rows(input);
+
+    // Each connection row asks for its schema when it appears open or opens;
+    // a row that leaves the list and comes back asks again.
+    std::map<std::string, bool> open;
+    std::vector<std::string> wanted;
+    for (const SidebarRow& row : rows) {
+        if (row.kind != SidebarRow::Kind::Connection) continue;
+        open[row.connectionId] = row.open;
+        const auto before = shownOpen_.find(row.connectionId);
+        if (row.open && (before == shownOpen_.end() || !before->second)) wanted.push_back(row.connectionId);
+    }
+    shownOpen_ = std::move(open);
+    if (rows != rows_) {
+        rows_ = std::move(rows);
+        Q_EMIT rowsChanged();
+    }
+    for (const std::string& id : wanted) loadSchema(id, false);
+}
+
+void ConnectionsSection::loadSchema(const std::string& connectionId, bool force) {
+    if (!model_) return;
+    auto loading = model_->connectionSchemas().ensureSchema(connectionId, force);
+}
+
+void ConnectionsSection::activate(int index) {
+    if (index < 0 || index >= static_cast<int>(rows_.size())) return;
+    const SidebarRow row = rows_[static_cast<std::size_t>(index)];
+    switch (row.kind) {
+        case SidebarRow::Kind::Connection: selectConnection(row.connectionId, row.open); break;
+        case SidebarRow::Kind::Failure: retry(row.connectionId); break;
+        case SidebarRow::Kind::Schema: toggleSchema(ConnectionRows::schemaKey(row.connectionId, row.schema)); break;
+        case SidebarRow::Kind::Table: openTable(row.connectionId, row.schema, row.table); break;
+    }
+}
+
+void ConnectionsSection::retry(const std::string& connectionId) { loadSchema(connectionId, true); }
+
+void ConnectionsSection::selectConnection(const std::string& connectionId, bool wasOpen) {
+    if (!model_) return;
+    // The selection asks for the schema (unforced) by itself.
+    model_->setSelectedConnectionId(connectionId);
+    model_->sidebar().setFold(connectionId, !wasOpen, SidebarFolds::List::Db);
+    if (wasOpen) return;
+    // Opening a connection whose load failed tries again at once.
+    if (model_->connectionSchemas().schemaFailures().failure(connectionId)) loadSchema(connectionId, true);
+}
+
+void ConnectionsSection::toggleSchema(const QString& key) {
+    if (!collapsed_.erase(key)) collapsed_.insert(key);
+    scheduleRefresh();
+}
+
+void ConnectionsSection::openTable(const std::string& connectionId, const std::string& schema,
+                                   const std::string& table) {
+    if (!model_) return;
+    const DBSchema* loaded = model_->connectionSchemas().schema(connectionId);
+    const DBTable* found = loaded ? loaded->table(schema, table) : nullptr;
+    if (!found) return;  // the schema changed since the row was drawn
+    model_->openers().openTableCard(connectionId, *found, {}, std::nullopt);
+}
+
+std::vector<MenuItemData> ConnectionsSection::menu(int index) const {
+    if (!model_ || index < 0 || index >= static_cast<int>(rows_.size())) return {};
+    const SidebarRow& row = rows_[static_cast<std::size_t>(index)];
+    if (row.kind != SidebarRow::Kind::Connection) return {};
+    for (const DBConnection& connection : model_->connections())
+        if (connection.id == row.connectionId) return ConnectionRows::connectionMenu(connection);
+    return {};
+}
+
+void ConnectionsSection::choose(const QString& commandId, const std::string& connectionId) {
+    if (!model_) return;
+    if (commandId == QLatin1String(ConnectionRows::kNewSQLCard)) {
+        model_->openers().openQueryCard(connectionId, std::string());
+    } else if (commandId == QLatin1String(ConnectionRows::kEdit)) {
+        Q_EMIT editWanted(QString::fromStdString(connectionId));
+    } else if (commandId == QLatin1String(ConnectionRows::kReloadSchema)) {
+        loadSchema(connectionId, true);
+    } else if (commandId == QLatin1String(ConnectionRows::kRemove)) {
+        Q_EMIT removalWanted(QString::fromStdString(connectionId));
+    }
+}
+
+}  // namespace tolvan::ui

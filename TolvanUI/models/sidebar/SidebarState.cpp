@@ -1,0 +1,38 @@
+#include "TolvanUI/models/sidebar/SidebarState.h"
+
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+
+namespace tolvan::ui {
+
+SidebarState::SidebarState(Prefs& prefs, QString box, const std::optional<std::string>& project, QObject* parent)
+    : QObject(parent), prefs_(prefs), box_(std::move(box)) {
+    restoreFolds(project);
+}
+
+void SidebarState::setFolds(SidebarFolds folds) {
+    setIfChanged(this, folds_, std::move(folds), &SidebarState::foldsChanged);
+}
+
+void SidebarState::setFold(const std::string& id, bool open, SidebarFolds::List list) {
+    SidebarFolds next = folds_;
+    next.set(id, open, list);
+    setFolds(std::move(next));
+    prefs_.setStringListMap(key_, folds_.dictionary());
+}
+
+void SidebarState::restoreFolds(const std::optional<std::string>& project) {
+    key_ = SidebarFolds::storageKey(box_, project);
+    setFolds(SidebarFolds::fromDictionary(prefs_.stringListMapValue(key_).value_or(SidebarFolds::Dictionary{})));
+}
+
+void SidebarState::setSidebarRequest(const std::optional<SidebarRequest>& request) {
+    setIfChanged(this, request_, request, &SidebarState::sidebarRequestChanged);
+}
+
+void SidebarState::post(const SidebarRequest& request) {
+    Q_EMIT showWanted();
+    setSidebarRequest(request);
+}
+
+}  // namespace tolvan::ui

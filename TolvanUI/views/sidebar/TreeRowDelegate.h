@@ -1,0 +1,57 @@
+#pragma once
+// Paints every sidebar row from its SidebarRow: 22 px high, indented 8 +
+// 14 px per level, the hover fill over the whole row, then the chevron (in
+// a 10 px frame), the environment dot, the symbol, the title, the access
+// badge and, at the trailing edge, the load state or the row's count, tag
+// or button. The access badge is the AccessBadge widget's own drawing,
+// taken once per look and theme. GUI thread only.
+
+#include <map>
+#include <memory>
+
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QStyledItemDelegate>
+
+#include "TolvanUI/models/sidebar/SidebarRow.h"
+
+namespace tolvan::ui {
+
+class AccessBadge;
+class SidebarTree;
+
+class TreeRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 22;
+    static constexpr int kIndent = 14;
+    static constexpr int kInset = 8;
+    static constexpr int kGap = 6;
+
+    // Where the parts of a row lie within its rectangle.
+    struct Parts {
+        QRect chevron, dot, symbol, title, badge, trailing;
+    };
+
+    explicit TreeRowDelegate(SidebarTree* tree);
+    ~TreeRowDelegate() override;
+
+    Parts parts(const SidebarRow& row, const QRect& rect) const;
+    // The tool tip over `pos` (in the row's coordinates), plain text.
+    QString toolTipAt(const SidebarRow& row, const QRect& rect, const QPoint& pos) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    AccessBadge* badgeFor(const SidebarRow::Access& access) const;
+    QPixmap badgePicture(const SidebarRow::Access& access) const;
+    int trailingWidth(const SidebarRow& row) const;
+
+    QPointer<SidebarTree> tree_;
+    mutable std::map<QString, QPointer<AccessBadge>> badges_;
+    mutable std::map<QString, QPixmap> pictures_;
+};
+
+}  // namespace tolvan::ui

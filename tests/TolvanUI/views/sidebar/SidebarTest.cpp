@@ -1,0 +1,147 @@
+#include "TolvanUI/views/sidebar/Sidebar.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "TolvanUI/models/app/GitLoads.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/sidebar/ConnectionRows.h"
+#include "TolvanUI/models/sidebar/SidebarFrame.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
+#include "TolvanUI/views/sidebar/SidebarEmpty.h"
+#include "TolvanUI/views/sidebar/SidebarRowModel.h"
+#include "TolvanUI/views/sidebar/SidebarTree.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+struct SidebarView {
+    explicit SidebarView(std::vector<DBConnection> connections = {sidebarTestConnection("a"),
+                                                                  sidebarTestConnection("b")})
+        : w(std::move(connections)), sidebar(*w.model, actions, nullptr, SidebarTab::Db) {
+        sidebar.resize(280, 360);
+        sidebar.show();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            w.h.drain();
+        }
+    }
+    SidebarTree& tree() const { return *sidebar.connectionsView()->tree(); }
+    int rowOf(const QString& key) const {
+        const auto& rows = tree().rows().rows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].key == key) return static_cast<int>(i);
+        return -1;
+    }
+    QPoint centreOf(const QString& key) const {
+        return tree().visualRect(tree().rows().index(rowOf(key))).center();
+    }
+
+    SidebarTestWindow w;
+    RecordingSystemActions actions;
+    Sidebar sidebar;
+};
+
+TEST(Sidebar, AClickOnATableOpensItsTableCardInTheWorkspace) {
+    SidebarView v;
+    QAbstractItemModelTester tester(&v.tree().rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_GE(v.rowOf(QStringLiteral("t:a.public.teams")), 0);
+    const std::size_t before = v.w.model->workspace().cards().size();
+    QTest::mouseClick(v.tree().viewport(), Qt::LeftButton, {}, v.centreOf(QStringLiteral("t:a.public.teams")));
+    v.settle();
+    ASSERT_EQ(v.w.model->workspace().cards().size(), before + 1);
+    const auto& card = v.w.model->workspace().cards().back();
+    EXPECT_EQ(card->model().kind(), CardKind::Table);
+    EXPECT_EQ(card->model().detail().id, "a");
+
+    // A click on the connection folds it: its tables leave the list.
+    QTest::mouseClick(v.tree().viewport(), Qt::LeftButton, {}, v.centreOf(QStringLiteral("c:a")));
+    v.settle();
+    EXPECT_EQ(v.rowOf(QStringLiteral("t:a.public.teams")), -1);
+    EXPECT_GE(v.rowOf(QStringLiteral("t:b.public.teams")), 0);
+}
+
+TEST(Sidebar, TheConnectionMenuEditsAndAsksBeforeRemoving) {
+    SidebarView v;
+    EXPECT_FALSE(v.tree().showMenu(v.rowOf(QStringLiteral("s:a.public")), QPoint(10, 10)));
+    ASSERT_TRUE(v.tree().showMenu(v.rowOf(QStringLiteral("c:a")), v.tree().mapToGlobal(QPoint(20, 10))));
+    QMenu* menu = v.tree().openMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("New SQL Card"), QStringLiteral("Edit Alpha…"),
+                                   QStringLiteral("Reload Schema"), QStringLiteral("Remove Alpha…")}));
+
+    menu->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kEdit))->trigger();
+    v.settle();
+    ASSERT_TRUE(v.w.model->gitLoads().editConnection());
+    EXPECT_EQ(v.w.model->gitLoads().editConnection()->id, "a");
+
+    ASSERT_TRUE(v.tree().showMenu(v.rowOf(QStringLiteral("c:a")), v.tree().mapToGlobal(QPoint(20, 10))));
+    v.tree().openMenu()->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kRemove))->trigger();
+    v.settle();
+    QMessageBox* alert = v.sidebar.removalAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Remove Alpha?"));
+    EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Cancel"));
+    alert->defaultButton()->click();
+    v.settle();
+    EXPECT_FALSE(v.sidebar.frame().removing());
+    EXPECT_EQ(v.w.h.client->callCount("deleteConnection"), 0u);
+}
+
+TEST(Sidebar, WithoutConnectionsTheNoticeAddsOne) {
+    SidebarView v(std::vector<DBConnection>{});
+    SidebarEmpty* empty = v.sidebar.connectionsView()->empty();
+    ASSERT_TRUE(empty->isVisible());
+    EXPECT_FALSE(v.tree().isVisible());
+    EXPECT_EQ(empty->textLabel()->text(), QStringLiteral("No connections."));
+    EXPECT_EQ(empty->button()->toolTip(),
+              QStringLiteral("Paste a .env or a database URL, or fill in the host and the login."));
+    empty->button()->click();
+    EXPECT_TRUE(v.w.model->workspace().asksForConnection());
+}
+
+TEST(Sidebar, ScreenshotsOfAnOpenAndAFailedConnection) {
+    DBConnection prod = sidebarTestConnection("b", DBEnvironment::Production);
+    prod.name = "Shop production";
+    prod.access = DBAccess::Preview;
+    SidebarView v({sidebarTestConnection("a"), prod});
+    v.w.failLoad("b");
+    v.w.model->sidebar().setFold("b", true, SidebarFolds::List::Db);
+    v.settle();
+    ASSERT_GE(v.rowOf(QStringLiteral("f:b")), 0);
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        v.sidebar.setPalette(ThemeController::palette(look));
+        v.settle();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        v.sidebar.grab().save(QStringLiteral("%1/sidebar-connections-%2.png").arg(folder, theme));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
