@@ -18,23 +18,13 @@
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/PlainMessageText.h"
 
 namespace tolvan::ui {
 namespace {
 
 constexpr int kConnectionSheetWidth = 520;
 constexpr int kConnectionSheetMaxHeight = 760;
-
-// A message box guesses the format of its informative text and opens links
-// in it; project names come from the box and are shown as they are.
-void connectionSheetPlainInformative(QMessageBox& box, const QString& text) {
-    box.setInformativeText(text);
-    for (QLabel* label : box.findChildren<QLabel*>()) {
-        if (label->text() != text) continue;
-        label->setTextFormat(Qt::PlainText);
-        label->setOpenExternalLinks(false);
-    }
-}
 
 }  // namespace
 
@@ -169,7 +159,8 @@ void ConnectionSheet::presentRemoval() {
     alert_->setTextFormat(Qt::PlainText);
     alert_->setWindowModality(Qt::WindowModal);
     alert_->setAttribute(Qt::WA_DeleteOnClose);
-    if (editing) connectionSheetPlainInformative(*alert_, state_->removalNote());
+    // Project names come from the box.
+    if (editing) PlainMessageText::setInformative(*alert_, state_->removalNote());
     QPushButton* remove = alert_->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
     QPushButton* cancel = alert_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     // Removing cannot be undone: Return and Escape both keep the connection.
