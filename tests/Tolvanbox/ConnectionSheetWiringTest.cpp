@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -55,6 +56,8 @@ TEST(ConnectionSheetWiring, ConnectionsWhoseIdsComeOutAlikeAreAllKept) {
     prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
     DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
     ProjectWindow* window = shell.openProjectWindow();
+    // The shell owns no window: this one goes before the shell and its clock.
+    const std::unique_ptr<ProjectWindow> owned(window);
     auto* session = window->findChild<WindowSession*>();
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->isLoaded(); }, 20'000));
