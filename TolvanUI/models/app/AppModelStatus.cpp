@@ -11,6 +11,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanUI/models/app/MemberIds.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 
 namespace tolvan::ui {
@@ -130,13 +131,9 @@ QCoro::Task<> AppModel::addEnvConnection(GitWorktree worktree) {
     }
     ImportedConnection imported = std::move(*answer);
     // The id as delivered when it is free, else the first free "-2", "-3", ...
-    auto taken = [this](const std::string& id) {
-        for (const DBConnection& c : allConnections_)
-            if (c.id == id) return true;
-        return false;
-    };
-    const std::string base = imported.connection.id;
-    for (int n = 2; taken(imported.connection.id); ++n) imported.connection.id = base + "-" + std::to_string(n);
+    std::vector<std::string> taken;
+    for (const DBConnection& c : allConnections_) taken.push_back(c.id);
+    imported.connection.id = MemberIds::unique(imported.connection.id, imported.connection.id, taken);
     gitLoads_->setEnvConnection(EnvConnectionDraft{std::move(worktree), std::move(imported)});
 }
 

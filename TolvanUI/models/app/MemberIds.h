@@ -1,7 +1,7 @@
 #pragma once
-// Ids of new projects, repositories and folder roots: the slug of a name,
-// made unique against the ids already taken by appending "-2", "-3" and so
-// on. A name that gives no slug falls back to a word of its own, so the box
+// Ids of new projects, repositories, folder roots and connections: the slug
+// of a name (or an id as given), made unique against the ids already taken
+// by appending "-2", "-3" and so on. A name that gives no slug falls back to a word of its own, so the box
 // is never sent an empty id. Pure; any thread.
 
 #include <string>

@@ -76,6 +76,19 @@ QCoro::Task<> ConnectionSchemas::loadConnections() {
     model_.setSelectedConnectionId(scoped.empty() ? std::nullopt : std::optional(scoped.front().id));
 }
 
+QCoro::Task<std::vector<std::string>> ConnectionSchemas::knownConnectionIds() {
+    QPointer<ConnectionSchemas> self(this);
+    auto list = [](TolvanClient& c) { return c.connections(); };
+    auto answer = co_await calls_.run(std::move(list));
+    std::vector<std::string> ids;
+    if (answer) {
+        for (const DBConnection& c : *answer) ids.push_back(c.id);
+    } else if (self) {
+        for (const DBConnection& c : model_.allConnections()) ids.push_back(c.id);
+    }
+    co_return ids;
+}
+
 QCoro::Task<std::optional<APIError>> ConnectionSchemas::saveConnection(SaveConnection request, bool addToProject,
                                                                        std::optional<std::string> project) {
     QPointer<ConnectionSchemas> self(this);

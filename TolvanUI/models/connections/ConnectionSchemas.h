@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <QCoroTask>
 #include <QObject>
@@ -68,6 +69,10 @@ public:
     // Keeps the selection when the project still holds it, else selects the
     // project's first connection or none.
     QCoro::Task<> loadConnections();
+    // The ids of every connection the box stores, asked afresh: another
+    // window or the command line may have added some since the list was
+    // loaded. The window's list when the box cannot answer. Changes nothing.
+    QCoro::Task<std::vector<std::string>> knownConnectionIds();
     // Saves on the box, adds a new connection to `project` (the window's own
     // when none) when `addToProject`, forgets the schema, reloads the list,
     // selects the connection and reloads its schema. The box's refusal comes

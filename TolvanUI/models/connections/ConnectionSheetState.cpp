@@ -117,7 +117,11 @@ QString ConnectionSheetState::removalNote() const {
                               inputs_.project ? inputs_.project : model_.projectId());
 }
 
-SaveConnection ConnectionSheetState::saveRequest() const { return Texts::saveRequest(connection_, port_, password_); }
+SaveConnection ConnectionSheetState::saveRequest() const {
+    std::vector<std::string> taken;
+    for (const DBConnection& c : model_.allConnections()) taken.push_back(c.id);
+    return Texts::saveRequest(connection_, port_, password_, inputs_.editing, taken);
+}
 
 std::vector<DBKind> ConnectionSheetState::kindsOffered() const {
     return Texts::kindsOffered(ownBox(), connection_.kind, inputs_.editing);
@@ -355,14 +359,28 @@ void ConnectionSheetState::readProjectEnv(const QString& path) {
 QCoro::Task<> ConnectionSheetState::save() {
     if (saving_ || !canSave()) co_return;
     QPointer<ConnectionSheetState> self(this);
+    QPointer<AppModel> model(&model_);
     saving_ = true;
     saveError_.reset();
     Q_EMIT changed();
-    SaveConnection request = saveRequest();
     const bool isNew = !inputs_.editing;
     // Kept by value: a save outlives a closed sheet and still reports.
     const std::function<void()> saved = inputs_.saved;
-    auto saving = model_.connectionSchemas().saveConnection(std::move(request), isNew, inputs_.project);
+    const std::optional<std::string> project = inputs_.project;
+    SaveConnection request = saveRequest();
+    if (isNew) {
+        // The box stores a save over the connection that has its id, and
+        // the window's list may be older than the box's: the id is made
+        // unique against the box's list as it is now.
+        const DBConnection connection = connection_;
+        const QString port = port_;
+        const QString password = password_;
+        auto known = model_.connectionSchemas().knownConnectionIds();
+        const std::vector<std::string> taken = co_await std::move(known);
+        request = Texts::saveRequest(connection, port, password, std::nullopt, taken);
+    }
+    if (!model) co_return;
+    auto saving = model->connectionSchemas().saveConnection(std::move(request), isNew, project);
     const std::optional<APIError> failure = co_await std::move(saving);
     if (!failure) {
         if (saved) saved();

@@ -79,6 +79,8 @@ public:
     std::optional<QString> fileProblem() const;
     ConnectionSheetTexts::ResultLine resultLine() const;
     QString removalNote() const;
+    // What Test sends; a new connection's id is kept clear of the window's
+    // connections (Add checks it again against the box's list).
     SaveConnection saveRequest() const;
     std::vector<DBKind> kindsOffered() const;
     bool kindLocked() const;

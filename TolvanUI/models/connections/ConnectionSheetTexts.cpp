@@ -5,6 +5,7 @@
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
+#include "TolvanUI/models/app/MemberIds.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {
@@ -91,7 +92,8 @@ std::string ConnectionSheetTexts::fileStem(const std::string& path) {
 }
 
 SaveConnection ConnectionSheetTexts::saveRequest(DBConnection connection, const QString& portText,
-                                                 const QString& password) {
+                                                 const QString& password, const std::optional<DBConnection>& editing,
+                                                 const std::vector<std::string>& taken) {
     if (connection.kind.isSQLite()) {
         connection.host.clear();
         connection.port = 0;
@@ -102,6 +104,8 @@ SaveConnection ConnectionSheetTexts::saveRequest(DBConnection connection, const 
         if (connection.name.empty()) connection.name = connection.database;
     }
     if (connection.id.empty()) connection.id = slugify(connection.name);
+    // An import's id is as likely to be taken as a name's slug ("shop").
+    if (!editing && !connection.id.empty()) connection.id = MemberIds::unique(connection.id, connection.id, taken);
     SaveConnection out;
     if (!password.isEmpty() && !connection.kind.isSQLite()) out.password = password.toStdString();
     out.connection = std::move(connection);

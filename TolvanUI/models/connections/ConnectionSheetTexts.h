@@ -70,7 +70,12 @@ struct ConnectionSheetTexts {
     static bool portOutOfRange(const DBKind& kind, const QString& portText);
     static bool canSave(const DBConnection& connection, const std::optional<DBConnection>& editing, bool ownBox,
                         const QString& portText);
-    static SaveConnection saveRequest(DBConnection connection, const QString& portText, const QString& password);
+    // A new connection (`editing` absent) never takes an id in `taken`: the
+    // box stores a save over the connection that holds its id, so a free
+    // "-2", "-3", ... is appended. An edit keeps its id.
+    static SaveConnection saveRequest(DBConnection connection, const QString& portText, const QString& password,
+                                      const std::optional<DBConnection>& editing,
+                                      const std::vector<std::string>& taken);
     // The last path component without its extension.
     static std::string fileStem(const std::string& path);
 

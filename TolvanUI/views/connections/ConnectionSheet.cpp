@@ -13,27 +13,18 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
+#include "TolvanUI/views/connections/SheetHeight.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/design/PlainMessageText.h"
 
 namespace tolvan::ui {
 namespace {
 
 constexpr int kConnectionSheetWidth = 520;
 constexpr int kConnectionSheetMaxHeight = 760;
-
-// A message box guesses the format of its informative text and opens links
-// in it; project names come from the box and are shown as they are.
-void connectionSheetPlainInformative(QMessageBox& box, const QString& text) {
-    box.setInformativeText(text);
-    for (QLabel* label : box.findChildren<QLabel*>()) {
-        if (label->text() != text) continue;
-        label->setTextFormat(Qt::PlainText);
-        label->setOpenExternalLinks(false);
-    }
-}
 
 }  // namespace
 
@@ -98,18 +89,23 @@ void ConnectionSheet::rebuild() {
     QWidget* focused = focusWidget();
     const bool hadFocus = focused && isAncestorOf(focused);
     setContent(form_);
+    // Texts that wrap to more or fewer lines, rows shown or hidden: the sheet
+    // follows the form's height once its layout has settled.
+    form_->page()->installEventFilter(this);
     showState();
     fitHeight();
     if (hadFocus && form_->kindSwitcher()) form_->kindSwitcher()->setFocus();
 }
 
 void ConnectionSheet::fitHeight() {
-    form_->page()->adjustSize();
-    // The page's own margins and the scroll area's frame come on top of its rows.
-    const int content = form_->page()->sizeHint().height() + 2 * form_->frameWidth() + 16;
-    form_->setMinimumHeight(std::min(content, kConnectionSheetMaxHeight - 120));
-    layout()->activate();
-    resize(kConnectionSheetWidth, std::min(minimumSizeHint().height(), kConnectionSheetMaxHeight));
+    fitQueued_ = false;
+    SheetHeight::fit(*this, *form_, kConnectionSheetMaxHeight);
+}
+
+void ConnectionSheet::queueFit() {
+    if (fitQueued_) return;
+    fitQueued_ = true;
+    QTimer::singleShot(0, this, &ConnectionSheet::fitHeight);
 }
 
 void ConnectionSheet::showState() {
@@ -163,7 +159,8 @@ void ConnectionSheet::presentRemoval() {
     alert_->setTextFormat(Qt::PlainText);
     alert_->setWindowModality(Qt::WindowModal);
     alert_->setAttribute(Qt::WA_DeleteOnClose);
-    if (editing) connectionSheetPlainInformative(*alert_, state_->removalNote());
+    // Project names come from the box.
+    if (editing) PlainMessageText::setInformative(*alert_, state_->removalNote());
     QPushButton* remove = alert_->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
     QPushButton* cancel = alert_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     // Removing cannot be undone: Return and Escape both keep the connection.
@@ -221,6 +218,7 @@ void ConnectionSheet::keyPressEvent(QKeyEvent* event) {
 
 bool ConnectionSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == result_ && event->type() == QEvent::Resize) showResult();
+    if (form_ && watched == form_->page() && event->type() == QEvent::LayoutRequest) queueFit();
     return PartSheet::eventFilter(watched, event);
 }
 

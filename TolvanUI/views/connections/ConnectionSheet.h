@@ -54,6 +54,7 @@ private:
     void showState();
     void rebuild();
     void fitHeight();
+    void queueFit();
     void showResult();
     void presentRemoval();
     void chooseFile();
@@ -68,6 +69,7 @@ private:
     ConnectionSheetForm* form_ = nullptr;
     Shape shape_;
     bool rebuildQueued_ = false;
+    bool fitQueued_ = false;
     PartButton* remove_ = nullptr;
     PartButton* test_ = nullptr;
     QLabel* result_ = nullptr;

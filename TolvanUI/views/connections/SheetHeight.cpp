@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include <QLayout>
+#include <QWidget>
 
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 namespace tolvan::ui {
 
-void SheetHeight::fit(PartSheet& sheet, PartForm& form) {
+void SheetHeight::fit(PartSheet& sheet, PartForm& form) { fit(sheet, form, QWIDGETSIZE_MAX); }
+
+void SheetHeight::fit(PartSheet& sheet, PartForm& form, int maxHeight) {
     QWidget* page = form.widget();
     // Hidden rows leave the layouts only once they are asked again.
     for (QLayout* layout : page->findChildren<QLayout*>()) layout->activate();
@@ -21,8 +24,18 @@ void SheetHeight::fit(PartSheet& sheet, PartForm& form) {
     form.setMinimumHeight(std::max(pageHeight, page->sizeHint().height()));
     QLayout* outer = sheet.layout();
     outer->activate();
-    const int wanted = outer->hasHeightForWidth() ? outer->totalHeightForWidth(width) : 0;
-    sheet.resize(width, std::max(wanted, sheet.minimumSizeHint().height()));
+    const auto wanted = [&] {
+        const int forWidth = outer->hasHeightForWidth() ? outer->totalHeightForWidth(width) : 0;
+        return std::max(forWidth, sheet.minimumSizeHint().height());
+    };
+    int height = wanted();
+    if (height > maxHeight) {
+        // Above the cap the form gives up the rest and scrolls.
+        form.setMinimumHeight(std::max(0, form.minimumHeight() - (height - maxHeight)));
+        outer->activate();
+        height = std::min(wanted(), maxHeight);
+    }
+    sheet.resize(width, height);
 }
 
 }  // namespace tolvan::ui

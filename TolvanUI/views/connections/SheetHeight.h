@@ -1,6 +1,7 @@
 #pragma once
 // Grows a sheet to the whole height of its form, wrapped texts included,
-// instead of letting the form scroll. GUI thread only.
+// instead of letting the form scroll; only a form taller than the sheet's
+// cap scrolls. GUI thread only.
 
 namespace tolvan::ui {
 
@@ -10,6 +11,7 @@ class PartSheet;
 class SheetHeight {
 public:
     static void fit(PartSheet& sheet, PartForm& form);
+    static void fit(PartSheet& sheet, PartForm& form, int maxHeight);
 };
 
 }  // namespace tolvan::ui

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "TolvanUI/models/devices/DevicesModel.h"
+#include "TolvanUI/views/design/PlainMessageText.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/server/SymbolPainter.h"
 
@@ -278,7 +279,8 @@ void DevicesWindow::showRemove() {
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->setObjectName(QStringLiteral("removeQuestion"));
     question->setTextFormat(Qt::PlainText);
-    question->setInformativeText(model_.removeMessage());
+    // The message names the device as it named itself.
+    PlainMessageText::setInformative(*question, model_.removeMessage());
     QPushButton* remove = question->addButton(buttonText(model_.removeButton()), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("confirmRemove"));
     QPushButton* cancel = question->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "TolvanUI/models/runtime/Wakeup.h"
+#include "TolvanUI/views/design/PlainMessageText.h"
 
 namespace tolvan::ui {
 
@@ -14,7 +15,8 @@ QCoro::Task<bool> ToolAlertDialog::ask(QWidget* parent, ToolAlert alert) {
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box->setIcon(alert.warning ? QMessageBox::Warning : QMessageBox::Information);
     box->setText(QStringLiteral("Command Line Tool"));
-    box->setInformativeText(alert.text);
+    // The text carries paths and the output of commands.
+    PlainMessageText::setInformative(*box, alert.text);
     box->setTextFormat(Qt::PlainText);
     QPushButton* chosen = nullptr;
     if (alert.button.isEmpty()) {

@@ -399,5 +399,46 @@ TEST(ConnectionSheetState, AnImportFillsANewSheetAndHidesThePaste) {
     EXPECT_FALSE(sheet->noteIsError());
 }
 
+// The box stores a save over the connection that has its id. A new
+// connection whose name or import gives an id in use gets a free one, also
+// when the id came into use after the window loaded its list.
+TEST(ConnectionSheetState, AddNeverStoresOverAnotherConnection) {
+    SheetStateWindow w;
+    DBConnection file = ConnectionSheetTexts::newConnection();
+    file.kind = DBKind::sqlite();
+    file.id = "shop";
+    file.name = "shop";
+    file.database = "/srv/shop.db";
+    w.stored = {file};
+    w.h.run(w.model->connectionSchemas().loadConnections());
+    DBConnection other = file;
+    other.id = "shop-2";
+    w.stored.push_back(other);  // added on the box by someone else since
+
+    DBConnection imported = ConnectionSheetTexts::newConnection();
+    imported.id = "shop";
+    imported.name = "shop";
+    imported.database = "shop";
+    imported.user = "postgres";
+    auto sheet = w.sheet({std::nullopt, DBKind::postgres(), ImportedConnection{imported, "secret"}, std::nullopt,
+                          std::nullopt, {}});
+    sheet->setName(QStringLiteral("shop pg"));
+    w.h.run(sheet->save());
+    EXPECT_EQ(w.h.client->calls("saveConnection").back().args[0].at("connection").at("id"), "shop-3");
+    ASSERT_EQ(w.stored.size(), 3u);
+    EXPECT_EQ(w.stored[0].database, "/srv/shop.db");
+    EXPECT_EQ(w.model->selectedConnectionId(), "shop-3");
+
+    // A box that does not give its list: the window's own list still guards.
+    auto named = w.sheet();
+    named->setName(QStringLiteral("Shop"));
+    named->setDatabase(QStringLiteral("shop"));
+    named->setUser(QStringLiteral("app"));
+    w.h.client->fail("connections", FakeFailure::Transport);
+    w.h.run(named->save());
+    EXPECT_EQ(w.h.client->calls("saveConnection").back().args[0].at("connection").at("id"), "shop-4");
+    EXPECT_EQ(w.stored.size(), 4u);
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing

@@ -87,7 +87,7 @@ TEST(ConnectionSheetTexts, BuildsTheRecordSaveAndTestSend) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SaveConnection request =
-            Texts::saveRequest(c.connection, QString::fromUtf8(c.port), QString::fromUtf8(c.password));
+            Texts::saveRequest(c.connection, QString::fromUtf8(c.port), QString::fromUtf8(c.password), std::nullopt, {});
         EXPECT_EQ(request.connection.port, c.savedPort);
         EXPECT_EQ(request.connection.name, c.savedName);
         EXPECT_EQ(request.connection.id, c.savedId);
@@ -96,6 +96,37 @@ TEST(ConnectionSheetTexts, BuildsTheRecordSaveAndTestSend) {
             EXPECT_EQ(request.connection.host, "");
             EXPECT_EQ(request.connection.user, "");
         }
+    }
+}
+
+// The box stores a save over the connection with the same id: a new
+// connection never takes one that is in use, an edit keeps its own.
+TEST(ConnectionSheetTexts, ANewConnectionNeverTakesAnIdInUse) {
+    const DBConnection stored = [] { auto c = textsServer(); c.id = "shop"; return c; }();
+    const struct Case {
+        const char* name;
+        DBConnection connection;
+        std::optional<DBConnection> editing;
+        std::vector<std::string> taken;
+        const char* savedId;
+    } cases[] = {
+        {"an empty id comes from the name", [] { auto c = textsServer(); c.name = "Shop PG"; return c; }(),
+         std::nullopt, {"alpha"}, "shop-pg"},
+        {"a free imported id stays", [] { auto c = textsServer(); c.id = "shop"; return c; }(), std::nullopt,
+         {"alpha"}, "shop"},
+        {"a taken imported id", [] { auto c = textsServer(); c.id = "shop"; return c; }(), std::nullopt,
+         {"alpha", "shop"}, "shop-2"},
+        {"a taken name", [] { auto c = textsServer(); c.name = "Shop"; return c; }(), std::nullopt, {"shop"},
+         "shop-2"},
+        {"the first free number", textsSQLite("/srv/shop.db"), std::nullopt, {"shop", "shop-2"}, "shop-3"},
+        {"an edit keeps its id", stored, stored, {"shop", "shop-2"}, "shop"},
+        {"a name without letters still gives no id", [] { auto c = textsServer(); c.name = "!!!"; return c; }(),
+         std::nullopt, {"shop"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SaveConnection request = Texts::saveRequest(c.connection, QStringLiteral("5432"), {}, c.editing, c.taken);
+        EXPECT_EQ(request.connection.id, c.savedId);
     }
 }
 

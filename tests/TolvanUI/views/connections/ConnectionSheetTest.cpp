@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "TolvanCore/workspace/Project.h"
@@ -278,6 +281,47 @@ TEST(ConnectionSheetView, TheRemovalNoteShowsProjectNamesAsPlainText) {
     EXPECT_FALSE((*note)->openExternalLinks());
     alert->reject();
     v.settle();
+}
+
+void sheetViewChoose(PartPicker* picker, const QString& text) {
+    Q_EMIT picker->menu()->aboutToShow();
+    // Choosing rebuilds the menu: its actions go as this one is triggered.
+    const auto actions = picker->menu()->actions();
+    const auto chosen = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return a->text() == text; });
+    ASSERT_NE(chosen, actions.end()) << text.toStdString();
+    (*chosen)->trigger();
+}
+
+// Whatever makes the form taller makes the sheet taller while there is room:
+// the form never scrolls below the sheet's cap.
+TEST(ConnectionSheetView, TheSheetGrowsWithItsFormInsteadOfScrolling) {
+    SheetView v;
+    const struct Step {
+        const char* name;
+        std::function<void(SheetView&)> act;
+    } steps[] = {
+        {"sqlite", [](SheetView& s) { s.pickKind(3); }},
+        {"preview first",
+         [](SheetView& s) { sheetViewChoose(s.form().accessPicker(), QStringLiteral("Writes: preview first")); }},
+        {"direct", [](SheetView& s) { sheetViewChoose(s.form().accessPicker(), QStringLiteral("Writes: direct")); }},
+        {"production", [](SheetView& s) { sheetViewChoose(s.form().environmentPicker(), QStringLiteral("Production")); }},
+        {"a file note", [](SheetView& s) { QTest::keyClicks(s.form().fileField(), QStringLiteral("/no/such/file.db")); }},
+        {"pool open", [](SheetView& s) { QTest::mouseClick(s.form().poolButton(), Qt::LeftButton); }},
+        {"pool closed", [](SheetView& s) { QTest::mouseClick(s.form().poolButton(), Qt::LeftButton); }},
+        {"postgres", [](SheetView& s) { s.pickKind(0); }},
+        {"preview on postgres",
+         [](SheetView& s) { sheetViewChoose(s.form().accessPicker(), QStringLiteral("Writes: preview first")); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = v.sheet->height();
+        step.act(v);
+        v.settle();
+        ASSERT_LT(v.sheet->height(), 760) << "the cap leaves the form to scroll";
+        QScrollBar* bar = v.form().verticalScrollBar();
+        EXPECT_EQ(bar->maximum(), 0) << "grew from " << before << " to " << v.sheet->height();
+        EXPECT_FALSE(bar->isVisible());
+    }
 }
 
 }  // namespace

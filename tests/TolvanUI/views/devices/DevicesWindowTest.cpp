@@ -1,8 +1,11 @@
 #include "TolvanUI/views/devices/DevicesWindow.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -152,6 +155,28 @@ TEST_F(DevicesWindowTest, RemoveAsksFirstAndOnlyTheDestructiveButtonRemoves) {
         emptyText |= label->text() == QStringLiteral("No device is paired with this computer yet.");
     EXPECT_TRUE(emptyText);
     shoot("empty");
+}
+
+// A device names itself: markup in its name is shown as typed, never drawn
+// or followed as a link.
+TEST_F(DevicesWindowTest, TheRemoveQuestionShowsTheDeviceNameAsPlainText) {
+    const char* name = "<a href=\"https://example.org\">Phone</a>";
+    box.addDevice(device("D3", name, DeviceKind::Iphone, false));
+    ManualClock::drain();
+    ASSERT_TRUE(row("D3"));
+    menuItem(row("D3"), QStringLiteral("Remove…"))->trigger();
+    QMessageBox* question = window->removeQuestion();
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(question->informativeText().contains(QString::fromUtf8(name)));
+    const auto labels = question->findChildren<QLabel*>();
+    const auto note = std::find_if(labels.begin(), labels.end(),
+                                   [&](QLabel* l) { return l->text() == question->informativeText(); });
+    ASSERT_NE(note, labels.end());
+    EXPECT_EQ((*note)->textFormat(), Qt::PlainText);
+    EXPECT_FALSE((*note)->openExternalLinks());
+    question->reject();
+    ManualClock::drain();
+    EXPECT_TRUE(row("D3"));
 }
 
 }  // namespace
