@@ -7,43 +7,44 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopServer.h"
-#include "Tolvanbox/HttpUpdateFeed.h"
-#include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/about/AboutInfo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/connections/ConnectionFiles.h"
+#include "TolvanUI/models/devices/DevicesModel.h"
+#include "TolvanUI/models/grid/GridCloseGuard.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SteadyClock.h"
+#include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
+#include "TolvanUI/models/server/ActivityMenu.h"
 #include "TolvanUI/models/settings/Updater.h"
+#include "TolvanUI/models/shell/QuitController.h"
+#include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/tool/CommandLineTool.h"
+#include "TolvanUI/models/tool/CommandRunner.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/about/AboutWindow.h"
+#include "TolvanUI/views/design/PlainMessageText.h"
+#include "TolvanUI/views/desktop/DesktopSystemActions.h"
+#include "TolvanUI/views/devices/DevicesWindow.h"
+#include "TolvanUI/views/devices/PairingWindow.h"
+#include "TolvanUI/views/grid/GridCloseAlert.h"
+#include "TolvanUI/views/server/ServerStatusButton.h"
 #include "TolvanUI/views/settings/SettingsPanes.h"
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/settings/UpdateNoticeDialog.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
-#include "TolvanUI/models/devices/DevicesModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
-#include "TolvanUI/models/server/ActivityMenu.h"
-#include "TolvanUI/views/devices/DevicesWindow.h"
-#include "TolvanUI/views/devices/PairingWindow.h"
-#include "TolvanUI/views/server/ServerStatusButton.h"
-#include "TolvanUI/models/about/AboutInfo.h"
-#include "TolvanUI/models/runtime/SteadyClock.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/connections/ConnectionFiles.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/grid/GridCloseGuard.h"
-#include "TolvanUI/models/shell/QuitController.h"
-#include "TolvanUI/models/shell/WindowCommands.h"
-#include "TolvanUI/models/tool/CommandLineTool.h"
-#include "TolvanUI/models/tool/CommandRunner.h"
-#include "TolvanUI/views/tool/ToolAlertDialog.h"
-#include "TolvanUI/views/about/AboutWindow.h"
-#include "TolvanUI/views/desktop/DesktopSystemActions.h"
-#include "TolvanUI/views/grid/GridCloseAlert.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowPlacement.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/theme/ThemeController.h"
+#include "TolvanUI/views/tool/ToolAlertDialog.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopServer.h"
+#include "Tolvanbox/HttpUpdateFeed.h"
+#include "Tolvanbox/WindowSession.h"
 
 namespace tolvan::ui {
 
@@ -114,7 +115,7 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Tolvanbox"),
                         QStringLiteral("Some open cards could not be saved to the box before quitting."),
                         QMessageBox::Ok);
-        box.setInformativeText(QStringLiteral("Not saved: %1.").arg(titles.join(QStringLiteral(", "))));
+        PlainMessageText::setInformative(box, QStringLiteral("Not saved: %1.").arg(titles.join(QStringLiteral(", "))));
         box.exec();
     });
     const AboutInfo about = AboutInfo::current();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "TolvanUI/models/runtime/Wakeup.h"
+#include "TolvanUI/views/design/PlainMessageText.h"
 
 namespace tolvan::ui {
 
@@ -17,7 +18,7 @@ QCoro::Task<GridCloseGuard::Answer> GridCloseAlert::ask(QPointer<QWidget> parent
     // Grid titles come from the database: plain text, never markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(question.text);
-    box->setInformativeText(question.informative);
+    PlainMessageText::setInformative(*box, question.informative);
     QPushButton* save = box->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
     QPushButton* discard = box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

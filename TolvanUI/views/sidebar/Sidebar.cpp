@@ -7,6 +7,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
+#include "TolvanUI/views/design/PlainMessageText.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -50,7 +51,7 @@ void Sidebar::presentRemoval() {
     alert_->setTextFormat(Qt::PlainText);
     alert_->setWindowModality(Qt::WindowModal);
     alert_->setAttribute(Qt::WA_DeleteOnClose);
-    alert_->setInformativeText(frame_->removalNote(*removing));
+    PlainMessageText::setInformative(*alert_, frame_->removalNote(*removing));
     QPushButton* remove = alert_->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
     QPushButton* cancel = alert_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     // Removing cannot be undone: Return and Escape both keep the connection.

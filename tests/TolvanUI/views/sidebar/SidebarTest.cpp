@@ -1,5 +1,7 @@
 #include "TolvanUI/views/sidebar/Sidebar.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -104,6 +106,13 @@ TEST(Sidebar, TheConnectionMenuEditsAndAsksBeforeRemoving) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("Remove Alpha?"));
     EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Cancel"));
+    // The note names projects, which come from the box: never drawn as markup.
+    const auto labels = alert->findChildren<QLabel*>();
+    const auto note = std::find_if(labels.begin(), labels.end(),
+                                   [&](QLabel* l) { return l->text() == alert->informativeText(); });
+    ASSERT_NE(note, labels.end());
+    EXPECT_EQ((*note)->textFormat(), Qt::PlainText);
+    EXPECT_FALSE((*note)->openExternalLinks());
     alert->defaultButton()->click();
     v.settle();
     EXPECT_FALSE(v.sidebar.frame().removing());
