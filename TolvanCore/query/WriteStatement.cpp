@@ -27,9 +27,16 @@ std::string WriteStatement::displayText() const {
             continue;
         }
         text += '\'';
-        for (char c : *params[i]) {
+        const std::string& value = *params[i];
+        for (std::size_t k = 0; k < value.size(); ++k) {
+            const char c = value[k];
             if (c == '\'') text += '\'';
             text += c;
+            // A line break would end the comment, and the rest of the value
+            // would read as SQL where the text is pasted and run: each line
+            // of a value stays commented out.
+            if (c == '\r' && k + 1 < value.size() && value[k + 1] == '\n') continue;
+            if (c == '\n' || c == '\r') text += "-- ";
         }
         text += '\'';
     }

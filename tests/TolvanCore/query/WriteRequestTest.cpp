@@ -64,6 +64,10 @@ TEST(WriteStatement, DisplayText) {
          "UPDATE t SET a = $1 WHERE id = $2;\n-- $1 = 'O''Neil', $2 = NULL"},
         {{"UPDATE t SET a = ? WHERE id = ?", {"", "7"}, true, ""}, "UPDATE t SET a = ? WHERE id = ?;\n-- ?1 = '', ?2 = '7'"},
         {{"INSERT INTO t VALUES (?)", {"$1"}, false, ""}, "INSERT INTO t VALUES (?);\n-- ?1 = '$1'"},
+        // Every line of a value stays inside the comment.
+        {{"UPDATE t SET a = ? WHERE id = ?", {"x\nDROP TABLE t; --", "7"}, true, ""},
+         "UPDATE t SET a = ? WHERE id = ?;\n-- ?1 = 'x\n-- DROP TABLE t; --', ?2 = '7'"},
+        {{"UPDATE t SET a = $1", {"a\r\nb\rc\n"}, true, ""}, "UPDATE t SET a = $1;\n-- $1 = 'a\r\n-- b\r-- c\n-- '"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
