@@ -12,13 +12,13 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/connections/SheetHeight.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/design/PartTone.h"
-#include "TolvanUI/views/design/PlainMessageText.h"
 
 namespace tolvan::ui {
 namespace {
@@ -153,19 +153,10 @@ void ConnectionSheet::presentRemoval() {
     if (alert_) return;
     const auto& editing = state_->inputs().editing;
     const QString name = editing ? QString::fromStdString(editing->name) : QStringLiteral("the connection");
-    alert_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Remove ") + name + QStringLiteral("?"),
-                             QStringLiteral("Remove ") + name + QStringLiteral("?"), QMessageBox::NoButton, this);
-    alert_->setObjectName(QStringLiteral("removeConnectionAlert"));
-    alert_->setTextFormat(Qt::PlainText);
-    alert_->setWindowModality(Qt::WindowModal);
-    alert_->setAttribute(Qt::WA_DeleteOnClose);
-    // Project names come from the box.
-    if (editing) PlainMessageText::setInformative(*alert_, state_->removalNote());
-    QPushButton* remove = alert_->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = alert_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    // Removing cannot be undone: Return and Escape both keep the connection.
-    alert_->setDefaultButton(cancel);
-    alert_->setEscapeButton(cancel);
+    const QString title = QStringLiteral("Remove ") + name + QStringLiteral("?");
+    const auto made = ConnectionRemovalAlert::make(this, title, editing ? state_->removalNote() : QString());
+    alert_ = made.alert;
+    QPushButton* remove = made.remove;
     QPointer<ConnectionSheetState> state(state_);
     QPointer<QMessageBox> alert(alert_);
     connect(alert_, &QDialog::finished, this, [state, alert, remove] {

@@ -7,7 +7,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
-#include "TolvanUI/views/design/PlainMessageText.h"
+#include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -46,17 +46,9 @@ void Sidebar::presentRemoval() {
         alert_->close();
     }
     const QString title = SidebarFrame::removalTitle(removing);
-    alert_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    alert_->setObjectName(QStringLiteral("removeConnectionAlert"));
-    alert_->setTextFormat(Qt::PlainText);
-    alert_->setWindowModality(Qt::WindowModal);
-    alert_->setAttribute(Qt::WA_DeleteOnClose);
-    PlainMessageText::setInformative(*alert_, frame_->removalNote(*removing));
-    QPushButton* remove = alert_->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = alert_->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    // Removing cannot be undone: Return and Escape both keep the connection.
-    alert_->setDefaultButton(cancel);
-    alert_->setEscapeButton(cancel);
+    const auto made = ConnectionRemovalAlert::make(this, title, frame_->removalNote(*removing));
+    alert_ = made.alert;
+    QPushButton* remove = made.remove;
     QPointer<SidebarFrame> frame(frame_);
     QPointer<QMessageBox> alert(alert_);
     const std::string presented = removing->id;
