@@ -205,6 +205,17 @@ TEST(ExplainView, RowsSpanTheViewAndScrollSidewaysWhenNarrow) {
     EXPECT_GT(h.list().horizontalScrollBar()->maximum(), 0);
 }
 
+TEST(ExplainView, AFoldKeepsTheListWhereItWasScrolled) {
+    ExplainHarness h(kAnalyzedPlan, true, {820, 160});
+    QScrollBar& bar = *h.list().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 60);
+    bar.setValue(60);
+    ExplainHarness::settle();
+    h.click("0.0.1");
+    ASSERT_EQ(h.nodeKeys().size(), 4u);
+    EXPECT_EQ(bar.value(), 60);
+}
+
 TEST(ExplainView, DetailsWrapToAtMostTwoLines) {
     ExplainHarness h;
     const ExplainViewDelegate& delegate = h.view.delegate();
