@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "TolvanUI/models/editor/CommentToggle.h"
@@ -234,7 +235,13 @@ std::optional<QRectF> EditorTextView::currentLineRect() const {
     const QTextBlock block = textCursor().block();
     if (!block.isValid()) return std::nullopt;
     const QRectF r = blockBoundingGeometry(block).translated(contentOffset());
-    return QRectF(0, r.top(), viewport()->width(), r.height());
+    // The block's lines only: the last block's rectangle also holds the
+    // document's bottom margin.
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0) return QRectF(0, r.top(), viewport()->width(), r.height());
+    const QTextLine first = layout->lineAt(0);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    return QRectF(0, r.top() + first.y(), viewport()->width(), last.y() + last.height() - first.y());
 }
 
 void EditorTextView::updateTint() {

@@ -30,7 +30,11 @@ SyntaxPainter::SyntaxPainter(QObject* parent) : QSyntaxHighlighter(parent) {
     ids_.emplace(Highlighter::State{}, 0);
 }
 
-SyntaxPainter::~SyntaxPainter() = default;
+SyntaxPainter::~SyntaxPainter() {
+    // The base class clears the colours as it lets go of the document; that
+    // edit must not reach this half-destroyed painter.
+    if (document()) disconnect(document(), nullptr, this, nullptr);
+}
 
 void SyntaxPainter::paint(QTextDocument* document, SyntaxLanguage language,
                           const Highlighter::Identifiers& identifiers, SQLDialect dialect, qsizetype limit) {
