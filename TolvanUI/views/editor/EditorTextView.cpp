@@ -1,0 +1,387 @@
+#include "TolvanUI/views/editor/EditorTextView.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include "TolvanUI/models/editor/CommentToggle.h"
+#include "TolvanUI/models/editor/EditorPlacement.h"
+#include "TolvanUI/models/editor/GoToLine.h"
+#include "TolvanUI/models/editor/MinimalReplacement.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
+#include "TolvanUI/views/design/EditorFont.h"
+#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/editor/EditorFindBar.h"
+#include "TolvanUI/views/editor/LineNumberRuler.h"
+#include "TolvanUI/views/editor/SyntaxPainter.h"
+#include "TolvanUI/views/shell/AppKeyFilter.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+
+namespace {
+
+// CR LF and lone CR become LF, as the document itself stores them.
+QString editorTextLineFeeds(const QString& text) {
+    if (!text.contains(QLatin1Char('\r'))) return text;
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+std::u16string_view editorTextUnits(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
+
+EditorTextView::EditorTextView(QWidget* parent) : QPlainTextEdit(parent) {
+    painter_ = new SyntaxPainter(this);
+    findBar_ = new EditorFindBar(this);
+    findBar_->hide();
+    setTabChangesFocus(false);
+    setUndoRedoEnabled(true);
+    setLineWrapMode(WidgetWidth);
+    connect(document(), &QTextDocument::contentsChange, this, &EditorTextView::documentChanged);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (ruler_) ruler_->fit(false);
+        if (!applying_) Q_EMIT textEdited(text());
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &EditorTextView::selectionChangedHere);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &EditorTextView::selectionChangedHere);
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+        if (!ruler_) return;
+        if (dy != 0) ruler_->update();
+        else ruler_->update(0, rect.y(), ruler_->width(), rect.height());
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (memory_ && !restoringScroll_ && isVisible()) memory_->origin = value;
+    });
+}
+
+EditorTextView::~EditorTextView() = default;
+
+bool EditorTextView::setEditorFont(const EditorFontChoices& spec) {
+    const EditorFontChoices normal = EditorFontChoices::normalised(spec.family, spec.size);
+    if (editorFont_ == normal) return false;
+    editorFont_ = normal;
+    const QFont font = EditorFont::font(normal);
+    setFont(font);
+    document()->setDefaultFont(font);
+    setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 4);
+    if (ruler_) ruler_->fit(false);
+    tinted_.reset();
+    viewport()->update();
+    return true;
+}
+
+EditorFontChoices EditorTextView::editorFont() const {
+    return editorFont_ ? *editorFont_ : EditorFontChoices::normalised(QString(), 0);
+}
+
+QFont EditorTextView::codeFont() const { return editorFont_ ? EditorFont::font(*editorFont_) : font(); }
+
+LineNumberRuler* EditorTextView::attachRuler() {
+    if (!ruler_) {
+        ruler_ = new LineNumberRuler(this);
+        ruler_->show();
+        ruler_->fit(true);
+    }
+    return ruler_;
+}
+
+void EditorTextView::refitMargins() {
+    const int left = ruler_ ? ruler_->thickness() : 0;
+    const int top = findBar_->isVisibleTo(this) ? findBar_->sizeHint().height() : 0;
+    setViewportMargins(left, top, 0, 0);
+    const QRect area = contentsRect();
+    findBar_->setGeometry(area.left(), area.top(), area.width(), top);
+    if (ruler_) ruler_->setGeometry(area.left(), area.top() + top, left, area.height() - top);
+}
+
+QString EditorTextView::text() const {
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+void EditorTextView::applyText(const QString& model, std::optional<qsizetype> caret) {
+    const QString next = editorTextLineFeeds(model);
+    const qsizetype offset = caret ? *caret : (caret_ ? caret_->offset() : 0);
+    const bool wasEditing = editing_;
+    editing_ = true;  // the caret's move below is no jump of the user's
+    applying_ = true;
+    if (document()->isEmpty()) {
+        if (!next.isEmpty()) setPlainText(next);
+    } else if (const auto edit = MinimalReplacement::between(text(), next)) {
+        QTextCursor cursor(document());
+        cursor.setPosition(static_cast<int>(edit->from));
+        cursor.setPosition(static_cast<int>(edit->from + edit->removed), QTextCursor::KeepAnchor);
+        cursor.insertText(edit->inserted);
+    }
+    applying_ = false;
+    setCaretOffset(offset, false);
+    editing_ = wasEditing;
+}
+
+qsizetype EditorTextView::caretOffset() const { return textCursor().position(); }
+
+void EditorTextView::setCaretOffset(qsizetype offset, bool reveal) {
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(static_cast<int>(EditorPlacement::caret(offset, document()->characterCount() - 1)));
+    setTextCursor(cursor);
+    if (reveal) revealSelection();
+}
+
+void EditorTextView::placeCaret(qsizetype offset, bool focus, bool reveal) {
+    setCaretOffset(offset, false);
+    QTimer::singleShot(0, this, [this, focus, reveal] {
+        if (reveal) revealSelection();
+        if (focus) setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void EditorTextView::revealSelection() {
+    ensureCursorVisible();
+    QScrollBar* across = horizontalScrollBar();
+    if (across->value() <= 0) return;
+    QTextCursor end = textCursor();
+    end.setPosition(end.selectionEnd());
+    if (cursorRect(end).right() + across->value() + 24 <= viewport()->width()) across->setValue(0);
+}
+
+void EditorTextView::setCaret(EditorCaret* caret) {
+    if (caret_ == caret) return;
+    caret_ = caret;
+    if (!caret_ || caret_->pending()) return;
+    const bool remembered = memory_ && EditorPlacement::restores(memory_->origin);
+    const bool wasEditing = editing_;
+    editing_ = true;  // placing the caret is no move of the user's
+    setCaretOffset(caret_->offset(), !remembered);
+    editing_ = wasEditing;
+}
+
+EditorCaret* EditorTextView::caret() const { return caret_; }
+
+void EditorTextView::applyPendingMove() {
+    if (!caret_ || !caret_->pending()) return;
+    caret_->setPending(false);
+    restoringScroll_ = false;
+    setFocus(Qt::OtherFocusReason);
+    setCaretOffset(caret_->offset(), true);
+}
+
+void EditorTextView::attachScrollMemory(std::shared_ptr<ScrollMemory> memory) {
+    memory_ = std::move(memory);
+    if (!memory_ || !EditorPlacement::restores(memory_->origin)) return;
+    restoringScroll_ = true;
+    restoreScroll();
+    // A text whose layout is not there yet gets a second try on the next turn.
+    if (restoringScroll_) QTimer::singleShot(0, this, [this] { restoreScroll(); });
+}
+
+void EditorTextView::restoreScroll() {
+    if (!restoringScroll_ || !memory_ || !memory_->origin) return;
+    const int origin = *memory_->origin;
+    QScrollBar* bar = verticalScrollBar();
+    if (origin > bar->maximum() && bar->maximum() < document()->blockCount() - 1) return;  // not laid out yet
+    bar->setValue(origin);
+    restoringScroll_ = false;
+}
+
+const SQLStatements::Index& EditorTextView::statements() {
+    const QString now = text();
+    if (!observingEdits_) {
+        observingEdits_ = true;
+        statementIndex_.reset();
+    }
+    statementIndex_.update(editorTextUnits(now));
+    return statementIndex_;
+}
+
+void EditorTextView::setStatementDialect(SQLDialect dialect) { statementIndex_.setDialect(dialect); }
+
+void EditorTextView::documentChanged(int position, int, int added) {
+    const qsizetype length = document()->characterCount() - 1;
+    const qsizetype delta = length - knownLength_;
+    knownLength_ = length;
+    if (!applying_) {
+        editing_ = true;
+        QTimer::singleShot(0, this, [this] { editing_ = false; });
+    }
+    if (!observingEdits_ || !statementIndex_.length()) return;
+    const auto at = static_cast<std::size_t>(std::clamp<qsizetype>(position, 0, length));
+    const auto size = static_cast<std::size_t>(std::clamp<qsizetype>(added, 0, length - static_cast<qsizetype>(at)));
+    statementIndex_.noteEdit(SQLRange{at, size}, static_cast<std::ptrdiff_t>(delta));
+}
+
+void EditorTextView::selectionChangedHere() {
+    const QTextCursor cursor = textCursor();
+    if (caret_) caret_->move(cursor.selectionStart(), text(), editing_);
+    Q_EMIT selectionMoved(cursor.selectionStart(), cursor.selectionEnd());
+    updateTint();
+    if (ruler_) ruler_->update();
+}
+
+std::optional<QRectF> EditorTextView::currentLineRect() const {
+    if (!focused_ || textCursor().hasSelection()) return std::nullopt;
+    const QTextBlock block = textCursor().block();
+    if (!block.isValid()) return std::nullopt;
+    const QRectF r = blockBoundingGeometry(block).translated(contentOffset());
+    // The block's lines only: the last block's rectangle also holds the
+    // document's bottom margin.
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0) return QRectF(0, r.top(), viewport()->width(), r.height());
+    const QTextLine first = layout->lineAt(0);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    return QRectF(0, r.top() + first.y(), viewport()->width(), last.y() + last.height() - first.y());
+}
+
+void EditorTextView::updateTint() {
+    std::optional<QRectF> band = currentLineRect();
+    if (band) band->translate(-contentOffset());  // kept in content coordinates, so scrolling moves it
+    if (band == tinted_) return;
+    const QPointF offset = contentOffset();
+    if (tinted_) viewport()->update(tinted_->translated(offset).toAlignedRect());
+    if (band) viewport()->update(band->translated(offset).toAlignedRect());
+    tinted_ = band;
+    if (ruler_) ruler_->update();
+}
+
+void EditorTextView::paintEvent(QPaintEvent* event) {
+    if (const auto band = currentLineRect()) {
+        QPainter painter(viewport());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.fillRect(*band & QRectF(event->rect()), Palette::color(PaletteRole::EditorHighlight, this));
+    }
+    QPlainTextEdit::paintEvent(event);
+}
+
+void EditorTextView::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    tinted_.reset();  // the next caret move paints the band anew
+    refitMargins();
+}
+
+void EditorTextView::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    focused_ = true;
+    updateTint();
+}
+
+void EditorTextView::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    focused_ = false;
+    updateTint();
+}
+
+void EditorTextView::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) painter_->setDark(Palette::isDark(this));
+}
+
+std::optional<EditorCommand> EditorTextView::commandOf(const QKeyEvent& press) const {
+    const Qt::KeyboardModifiers held = press.modifiers() & ~Qt::KeypadModifier;
+    return EditorCommands::commandFor(AppKeyFilter::chordOf(press), press.nativeScanCode(),
+                                      held == Qt::ControlModifier);
+}
+
+bool EditorTextView::event(QEvent* event) {
+    // The editor's own keys win over a window shortcut on the same chord.
+    if (event->type() == QEvent::ShortcutOverride && commandOf(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void EditorTextView::keyPressEvent(QKeyEvent* event) {
+    if (const auto command = commandOf(*event)) {
+        if (!event->isAutoRepeat() || *command == EditorCommand::FindNext || *command == EditorCommand::FindPrevious)
+            runCommand(*command);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void EditorTextView::runCommand(EditorCommand command) {
+    const QTextCursor cursor = textCursor();
+    const auto seed = [&] { return EditorCommands::selectionAsFindText(text(), cursor.selectionStart(), cursor.selectionEnd()); };
+    switch (command) {
+        case EditorCommand::Find: findBar_->open(false, seed()); break;
+        case EditorCommand::Replace: findBar_->open(!isReadOnly(), seed()); break;
+        case EditorCommand::FindNext: findBar_->findNext(false); break;
+        case EditorCommand::FindPrevious: findBar_->findNext(true); break;
+        case EditorCommand::GoToLine: askGoToLine(); break;
+        case EditorCommand::Comment: toggleComment(); break;
+    }
+}
+
+// Out of line: the prompt's type is only forward-declared in the header.
+PartPromptSheet* EditorTextView::goToLinePrompt() const { return goToLine_; }
+
+void EditorTextView::askGoToLine() {
+    if (goToLine_) {
+        goToLine_->raise();
+        return;
+    }
+    const QString now = text();
+    const PartPromptSheet::Prompt prompt{QStringLiteral("Go to Line"), QStringLiteral("Line"), GoToLine::message(now),
+                                         QStringLiteral("Go"), true};
+    const QString line = QString::number(now.left(textCursor().selectionStart()).count(QLatin1Char('\n')) + 1);
+    auto input = std::make_shared<QString>(line);
+    goToLine_ = new PartPromptSheet(
+        prompt, [line] { return line; }, [input](const QString& typed) { *input = typed; },
+        [this, input] { goToLine(*input); }, this);
+    goToLine_->setAttribute(Qt::WA_DeleteOnClose);
+    goToLine_->open();
+}
+
+bool EditorTextView::goToLine(const QString& input) {
+    const auto offset = GoToLine::offset(input, text());
+    if (!offset) return false;
+    restoringScroll_ = false;
+    setCaretOffset(*offset, true);
+    // One turn later, once the prompt that asked has closed and given the
+    // window back.
+    QTimer::singleShot(0, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        revealSelection();
+    });
+    return true;
+}
+
+bool EditorTextView::toggleComment() {
+    if (isReadOnly()) {
+        QApplication::beep();
+        return false;
+    }
+    const QTextCursor now = textCursor();
+    const auto edit = CommentToggle::of(text(), now.selectionStart(), now.selectionEnd(), commentLanguage_);
+    if (!edit) {
+        QApplication::beep();
+        return false;
+    }
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.setPosition(static_cast<int>(edit->from));
+    cursor.setPosition(static_cast<int>(edit->from + edit->removed), QTextCursor::KeepAnchor);
+    cursor.insertText(edit->replacement);
+    cursor.endEditBlock();
+    QTextCursor selected(document());
+    selected.setPosition(static_cast<int>(edit->selectionStart));
+    selected.setPosition(static_cast<int>(edit->selectionEnd), QTextCursor::KeepAnchor);
+    setTextCursor(selected);
+    ensureCursorVisible();
+    return true;
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,106 @@
+#include "TolvanUI/views/editor/SyntaxPainter.h"
+
+#include <QTextDocument>
+
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+
+namespace {
+
+PaletteRole syntaxPainterRole(SyntaxToken::Kind kind) {
+    switch (kind) {
+        case SyntaxToken::Kind::Keyword: return PaletteRole::SyntaxKeyword;
+        case SyntaxToken::Kind::String: return PaletteRole::SyntaxString;
+        case SyntaxToken::Kind::Comment: return PaletteRole::SyntaxComment;
+        case SyntaxToken::Kind::Number: return PaletteRole::SyntaxNumber;
+        case SyntaxToken::Kind::Function: return PaletteRole::SyntaxFunction;
+        case SyntaxToken::Kind::Type:
+        case SyntaxToken::Kind::Attribute: return PaletteRole::SyntaxType;
+        case SyntaxToken::Kind::Variable:
+        case SyntaxToken::Kind::Tag: return PaletteRole::SyntaxVariable;
+    }
+    return PaletteRole::Ink;
+}
+
+}  // namespace
+
+SyntaxPainter::SyntaxPainter(QObject* parent) : QSyntaxHighlighter(parent) {
+    states_.push_back(Highlighter::State{});
+    ids_.emplace(Highlighter::State{}, 0);
+}
+
+SyntaxPainter::~SyntaxPainter() {
+    // The base class clears the colours as it lets go of the document; that
+    // edit must not reach this half-destroyed painter.
+    if (document()) disconnect(document(), nullptr, this, nullptr);
+}
+
+void SyntaxPainter::paint(QTextDocument* document, SyntaxLanguage language,
+                          const Highlighter::Identifiers& identifiers, SQLDialect dialect, qsizetype limit) {
+    bool repaint = false;
+    if (this->document() != document || !attached_) {
+        // Our length check runs after the highlighter's own pass over an
+        // edit: connected once the highlighter is attached.
+        if (this->document()) disconnect(this->document(), nullptr, this, nullptr);
+        setDocument(document);
+        attached_ = document != nullptr;
+        if (document) connect(document, &QTextDocument::contentsChange, this, &SyntaxPainter::followLength);
+        repaint = true;
+    }
+    if (language != highlighter_.language || identifiers != highlighter_.identifiers ||
+        dialect != highlighter_.dialect) {
+        highlighter_ = Highlighter(language, identifiers, dialect);
+        repaint = true;
+    }
+    if (limit != limit_) {
+        limit_ = limit;
+        repaint = true;
+    }
+    if (!repaint || !document) return;
+    plain_ = wantsPlain();
+    rehighlight();
+}
+
+void SyntaxPainter::setDark(bool dark) {
+    if (dark == dark_) return;
+    dark_ = dark;
+    if (document() && !plain_) rehighlight();
+}
+
+bool SyntaxPainter::wantsPlain() const {
+    return highlighter_.language == SyntaxLanguage::Plain || !document() ||
+           document()->characterCount() - 1 > limit_;
+}
+
+void SyntaxPainter::followLength() {
+    if (wantsPlain() == plain_) return;
+    plain_ = !plain_;
+    rehighlight();
+}
+
+int SyntaxPainter::stateId(const Highlighter::State& state) {
+    const auto [it, added] = ids_.try_emplace(state, static_cast<int>(states_.size()));
+    if (added) states_.push_back(state);
+    return it->second;
+}
+
+void SyntaxPainter::highlightBlock(const QString& text) {
+    ++paintedBlocks_;
+    if (plain_) {
+        setCurrentBlockState(0);
+        return;  // no formats: the block shows the text colour
+    }
+    const int previous = previousBlockState();
+    highlighter_.state = states_[previous > 0 && previous < static_cast<int>(states_.size()) ? previous : 0];
+    highlighter_.tokens(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                            static_cast<std::size_t>(text.size())),
+                        tokens_);
+    for (const SyntaxToken& token : tokens_) {
+        if (token.length <= 0) continue;
+        setFormat(token.start, token.length, Palette::color(syntaxPainterRole(token.kind), dark_));
+    }
+    setCurrentBlockState(stateId(highlighter_.state));
+}
+
+}  // namespace tolvan::ui
