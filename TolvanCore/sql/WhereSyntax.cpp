@@ -278,12 +278,11 @@ std::string WhereSyntax::text(const std::vector<Filter>& filters) {
     return out;
 }
 
-std::string WhereSyntax::sql(const std::vector<Filter>& filters, const SQLDialect& dialect,
-                             std::vector<std::optional<std::string>>& params) {
-    const auto bind = [&](const std::string& value) {
-        params.emplace_back(value);
-        return dialect.parameterMarker(static_cast<int>(params.size()));
-    };
+namespace {
+
+// The conditions joined by " and ", each operand written by `operand`.
+template <class Operand>
+std::string whereConditions(const std::vector<Filter>& filters, const SQLDialect& dialect, Operand operand) {
     std::string out;
     for (const Filter& f : filters) {
         if (!out.empty()) out += " and ";
@@ -292,22 +291,36 @@ std::string WhereSyntax::sql(const std::vector<Filter>& filters, const SQLDialec
         switch (f.op) {
         case Filter::Op::IsNull: out += column + " is null"; break;
         case Filter::Op::IsNotNull: out += column + " is not null"; break;
-        case Filter::Op::Like: out += dialect.likeFilter(column, bind(first), false); break;
-        case Filter::Op::Ilike: out += dialect.likeFilter(column, bind(first), true); break;
+        case Filter::Op::Like: out += dialect.likeFilter(column, operand(first), false); break;
+        case Filter::Op::Ilike: out += dialect.likeFilter(column, operand(first), true); break;
         case Filter::Op::In: {
             if (f.values.empty()) {
                 out += "false";
                 break;
             }
             out += column + " in (";
-            for (std::size_t i = 0; i < f.values.size(); ++i) out += (i ? ", " : "") + bind(f.values[i]);
+            for (std::size_t i = 0; i < f.values.size(); ++i) out += (i ? ", " : "") + operand(f.values[i]);
             out += ")";
             break;
         }
-        default: out += column + " " + std::string(symbolOf(f.op)) + " " + bind(first);
+        default: out += column + " " + std::string(symbolOf(f.op)) + " " + operand(first);
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string WhereSyntax::sql(const std::vector<Filter>& filters, const SQLDialect& dialect,
+                             std::vector<std::optional<std::string>>& params) {
+    return whereConditions(filters, dialect, [&](const std::string& value) {
+        params.emplace_back(value);
+        return dialect.parameterMarker(static_cast<int>(params.size()));
+    });
+}
+
+std::string WhereSyntax::literalSQL(const std::vector<Filter>& filters, const SQLDialect& dialect) {
+    return whereConditions(filters, dialect, [&](const std::string& value) { return dialect.stringLiteral(value); });
 }
 
 }  // namespace tolvan

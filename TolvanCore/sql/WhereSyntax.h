@@ -37,6 +37,12 @@ struct WhereSyntax {
     // `in` without values is the condition false. Never fails.
     static std::string sql(const std::vector<Filter>& filters, const SQLDialect& dialect,
                            std::vector<std::optional<std::string>>& params);
+
+    // The same conditions as text that stands alone, each value written as
+    // the dialect's string literal (quotes doubled, so a value never ends
+    // its literal): for SQL handed to the user's editor, which carries no
+    // parameters. Never fails.
+    static std::string literalSQL(const std::vector<Filter>& filters, const SQLDialect& dialect);
 };
 
 }  // namespace tolvan

@@ -61,6 +61,7 @@ class ConnectionSchemas;
 class Prefs;
 class CardModel;
 class SidebarState;
+class SQLLibrary;
 class WindowRestore;
 class Workspace;
 class WorkspaceCard;
@@ -306,6 +307,8 @@ public:
     ConnectionSchemas& connectionSchemas() const { return *connectionSchemas_; }
     // The sidebar's folds and the request pending for it.
     SidebarState& sidebar() const { return *sidebar_; }
+    // Query history, snippets and placeholder values; derived query cards.
+    SQLLibrary& library() const { return *library_; }
     // What the box is installing or indexing for this project; none when idle.
     std::optional<IndexActivity> indexActivity() const;
     // Asks the box for the index status of every root of the project.
@@ -492,6 +495,7 @@ private:
     TaskHandle<> indexWatch_;
     std::unique_ptr<ConnectionSchemas> connectionSchemas_;
     std::unique_ptr<SidebarState> sidebar_;
+    std::unique_ptr<SQLLibrary> library_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

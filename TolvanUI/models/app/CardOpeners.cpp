@@ -66,10 +66,15 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openNoteCard(const std::string& text
     return card;
 }
 
-std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
+std::shared_ptr<WorkspaceCard> CardOpeners::makeQueryCard(const std::string& connectionId, const std::string& sql,
+                                                         std::optional<CardOrigin> origin) {
     CardBody body;
     body.value = CardBody::Sql{connectionId, sql, std::nullopt};
-    auto card = openersCard(std::make_unique<StoredCardModel>(std::move(body)), std::nullopt, now());
+    return openersCard(app_.makeCardModel(body), std::move(origin), now());
+}
+
+std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
+    auto card = makeQueryCard(connectionId, sql, std::nullopt);
     app_.workspace().insert(card);
     app_.noteRecentQuery(connectionId, sql);
     return card;

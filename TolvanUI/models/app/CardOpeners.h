@@ -64,6 +64,9 @@ public:
     std::shared_ptr<WorkspaceCard> openNoteCard(const std::string& text);
     // Last in the stack; the card runs nothing until the user runs it.
     std::shared_ptr<WorkspaceCard> openQueryCard(const std::string& connectionId, const std::string& sql);
+    // A query card as openQueryCard makes it, opened now, not yet placed.
+    std::shared_ptr<WorkspaceCard> makeQueryCard(const std::string& connectionId, const std::string& sql,
+                                                 std::optional<CardOrigin> origin);
     // After the origin's card and its earlier offspring (last without one);
     // loads the first page once.
     std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,

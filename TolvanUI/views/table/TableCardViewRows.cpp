@@ -8,6 +8,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -55,6 +56,11 @@ void TableCardView::buildGrid() {
         if (!self) return;
         self->addFilter(filter.column, filter.op,
                         filter.values.empty() ? std::nullopt : std::optional<std::string>(filter.values.front()));
+    };
+    actions.onDistinct = [self](const std::string& column) {
+        if (!self || !self->table_) return;
+        const auto card = self->app_.workspace().card(self->cardId_);
+        if (card) self->app_.library().openDistinctValues(*self->table_, column, *card);
     };
     grid_->setActions(std::move(actions));
     grid_->setMemory(&table_->gridMemory());

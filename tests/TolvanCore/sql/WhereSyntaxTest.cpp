@@ -143,5 +143,27 @@ TEST(WhereSyntax, SqlQuotesForTheDialectAndBindsEveryValue) {
     EXPECT_TRUE(none.empty());
 }
 
+TEST(WhereSyntax, LiteralSqlKeepsEveryValueInsideItsLiteral) {
+    const Filters filters = {
+        {"name", Op::Eq, {"o'brien"}}, {"Note", Op::Like, {"a\\' or 1=1 --"}}, {"n", Op::In, {"1", "x'"}},
+        {"gone", Op::IsNull, {}},      {"none", Op::In, {}},
+    };
+    const struct {
+        SQLDialect dialect;
+        std::string sql;
+    } cases[] = {
+        {SQLDialect::postgres, R"("name" = 'o''brien' and "Note"::text like 'a\'' or 1=1 --' and "n" in ('1', 'x''') and )"
+                               R"("gone" is null and false)"},
+        // Backslashes escape in MySQL literals, so they are doubled too.
+        {SQLDialect::mysql, R"(`name` = 'o''brien' and CAST(`Note` AS CHAR) like 'a\\'' or 1=1 --' and )"
+                            R"(`n` in ('1', 'x''') and `gone` is null and false)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SQLDialect::rawValue(c.dialect.family));
+        EXPECT_EQ(WhereSyntax::literalSQL(filters, c.dialect), c.sql);
+    }
+    EXPECT_EQ(WhereSyntax::literalSQL({}, SQLDialect::postgres), "");
+}
+
 }  // namespace
 }  // namespace tolvan

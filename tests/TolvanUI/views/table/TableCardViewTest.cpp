@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/workspace/CardBody.h"
 #include "TolvanCore/query/BrowsePage.h"
 #include "TolvanCore/query/BrowseRequest.h"
 #include "TolvanCore/query/RowCount.h"
@@ -431,6 +432,39 @@ TEST(TableCardView, TheGridCopiesConditionsInTheConnectionsQuoting) {
         ASSERT_FALSE(rig.system.copied.empty());
         EXPECT_EQ(rig.system.copied.back(), QString::fromUtf8(c.condition));
     }
+}
+
+TEST(TableCardView, TheHeaderMenuOpensTheColumnsDistinctValuesRightAfterTheCard) {
+    ViewRig rig(DBAccess::ReadOnly, {Filter::equals("status", "paid")});
+    GridContextMenus* menus = GridContextMenus::of(*rig.view->grid());
+    ASSERT_NE(menus, nullptr);
+    std::unique_ptr<QMenu> menu(menus->headerMenu(2));  // the status column
+    ASSERT_NE(menu, nullptr);
+    QAction* distinct = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Distinct Values of status…")) distinct = action;
+    ASSERT_NE(distinct, nullptr);
+    distinct->trigger();
+    rig.h.drain();
+    const auto& cards = rig.app->workspace().cards();
+    const auto at = std::size_t(*rig.app->workspace().number(rig.card->id()));
+    ASSERT_GT(cards.size(), at);
+    const CardBody body = cards[at]->model().body();
+    ASSERT_TRUE(body.as<CardBody::Sql>());
+    EXPECT_EQ(body.as<CardBody::Sql>()->connection, "pg");
+    EXPECT_EQ(body.as<CardBody::Sql>()->query,
+              "select status, count(*)\nfrom orders\nwhere \"status\" = 'paid'\ngroup by 1\norder by 2 desc\nlimit 100");
+    EXPECT_EQ(rig.app->workspace().focusedId(), cards[at]->id());
+
+    // A grid whose owner takes no distinct values offers none.
+    GridView bare(rig.h.clock, rig.system);
+    bare.updateGrid(rig.model().grid(), std::nullopt, nullptr);
+    rig.h.drain();
+    GridContextMenus* bareMenus = GridContextMenus::of(bare);
+    ASSERT_NE(bareMenus, nullptr);
+    std::unique_ptr<QMenu> plain(bareMenus->headerMenu(2));
+    ASSERT_NE(plain, nullptr);
+    for (QAction* action : plain->actions()) EXPECT_FALSE(action->text().startsWith(QStringLiteral("Distinct")));
 }
 
 TEST(TableCardViewScreenshots, RowsStructureDDLAndDetail) {

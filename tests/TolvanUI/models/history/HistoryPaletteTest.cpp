@@ -1,0 +1,62 @@
+#include "TolvanUI/models/history/HistoryPalette.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/HistoryEntry.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(HistoryPalette, RelativePhrasesUseNamedFormsAndWholeUnits) {
+    const struct Case {
+        std::chrono::seconds ago;
+        const char* text;
+    } cases[] = {
+        {0s, "now"},          {59s, "now"},
+        {60s, "1 minute ago"}, {119s, "1 minute ago"},
+        {5min, "5 minutes ago"}, {2h, "2 hours ago"},
+        {24h, "yesterday"},   {47h, "yesterday"},
+        {72h, "3 days ago"},  {24h * 7, "last week"},
+        {24h * 21, "3 weeks ago"}, {24h * 30, "last month"},
+        {24h * 365, "last year"}, {24h * 800, "2 years ago"},
+        {-2h, "in 2 hours"},  {-24h, "tomorrow"},
+    };
+    const Clock::WallTime now{std::chrono::milliseconds(1'700'000'000'000)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(HistoryPalette::relativePhrase(now - c.ago, now), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(HistoryPalette, TheSubtitleShowsRowsFailureOrNeither) {
+    DBConnection shop;
+    shop.name = "Shop";
+    const Clock::WallTime now{std::chrono::milliseconds(1'700'000'000'000)};
+    HistoryEntry entry;
+    entry.connection = "shop-id";
+    entry.startedAt = Timestamp::fromMillis(1'700'000'000'000 - 2 * 3600 * 1000);
+    const struct Case {
+        const char* name;
+        std::optional<std::int64_t> rows;
+        std::optional<std::string> error;
+        bool known;
+        const char16_t* text;
+    } cases[] = {
+        {"rows with grouping", 12000, std::nullopt, true, u"Shop \u00B7 2 hours ago \u00B7 12,000 rows"},
+        {"rows win over an error", 1, "x", true, u"Shop \u00B7 2 hours ago \u00B7 1 rows"},
+        {"failed", std::nullopt, "x", true, u"Shop \u00B7 2 hours ago \u00B7 Failed"},
+        {"neither, unknown connection", std::nullopt, std::nullopt, false, u"shop-id \u00B7 2 hours ago"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entry.rowCount = c.rows;
+        entry.error = c.error;
+        EXPECT_EQ(HistoryPalette::subtitle(entry, c.known ? &shop : nullptr, now), QString::fromUtf16(c.text));
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,125 @@
+#include "TolvanUI/views/query/PlaceholderSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "TolvanUI/models/runtime/ManualClock.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+PlaceholderAsk sheetAsk(std::vector<std::string> names, bool explain = false) {
+    PlaceholderAsk ask;
+    ask.sql = "select * from orders\nwhere customer = {{customer}}\n  and day >= {{since}}\n  and state = {{state}}";
+    ask.names = std::move(names);
+    ask.explain = explain;
+    return ask;
+}
+
+// A sheet whose answers the test records; opened like the card view opens it.
+struct SheetRig {
+    explicit SheetRig(PlaceholderAsk ask, PlaceholderSheet::Values remembered = {}) {
+        sheet = std::make_unique<PlaceholderSheet>(
+            std::move(ask), remembered, EditorFontChoices{QString(), 13},
+            [this](const PlaceholderAsk& asked, const PlaceholderSheet::Values& values) {
+                ranFor = asked.id;
+                ran.push_back(values);
+            },
+            [this] { ++cancels; });
+        sheet->open();
+        QApplication::setActiveWindow(sheet.get());
+        ManualClock::drain();
+    }
+    std::unique_ptr<PlaceholderSheet> sheet;
+    std::vector<PlaceholderSheet::Values> ran;
+    std::optional<Uuid> ranFor;
+    int cancels = 0;
+};
+
+TEST(PlaceholderSheet, TypedAndRememberedValuesGoBackOnReturnOnce) {
+    const PlaceholderAsk ask = sheetAsk({"customer", "since", "state"});
+    SheetRig rig(ask, {{"customer", "7"}, {"state", "open"}, {"other", "x"}});
+    EXPECT_EQ(rig.sheet->shownTitle(), QStringLiteral("Run With"));
+    EXPECT_EQ(rig.sheet->runButton()->text(), QStringLiteral("Run"));
+    EXPECT_EQ(rig.sheet->field("customer")->text(), QStringLiteral("7"));
+    EXPECT_EQ(rig.sheet->field("since")->placeholderText(), QStringLiteral("Value"));
+    EXPECT_TRUE(rig.sheet->field("customer")->hasFocus());
+
+    QTest::keyClicks(rig.sheet->field("since"), QStringLiteral(" 2024-01-01"));
+    rig.sheet->field("state")->selectAll();
+    QTest::keyClick(rig.sheet->field("state"), Qt::Key_Backspace);
+    QTest::keyClick(rig.sheet->field("state"), Qt::Key_Return);
+    QTest::keyClick(rig.sheet->field("state"), Qt::Key_Return);
+    ASSERT_EQ(rig.ran.size(), 1u);
+    EXPECT_EQ(rig.ran[0], (PlaceholderSheet::Values{{"customer", "7"}, {"since", " 2024-01-01"}, {"state", ""}}));
+    EXPECT_EQ(rig.ranFor, ask.id);
+    EXPECT_EQ(rig.cancels, 0);
+    // The owner closes the sheet when its question ends; that is no Cancel.
+    rig.sheet->close();
+    EXPECT_EQ(rig.cancels, 0);
+}
+
+TEST(PlaceholderSheet, EscapeAndCancelCancelAndRunNothing) {
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Escape" : "Cancel");
+        SheetRig rig(sheetAsk({"customer"}, true), {{"customer", "7"}});
+        EXPECT_EQ(rig.sheet->shownTitle(), QStringLiteral("Explain With"));
+        EXPECT_EQ(rig.sheet->runButton()->text(), QStringLiteral("Explain"));
+        QTest::keyClicks(rig.sheet->field("customer"), QStringLiteral("8"));
+        if (byKey) QTest::keyClick(rig.sheet->field("customer"), Qt::Key_Escape);
+        else QTest::mouseClick(rig.sheet->cancelButton(), Qt::LeftButton);
+        EXPECT_EQ(rig.cancels, 1);
+        EXPECT_TRUE(rig.ran.empty());
+        EXPECT_FALSE(rig.sheet->isVisible());
+    }
+}
+
+TEST(PlaceholderSheet, WithoutNamesItStillAsksAndHandsBackNothing) {
+    SheetRig rig(sheetAsk({}), {{"customer", "7"}});
+    EXPECT_FALSE(rig.sheet->header()->text().isEmpty());
+    QTest::mouseClick(rig.sheet->runButton(), Qt::LeftButton);
+    ASSERT_EQ(rig.ran.size(), 1u);
+    EXPECT_TRUE(rig.ran[0].empty());
+}
+
+TEST(PlaceholderSheet, TheHeaderShowsThreeLinesAndLongNamesShortenInTheMiddle) {
+    const std::string longName = "customer_identifier_of_the_billing_account";
+    PlaceholderAsk ask = sheetAsk({"customer", longName});
+    SheetRig rig(ask);
+    EXPECT_EQ(rig.sheet->header()->text(),
+              QStringLiteral("select * from orders\nwhere customer = {{customer}}\n  and day >= {{since}}\u2026"));
+    const QString shown = rig.sheet->label(longName)->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("cu")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("nt")));
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_EQ(rig.sheet->label("customer")->text(), QStringLiteral("customer"));
+}
+
+TEST(PlaceholderSheetScreenshots, LightAndDark) {
+    SheetRig rig(sheetAsk({"customer", "since", "state"}), {{"customer", "7"}});
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        rig.sheet->setPalette(ThemeController::palette(look));
+        PartTone::retone(rig.sheet.get());
+        rig.sheet->adjustSize();
+        ManualClock::drain();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        rig.sheet->grab().save(QStringLiteral("%1/query-placeholders-%2.png").arg(folder, theme));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
