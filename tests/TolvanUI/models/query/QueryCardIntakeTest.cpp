@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/query/WritePreview.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 
@@ -149,6 +150,44 @@ TEST(QueryCardIntake, OnlyNotFoundMarksTheResultReleasedAndClosesARunningState) 
         EXPECT_EQ(card.model->grid().rowCount(), 500);  // the rows in memory stay
         EXPECT_TRUE(card.releases().empty());           // nothing is released after not_found
         EXPECT_EQ(card.client->callCount("resultPage"), 1u);  // the watcher ended
+    }
+}
+
+TEST(QueryCardIntake, AnAccessChangeMakesOnlyACompleteWholeResultThatWasNoPreviewEditable) {
+    const struct Case {
+        const char* name;
+        DBAccess ranOn;
+        ResultState state;
+        bool tail;
+        bool editable;
+    } cases[] = {
+        {"complete", DBAccess::ReadOnly, queryComplete(3), false, true},
+        {"still running", DBAccess::ReadOnly, queryRunning(), false, false},
+        {"previewed", DBAccess::Preview, queryComplete(3), false, false},
+        {"tail shown", DBAccess::ReadOnly, queryComplete(3), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryCard card(c.ranOn);
+        ResultPage first = queryPage(Uuid::random(), 0, 3, 3, c.state);
+        if (c.ranOn == DBAccess::Preview)
+            first.preview = WritePreview{Uuid::random(), true, 3, Timestamp::fromMillis(4102444800000)};
+        card.client->answer("query", first);
+        card.client->deferNext("resultPage");
+        card.runStatement();
+        if (c.tail) {
+            TailPage tail;
+            tail.columns = queryOrderColumns();
+            tail.rows = {{std::string("3"), std::string("new")}};
+            card.client->answer("tail", tail);
+            auto loading = card.model->loadTail();
+            card.drain();
+            ASSERT_TRUE(card.model->tail());
+        }
+        EXPECT_EQ(card.model->pending().has_value(), c.ranOn == DBAccess::Preview);
+        card.model->accessChanged(DBAccess::Direct);
+        EXPECT_EQ(card.model->editor().canEdit(), c.editable);
+        EXPECT_EQ(card.model->pending(), std::nullopt);  // no longer applicable
     }
 }
 
