@@ -9,7 +9,9 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -42,6 +44,11 @@ CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& 
     app.setCardBuilder(CardBody::Kind::Table, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return TableCardModel::make(body, *window);
     });
+    if (BuiltFeatures::isBuilt(Feature::QueryCardView)) {
+        app.setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+            return QueryCardModel::make(body, *window);
+        });
+    }
 }
 
 CardOpeners::~CardOpeners() = default;
@@ -68,9 +75,15 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openNoteCard(const std::string& text
 
 std::shared_ptr<WorkspaceCard> CardOpeners::makeQueryCard(const std::string& connectionId, const std::string& sql,
                                                          std::optional<CardOrigin> origin) {
-    CardBody body;
-    body.value = CardBody::Sql{connectionId, sql, std::nullopt};
-    return openersCard(app_.makeCardModel(body), std::move(origin), now());
+    std::unique_ptr<CardModel> model;
+    if (BuiltFeatures::isBuilt(Feature::QueryCardView)) {
+        model = wireQueryCard(connectionId, sql);
+    } else {
+        CardBody body;
+        body.value = CardBody::Sql{connectionId, sql, std::nullopt};
+        model = app_.makeCardModel(body);
+    }
+    return openersCard(std::move(model), std::move(origin), now());
 }
 
 std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
@@ -78,6 +91,19 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& con
     app_.workspace().insert(card);
     app_.noteRecentQuery(connectionId, sql);
     return card;
+}
+
+std::unique_ptr<QueryCardModel> CardOpeners::wireQueryCard(const std::string& connectionId, const std::string& sql) {
+    auto model = std::make_unique<QueryCardModel>(calls_, clock_, connectionId, QString::fromStdString(sql));
+    model->setAccessOf(accessOf());
+    model->setDialectOf(dialectOf());
+    model->setKindOf(kindOf());
+    model->setSchemaOf(schemaOf());
+    QPointer<AppModel> app(&app_);
+    model->setOnRan([app](const std::string& connection, const std::string& ran) {
+        if (app) app->openers().queryRan(connection, ran);
+    });
+    return model;
 }
 
 std::shared_ptr<WorkspaceCard> CardOpeners::openTableCard(const std::string& connectionId, const DBTable& table,

@@ -39,6 +39,7 @@ namespace tolvan::ui {
 class AppModel;
 class Clock;
 class Prefs;
+class QueryCardModel;
 class WorkspaceCard;
 struct CardOrigin;
 
@@ -50,7 +51,7 @@ public:
     using SchemaOf = std::function<std::optional<DBSchema>(const std::string&)>;
 
     // Registers the table card's builder with `app`, so stored table cards
-    // come back as table cards.
+    // come back as table cards; and the query card's once its view is built.
     CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs);
     ~CardOpeners();
     CardOpeners(const CardOpeners&) = delete;
@@ -62,11 +63,17 @@ public:
 
     // Right after the focused card; no load, no recent item.
     std::shared_ptr<WorkspaceCard> openNoteCard(const std::string& text);
-    // Last in the stack; the card runs nothing until the user runs it.
+    // Last in the stack; the card runs nothing until the user runs it. Its
+    // model is the query card's own once the query card view is built (a
+    // stored card until then).
     std::shared_ptr<WorkspaceCard> openQueryCard(const std::string& connectionId, const std::string& sql);
     // A query card as openQueryCard makes it, opened now, not yet placed.
     std::shared_ptr<WorkspaceCard> makeQueryCard(const std::string& connectionId, const std::string& sql,
                                                  std::optional<CardOrigin> origin);
+    // A query card model with this window's client and clock and its five
+    // closures (access, dialect, kind, schema, and onRan calling queryRan),
+    // each holding the window model weakly; not placed in the workspace.
+    std::unique_ptr<QueryCardModel> wireQueryCard(const std::string& connectionId, const std::string& sql);
     // After the origin's card and its earlier offspring (last without one);
     // loads the first page once.
     std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,

@@ -16,27 +16,14 @@
 #include <QString>
 
 #include "TolvanCore/db/DBKind.h"
-#include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/query/PlaceholderAsk.h"
 
 namespace tolvan {
 struct RenderSnippetRequest;
 }
 
 namespace tolvan::ui {
-
-// A statement waiting for its placeholder values; a new id per question.
-struct PlaceholderAsk {
-    Uuid id = Uuid::random();
-    std::string sql;                 // as typed, placeholders included
-    std::vector<std::string> names;  // each once, in order of first appearance
-    bool explain = false;            // the values are for the plan, not a run
-    std::optional<std::int64_t> maxRows;
-
-    // The question for `sql`, or none when it holds no placeholder.
-    static std::optional<PlaceholderAsk> make(std::string sql, bool explain, std::optional<std::int64_t> maxRows);
-    bool operator==(const PlaceholderAsk&) const = default;
-};
 
 class PlaceholderSheetState {
 public:

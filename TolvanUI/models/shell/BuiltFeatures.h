@@ -22,6 +22,10 @@ enum class Feature {
     FileCard,
     NoteCard,
     ShellCard,
+    // The query card's own view. Until it is built, SQL cards open and come
+    // back as stored cards, which show their SQL, and the query card's model
+    // stays unused.
+    QueryCardView,
 };
 
 class BuiltFeatures {

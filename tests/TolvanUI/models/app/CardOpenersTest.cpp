@@ -8,8 +8,12 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -238,6 +242,50 @@ TEST(CardOpeners, TheClosuresAnswerForTheConnectionAndSafeDefaultsWithout) {
     EXPECT_EQ(dialectOf("my"), SQLDialect::postgres);
     EXPECT_EQ(kindOf("my"), std::nullopt);
     EXPECT_EQ(schemaOf("my"), std::nullopt);
+}
+
+TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
+    Shop shop;
+    shop.model->setAllConnections({openersConnection("lite", DBKind::sqlite(), DBAccess::Preview)});
+    const std::size_t cards = shop.workspace().cards().size();
+    auto card = shop.openers().wireQueryCard("lite", "select 1");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->connectionId(), "lite");
+    EXPECT_EQ(card->sql(), QStringLiteral("select 1"));
+    EXPECT_EQ(card->access(), DBAccess::Preview);
+    EXPECT_EQ(card->dialect(), SQLDialect::sqlite);
+    EXPECT_EQ(shop.workspace().cards().size(), cards);  // not placed
+
+    ResultPage page;
+    page.resultID = Uuid::random();
+    page.state = ResultState{ResultState::Complete{1, false, 3, "SELECT 1"}};
+    shop.h.client->answer("query", page);
+    const auto before = shop.recentIds();
+    auto running = card->runStatement();
+    shop.h.drain();
+    EXPECT_EQ(card->ranAs(), QueryCardModel::RanAs::Preview);  // the window says preview first
+    ASSERT_FALSE(shop.recentIds().empty());
+    EXPECT_EQ(shop.recentIds().front(), "sql:lite:select 1");
+
+    // Once the window is gone the card runs read-only under PostgreSQL.
+    shop.model.reset();
+    EXPECT_EQ(card->access(), DBAccess::ReadOnly);
+    EXPECT_EQ(card->dialect(), SQLDialect::postgres);
+    card->teardown();
+}
+
+TEST(CardOpeners, QueryCardsStayStoredCardsUntilTheQueryCardViewIsBuilt) {
+    ASSERT_FALSE(BuiltFeatures::isBuilt(Feature::QueryCardView));
+    Shop shop;
+    const auto opened = shop.openers().openQueryCard("pg", "select 1");
+    EXPECT_NE(dynamic_cast<StoredCardModel*>(&opened->model()), nullptr);
+    CardBody body;
+    body.value = CardBody::Sql{"pg", "select 2", std::nullopt};
+    EXPECT_NE(dynamic_cast<StoredCardModel*>(shop.model->makeCardModel(body).get()), nullptr);
+    // The stored card's own builder makes the query card's model from the same body.
+    const auto rebuilt = QueryCardModel::make(body, *shop.model);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->body(), body);
 }
 
 TEST(CardOpeners, FollowingAReferenceOutsideTheLoadedSchemaOnlySaysSo) {

@@ -1,0 +1,278 @@
+// The query card's fields and setters, its card, caret, paged-grid and
+// staged-edit faces, the statement under the caret, the release of its
+// result, its notes and the editor's wiring. Runs live in
+// QueryCardModelRun.cpp, the intake of pages in QueryCardModelIntake.cpp,
+// paging, re-runs and cancel in QueryCardModelPaging.cpp.
+#include "TolvanUI/models/query/QueryCardModel.h"
+
+#include <string_view>
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/query/EditTarget.h"
+#include "TolvanCore/sql/SQLStatements.h"
+#include "TolvanUI/models/cards/CardText.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/runtime/Wakeup.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
+
+namespace tolvan::ui {
+namespace {
+
+std::u16string_view queryCardUtf16(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
+
+QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string connectionId, QString sql,
+                               QObject* parent)
+    : CardModel(parent),
+      calls_(std::move(calls)),
+      clock_(clock),
+      connectionId_(std::move(connectionId)),
+      sql_(std::move(sql)),
+      ranText_(sql_),
+      accessOf_([](const std::string&) { return DBAccess::ReadOnly; }),
+      dialectOf_([](const std::string&) { return SQLDialect::postgres; }),
+      kindOf_([](const std::string&) { return std::optional<DBKind>(); }),
+      schemaOf_([](const std::string&) { return std::optional<DBSchema>(); }),
+      editor_(new GridEditor(this)),
+      caret_(new EditorCaret(this)) {
+    // The close warning and the staged-edit faces read the editor.
+    connect(editor_, &GridEditor::editsChanged, this, &CardModel::changed);
+    wireEditor();
+}
+
+QueryCardModel::~QueryCardModel() {
+    watcher_.cancel();
+    // A card dropped without its teardown still gives its buffer back.
+    if (resultID_ && !tornDown_) releaseOnBox(calls_, *resultID_);
+    for (const auto& wake : std::exchange(pageWaiters_, {})) wake->fire(false);
+}
+
+void QueryCardModel::wireEditor() {
+    QPointer<QueryCardModel> weak(this);
+    editor_->setTitle([weak] { return weak ? weak->editTitle() : QStringLiteral("the grid"); });
+    editor_->setSaveHandler([weak]() -> QCoro::Task<> { return saveThrough(weak); });
+}
+
+QCoro::Task<> QueryCardModel::saveThrough(QPointer<QueryCardModel> model) {
+    if (!model) co_return;
+    QPointer<QueryCardModel> weak = model;
+    GridEditor::SaveHooks hooks;
+    hooks.gridIdentity = [weak] { return weak ? weak->grid_.identity : std::int64_t{-1}; };
+    hooks.onSaved = [weak](const GridWritten& written) { return weak ? weak->savedNote(written) : std::int64_t{0}; };
+    // A grid replaced during the write belongs to a newer run, which shows
+    // the rows as they are now; there is nothing to reload.
+    hooks.reload = [] {};
+    GridEditor& editor = *model->editor_;
+    co_await editor.preview(model->grid_, model->calls_, model->connectionId_, std::move(hooks));
+}
+
+void QueryCardModel::releaseOnBox(const ClientCalls& calls, const Uuid& id) {
+    // Holds the client and the id, never the card, so a closed card still
+    // gives its buffer back; a failure changes nothing.
+    TaskHandle<>::start([calls, id](CancelToken) -> QCoro::Task<> {
+        auto release = [id](TolvanClient& c) { c.releaseResult(id); };
+        co_await calls.run(std::move(release));
+    });
+}
+
+void QueryCardModel::releaseResult() {
+    if (resultID_) releaseOnBox(calls_, *resultID_);
+    watcher_.cancel();
+    setResultID(std::nullopt);
+}
+
+void QueryCardModel::teardown() {
+    tornDown_ = true;
+    // A first page still on its way is released when it arrives.
+    ++runGeneration_;
+    if (resultID_) releaseOnBox(calls_, *resultID_);
+    watcher_.cancel();
+    setResultID(std::nullopt);
+}
+
+std::optional<QString> QueryCardModel::statementUnderCursor() const {
+    const std::optional<SQLRange> selection =
+        selection_.length > 0 ? std::optional(selection_) : std::optional<SQLRange>();
+    const auto found = SQLStatements::statement(queryCardUtf16(sql_), selection_.location, selection, dialect());
+    if (!found) return std::nullopt;
+    return QString::fromUtf16(found->data(), static_cast<qsizetype>(found->size()));
+}
+
+void QueryCardModel::setSql(const QString& sql) {
+    if (setIfChanged(this, sql_, sql, &QueryCardModel::sqlChanged)) Q_EMIT changed();
+}
+
+void QueryCardModel::setRanText(QString text) {
+    if (ranText_ == text) return;
+    ranText_ = std::move(text);
+    Q_EMIT changed();
+}
+
+QString QueryCardModel::title() const {
+    return CardText::firstLine(sql_, QStringLiteral("New Query"), kTitleLimit);
+}
+
+QString QueryCardModel::editTitle() const {
+    const auto& target = editor_->target();
+    if (target && target->has_value()) return QString::fromStdString((*target)->table);
+    return title();
+}
+
+CardDetail QueryCardModel::detail() const { return {CardDetail::Kind::Connection, connectionId_}; }
+
+CardBody QueryCardModel::body() const {
+    CardBody body;
+    // A saved workspace keeps the SQL and the connection, never rows.
+    body.value = CardBody::Sql{connectionId_, sql_.toStdString(), std::nullopt};
+    return body;
+}
+
+std::optional<CloseWarning> QueryCardModel::closeWarning() const {
+    if (hasStagedEdits()) return CloseWarning{editor_->changesText() + QStringLiteral(" in the grid, not saved"), false};
+    const QString text = sql_.trimmed();
+    if (text.isEmpty() || text == ranText_.trimmed()) return std::nullopt;
+    return CloseWarning{QString::fromLatin1(kNeverRanText),
+                        static_cast<std::size_t>(sql_.toUtf8().size()) > CardText::kMaxReopenBytes};
+}
+
+bool QueryCardModel::apply(const CardBody& body) {
+    const auto* stored = body.as<CardBody::Sql>();
+    if (!stored || stored->connection != connectionId_) return false;
+    const QString query = QString::fromStdString(stored->query);
+    ranText_ = query;
+    setSql(query);
+    Q_EMIT changed();
+    return true;
+}
+
+void QueryCardModel::newGrid(GridData grid) {
+    grid_ = std::move(grid);
+    Q_EMIT gridChanged(GridChange::New);
+}
+
+void QueryCardModel::changeGrid(GridChange kind, const std::function<bool(GridData&)>& change) {
+    if (change(grid_)) Q_EMIT gridChanged(kind);
+}
+
+std::set<std::int64_t> QueryCardModel::protectedRows() const { return editor_->protectedRows(); }
+
+void QueryCardModel::setState(std::optional<ResultState> state) {
+    const bool wasRunning = isRunning();
+    if (setIfChanged(this, state_, std::move(state), &QueryCardModel::resultChanged) && wasRunning != isRunning())
+        Q_EMIT changed();
+}
+
+void QueryCardModel::setBufferedRows(std::int64_t rows) {
+    setIfChanged(this, bufferedRows_, rows, &QueryCardModel::resultChanged);
+}
+
+void QueryCardModel::setStarting(bool on) {
+    const bool wasRunning = isRunning();
+    if (setIfChanged(this, starting_, on, &QueryCardModel::resultChanged) && wasRunning != isRunning())
+        Q_EMIT changed();
+}
+
+void QueryCardModel::setError(std::optional<APIError> error) {
+    setIfChanged(this, error_, std::move(error), &QueryCardModel::resultChanged);
+}
+
+void QueryCardModel::setResultID(std::optional<Uuid> id) {
+    setIfChanged(this, resultID_, std::move(id), &QueryCardModel::resultChanged);
+}
+
+void QueryCardModel::setReleased(bool on) { setIfChanged(this, released_, on, &QueryCardModel::resultChanged); }
+
+void QueryCardModel::setFetching(bool on) { setIfChanged(this, fetching_, on, &QueryCardModel::fetchingChanged); }
+
+void QueryCardModel::setTail(std::optional<TailPage> tail) {
+    setIfChanged(this, tail_, std::move(tail), &QueryCardModel::resultChanged);
+}
+
+void QueryCardModel::setLoadingTail(bool on) {
+    setIfChanged(this, loadingTail_, on, &QueryCardModel::loadingTailChanged);
+}
+
+void QueryCardModel::setRan(std::optional<Ran> ran) {
+    setIfChanged(this, ran_, std::move(ran), &QueryCardModel::resultChanged);
+}
+
+void QueryCardModel::setRanAs(RanAs ranAs) { setIfChanged(this, ranAs_, ranAs, &QueryCardModel::resultChanged); }
+
+void QueryCardModel::setAsking(std::optional<PlaceholderAsk> asking) {
+    // Announced on every set, so a repeated question shows again.
+    asking_ = std::move(asking);
+    Q_EMIT askingChanged();
+}
+
+void QueryCardModel::setPending(std::optional<Pending> pending) {
+    setIfChanged(this, pending_, std::move(pending), &QueryCardModel::pendingChanged);
+}
+
+void QueryCardModel::setCopyNote(std::optional<QString> note) {
+    setIfChanged(this, copyNote_, std::move(note), &QueryCardModel::copyNoteChanged);
+}
+
+void QueryCardModel::showNote(const QString& note) {
+    setCopyNote(note);
+    QPointer<QueryCardModel> weak(this);
+    Clock* clock = &clock_;
+    // The task clears only the note it showed; a newer one has its own task.
+    TaskHandle<>::start([weak, clock, note](CancelToken token) -> QCoro::Task<> {
+        co_await clock->sleep(kNoteDuration, token);
+        if (weak && weak->copyNote_ == note) weak->setCopyNote(std::nullopt);
+    });
+}
+
+std::int64_t QueryCardModel::savedNote(const GridWritten& written) {
+    std::int64_t base = grid_.rowCount();
+    changeGrid(GridChange::Written, [&](GridData& grid) {
+        base = grid.applyWritten(written);
+        return true;
+    });
+    QString note = written.changes == 1 ? QStringLiteral("Saved 1 change")
+                                        : QStringLiteral("Saved %1 changes").arg(written.changes);
+    if (written.asTyped > 0) note += QStringLiteral(" · new rows as typed, run again for what the database filled in");
+    showNote(note);
+    return base;
+}
+
+void QueryCardModel::pointEditorAt(DBAccess access) {
+    const std::optional<DBSchema> schema = schemaOf_(connectionId_);
+    editor_->reset(EditTarget::make(schema ? &*schema : nullptr, dialect().family, grid_.columns), access);
+}
+
+void QueryCardModel::accessChanged(DBAccess access) {
+    setPending(std::nullopt);
+    QPointer<QueryCardModel> weak(this);
+    editor_->setAccess(access, [weak]() -> std::optional<GridEditor::Target> {
+        // Only a complete result shown whole, and not a preview's, can be edited.
+        if (!weak || !weak->state_ || !weak->state_->complete() || weak->tail_ ||
+            weak->ranAs_ == RanAs::Preview || weak->grid_.columns.empty())
+            return std::nullopt;
+        const std::optional<DBSchema> schema = weak->schemaOf_(weak->connectionId_);
+        return EditTarget::make(schema ? &*schema : nullptr, weak->dialect().family, weak->grid_.columns);
+    });
+}
+
+bool QueryCardModel::hasStagedEdits() const { return !editor_->edits().isEmpty(); }
+
+int QueryCardModel::stagedChangeCount() const { return static_cast<int>(editor_->changeCount()); }
+
+QString QueryCardModel::gridTitle() const { return editor_->title(); }
+
+QCoro::Task<> QueryCardModel::saveStagedEdits() { co_await editor_->save(); }
+
+void QueryCardModel::discardStagedEdits() { editor_->discard(); }
+
+void QueryCardModel::markElsewhere(Elsewhere what, std::function<void()> settled) {
+    if (what == Elsewhere::None) return;
+    editor_->markElsewhere(what == Elsewhere::Closed ? GridEditor::Elsewhere::Closed : GridEditor::Elsewhere::Changed,
+                           std::move(settled));
+}
+
+}  // namespace tolvan::ui

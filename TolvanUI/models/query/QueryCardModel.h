@@ -1,0 +1,327 @@
+#pragma once
+// The model of one query card: SQL on one connection, the statement under
+// the caret run on the box, and the one result the card shows, which stays
+// in the box's result buffer and is read page by page. A run releases the
+// previous result, may ask for placeholder values first, and on a connection
+// that previews writes is previewed and rolled back until a second run of the
+// same statement applies it. A result the box still fills is followed by one
+// watcher until it ends; the grid prefetch reads dropped pages again, at most
+// six at a time. Every run raises `runGeneration`: answers of older runs,
+// tails and first rows are dropped, and a first page that arrives for an
+// older run (or after the card closed) is released on the box. GUI thread
+// only; every coroutine checks the model, then the generation or result id,
+// after each await.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/db/DBAccess.h"
+#include "TolvanCore/db/DBKind.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/query/ResultState.h"
+#include "TolvanCore/query/TailPage.h"
+#include "TolvanCore/query/WritePreview.h"
+#include "TolvanCore/query/WriteRun.h"
+#include "TolvanCore/sql/SQLDialect.h"
+#include "TolvanCore/sql/SQLRange.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/RunsStatement.h"
+#include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/cards/StagesGridEdits.h"
+#include "TolvanUI/models/grid/GridData.h"
+#include "TolvanUI/models/grid/GridMemory.h"
+#include "TolvanUI/models/grid/GridPaging.h"
+#include "TolvanUI/models/grid/PagedGrid.h"
+#include "TolvanUI/models/query/PlaceholderAsk.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/CaretCard.h"
+
+namespace tolvan {
+struct DBSchema;
+struct ResultPage;
+}  // namespace tolvan
+
+namespace tolvan::ui {
+
+class AppModel;
+class EditorCaret;
+class GridEditor;
+template <class T>
+class Wakeup;
+
+class QueryCardModel : public CardModel,
+                       public CaretCard,
+                       public PagedGrid,
+                       public StagesGridEdits,
+                       public ShowsLoading,
+                       public RunsStatement {
+    Q_OBJECT
+public:
+    using Params = std::optional<std::vector<std::optional<std::string>>>;
+    using AccessOf = std::function<DBAccess(const std::string&)>;
+    using DialectOf = std::function<SQLDialect(const std::string&)>;
+    using KindOf = std::function<std::optional<DBKind>(const std::string&)>;
+    using SchemaOf = std::function<std::optional<DBSchema>(const std::string&)>;
+    using OnRan = std::function<void(const std::string& connectionId, const std::string& sql)>;
+
+    // How the current result was sent.
+    enum class RanAs { Read, Preview, Write };
+
+    // What the current result ran.
+    struct Ran {
+        std::string sql;
+        Params params;
+        std::optional<std::int64_t> maxRows;
+        bool operator==(const Ran&) const = default;
+    };
+
+    // The last write preview, while a second run may apply it.
+    struct Pending {
+        WritePreview preview;
+        std::string sql;  // as sent, placeholders rendered
+        Params params;
+        std::string tag;
+        std::int64_t durationMs = 0;
+        std::optional<std::string> source;  // the statement as typed when the preview ran
+        bool operator==(const Pending&) const = default;
+    };
+
+    static constexpr std::int64_t kPageSize = 500;
+    static constexpr std::int64_t kMaxRowCap = 1'000'000;
+    static constexpr int kMaxPageReads = 6;
+    static constexpr Clock::Duration kQuietRunningWait{200};
+    static constexpr Clock::Duration kNoteDuration{5000};
+    static constexpr int kTitleLimit = 60;
+    static constexpr const char* kReleasedMessage = "The result was released. Run the query again.";
+    static constexpr const char* kNeverRanText = "SQL that never ran";
+
+    QueryCardModel(ClientCalls calls, Clock& clock, std::string connectionId, QString sql,
+                   QObject* parent = nullptr);
+    ~QueryCardModel() override;
+
+    // A stored query card made again from its connection and SQL, wired to
+    // `app` like an opened one; none for a body of another kind.
+    static std::unique_ptr<QueryCardModel> make(const CardBody& body, AppModel& app);
+
+    // The callbacks the window installs; defaults answer read-only, the
+    // postgres dialect, no kind, no schema and nobody told.
+    void setAccessOf(AccessOf f) { accessOf_ = std::move(f); }
+    void setDialectOf(DialectOf f) { dialectOf_ = std::move(f); }
+    void setKindOf(KindOf f) { kindOf_ = std::move(f); }
+    void setSchemaOf(SchemaOf f) { schemaOf_ = std::move(f); }
+    void setOnRan(OnRan f) { onRan_ = std::move(f); }
+    DBAccess access() const { return accessOf_(connectionId_); }
+    SQLDialect dialect() const { return dialectOf_(connectionId_); }
+
+    const ClientCalls& calls() const { return calls_; }
+    const std::string& connectionId() const { return connectionId_; }
+    const QString& sql() const { return sql_; }
+    void setSql(const QString& sql);
+    // The editor's selection or caret (location and length in UTF-16 units).
+    const SQLRange& selection() const { return selection_; }
+    void setSelection(SQLRange selection) { selection_ = selection; }
+    const QString& ranText() const { return ranText_; }
+    GridMemory& gridMemory() { return gridMemory_; }
+    const std::optional<ResultState>& state() const { return state_; }
+    std::int64_t bufferedRows() const { return bufferedRows_; }
+    bool starting() const { return starting_; }
+    const std::optional<APIError>& error() const { return error_; }
+    const std::optional<Uuid>& resultID() const { return resultID_; }
+    bool released() const { return released_; }
+    bool fetching() const { return fetching_; }
+    // The watcher that follows the current result; done once it ended.
+    const TaskHandle<>& watcher() const { return watcher_; }
+    const std::optional<TailPage>& tail() const { return tail_; }
+    bool loadingTail() const { return loadingTail_; }
+    const std::optional<QString>& copyNote() const { return copyNote_; }
+    const std::optional<Ran>& ran() const { return ran_; }
+    RanAs ranAs() const { return ranAs_; }
+    const std::optional<PlaceholderAsk>& asking() const { return asking_; }
+    const std::optional<Pending>& pending() const { return pending_; }
+    GridEditor& editor() const { return *editor_; }
+    std::uint64_t runGeneration() const { return runGeneration_; }
+
+    bool isRunning() const { return starting_ || (state_ && state_->isRunning()); }
+    // The table the grid edits, else the card's title.
+    QString editTitle() const;
+    // The statement of `sql` under the caret or selection, under the
+    // connection's dialect; none in blank text between statements.
+    std::optional<QString> statementUnderCursor() const;
+    // Lets go of the current result: the box's buffer is released by a task
+    // that holds only the client and the id; the watcher stops.
+    void releaseResult();
+
+    // Running (what the run key does): applies the pending preview when
+    // `canApply`, else runs the statement under the caret, asking for its
+    // placeholders' values first when it has any.
+    QCoro::Task<> runStatement(std::optional<std::int64_t> maxRows = std::nullopt);
+    // A card opened to run at once (distinct values) runs as the run key does.
+    QCoro::Task<> runStatementNow() override { return runStatement(); }
+    // The placeholder sheet's Run: renders the values on the box, then runs.
+    QCoro::Task<> runWithValues(PlaceholderAsk pending, std::map<std::string, std::string> values);
+    // The placeholder sheet's Cancel; a newer question is left alone.
+    void dropAsking(const Uuid& presented);
+    bool canApply() const;
+    QCoro::Task<> applyPreview();
+    // The one road to the box's query call. `asRead` sends no write whatever
+    // the connection allows.
+    QCoro::Task<> run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
+                      std::optional<WriteRun> write, bool asRead);
+    QString statusLine() const;
+
+    // Result intake.
+    void takePage(const ResultPage& page, bool fresh);
+    void watchResult(const ResultPage& first);
+    void pageReleased(const APIError& failure, const Uuid& id);
+
+    // Paging, re-runs and cancel.
+    bool hasLiveResult() const { return !tail_ && resultID_ && !released_; }
+    void needMoreRows();
+    QCoro::Task<std::expected<GridPage, APIError>> fetchPage(GridRows::Range range) override;
+    QCoro::Task<> loadTail();
+    QCoro::Task<> backToFirstRows();
+    QCoro::Task<> loadUpTo();
+    QCoro::Task<> runAgain();
+    void cancel();
+    // min(10 × max(buffered, 1), 1,000,000), without overflow.
+    static std::int64_t loadUpToCap(std::int64_t bufferedRows);
+
+    // The connection's access changed: a preview made under the old one can
+    // no longer be applied, and the grid is editable only for a complete
+    // result shown whole that was not a preview.
+    void accessChanged(DBAccess access);
+    // A short note, cleared after 5 s unless a newer one replaced it.
+    void showNote(const QString& note);
+    // Puts a grid save's rows into the grid and shows its note; the row the
+    // new rows start at.
+    std::int64_t savedNote(const GridWritten& written);
+
+    // CardModel
+    CardKind kind() const override { return CardKind::Sql; }
+    QString title() const override;
+    CardDetail detail() const override;
+    CardBody body() const override;
+    void teardown() override;
+    std::optional<CloseWarning> closeWarning() const override;
+    bool apply(const CardBody& body) override;
+
+    // CaretCard
+    EditorCaret& caret() override { return *caret_; }
+    QString caretText() const override { return sql_; }
+
+    // PagedGrid
+    const GridData& grid() const override { return grid_; }
+    void changeGrid(GridChange kind, const std::function<bool(GridData&)>& change) override;
+    GridPaging& paging() override { return paging_; }
+    bool canPage() const override { return hasLiveResult(); }
+    std::set<std::int64_t> protectedRows() const override;
+    Clock& pagingClock() const override { return clock_; }
+    QObject* pagingObject() override { return this; }
+
+    // ShowsLoading: the header sweeps while a statement runs.
+    bool isLoading() const override { return isRunning(); }
+
+    // StagesGridEdits
+    bool hasStagedEdits() const override;
+    int stagedChangeCount() const override;
+    QString gridTitle() const override;
+    QCoro::Task<> saveStagedEdits() override;
+    void discardStagedEdits() override;
+    void markElsewhere(Elsewhere what, std::function<void()> settled) override;
+
+Q_SIGNALS:
+    void sqlChanged();
+    void gridChanged(GridChange kind);
+    // state, bufferedRows, starting, error, resultID, released, ran, ranAs, tail
+    void resultChanged();
+    void fetchingChanged();
+    void loadingTailChanged();
+    void watcherChanged();  // a new watcher started
+    void askingChanged();
+    void pendingChanged();
+    void copyNoteChanged();
+
+private:
+    void wireEditor();
+    static QCoro::Task<> saveThrough(QPointer<QueryCardModel> model);
+    static void releaseOnBox(const ClientCalls& calls, const Uuid& id);
+    static QCoro::Task<> fetchMore(QPointer<QueryCardModel> model, Uuid id);
+    static QCoro::Task<> watch(QPointer<QueryCardModel> model, Uuid watched, CancelToken token);
+    // Asks before an action that would replace a grid with staged edits;
+    // false when the action may go on now.
+    bool askFirst(const QString& what, std::function<QCoro::Task<>(QPointer<QueryCardModel>)> again);
+    void completed(const ResultPage& page);
+    // The edit target of the grid as it is now, for a writable access.
+    void pointEditorAt(DBAccess access);
+    void newGrid(GridData grid);
+    void setState(std::optional<ResultState> state);
+    void setBufferedRows(std::int64_t rows);
+    void setStarting(bool on);
+    void setError(std::optional<APIError> error);
+    void setResultID(std::optional<Uuid> id);
+    void setReleased(bool on);
+    void setFetching(bool on);
+    void setTail(std::optional<TailPage> tail);
+    void setLoadingTail(bool on);
+    void setRan(std::optional<Ran> ran);
+    void setRanAs(RanAs ranAs);
+    void setAsking(std::optional<PlaceholderAsk> asking);
+    void setPending(std::optional<Pending> pending);
+    void setCopyNote(std::optional<QString> note);
+    void setRanText(QString text);
+    void closeAsCancelled(const char* tag);
+    void freePageRead();
+
+    ClientCalls calls_;
+    Clock& clock_;
+    std::string connectionId_;
+    QString sql_;
+    QString ranText_;
+    SQLRange selection_;
+    GridData grid_;
+    GridMemory gridMemory_;
+    GridPaging paging_;
+    std::optional<ResultState> state_;
+    std::int64_t bufferedRows_ = 0;
+    bool starting_ = false;
+    std::optional<APIError> error_;
+    std::optional<Uuid> resultID_;
+    bool released_ = false;
+    bool fetching_ = false;
+    TaskHandle<> watcher_;
+    std::optional<TailPage> tail_;
+    bool loadingTail_ = false;
+    std::optional<QString> copyNote_;
+    std::optional<Ran> ran_;
+    RanAs ranAs_ = RanAs::Read;
+    std::optional<PlaceholderAsk> asking_;
+    std::optional<Pending> pending_;
+    std::optional<std::string> runSource_;
+    AccessOf accessOf_;
+    DialectOf dialectOf_;
+    KindOf kindOf_;
+    SchemaOf schemaOf_;
+    OnRan onRan_;
+    std::uint64_t runGeneration_ = 0;
+    std::uint64_t tailSerial_ = 0;  // tail loads and first-rows reads; the newest wins
+    int pageReads_ = 0;
+    std::vector<std::shared_ptr<Wakeup<bool>>> pageWaiters_;
+    bool tornDown_ = false;
+    GridEditor* editor_ = nullptr;  // child; never replaced
+    EditorCaret* caret_ = nullptr;  // child; never replaced
+};
+
+}  // namespace tolvan::ui

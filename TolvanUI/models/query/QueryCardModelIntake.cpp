@@ -1,0 +1,96 @@
+// Pages of a result entering the card: rows into the grid, the buffered
+// count and the state, the completion steps once per result, the watcher
+// that follows a result the box still fills, and the recognition of a result
+// the box no longer holds.
+#include "TolvanUI/models/query/QueryCardModel.h"
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/query/ResultPage.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+
+namespace tolvan::ui {
+
+void QueryCardModel::takePage(const ResultPage& page, bool fresh) {
+    if (fresh || grid_.columns.empty()) {
+        newGrid(GridData(page.columns, page.rows, page.clipped));
+    } else if (page.offset == grid_.rowCount() && !page.rows.empty()) {
+        // The box numbers clipped cells over the whole result, as the grid does.
+        changeGrid(GridChange::Appended, [&page](GridData& grid) {
+            grid.appendPage(page.rows, page.clipped, 0);
+            return true;
+        });
+    }
+    setBufferedRows(page.bufferedRows);
+    const bool wasComplete = state_ && state_->complete();
+    setState(page.state);
+    if (const auto* failed = page.state.failed()) setError(failed->error);
+    if (!wasComplete && page.state.complete()) completed(page);
+}
+
+void QueryCardModel::completed(const ResultPage& page) {
+    if (ran_ && onRan_) onRan_(connectionId_, ran_->sql);
+    if (ranAs_ == RanAs::Preview && page.preview && ran_) {
+        const ResultState::Complete& done = *page.state.complete();
+        setPending(Pending{*page.preview, ran_->sql, ran_->params, done.commandTag, done.durationMs, runSource_});
+    }
+    const DBAccess access = this->access();
+    // Edits staged meanwhile are never dropped by a completion.
+    if (access != DBAccess::ReadOnly && ranAs_ != RanAs::Preview && !tail_ && !grid_.columns.empty() &&
+        !hasStagedEdits())
+        pointEditorAt(access);
+}
+
+void QueryCardModel::watchResult(const ResultPage& first) {
+    watcher_.cancel();
+    QPointer<QueryCardModel> weak(this);
+    const Uuid watched = first.resultID;
+    watcher_ = TaskHandle<>::start(
+        [weak, watched](CancelToken token) -> QCoro::Task<> { return watch(weak, watched, token); });
+    Q_EMIT watcherChanged();
+}
+
+QCoro::Task<> QueryCardModel::watch(QPointer<QueryCardModel> model, Uuid watched, CancelToken token) {
+    for (;;) {
+        if (!model || model->resultID_ != watched || !model->state_ || !model->state_->isRunning() ||
+            token.isCancelled())
+            break;
+        const std::int64_t offset = model->grid_.rowCount();
+        const std::int64_t limit = offset == 0 ? kPageSize : 0;
+        const std::int64_t bufferedBefore = model->bufferedRows_;
+        const ClientCalls calls = model->calls_;
+        Clock* clock = &model->clock_;
+        const Clock::Instant asked = clock->now();
+        auto read = [watched, offset, limit](TolvanClient& c) { return c.resultPage(watched, offset, limit); };
+        auto answer = co_await calls.run(std::move(read));
+        if (!model || model->resultID_ != watched || token.isCancelled()) break;
+        if (!answer) {
+            model->pageReleased(answer.error(), watched);
+            break;
+        }
+        // The box answers at once when nothing changed only in odd cases (a
+        // result just started, a clock step); a short pause keeps such
+        // answers from turning into a busy loop.
+        const bool unchanged =
+            answer->state.isRunning() && answer->rows.empty() && answer->bufferedRows == bufferedBefore;
+        model->takePage(*answer, model->grid_.rowCount() == 0);
+        if (unchanged && clock->now() - asked < kQuietRunningWait) {
+            if (!co_await clock->sleep(kQuietRunningWait, token)) break;
+        }
+    }
+}
+
+void QueryCardModel::pageReleased(const APIError& failure, const Uuid& id) {
+    if (resultID_ != id) return;
+    if (failure.code != "not_found") return;
+    // The box no longer holds it, so nothing is released; the rows in memory stay.
+    setReleased(true);
+    watcher_.cancel();
+    setResultID(std::nullopt);
+    if (state_ && state_->isRunning()) closeAsCancelled("");
+}
+
+void QueryCardModel::closeAsCancelled(const char* tag) {
+    setState(ResultState{ResultState::Complete{grid_.rowCount(), true, 0, tag}});
+}
+
+}  // namespace tolvan::ui

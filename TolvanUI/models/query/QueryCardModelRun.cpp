@@ -1,0 +1,167 @@
+// Running statements: the statement under the caret, its placeholder values
+// rendered on the box, the write a connection's access allows, the preview
+// and its apply, the one road to the box's query call, and the status line.
+#include "TolvanUI/models/query/QueryCardModel.h"
+
+#include <QUuid>
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/db/RenderSnippetRequest.h"
+#include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/query/QueryRequest.h"
+#include "TolvanCore/query/ResultPage.h"
+#include "TolvanCore/text/Placeholder.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryStatusLine.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+
+namespace tolvan::ui {
+namespace {
+
+QCoro::Task<> queryRunLater(QPointer<QueryCardModel> model, std::string sql, QueryCardModel::Params params,
+                            std::optional<std::int64_t> maxRows, std::optional<WriteRun> write, bool asRead) {
+    if (model) co_await model->run(std::move(sql), std::move(params), maxRows, std::move(write), asRead);
+}
+
+std::u16string_view queryRunUtf16(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
+
+bool QueryCardModel::askFirst(const QString& what, std::function<QCoro::Task<>(QPointer<QueryCardModel>)> again) {
+    if (!hasStagedEdits()) return false;
+    QPointer<QueryCardModel> weak(this);
+    editor_->setAsking(GridEditor::Ask{QUuid::createUuid(), what, [weak, again] { return again(weak); }});
+    return true;
+}
+
+QCoro::Task<> QueryCardModel::runStatement(std::optional<std::int64_t> maxRows) {
+    if (canApply()) {
+        co_await applyPreview();
+        co_return;
+    }
+    const std::optional<QString> statement = statementUnderCursor();
+    if (!statement) co_return;
+    std::vector<std::string> names = Placeholder::names(queryRunUtf16(*statement));
+    if (names.empty()) {
+        co_await run(statement->toStdString(), std::nullopt, maxRows, WriteRun{}, false);
+        co_return;
+    }
+    // Nothing is sent: the placeholder sheet asks for the values first.
+    setAsking(PlaceholderAsk{Uuid::random(), statement->toStdString(), std::move(names), false, maxRows});
+}
+
+void QueryCardModel::dropAsking(const Uuid& presented) {
+    if (asking_ && asking_->id == presented) setAsking(std::nullopt);
+}
+
+QCoro::Task<> QueryCardModel::runWithValues(PlaceholderAsk pending, std::map<std::string, std::string> values) {
+    if (asking_ && asking_->id == pending.id) setAsking(std::nullopt);
+    QPointer<QueryCardModel> self(this);
+    RenderSnippetRequest request;
+    request.sql = pending.sql;
+    request.values = std::move(values);
+    request.kind = kindOf_(connectionId_);
+    auto render = [request](TolvanClient& c) { return c.renderSnippet(request); };
+    auto answer = co_await calls_.run(std::move(render));
+    if (!self) co_return;
+    if (!answer) {
+        if (!ClientCalls::isCancelled(answer.error())) setError(answer.error());
+        co_return;
+    }
+    Params params;
+    if (!answer->params.empty()) params = std::move(answer->params);
+    // Explaining belongs to the plan view's run; a run goes to the box here.
+    if (pending.explain) co_return;
+    co_await run(std::move(answer->sql), std::move(params), pending.maxRows, WriteRun{}, false);
+}
+
+bool QueryCardModel::canApply() const {
+    if (!pending_ || !pending_->preview.wrote) return false;
+    const auto wallMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count();
+    if (!(pending_->preview.expires > Timestamp::fromMillis(wallMs))) return false;
+    const std::optional<QString> statement = statementUnderCursor();
+    if (!statement) return false;
+    const std::string& source = pending_->source ? *pending_->source : pending_->sql;
+    return statement->trimmed() == QString::fromStdString(source).trimmed();
+}
+
+QCoro::Task<> QueryCardModel::applyPreview() {
+    if (!pending_ || !pending_->preview.wrote) co_return;
+    const Pending pending = *pending_;
+    co_await run(pending.sql, pending.params, std::nullopt, WriteRun{pending.preview.id}, false);
+}
+
+QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
+                                  std::optional<WriteRun> write, bool asRead) {
+    if (askFirst(QStringLiteral("a new run"), [sql, params, maxRows, write, asRead](QPointer<QueryCardModel> weak) {
+            return queryRunLater(weak, sql, params, maxRows, write, asRead);
+        }))
+        co_return;
+    const DBAccess access = this->access();
+    std::optional<WriteRun> sent;
+    if (!asRead && access != DBAccess::ReadOnly) sent = std::move(write);
+
+    releaseResult();
+    setPending(std::nullopt);
+    const std::optional<QString> source = statementUnderCursor();
+    runSource_ = source ? std::optional(source->toStdString()) : std::nullopt;
+    if (!sent) setRanAs(RanAs::Read);
+    else if (access == DBAccess::Preview) setRanAs(sent->apply ? RanAs::Write : RanAs::Preview);
+    else setRanAs(RanAs::Write);
+
+    editor_->reset(std::nullopt, DBAccess::ReadOnly);
+    setTail(std::nullopt);
+    setLoadingTail(false);
+    ++tailSerial_;
+    setStarting(true);
+    setError(std::nullopt);
+    setReleased(false);
+    setState(std::nullopt);
+    newGrid(GridData());
+    setBufferedRows(0);
+    setRan(Ran{sql, params, maxRows});
+    const QString remembered = sql_;
+    const std::uint64_t generation = ++runGeneration_;
+
+    QPointer<QueryCardModel> self(this);
+    const ClientCalls calls = calls_;
+    QueryRequest request;
+    request.sql = std::move(sql);
+    request.maxRows = maxRows;
+    request.params = std::move(params);
+    request.write = std::move(sent);
+    auto query = [id = connectionId_, request](TolvanClient& c) { return c.query(id, request); };
+    auto answer = co_await calls.run(std::move(query));
+    if (!self || runGeneration_ != generation) {
+        // A newer run, a cancel or the card's close owns the card now; the
+        // buffer this answer holds is nobody's, so it goes back at once.
+        if (answer) releaseOnBox(calls, answer->resultID);
+        co_return;
+    }
+    if (!answer) {
+        if (!ClientCalls::isCancelled(answer.error())) setError(answer.error());
+        setStarting(false);
+        co_return;
+    }
+    setRanText(remembered);
+    setResultID(answer->resultID);
+    takePage(*answer, true);
+    if (answer->state.isRunning()) watchResult(*answer);
+    setStarting(false);
+}
+
+QString QueryCardModel::statusLine() const {
+    QueryStatusLine::Inputs in;
+    in.tail = tail_ ? &*tail_ : nullptr;
+    in.state = state_ ? &*state_ : nullptr;
+    in.bufferedRows = bufferedRows_;
+    in.previewed = ranAs_ == RanAs::Preview;
+    in.gridHasColumns = !grid_.columns.empty();
+    in.runKey = KeyText::command("sql.run");
+    return QueryStatusLine::text(in);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,64 @@
+#include "TolvanUI/models/query/QueryStatusLine.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include "TolvanCore/sql/CommandTag.h"
+
+namespace tolvan::ui {
+namespace {
+
+QString queryStatusGrouped(std::int64_t n) { return QLocale().toString(static_cast<qint64>(n)); }
+
+QString queryStatusMs(std::int64_t ms) { return QString::number(ms) + QStringLiteral(" ms"); }
+
+QString queryStatusJoined(const QStringList& parts) {
+    QStringList kept;
+    for (const QString& part : parts)
+        if (!part.isEmpty()) kept << part;
+    return kept.join(QStringLiteral(" · "));
+}
+
+QString queryStatusSummary(const std::string& tag, bool preview) {
+    return QString::fromStdString(CommandTag::summary(tag, preview));
+}
+
+}  // namespace
+
+QString QueryStatusLine::rowText(const ResultState::Complete& complete) {
+    if (complete.truncated)
+        return QStringLiteral("First ") + queryStatusGrouped(complete.rowCount) + QStringLiteral(" rows, stopped here");
+    return queryStatusGrouped(complete.rowCount) + QStringLiteral(" rows");
+}
+
+QString QueryStatusLine::text(const Inputs& in) {
+    if (in.tail) {
+        return QStringLiteral("Last ") + queryStatusGrouped(static_cast<std::int64_t>(in.tail->rows.size())) +
+               QStringLiteral(" of ") + queryStatusGrouped(in.tail->totalRows) + QStringLiteral(" rows · ") +
+               queryStatusMs(in.tail->durationMs);
+    }
+    if (!in.state) return QStringLiteral("Press ") + in.runKey + QStringLiteral(" to run.");
+    if (in.state->isRunning())
+        return QStringLiteral("Running · ") + queryStatusGrouped(in.bufferedRows) + QStringLiteral(" rows so far");
+    if (const auto* failed = in.state->failed()) return QString::fromStdString(failed->error.sentence());
+    const ResultState::Complete& done = *in.state->complete();
+    const QString rows = rowText(done);
+    const QString tag = QString::fromStdString(done.commandTag);
+    if (in.previewed) {
+        QString summary = queryStatusSummary(done.commandTag, true);
+        if (!summary.isEmpty()) summary[0] = summary[0].toUpper();
+        return queryStatusJoined({summary, in.gridHasColumns ? rows + QStringLiteral(" shown") : QString(),
+                                  QStringLiteral("rolled back"),
+                                  QStringLiteral("previewed in ") + queryStatusMs(done.durationMs)});
+    }
+    const QString word = tag.simplified().section(QLatin1Char(' '), 0, 0).toUpper();
+    const bool reads = word == QLatin1String("SELECT") || word == QLatin1String("SHOW") ||
+                       word == QLatin1String("EXPLAIN");
+    if (!tag.trimmed().isEmpty() && !reads) {
+        return queryStatusJoined({queryStatusSummary(done.commandTag, false),
+                                  in.gridHasColumns ? rows : QString(), queryStatusMs(done.durationMs)});
+    }
+    return queryStatusJoined({rows, queryStatusMs(done.durationMs), tag});
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,375 @@
+#include "TolvanUI/models/query/QueryCardModel.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "tests/TolvanUI/models/query/QueryCardFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeCall;
+using tolvan::testing::FakeFailure;
+using Reads = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+// Answers every page read with the rows it asked for, of a complete result.
+void queryPagingAnswerReads(QueryCard& card, const Uuid& id, std::int64_t total) {
+    card.client->respondAlways("resultPage", [id, total](const FakeCall& call) {
+        const auto offset = call.args.at(1).get<std::int64_t>();
+        const auto limit = call.args.at(2).get<std::int64_t>();
+        return queryPage(id, offset, std::max<std::int64_t>(0, std::min(limit, total - offset)), total,
+                         queryComplete(total));
+    });
+}
+
+// A complete result of `total` rows whose first page is in the grid.
+Uuid queryPagingResult(QueryCard& card, std::int64_t total) {
+    const Uuid id = Uuid::random();
+    card.client->answer("query", queryPage(id, 0, std::min<std::int64_t>(total, 500), total, queryComplete(total)));
+    card.runStatement();
+    return id;
+}
+
+std::optional<std::expected<GridPage, APIError>> queryPagingFetch(QueryCard& card, GridRows::Range range) {
+    std::optional<std::expected<GridPage, APIError>> out;
+    auto fetch = [](QueryCardModel& m, std::optional<std::expected<GridPage, APIError>>& into,
+                    GridRows::Range r) -> QCoro::Task<> { into = co_await m.fetchPage(r); };
+    auto fetching = fetch(*card.model, out, range);
+    card.drain();
+    return out;
+}
+
+TEST(QueryCardPaging, MoreRowsAreReadAtTheGridsEndOneFetchAtATimeUntilTheBufferIsRead) {
+    QueryCard card;
+    const Uuid id = queryPagingResult(card, 1200);
+    queryPagingAnswerReads(card, id, 1200);
+    card.client->deferNext("resultPage");
+    card.model->needMoreRows();
+    card.model->needMoreRows();  // one fetch at a time
+    card.drain();
+    EXPECT_TRUE(card.model->fetching());
+    card.client->release("resultPage");
+    card.drain();
+    EXPECT_FALSE(card.model->fetching());
+    card.model->needMoreRows();
+    card.drain();
+    card.model->needMoreRows();  // all 1,200 buffered rows are in the grid
+    card.drain();
+    EXPECT_EQ(card.reads(), (Reads{{500, 500}, {1000, 500}}));
+    EXPECT_EQ(card.model->grid().rowCount(), 1200);
+    EXPECT_EQ(card.model->grid().rows.chunks.size(), 3u);
+}
+
+TEST(QueryCardPaging, AMoreRowsAnswerForAnOlderResultIsDropped) {
+    QueryCard card;
+    const Uuid older = queryPagingResult(card, 1200);
+    queryPagingAnswerReads(card, older, 1200);
+    card.client->deferNext("resultPage");
+    card.model->needMoreRows();
+    card.drain();
+    queryPagingResult(card, 3);
+    card.client->release("resultPage");
+    card.drain();
+    EXPECT_EQ(card.model->grid().rowCount(), 3);
+    EXPECT_FALSE(card.model->fetching());
+}
+
+TEST(QueryCardPaging, AReleasedResultKeepsItsRowsAndPagingThenFailsWithoutAskingTheBox) {
+    QueryCard card;
+    const Uuid id = queryPagingResult(card, 1200);
+    card.client->fail("resultPage", FakeFailure::Busy);
+    auto busy = queryPagingFetch(card, {500, 1000});
+    ASSERT_TRUE(busy && !busy->has_value());
+    EXPECT_EQ(busy->error().code, "busy");  // passed on for the prefetch to retry
+    EXPECT_FALSE(card.model->released());
+
+    card.client->fail("resultPage", FakeFailure::NotFound);
+    card.model->needMoreRows();
+    card.drain();
+    EXPECT_TRUE(card.model->released());
+    EXPECT_EQ(card.model->resultID(), std::nullopt);
+    EXPECT_EQ(card.model->grid().rowCount(), 500);
+    EXPECT_FALSE(card.model->hasLiveResult());
+    const std::size_t asked = card.client->callCount("resultPage");
+    auto refused = queryPagingFetch(card, {500, 1000});
+    ASSERT_TRUE(refused && !refused->has_value());
+    EXPECT_EQ(refused->error(), APIError("not_found", "The result was released. Run the query again."));
+    EXPECT_EQ(card.client->callCount("resultPage"), asked);
+    (void)id;
+
+    // Back to the first rows then runs the statement again, as a read with its cap.
+    card.client->answer("query", queryPage(Uuid::random(), 0, 500, 1200, queryComplete(1200)));
+    auto again = card.model->backToFirstRows();
+    card.drain();
+    const auto sent = card.queries();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].write, std::nullopt);
+    EXPECT_EQ(sent[1].maxRows, sent[0].maxRows);
+    EXPECT_FALSE(card.model->released());
+}
+
+TEST(QueryCardPaging, APageFetchLaysSavedRowsOverTheBoxsRows) {
+    QueryCard card(DBAccess::Direct);
+    const Uuid id = queryPagingResult(card, 1200);
+    queryPagingAnswerReads(card, id, 1200);
+    auto fetched = queryPagingFetch(card, {500, 1000});
+    ASSERT_TRUE(fetched && fetched->has_value());
+    EXPECT_EQ((*fetched)->rows.size(), 500u);
+    EXPECT_EQ((*fetched)->rows.front().front(), std::string("500"));
+    EXPECT_EQ(card.reads(), (Reads{{500, 500}}));
+}
+
+TEST(QueryCardPaging, AtMostSixPageReadsRunAndAQueuedPageIsCheckedAgainstTheVisibleRows) {
+    QueryCard card;
+    const Uuid id = queryPagingResult(card, 5000);
+    queryPagingAnswerReads(card, id, 5000);
+    for (int i = 0; i < 9; ++i) {
+        card.model->needMoreRows();
+        card.drain();
+    }
+    ASSERT_EQ(card.model->grid().rowCount(), 5000);
+    // Scrolled to the end, then back to the top: the far pages are dropped
+    // and the three within 1,000 rows of the top are read again.
+    card.model->visibleChanged(4900, 5000);
+    card.client->deferNext("resultPage", 20);
+    card.model->visibleChanged(0, 100);
+    card.drain();
+    const std::size_t before = card.client->callCount("resultPage");
+    ASSERT_EQ(card.client->waiting("resultPage"), 3u);
+
+    std::vector<std::optional<std::expected<GridPage, APIError>>> out(5);
+    auto fetch = [](QueryCardModel& m, std::optional<std::expected<GridPage, APIError>>& into,
+                    GridRows::Range r) -> QCoro::Task<> { into = co_await m.fetchPage(r); };
+    const GridRows::Range ranges[] = {{3000, 3500}, {3500, 4000}, {4000, 4500},
+                                      {1000, 1500} /* queued, still missing near the top */,
+                                      {2000, 2500} /* queued, in memory */};
+    std::vector<QCoro::Task<>> tasks;
+    for (std::size_t i = 0; i < std::size(ranges); ++i) tasks.push_back(fetch(*card.model, out[i], ranges[i]));
+    card.drain();
+    EXPECT_EQ(card.client->callCount("resultPage"), before + 3);
+    EXPECT_EQ(card.client->waiting("resultPage"), 6u);
+
+    card.client->release("resultPage");  // the read of rows 0..500 ends
+    card.drain();
+    EXPECT_EQ(card.client->callCount("resultPage"), before + 4);
+    EXPECT_EQ(card.reads().back(), (std::pair<std::int64_t, std::int64_t>{1000, 500}));
+    EXPECT_EQ(card.client->waiting("resultPage"), 6u);
+
+    card.client->release("resultPage");  // rows 500..1000
+    card.drain();
+    EXPECT_EQ(card.client->callCount("resultPage"), before + 4);  // 2000..2500 was not sent
+    ASSERT_TRUE(out[4]);
+    EXPECT_FALSE(out[4]->has_value());
+    card.client->releaseAll();
+    card.drain();
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(out[i]);
+        EXPECT_TRUE(out[i]->has_value());
+    }
+}
+
+TEST(QueryCardPaging, TheTailShowsTheLastRowsAndTheFirstRowsComeBack) {
+    QueryCard card;
+    const Uuid id = queryPagingResult(card, 1234567);
+    TailPage tail;
+    tail.columns = queryOrderColumns();
+    for (int i = 0; i < 500; ++i) tail.rows.push_back({std::to_string(1234067 + i), std::string("new")});
+    tail.totalRows = 1234567;
+    tail.firstRow = 1234067;
+    tail.durationMs = 950;
+    card.client->answer("tail", tail);
+    auto loading = card.model->loadTail();
+    card.drain();
+    const auto calls = card.client->calls("tail");
+    ASSERT_EQ(calls.size(), 1u);
+    const auto request = calls[0].args.at(1).get<QueryRequest>();
+    EXPECT_EQ(request.sql, "select * from orders");
+    EXPECT_EQ(request.limit, 500);
+    EXPECT_EQ(request.maxRows, std::nullopt);
+    EXPECT_EQ(request.write, std::nullopt);
+    EXPECT_EQ(card.model->grid().rowCount(), 500);
+    EXPECT_EQ(card.model->grid().rowOffset, 1234067);
+    EXPECT_FALSE(card.model->hasLiveResult());
+    EXPECT_EQ(card.model->resultID(), id);
+    EXPECT_EQ(card.model->statusLine(), QStringLiteral("Last 500 of 1,234,567 rows · 950 ms"));
+    card.model->needMoreRows();
+    card.drain();
+    EXPECT_EQ(card.client->callCount("resultPage"), 0u);
+
+    queryPagingAnswerReads(card, id, 1234567);
+    auto back = card.model->backToFirstRows();
+    card.drain();
+    EXPECT_EQ(card.reads(), (Reads{{0, 500}}));
+    EXPECT_EQ(card.model->tail(), std::nullopt);
+    EXPECT_EQ(card.model->grid().rowOffset, 0);
+    EXPECT_EQ((*card.model->grid().row(0))[0], std::string("0"));
+    EXPECT_TRUE(card.model->hasLiveResult());
+}
+
+TEST(QueryCardPaging, StaleTailAndFirstRowsAnswersAreDropped) {
+    const struct Case {
+        const char* name;
+        std::function<void(QueryCard&)> meanwhile;
+    } cases[] = {
+        {"back to the first rows", [](QueryCard& c) { auto back = c.model->backToFirstRows(); }},
+        {"a new run", [](QueryCard& c) { queryPagingResult(c, 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryCard card;
+        const Uuid id = queryPagingResult(card, 900);
+        queryPagingAnswerReads(card, id, 900);
+        TailPage tail;
+        tail.columns = queryOrderColumns();
+        tail.rows = {{std::string("899"), std::string("new")}};
+        tail.totalRows = 900;
+        tail.firstRow = 899;
+        card.client->answer("tail", tail);
+        card.client->deferNext("tail");
+        auto loading = card.model->loadTail();
+        card.drain();
+        EXPECT_TRUE(card.model->loadingTail());
+        c.meanwhile(card);
+        card.drain();
+        const std::int64_t identity = card.model->grid().identity;
+        card.client->release("tail");
+        card.drain();
+        EXPECT_EQ(card.model->tail(), std::nullopt);
+        EXPECT_FALSE(card.model->loadingTail());
+        EXPECT_EQ(card.model->grid().identity, identity);
+    }
+
+    // A first-rows read overtaken by a new run is dropped too.
+    QueryCard card;
+    const Uuid id = queryPagingResult(card, 900);
+    queryPagingAnswerReads(card, id, 900);
+    card.client->deferNext("resultPage");
+    auto back = card.model->backToFirstRows();
+    card.drain();
+    queryPagingResult(card, 7);
+    card.client->release("resultPage");
+    card.drain();
+    EXPECT_EQ(card.model->grid().rowCount(), 7);
+    EXPECT_EQ(card.model->bufferedRows(), 7);
+}
+
+TEST(QueryCardPaging, TheLastAndFirstRowsAskFirstOverStagedEdits) {
+    QueryCard card(DBAccess::Direct);
+    queryPagingResult(card, 900);
+    ASSERT_TRUE(card.model->editor().setCell(0, 1, CellEdit::value("paid"), std::string("new")));
+    const struct Case {
+        const char* what;
+        std::function<QCoro::Task<>(QueryCardModel&)> action;
+    } cases[] = {{"the last rows", [](QueryCardModel& m) { return m.loadTail(); }},
+                 {"the first rows", [](QueryCardModel& m) { return m.backToFirstRows(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto acting = c.action(*card.model);
+        card.drain();
+        ASSERT_TRUE(card.model->editor().asking());
+        EXPECT_EQ(card.model->editor().asking()->what, QString::fromLatin1(c.what));
+        EXPECT_EQ(card.client->callCount("tail") + card.client->callCount("resultPage"), 0u);
+        card.model->editor().answerCancel(card.model->editor().asking()->id);
+    }
+}
+
+TEST(QueryCardPaging, LoadUpToRaisesTheCapTenfoldUpToAMillionAndOnlyReads) {
+    const struct Case {
+        std::int64_t buffered;
+        std::int64_t cap;
+    } cases[] = {{0, 10}, {1, 10}, {80000, 800000}, {250000, 1000000},
+                 {std::numeric_limits<std::int64_t>::max(), 1000000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buffered);
+        EXPECT_EQ(QueryCardModel::loadUpToCap(c.buffered), c.cap);
+    }
+    QueryCard card(DBAccess::Direct);
+    card.client->answer("query", queryPage(Uuid::random(), 0, 500, 80000, queryComplete(80000, "SELECT 80000", 9, true)));
+    card.runStatement();
+    card.client->answer("query", queryPage(Uuid::random(), 0, 500, 800000, queryComplete(800000)));
+    auto more = card.model->loadUpTo();
+    card.drain();
+    const auto sent = card.queries();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].maxRows, 800000);
+    EXPECT_EQ(sent[1].write, std::nullopt);
+    EXPECT_EQ(card.model->ranAs(), QueryCardModel::RanAs::Read);
+    EXPECT_EQ(card.releases().size(), 1u);  // the capped result went back first
+}
+
+TEST(QueryCardPaging, CancelEndsTheRunInEveryPhase) {
+    const ResultState cancelledAt500 = queryComplete(500, "cancelled", 0, true);
+    const struct Case {
+        const char* name;
+        bool firstPageRunning;  // else complete
+        bool deleteFails;
+        ResultState after;
+    } cases[] = {
+        {"running", true, false, cancelledAt500},
+        {"running, the release fails", true, true, cancelledAt500},
+        {"complete", false, false, queryComplete(500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryCard card;
+        const Uuid id = Uuid::random();
+        card.client->answer("query",
+                            queryPage(id, 0, 500, 500, c.firstPageRunning ? queryRunning() : queryComplete(500)));
+        card.client->deferNext("resultPage");
+        card.runStatement();
+        if (c.deleteFails) card.client->fail("releaseResult", FakeFailure::Busy);
+        card.client->deferNext("releaseResult");
+        card.model->cancel();
+        EXPECT_EQ(card.model->resultID(), std::nullopt);  // at once
+        card.drain();
+        EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
+        const ResultState before = c.firstPageRunning ? queryRunning() : queryComplete(500);
+        EXPECT_EQ(card.model->state(), before);  // closed only once the release answered
+        card.client->releaseAll();
+        card.drain();
+        EXPECT_EQ(card.model->state(), c.after);
+        EXPECT_FALSE(card.model->isRunning());
+    }
+}
+
+TEST(QueryCardPaging, CancelWhileStartingEndsTheRunAtOnceAndReleasesItsLateFirstPage) {
+    QueryCard card;
+    const Uuid late = Uuid::random();
+    card.client->answer("query", queryPage(late, 0, 500, 500, queryRunning()));
+    card.client->deferNext("query");
+    auto running = card.model->runStatement();
+    card.drain();
+    ASSERT_TRUE(card.model->starting());
+    card.model->cancel();
+    EXPECT_FALSE(card.model->starting());
+    EXPECT_EQ(card.model->state(), queryComplete(0, "cancelled", 0, true));
+    card.client->release("query");
+    card.drain();
+    EXPECT_EQ(card.releases(), std::vector<Uuid>{late});
+    EXPECT_EQ(card.model->resultID(), std::nullopt);
+    EXPECT_EQ(card.model->grid().rowCount(), 0);
+    EXPECT_EQ(card.client->callCount("resultPage"), 0u);
+}
+
+TEST(QueryCardPaging, ACancelsLateReleaseDoesNotCloseANewerRun) {
+    QueryCard card;
+    card.client->answer("query", queryPage(Uuid::random(), 0, 500, 500, queryRunning()));
+    card.client->deferNext("resultPage", 2);
+    card.runStatement();
+    card.client->deferNext("releaseResult");
+    card.model->cancel();
+    card.drain();
+    const Uuid newer = Uuid::random();
+    card.client->answer("query", queryPage(newer, 0, 500, 500, queryRunning()));
+    card.runStatement();
+    card.client->release("releaseResult");
+    card.drain();
+    EXPECT_EQ(card.model->state(), queryRunning());
+    EXPECT_EQ(card.model->resultID(), newer);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
