@@ -19,6 +19,7 @@
 #include "TolvanUI/models/server/ActivityMenu.h"
 #include "TolvanUI/models/settings/Updater.h"
 #include "TolvanUI/models/shell/QuitController.h"
+#include "TolvanUI/models/shell/WindowActions.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
@@ -180,7 +181,7 @@ AppMenuState DesktopShell::menuState(const ProjectWindow* window) const {
     return state;
 }
 
-ProjectWindow* DesktopShell::openProjectWindow() {
+ProjectWindow* DesktopShell::openProjectWindow(std::optional<std::string> projectId) {
     QPointer<DesktopShell> self(this);
     auto* window = new ProjectWindow(
         [self](ProjectWindow& from) { return AppMenus::menuBar(self ? self->menuState(&from) : AppMenuState{}); },
@@ -190,7 +191,18 @@ ProjectWindow* DesktopShell::openProjectWindow() {
     registry_->add(window);
     if (box_) {
         if (!executor_) executor_ = std::make_shared<ThreadPoolExecutor>();
-        new WindowSession(*window, *box_, executor_, *clock_, prefs_, *quit_, *system_, *grids_);
+        // The window's project menu opens another window, or Settings as
+        // the Settings command does from that window.
+        QPointer<ProjectWindow> from(window);
+        WindowActions actions;
+        actions.openWindow = [self](const std::string& project) {
+            if (self) self->openProjectWindow(project);
+        };
+        actions.openSettings = [self, from] {
+            if (self && from) self->runCommand(QString::fromLatin1(AppMenus::kSettings), from);
+        };
+        new WindowSession(*window, *box_, executor_, *clock_, prefs_, *quit_, *system_, *grids_, actions,
+                          std::move(projectId));
     }
     if (LocalServer* server = this->server()) {
         window->stripLayout()->addWidget(new ServerStatusButton(*server, prefs_, [self] {

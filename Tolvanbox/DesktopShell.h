@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QObject>
 #include <QPointer>
@@ -51,7 +53,9 @@ public:
                  QObject* parent = nullptr);
     ~DesktopShell() override;
 
-    ProjectWindow* openProjectWindow();
+    // `projectId`: the project the window opens on (a project menu's "Open
+    // in New Window"); none for the one the box and this computer choose.
+    ProjectWindow* openProjectWindow(std::optional<std::string> projectId = std::nullopt);
     WindowRegistry& windows() const { return *registry_; }
     ThemeController& theme() const { return *theme_; }
 

@@ -18,12 +18,12 @@
 namespace tolvan::ui {
 
 RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const ClientCalls& calls, Prefs& prefs,
-                                 Clock& clock, SystemActions& system) {
+                                 Clock& clock, SystemActions& system, const WindowActions& actions) {
     // The process's Prefs and SystemActions outlive every window; each new
     // window sets the same views again.
     CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
     auto* panels = new WindowPanels(&window);
-    auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls});
+    auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls, actions});
     auto* workspace = new WorkspaceView(model, prefs, &system);
     root->setWorkspaceView(workspace);
     // The window's connections files: the model lives with the window model,

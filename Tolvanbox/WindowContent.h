@@ -12,12 +12,14 @@ class Prefs;
 class ProjectWindow;
 class RootView;
 class SystemActions;
+struct WindowActions;
 
 class WindowContent {
 public:
-    // `calls` reaches the same box as the model.
+    // `calls` reaches the same box as the model; `actions` open other
+    // windows and Settings for the window's project menu.
     static RootView* install(ProjectWindow& window, AppModel& model, const ClientCalls& calls, Prefs& prefs,
-                             Clock& clock, SystemActions& system);
+                             Clock& clock, SystemActions& system, const WindowActions& actions);
 };
 
 }  // namespace tolvan::ui

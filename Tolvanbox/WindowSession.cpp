@@ -5,6 +5,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/shell/WindowActions.h"
 #include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/grid/GridCloseAlert.h"
@@ -14,12 +15,13 @@ namespace tolvan::ui {
 
 WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
                              Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system,
-                             GridCloseGuard& grids)
+                             GridCloseGuard& grids, const WindowActions& actions,
+                             std::optional<std::string> projectId)
     : QObject(&window) {
     ClientCalls calls(box.newClient(), std::move(executor));
-    model_ = new AppModel(calls, clock, prefs, QStringLiteral("this computer"), std::nullopt, this);
+    model_ = new AppModel(calls, clock, prefs, QStringLiteral("this computer"), std::move(projectId), this);
     model_->setOwnBox(true);
-    root_ = WindowContent::install(window, *model_, calls, prefs, clock, system);
+    root_ = WindowContent::install(window, *model_, calls, prefs, clock, system, actions);
     connect(root_, &RootView::firstLoadsEnded, this, [this] {
         loaded_ = true;
         Q_EMIT loaded();

@@ -7,6 +7,8 @@
 // GUI thread only.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QCoroTask>
 #include <QObject>
@@ -25,12 +27,16 @@ class ProjectWindow;
 class QuitController;
 class RootView;
 class SystemActions;
+struct WindowActions;
 
 class WindowSession : public QObject {
     Q_OBJECT
 public:
+    // `projectId`: the project the window opens on; none for the one the
+    // box's project list and this computer's memory choose.
     WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
-                  Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system, GridCloseGuard& grids);
+                  Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system, GridCloseGuard& grids,
+                  const WindowActions& actions, std::optional<std::string> projectId = std::nullopt);
     ~WindowSession() override;
 
     AppModel& model() const { return *model_; }

@@ -22,6 +22,7 @@ struct MenuItemData {
     bool checked = false;              // toggles only
     std::vector<MenuItemData> items;   // submenus only
     QString toolTip;                   // plain text; empty for none
+    QString symbol;                    // drawn before the title; empty for none
 
     static MenuItemData action(QString id, QString title, bool enabled = true, QString keyText = {}) {
         MenuItemData item;

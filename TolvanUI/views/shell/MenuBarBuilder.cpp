@@ -7,6 +7,8 @@
 #include <QMenuBar>
 
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/views/theme/IconSet.h"
+#include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 namespace {
@@ -42,6 +44,9 @@ void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemData>& items, c
             QAction* action = menu->addAction(menuText(item));
             action->setObjectName(item.id);
             action->setEnabled(item.enabled);
+            // Built as the menu opens, so the colour is that of the look shown.
+            if (!item.symbol.isEmpty())
+                action->setIcon(IconSet::icon(item.symbol, Palette::color(PaletteRole::Ink, menu), 16));
             if (item.kind == MenuItemData::Kind::Toggle) {
                 action->setCheckable(true);
                 action->setChecked(item.checked);

@@ -22,6 +22,7 @@
 #include "TolvanUI/views/shell/StatusBar.h"
 #include "TolvanUI/views/shell/StripFront.h"
 #include "TolvanUI/views/shell/WindowButtons.h"
+#include "TolvanUI/views/sidebar/ProjectPicker.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 #include "TolvanUI/views/workspace/SyncConflictBar.h"
@@ -96,6 +97,8 @@ RootView::~RootView() { firstLoads_.cancel(); }
 void RootView::attach(ProjectWindow& window) {
     QHBoxLayout* strip = window.stripLayout();
     front_ = new StripFront(*model_, *panels_, window.strip());
+    front_->setProjectPicker(
+        new ProjectPicker(*model_, services_.prefs, services_.system, services_.actions, front_));
     strip->insertWidget(0, front_);
     buttons_ = new WindowButtons(
         *model_, *panels_, [self = QPointer<RootView>(this)] { return self ? self->currentConnectionName() : std::nullopt; },

@@ -13,6 +13,7 @@
 
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/shell/WindowActions.h"
 #include "TolvanUI/views/shell/AddCardMenu.h"
 
 namespace tolvan::ui {
@@ -40,6 +41,8 @@ public:
         Clock& clock;
         SystemActions& system;
         ClientCalls calls;
+        // Other windows and Settings, as the project picker asks for them.
+        WindowActions actions = {};
     };
 
     RootView(AppModel& model, WindowPanels& panels, Services services, QWidget* parent = nullptr);

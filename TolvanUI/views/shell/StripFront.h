@@ -1,5 +1,5 @@
 #pragma once
-// The strip's left group: the project picker (a seam the sidebar fills; a
+// The strip's left group: the project picker (a seam the window fills; a
 // title label until then) and the sidebar toggle, 6 px apart. GUI thread only.
 
 #include <QPointer>

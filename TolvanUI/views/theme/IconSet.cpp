@@ -274,6 +274,16 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
              c.line(9, 1.5, 11.5, 3.5);
              c.line(11.5, 3.5, 9.5, 6);
          }},
+        {QStringLiteral("checkmark"),
+         [](SymbolCanvas& c) {
+             c.stroke(1.8);
+             c.polyline({{3, 8.5}, {6.5, 12}, {13, 4.5}});
+         }},
+        {QStringLiteral("square.fill"),
+         [](SymbolCanvas& c) {
+             c.fill();
+             c.roundRect(1.5, 1.5, 13, 13, 3);
+         }},
         {QStringLiteral("arrow.turn.up.left"),
          [](SymbolCanvas& c) {
              c.stroke(1.4);
@@ -290,9 +300,32 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
     return drawings;
 }
 
+// "w.square.fill": one lower-case ASCII letter or digit before ".square.fill".
+bool isCharacterSquare(const QString& name) {
+    if (name.size() != 13 || !name.endsWith(QLatin1String(".square.fill"))) return false;
+    const char16_t c = name.front().unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// The square in the colour at 14 %, its character upper-cased in the colour.
+void paintCharacterSquare(QPainter& painter, const QRectF& box, QChar character, const QColor& color) {
+    SymbolCanvas c{painter, box, color};
+    painter.setPen(Qt::NoPen);
+    QColor wash = color;
+    wash.setAlphaF(color.alphaF() * 0.14);
+    painter.setBrush(wash);
+    c.roundRect(1.5, 1.5, 13, 13, 3);
+    QFont font = painter.font();
+    font.setPixelSize(qMax(1, qRound(c.unit() * 10)));
+    font.setWeight(QFont::Bold);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(c.rect(1.5, 1.5, 13, 13), Qt::AlignCenter, QString(character.toUpper()));
+}
+
 }  // namespace
 
-bool IconSet::hasSymbol(const QString& name) { return symbolDrawings().count(name) > 0; }
+bool IconSet::hasSymbol(const QString& name) { return symbolDrawings().count(name) > 0 || isCharacterSquare(name); }
 
 void IconSet::paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
     painter.save();
@@ -301,6 +334,8 @@ void IconSet::paint(QPainter& painter, const QRectF& box, const QString& name, c
     if (const auto it = drawings.find(name); it != drawings.end()) {
         SymbolCanvas canvas{painter, box, color};
         it->second(canvas);
+    } else if (isCharacterSquare(name)) {
+        paintCharacterSquare(painter, box, name.front(), color);
     } else if (name == QLatin1String("circle.fill") || name == QLatin1String("checkmark.circle.fill") ||
                name == QLatin1String("ellipsis")) {
         SymbolPainter::paint(painter, box, name, color);

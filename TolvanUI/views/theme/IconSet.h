@@ -1,9 +1,10 @@
 #pragma once
 // The window's symbols by the models' symbol names ("sidebar.left",
 // "doc.text"), drawn by the program itself as simple one-colour vector
-// shapes, so they read the same in every icon theme and in tests. A name
-// without a drawing shows its first letter in a rounded square. Colours are
-// applied at paint time. GUI thread only.
+// shapes, so they read the same in every icon theme and in tests.
+// "<c>.square.fill" shows the letter or digit c in a lightly filled rounded
+// square; any other name without a drawing shows its first letter in a
+// rounded outline. Colours are applied at paint time. GUI thread only.
 
 #include <QColor>
 #include <QIcon>

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -144,10 +146,42 @@ TEST(IconSet, TheWindowsSymbolsAreDrawnByTheProgram) {
                              "doc.plaintext", "note.text", "folder", "tablecells", "terminal",
                              "chevron.left.forwardslash.chevron.right", "plus.forwardslash.minus",
                              "clock.arrow.circlepath", "cylinder", "arrow.branch", "chevron.up.chevron.down",
-                             "gearshape", "photo", "curlybraces"}) {
+                             "gearshape", "photo", "curlybraces", "checkmark", "square.fill"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(IconSet::hasSymbol(QString::fromLatin1(name)));
     }
+}
+
+TEST(IconSet, ACharacterSquareShowsItsLetterOrDigitOnALightSquare) {
+    const struct Case {
+        QString name;
+        bool drawn;
+    } cases[] = {
+        {QStringLiteral("w.square.fill"), true},  {QStringLiteral("3.square.fill"), true},
+        {QStringLiteral("W.square.fill"), false}, {QStringLiteral("ww.square.fill"), false},
+        {QStringLiteral("ä.square.fill"), false}, {QStringLiteral(".square.fill"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(IconSet::hasSymbol(c.name), c.drawn);
+    }
+    const auto render = [](const char* name) {
+        QImage image(28, 28, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        IconSet::paint(painter, QRectF(0, 0, 28, 28), QString::fromLatin1(name), Qt::black);
+        painter.end();
+        return image;
+    };
+    const QImage w = render("w.square.fill");
+    const QImage x = render("x.square.fill");
+    const QImage plain = render("square.fill");
+    EXPECT_NE(w, x);  // the character is drawn
+    // The square's own fill, near a corner and clear of the letter: light
+    // behind a character, solid for the plain square.
+    EXPECT_GT(qAlpha(w.pixel(6, 6)), 0);
+    EXPECT_LT(qAlpha(w.pixel(6, 6)), 80);
+    EXPECT_GT(qAlpha(plain.pixel(6, 6)), 200);
 }
 
 TEST(ThemeGallery, BadgesInBothLooks) {
