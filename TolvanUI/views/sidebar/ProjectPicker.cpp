@@ -1,5 +1,8 @@
 #include "TolvanUI/views/sidebar/ProjectPicker.h"
 
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -67,8 +70,18 @@ QFont ProjectPicker::nameFont() const {
 }
 
 QSize ProjectPicker::sizeHint() const {
-    const int name = QFontMetrics(nameFont()).horizontalAdvance(state_->shownName());
+    // Rounded up: the painter elides against the name's exact width, which a
+    // rounded integer advance can fall short of by a fraction of a pixel.
+    const int name = int(std::ceil(QFontMetricsF(nameFont()).horizontalAdvance(state_->shownName())));
     return {kPadding + kSymbolFrame + kSpacing + name + kSpacing + kProjectPickerChevronWidth + kPadding, kHeight};
+}
+
+int ProjectPicker::nameWidth() const {
+    return std::max(0, width() - kPadding - kSymbolFrame - kSpacing - kSpacing - kProjectPickerChevronWidth - kPadding);
+}
+
+QString ProjectPicker::paintedName() const {
+    return QFontMetrics(nameFont()).elidedText(state_->shownName(), Qt::ElideRight, nameWidth());
 }
 
 void ProjectPicker::paintEvent(QPaintEvent*) {
@@ -87,14 +100,10 @@ void ProjectPicker::paintEvent(QPaintEvent*) {
     IconSet::paint(painter, QRectF(x, middle - kSymbolFrame / 2.0, kSymbolFrame, kSymbolFrame), state_->symbol(), ink);
     x += kSymbolFrame + kSpacing;
 
-    const QString name = state_->shownName();
-    const QFont font = nameFont();
-    const QFontMetrics metrics(font);
-    const int nameWidth = std::max(0, width() - int(x) - kSpacing - kProjectPickerChevronWidth - kPadding);
-    painter.setFont(font);
+    const int nameWidth = this->nameWidth();
+    painter.setFont(nameFont());
     painter.setPen(ink);
-    painter.drawText(QRectF(x, 0, nameWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(name, Qt::ElideRight, nameWidth));
+    painter.drawText(QRectF(x, 0, nameWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, paintedName());
     x += nameWidth + kSpacing;
     const qreal chevron = kProjectPickerChevronWidth + 3;
     IconSet::paint(painter, QRectF(x - 1.5, middle - chevron / 2, chevron, chevron),

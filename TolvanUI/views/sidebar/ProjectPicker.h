@@ -41,6 +41,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // The name as painted at the current width, elided only when squeezed.
+    QString paintedName() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +53,7 @@ private:
     void presentNaming();
     void presentDeletion();
     QFont nameFont() const;
+    int nameWidth() const;
 
     ProjectPickerState* state_ = nullptr;  // child
     QMenu* menu_ = nullptr;

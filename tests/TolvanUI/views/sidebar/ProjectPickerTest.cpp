@@ -102,6 +102,23 @@ TEST(ProjectPicker, SitsBeforeTheSidebarToggleAndNamesTheProject) {
     QApplication::processEvents();
     EXPECT_EQ(picker->accessibleName(), "Blog & News");
     EXPECT_GT(picker->width(), narrow);
+    EXPECT_EQ(picker->paintedName(), "Blog & News");
+}
+
+// The button is as wide as its name: no name is elided at the width it asks
+// for, whatever fraction of a pixel its exact advance ends in.
+TEST(ProjectPicker, EveryNameFitsTheWidthTheButtonAsksFor) {
+    PickerViewFixture f;
+    for (const char* name : {"Default", "Shop", "web-app", "Ünïcødé", "WWW", "iii", "Ledger of all the things"}) {
+        SCOPED_TRACE(name);
+        f.h.box->projects[0].name = name;
+        f.h.run(f.model->loadProjects());
+        QApplication::processEvents();
+        ProjectPicker* picker = f.picker();
+        ASSERT_EQ(picker->accessibleName(), QString::fromUtf8(name));
+        picker->resize(picker->sizeHint());
+        EXPECT_EQ(picker->paintedName(), QString::fromUtf8(name));
+    }
 }
 
 TEST(ProjectPicker, TheMenuIsBuiltWhenItOpensWithTheProjectsAndTheirStates) {
