@@ -241,6 +241,8 @@ CompletionPopup::CompletionPopup(QWidget* input) : QFrame(input, Qt::Popup), inp
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setAutoFillBackground(false);
+    // The popup's height is the rows' own; a scroll area's minimum is taller.
+    list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     layout->addWidget(list_, 1);
     layout->addWidget(completionPopupFooter(this));
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { accept(index.row()); });
