@@ -278,6 +278,9 @@ void EditorTextView::focusInEvent(QFocusEvent* event) {
 
 void EditorTextView::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
+    // A completion list opening over the text hands its keys back here: the
+    // text keeps its band.
+    if (event->reason() == Qt::PopupFocusReason) return;
     focused_ = false;
     updateTint();
 }

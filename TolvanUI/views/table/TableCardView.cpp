@@ -16,6 +16,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/editor/CompletionRecent.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -280,7 +281,8 @@ void TableCardView::refreshTable() {
     filterBox_->field()->setComplete([table = QPointer<TableCardModel>(table_)](const QString& text, int caret) {
         if (!table) return SQLCompletion::Result{};
         const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
-        return SQLCompletion::completeFilter(units, std::size_t(caret), table->table(), {}, table->dialect().family);
+        return SQLCompletion::completeFilter(units, std::size_t(caret), table->table(), CompletionRecent::shared().texts(),
+                                             table->dialect().family);
     });
     refreshDialect();
     refreshFooter();

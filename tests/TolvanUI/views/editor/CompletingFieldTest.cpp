@@ -67,5 +67,27 @@ TEST(CompletingField, EscapeClosesTheListAndTypingGoesOn) {
     EXPECT_EQ(submitted.count(), 1);
 }
 
+TEST(CompletingField, CompletesAColumnNameInPlaceAndOffersWhatFollowsAfterASpace) {
+    CompletingRig rig;
+    QTest::keyClicks(&rig.field, QStringLiteral("state_id = 4 and stat"));
+    ASSERT_TRUE(rig.field.popupVisible());
+    const int at = int(rig.field.entryTexts().indexOf(QStringLiteral("status")));
+    ASSERT_GE(at, 0);
+    for (int i = 0; i < at; ++i) QTest::keyClick(&rig.field, Qt::Key_Down);
+    QTest::keyClick(&rig.field, Qt::Key_Tab);
+    EXPECT_EQ(rig.field.text(), QStringLiteral("state_id = 4 and status"));
+    EXPECT_EQ(rig.field.cursorPosition(), rig.field.text().size());
+    EXPECT_FALSE(rig.field.popupVisible());
+    // In a field a space opens the list whenever the completer has entries.
+    QTest::keyClick(&rig.field, Qt::Key_Space);
+    EXPECT_TRUE(rig.field.popupVisible());
+    // A caret moved off the word closes it: Return then submits.
+    QSignalSpy submitted(&rig.field, &CompletingField::submitted);
+    QTest::keyClick(&rig.field, Qt::Key_Home);
+    EXPECT_FALSE(rig.field.popupVisible());
+    QTest::keyClick(&rig.field, Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 1);
+}
+
 }  // namespace
 }  // namespace tolvan::ui
