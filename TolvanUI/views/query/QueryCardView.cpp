@@ -111,6 +111,7 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
     connect(&query, &QueryCardModel::sqlChanged, this, [this] {
         if (query_ && editor_->text() != query_->sql()) editor_->applyText(query_->sql());
         refreshControls();
+        bars_->refresh();  // an edited statement can no longer apply its preview
     });
     connect(&query, &QueryCardModel::resultChanged, this, [this] {
         refreshControls();
@@ -327,7 +328,8 @@ void QueryCardView::refreshControls() {
     const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
     const QString title = QueryCardTexts::runTitle(canApply, access);
     const std::optional<QString> help = QueryCardTexts::runHelp(canApply, access);
-    if (run_->title() != title || run_->toolTip().isEmpty() != !help) {
+    if (run_->title() != title || runHelp_ != help) {
+        runHelp_ = help;
         // A bar button's words are fixed: a new title is a new button.
         auto* fresh = new BarButton(title, queryCardKeyText("sql.run"), true, help, run_->parentWidget());
         connect(fresh, &QAbstractButton::clicked, this, [this] { runPressed(); });

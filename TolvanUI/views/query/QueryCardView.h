@@ -149,6 +149,7 @@ private:
     std::optional<int> lastAccess_;
     std::optional<Uuid> shownAsk_;
     std::optional<std::string> lastConnection_;
+    std::optional<QString> runHelp_;
 
     QBoxLayout* toolbar_ = nullptr;
     PartButton* connection_ = nullptr;
