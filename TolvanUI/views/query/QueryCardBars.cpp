@@ -94,7 +94,7 @@ void QueryCardBars::buildPreview(QWidget* parent) {
     previewRow_ = new QueryBarsRow(PaletteRole::SelectedFill, 1.0, true, 28, parent);
     auto* layout = queryBarsLayout(previewRow_, true);
     layout->addWidget(queryBarsIcon(previewRow_, QStringLiteral("eye"), PaletteRole::Accent));
-    auto* title = queryBarsText(previewRow_, true);
+    auto* title = previewTitle_ = queryBarsText(previewRow_, true);
     title->setText(QStringLiteral("Preview"));
     queryBarsTone(title, PaletteRole::Accent);
     layout->addWidget(title);
@@ -171,6 +171,8 @@ void QueryCardBars::refresh() {
     const QueryCardModel& m = *model_;
     const auto& pending = m.pending();
     previewRow_->setVisible(pending.has_value());
+    queryBarsTone(previewTitle_, PaletteRole::Accent);
+    queryBarsTone(previewTime_, PaletteRole::Muted);
     if (pending) {
         const bool wrote = pending->preview.wrote;
         const bool canApply = m.canApply();

@@ -52,6 +52,7 @@ private:
 
     QPointer<QueryCardModel> model_;
     QWidget* previewRow_ = nullptr;
+    QLabel* previewTitle_ = nullptr;
     QLabel* previewSentence_ = nullptr;
     QLabel* previewTime_ = nullptr;
     QLabel* previewStatus_ = nullptr;

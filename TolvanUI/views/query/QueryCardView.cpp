@@ -1,6 +1,7 @@
 #include "TolvanUI/views/query/QueryCardView.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -165,6 +166,14 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
     refreshAsking();
 }
 
+PlaceholderSheet* QueryCardView::placeholderSheet() const { return sheet_; }
+
+void QueryCardView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The tones of the texts are the palette's, light or dark.
+    if (event->type() == QEvent::PaletteChange) refreshResults();
+}
+
 QueryCardView::~QueryCardView() {
     if (sheet_) sheet_->deleteLater();
 }
@@ -282,8 +291,9 @@ void QueryCardView::refreshEditorColours() {
 void QueryCardView::refreshConnection() {
     if (!query_) return;
     const DBConnection* connection = app_.openers().connection(query_->connectionId());
-    connection_->setText(connection ? QString::fromStdString(connection->name)
-                                    : QString::fromStdString(query_->connectionId()));
+    // Room on the left for the environment's dot.
+    connection_->setText(QStringLiteral("   ") + (connection ? QString::fromStdString(connection->name)
+                                                            : QString::fromStdString(query_->connectionId())));
     if (QWidget* old = connection_->findChild<EnvironmentDot*>()) delete old;
     auto* dot = new EnvironmentDot(queryCardEnvironmentRole(connection), 6, connection_);
     dot->move(8, (connection_->sizeHint().height() - 6) / 2);

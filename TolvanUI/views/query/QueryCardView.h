@@ -112,8 +112,11 @@ public:
     QueryCardBars* bars() const { return bars_; }
     GridEditBar* editBar() const { return editBar_; }
     GridSaveSheetPresenter* saveSheets() const { return sheets_; }
-    PlaceholderSheet* placeholderSheet() const { return sheet_; }
+    PlaceholderSheet* placeholderSheet() const;
     RowPanel* rowPanel() const { return rowPanel_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     // The one place the editor is made, so another SQL editor can take its place.

@@ -252,6 +252,9 @@ void QueryCardView::refreshResults() {
         return;
     }
     bars_->refresh();
+    queryResultsTone(status_, query_->copyNote() ? PaletteRole::Amber : PaletteRole::Muted);
+    queryResultsTone(columns_, PaletteRole::Muted);
+    queryResultsTone(copyLabel_, PaletteRole::Muted);
     if (const auto& error = query_->error()) {
         auto* layout = errorHolder_->layout();
         while (QLayoutItem* item = layout->takeAt(0)) {
@@ -259,7 +262,9 @@ void QueryCardView::refreshResults() {
             delete item;
         }
         const QString sql = query_->ran() ? QString::fromStdString(query_->ran()->sql) : query_->sql();
-        layout->addWidget(new ErrorBox(*error, sql, errorHolder_));
+        auto* box = new ErrorBox(*error, sql, errorHolder_);
+        box->setMinimumWidth(std::min(480, std::max(200, width() - 40)));
+        layout->addWidget(box);
         content_->setCurrentWidget(errorHolder_);
     } else if (!query_->grid().columns.empty()) {
         content_->setCurrentWidget(gridHolder_);
