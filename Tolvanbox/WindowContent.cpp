@@ -11,6 +11,7 @@
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
+#include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
@@ -23,6 +24,12 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     // window sets the same views again.
     CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
     auto* panels = new WindowPanels(&window);
+    // The run key rests while the palette or find in files is open in the
+    // card's own window.
+    CardView::setContentFactory(CardKind::Sql, QueryCardView::contentFactory(prefs, system, [](const QWidget* view) {
+        const auto* open = view->window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+        return open && (open->paletteOpen() || open->findOpen());
+    }));
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls, actions});
     auto* workspace = new WorkspaceView(model, prefs, &system);
     root->setWorkspaceView(workspace);

@@ -176,6 +176,8 @@ public:
     void dropAsking(const Uuid& presented);
     bool canApply() const;
     QCoro::Task<> applyPreview();
+    // The preview bar's Discard: forgets the preview; nothing goes to the box.
+    void discardPreview() { setPending(std::nullopt); }
     // The one road to the box's query call. `asRead` sends no write whatever
     // the connection allows.
     QCoro::Task<> run(std::string sql, Params params, std::optional<std::int64_t> maxRows,

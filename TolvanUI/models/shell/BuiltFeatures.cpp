@@ -19,7 +19,7 @@ constexpr struct FeatureRow {
     {Feature::FileCard, false, "File cards", true},
     {Feature::NoteCard, false, "Note cards", true},
     {Feature::ShellCard, false, "Shell cards", true},
-    {Feature::QueryCardView, false, "The query card view", false},
+    {Feature::QueryCardView, true, "The query card view", false},
 };
 
 // The keymap's commands that open a panel or add a card.

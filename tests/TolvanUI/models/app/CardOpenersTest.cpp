@@ -274,18 +274,18 @@ TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
     card->teardown();
 }
 
-TEST(CardOpeners, QueryCardsStayStoredCardsUntilTheQueryCardViewIsBuilt) {
-    ASSERT_FALSE(BuiltFeatures::isBuilt(Feature::QueryCardView));
+TEST(CardOpeners, QueryCardsOpenAndComeBackAsQueryCardModels) {
+    ASSERT_TRUE(BuiltFeatures::isBuilt(Feature::QueryCardView));
     Shop shop;
     const auto opened = shop.openers().openQueryCard("pg", "select 1");
-    EXPECT_NE(dynamic_cast<StoredCardModel*>(&opened->model()), nullptr);
+    EXPECT_NE(dynamic_cast<QueryCardModel*>(&opened->model()), nullptr);
     CardBody body;
     body.value = CardBody::Sql{"pg", "select 2", std::nullopt};
-    EXPECT_NE(dynamic_cast<StoredCardModel*>(shop.model->makeCardModel(body).get()), nullptr);
-    // The stored card's own builder makes the query card's model from the same body.
-    const auto rebuilt = QueryCardModel::make(body, *shop.model);
-    ASSERT_NE(rebuilt, nullptr);
+    const auto rebuilt = shop.model->makeCardModel(body);
+    ASSERT_NE(dynamic_cast<QueryCardModel*>(rebuilt.get()), nullptr);
     EXPECT_EQ(rebuilt->body(), body);
+    opened->model().teardown();
+    rebuilt->teardown();
 }
 
 TEST(CardOpeners, FollowingAReferenceOutsideTheLoadedSchemaOnlySaysSo) {

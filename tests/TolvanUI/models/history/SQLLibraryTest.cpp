@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/query/QueryCardModel.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,17 +37,6 @@ HistoryEntry libraryEntry(std::uint8_t id, const std::string& connection, const 
 }
 
 Snippet librarySnippet(const std::string& id) { return Snippet{id, id, std::nullopt, "select 1"}; }
-
-// A query card model that counts the runs it was asked for.
-class LibraryRunCard final : public StoredCardModel, public RunsStatement {
-public:
-    using StoredCardModel::StoredCardModel;
-    QCoro::Task<> runStatementNow() override {
-        ++runs;
-        co_return;
-    }
-    int runs = 0;
-};
 
 struct LibraryWindow {
     LibraryWindow() {
@@ -314,12 +305,6 @@ TEST(SQLLibrary, PaletteItemsNameTheConnectionAndOpenTheSQLOnlyOnAKnownOne) {
 
 TEST(SQLLibrary, DistinctValuesOpenRightAfterTheTableCardAndRun) {
     LibraryWindow w;
-    std::vector<LibraryRunCard*> built;
-    w.model->setCardBuilder(CardBody::Kind::Sql, [&built](const CardBody& body) {
-        auto card = std::make_unique<LibraryRunCard>(body);
-        built.push_back(card.get());
-        return card;
-    });
     DBTable items;
     items.schema = "sales";
     items.name = "Order Items";
@@ -345,24 +330,19 @@ TEST(SQLLibrary, DistinctValuesOpenRightAfterTheTableCardAndRun) {
     EXPECT_EQ(body.as<CardBody::Sql>()->query,
               "select \"Email\", count(*)\nfrom sales.\"Order Items\"\nwhere \"state\" = 'o''pen'\n"
               "group by 1\norder by 2 desc\nlimit 100");
-    ASSERT_EQ(built.size(), 1u);
-    EXPECT_EQ(built[0]->runs, 1);
+    // The query card runs its statement at once, as the run key would.
+    EXPECT_NE(dynamic_cast<QueryCardModel*>(&opened->model()), nullptr);
+    EXPECT_EQ(w.h.client->callCount("query"), 1u);
 }
 
 TEST(SQLLibrary, ADerivedCardWithoutRunRecordsNothingAndRunsNothing) {
     LibraryWindow w;
-    std::vector<LibraryRunCard*> built;
-    w.model->setCardBuilder(CardBody::Kind::Sql, [&built](const CardBody& body) {
-        auto card = std::make_unique<LibraryRunCard>(body);
-        built.push_back(card.get());
-        return card;
-    });
     const auto recentBefore = w.model->recent();
     const auto card = w.model->library().openDerivedQueryCard("pg", "select 1", std::nullopt, false);
     EXPECT_EQ(w.model->workspace().cards().back(), card);
     EXPECT_EQ(w.model->recent(), recentBefore);
-    ASSERT_EQ(built.size(), 1u);
-    EXPECT_EQ(built[0]->runs, 0);
+    EXPECT_NE(dynamic_cast<QueryCardModel*>(&card->model()), nullptr);
+    EXPECT_EQ(w.h.client->callCount("query"), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// The words of the query card's controls and bars, decided from plain
+// inputs so the view only places them: the run button's title and help, the
+// text where a result would be, the write preview bar's sentences, the
+// result footer's lines and counts. Counts use the locale's digit grouping;
+// a count that is not a finite number reads "—". Pure; GUI thread only (it
+// reads the default locale).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QString>
+
+#include "TolvanCore/db/DBAccess.h"
+
+namespace tolvan::ui {
+
+struct QueryCardTexts {
+    // The prominent run button.
+    static QString runTitle(bool canApply, DBAccess access);
+    static std::optional<QString> runHelp(bool canApply, DBAccess access);
+
+    // The result area without an error or a column: running, a finished
+    // statement's status line, else how the run key behaves on this access.
+    static QString idleText(bool running, bool complete, const QString& statusLine, DBAccess access,
+                            const QString& runKey);
+
+    // The preview bar: "Would update 3 rows" for a write, else "Changed nothing".
+    static QString previewSentence(bool wrote, const std::string& tag);
+    static QString previewTime(std::int64_t durationMs);
+    // "Nothing to apply", "The SQL changed since the preview." or nothing.
+    static std::optional<QString> previewStatus(bool wrote, bool canApply);
+
+    static QString releasedText(std::int64_t rowsInMemory);
+    static QString tailText(std::int64_t shown, std::int64_t total);
+    static QString stoppedText(std::int64_t bufferedRows);
+    static QString loadUpToTitle(std::int64_t bufferedRows);
+
+    // A count with the locale's grouping; "—" when it is not finite.
+    static QString count(double value);
+    static QString count(std::int64_t value);
+    // A plan's execution time: one fraction digit and " ms"; "—" when not finite.
+    static QString milliseconds(double value);
+    static QString columnCount(std::size_t columns);
+};
+
+}  // namespace tolvan::ui

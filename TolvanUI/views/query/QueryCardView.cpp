@@ -1,0 +1,408 @@
+#include "TolvanUI/views/query/QueryCardView.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/query/QueryCardTexts.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/editor/EditorTextView.h"
+#include "TolvanUI/views/editor/LineNumberRuler.h"
+#include "TolvanUI/views/editor/SyntaxPainter.h"
+#include "TolvanUI/views/grid/GridEditBar.h"
+#include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/query/PlaceholderSheet.h"
+#include "TolvanUI/views/query/QueryCardBars.h"
+#include "TolvanUI/views/theme/AccessBadge.h"
+#include "TolvanUI/views/theme/BarButton.h"
+#include "TolvanUI/views/theme/EnvironmentDot.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+constexpr qsizetype kQueryCardColourLimit = 1'000'000;
+
+// A 1-pixel rule across the card between its parts.
+class QueryCardRule : public QWidget {
+public:
+    explicit QueryCardRule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Palette::color(PaletteRole::Line, Palette::isDark(this)));
+    }
+};
+
+// The sequences a command's default chords stand for; a chord on Return
+// also answers the keypad's Enter.
+QList<QKeySequence> queryCardKeys(std::string_view commandId) {
+    QList<QKeySequence> keys;
+    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
+    const auto it = defaults.find(commandId);
+    if (it == defaults.end()) return keys;
+    for (const KeyChord& chord : it->second) {
+        const QKeySequence sequence(KeyText::chord(chord));
+        if (sequence.isEmpty()) continue;
+        keys.append(sequence);
+        const QKeyCombination combination = sequence[0];
+        if (combination.key() == Qt::Key_Enter)
+            keys.append(QKeySequence(QKeyCombination(combination.keyboardModifiers(), Qt::Key_Return)));
+        else if (combination.key() == Qt::Key_Return)
+            keys.append(QKeySequence(QKeyCombination(combination.keyboardModifiers(), Qt::Key_Enter)));
+    }
+    return keys;
+}
+
+std::optional<QString> queryCardKeyText(std::string_view commandId) {
+    const QString text = KeyText::command(commandId);
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+PaletteRole queryCardEnvironmentRole(const DBConnection* connection) {
+    if (!connection) return PaletteRole::Muted;
+    switch (connection->environment) {
+    case DBEnvironment::Production: return PaletteRole::Red;
+    case DBEnvironment::Staging: return PaletteRole::Amber;
+    default: return PaletteRole::Green;
+    }
+}
+
+void queryCardRun(QPointer<QueryCardModel> model, std::function<QCoro::Task<>(QueryCardModel&)> step) {
+    auto body = [model, step = std::move(step)](CancelToken) -> QCoro::Task<> {
+        if (model) co_await step(*model);
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
+}  // namespace
+
+QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel& query, Services services,
+                             QWidget* parent)
+    : QWidget(parent), app_(app), cardId_(card.id()), query_(&query), services_(std::move(services)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolbar(layout);
+    buildEditor(layout);
+    layout->addWidget(new QueryCardRule(this));
+    buildResults(layout);
+
+    connect(&query, &QueryCardModel::sqlChanged, this, [this] {
+        if (query_ && editor_->text() != query_->sql()) editor_->applyText(query_->sql());
+        refreshControls();
+        bars_->refresh();  // an edited statement can no longer apply its preview
+    });
+    connect(&query, &QueryCardModel::resultChanged, this, [this] {
+        refreshControls();
+        refreshResults();
+    });
+    for (auto signal : {&QueryCardModel::pendingChanged, &QueryCardModel::loadingTailChanged})
+        connect(&query, signal, this, [this] {
+            refreshControls();
+            refreshResults();
+        });
+    connect(&query, &QueryCardModel::copyNoteChanged, this, [this] { refreshHeader(); });
+    connect(&query, &QueryCardModel::askingChanged, this, [this] { refreshAsking(); });
+    connect(&query, &QueryCardModel::gridChanged, this, [this] {
+        refreshResults();
+        refreshGrid();
+    });
+    connect(&app_.workspace(), &Workspace::activeIdChanged, this, [this] { refreshControls(); });
+    connect(&app_.connectionSchemas(), &ConnectionSchemas::schemasChanged, this, [this] {
+        refreshConnection();
+        refreshEditorColours();
+    });
+    // The window's connections changed: the label, the badge, the run
+    // button's words and, one turn later, the grid editor's access.
+    connect(&app_, &AppModel::scopeChanged, this, [this] {
+        refreshConnection();
+        refreshEditorColours();
+        refreshControls();
+        QTimer::singleShot(0, this, [this] { accessChanged(); });
+    });
+    connect(&services_.prefs, &Prefs::changed, this, [this](const QString& key) {
+        if (key != QLatin1String(EditorFontChoices::kFamilyKey) && key != QLatin1String(EditorFontChoices::kSizeKey))
+            return;
+        const EditorFontChoices font = EditorFontChoices::current(services_.prefs);
+        editor_->setEditorFont(font);
+        if (grid_) grid_->setEditorFont(font);
+    });
+    // The grid writes into the card's memory; a card model that goes first
+    // takes its memory and editor with it.
+    connect(&query, &QObject::destroyed, this, [this] {
+        if (grid_) {
+            grid_->setMemory(nullptr);
+            grid_->setEditor(nullptr);
+        }
+    });
+
+    lastAccess_ = int(query.access());
+    lastConnection_ = query.connectionId();
+    refreshConnection();
+    refreshControls();
+    refreshResults();
+    refreshAsking();
+}
+
+PlaceholderSheet* QueryCardView::placeholderSheet() const { return sheet_; }
+
+void QueryCardView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The tones of the texts are the palette's, light or dark.
+    if (event->type() == QEvent::PaletteChange) refreshResults();
+}
+
+QueryCardView::~QueryCardView() {
+    if (sheet_) sheet_->deleteLater();
+}
+
+std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> QueryCardView::contentFactory(
+    Prefs& prefs, SystemActions& system, std::function<bool(const QWidget*)> panelOpen) {
+    return [&prefs, &system, panelOpen](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+        auto* query = dynamic_cast<QueryCardModel*>(&card.model());
+        if (!query) return nullptr;
+        return new QueryCardView(app, card, *query, Services{prefs, system, app.openers().clock(), panelOpen},
+                                 parent);
+    };
+}
+
+EditorTextView* QueryCardView::makeEditor(QWidget* parent) { return new EditorTextView(parent); }
+
+void QueryCardView::buildToolbar(QBoxLayout* layout) {
+    auto* bar = new QWidget(this);
+    bar->setFixedHeight(36);
+    toolbar_ = new QHBoxLayout(bar);
+    toolbar_->setContentsMargins(10, 0, 10, 0);
+    toolbar_->setSpacing(8);
+    connection_ = new PartButton(QString(), PartButton::Look::Neutral, bar);
+    connection_->setToolTip(QStringLiteral("Connection: Switching keeps the SQL and clears the result."));
+    QFont mono = connection_->font();
+    mono.setFamily(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    connection_->setFont(mono);
+    connect(connection_, &QAbstractButton::clicked, this, [this] {
+        if (!query_) return;
+        // Every connection of the project; the card's own one is checked.
+        // Moving the card to another connection is not offered yet.
+        QMenu menu(this);
+        for (const DBConnection& connection : app_.connections()) {
+            const bool own = connection.id == query_->connectionId();
+            QString title = QString::fromStdString(connection.name);
+            if (!own && connection.environment == DBEnvironment::Production) title += QStringLiteral("  · Production");
+            QAction* action = menu.addAction(title);
+            action->setCheckable(true);
+            action->setChecked(own);
+            action->setEnabled(own);
+        }
+        menu.exec(connection_->mapToGlobal(QPoint(0, connection_->height())));
+    });
+    toolbar_->addWidget(connection_);
+    toolbar_->addStretch(1);
+    history_ = new PartButton(QStringLiteral("History"), PartButton::Look::Neutral, bar);
+    history_->setEnabled(false);
+    history_->setToolTip(QStringLiteral("The query history is not built yet."));
+    toolbar_->addWidget(history_);
+    snippets_ = new PartButton(QStringLiteral("Snippets"), PartButton::Look::Neutral, bar);
+    snippets_->setEnabled(false);
+    snippets_->setToolTip(QStringLiteral("Snippets are not built yet."));
+    toolbar_->addWidget(snippets_);
+    runProgress_ = new QProgressBar(bar);
+    runProgress_->setRange(0, 0);
+    runProgress_->setTextVisible(false);
+    runProgress_->setFixedSize(40, 6);
+    toolbar_->addWidget(runProgress_);
+    cancel_ = new BarButton(QStringLiteral("Cancel"), queryCardKeyText("sql.cancel"), false, std::nullopt, bar);
+    connect(cancel_, &QAbstractButton::clicked, this, [this] { cancelPressed(); });
+    toolbar_->addWidget(cancel_);
+    run_ = new BarButton(QStringLiteral("Run"), queryCardKeyText("sql.run"), true, std::nullopt, bar);
+    connect(run_, &QAbstractButton::clicked, this, [this] { runPressed(); });
+    toolbar_->addWidget(run_);
+    layout->addWidget(bar);
+
+    // The keys stay with the window and act only while set: the run key for
+    // the active card with no panel open and some SQL, Cancel while running.
+    runKey_ = new QAction(this);
+    runKey_->setShortcutContext(Qt::WindowShortcut);
+    addAction(runKey_);
+    connect(runKey_, &QAction::triggered, this, [this] {
+        if (runKeyLive()) runPressed();
+    });
+    cancelKey_ = new QAction(this);
+    cancelKey_->setShortcutContext(Qt::WindowShortcut);
+    addAction(cancelKey_);
+    connect(cancelKey_, &QAction::triggered, this, [this] {
+        if (query_ && query_->isRunning() && isActive()) cancelPressed();
+    });
+}
+
+void QueryCardView::buildEditor(QBoxLayout* layout) {
+    editor_ = makeEditor(this);
+    editor_->setFixedHeight(110);
+    editor_->setCommentLanguage(SyntaxLanguage::Sql);
+    editor_->setEditorFont(EditorFontChoices::current(services_.prefs));
+    editor_->attachRuler()->setMarksStatement(true);
+    editor_->applyText(query_->sql());
+    editor_->setCaret(&query_->caret());
+    layout->addWidget(editor_);
+    connect(editor_, &EditorTextView::textEdited, this, [this](const QString& text) {
+        if (query_) query_->setSql(text);
+    });
+    // The caret is written without a redraw: the model keeps it unobserved.
+    connect(editor_, &EditorTextView::selectionMoved, this, [this](qsizetype start, qsizetype end) {
+        if (!query_) return;
+        const auto from = std::size_t(std::min(start, end));
+        query_->setSelection(SQLRange{from, std::size_t(std::max(start, end)) - from});
+    });
+    refreshEditorColours();
+}
+
+void QueryCardView::refreshEditorColours() {
+    if (!query_ || !editor_) return;
+    Highlighter::Identifiers identifiers;
+    if (const auto kinds = app_.connectionSchemas().schemaIdentifiers(query_->connectionId()))
+        for (const auto& [name, kind] : *kinds) identifiers.emplace(QString::fromStdString(name).toStdU16String(), kind);
+    editor_->setStatementDialect(query_->dialect());
+    editor_->painter()->paint(editor_->document(), SyntaxLanguage::Sql, identifiers, query_->dialect(),
+                              kQueryCardColourLimit);
+}
+
+void QueryCardView::refreshConnection() {
+    if (!query_) return;
+    const DBConnection* connection = app_.openers().connection(query_->connectionId());
+    // Room on the left for the environment's dot.
+    connection_->setText(QStringLiteral("   ") + (connection ? QString::fromStdString(connection->name)
+                                                            : QString::fromStdString(query_->connectionId())));
+    if (QWidget* old = connection_->findChild<EnvironmentDot*>()) delete old;
+    auto* dot = new EnvironmentDot(queryCardEnvironmentRole(connection), 6, connection_);
+    dot->move(8, (connection_->sizeHint().height() - 6) / 2);
+    dot->show();
+    connection_->setContentsMargins(10, 0, 0, 0);
+    if (badge_) {
+        toolbar_->removeWidget(badge_);
+        badge_->hide();
+        badge_->deleteLater();
+    }
+    const DBSchema* schema = app_.openers().cachedSchema(query_->connectionId());
+    badge_ = new AccessBadge(connection ? connection->access : DBAccess::ReadOnly,
+                             connection && connection->environment == DBEnvironment::Production,
+                             schema ? schema->serverAccess : std::nullopt, false,
+                             connection ? connection->kind : DBKind::postgres(), connection_->parentWidget());
+    toolbar_->insertWidget(1, badge_);
+    if (lastConnection_ != query_->connectionId()) {
+        lastConnection_ = query_->connectionId();
+        if (!postgres()) setTab(ResultTab::Results);
+    }
+}
+
+bool QueryCardView::isActive() const {
+    const auto& active = app_.workspace().activeId();
+    return active && *active == cardId_;
+}
+
+bool QueryCardView::runKeyLive() const {
+    if (!query_ || !isActive()) return false;
+    if (services_.panelOpen && services_.panelOpen(this)) return false;
+    return !query_->sql().trimmed().isEmpty() && !query_->isRunning();
+}
+
+void QueryCardView::refreshControls() {
+    if (!query_) return;
+    const bool running = query_->isRunning();
+    runProgress_->setVisible(running);
+    cancel_->setVisible(running);
+    run_->setVisible(!running);
+    const bool canApply = query_->canApply();
+    const DBConnection* connection = app_.openers().connection(query_->connectionId());
+    const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
+    const QString title = QueryCardTexts::runTitle(canApply, access);
+    const std::optional<QString> help = QueryCardTexts::runHelp(canApply, access);
+    if (run_->title() != title || runHelp_ != help) {
+        runHelp_ = help;
+        // A bar button's words are fixed: a new title is a new button.
+        auto* fresh = new BarButton(title, queryCardKeyText("sql.run"), true, help, run_->parentWidget());
+        connect(fresh, &QAbstractButton::clicked, this, [this] { runPressed(); });
+        toolbar_->replaceWidget(run_, fresh);
+        run_->deleteLater();
+        run_ = fresh;
+        run_->setVisible(!running);
+    }
+    run_->setEnabled(!query_->sql().trimmed().isEmpty());
+    const bool active = isActive();
+    runKey_->setShortcuts(active ? queryCardKeys("sql.run") : QList<QKeySequence>());
+    cancelKey_->setShortcuts(active && running ? queryCardKeys("sql.cancel") : QList<QKeySequence>());
+    if (editBar_) editBar_->setActive(active);
+}
+
+void QueryCardView::runPressed() {
+    if (!query_ || query_->sql().trimmed().isEmpty()) return;
+    setTab(ResultTab::Results);
+    queryCardRun(query_, [](QueryCardModel& m) { return m.runStatement(); });
+}
+
+void QueryCardView::cancelPressed() {
+    if (query_) query_->cancel();
+}
+
+// The sheet follows the model's question: it opens for a new one and closes
+// once the question is answered or dropped.
+void QueryCardView::refreshAsking() {
+    if (!query_) return;
+    const auto& asking = query_->asking();
+    if (sheet_ && (!asking || asking->id != *shownAsk_)) {
+        sheet_->close();
+        sheet_->deleteLater();
+        sheet_ = nullptr;
+        shownAsk_.reset();
+    }
+    if (!asking || sheet_) return;
+    shownAsk_ = asking->id;
+    QPointer<QueryCardModel> weak = query_;
+    SQLLibrary* library = &app_.library();
+    auto run = [weak, library](const PlaceholderAsk& ask, const PlaceholderSheet::Values& values) {
+        if (!weak) return;
+        library->rememberValues(values);
+        // Only the question still asked runs; an older sheet's answer is dropped.
+        if (!weak->asking() || weak->asking()->id != ask.id) return;
+        queryCardRun(weak, [ask, values](QueryCardModel& m) { return m.runWithValues(ask, values); });
+    };
+    const Uuid id = asking->id;
+    auto cancel = [weak, id] {
+        if (weak) weak->dropAsking(id);
+    };
+    sheet_ = new PlaceholderSheet(*asking, library->valuesFor(asking->names), EditorFontChoices::current(services_.prefs),
+                                  std::move(run), std::move(cancel), window());
+    sheet_->open();
+}
+
+void QueryCardView::accessChanged() {
+    if (!query_) return;
+    const DBConnection* connection = app_.openers().connection(query_->connectionId());
+    const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
+    if (lastAccess_ && *lastAccess_ == int(access)) return;  // only a change is reported
+    lastAccess_ = int(access);
+    query_->accessChanged(access);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,400 @@
+#include "TolvanUI/views/query/QueryCardView.h"
+
+#include <numeric>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/query/QueryCardTexts.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/DetailBeside.h"
+#include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/deck/RowPanel.h"
+#include "TolvanUI/views/design/ButtonGroup.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/grid/GridEditAsk.h"
+#include "TolvanUI/views/grid/GridEditBar.h"
+#include "TolvanUI/views/grid/GridSaveSheetPresenter.h"
+#include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/query/ExplainView.h"
+#include "TolvanUI/views/query/QueryCardBars.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+// The lower half of the query card: the result header, the plan or the
+// results with the row beside them, the bars and the grid's edit bar.
+
+namespace tolvan::ui {
+namespace {
+
+class QueryResultsRule : public QWidget {
+public:
+    explicit QueryResultsRule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Palette::color(PaletteRole::Line, Palette::isDark(this)));
+    }
+};
+
+QLabel* queryResultsText(QWidget* parent, PaletteRole tone) {
+    auto* label = new QLabel(parent);
+    QFont font = label->font();
+    font.setPixelSize(11);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Palette::color(tone, Palette::isDark(parent)));
+    label->setPalette(palette);
+    return label;
+}
+
+void queryResultsTone(QLabel* label, PaletteRole tone) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Palette::color(tone, Palette::isDark(label)));
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+void QueryCardView::buildResults(QBoxLayout* layout) {
+    buildHeader(this);
+    layout->addWidget(header_);
+    headerRule_ = new QueryResultsRule(this);
+    layout->addWidget(headerRule_);
+
+    pages_ = new QStackedWidget(this);
+    resultsPage_ = new QWidget;
+    auto* results = new QVBoxLayout(resultsPage_);
+    results->setContentsMargins(0, 0, 0, 0);
+    results->setSpacing(0);
+    bars_ = new QueryCardBars(*query_, resultsPage_);
+    results->addWidget(bars_->previewRow());
+
+    content_ = new QStackedWidget;
+    errorHolder_ = new QWidget;
+    auto* errorLayout = new QVBoxLayout(errorHolder_);
+    errorLayout->setAlignment(Qt::AlignCenter);
+    gridHolder_ = new QWidget;
+    auto* gridLayout = new QVBoxLayout(gridHolder_);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    idle_ = new QLabel;
+    idle_->setAlignment(Qt::AlignCenter);
+    idle_->setWordWrap(true);
+    idle_->setMargin(20);
+    content_->addWidget(errorHolder_);
+    content_->addWidget(gridHolder_);
+    content_->addWidget(idle_);
+    buildGrid();
+    detailHolder_ = new QWidget;
+    auto* detailLayout = new QVBoxLayout(detailHolder_);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    beside_ = new DetailBeside(content_, detailHolder_, resultsPage_);
+    results->addWidget(beside_, 1);
+    results->addWidget(bars_->releasedRow());
+    results->addWidget(bars_->footerRow());
+    editRule_ = new QueryResultsRule(resultsPage_);
+    results->addWidget(editRule_);
+    QPointer<QueryCardView> self(this);
+    editBar_ = new GridEditBar(
+        query_->editor(), [self]() -> const GridData& {
+            static const GridData none;
+            return self && self->query_ ? self->query_->grid() : none;
+        },
+        [self] {
+            if (self && self->query_) {
+                QPointer<QueryCardModel> weak = self->query_;
+                TaskHandle<>::start([weak](CancelToken) -> QCoro::Task<> {
+                    if (weak) co_await weak->saveStagedEdits();
+                });
+            }
+        },
+        resultsPage_);
+    results->addWidget(editBar_);
+    pages_->addWidget(resultsPage_);
+
+    explain_ = new ExplainView([self] { return self ? self->explainSource() : ExplainTreeSource{}; }, pages_);
+    pages_->addWidget(explain_);
+    layout->addWidget(pages_, 1);
+
+    sheets_ = new GridSaveSheetPresenter(query_->editor(), services_.system, [self] {
+        if (self) self->saveSheetApply();
+    }, this);
+    ask_ = new GridEditAsk(query_->editor(), this);
+    connect(&query_->editor(), &GridEditor::editsChanged, this, [this] { refreshGrid(); });
+    connect(&query_->editor(), &GridEditor::accessChanged, this, [this] {
+        refreshGrid();
+        refreshEditBar();
+    });
+    connect(&query_->editor(), &GridEditor::targetChanged, this, [this] {
+        refreshGrid();
+        refreshEditBar();
+    });
+    refreshEditBar();
+}
+
+// The explain run is not part of the card model yet: the plan tab shows its
+// idle line until the card hands its plan over here.
+ExplainTreeSource QueryCardView::explainSource() const { return ExplainTreeSource{}; }
+
+void QueryCardView::buildHeader(QWidget* parent) {
+    header_ = new QWidget(parent);
+    header_->setFixedHeight(26);
+    auto* row = new QHBoxLayout(header_);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(12);
+    tabs_ = PartSwitcher::segmented({{QStringLiteral("results"), QStringLiteral("Results")},
+                                     {QStringLiteral("explain"), QStringLiteral("Explain")}},
+                                    header_);
+    tabs_->setToolTip(QStringLiteral("Explain shows the plan of the statement under the cursor; it runs read-only."));
+    connect(tabs_, &PartSwitcher::picked, this, [this](const QVariant& value) {
+        setTab(value.toString() == QLatin1String("explain") ? ResultTab::Explain : ResultTab::Results);
+    });
+    row->addWidget(tabs_);
+    status_ = queryResultsText(header_, PaletteRole::Muted);
+    row->addWidget(status_);
+    columns_ = queryResultsText(header_, PaletteRole::Muted);
+    row->addWidget(columns_);
+    row->addStretch(1);
+    copyLabel_ = queryResultsText(header_, PaletteRole::Muted);
+    copyLabel_->setText(QStringLiteral("Copy as"));
+    row->addWidget(copyLabel_);
+    copy_ = new ButtonGroup({{QStringLiteral("TSV"), QStringLiteral("Copy the rows fetched so far, tab separated."),
+                              false, [this] { copyWholeGrid(false); }},
+                             {QStringLiteral("Markdown"),
+                              QStringLiteral("Copy the rows fetched so far as a Markdown table, for a ticket or Slack."),
+                              false, [this] { copyWholeGrid(true); }}},
+                            header_);
+    row->addWidget(copy_);
+}
+
+void QueryCardView::buildGrid() {
+    grid_ = new GridView(services_.clock, services_.system, gridHolder_);
+    gridHolder_->layout()->addWidget(grid_);
+    QPointer<QueryCardModel> weak = query_;
+    QPointer<QueryCardView> self(this);
+    GridView::Actions actions;  // the query card neither sorts nor filters its result
+    actions.onNeedMore = [weak] {
+        if (weak) weak->needMoreRows();
+    };
+    actions.onVisible = [weak](std::int64_t first, std::int64_t end) {
+        if (weak) weak->visibleChanged(first, end);
+    };
+    actions.fetch = [weak](GridRows::Range range) -> QCoro::Task<std::expected<GridPage, APIError>> {
+        if (!weak) co_return std::unexpected(APIError("cancelled", "The card was closed."));
+        co_return co_await weak->fetchPage(range);
+    };
+    actions.onOpenReference = [self](std::int64_t row, std::int64_t index) {
+        if (self) self->openReference(row, index);
+    };
+    actions.onOpenRow = [self](std::int64_t row) {
+        if (self) self->openRow(row);
+    };
+    grid_->setActions(std::move(actions));
+    grid_->setMemory(&query_->gridMemory());
+    grid_->setEditor(&query_->editor());
+    grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
+    refreshGrid();
+}
+
+bool QueryCardView::postgres() const { return query_ && query_->dialect().family == SQLDialect::Family::Postgres; }
+
+void QueryCardView::setTab(ResultTab tab) {
+    if (tab == ResultTab::Explain && !postgres()) tab = ResultTab::Results;
+    tab_ = tab;
+    tabs_->setSelection(tab == ResultTab::Explain ? QStringLiteral("explain") : QStringLiteral("results"));
+    refreshResults();
+}
+
+void QueryCardView::refreshHeader() {
+    if (!query_) return;
+    const bool hasColumns = !query_->grid().columns.empty();
+    const bool pg = postgres();
+    const bool shows = (!query_->error() && hasColumns) || pg;
+    header_->setVisible(shows);
+    headerRule_->setVisible(shows);
+    tabs_->setVisible(pg);
+    const bool results = hasColumns && !(pg && tab_ == ResultTab::Explain);
+    for (QWidget* w : {static_cast<QWidget*>(status_), static_cast<QWidget*>(columns_),
+                       static_cast<QWidget*>(copyLabel_), static_cast<QWidget*>(copy_)})
+        w->setVisible(results);
+    if (!results) return;
+    if (const auto& note = query_->copyNote()) {
+        status_->setText(*note);
+        queryResultsTone(status_, PaletteRole::Amber);
+    } else {
+        status_->setText(query_->statusLine());
+        queryResultsTone(status_, PaletteRole::Muted);
+    }
+    columns_->setText(QueryCardTexts::columnCount(query_->grid().columns.size()));
+}
+
+void QueryCardView::refreshResults() {
+    if (!query_) return;
+    refreshHeader();
+    const bool plan = postgres() && tab_ == ResultTab::Explain;
+    pages_->setCurrentWidget(plan ? static_cast<QWidget*>(explain_) : resultsPage_);
+    if (plan) {
+        explain_->refresh();
+        return;
+    }
+    bars_->refresh();
+    queryResultsTone(status_, query_->copyNote() ? PaletteRole::Amber : PaletteRole::Muted);
+    queryResultsTone(columns_, PaletteRole::Muted);
+    queryResultsTone(copyLabel_, PaletteRole::Muted);
+    if (const auto& error = query_->error()) {
+        auto* layout = errorHolder_->layout();
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        const QString sql = query_->ran() ? QString::fromStdString(query_->ran()->sql) : query_->sql();
+        auto* box = new ErrorBox(*error, sql, errorHolder_);
+        box->setMinimumWidth(std::min(480, std::max(200, width() - 40)));
+        layout->addWidget(box);
+        content_->setCurrentWidget(errorHolder_);
+    } else if (!query_->grid().columns.empty()) {
+        content_->setCurrentWidget(gridHolder_);
+    } else {
+        const DBConnection* connection = app_.openers().connection(query_->connectionId());
+        const bool complete = query_->state() && query_->state()->complete();
+        idle_->setText(QueryCardTexts::idleText(query_->isRunning(), complete, query_->statusLine(),
+                                                connection ? connection->access : DBAccess::ReadOnly,
+                                                KeyText::command("sql.run")));
+        QFont font = idle_->font();
+        font.setPixelSize(complete ? 13 : 12);
+        font.setWeight(complete ? QFont::Medium : QFont::Normal);
+        idle_->setFont(font);
+        queryResultsTone(idle_, complete ? PaletteRole::Ink : PaletteRole::Muted);
+        content_->setCurrentWidget(idle_);
+    }
+    refreshEditBar();
+}
+
+void QueryCardView::refreshGrid() {
+    if (!query_ || !grid_) return;
+    grid_->updateGrid(query_->grid(), std::nullopt, &query_->editor().edits());
+}
+
+void QueryCardView::refreshEditBar() {
+    if (!query_ || !editBar_) return;
+    const GridEditor& editor = query_->editor();
+    const bool shows = editor.canEdit() || editor.notEditableReason().has_value();
+    editBar_->setVisible(shows);
+    editRule_->setVisible(shows);
+}
+
+QWidget* QueryCardView::resultContent() const { return content_->currentWidget(); }
+
+void QueryCardView::saveSheetApply() {
+    if (!query_) return;
+    QPointer<QueryCardModel> weak = query_;
+    auto body = [weak](CancelToken) -> QCoro::Task<> {
+        if (!weak) co_return;
+        GridEditor::SaveHooks hooks;
+        hooks.gridIdentity = [weak] { return weak ? weak->grid().identity : std::int64_t{-1}; };
+        hooks.onSaved = [weak](const GridWritten& written) { return weak ? weak->savedNote(written) : std::int64_t{0}; };
+        hooks.reload = [] {};
+        co_await weak->editor().apply(weak->calls(), weak->connectionId(), std::move(hooks));
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
+void QueryCardView::openRow(std::int64_t row) {
+    if (!query_) return;
+    const GridData& grid = query_->grid();
+    const GridData::Row* values = grid.row(row);
+    if (!values) return;
+    RowDetail detail;
+    detail.index = int(row);
+    detail.title = QStringLiteral("Row ") + QString::number(row + 1);
+    detail.columns = grid.columns;
+    detail.values = *values;
+    detail_ = std::move(detail);
+    refreshDetail();
+}
+
+void QueryCardView::refreshDetail() {
+    if (rowPanel_) {
+        detailHolder_->layout()->removeWidget(rowPanel_);
+        rowPanel_->hide();
+        rowPanel_->deleteLater();
+        rowPanel_ = nullptr;
+    }
+    if (detail_ && query_) {
+        QPointer<QueryCardView> self(this);
+        rowPanel_ = new RowPanel(
+            *detail_,
+            [self](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
+                if (!self) return;
+                const auto card = self->app_.workspace().card(self->cardId_);
+                if (card) self->app_.openers().openTable(key, value, *card, label.toStdString());
+            },
+            [self](const QString& text) {
+                if (self) self->services_.system.copyText(text);
+            },
+            detailHolder_);
+        connect(rowPanel_, &RowPanel::closeRequested, this, [this] { closeDetail(); });
+        detailHolder_->layout()->addWidget(rowPanel_);
+    }
+    beside_->setShowsDetail(detail_.has_value());
+}
+
+void QueryCardView::closeDetail() {
+    detail_.reset();
+    QTimer::singleShot(0, this, [this] { refreshDetail(); });
+}
+
+void QueryCardView::openReference(std::int64_t row, std::int64_t column) {
+    if (!query_) return;
+    const GridData& grid = query_->grid();
+    if (column < 0 || std::size_t(column) >= grid.columns.size()) return;
+    const auto& references = grid.columns[std::size_t(column)].references;
+    if (!references) return;
+    const GridData::Row* values = grid.row(row);
+    if (!values || std::size_t(column) >= values->size() || !(*values)[std::size_t(column)]) return;
+    const std::string& value = *(*values)[std::size_t(column)];
+    const auto card = app_.workspace().card(cardId_);
+    if (card)
+        app_.openers().openTable(*references, value, *card, grid.columns[std::size_t(column)].name + " = " + value);
+}
+
+void QueryCardView::copyWholeGrid(bool markdown) {
+    if (!query_) return;
+    const GridData& grid = query_->grid();
+    std::vector<std::int64_t> rows(std::size_t(grid.rowCount()));
+    std::iota(rows.begin(), rows.end(), std::int64_t(0));
+    GridData::TextMaker make = [rows, markdown](const GridData& loaded) {
+        return markdown ? loaded.markdownTable(rows) : loaded.tsvText(rows, true);
+    };
+    if (grid.rows.missingRanges(rows).empty()) {
+        services_.system.copyText(make(grid));
+        return;
+    }
+    // Pages the grid dropped are read again through the card, held weakly, so
+    // a copy does not keep a closed card alive.
+    QPointer<QueryCardModel> weak = query_;
+    GridData::PageFetch fetch = grid_->actions().fetch;
+    GridData::NoteSink note = [weak](const QString& text) {
+        if (weak) weak->showNote(text);
+    };
+    auto body = [copy = grid, rows, fetch, make, note, system = &services_.system](CancelToken) -> QCoro::Task<> {
+        co_await copy.copyRows(rows, fetch, make, *system, note);
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
+}  // namespace tolvan::ui

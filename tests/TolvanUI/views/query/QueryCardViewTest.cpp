@@ -1,0 +1,361 @@
+// The query card's view over a card wired by the window's openers on a
+// scripted box: the run controls in each state of the card, the run and
+// cancel keys, the bars around the grid and the placeholder sheet.
+
+#include "TolvanUI/views/query/QueryCardView.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/query/QueryRequest.h"
+#include "TolvanCore/query/ResultPage.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/query/QueryCardTexts.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/editor/EditorTextView.h"
+#include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/query/PlaceholderSheet.h"
+#include "TolvanUI/views/query/QueryCardBars.h"
+#include "TolvanUI/views/theme/BarButton.h"
+#include "tests/TolvanUI/models/query/QueryCardFixture.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::WindowHarness;
+
+struct QueryViewRig {
+    WindowHarness h;
+    std::unique_ptr<AppModel> app;
+    testing::RecordingSystemActions system;
+    std::shared_ptr<WorkspaceCard> card;
+    std::unique_ptr<QueryCardView> view;
+    bool panelOpen = false;
+
+    explicit QueryViewRig(DBAccess access = DBAccess::ReadOnly, QString sql = QStringLiteral("select * from orders"),
+                          DBKind kind = DBKind::sqlite()) {
+        h.seedShop();
+        h.box->projects.front().connections = {"pg"};
+        app = h.makeWindow();
+        h.open(*app);
+        DBConnection pg;
+        pg.id = "pg";
+        pg.name = "shop db";
+        pg.kind = kind;
+        pg.access = access;
+        app->setAllConnections({pg});
+        card = std::make_shared<WorkspaceCard>(Uuid::random(), app->openers().wireQueryCard("pg", sql.toStdString()),
+                                               std::nullopt, Timestamp{}, false, std::nullopt);
+        app->workspace().insert(card);
+        app->workspace().setActiveId(card->id());
+        h.drain();
+        view = std::make_unique<QueryCardView>(
+            *app, *card, model(),
+            QueryCardView::Services{*h.prefs, system, h.clock, [this](const QWidget*) { return panelOpen; }});
+        view->resize(900, 480);
+        view->show();
+        h.drain();
+    }
+    ~QueryViewRig() {
+        h.client->releaseAll();
+        h.drain();
+        view.reset();
+    }
+    QueryCardModel& model() const { return static_cast<QueryCardModel&>(card->model()); }
+    void caretAt(std::size_t offset) { model().setSelection(SQLRange{offset, 0}); }
+    void pressRun() {
+        view->editor()->setFocus();
+        QTest::keyClick(view->editor(), Qt::Key_Return, Qt::ControlModifier);
+        h.drain();
+    }
+    std::size_t queries() const { return h.client->callCount("query"); }
+};
+
+ResultPage queryViewPage(std::int64_t rows, std::int64_t buffered, ResultState state) {
+    return testing::queryPage(Uuid::random(), 0, rows, buffered, std::move(state));
+}
+
+ResultPage queryViewPreview(const QueryViewRig& rig, bool wrote) {
+    ResultPage page = queryViewPage(0, 0, testing::queryComplete(0, "UPDATE 3", 12));
+    page.columns.clear();
+    const auto later = rig.h.clock.wallNow() + std::chrono::seconds(600);
+    page.preview = WritePreview{Uuid::random(), wrote, 3,
+                                Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          later.time_since_epoch())
+                                                          .count())};
+    return page;
+}
+
+TEST(QueryCardView, AnIdleCardOffersRunAndSaysWhatTheKeyDoesOnEachAccess) {
+    const struct Case {
+        DBAccess access;
+        const char* title;
+        bool help;
+        const char* idle;
+    } cases[] = {
+        {DBAccess::ReadOnly, "Run", false, "Ctrl+Enter runs the statement under the cursor. The connection is read-only."},
+        {DBAccess::Preview, "Preview", true,
+         "Ctrl+Enter previews the statement under the cursor and rolls it back. Ctrl+Enter again applies it."},
+        {DBAccess::Direct, "Run", false, "Ctrl+Enter runs the statement under the cursor and commits it, with no preview."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QueryViewRig rig(c.access);
+        EXPECT_TRUE(rig.view->runButton()->isVisible());
+        EXPECT_TRUE(rig.view->runButton()->isEnabled());
+        EXPECT_EQ(rig.view->runButton()->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(rig.view->runButton()->toolTip().contains(QStringLiteral("Nothing changes until Apply")), c.help);
+        EXPECT_FALSE(rig.view->cancelButton()->isVisible());
+        EXPECT_FALSE(rig.view->runProgress()->isVisible());
+        EXPECT_EQ(rig.view->resultContent(), rig.view->idleLabel());
+        EXPECT_EQ(rig.view->idleLabel()->text(), QString::fromUtf8(c.idle));
+        // No tabs on SQLite and no result: no header.
+        EXPECT_FALSE(rig.view->resultHeader()->isVisible());
+        EXPECT_FALSE(rig.view->bars()->previewRow()->isVisible());
+        EXPECT_FALSE(rig.view->bars()->footerRow()->isVisible());
+    }
+}
+
+TEST(QueryCardView, BlankSQLDisablesRunAndItsKey) {
+    QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("  \n\t "));
+    EXPECT_FALSE(rig.view->runButton()->isEnabled());
+    EXPECT_FALSE(rig.view->runKeyLive());
+    rig.pressRun();
+    EXPECT_EQ(rig.queries(), 0u);
+    // Typing makes it runnable.
+    rig.view->editor()->setFocus();
+    QTest::keyClicks(rig.view->editor(), QStringLiteral("select 1"));
+    EXPECT_TRUE(rig.view->runButton()->isEnabled());
+    EXPECT_EQ(rig.model().sql().trimmed(), QStringLiteral("select 1"));
+}
+
+TEST(QueryCardView, TheRunKeyRunsOnlyForTheActiveCardWithNoPanelOpen) {
+    QueryViewRig rig;
+    rig.panelOpen = true;
+    rig.pressRun();
+    EXPECT_EQ(rig.queries(), 0u);
+    rig.panelOpen = false;
+    rig.app->workspace().setActiveId(std::nullopt);
+    rig.h.drain();
+    EXPECT_TRUE(rig.view->runKey()->shortcuts().isEmpty());
+    rig.pressRun();
+    EXPECT_EQ(rig.queries(), 0u);
+
+    rig.app->workspace().setActiveId(rig.card->id());
+    rig.h.drain();
+    EXPECT_EQ(rig.view->runKey()->shortcut().toString(), QStringLiteral("Ctrl+Enter"));
+    rig.h.client->answer("query", queryViewPage(2, 2, testing::queryComplete(2)));
+    rig.pressRun();
+    ASSERT_EQ(rig.queries(), 1u);
+    EXPECT_EQ(rig.h.client->calls("query").front().args.at(1).get<QueryRequest>().sql, "select * from orders");
+}
+
+TEST(QueryCardView, StartingAndRunningShowCancelWhichEndsTheRun) {
+    QueryViewRig rig;
+    rig.h.client->deferNext("query");
+    rig.pressRun();
+    ASSERT_TRUE(rig.model().starting());
+    EXPECT_FALSE(rig.view->runButton()->isVisible());
+    EXPECT_TRUE(rig.view->cancelButton()->isVisible());
+    EXPECT_TRUE(rig.view->runProgress()->isVisible());
+    EXPECT_EQ(rig.view->idleLabel()->text(), QStringLiteral("Running…"));
+    EXPECT_EQ(rig.view->cancelKey()->shortcut().toString(), QStringLiteral("Ctrl+."));
+    QTest::mouseClick(rig.view->cancelButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_FALSE(rig.model().isRunning());
+    EXPECT_TRUE(rig.view->runButton()->isVisible());
+    EXPECT_FALSE(rig.view->cancelButton()->isVisible());
+    EXPECT_TRUE(rig.view->cancelKey()->shortcuts().isEmpty());
+
+    // A result the box still fills shows its rows and Cancel together.
+    rig.h.client->answer("query", queryViewPage(3, 3, testing::queryRunning()));
+    rig.h.client->deferNext("resultPage", 4);
+    rig.pressRun();
+    ASSERT_TRUE(rig.model().isRunning());
+    EXPECT_TRUE(rig.view->cancelButton()->isVisible());
+    EXPECT_EQ(rig.view->resultContent()->isAncestorOf(rig.view->grid()), true);
+}
+
+TEST(QueryCardView, ACompleteResultShowsTheGridAndItsHeader) {
+    QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * from orders"), DBKind::postgres());
+    rig.h.client->answer("query", queryViewPage(3, 3, testing::queryComplete(3)));
+    QTest::mouseClick(rig.view->runButton(), Qt::LeftButton);
+    rig.h.drain();
+    ASSERT_TRUE(rig.model().state() && rig.model().state()->complete());
+    EXPECT_TRUE(rig.view->resultContent()->isAncestorOf(rig.view->grid()));
+    EXPECT_TRUE(rig.view->resultHeader()->isVisible());
+    EXPECT_TRUE(rig.view->tabs()->isVisible());  // PostgreSQL has the plan tab
+    EXPECT_EQ(rig.view->columnsLabel()->text(), QStringLiteral("2 cols"));
+    EXPECT_EQ(rig.view->statusLabel()->text(), rig.model().statusLine());
+    EXPECT_FALSE(rig.view->bars()->footerRow()->isVisible());
+
+    // The first row opens beside the grid as "Row 1"; copying puts every row out.
+    rig.view->openRow(0);
+    ASSERT_TRUE(rig.view->detail());
+    EXPECT_EQ(rig.view->detail()->title, QStringLiteral("Row 1"));
+    rig.view->copyWholeGrid(false);
+    ASSERT_FALSE(rig.system.copied.empty());
+    EXPECT_TRUE(rig.system.copied.back().startsWith(QStringLiteral("id\tstatus\n0\tnew\n")));
+}
+
+TEST(QueryCardView, AFailedRunShowsTheErrorWithItsPlaceInTheSQL) {
+    QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * form orders"));
+    APIError error("syntax", "syntax error at or near \"form\"");
+    error.position = 10;
+    rig.h.client->fail("query", error);
+    rig.pressRun();
+    ASSERT_TRUE(rig.model().error());
+    EXPECT_EQ(rig.view->resultContent(), rig.view->errorPane());
+    auto* box = rig.view->errorPane()->findChild<ErrorBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->lines().join(u'\n').contains(QStringLiteral("Line 1, column 10: form orders")))
+        << box->lines().join(u'\n').toStdString();
+    EXPECT_FALSE(rig.view->resultHeader()->isVisible());  // SQLite: no tabs
+    EXPECT_TRUE(rig.view->runButton()->isEnabled());
+}
+
+TEST(QueryCardView, AWritePreviewWaitsForApplyOrDiscard) {
+    QueryViewRig rig(DBAccess::Preview, QStringLiteral("update orders set status = 'x'"));
+    rig.h.client->answer("query", queryViewPreview(rig, true));
+    rig.pressRun();
+    ASSERT_TRUE(rig.model().pending());
+    const QueryCardBars* bars = rig.view->bars();
+    EXPECT_TRUE(bars->previewRow()->isVisible());
+    EXPECT_EQ(bars->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
+    EXPECT_FALSE(bars->previewStatus()->isVisible());
+    EXPECT_TRUE(bars->applyButton()->isEnabled());
+    EXPECT_EQ(rig.view->runButton()->title(), QStringLiteral("Apply"));
+    EXPECT_FALSE(bars->footerRow()->isVisible());
+
+    // Editing the statement leaves the preview unappliable.
+    rig.model().setSql(QStringLiteral("update orders set status = 'y'"));
+    rig.h.drain();
+    EXPECT_EQ(bars->previewStatus()->text(), QStringLiteral("The SQL changed since the preview."));
+    EXPECT_FALSE(bars->applyButton()->isEnabled());
+    EXPECT_EQ(rig.view->runButton()->title(), QStringLiteral("Preview"));
+
+    // Discard forgets it without a call to the box.
+    const std::size_t before = rig.queries();
+    QTest::mouseClick(bars->discardButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_FALSE(rig.model().pending());
+    EXPECT_FALSE(bars->previewRow()->isVisible());
+    EXPECT_EQ(rig.queries(), before);
+}
+
+TEST(QueryCardView, APreviewThatWroteNothingHasNothingToApply) {
+    QueryViewRig rig(DBAccess::Preview, QStringLiteral("update orders set status = 'x' where false"));
+    rig.h.client->answer("query", queryViewPreview(rig, false));
+    rig.pressRun();
+    ASSERT_TRUE(rig.model().pending());
+    EXPECT_EQ(rig.view->bars()->previewSentence()->text(), QStringLiteral("Changed nothing"));
+    EXPECT_EQ(rig.view->bars()->previewStatus()->text(), QStringLiteral("Nothing to apply"));
+    EXPECT_FALSE(rig.view->bars()->applyButton()->isEnabled());
+}
+
+TEST(QueryCardView, TheFooterOfAStoppedResultLoadsMoreAndAReleasedResultRunsAgain) {
+    QueryViewRig rig;
+    rig.h.client->answer("query", queryViewPage(50, 50, testing::queryComplete(50, "SELECT", 7, true)));
+    rig.pressRun();
+    const QueryCardBars* bars = rig.view->bars();
+    ASSERT_TRUE(bars->footerRow()->isVisible());
+    EXPECT_EQ(bars->footerText()->text(), QStringLiteral("First 50 rows. The query was stopped here."));
+    EXPECT_EQ(bars->loadUpToButton()->text(), QStringLiteral("Load up to 500"));
+    EXPECT_FALSE(bars->firstRowsButton()->isVisible());
+
+    rig.h.client->answer("query", queryViewPage(50, 500, testing::queryComplete(500)));
+    QTest::mouseClick(bars->loadUpToButton(), Qt::LeftButton);
+    rig.h.drain();
+    ASSERT_EQ(rig.queries(), 2u);
+    EXPECT_EQ(rig.h.client->calls("query").back().args.at(1).get<QueryRequest>().maxRows, std::optional<std::int64_t>(500));
+    EXPECT_FALSE(bars->footerRow()->isVisible());
+
+    // The box let the result go: the notice replaces the footer.
+    rig.model().pageReleased(APIError("not_found", "The result was released."), *rig.model().resultID());
+    rig.h.drain();
+    ASSERT_TRUE(rig.model().released());
+    EXPECT_TRUE(bars->releasedRow()->isVisible());
+    EXPECT_FALSE(bars->footerRow()->isVisible());
+    EXPECT_TRUE(bars->releasedText()->text().startsWith(QStringLiteral("The result was released.")));
+    rig.h.client->answer("query", queryViewPage(50, 500, testing::queryComplete(500)));
+    QTest::mouseClick(bars->runAgainButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_EQ(rig.queries(), 3u);
+    EXPECT_FALSE(bars->releasedRow()->isVisible());
+}
+
+TEST(QueryCardView, ThePlaceholderSheetFollowsTheCardsQuestion) {
+    QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * from orders where id = {{id}}"));
+    rig.pressRun();
+    ASSERT_TRUE(rig.model().asking());
+    PlaceholderSheet* sheet = rig.view->placeholderSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_NE(sheet->field("id"), nullptr);
+    // Cancel drops the question and the sheet goes with it.
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_FALSE(rig.model().asking());
+    EXPECT_EQ(rig.view->placeholderSheet(), nullptr);
+    EXPECT_EQ(rig.queries(), 0u);
+}
+
+TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {
+    EXPECT_EQ(QueryCardTexts::count(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("—"));
+    EXPECT_EQ(QueryCardTexts::count(std::numeric_limits<double>::infinity()), QStringLiteral("—"));
+    EXPECT_EQ(QueryCardTexts::milliseconds(std::nan("")), QStringLiteral("—"));
+    EXPECT_EQ(QueryCardTexts::loadUpToTitle(0), QStringLiteral("Load up to 10"));
+    EXPECT_EQ(QueryCardTexts::loadUpToTitle(200'000), QStringLiteral("Load up to 1,000,000"));
+    EXPECT_EQ(QueryCardTexts::tailText(500, 1'234'567), QStringLiteral("Showing the last 500 of 1,234,567 rows"));
+}
+
+TEST(QueryCardView, Screenshots) {
+    {
+        QueryViewRig rig(DBAccess::Preview);
+        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("idle"), [] {});
+        rig.h.client->deferNext("query");
+        rig.pressRun();
+        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("running"), [] {});
+    }
+    {
+        QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * from orders"), DBKind::postgres());
+        rig.h.client->answer("query", queryViewPage(40, 40, testing::queryComplete(40, "SELECT", 7, true)));
+        rig.pressRun();
+        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("result"), [] {});
+    }
+    {
+        QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * form orders"));
+        APIError error("syntax", "syntax error at or near \"form\"");
+        error.position = 10;
+        rig.h.client->fail("query", error);
+        rig.pressRun();
+        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("error"), [] {});
+    }
+    {
+        QueryViewRig rig(DBAccess::Preview, QStringLiteral("update orders set status = 'x'"));
+        rig.h.client->answer("query", queryViewPreview(rig, true));
+        rig.pressRun();
+        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("preview"), [] {});
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui

@@ -1,0 +1,137 @@
+// A query card in a real window over the program's in-process box on a
+// SQLite file: the window opens the card, SQL is typed into its editor, the
+// run key shows the rows in the grid, scrolling reads them to the end, and
+// an UPDATE on the preview-first connection is previewed by the run key
+// (rolled back) and committed by Apply.
+
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/query/QueryRequest.h"
+#include "TolvanCore/query/ResultPage.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/editor/EditorTextView.h"
+#include "TolvanUI/views/grid/GridTableView.h"
+#include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/query/QueryCardBars.h"
+#include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/theme/BarButton.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/SQLiteFile.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan::ui {
+namespace {
+
+bool queryViewEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+
+std::optional<std::string> queryViewCell(TolvanClient& client, const std::string& sql) {
+    QueryRequest request;
+    request.sql = sql;
+    const ResultPage page = client.query("shop", request);
+    client.releaseResult(page.resultID);
+    if (page.rows.empty() || page.rows.front().empty()) return std::nullopt;
+    return page.rows.front().front();
+}
+
+TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFile) {
+    tolvan::testing::TempDir dir;
+    const auto file = dir.path() / "shop.sqlite";
+    tolvan::testing::execSQLite(file, "create table items (id integer primary key, name text not null);"
+                                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
+                                      " insert into items select i, 'item ' || i from n;");
+    DesktopBox box{dir.path() / "data"};
+    auto prefs = Prefs::inMemory();
+    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
+    DesktopShell shell{&box, *prefs, tolvan::testing::unusedLoopbackPort()};
+    std::shared_ptr<TolvanClient> client = box.newClient();
+    ProjectWindow* window = shell.openProjectWindow();
+    auto closeWindow = qScopeGuard([&] {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    auto* session = window->findChild<WindowSession*>();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(queryViewEventually([&] { return session->isLoaded(); }));
+    SaveConnection connection;
+    connection.connection.id = "shop";
+    connection.connection.name = "shop";
+    connection.connection.kind = DBKind::sqlite();
+    connection.connection.host = "";
+    connection.connection.database = file.string();
+    connection.connection.access = DBAccess::Preview;
+    bool saved = false;
+    std::optional<APIError> failure;
+    auto save = [&]() -> QCoro::Task<> {
+        failure = co_await session->model().connectionSchemas().saveConnection(connection, true, std::nullopt);
+        saved = true;
+    };
+    auto saving = save();
+    ASSERT_TRUE(queryViewEventually([&] { return saved; }));
+    ASSERT_FALSE(failure) << failure->message;
+
+    const auto card = session->model().openers().openQueryCard("shop", "");
+    auto* model = dynamic_cast<QueryCardModel*>(&card->model());
+    ASSERT_NE(model, nullptr);
+    session->model().workspace().setActiveId(card->id());
+    QueryCardView* view = nullptr;
+    ASSERT_TRUE(queryViewEventually([&] {
+        view = window->findChild<QueryCardView*>();
+        return view && view->isVisible();
+    }));
+
+    // Typed into the editor, run by the key.
+    view->editor()->setFocus();
+    QTest::keyClicks(view->editor(), QStringLiteral("select id, name from items order by id"));
+    EXPECT_EQ(model->sql(), QStringLiteral("select id, name from items order by id"));
+    QTest::keyClick(view->editor(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(queryViewEventually([&] { return !model->isRunning() && model->state(); }));
+    ASSERT_FALSE(model->error()) << model->error()->message;
+    ASSERT_TRUE(queryViewEventually([&] { return view->resultContent()->isAncestorOf(view->grid()); }));
+    EXPECT_EQ(view->grid()->table()->model()->rowCount(), 500);
+
+    // Scrolling to the end reads the rest.
+    GridTableView* table = view->grid()->table();
+    for (int pages = 0; pages < 6 && model->grid().rowCount() < 1234; ++pages) {
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        ASSERT_TRUE(queryViewEventually([&] { return !model->fetching(); }));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(model->grid().rowCount(), 1234);
+    ASSERT_NE(model->grid().row(1233), nullptr);
+    EXPECT_EQ((*model->grid().row(1233))[1], std::string("item 1234"));
+    EXPECT_EQ(table->model()->rowCount(), 1234);
+
+    // The UPDATE is previewed and rolled back, then applied by the bar's Apply.
+    view->editor()->selectAll();
+    QTest::keyClicks(view->editor(), QStringLiteral("update items set name = 'renamed' where id <= 3"));
+    EXPECT_EQ(view->runButton()->title(), QStringLiteral("Preview"));
+    QTest::keyClick(view->editor(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(queryViewEventually([&] { return model->pending().has_value() && !model->isRunning(); }));
+    EXPECT_TRUE(view->bars()->previewRow()->isVisible());
+    EXPECT_EQ(view->bars()->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
+    EXPECT_EQ(queryViewCell(*client, "select name from items where id = 2"), std::string("item 2"));
+    ASSERT_TRUE(view->bars()->applyButton()->isEnabled());
+    QTest::mouseClick(view->bars()->applyButton(), Qt::LeftButton);
+    ASSERT_TRUE(queryViewEventually([&] { return !model->pending() && !model->isRunning() && model->state(); }));
+    ASSERT_FALSE(model->error()) << model->error()->message;
+    EXPECT_EQ(model->ranAs(), QueryCardModel::RanAs::Write);
+    EXPECT_EQ(queryViewCell(*client, "select name from items where id = 2"), std::string("renamed"));
+    EXPECT_FALSE(view->bars()->previewRow()->isVisible());
+}
+
+}  // namespace
+}  // namespace tolvan::ui
