@@ -8,9 +8,11 @@
 // watcher until it ends; the grid prefetch reads dropped pages again, at most
 // six at a time. Every run raises `runGeneration`: answers of older runs,
 // tails and first rows are dropped, and a first page that arrives for an
-// older run (or after the card closed) is released on the box. GUI thread
-// only; every coroutine checks the model, then the generation or result id,
-// after each await.
+// older run (or after the card closed) is released on the box. Beside the
+// result the card keeps the plan of its last explain (PostgreSQL only, sent
+// without a write so the box runs it read-only), saves whole results to
+// files, and moves to another connection. GUI thread only; every coroutine
+// checks the model, then the generation or result id, after each await.
 
 #include <cstdint>
 #include <expected>
