@@ -1,19 +1,26 @@
 // A query card model over the program's real in-process box on a SQLite
 // file, end to end: a SELECT runs, its rows are read page by page to the
 // end, and an UPDATE on the preview-first connection is previewed (rolled
-// back by the box) and then applied by running the same statement again.
+// back by the box) and then applied by running the same statement again;
+// the whole result saved as a CSV file; and, when the test support's
+// PostgreSQL server runs, the plan of a statement read from the server.
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/db/DBTarget.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "Tolvanbox/DesktopBox.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
+#include "tests/support/PostgresServer.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
 
@@ -22,10 +29,11 @@ namespace {
 
 bool queryEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
 
-std::optional<std::string> queryFirstCell(TolvanClient& client, const std::string& sql) {
+std::optional<std::string> queryFirstCell(TolvanClient& client, const std::string& connectionId,
+                                          const std::string& sql) {
     QueryRequest request;
     request.sql = sql;
-    const ResultPage page = client.query("shop", request);
+    const ResultPage page = client.query(connectionId, request);
     client.releaseResult(page.resultID);
     if (page.rows.empty() || page.rows.front().empty()) return std::nullopt;
     return page.rows.front().front();
@@ -92,7 +100,7 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("Would update 3 rows · ")))
         << model.statusLine().toStdString();
     EXPECT_TRUE(model.statusLine().contains(QStringLiteral(" · rolled back · previewed in ")));
-    EXPECT_EQ(queryFirstCell(*client, "select count(*) from items where name = 'renamed'"), std::string("0"));
+    EXPECT_EQ(queryFirstCell(*client, "shop", "select count(*) from items where name = 'renamed'"), std::string("0"));
     // The SELECT's buffer went back when the preview started.
     EXPECT_THROW(client->resultPage(selected, 0, 1), APIError);
 
@@ -104,7 +112,7 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     ASSERT_TRUE(model.state()->complete());
     EXPECT_EQ(model.ranAs(), QueryCardModel::RanAs::Write);
     EXPECT_FALSE(model.pending());
-    EXPECT_EQ(queryFirstCell(*client, "select count(*) from items where name = 'renamed'"), std::string("3"));
+    EXPECT_EQ(queryFirstCell(*client, "shop", "select count(*) from items where name = 'renamed'"), std::string("3"));
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("3 rows updated · "))) << model.statusLine().toStdString();
 
     // Closing the card gives the last result back.
@@ -118,6 +126,119 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
             return true;
         }
     }));
+}
+
+TEST(QueryCardEndToEnd, ExportsTheWholeResultToACSVFileOnASQLiteFile) {
+    tolvan::testing::TempDir dir;
+    const auto file = dir.path() / "shop.sqlite";
+    tolvan::testing::execSQLite(file, "create table items (id integer primary key, name text not null);"
+                                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
+                                      " insert into items select i, 'item ' || i from n;"
+                                      "update items set name = 'with, comma' where id = 2;");
+    DesktopBox box{dir.path() / "data"};
+    std::shared_ptr<TolvanClient> client = box.newClient();
+    SaveConnection connection;
+    connection.connection.id = "shop";
+    connection.connection.name = "shop";
+    connection.connection.kind = DBKind::sqlite();
+    connection.connection.host = "";
+    connection.connection.database = file.string();
+    client->saveConnection(connection);
+
+    SteadyClock clock;
+    QueryCardModel model(ClientCalls(client, std::make_shared<ThreadPoolExecutor>(4)), clock, "shop",
+                         QStringLiteral("select id, name from items order by id"));
+    model.setDialectOf([](const std::string&) { return SQLDialect::sqlite; });
+    model.setKindOf([](const std::string&) { return std::optional(DBKind::sqlite()); });
+    auto running = model.runStatement();
+    ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.state(); }));
+    ASSERT_FALSE(model.error()) << model.error()->message;
+    ASSERT_EQ(model.grid().rowCount(), 500);
+
+    // The file gets every row, not only the ones in the grid.
+    const QString target = QString::fromStdString((dir.path() / "items.csv").string());
+    std::optional<std::optional<QString>> note;
+    auto exporting = [](QueryCardModel& m, std::optional<std::optional<QString>>& into,
+                        QString path) -> QCoro::Task<> { into = co_await m.exportResult(ExportFormat::Csv, path); };
+    auto saving = exporting(model, note, target);
+    ASSERT_TRUE(queryEventually([&] { return note.has_value(); }));
+    ASSERT_TRUE(*note);
+    EXPECT_TRUE((*note)->startsWith(QStringLiteral("Exported 1,234 rows, "))) << (*note)->toStdString();
+    EXPECT_TRUE((*note)->endsWith(QStringLiteral(" to items.csv."))) << (*note)->toStdString();
+    EXPECT_EQ(model.exporting(), std::nullopt);
+    QFile csv(target);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 1236);  // the header, 1,234 rows, nothing after the last line break
+    EXPECT_EQ(lines[0], "id,name\r");
+    EXPECT_EQ(lines[2], "2,\"with, comma\"\r");
+    EXPECT_EQ(lines[1234], "1234,item 1234\r");
+    EXPECT_TRUE(lines[1235].isEmpty());
+    // Nothing else was left in the folder.
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("items.csv"), QStringLiteral("shop.sqlite")}));
+    model.teardown();
+}
+
+TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnPostgreSQL) {
+    auto* server = tolvan::testing::PostgresServer::shared();
+    if (!server) GTEST_SKIP() << tolvan::testing::PostgresServer::unavailableReason();
+    tolvan::testing::TempDir dir;
+    DesktopBox box{dir.path() / "data"};
+    std::shared_ptr<TolvanClient> client = box.newClient();
+    const DBTarget target = server->superTarget();
+    SaveConnection direct;
+    direct.connection = target.connection;
+    direct.connection.id = "pg";
+    direct.connection.name = "pg";
+    direct.connection.access = DBAccess::Direct;
+    direct.password = target.password;
+    client->saveConnection(direct);
+    for (const char* sql : {"drop table if exists tv_explained",
+                            "create table tv_explained (id int primary key, name text not null)",
+                            "insert into tv_explained select i, 'item ' || i from generate_series(1, 50) i"}) {
+        QueryRequest request;
+        request.sql = sql;
+        request.write = WriteRun{};
+        client->releaseResult(client->query("pg", request).resultID);
+    }
+
+    SteadyClock clock;
+    QueryCardModel model(ClientCalls(client, std::make_shared<ThreadPoolExecutor>(4)), clock, "pg",
+                         QStringLiteral("-- all of them\nselect * from tv_explained order by name"));
+    model.setAccessOf([](const std::string&) { return DBAccess::Direct; });
+    auto explaining = model.explainStatement();
+    ASSERT_TRUE(queryEventually([&] { return !model.explaining(); }));
+    ASSERT_FALSE(model.explainError()) << model.explainError()->message;
+    ASSERT_TRUE(model.plan());
+    EXPECT_TRUE(model.planAnalyzed());
+    EXPECT_TRUE(model.plan()->executionMs);
+    EXPECT_EQ(model.plan()->root.nodeType, "Sort");
+    EXPECT_TRUE(model.plan()->root.actualRows);
+
+    // An UPDATE is planned, never run, even on a connection that writes directly.
+    model.setSql(QStringLiteral("update tv_explained set name = 'renamed'"));
+    auto planning = model.explainStatement();
+    ASSERT_TRUE(queryEventually([&] { return !model.explaining(); }));
+    ASSERT_FALSE(model.explainError()) << model.explainError()->message;
+    ASSERT_TRUE(model.plan());
+    EXPECT_FALSE(model.planAnalyzed());
+    EXPECT_FALSE(model.plan()->executionMs);
+    EXPECT_EQ(queryFirstCell(*client, "pg", "select count(*) from tv_explained where name = 'renamed'"),
+              std::string("0"));
+    EXPECT_FALSE(model.ran());
+
+    // A WITH is analysed, so it runs; its writing part is refused, since an
+    // explain is sent without a write and the box runs it read-only.
+    model.setSql(QStringLiteral("with w as (update tv_explained set name = 'renamed' returning id) select * from w"));
+    auto writing = model.explainStatement();
+    ASSERT_TRUE(queryEventually([&] { return !model.explaining(); }));
+    ASSERT_TRUE(model.explainError());
+    EXPECT_NE(model.explainError()->message.find("read-only"), std::string::npos) << model.explainError()->message;
+    EXPECT_FALSE(model.plan());
+    EXPECT_EQ(queryFirstCell(*client, "pg", "select count(*) from tv_explained where name = 'renamed'"),
+              std::string("0"));
+    model.teardown();
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ QueryCardModel::~QueryCardModel() {
     // A card dropped without its teardown still gives its buffer back.
     if (resultID_ && !tornDown_) releaseOnBox(calls_, *resultID_);
     for (const auto& wake : std::exchange(pageWaiters_, {})) wake->fire(false);
+    for (const auto& wake : std::exchange(exportWaiters_, {}))
+        wake->fire(QStringLiteral("Export failed: the card was closed."));
 }
 
 void QueryCardModel::wireEditor() {
@@ -88,8 +90,10 @@ void QueryCardModel::releaseResult() {
 
 void QueryCardModel::teardown() {
     tornDown_ = true;
-    // A first page still on its way is released when it arrives.
+    // A first page still on its way is released when it arrives, and so is
+    // an explain's result.
     ++runGeneration_;
+    ++explainGeneration_;
     if (resultID_) releaseOnBox(calls_, *resultID_);
     watcher_.cancel();
     setResultID(std::nullopt);

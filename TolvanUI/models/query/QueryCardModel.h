@@ -8,9 +8,11 @@
 // watcher until it ends; the grid prefetch reads dropped pages again, at most
 // six at a time. Every run raises `runGeneration`: answers of older runs,
 // tails and first rows are dropped, and a first page that arrives for an
-// older run (or after the card closed) is released on the box. GUI thread
-// only; every coroutine checks the model, then the generation or result id,
-// after each await.
+// older run (or after the card closed) is released on the box. Beside the
+// result the card keeps the plan of its last explain (PostgreSQL only, sent
+// without a write so the box runs it read-only), saves whole results to
+// files, and moves to another connection. GUI thread only; every coroutine
+// checks the model, then the generation or result id, after each await.
 
 #include <cstdint>
 #include <expected>
@@ -29,6 +31,8 @@
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/db/DBKind.h"
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/query/ExplainPlan.h"
+#include "TolvanCore/query/ExportFormat.h"
 #include "TolvanCore/query/ResultState.h"
 #include "TolvanCore/query/TailPage.h"
 #include "TolvanCore/query/WritePreview.h"
@@ -43,6 +47,7 @@
 #include "TolvanUI/models/grid/GridMemory.h"
 #include "TolvanUI/models/grid/GridPaging.h"
 #include "TolvanUI/models/grid/PagedGrid.h"
+#include "TolvanUI/models/query/ExplainTreeSource.h"
 #include "TolvanUI/models/query/PlaceholderAsk.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -99,6 +104,22 @@ public:
         bool operator==(const Pending&) const = default;
     };
 
+    // A save of the whole result that waits for the user to allow replacing
+    // the file already at `path`; a new id per question.
+    struct ExportAsk {
+        Uuid id = Uuid::random();
+        ExportFormat format = ExportFormat::Csv;
+        QString path;
+        bool operator==(const ExportAsk&) const = default;
+    };
+
+    // Asks the editor to select `range`; a new id per request.
+    struct SelectRequest {
+        std::int64_t id = 0;
+        SQLRange range;
+        bool operator==(const SelectRequest&) const = default;
+    };
+
     static constexpr std::int64_t kPageSize = 500;
     static constexpr std::int64_t kMaxRowCap = 1'000'000;
     static constexpr int kMaxPageReads = 6;
@@ -107,6 +128,11 @@ public:
     static constexpr int kTitleLimit = 60;
     static constexpr const char* kReleasedMessage = "The result was released. Run the query again.";
     static constexpr const char* kNeverRanText = "SQL that never ran";
+    // The Explain tab's tool tip: an explain is sent without a write, so the
+    // box runs it in a read-only session even with ANALYZE.
+    static constexpr const char* kExplainHelp =
+        "Shows how the database runs the statement under the cursor. The statement runs read-only: nothing is "
+        "written.";
 
     QueryCardModel(ClientCalls calls, Clock& clock, std::string connectionId, QString sql,
                    QObject* parent = nullptr);
@@ -211,6 +237,40 @@ public:
     // new rows start at.
     std::int64_t savedNote(const GridWritten& written);
 
+    // Explain (PostgreSQL connections only): the plan of the statement under
+    // the caret, kept beside the result, which it never touches. Only the
+    // newest explain sets the plan; every explain result is released.
+    QCoro::Task<> explainStatement();
+    QCoro::Task<> explain(std::string sql, Params params);
+    const std::optional<ExplainPlan>& plan() const { return plan_; }
+    bool planAnalyzed() const { return planAnalyzed_; }
+    bool explaining() const { return explaining_; }
+    const std::optional<APIError>& explainError() const { return explainError_; }
+    std::uint64_t explainGeneration() const { return explainGeneration_; }
+    // What the plan view reads; its pointers hold until the card changes.
+    ExplainTreeSource explainSource() const;
+
+    // Export of the whole result of `ran` to a CSV or JSON file: written to a
+    // hidden file beside the target, then renamed over it; the partial file
+    // is removed on failure. The answer is the note ("Exported …" or "Export
+    // failed: …"), or none when the target exists: then `exportAsking` holds
+    // the question and `confirmExport` with the presented copy goes on. One
+    // export per card at a time: a later call waits for the running one and
+    // answers its note.
+    QCoro::Task<std::optional<QString>> exportResult(ExportFormat format, QString path);
+    QCoro::Task<std::optional<QString>> confirmExport(ExportAsk presented);
+    void dropExportAsking(const Uuid& presented);
+    const std::optional<ExportFormat>& exporting() const { return exporting_; }
+    const std::optional<ExportAsk>& exportAsking() const { return exportAsking_; }
+
+    // Moves the card to another connection: the result goes (released on the
+    // box), the SQL stays. Asks first over staged grid edits.
+    void switchConnection(const std::string& connectionId);
+    // Adds a statement after the SQL (or replaces blank SQL) and puts the
+    // caret after it.
+    void appendStatement(const QString& text);
+    const std::optional<SelectRequest>& selectRequest() const { return selectRequest_; }
+
     // CardModel
     CardKind kind() const override { return CardKind::Sql; }
     QString title() const override;
@@ -255,6 +315,12 @@ Q_SIGNALS:
     void askingChanged();
     void pendingChanged();
     void copyNoteChanged();
+    // plan, planAnalyzed, explaining, explainError
+    void explainChanged();
+    void exportingChanged();
+    void exportAskingChanged();
+    void connectionChanged();
+    void selectRequestChanged();
 
 private:
     void wireEditor();
@@ -285,6 +351,13 @@ private:
     void setCopyNote(std::optional<QString> note);
     void setRanText(QString text);
     void closeAsCancelled(const char* tag);
+    void setPlan(std::optional<ExplainPlan> plan, bool analyzed);
+    void setExplaining(bool on);
+    void setExplainError(std::optional<APIError> error);
+    void setExporting(std::optional<ExportFormat> format);
+    void setExportAsking(std::optional<ExportAsk> ask);
+    QCoro::Task<std::optional<QString>> exportTo(ExportFormat format, QString path, bool replace);
+    void exportEnded(const QString& note);
     void freePageRead();
 
     ClientCalls calls_;
@@ -312,6 +385,15 @@ private:
     std::optional<PlaceholderAsk> asking_;
     std::optional<Pending> pending_;
     std::optional<std::string> runSource_;
+    std::optional<ExplainPlan> plan_;
+    bool planAnalyzed_ = false;
+    bool explaining_ = false;
+    std::optional<APIError> explainError_;
+    std::uint64_t explainGeneration_ = 0;
+    std::optional<ExportFormat> exporting_;
+    std::optional<ExportAsk> exportAsking_;
+    std::vector<std::shared_ptr<Wakeup<QString>>> exportWaiters_;  // later exports wait for the running one
+    std::optional<SelectRequest> selectRequest_;
     AccessOf accessOf_;
     DialectOf dialectOf_;
     KindOf kindOf_;

@@ -67,13 +67,18 @@ QCoro::Task<> QueryCardModel::runWithValues(PlaceholderAsk pending, std::map<std
     auto answer = co_await calls_.run(std::move(render));
     if (!self) co_return;
     if (!answer) {
-        if (!ClientCalls::isCancelled(answer.error())) setError(answer.error());
+        // A question for the plan reports beside the plan, not over the result.
+        if (ClientCalls::isCancelled(answer.error())) co_return;
+        if (pending.explain) setExplainError(answer.error());
+        else setError(answer.error());
         co_return;
     }
     Params params;
     if (!answer->params.empty()) params = std::move(answer->params);
-    // Explaining belongs to the plan view's run; a run goes to the box here.
-    if (pending.explain) co_return;
+    if (pending.explain) {
+        co_await explain(std::move(answer->sql), std::move(params));
+        co_return;
+    }
     co_await run(std::move(answer->sql), std::move(params), pending.maxRows, WriteRun{}, false);
 }
 
@@ -106,6 +111,9 @@ QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<
 
     releaseResult();
     setPending(std::nullopt);
+    // A plan never outlives the result it was made beside.
+    setPlan(std::nullopt, planAnalyzed_);
+    setExplainError(std::nullopt);
     const std::optional<QString> source = statementUnderCursor();
     runSource_ = source ? std::optional(source->toStdString()) : std::nullopt;
     if (!sent) setRanAs(RanAs::Read);
