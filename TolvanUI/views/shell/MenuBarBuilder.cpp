@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -18,6 +19,14 @@ QString menuText(const MenuItemData& item) {
     QString title = item.title;
     title.replace(u'&', QStringLiteral("&&"));
     return KeyText::menuTitle(title, item.keyText);
+}
+
+// The first ancestor that is no menu (a menu bar, a button, a view), else
+// the application.
+QObject* menuOwner(QMenu* menu) {
+    for (QObject* o = menu->parent(); o; o = o->parent())
+        if (!qobject_cast<QMenu*>(o)) return o;
+    return QCoreApplication::instance();
 }
 
 }  // namespace
@@ -61,7 +70,9 @@ void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemData>& items, c
             const QString id = item.id;
             // Queued: the menu closes before the command runs, and a command
             // that rebuilds this menu does not pull the action from under Qt.
-            QObject::connect(action, &QAction::triggered, menu, [dispatch, id] { dispatch(id); },
+            // The call is owned by the menu's owner, not by the menu: a context
+            // menu that deletes itself on close is gone before the call runs.
+            QObject::connect(action, &QAction::triggered, menuOwner(menu), [dispatch, id] { dispatch(id); },
                              Qt::QueuedConnection);
             break;
         }
