@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/models/query/ExplainTreeSource.h"
@@ -36,7 +37,6 @@ class BarButton;
 class ButtonGroup;
 class Clock;
 class DetailBeside;
-class EditorTextView;
 class ExplainView;
 class GridEditAsk;
 class GridEditBar;
@@ -49,6 +49,7 @@ class Prefs;
 class QueryCardBars;
 class QueryCardModel;
 class RowPanel;
+class SQLEditor;
 class SystemActions;
 class WorkspaceCard;
 
@@ -88,7 +89,7 @@ public:
     bool runKeyLive() const;
 
     // Parts, for tests.
-    EditorTextView* editor() const { return editor_; }
+    SQLEditor* editor() const { return editor_; }
     PartButton* connectionMenu() const { return connection_; }
     QWidget* accessBadge() const { return badge_; }
     PartButton* historyButton() const { return history_; }
@@ -119,8 +120,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The one place the editor is made, so another SQL editor can take its place.
-    EditorTextView* makeEditor(QWidget* parent);
+    // The one place the card's SQL editor is made.
+    SQLEditor* makeEditor(QWidget* parent);
     // What the plan tab reads: the card's explain run.
     ExplainTreeSource explainSource() const;
     void buildToolbar(QBoxLayout* layout);
@@ -130,7 +131,9 @@ private:
     void buildGrid();
     void refreshControls();
     void refreshConnection();
-    void refreshEditorColours();
+    // The editor's dialect, coloured names and completion schema.
+    void refreshEditorSchema();
+    void applySelectRequest();
     void refreshHeader();
     void refreshResults();
     void refreshGrid();
@@ -138,6 +141,7 @@ private:
     void refreshDetail();
     void refreshAsking();
     void accessChanged();
+    DBAccess currentAccess() const;
     void saveSheetApply();
     void closeDetail();
     bool isActive() const;
@@ -164,7 +168,7 @@ private:
     BarButton* cancel_ = nullptr;
     QAction* runKey_ = nullptr;
     QAction* cancelKey_ = nullptr;
-    EditorTextView* editor_ = nullptr;
+    SQLEditor* editor_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* headerRule_ = nullptr;
     PartSwitcher* tabs_ = nullptr;

@@ -18,6 +18,7 @@
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
@@ -27,7 +28,10 @@
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
+#include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/PlaceholderSheet.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
@@ -80,10 +84,12 @@ struct QueryViewRig {
         view.reset();
     }
     QueryCardModel& model() const { return static_cast<QueryCardModel&>(card->model()); }
+    // Where keys go: the text view inside the card's SQL editor.
+    EditorTextView* typing() const { return view->editor()->textView(); }
     void caretAt(std::size_t offset) { model().setSelection(SQLRange{offset, 0}); }
     void pressRun() {
-        view->editor()->setFocus();
-        QTest::keyClick(view->editor(), Qt::Key_Return, Qt::ControlModifier);
+        typing()->setFocus();
+        QTest::keyClick(typing(), Qt::Key_Return, Qt::ControlModifier);
         h.drain();
     }
     std::size_t queries() const { return h.client->callCount("query"); }
@@ -141,8 +147,8 @@ TEST(QueryCardView, BlankSQLDisablesRunAndItsKey) {
     rig.pressRun();
     EXPECT_EQ(rig.queries(), 0u);
     // Typing makes it runnable.
-    rig.view->editor()->setFocus();
-    QTest::keyClicks(rig.view->editor(), QStringLiteral("select 1"));
+    rig.typing()->setFocus();
+    QTest::keyClicks(rig.typing(), QStringLiteral("select 1"));
     EXPECT_TRUE(rig.view->runButton()->isEnabled());
     EXPECT_EQ(rig.model().sql().trimmed(), QStringLiteral("select 1"));
 }
@@ -316,6 +322,44 @@ TEST(QueryCardView, ThePlaceholderSheetFollowsTheCardsQuestion) {
     EXPECT_FALSE(rig.model().asking());
     EXPECT_EQ(rig.view->placeholderSheet(), nullptr);
     EXPECT_EQ(rig.queries(), 0u);
+}
+
+TEST(QueryCardView, TheEditorCompletesFromTheConnectionsSchemaOnceItIsLoaded) {
+    QueryViewRig rig(DBAccess::ReadOnly, QString());
+    rig.view->activateWindow();
+    (void)QTest::qWaitForWindowActive(rig.view.get());
+    rig.typing()->setFocus();
+    QTest::keyClicks(rig.typing(), QStringLiteral("select * from ord"));
+    EXPECT_FALSE(rig.view->editor()->popup()->isOpen());  // no schema yet: no completion
+
+    DBTable orders;
+    orders.schema = "main";
+    orders.name = "orders";
+    orders.columns = {{"id", "integer", false, std::nullopt, 1}, {"status", "text", true, std::nullopt, 2}};
+    DBSchema schema;
+    schema.tables = {orders};
+    rig.h.client->answer("schema", schema);
+    rig.h.run(rig.app->connectionSchemas().ensureSchema("pg", true));
+    rig.h.drain();
+    QTest::keyClick(rig.typing(), Qt::Key_Backspace);
+    QTest::keyClicks(rig.typing(), QStringLiteral("d"));
+    ASSERT_TRUE(rig.view->editor()->popup()->isOpen());
+    EXPECT_TRUE(rig.view->editor()->popup()->entryTexts().contains(QStringLiteral("orders")))
+        << rig.view->editor()->popup()->entryTexts().join(u',').toStdString();
+    QTest::keyClick(rig.typing(), Qt::Key_Tab);
+    EXPECT_EQ(rig.model().sql(), QStringLiteral("select * from orders"));
+}
+
+TEST(QueryCardView, TheCardsSelectRequestSelectsInTheEditorOnce) {
+    QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select 1"));
+    rig.model().appendStatement(QStringLiteral("select 2"));
+    rig.h.drain();
+    EXPECT_EQ(rig.view->editor()->text(), QStringLiteral("select 1;\n\nselect 2"));
+    EXPECT_EQ(rig.typing()->textCursor().position(), rig.model().sql().size());
+    // The same request is not carried out twice: a caret moved since stays.
+    rig.typing()->setCaretOffset(0, false);
+    rig.model().selectRequestChanged();
+    EXPECT_EQ(rig.typing()->textCursor().position(), 0);
 }
 
 TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {
