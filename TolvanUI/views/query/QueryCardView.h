@@ -110,6 +110,10 @@ public:
     QLabel* idleLabel() const { return idle_; }
     GridView* grid() const { return grid_; }
     ExplainView* explainView() const { return explain_; }
+    QLabel* planTitle() const { return planTitle_; }
+    QLabel* planTime() const { return planTime_; }
+    QProgressBar* planProgress() const { return planProgress_; }
+    PartButton* rerunButton() const { return rerun_; }
     QueryCardBars* bars() const { return bars_; }
     GridEditBar* editBar() const { return editBar_; }
     GridSaveSheetPresenter* saveSheets() const { return sheets_; }
@@ -128,6 +132,8 @@ private:
     void buildEditor(QBoxLayout* layout);
     void buildResults(QBoxLayout* layout);
     void buildHeader(QWidget* parent);
+    // Explains the statement under the caret (Rerun, and the tab's first choice).
+    void explainPressed();
     void buildGrid();
     void refreshControls();
     void refreshConnection();
@@ -176,6 +182,10 @@ private:
     QLabel* columns_ = nullptr;
     QLabel* copyLabel_ = nullptr;
     ButtonGroup* copy_ = nullptr;
+    QLabel* planTitle_ = nullptr;
+    QLabel* planTime_ = nullptr;
+    QProgressBar* planProgress_ = nullptr;
+    PartButton* rerun_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QWidget* resultsPage_ = nullptr;
     ExplainView* explain_ = nullptr;

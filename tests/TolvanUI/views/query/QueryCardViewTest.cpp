@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/app/CardOpeners.h"
@@ -26,6 +27,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanCore/db/DBSchema.h"
@@ -33,6 +35,8 @@
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/query/ExplainView.h"
+#include "TolvanUI/views/query/ExplainViewRows.h"
 #include "TolvanUI/views/query/PlaceholderSheet.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/theme/BarButton.h"
@@ -108,6 +112,29 @@ ResultPage queryViewPreview(const QueryViewRig& rig, bool wrote) {
                                                           later.time_since_epoch())
                                                           .count())};
     return page;
+}
+
+constexpr const char* kQueryViewPlan =
+    R"json([{"Plan": {"Node Type": "Seq Scan", "Relation Name": "orders", "Total Cost": 11.5, "Plan Rows": 150,
+                      "Actual Rows": 140, "Actual Loops": 1, "Actual Total Time": 12.0},
+              "Planning Time": 0.2, "Execution Time": 12.345}])json";
+
+// The box's answer to an explain: one row whose one cell is the plan.
+ResultPage queryViewExplain(const char* plan) {
+    ResultPage page;
+    page.resultID = Uuid::random();
+    page.columns = {QueryResult::Column{"QUERY PLAN", "json", std::nullopt, std::nullopt, std::nullopt}};
+    page.rows = {{std::string(plan)}};
+    page.bufferedRows = 1;
+    page.state = testing::queryComplete(1);
+    return page;
+}
+
+// Picks a tab with a click on its segment, as the user does.
+void queryViewPickTab(QueryViewRig& rig, int index) {
+    const QPoint at = rig.view->tabs()->segmentRect(index).center().toPoint();
+    QTest::mouseClick(rig.view->tabs(), Qt::LeftButton, {}, at);
+    rig.h.drain();
 }
 
 TEST(QueryCardView, AnIdleCardOffersRunAndSaysWhatTheKeyDoesOnEachAccess) {
@@ -362,6 +389,79 @@ TEST(QueryCardView, TheCardsSelectRequestSelectsInTheEditorOnce) {
     EXPECT_EQ(rig.typing()->textCursor().position(), 0);
 }
 
+TEST(QueryCardView, ThePlanTabExplainsOnceWhenFirstChosenAndRerunExplainsAgain) {
+    QueryViewRig rig(DBAccess::Direct, QStringLiteral("select * from orders"), DBKind::postgres());
+    rig.h.client->answer("query", queryViewExplain(kQueryViewPlan));
+    queryViewPickTab(rig, 1);
+    ASSERT_EQ(rig.view->tab(), QueryCardView::ResultTab::Explain);
+    ASSERT_EQ(rig.queries(), 1u);
+    const QueryRequest sent = rig.h.client->calls("query").front().args.at(1).get<QueryRequest>();
+    EXPECT_EQ(sent.sql, "explain (analyze, buffers, format json) select * from orders");
+    EXPECT_EQ(sent.write, std::nullopt);  // read-only even on a connection that writes directly
+
+    // The plan shows in the card with its header.
+    ASSERT_TRUE(rig.model().plan());
+    EXPECT_EQ(rig.view->explainView()->content(), ExplainTree::Content::Plan);
+    EXPECT_TRUE(rig.view->explainView()->isVisible());
+    EXPECT_FALSE(rig.view->grid()->isVisible());
+    EXPECT_GE(rig.view->explainView()->rows().rowOf(QString::fromStdString(rig.model().plan()->root.id)), 0);
+    EXPECT_TRUE(rig.view->planTitle()->isVisible());
+    EXPECT_EQ(rig.view->planTitle()->text(), QStringLiteral("EXPLAIN ANALYZE"));
+    EXPECT_EQ(rig.view->planTime()->text(), QStringLiteral("12.3 ms"));
+    EXPECT_TRUE(rig.view->rerunButton()->isVisible());
+    EXPECT_FALSE(rig.view->copyButtons()->isVisible());
+
+    // Back to the results and again to the plan: no second explain.
+    queryViewPickTab(rig, 0);
+    EXPECT_FALSE(rig.view->rerunButton()->isVisible());
+    queryViewPickTab(rig, 1);
+    EXPECT_EQ(rig.queries(), 1u);
+
+    // Rerun always explains; while it runs the header shows its progress.
+    rig.h.client->answer("query", queryViewExplain(kQueryViewPlan));
+    rig.h.client->deferNext("query");
+    QTest::mouseClick(rig.view->rerunButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_TRUE(rig.model().explaining());
+    EXPECT_TRUE(rig.view->planProgress()->isVisible());
+    rig.h.client->releaseAll();
+    rig.h.drain();
+    EXPECT_EQ(rig.queries(), 2u);
+    EXPECT_FALSE(rig.view->planProgress()->isVisible());
+}
+
+TEST(QueryCardView, APlanOfAWriteIsNotRunAndAFailedExplainWaitsForRerun) {
+    QueryViewRig rig(DBAccess::Direct, QStringLiteral("update orders set status = 'x'"), DBKind::postgres());
+    rig.h.client->answer("query", queryViewExplain(
+        R"json([{"Plan": {"Node Type": "ModifyTable", "Total Cost": 20.5, "Plan Rows": 150}}])json"));
+    rig.view->setTab(QueryCardView::ResultTab::Explain);
+    rig.h.drain();
+    ASSERT_TRUE(rig.model().plan());
+    EXPECT_EQ(rig.view->planTitle()->text(), QStringLiteral("EXPLAIN, not run (not a SELECT)"));
+    EXPECT_FALSE(rig.view->planTime()->isVisible());
+
+    // A failure shows in the plan view; choosing the tab again does not retry.
+    rig.h.client->fail("query", APIError("syntax", "syntax error at or near \"x\""));
+    QTest::mouseClick(rig.view->rerunButton(), Qt::LeftButton);
+    rig.h.drain();
+    ASSERT_TRUE(rig.model().explainError());
+    EXPECT_EQ(rig.view->explainView()->content(), ExplainTree::Content::Error);
+    EXPECT_FALSE(rig.view->planTitle()->isVisible());
+    rig.view->setTab(QueryCardView::ResultTab::Results);
+    rig.view->setTab(QueryCardView::ResultTab::Explain);
+    rig.h.drain();
+    EXPECT_EQ(rig.queries(), 2u);
+}
+
+TEST(QueryCardView, SQLiteHasNoPlanTab) {
+    QueryViewRig rig;
+    rig.view->setTab(QueryCardView::ResultTab::Explain);
+    rig.h.drain();
+    EXPECT_EQ(rig.view->tab(), QueryCardView::ResultTab::Results);
+    EXPECT_FALSE(rig.view->tabs()->isVisible());
+    EXPECT_EQ(rig.queries(), 0u);
+}
+
 TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {
     EXPECT_EQ(QueryCardTexts::count(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("—"));
     EXPECT_EQ(QueryCardTexts::count(std::numeric_limits<double>::infinity()), QStringLiteral("—"));
@@ -398,6 +498,13 @@ TEST(QueryCardView, Screenshots) {
         rig.h.client->answer("query", queryViewPreview(rig, true));
         rig.pressRun();
         testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("preview"), [] {});
+    }
+    {
+        QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * from orders"), DBKind::postgres());
+        rig.h.client->answer("query", queryViewExplain(kQueryViewPlan));
+        rig.view->setTab(QueryCardView::ResultTab::Explain);
+        rig.h.drain();
+        testing::saveShellScreenshots(*rig.view, QStringLiteral("query-plan"), QStringLiteral("card"), [] {});
     }
 }
 
