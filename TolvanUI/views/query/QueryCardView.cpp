@@ -212,7 +212,6 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
     connect(connection_, &QAbstractButton::clicked, this, [this] {
         if (!query_) return;
         // Every connection of the project; the card's own one is checked.
-        // Moving the card to another connection is not offered yet.
         QMenu menu(this);
         for (const DBConnection& connection : app_.connections()) {
             const bool own = connection.id == query_->connectionId();
@@ -221,9 +220,12 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
             QAction* action = menu.addAction(title);
             action->setCheckable(true);
             action->setChecked(own);
-            action->setEnabled(own);
+            action->setData(QString::fromStdString(connection.id));
         }
-        menu.exec(connection_->mapToGlobal(QPoint(0, connection_->height())));
+        const QAction* chosen = menu.exec(connection_->mapToGlobal(QPoint(0, connection_->height())));
+        // The card asks over staged grid edits before it moves; that question
+        // comes once the menu is gone.
+        if (chosen && query_) query_->switchConnection(chosen->data().toString().toStdString());
     });
     toolbar_->addWidget(connection_);
     toolbar_->addStretch(1);

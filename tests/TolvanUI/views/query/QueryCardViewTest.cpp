@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -61,7 +64,7 @@ struct QueryViewRig {
     explicit QueryViewRig(DBAccess access = DBAccess::ReadOnly, QString sql = QStringLiteral("select * from orders"),
                           DBKind kind = DBKind::sqlite()) {
         h.seedShop();
-        h.box->projects.front().connections = {"pg"};
+        h.box->projects.front().connections = {"pg", "live"};
         app = h.makeWindow();
         h.open(*app);
         DBConnection pg;
@@ -460,6 +463,49 @@ TEST(QueryCardView, SQLiteHasNoPlanTab) {
     EXPECT_EQ(rig.view->tab(), QueryCardView::ResultTab::Results);
     EXPECT_FALSE(rig.view->tabs()->isVisible());
     EXPECT_EQ(rig.queries(), 0u);
+}
+
+TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
+    QueryViewRig rig;
+    rig.h.client->answer("query", queryViewPage(3, 3, testing::queryComplete(3)));
+    rig.pressRun();
+    ASSERT_TRUE(rig.model().resultID());
+    DBConnection pg = *rig.app->openers().connection("pg");
+    DBConnection live;
+    live.id = "live";
+    live.name = "live db";
+    live.kind = DBKind::postgres();
+    live.environment = DBEnvironment::Production;
+    rig.app->setAllConnections({pg, live});
+    rig.h.drain();
+
+    QStringList titles;
+    std::vector<bool> checked, enabled;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (const QAction* action : menu->actions()) {
+            titles << action->text();
+            checked.push_back(action->isChecked());
+            enabled.push_back(action->isEnabled());
+        }
+        menu->setActiveAction(menu->actions().value(1));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(rig.view->connectionMenu(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("shop db"), QStringLiteral("live db  · Production")}));
+    EXPECT_EQ(checked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true}));
+
+    // The card moved: the SQL stays, the result went, and the new connection's
+    // name and tabs show.
+    EXPECT_EQ(rig.model().connectionId(), "live");
+    EXPECT_EQ(rig.model().sql(), QStringLiteral("select * from orders"));
+    EXPECT_FALSE(rig.model().resultID());
+    EXPECT_EQ(rig.view->connectionMenu()->text().trimmed(), QStringLiteral("live db"));
+    EXPECT_TRUE(rig.view->tabs()->isVisible());
+    EXPECT_EQ(rig.view->resultContent(), rig.view->idleLabel());
 }
 
 TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {
