@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
@@ -171,6 +172,7 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
     refreshControls();
     refreshResults();
     refreshAsking();
+    refreshExportAsking();
 }
 
 PlaceholderSheet* QueryCardView::placeholderSheet() const { return sheet_; }
@@ -183,6 +185,10 @@ void QueryCardView::changeEvent(QEvent* event) {
 
 QueryCardView::~QueryCardView() {
     if (sheet_) sheet_->deleteLater();
+    if (exportBox_) {
+        disconnect(exportBox_, nullptr, this, nullptr);
+        exportBox_->deleteLater();
+    }
 }
 
 std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> QueryCardView::contentFactory(

@@ -21,12 +21,14 @@
 
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/query/ExportFormat.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/models/query/ExplainTreeSource.h"
 
 class QAction;
 class QBoxLayout;
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QStackedWidget;
 
@@ -85,6 +87,8 @@ public:
     void openRow(std::int64_t row);
     void openReference(std::int64_t row, std::int64_t column);
     void copyWholeGrid(bool markdown);
+    // Asks for a file, then saves the whole result to it through the box.
+    void saveWholeResult(ExportFormat format);
     // The run key answers now (active card, no panel open, SQL not blank).
     bool runKeyLive() const;
 
@@ -114,6 +118,10 @@ public:
     QLabel* planTime() const { return planTime_; }
     QProgressBar* planProgress() const { return planProgress_; }
     PartButton* rerunButton() const { return rerun_; }
+    ButtonGroup* saveButtons() const { return save_; }
+    QLabel* exportText() const { return exportText_; }
+    // The question before a save replaces a file, while it shows.
+    QMessageBox* exportQuestion() const;
     QueryCardBars* bars() const { return bars_; }
     GridEditBar* editBar() const { return editBar_; }
     GridSaveSheetPresenter* saveSheets() const { return sheets_; }
@@ -146,6 +154,7 @@ private:
     void refreshEditBar();
     void refreshDetail();
     void refreshAsking();
+    void refreshExportAsking();
     void accessChanged();
     DBAccess currentAccess() const;
     void saveSheetApply();
@@ -186,6 +195,12 @@ private:
     QLabel* planTime_ = nullptr;
     QProgressBar* planProgress_ = nullptr;
     PartButton* rerun_ = nullptr;
+    QLabel* saveLabel_ = nullptr;
+    ButtonGroup* save_ = nullptr;
+    QProgressBar* exportProgress_ = nullptr;
+    QLabel* exportText_ = nullptr;
+    QPointer<QWidget> exportBox_;  // a QMessageBox
+    std::optional<Uuid> shownExportAsk_;
     QStackedWidget* pages_ = nullptr;
     QWidget* resultsPage_ = nullptr;
     ExplainView* explain_ = nullptr;

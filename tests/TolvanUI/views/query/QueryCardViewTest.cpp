@@ -11,7 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -19,6 +23,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/query/ExplainPlan.h"
+#include "TolvanCore/query/ExportStats.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/app/CardOpeners.h"
@@ -506,6 +511,121 @@ TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
     EXPECT_EQ(rig.view->connectionMenu()->text().trimmed(), QStringLiteral("live db"));
     EXPECT_TRUE(rig.view->tabs()->isVisible());
     EXPECT_EQ(rig.view->resultContent(), rig.view->idleLabel());
+}
+
+QString queryViewRead(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
+    return QString::fromUtf8(file.readAll());
+}
+
+void queryViewWrite(const QString& path, const char* text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// Clicks one item of a button group.
+void queryViewClickItem(QueryViewRig& rig, ButtonGroup* group, int index) {
+    QTest::mouseClick(group, Qt::LeftButton, {}, group->itemRect(index).center().toPoint());
+    rig.h.drain();
+}
+
+TEST(QueryCardView, SavingTheResultAsksForAFileShowsProgressAndReportsInTheBanner) {
+    QueryViewRig rig;
+    QTemporaryDir dir;
+    rig.h.client->respondAlways("exportResult", [](const tolvan::testing::FakeCall& call) {
+        QFile file(QString::fromStdString(call.args.at(2).get<std::string>()));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw APIError("io", "cannot open");
+        file.write("id,status\n0,new\n");
+        return ExportStats{16, 1};
+    });
+    rig.h.client->answer("query", queryViewPage(1, 1, testing::queryComplete(1)));
+    rig.pressRun();
+    ASSERT_TRUE(rig.view->saveButtons()->isVisible());
+
+    // A cancelled picker sends nothing.
+    queryViewClickItem(rig, rig.view->saveButtons(), 0);
+    ASSERT_EQ(rig.system.picks.size(), 1u);
+    EXPECT_EQ(rig.system.picks.back().suggestedName, QStringLiteral("export.csv"));
+    EXPECT_FALSE(rig.system.picks.back().confirmOverwrite);  // the card asks itself
+    EXPECT_EQ(rig.h.client->callCount("exportResult"), 0u);
+
+    // A new file: the save buttons give way to the progress while it runs.
+    const QString fresh = dir.filePath(QStringLiteral("rows.json"));
+    rig.system.answerNextPick(fresh);
+    rig.h.client->deferNext("exportResult");
+    queryViewClickItem(rig, rig.view->saveButtons(), 1);
+    EXPECT_EQ(rig.system.picks.back().suggestedName, QStringLiteral("export.json"));
+    ASSERT_EQ(rig.model().exporting(), std::optional(ExportFormat::Json));
+    EXPECT_FALSE(rig.view->saveButtons()->isVisible());
+    EXPECT_TRUE(rig.view->exportText()->isVisible());
+    EXPECT_EQ(rig.view->exportText()->text(), QStringLiteral("Exporting JSON…"));
+    rig.h.client->releaseAll();
+    rig.h.drain();
+    EXPECT_TRUE(rig.view->saveButtons()->isVisible());
+    EXPECT_FALSE(rig.view->exportText()->isVisible());
+    EXPECT_EQ(queryViewRead(fresh), QStringLiteral("id,status\n0,new\n"));
+    ASSERT_TRUE(rig.app->banner());
+    EXPECT_TRUE(rig.app->banner()->startsWith(QStringLiteral("Exported 1 rows, "))) << rig.app->banner()->toStdString();
+    EXPECT_TRUE(rig.app->banner()->endsWith(QStringLiteral(" to rows.json.")));
+
+    // A failure goes to the error banner.
+    rig.h.client->fail("exportResult", APIError("io", "disk full"));
+    rig.system.answerNextPick(dir.filePath(QStringLiteral("other.csv")));
+    queryViewClickItem(rig, rig.view->saveButtons(), 0);
+    ASSERT_TRUE(rig.app->errorBanner());
+    EXPECT_EQ(rig.app->errorBanner()->sentence, "Export failed: disk full");
+}
+
+TEST(QueryCardView, SavingOverAFileAsksFirstWithCancelAsTheDefault) {
+    QueryViewRig rig;
+    QTemporaryDir dir;
+    rig.h.client->respondAlways("exportResult", [](const tolvan::testing::FakeCall& call) {
+        QFile file(QString::fromStdString(call.args.at(2).get<std::string>()));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw APIError("io", "cannot open");
+        file.write("fresh");
+        return ExportStats{5, 1};
+    });
+    rig.h.client->answer("query", queryViewPage(1, 1, testing::queryComplete(1)));
+    rig.pressRun();
+    const QString target = dir.filePath(QStringLiteral("export.csv"));
+    queryViewWrite(target, "old");
+
+    // Escape keeps the file and sends nothing.
+    rig.system.answerNextPick(target);
+    queryViewClickItem(rig, rig.view->saveButtons(), 0);
+    QMessageBox* box = rig.view->exportQuestion();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(box->text().contains(QStringLiteral("export.csv")));
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton(), box->escapeButton());
+    EXPECT_EQ(box->buttonRole(box->defaultButton()), QMessageBox::RejectRole);
+    QTest::keyClick(box, Qt::Key_Escape);
+    rig.h.drain();
+    EXPECT_EQ(rig.view->exportQuestion(), nullptr);
+    EXPECT_FALSE(rig.model().exportAsking());
+    EXPECT_EQ(rig.h.client->callCount("exportResult"), 0u);
+    EXPECT_EQ(queryViewRead(target), QStringLiteral("old"));
+
+    // Replace saves over it.
+    rig.system.answerNextPick(target);
+    queryViewClickItem(rig, rig.view->saveButtons(), 0);
+    box = rig.view->exportQuestion();
+    ASSERT_NE(box, nullptr);
+    QAbstractButton* replace = nullptr;
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == QStringLiteral("Replace")) replace = button;
+    ASSERT_NE(replace, nullptr);
+    QTest::mouseClick(replace, Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_EQ(rig.view->exportQuestion(), nullptr);
+    EXPECT_EQ(rig.h.client->callCount("exportResult"), 1u);
+    EXPECT_EQ(queryViewRead(target), QStringLiteral("fresh"));
+    ASSERT_TRUE(rig.app->banner());
+    EXPECT_TRUE(rig.app->banner()->endsWith(QStringLiteral(" to export.csv.")));
 }
 
 TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {
