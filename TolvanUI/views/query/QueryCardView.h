@@ -1,15 +1,16 @@
 #pragma once
 // The body of a query card: a toolbar (connection menu, access badge,
 // History, Snippets, the run controls), the SQL editor, and under a hairline
-// the result header (the tab picker on PostgreSQL, the status, the column
-// count, the copy buttons) over the result area (the plan, or the error, the
-// grid or the idle text with the row beside it, framed by the preview bar,
-// the released notice or the footer, and the grid's edit bar). The run key
-// runs the statement under the caret while the card is active and no
-// palette or find panel is open. The view's own state is the tab, the row
-// shown beside the grid and the placeholder sheet it shows for the model's
-// question; everything else it reads from the card's QueryCardModel and the
-// window's AppModel, and each control makes one call to them. GUI thread only.
+// the result header (the tab picker on PostgreSQL, then the plan's header
+// with Rerun, or the status, the column count, the copy and save buttons)
+// over the result area (the plan, or the error, the grid or the idle text
+// with the row beside it, framed by the preview bar, the released notice or
+// the footer, and the grid's edit bar). The run key runs the statement under
+// the caret while the card is active and no palette or find panel is open.
+// The view's own state is the tab, the row shown beside the grid and the
+// placeholder sheet or replace question it shows for the model's questions;
+// everything else it reads from the card's QueryCardModel and the window's
+// AppModel, and each control makes one call to them. GUI thread only.
 
 #include <cstdint>
 #include <functional>
