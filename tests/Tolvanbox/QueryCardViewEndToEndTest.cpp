@@ -22,6 +22,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridTableView.h"
@@ -132,6 +133,14 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     EXPECT_EQ(model->ranAs(), QueryCardModel::RanAs::Write);
     EXPECT_EQ(queryViewCell(*client, "select name from items where id = 2"), std::string("renamed"));
     EXPECT_FALSE(view->bars()->previewRow()->isVisible());
+
+    // The file's tables complete in the editor once its schema is loaded.
+    ASSERT_TRUE(queryViewEventually([&] { return session->model().connectionSchemas().schema("shop") != nullptr; }));
+    view->editor()->textView()->selectAll();
+    QTest::keyClicks(view->editor()->textView(), QStringLiteral("select * from ite"));
+    ASSERT_TRUE(view->editor()->popup()->isOpen());
+    EXPECT_TRUE(view->editor()->popup()->entryTexts().contains(QStringLiteral("items")))
+        << view->editor()->popup()->entryTexts().join(u',').toStdString();
 }
 
 }  // namespace
