@@ -22,7 +22,9 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
+#include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
@@ -94,10 +96,10 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     }));
 
     // Typed into the editor, run by the key.
-    view->editor()->setFocus();
-    QTest::keyClicks(view->editor(), QStringLiteral("select id, name from items order by id"));
+    view->editor()->textView()->setFocus();
+    QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, name from items order by id"));
     EXPECT_EQ(model->sql(), QStringLiteral("select id, name from items order by id"));
-    QTest::keyClick(view->editor(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(queryViewEventually([&] { return !model->isRunning() && model->state(); }));
     ASSERT_FALSE(model->error()) << model->error()->message;
     ASSERT_TRUE(queryViewEventually([&] { return view->resultContent()->isAncestorOf(view->grid()); }));
@@ -116,10 +118,10 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     EXPECT_EQ(table->model()->rowCount(), 1234);
 
     // The UPDATE is previewed and rolled back, then applied by the bar's Apply.
-    view->editor()->selectAll();
-    QTest::keyClicks(view->editor(), QStringLiteral("update items set name = 'renamed' where id <= 3"));
+    view->editor()->textView()->selectAll();
+    QTest::keyClicks(view->editor()->textView(), QStringLiteral("update items set name = 'renamed' where id <= 3"));
     EXPECT_EQ(view->runButton()->title(), QStringLiteral("Preview"));
-    QTest::keyClick(view->editor(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(queryViewEventually([&] { return model->pending().has_value() && !model->isRunning(); }));
     EXPECT_TRUE(view->bars()->previewRow()->isVisible());
     EXPECT_EQ(view->bars()->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
@@ -131,6 +133,14 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     EXPECT_EQ(model->ranAs(), QueryCardModel::RanAs::Write);
     EXPECT_EQ(queryViewCell(*client, "select name from items where id = 2"), std::string("renamed"));
     EXPECT_FALSE(view->bars()->previewRow()->isVisible());
+
+    // The file's tables complete in the editor once its schema is loaded.
+    ASSERT_TRUE(queryViewEventually([&] { return session->model().connectionSchemas().schema("shop") != nullptr; }));
+    view->editor()->textView()->selectAll();
+    QTest::keyClicks(view->editor()->textView(), QStringLiteral("select * from ite"));
+    ASSERT_TRUE(view->editor()->popup()->isOpen());
+    EXPECT_TRUE(view->editor()->popup()->entryTexts().contains(QStringLiteral("items")))
+        << view->editor()->popup()->entryTexts().join(u',').toStdString();
 }
 
 }  // namespace

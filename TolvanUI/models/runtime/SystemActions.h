@@ -20,6 +20,9 @@ struct PickRequest {
     QString suggestedName;      // save pickers
     QStringList nameFilters;    // "SQLite files (*.sqlite *.db)"
     bool showHidden = false;    // ".env" files are hidden ones
+    // Save pickers ask before an existing file is chosen; off where the
+    // caller asks itself.
+    bool confirmOverwrite = true;
     bool operator==(const PickRequest&) const = default;
 };
 

@@ -91,6 +91,7 @@ QCoro::Task<std::optional<QString>> DesktopSystemActions::pick(PickRequest reque
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         if (!request.suggestedName.isEmpty()) dialog->selectFile(request.suggestedName);
+        if (!request.confirmOverwrite) dialog->setOption(QFileDialog::DontConfirmOverwrite);
         break;
     case PickKind::Folder:
         dialog->setFileMode(QFileDialog::Directory);

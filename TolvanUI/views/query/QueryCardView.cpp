@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
@@ -27,9 +28,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/editor/EditorTextView.h"
-#include "TolvanUI/views/editor/LineNumberRuler.h"
-#include "TolvanUI/views/editor/SyntaxPainter.h"
+#include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/PlaceholderSheet.h"
@@ -41,8 +40,6 @@
 
 namespace tolvan::ui {
 namespace {
-
-constexpr qsizetype kQueryCardColourLimit = 1'000'000;
 
 // A 1-pixel rule across the card between its parts.
 class QueryCardRule : public QWidget {
@@ -110,7 +107,7 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
     buildResults(layout);
 
     connect(&query, &QueryCardModel::sqlChanged, this, [this] {
-        if (query_ && editor_->text() != query_->sql()) editor_->applyText(query_->sql());
+        if (query_) editor_->setText(query_->sql());
         refreshControls();
         bars_->refresh();  // an edited statement can no longer apply its preview
     });
@@ -129,16 +126,27 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
         refreshResults();
         refreshGrid();
     });
+    // Another connection: its name, badge, run words, colouring and
+    // completion. Its access is where the new connection starts; the card
+    // reset its grid editor itself.
+    connect(&query, &QueryCardModel::connectionChanged, this, [this] {
+        if (!query_) return;
+        lastAccess_ = int(currentAccess());
+        refreshConnection();
+        refreshEditorSchema();
+        refreshControls();
+        refreshResults();
+    });
     connect(&app_.workspace(), &Workspace::activeIdChanged, this, [this] { refreshControls(); });
     connect(&app_.connectionSchemas(), &ConnectionSchemas::schemasChanged, this, [this] {
         refreshConnection();
-        refreshEditorColours();
+        refreshEditorSchema();
     });
     // The window's connections changed: the label, the badge, the run
     // button's words and, one turn later, the grid editor's access.
     connect(&app_, &AppModel::scopeChanged, this, [this] {
         refreshConnection();
-        refreshEditorColours();
+        refreshEditorSchema();
         refreshControls();
         QTimer::singleShot(0, this, [this] { accessChanged(); });
     });
@@ -164,6 +172,7 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
     refreshControls();
     refreshResults();
     refreshAsking();
+    refreshExportAsking();
 }
 
 PlaceholderSheet* QueryCardView::placeholderSheet() const { return sheet_; }
@@ -176,6 +185,10 @@ void QueryCardView::changeEvent(QEvent* event) {
 
 QueryCardView::~QueryCardView() {
     if (sheet_) sheet_->deleteLater();
+    if (exportBox_) {
+        disconnect(exportBox_, nullptr, this, nullptr);
+        exportBox_->deleteLater();
+    }
 }
 
 std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> QueryCardView::contentFactory(
@@ -188,7 +201,7 @@ std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> QueryCardView::cont
     };
 }
 
-EditorTextView* QueryCardView::makeEditor(QWidget* parent) { return new EditorTextView(parent); }
+SQLEditor* QueryCardView::makeEditor(QWidget* parent) { return new SQLEditor(parent); }
 
 void QueryCardView::buildToolbar(QBoxLayout* layout) {
     auto* bar = new QWidget(this);
@@ -205,7 +218,6 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
     connect(connection_, &QAbstractButton::clicked, this, [this] {
         if (!query_) return;
         // Every connection of the project; the card's own one is checked.
-        // Moving the card to another connection is not offered yet.
         QMenu menu(this);
         for (const DBConnection& connection : app_.connections()) {
             const bool own = connection.id == query_->connectionId();
@@ -214,9 +226,12 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
             QAction* action = menu.addAction(title);
             action->setCheckable(true);
             action->setChecked(own);
-            action->setEnabled(own);
+            action->setData(QString::fromStdString(connection.id));
         }
-        menu.exec(connection_->mapToGlobal(QPoint(0, connection_->height())));
+        const QAction* chosen = menu.exec(connection_->mapToGlobal(QPoint(0, connection_->height())));
+        // The card asks over staged grid edits before it moves; that question
+        // comes once the menu is gone.
+        if (chosen && query_) query_->switchConnection(chosen->data().toString().toStdString());
     });
     toolbar_->addWidget(connection_);
     toolbar_->addStretch(1);
@@ -260,32 +275,49 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
 void QueryCardView::buildEditor(QBoxLayout* layout) {
     editor_ = makeEditor(this);
     editor_->setFixedHeight(110);
-    editor_->setCommentLanguage(SyntaxLanguage::Sql);
     editor_->setEditorFont(EditorFontChoices::current(services_.prefs));
-    editor_->attachRuler()->setMarksStatement(true);
-    editor_->applyText(query_->sql());
+    editor_->setMarksStatement(true);
+    editor_->setDialect(query_->dialect());
     editor_->setCaret(&query_->caret());
+    editor_->setText(query_->sql());
+    // A request made before this view was built was carried out by the caret.
+    if (const auto& request = query_->selectRequest()) editor_->skipSelect(int(request->id));
     layout->addWidget(editor_);
-    connect(editor_, &EditorTextView::textEdited, this, [this](const QString& text) {
+    connect(editor_, &SQLEditor::textEdited, this, [this](const QString& text) {
         if (query_) query_->setSql(text);
     });
     // The caret is written without a redraw: the model keeps it unobserved.
-    connect(editor_, &EditorTextView::selectionMoved, this, [this](qsizetype start, qsizetype end) {
+    connect(editor_, &SQLEditor::selectionMoved, this, [this](qsizetype start, qsizetype end) {
         if (!query_) return;
         const auto from = std::size_t(std::min(start, end));
         query_->setSelection(SQLRange{from, std::size_t(std::max(start, end)) - from});
     });
-    refreshEditorColours();
+    // The editor keeps the run key for itself; it runs under the same rules
+    // as the window's key.
+    connect(editor_, &SQLEditor::runRequested, this, [this] {
+        if (runKeyLive()) runPressed();
+    });
+    connect(query_, &QueryCardModel::selectRequestChanged, this, [this] { applySelectRequest(); });
+    refreshEditorSchema();
 }
 
-void QueryCardView::refreshEditorColours() {
+void QueryCardView::applySelectRequest() {
+    if (!query_) return;
+    const auto& request = query_->selectRequest();
+    if (!request) return;
+    editor_->select(SQLEditor::SelectRequest{int(request->id), qsizetype(request->range.location),
+                                             qsizetype(request->range.length)});
+}
+
+void QueryCardView::refreshEditorSchema() {
     if (!query_ || !editor_) return;
-    Highlighter::Identifiers identifiers;
-    if (const auto kinds = app_.connectionSchemas().schemaIdentifiers(query_->connectionId()))
-        for (const auto& [name, kind] : *kinds) identifiers.emplace(QString::fromStdString(name).toStdU16String(), kind);
-    editor_->setStatementDialect(query_->dialect());
-    editor_->painter()->paint(editor_->document(), SyntaxLanguage::Sql, identifiers, query_->dialect(),
-                              kQueryCardColourLimit);
+    ConnectionSchemas& schemas = app_.connectionSchemas();
+    editor_->setDialect(query_->dialect());
+    editor_->setIdentifiers(schemas.schemaIdentifiers(query_->connectionId()));
+    // The editor completes from its own copy: the window may replace its
+    // schema while a completion reads it.
+    const DBSchema* schema = schemas.schema(query_->connectionId());
+    editor_->setSchema(schema ? std::make_shared<const DBSchema>(*schema) : nullptr);
 }
 
 void QueryCardView::refreshConnection() {
@@ -396,10 +428,14 @@ void QueryCardView::refreshAsking() {
     sheet_->open();
 }
 
+DBAccess QueryCardView::currentAccess() const {
+    const DBConnection* connection = query_ ? app_.openers().connection(query_->connectionId()) : nullptr;
+    return connection ? connection->access : DBAccess::ReadOnly;
+}
+
 void QueryCardView::accessChanged() {
     if (!query_) return;
-    const DBConnection* connection = app_.openers().connection(query_->connectionId());
-    const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
+    const DBAccess access = currentAccess();
     if (lastAccess_ && *lastAccess_ == int(access)) return;  // only a change is reported
     lastAccess_ = int(access);
     query_->accessChanged(access);

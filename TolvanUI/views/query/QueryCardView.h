@@ -1,15 +1,16 @@
 #pragma once
 // The body of a query card: a toolbar (connection menu, access badge,
 // History, Snippets, the run controls), the SQL editor, and under a hairline
-// the result header (the tab picker on PostgreSQL, the status, the column
-// count, the copy buttons) over the result area (the plan, or the error, the
-// grid or the idle text with the row beside it, framed by the preview bar,
-// the released notice or the footer, and the grid's edit bar). The run key
-// runs the statement under the caret while the card is active and no
-// palette or find panel is open. The view's own state is the tab, the row
-// shown beside the grid and the placeholder sheet it shows for the model's
-// question; everything else it reads from the card's QueryCardModel and the
-// window's AppModel, and each control makes one call to them. GUI thread only.
+// the result header (the tab picker on PostgreSQL, then the plan's header
+// with Rerun, or the status, the column count, the copy and save buttons)
+// over the result area (the plan, or the error, the grid or the idle text
+// with the row beside it, framed by the preview bar, the released notice or
+// the footer, and the grid's edit bar). The run key runs the statement under
+// the caret while the card is active and no palette or find panel is open.
+// The view's own state is the tab, the row shown beside the grid and the
+// placeholder sheet or replace question it shows for the model's questions;
+// everything else it reads from the card's QueryCardModel and the window's
+// AppModel, and each control makes one call to them. GUI thread only.
 
 #include <cstdint>
 #include <functional>
@@ -19,13 +20,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/query/ExportFormat.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/models/query/ExplainTreeSource.h"
 
 class QAction;
 class QBoxLayout;
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QStackedWidget;
 
@@ -36,7 +40,6 @@ class BarButton;
 class ButtonGroup;
 class Clock;
 class DetailBeside;
-class EditorTextView;
 class ExplainView;
 class GridEditAsk;
 class GridEditBar;
@@ -49,6 +52,7 @@ class Prefs;
 class QueryCardBars;
 class QueryCardModel;
 class RowPanel;
+class SQLEditor;
 class SystemActions;
 class WorkspaceCard;
 
@@ -84,11 +88,13 @@ public:
     void openRow(std::int64_t row);
     void openReference(std::int64_t row, std::int64_t column);
     void copyWholeGrid(bool markdown);
+    // Asks for a file, then saves the whole result to it through the box.
+    void saveWholeResult(ExportFormat format);
     // The run key answers now (active card, no panel open, SQL not blank).
     bool runKeyLive() const;
 
     // Parts, for tests.
-    EditorTextView* editor() const { return editor_; }
+    SQLEditor* editor() const { return editor_; }
     PartButton* connectionMenu() const { return connection_; }
     QWidget* accessBadge() const { return badge_; }
     PartButton* historyButton() const { return history_; }
@@ -109,6 +115,14 @@ public:
     QLabel* idleLabel() const { return idle_; }
     GridView* grid() const { return grid_; }
     ExplainView* explainView() const { return explain_; }
+    QLabel* planTitle() const { return planTitle_; }
+    QLabel* planTime() const { return planTime_; }
+    QProgressBar* planProgress() const { return planProgress_; }
+    PartButton* rerunButton() const { return rerun_; }
+    ButtonGroup* saveButtons() const { return save_; }
+    QLabel* exportText() const { return exportText_; }
+    // The question before a save replaces a file, while it shows.
+    QMessageBox* exportQuestion() const;
     QueryCardBars* bars() const { return bars_; }
     GridEditBar* editBar() const { return editBar_; }
     GridSaveSheetPresenter* saveSheets() const { return sheets_; }
@@ -119,25 +133,31 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The one place the editor is made, so another SQL editor can take its place.
-    EditorTextView* makeEditor(QWidget* parent);
+    // The one place the card's SQL editor is made.
+    SQLEditor* makeEditor(QWidget* parent);
     // What the plan tab reads: the card's explain run.
     ExplainTreeSource explainSource() const;
     void buildToolbar(QBoxLayout* layout);
     void buildEditor(QBoxLayout* layout);
     void buildResults(QBoxLayout* layout);
     void buildHeader(QWidget* parent);
+    // Explains the statement under the caret (Rerun, and the tab's first choice).
+    void explainPressed();
     void buildGrid();
     void refreshControls();
     void refreshConnection();
-    void refreshEditorColours();
+    // The editor's dialect, coloured names and completion schema.
+    void refreshEditorSchema();
+    void applySelectRequest();
     void refreshHeader();
     void refreshResults();
     void refreshGrid();
     void refreshEditBar();
     void refreshDetail();
     void refreshAsking();
+    void refreshExportAsking();
     void accessChanged();
+    DBAccess currentAccess() const;
     void saveSheetApply();
     void closeDetail();
     bool isActive() const;
@@ -164,7 +184,7 @@ private:
     BarButton* cancel_ = nullptr;
     QAction* runKey_ = nullptr;
     QAction* cancelKey_ = nullptr;
-    EditorTextView* editor_ = nullptr;
+    SQLEditor* editor_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* headerRule_ = nullptr;
     PartSwitcher* tabs_ = nullptr;
@@ -172,6 +192,16 @@ private:
     QLabel* columns_ = nullptr;
     QLabel* copyLabel_ = nullptr;
     ButtonGroup* copy_ = nullptr;
+    QLabel* planTitle_ = nullptr;
+    QLabel* planTime_ = nullptr;
+    QProgressBar* planProgress_ = nullptr;
+    PartButton* rerun_ = nullptr;
+    QLabel* saveLabel_ = nullptr;
+    ButtonGroup* save_ = nullptr;
+    QProgressBar* exportProgress_ = nullptr;
+    QLabel* exportText_ = nullptr;
+    QPointer<QWidget> exportBox_;  // a QMessageBox
+    std::optional<Uuid> shownExportAsk_;
     QStackedWidget* pages_ = nullptr;
     QWidget* resultsPage_ = nullptr;
     ExplainView* explain_ = nullptr;

@@ -25,8 +25,6 @@
 #include "TolvanUI/views/deck/DetailBeside.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/deck/RowPanel.h"
-#include "TolvanUI/views/design/ButtonGroup.h"
-#include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/grid/GridEditAsk.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridSaveSheetPresenter.h"
@@ -50,17 +48,6 @@ protected:
         QPainter(this).fillRect(rect(), Palette::color(PaletteRole::Line, Palette::isDark(this)));
     }
 };
-
-QLabel* queryResultsText(QWidget* parent, PaletteRole tone) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPixelSize(11);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Palette::color(tone, Palette::isDark(parent)));
-    label->setPalette(palette);
-    return label;
-}
 
 void queryResultsTone(QLabel* label, PaletteRole tone) {
     QPalette palette = label->palette();
@@ -146,41 +133,6 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
     refreshEditBar();
 }
 
-// The explain run is not part of the card model yet: the plan tab shows its
-// idle line until the card hands its plan over here.
-ExplainTreeSource QueryCardView::explainSource() const { return ExplainTreeSource{}; }
-
-void QueryCardView::buildHeader(QWidget* parent) {
-    header_ = new QWidget(parent);
-    header_->setFixedHeight(26);
-    auto* row = new QHBoxLayout(header_);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(12);
-    tabs_ = PartSwitcher::segmented({{QStringLiteral("results"), QStringLiteral("Results")},
-                                     {QStringLiteral("explain"), QStringLiteral("Explain")}},
-                                    header_);
-    tabs_->setToolTip(QStringLiteral("Explain shows the plan of the statement under the cursor; it runs read-only."));
-    connect(tabs_, &PartSwitcher::picked, this, [this](const QVariant& value) {
-        setTab(value.toString() == QLatin1String("explain") ? ResultTab::Explain : ResultTab::Results);
-    });
-    row->addWidget(tabs_);
-    status_ = queryResultsText(header_, PaletteRole::Muted);
-    row->addWidget(status_);
-    columns_ = queryResultsText(header_, PaletteRole::Muted);
-    row->addWidget(columns_);
-    row->addStretch(1);
-    copyLabel_ = queryResultsText(header_, PaletteRole::Muted);
-    copyLabel_->setText(QStringLiteral("Copy as"));
-    row->addWidget(copyLabel_);
-    copy_ = new ButtonGroup({{QStringLiteral("TSV"), QStringLiteral("Copy the rows fetched so far, tab separated."),
-                              false, [this] { copyWholeGrid(false); }},
-                             {QStringLiteral("Markdown"),
-                              QStringLiteral("Copy the rows fetched so far as a Markdown table, for a ticket or Slack."),
-                              false, [this] { copyWholeGrid(true); }}},
-                            header_);
-    row->addWidget(copy_);
-}
-
 void QueryCardView::buildGrid() {
     grid_ = new GridView(services_.clock, services_.system, gridHolder_);
     gridHolder_->layout()->addWidget(grid_);
@@ -212,36 +164,6 @@ void QueryCardView::buildGrid() {
 
 bool QueryCardView::postgres() const { return query_ && query_->dialect().family == SQLDialect::Family::Postgres; }
 
-void QueryCardView::setTab(ResultTab tab) {
-    if (tab == ResultTab::Explain && !postgres()) tab = ResultTab::Results;
-    tab_ = tab;
-    tabs_->setSelection(tab == ResultTab::Explain ? QStringLiteral("explain") : QStringLiteral("results"));
-    refreshResults();
-}
-
-void QueryCardView::refreshHeader() {
-    if (!query_) return;
-    const bool hasColumns = !query_->grid().columns.empty();
-    const bool pg = postgres();
-    const bool shows = (!query_->error() && hasColumns) || pg;
-    header_->setVisible(shows);
-    headerRule_->setVisible(shows);
-    tabs_->setVisible(pg);
-    const bool results = hasColumns && !(pg && tab_ == ResultTab::Explain);
-    for (QWidget* w : {static_cast<QWidget*>(status_), static_cast<QWidget*>(columns_),
-                       static_cast<QWidget*>(copyLabel_), static_cast<QWidget*>(copy_)})
-        w->setVisible(results);
-    if (!results) return;
-    if (const auto& note = query_->copyNote()) {
-        status_->setText(*note);
-        queryResultsTone(status_, PaletteRole::Amber);
-    } else {
-        status_->setText(query_->statusLine());
-        queryResultsTone(status_, PaletteRole::Muted);
-    }
-    columns_->setText(QueryCardTexts::columnCount(query_->grid().columns.size()));
-}
-
 void QueryCardView::refreshResults() {
     if (!query_) return;
     refreshHeader();
@@ -252,9 +174,6 @@ void QueryCardView::refreshResults() {
         return;
     }
     bars_->refresh();
-    queryResultsTone(status_, query_->copyNote() ? PaletteRole::Amber : PaletteRole::Muted);
-    queryResultsTone(columns_, PaletteRole::Muted);
-    queryResultsTone(copyLabel_, PaletteRole::Muted);
     if (const auto& error = query_->error()) {
         auto* layout = errorHolder_->layout();
         while (QLayoutItem* item = layout->takeAt(0)) {

@@ -1,6 +1,7 @@
 // The query card's view over a card wired by the window's openers on a
 // scripted box: the run controls in each state of the card, the run and
-// cancel keys, the bars around the grid and the placeholder sheet.
+// cancel keys, the SQL editor's completion and select requests, the
+// connection menu, the bars around the grid and the placeholder sheet.
 
 #include "TolvanUI/views/query/QueryCardView.h"
 
@@ -10,14 +11,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/query/ExplainPlan.h"
+#include "TolvanCore/query/ExportStats.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
@@ -25,14 +36,21 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
+#include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/query/ExplainView.h"
+#include "TolvanUI/views/query/ExplainViewRows.h"
 #include "TolvanUI/views/query/PlaceholderSheet.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
+#include "tests/TolvanUI/views/query/QueryCardViewRig.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
@@ -40,69 +58,11 @@
 namespace tolvan::ui {
 namespace {
 
-using testing::WindowHarness;
-
-struct QueryViewRig {
-    WindowHarness h;
-    std::unique_ptr<AppModel> app;
-    testing::RecordingSystemActions system;
-    std::shared_ptr<WorkspaceCard> card;
-    std::unique_ptr<QueryCardView> view;
-    bool panelOpen = false;
-
-    explicit QueryViewRig(DBAccess access = DBAccess::ReadOnly, QString sql = QStringLiteral("select * from orders"),
-                          DBKind kind = DBKind::sqlite()) {
-        h.seedShop();
-        h.box->projects.front().connections = {"pg"};
-        app = h.makeWindow();
-        h.open(*app);
-        DBConnection pg;
-        pg.id = "pg";
-        pg.name = "shop db";
-        pg.kind = kind;
-        pg.access = access;
-        app->setAllConnections({pg});
-        card = std::make_shared<WorkspaceCard>(Uuid::random(), app->openers().wireQueryCard("pg", sql.toStdString()),
-                                               std::nullopt, Timestamp{}, false, std::nullopt);
-        app->workspace().insert(card);
-        app->workspace().setActiveId(card->id());
-        h.drain();
-        view = std::make_unique<QueryCardView>(
-            *app, *card, model(),
-            QueryCardView::Services{*h.prefs, system, h.clock, [this](const QWidget*) { return panelOpen; }});
-        view->resize(900, 480);
-        view->show();
-        h.drain();
-    }
-    ~QueryViewRig() {
-        h.client->releaseAll();
-        h.drain();
-        view.reset();
-    }
-    QueryCardModel& model() const { return static_cast<QueryCardModel&>(card->model()); }
-    void caretAt(std::size_t offset) { model().setSelection(SQLRange{offset, 0}); }
-    void pressRun() {
-        view->editor()->setFocus();
-        QTest::keyClick(view->editor(), Qt::Key_Return, Qt::ControlModifier);
-        h.drain();
-    }
-    std::size_t queries() const { return h.client->callCount("query"); }
-};
-
-ResultPage queryViewPage(std::int64_t rows, std::int64_t buffered, ResultState state) {
-    return testing::queryPage(Uuid::random(), 0, rows, buffered, std::move(state));
-}
-
-ResultPage queryViewPreview(const QueryViewRig& rig, bool wrote) {
-    ResultPage page = queryViewPage(0, 0, testing::queryComplete(0, "UPDATE 3", 12));
-    page.columns.clear();
-    const auto later = rig.h.clock.wallNow() + std::chrono::seconds(600);
-    page.preview = WritePreview{Uuid::random(), wrote, 3,
-                                Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                          later.time_since_epoch())
-                                                          .count())};
-    return page;
-}
+using testing::QueryViewRig;
+using testing::queryViewExplain;
+using testing::queryViewPage;
+using testing::queryViewPreview;
+using testing::kQueryViewPlan;
 
 TEST(QueryCardView, AnIdleCardOffersRunAndSaysWhatTheKeyDoesOnEachAccess) {
     const struct Case {
@@ -141,8 +101,8 @@ TEST(QueryCardView, BlankSQLDisablesRunAndItsKey) {
     rig.pressRun();
     EXPECT_EQ(rig.queries(), 0u);
     // Typing makes it runnable.
-    rig.view->editor()->setFocus();
-    QTest::keyClicks(rig.view->editor(), QStringLiteral("select 1"));
+    rig.typing()->setFocus();
+    QTest::keyClicks(rig.typing(), QStringLiteral("select 1"));
     EXPECT_TRUE(rig.view->runButton()->isEnabled());
     EXPECT_EQ(rig.model().sql().trimmed(), QStringLiteral("select 1"));
 }
@@ -318,6 +278,87 @@ TEST(QueryCardView, ThePlaceholderSheetFollowsTheCardsQuestion) {
     EXPECT_EQ(rig.queries(), 0u);
 }
 
+TEST(QueryCardView, TheEditorCompletesFromTheConnectionsSchemaOnceItIsLoaded) {
+    QueryViewRig rig(DBAccess::ReadOnly, QString());
+    rig.view->activateWindow();
+    (void)QTest::qWaitForWindowActive(rig.view.get());
+    rig.typing()->setFocus();
+    QTest::keyClicks(rig.typing(), QStringLiteral("select * from ord"));
+    EXPECT_FALSE(rig.view->editor()->popup()->isOpen());  // no schema yet: no completion
+
+    DBTable orders;
+    orders.schema = "main";
+    orders.name = "orders";
+    orders.columns = {{"id", "integer", false, std::nullopt, 1}, {"status", "text", true, std::nullopt, 2}};
+    DBSchema schema;
+    schema.tables = {orders};
+    rig.h.client->answer("schema", schema);
+    rig.h.run(rig.app->connectionSchemas().ensureSchema("pg", true));
+    rig.h.drain();
+    QTest::keyClick(rig.typing(), Qt::Key_Backspace);
+    QTest::keyClicks(rig.typing(), QStringLiteral("d"));
+    ASSERT_TRUE(rig.view->editor()->popup()->isOpen());
+    EXPECT_TRUE(rig.view->editor()->popup()->entryTexts().contains(QStringLiteral("orders")))
+        << rig.view->editor()->popup()->entryTexts().join(u',').toStdString();
+    QTest::keyClick(rig.typing(), Qt::Key_Tab);
+    EXPECT_EQ(rig.model().sql(), QStringLiteral("select * from orders"));
+}
+
+TEST(QueryCardView, TheCardsSelectRequestSelectsInTheEditorOnce) {
+    QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select 1"));
+    rig.model().appendStatement(QStringLiteral("select 2"));
+    rig.h.drain();
+    EXPECT_EQ(rig.view->editor()->text(), QStringLiteral("select 1;\n\nselect 2"));
+    EXPECT_EQ(rig.typing()->textCursor().position(), rig.model().sql().size());
+    // The same request is not carried out twice: a caret moved since stays.
+    rig.typing()->setCaretOffset(0, false);
+    rig.model().selectRequestChanged();
+    EXPECT_EQ(rig.typing()->textCursor().position(), 0);
+}
+
+TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
+    QueryViewRig rig;
+    rig.h.client->answer("query", queryViewPage(3, 3, testing::queryComplete(3)));
+    rig.pressRun();
+    ASSERT_TRUE(rig.model().resultID());
+    DBConnection pg = *rig.app->openers().connection("pg");
+    DBConnection live;
+    live.id = "live";
+    live.name = "live db";
+    live.kind = DBKind::postgres();
+    live.environment = DBEnvironment::Production;
+    rig.app->setAllConnections({pg, live});
+    rig.h.drain();
+
+    QStringList titles;
+    std::vector<bool> checked, enabled;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (const QAction* action : menu->actions()) {
+            titles << action->text();
+            checked.push_back(action->isChecked());
+            enabled.push_back(action->isEnabled());
+        }
+        menu->setActiveAction(menu->actions().value(1));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(rig.view->connectionMenu(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("shop db"), QStringLiteral("live db  · Production")}));
+    EXPECT_EQ(checked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true}));
+
+    // The card moved: the SQL stays, the result went, and the new connection's
+    // name and tabs show.
+    EXPECT_EQ(rig.model().connectionId(), "live");
+    EXPECT_EQ(rig.model().sql(), QStringLiteral("select * from orders"));
+    EXPECT_FALSE(rig.model().resultID());
+    EXPECT_EQ(rig.view->connectionMenu()->text().trimmed(), QStringLiteral("live db"));
+    EXPECT_TRUE(rig.view->tabs()->isVisible());
+    EXPECT_EQ(rig.view->resultContent(), rig.view->idleLabel());
+}
+
 TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {
     EXPECT_EQ(QueryCardTexts::count(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("—"));
     EXPECT_EQ(QueryCardTexts::count(std::numeric_limits<double>::infinity()), QStringLiteral("—"));
@@ -354,6 +395,13 @@ TEST(QueryCardView, Screenshots) {
         rig.h.client->answer("query", queryViewPreview(rig, true));
         rig.pressRun();
         testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("preview"), [] {});
+    }
+    {
+        QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * from orders"), DBKind::postgres());
+        rig.h.client->answer("query", queryViewExplain(kQueryViewPlan));
+        rig.view->setTab(QueryCardView::ResultTab::Explain);
+        rig.h.drain();
+        testing::saveShellScreenshots(*rig.view, QStringLiteral("query-plan"), QStringLiteral("card"), [] {});
     }
 }
 
