@@ -11,6 +11,7 @@
 #include "TolvanCore/query/GridEdits.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridMemory.h"
+#include "TolvanUI/models/grid/PagedGrid.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/views/grid/GridContextMenus.h"
@@ -20,6 +21,18 @@
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
+
+void GridView::Actions::pageThrough(PagedGrid& card) {
+    QPointer<QObject> alive(card.pagingObject());
+    PagedGrid* grid = &card;
+    onVisible = [alive, grid](std::int64_t first, std::int64_t end) {
+        if (alive) grid->visibleChanged(first, end);
+    };
+    fetch = [alive, grid](GridRows::Range range) -> QCoro::Task<std::expected<GridPage, APIError>> {
+        if (!alive) co_return std::unexpected(APIError("cancelled", "The card was closed."));
+        co_return co_await grid->fetchPage(range);
+    };
+}
 namespace {
 
 constexpr std::chrono::milliseconds kGridViewNoteTime{4000};

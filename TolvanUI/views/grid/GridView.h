@@ -37,6 +37,7 @@ class GridCoordinator;
 class GridEditor;
 class GridMemory;
 class GridTableView;
+class PagedGrid;
 class SystemActions;
 
 class GridView : public QWidget {
@@ -57,6 +58,10 @@ public:
         std::function<void(std::int64_t row)> onOpenRow;
         std::function<void(const Filter& filter)> onFilter;
         std::function<void(const std::string& column)> onDistinct;
+
+        // The visible rows go to the card's paging and dropped rows are read
+        // back through it, both holding the card weakly.
+        void pageThrough(PagedGrid& card);
     };
 
     GridView(Clock& clock, SystemActions& system, QWidget* parent = nullptr);

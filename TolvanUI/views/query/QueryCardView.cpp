@@ -17,7 +17,6 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
-#include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
@@ -25,8 +24,10 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
@@ -40,17 +41,6 @@
 
 namespace tolvan::ui {
 namespace {
-
-// A 1-pixel rule across the card between its parts.
-class QueryCardRule : public QWidget {
-public:
-    explicit QueryCardRule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Palette::color(PaletteRole::Line, Palette::isDark(this)));
-    }
-};
 
 // The sequences a command's default chords stand for; a chord on Return
 // also answers the keypad's Enter.
@@ -103,7 +93,7 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
     layout->setSpacing(0);
     buildToolbar(layout);
     buildEditor(layout);
-    layout->addWidget(new QueryCardRule(this));
+    layout->addWidget(new CardRule(this));
     buildResults(layout);
 
     connect(&query, &QueryCardModel::sqlChanged, this, [this] {

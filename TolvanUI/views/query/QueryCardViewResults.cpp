@@ -22,6 +22,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/deck/DetailBeside.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/deck/RowPanel.h"
@@ -39,16 +40,6 @@
 namespace tolvan::ui {
 namespace {
 
-class QueryResultsRule : public QWidget {
-public:
-    explicit QueryResultsRule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Palette::color(PaletteRole::Line, Palette::isDark(this)));
-    }
-};
-
 void queryResultsTone(QLabel* label, PaletteRole tone) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Palette::color(tone, Palette::isDark(label)));
@@ -60,7 +51,7 @@ void queryResultsTone(QLabel* label, PaletteRole tone) {
 void QueryCardView::buildResults(QBoxLayout* layout) {
     buildHeader(this);
     layout->addWidget(header_);
-    headerRule_ = new QueryResultsRule(this);
+    headerRule_ = new CardRule(this);
     layout->addWidget(headerRule_);
 
     pages_ = new QStackedWidget(this);
@@ -93,7 +84,7 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
     results->addWidget(beside_, 1);
     results->addWidget(bars_->releasedRow());
     results->addWidget(bars_->footerRow());
-    editRule_ = new QueryResultsRule(resultsPage_);
+    editRule_ = new CardRule(resultsPage_);
     results->addWidget(editRule_);
     QPointer<QueryCardView> self(this);
     editBar_ = new GridEditBar(
@@ -142,13 +133,7 @@ void QueryCardView::buildGrid() {
     actions.onNeedMore = [weak] {
         if (weak) weak->needMoreRows();
     };
-    actions.onVisible = [weak](std::int64_t first, std::int64_t end) {
-        if (weak) weak->visibleChanged(first, end);
-    };
-    actions.fetch = [weak](GridRows::Range range) -> QCoro::Task<std::expected<GridPage, APIError>> {
-        if (!weak) co_return std::unexpected(APIError("cancelled", "The card was closed."));
-        co_return co_await weak->fetchPage(range);
-    };
+    actions.pageThrough(*query_);
     actions.onOpenReference = [self](std::int64_t row, std::int64_t index) {
         if (self) self->openReference(row, index);
     };

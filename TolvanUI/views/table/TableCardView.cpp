@@ -25,6 +25,7 @@
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/deck/DetailBeside.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/deck/RowPanel.h"
@@ -47,20 +48,6 @@
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
-namespace {
-
-// A 1-pixel rule across the card between its parts.
-class TableCardRule : public QWidget {
-public:
-    explicit TableCardRule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Palette::color(PaletteRole::Line, Palette::isDark(this)));
-    }
-};
-
-}  // namespace
 
 // Runs one step of the card in its own task, as a button does; the model
 // guards itself after every await.
@@ -112,7 +99,7 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
     pages_->addWidget(structure_);
     pages_->addWidget(ddl_);
     layout->addWidget(pages_, 1);
-    layout->addWidget(new TableCardRule(this));
+    layout->addWidget(new CardRule(this));
 
     QPointer<TableCardView> self(this);
     editBar_ = new GridEditBar(
@@ -125,7 +112,7 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
         },
         this);
     layout->addWidget(editBar_);
-    editRule_ = new TableCardRule(this);
+    editRule_ = new CardRule(this);
     layout->addWidget(editRule_);
     sheets_ = new GridSaveSheetPresenter(table.editor(), services_.system, [self] {
         if (self) self->apply();

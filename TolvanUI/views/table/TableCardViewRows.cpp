@@ -39,13 +39,7 @@ void TableCardView::buildGrid() {
     actions.onNeedMore = [weak] {
         if (weak) weak->loadMore();
     };
-    actions.onVisible = [weak](std::int64_t first, std::int64_t end) {
-        if (weak) weak->visibleChanged(first, end);
-    };
-    actions.fetch = [weak](GridRows::Range range) -> QCoro::Task<std::expected<GridPage, APIError>> {
-        if (!weak) co_return std::unexpected(APIError("cancelled", "The card was closed."));
-        co_return co_await weak->fetchPage(range);
-    };
+    actions.pageThrough(*table_);
     actions.onOpenReference = [self](std::int64_t row, std::int64_t index) {
         if (self) self->openReference(row, int(index));
     };
