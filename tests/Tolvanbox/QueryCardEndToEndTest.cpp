@@ -16,10 +16,11 @@
 #include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "Tolvanbox/DesktopBox.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "tests/support/BoxConnections.h"
 #include "tests/support/PostgresServer.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
@@ -29,16 +30,6 @@ namespace {
 
 bool queryEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
 
-std::optional<std::string> queryFirstCell(TolvanClient& client, const std::string& connectionId,
-                                          const std::string& sql) {
-    QueryRequest request;
-    request.sql = sql;
-    const ResultPage page = client.query(connectionId, request);
-    client.releaseResult(page.resultID);
-    if (page.rows.empty() || page.rows.front().empty()) return std::nullopt;
-    return page.rows.front().front();
-}
-
 TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLiteFile) {
     tolvan::testing::TempDir dir;
     const auto file = dir.path() / "shop.sqlite";
@@ -47,13 +38,7 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
                                       " insert into items select i, 'item ' || i from n;");
     DesktopBox box{dir.path() / "data"};
     std::shared_ptr<TolvanClient> client = box.newClient();
-    SaveConnection connection;
-    connection.connection.id = "shop";
-    connection.connection.name = "shop";
-    connection.connection.kind = DBKind::sqlite();
-    connection.connection.host = "";
-    connection.connection.database = file.string();
-    connection.connection.access = DBAccess::Preview;
+    const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview);
     client->saveConnection(connection);
 
     SteadyClock clock;
@@ -100,7 +85,8 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("Would update 3 rows · ")))
         << model.statusLine().toStdString();
     EXPECT_TRUE(model.statusLine().contains(QStringLiteral(" · rolled back · previewed in ")));
-    EXPECT_EQ(queryFirstCell(*client, "shop", "select count(*) from items where name = 'renamed'"), std::string("0"));
+    EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select count(*) from items where name = 'renamed'"),
+              std::string("0"));
     // The SELECT's buffer went back when the preview started.
     EXPECT_THROW(client->resultPage(selected, 0, 1), APIError);
 
@@ -112,7 +98,8 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     ASSERT_TRUE(model.state()->complete());
     EXPECT_EQ(model.ranAs(), QueryCardModel::RanAs::Write);
     EXPECT_FALSE(model.pending());
-    EXPECT_EQ(queryFirstCell(*client, "shop", "select count(*) from items where name = 'renamed'"), std::string("3"));
+    EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select count(*) from items where name = 'renamed'"),
+              std::string("3"));
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("3 rows updated · "))) << model.statusLine().toStdString();
 
     // Closing the card gives the last result back.
@@ -137,12 +124,7 @@ TEST(QueryCardEndToEnd, ExportsTheWholeResultToACSVFileOnASQLiteFile) {
                                       "update items set name = 'with, comma' where id = 2;");
     DesktopBox box{dir.path() / "data"};
     std::shared_ptr<TolvanClient> client = box.newClient();
-    SaveConnection connection;
-    connection.connection.id = "shop";
-    connection.connection.name = "shop";
-    connection.connection.kind = DBKind::sqlite();
-    connection.connection.host = "";
-    connection.connection.database = file.string();
+    const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file);
     client->saveConnection(connection);
 
     SteadyClock clock;
@@ -224,7 +206,7 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
     ASSERT_TRUE(model.plan());
     EXPECT_FALSE(model.planAnalyzed());
     EXPECT_FALSE(model.plan()->executionMs);
-    EXPECT_EQ(queryFirstCell(*client, "pg", "select count(*) from tv_explained where name = 'renamed'"),
+    EXPECT_EQ(tolvan::testing::firstCell(*client, "pg", "select count(*) from tv_explained where name = 'renamed'"),
               std::string("0"));
     EXPECT_FALSE(model.ran());
 
@@ -236,7 +218,7 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
     ASSERT_TRUE(model.explainError());
     EXPECT_NE(model.explainError()->message.find("read-only"), std::string::npos) << model.explainError()->message;
     EXPECT_FALSE(model.plan());
-    EXPECT_EQ(queryFirstCell(*client, "pg", "select count(*) from tv_explained where name = 'renamed'"),
+    EXPECT_EQ(tolvan::testing::firstCell(*client, "pg", "select count(*) from tv_explained where name = 'renamed'"),
               std::string("0"));
     model.teardown();
 }

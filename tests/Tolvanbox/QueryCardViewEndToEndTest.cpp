@@ -12,9 +12,6 @@
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
@@ -31,6 +28,10 @@
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "tests/support/BoxConnections.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
@@ -39,15 +40,6 @@ namespace tolvan::ui {
 namespace {
 
 bool queryViewEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
-
-std::optional<std::string> queryViewCell(TolvanClient& client, const std::string& sql) {
-    QueryRequest request;
-    request.sql = sql;
-    const ResultPage page = client.query("shop", request);
-    client.releaseResult(page.resultID);
-    if (page.rows.empty() || page.rows.front().empty()) return std::nullopt;
-    return page.rows.front().front();
-}
 
 TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFile) {
     tolvan::testing::TempDir dir;
@@ -68,13 +60,7 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     auto* session = window->findChild<WindowSession*>();
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(queryViewEventually([&] { return session->isLoaded(); }));
-    SaveConnection connection;
-    connection.connection.id = "shop";
-    connection.connection.name = "shop";
-    connection.connection.kind = DBKind::sqlite();
-    connection.connection.host = "";
-    connection.connection.database = file.string();
-    connection.connection.access = DBAccess::Preview;
+    const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview);
     bool saved = false;
     std::optional<APIError> failure;
     auto save = [&]() -> QCoro::Task<> {
@@ -125,13 +111,15 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     ASSERT_TRUE(queryViewEventually([&] { return model->pending().has_value() && !model->isRunning(); }));
     EXPECT_TRUE(view->bars()->previewRow()->isVisible());
     EXPECT_EQ(view->bars()->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
-    EXPECT_EQ(queryViewCell(*client, "select name from items where id = 2"), std::string("item 2"));
+    EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select name from items where id = 2"),
+              std::string("item 2"));
     ASSERT_TRUE(view->bars()->applyButton()->isEnabled());
     QTest::mouseClick(view->bars()->applyButton(), Qt::LeftButton);
     ASSERT_TRUE(queryViewEventually([&] { return !model->pending() && !model->isRunning() && model->state(); }));
     ASSERT_FALSE(model->error()) << model->error()->message;
     EXPECT_EQ(model->ranAs(), QueryCardModel::RanAs::Write);
-    EXPECT_EQ(queryViewCell(*client, "select name from items where id = 2"), std::string("renamed"));
+    EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select name from items where id = 2"),
+              std::string("renamed"));
     EXPECT_FALSE(view->bars()->previewRow()->isVisible());
 
     // The file's tables complete in the editor once its schema is loaded.

@@ -19,9 +19,6 @@
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
@@ -40,7 +37,11 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "tests/support/BoxConnections.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PostgresServer.h"
 #include "tests/support/SQLiteFile.h"
@@ -165,13 +166,7 @@ TEST(TableCardEndToEnd, EditsPreviewsAndAppliesOnASQLiteFile) {
     tolvan::testing::execSQLite(file, "create table items (id integer primary key, name text not null);"
                                       "insert into items values (1, 'alpha'), (2, 'beta'), (3, 'gamma');");
     run.open();
-    SaveConnection connection;
-    connection.connection.id = "shop";
-    connection.connection.name = "shop";
-    connection.connection.kind = DBKind::sqlite();
-    connection.connection.host = "";
-    connection.connection.database = file.string();
-    connection.connection.access = DBAccess::Preview;
+    const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview);
     run.addConnection(connection);
     run.editThroughTheCard("shop", "items", QStringLiteral("renamed"), true);
 }
