@@ -1,13 +1,14 @@
 // The query card over the program's real in-process box, offscreen, on a
 // SQLite table of 1,000,000 rows x 10 columns, on a read-only connection:
-// - running `select * from items` (the run key in the card's editor) shows
-//   its first rows, painted in the grid, within 100 ms of the box's first
-//   page; the figure is from the key to the painted rows, with the first
-//   page's arrival beside it;
+// - running `select * from items` with the largest row cap (the whole
+//   1,000,000 rows) shows its first rows, painted in the grid, within 100 ms
+//   of the box's first page; the figure is from the run to the painted rows,
+//   with the first page's arrival beside it, and the run key in the card's
+//   editor (the default row cap) is timed the same way;
 // - scrolling the result a screen at a time towards its end paints with a
 //   median frame under 8 ms and a 99th percentile under 16 ms, with resident
-//   growth under 100 MB (the scroll stops after a time budget on a slow
-//   machine; the summary says how many rows it reached);
+//   growth under 100 MB (the scroll stops after a time budget, so the run
+//   stays within minutes; the summary says how far it reached);
 // - typing into a 10,000-line SQL buffer in the card's editor: median
 //   keystroke to paint under 8 ms;
 // - the completion list over a schema of 2,000 tables x 20 columns opens
@@ -162,6 +163,7 @@ struct QueryBench {
         std::shared_ptr<WorkspaceCard> card;
         QueryCardModel* model = nullptr;
         QueryCardView* view = nullptr;
+        std::optional<QCoro::Task<>> running;
     };
 
     // The card with its view built and shown; its model is the view's own.
@@ -203,20 +205,23 @@ bool gridShown(const QueryBench::Open& o) {
     return o.model->grid().rowCount() > 0 && o.view->grid() && o.view->grid()->isVisible();
 }
 
-// The run key in the card's editor; the time the first rows reached the
-// model goes to `pageMs` (from `clock`).
-bool runByKey(QueryBench::Open& o, const QElapsedTimer& clock, double& pageMs) {
+// Runs the statement under the caret, by the run key in the card's editor
+// (the default row cap) or through the model with the largest cap (the
+// whole 1,000,000 rows), until the first rows show in the grid; the time the
+// first rows reached the model goes to `pageMs` (from `clock`).
+bool runToFirstRows(QueryBench::Open& o, bool byKey, const QElapsedTimer& clock, double& pageMs) {
     pageMs = -1;
     const auto watch = QObject::connect(o.model, &QueryCardModel::gridChanged, o.model, [&] {
         if (pageMs < 0 && o.model->grid().rowCount() > 0) pageMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     });
-    QTest::keyClick(o.view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    if (byKey) QTest::keyClick(o.view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
+    else o.running.emplace(o.model->runStatement(QueryCardModel::kMaxRowCap));
     const bool shown = waitFor([&] { return gridShown(o); });
     QObject::disconnect(watch);
     return shown;
 }
 
-void BM_RunToFirstRows(benchmark::State& state) {
+void runToFirstRowsBench(benchmark::State& state, bool byKey) {
     QueryBench& b = bench();
     QImage canvas(1280, 900, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> pages, after;
@@ -230,7 +235,7 @@ void BM_RunToFirstRows(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         double pageMs = -1;
-        if (!runByKey(*o, clock, pageMs)) {
+        if (!runToFirstRows(*o, byKey, clock, pageMs)) {
             state.SkipWithError("the first rows never showed");
             return;
         }
@@ -244,7 +249,12 @@ void BM_RunToFirstRows(benchmark::State& state) {
     state.counters["first_page_ms"] = quantile(pages, 0.5);
     state.counters["painted_after_page_ms"] = quantile(after, 0.5);
 }
+
+void BM_RunToFirstRows(benchmark::State& state) { runToFirstRowsBench(state, false); }
 BENCHMARK(BM_RunToFirstRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RunKeyToFirstRows(benchmark::State& state) { runToFirstRowsBench(state, true); }
+BENCHMARK(BM_RunKeyToFirstRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ScrollResultToTheEnd(benchmark::State& state) {
     QueryBench& b = bench();
@@ -254,7 +264,7 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
         QElapsedTimer budget;
         budget.start();
         double pageMs = -1;
-        if (!o || !runByKey(*o, budget, pageMs)) {
+        if (!o || !runToFirstRows(*o, false, budget, pageMs)) {
             state.SkipWithError("the first rows never showed");
             return;
         }
@@ -262,8 +272,9 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
         const double before = residentMegabytes();
         QScrollBar* bar = o->view->grid()->table()->verticalScrollBar();
         QueryCardModel& model = *o->model;
-        std::vector<double> frames;
+        std::vector<double> frames, paints;
         frames.reserve(kRows / 20);
+        paints.reserve(kRows / 20);
         bool ended = false;
         QElapsedTimer clock;
         budget.restart();
@@ -288,12 +299,15 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
             clock.start();
             bar->setValue(bar->value() + bar->pageStep());
             QCoreApplication::processEvents();
+            const qint64 painting = clock.nsecsElapsed();
             paint(*o->view, canvas);
             frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            paints.push_back(static_cast<double>(clock.nsecsElapsed() - painting) / 1e6);
         }
         state.counters["frames"] = static_cast<double>(frames.size());
         state.counters["median_ms"] = quantile(frames, 0.5);
         state.counters["p99_ms"] = quantile(frames, 0.99);
+        state.counters["paint_median_ms"] = quantile(paints, 0.5);
         state.counters["growth_MB"] = residentMegabytes() - before;
         state.counters["rows"] = static_cast<double>(model.grid().rowCount());
         state.counters["buffered"] = static_cast<double>(model.bufferedRows());
@@ -323,20 +337,24 @@ void BM_TypeInLongBuffer(benchmark::State& state) {
         text->moveCursor(QTextCursor::End);
         QCoreApplication::processEvents();
         paint(editor, canvas);
-        std::vector<double> keys;
+        std::vector<double> keys, paints;
         keys.reserve(kKeystrokes);
+        paints.reserve(kKeystrokes);
         QElapsedTimer clock;
         for (int i = 0; i < kKeystrokes; ++i) {
             const QChar c = typed.at(i % typed.size());
             clock.start();
             QTest::keyClick(text, c.toLatin1());
             QCoreApplication::processEvents();
+            const qint64 painting = clock.nsecsElapsed();
             paint(editor, canvas);
             keys.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            paints.push_back(static_cast<double>(clock.nsecsElapsed() - painting) / 1e6);
         }
         state.SetIterationTime(quantile(keys, 0.5) / 1e3);
         state.counters["median_ms"] = quantile(keys, 0.5);
         state.counters["p99_ms"] = quantile(keys, 0.99);
+        state.counters["paint_median_ms"] = quantile(paints, 0.5);
         state.counters["lines"] = static_cast<double>(text->document()->blockCount());
         b.close(*o);
     }
@@ -405,21 +423,24 @@ int main(int argc, char** argv) {
         using tolvan::bench::counterOf;
         using tolvan::bench::millisOf;
         const bool ended = counterOf(runs, "BM_ScrollResultToTheEnd", "ended") > 0;
-        char line[600];
+        char line[800];
         std::snprintf(line, sizeof line,
-                      "run to first rows painted %.1f ms, %.1f ms after the first page (goal 100) · frame median "
-                      "%.2f ms p99 %.2f ms (goals 8, 16) over %.0f frames to row %.0f%s · resident growth %.1f MB "
-                      "(goal 100) · keystroke median %.2f ms (goal 8) in %.0f lines · completion opens %.1f ms "
-                      "(goal 30) over %.0f tables x %d columns (1,000,000 rows x 10 columns, read-only)",
+                      "run to first rows painted %.1f ms, %.1f ms after the first page (goal 100; by the run key "
+                      "%.1f ms, default cap) · frame median %.2f ms p99 %.2f ms (goals 8, 16) over %.0f frames to "
+                      "row %.0f of %.0f%s · resident growth %.1f MB (goal 100) · keystroke median %.2f ms p99 %.2f ms "
+                      "(goal 8) in %.0f lines · completion opens %.1f ms (goal 30) over %.0f tables x %d columns "
+                      "(1,000,000 rows x 10 columns, read-only)",
                       millisOf(runs, "BM_RunToFirstRows"), counterOf(runs, "BM_RunToFirstRows", "painted_after_page_ms"),
-                      counterOf(runs, "BM_ScrollResultToTheEnd", "median_ms"),
+                      millisOf(runs, "BM_RunKeyToFirstRows"), counterOf(runs, "BM_ScrollResultToTheEnd", "median_ms"),
                       counterOf(runs, "BM_ScrollResultToTheEnd", "p99_ms"),
                       counterOf(runs, "BM_ScrollResultToTheEnd", "frames"),
-                      counterOf(runs, "BM_ScrollResultToTheEnd", "rows"), ended ? " (the end)" : " (time budget)",
+                      counterOf(runs, "BM_ScrollResultToTheEnd", "rows"),
+                      counterOf(runs, "BM_ScrollResultToTheEnd", "buffered"),
+                      ended ? " (the end)" : " (stopped by the time budget)",
                       counterOf(runs, "BM_ScrollResultToTheEnd", "growth_MB"),
                       counterOf(runs, "BM_TypeInLongBuffer", "median_ms"),
-                      counterOf(runs, "BM_TypeInLongBuffer", "lines"), millisOf(runs, "BM_CompletionOpens"),
-                      static_cast<double>(kSchemaTables), kSchemaColumns);
+                      counterOf(runs, "BM_TypeInLongBuffer", "p99_ms"), counterOf(runs, "BM_TypeInLongBuffer", "lines"),
+                      millisOf(runs, "BM_CompletionOpens"), static_cast<double>(kSchemaTables), kSchemaColumns);
         return std::string(line);
     });
     return status;
