@@ -31,6 +31,7 @@
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/query/HistoryPanel.h"
 #include "TolvanUI/views/query/PlaceholderSheet.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/theme/AccessBadge.h"
@@ -201,6 +202,29 @@ std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> QueryCardView::cont
     };
 }
 
+// Picking a run puts its SQL after the card's; running it again happens
+// only on the connection it ran on.
+void QueryCardView::toggleHistory() {
+    if (historyPanel_) {
+        historyPanel_->hide();
+        return;
+    }
+    if (!query_) return;
+    QPointer<QueryCardModel> query(query_);
+    auto choose = [this, query](const HistoryEntry& entry, bool run) {
+        if (historyPanel_) historyPanel_->hide();
+        if (!query) return;
+        const DBConnection* ran = app_.openers().connection(entry.connection);
+        HistoryPanelState::applyChoice(*query, entry, run, ran ? ran->name : entry.connection);
+    };
+    historyPanel_ = new HistoryPanel(app_, services_.clock, services_.prefs, query_->connectionId(), choose, {},
+                                     [self = QPointer(this)] {
+                                         if (self) self->historyPanel_ = nullptr;
+                                     },
+                                     this);
+    historyPanel_->popUnder(history_);
+}
+
 SQLEditor* QueryCardView::makeEditor(QWidget* parent) { return new SQLEditor(parent); }
 
 void QueryCardView::buildToolbar(QBoxLayout* layout) {
@@ -236,8 +260,7 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
     toolbar_->addWidget(connection_);
     toolbar_->addStretch(1);
     history_ = new PartButton(QStringLiteral("History"), PartButton::Look::Neutral, bar);
-    history_->setEnabled(false);
-    history_->setToolTip(QStringLiteral("The query history is not built yet."));
+    connect(history_, &QAbstractButton::clicked, this, [this] { toggleHistory(); });
     toolbar_->addWidget(history_);
     snippets_ = new PartButton(QStringLiteral("Snippets"), PartButton::Look::Neutral, bar);
     snippets_->setEnabled(false);

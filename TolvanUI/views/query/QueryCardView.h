@@ -48,6 +48,7 @@ class GridView;
 class PartButton;
 class PartSwitcher;
 class PlaceholderSheet;
+class HistoryPanel;
 class Prefs;
 class QueryCardBars;
 class QueryCardModel;
@@ -135,6 +136,7 @@ protected:
 private:
     // The one place the card's SQL editor is made.
     SQLEditor* makeEditor(QWidget* parent);
+    void toggleHistory();
     // What the plan tab reads: the card's explain run.
     ExplainTreeSource explainSource() const;
     void buildToolbar(QBoxLayout* layout);
@@ -178,6 +180,7 @@ private:
     PartButton* connection_ = nullptr;
     QWidget* badge_ = nullptr;
     PartButton* history_ = nullptr;
+    QPointer<HistoryPanel> historyPanel_;
     PartButton* snippets_ = nullptr;
     QProgressBar* runProgress_ = nullptr;
     BarButton* run_ = nullptr;
