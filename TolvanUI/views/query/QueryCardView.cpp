@@ -16,6 +16,7 @@
 #include "TolvanCore/workspace/KeymapPreset.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -33,6 +34,8 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/HistoryPanel.h"
 #include "TolvanUI/views/query/PlaceholderSheet.h"
+#include "TolvanUI/views/query/SnippetEditor.h"
+#include "TolvanUI/views/query/SnippetMenu.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/theme/AccessBadge.h"
 #include "TolvanUI/views/theme/BarButton.h"
@@ -217,12 +220,49 @@ void QueryCardView::toggleHistory() {
         const DBConnection* ran = app_.openers().connection(entry.connection);
         HistoryPanelState::applyChoice(*query, entry, run, ran ? ran->name : entry.connection);
     };
-    historyPanel_ = new HistoryPanel(app_, services_.clock, services_.prefs, query_->connectionId(), choose, {},
+    auto pin = [this](const HistoryEntry& entry) {
+        if (historyPanel_) historyPanel_->hide();
+        editSnippet(SnippetDraft{Snippet{"", entry.firstLine(), entry.connection, entry.sql}, true});
+    };
+    historyPanel_ = new HistoryPanel(app_, services_.clock, services_.prefs, query_->connectionId(), choose, pin,
                                      [self = QPointer(this)] {
                                          if (self) self->historyPanel_ = nullptr;
                                      },
                                      this);
     historyPanel_->popUnder(history_);
+}
+
+void QueryCardView::editSnippet(SnippetDraft draft) {
+    auto* sheet = new SnippetEditor(app_, services_.prefs, std::move(draft), window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void QueryCardView::showSnippets() {
+    if (!query_) return;
+    QPointer<QueryCardModel> query(query_);
+    SnippetMenu::Actions actions;
+    actions.run = [this, query](const Snippet& s) {
+        if (!query) return;
+        query->appendStatement(QString::fromStdString(s.sql));
+        setTab(ResultTab::Results);
+        queryCardRun(query, [](QueryCardModel& m) { return m.runStatement(); });
+    };
+    actions.insert = [query](const Snippet& s) {
+        if (query) query->appendStatement(QString::fromStdString(s.sql));
+    };
+    actions.edit = [this](const Snippet& s) { editSnippet(SnippetDraft{s, false}); };
+    actions.fromCurrent = [this, query] {
+        if (!query) return;
+        const QString text = query->statementUnderCursor().value_or(query->sql());
+        const QString name = CardText::firstLine(text, QStringLiteral("snippet"), 40);
+        editSnippet(SnippetDraft{Snippet{"", name.toStdString(), query->connectionId(), text.toStdString()}, true});
+    };
+    SnippetMenu menu(app_.library(), query_->connectionId(), std::move(actions), this);
+    TaskHandle<>::start([library = QPointer(&app_.library())](CancelToken) -> QCoro::Task<> {
+        if (library) co_await library->ensureSnippets();
+    });
+    menu.exec(snippets_->mapToGlobal(QPoint(0, snippets_->height())));
 }
 
 SQLEditor* QueryCardView::makeEditor(QWidget* parent) { return new SQLEditor(parent); }
@@ -263,8 +303,7 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
     connect(history_, &QAbstractButton::clicked, this, [this] { toggleHistory(); });
     toolbar_->addWidget(history_);
     snippets_ = new PartButton(QStringLiteral("Snippets"), PartButton::Look::Neutral, bar);
-    snippets_->setEnabled(false);
-    snippets_->setToolTip(QStringLiteral("Snippets are not built yet."));
+    connect(snippets_, &QAbstractButton::clicked, this, [this] { showSnippets(); });
     toolbar_->addWidget(snippets_);
     runProgress_ = new QProgressBar(bar);
     runProgress_->setRange(0, 0);

@@ -49,6 +49,7 @@ class PartButton;
 class PartSwitcher;
 class PlaceholderSheet;
 class HistoryPanel;
+struct SnippetDraft;
 class Prefs;
 class QueryCardBars;
 class QueryCardModel;
@@ -137,6 +138,8 @@ private:
     // The one place the card's SQL editor is made.
     SQLEditor* makeEditor(QWidget* parent);
     void toggleHistory();
+    void showSnippets();
+    void editSnippet(SnippetDraft draft);
     // What the plan tab reads: the card's explain run.
     ExplainTreeSource explainSource() const;
     void buildToolbar(QBoxLayout* layout);

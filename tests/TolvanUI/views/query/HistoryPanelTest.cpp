@@ -47,7 +47,7 @@ TEST(HistoryPanel, OpensFromTheCardSearchesAndInsertsTheChosenRun) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->state().entries().size(), 2u);
     EXPECT_TRUE(panel->deleteButton()->isVisibleTo(panel));
-    EXPECT_FALSE(panel->pinButton()->isVisibleTo(panel));
+    EXPECT_TRUE(panel->pinButton()->isVisibleTo(panel));
 
     QTest::keyClicks(panel->searchField(), QStringLiteral("orders"));
     rig.h.clock.advance(HistoryPanelState::kDebounce);
