@@ -226,12 +226,10 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
     toolbar_->addWidget(connection_);
     toolbar_->addStretch(1);
     history_ = new PartButton(QStringLiteral("History"), PartButton::Look::Neutral, bar);
-    history_->setEnabled(false);
-    history_->setToolTip(QStringLiteral("The query history is not built yet."));
+    connect(history_, &QAbstractButton::clicked, this, [this] { toggleHistory(); });
     toolbar_->addWidget(history_);
     snippets_ = new PartButton(QStringLiteral("Snippets"), PartButton::Look::Neutral, bar);
-    snippets_->setEnabled(false);
-    snippets_->setToolTip(QStringLiteral("Snippets are not built yet."));
+    connect(snippets_, &QAbstractButton::clicked, this, [this] { showSnippets(); });
     toolbar_->addWidget(snippets_);
     runProgress_ = new QProgressBar(bar);
     runProgress_->setRange(0, 0);

@@ -48,6 +48,8 @@ class GridView;
 class PartButton;
 class PartSwitcher;
 class PlaceholderSheet;
+class HistoryPanel;
+struct SnippetDraft;
 class Prefs;
 class QueryCardBars;
 class QueryCardModel;
@@ -135,6 +137,9 @@ protected:
 private:
     // The one place the card's SQL editor is made.
     SQLEditor* makeEditor(QWidget* parent);
+    void toggleHistory();
+    void showSnippets();
+    void editSnippet(SnippetDraft draft);
     // What the plan tab reads: the card's explain run.
     ExplainTreeSource explainSource() const;
     void buildToolbar(QBoxLayout* layout);
@@ -178,6 +183,7 @@ private:
     PartButton* connection_ = nullptr;
     QWidget* badge_ = nullptr;
     PartButton* history_ = nullptr;
+    QPointer<HistoryPanel> historyPanel_;
     PartButton* snippets_ = nullptr;
     QProgressBar* runProgress_ = nullptr;
     BarButton* run_ = nullptr;

@@ -1,0 +1,87 @@
+#include "TolvanUI/views/query/SnippetEditor.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartForm.h"
+#include "TolvanUI/views/design/PartPicker.h"
+#include "TolvanUI/views/editor/SQLEditor.h"
+
+namespace tolvan::ui {
+
+SnippetEditor::SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft draft, QWidget* parent)
+    : PartSheet(QString(), parent) {
+    setFixedWidth(560);
+    state_ = new SnippetEditorState(app.library(), std::move(draft), [this] { accept(); }, this);
+    setTitle(state_->title());
+    const Snippet& snippet = state_->draft().snippet;
+
+    name_ = new QLineEdit(QString::fromStdString(snippet.name));
+    name_->setPlaceholderText(QStringLiteral("Orders of a customer"));
+    std::vector<QVariant> known;
+    for (const DBConnection& c : app.connections()) known.push_back(QString::fromStdString(c.id));
+    std::vector<std::vector<QVariant>> groups = {{QVariant()}};
+    if (!known.empty()) groups.push_back(std::move(known));
+    QPointer<AppModel> model(&app);
+    connection_ = new PartPicker(QStringLiteral("Connection"), std::nullopt, std::move(groups),
+                                 [model](const QVariant& value) {
+                                     if (!value.isValid()) return SnippetEditorState::connectionLabel(std::nullopt, nullptr);
+                                     const std::string id = value.toString().toStdString();
+                                     return SnippetEditorState::connectionLabel(
+                                         id, model ? model->openers().connection(id) : nullptr);
+                                 });
+    connection_->setSelection(snippet.connection ? QVariant(QString::fromStdString(*snippet.connection)) : QVariant());
+
+    sql_ = new SQLEditor;
+    sql_->setFixedHeight(140);
+    sql_->setEditorFont(EditorFontChoices::current(prefs));
+    const auto dialectOf = app.openers().dialectOf();
+    sql_->setDialect(dialectOf(snippet.connection.value_or(std::string())));
+    sql_->setText(QString::fromStdString(snippet.sql));
+    hint_ = new QLabel;
+    hint_->setWordWrap(true);
+
+    auto* form = new PartForm;
+    form->addSection({}, {PartForm::row(QStringLiteral("Name"), name_), connection_});
+    form->addSection(QStringLiteral("SQL"), {sql_, hint_});
+    setContent(form);
+    form->setMinimumHeight(form->widget()->sizeHint().height());
+
+    if (!state_->draft().isNew) {
+        delete_ = new PartButton(QStringLiteral("Delete"), PartButton::Look::Neutral, this);
+        delete_->setFocusPolicy(Qt::NoFocus);
+        addStatusWidget(delete_);
+        connect(delete_, &QAbstractButton::clicked, state_, [this] { state_->remove(); });
+    }
+    PartButton* cancel = addButton(QStringLiteral("Cancel"), false);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    save_ = addButton(QStringLiteral("Save"), true);
+    connect(save_, &QAbstractButton::clicked, state_, [this] { state_->save(); });
+
+    connect(name_, &QLineEdit::textEdited, state_, [this](const QString& text) { state_->setName(text); });
+    connect(name_, &QLineEdit::returnPressed, state_, [this] {
+        if (state_->canSave()) state_->save();
+    });
+    connect(sql_, &SQLEditor::textEdited, state_, [this](const QString& text) { state_->setSql(text); });
+    connect(connection_, &PartPicker::selectionChanged, state_, [this, dialectOf](const QVariant& value) {
+        std::optional<std::string> id;
+        if (value.isValid()) id = value.toString().toStdString();
+        sql_->setDialect(dialectOf(id.value_or(std::string())));
+        state_->setConnection(std::move(id));
+    });
+    connect(state_, &SnippetEditorState::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+void SnippetEditor::refresh() {
+    hint_->setText(state_->placeholderHint());
+    save_->setEnabled(state_->canSave());
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,36 @@
+#pragma once
+// The query card's Snippets menu: the snippets of its connection and of any
+// connection, each with Run, Insert and Edit…, then "New from Current SQL…".
+// Refills itself when the window's snippet list arrives. GUI thread only.
+
+#include <functional>
+#include <string>
+
+#include <QMenu>
+
+#include "TolvanCore/db/Snippet.h"
+
+namespace tolvan::ui {
+
+class SQLLibrary;
+
+class SnippetMenu : public QMenu {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const Snippet&)> run;
+        std::function<void(const Snippet&)> insert;
+        std::function<void(const Snippet&)> edit;
+        std::function<void()> fromCurrent;
+    };
+    SnippetMenu(SQLLibrary& library, std::string connectionId, Actions actions, QWidget* parent = nullptr);
+
+private:
+    void fill();
+
+    SQLLibrary& library_;
+    std::string connectionId_;
+    Actions actions_;
+};
+
+}  // namespace tolvan::ui
