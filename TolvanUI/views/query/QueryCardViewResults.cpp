@@ -14,6 +14,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/PreviewApply.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -204,17 +205,8 @@ void QueryCardView::refreshEditBar() {
 QWidget* QueryCardView::resultContent() const { return content_->currentWidget(); }
 
 void QueryCardView::saveSheetApply() {
-    if (!query_) return;
-    QPointer<QueryCardModel> weak = query_;
-    auto body = [weak](CancelToken) -> QCoro::Task<> {
-        if (!weak) co_return;
-        GridEditor::SaveHooks hooks;
-        hooks.gridIdentity = [weak] { return weak ? weak->grid().identity : std::int64_t{-1}; };
-        hooks.onSaved = [weak](const GridWritten& written) { return weak ? weak->savedNote(written) : std::int64_t{0}; };
-        hooks.reload = [] {};
-        co_await weak->editor().apply(weak->calls(), weak->connectionId(), std::move(hooks));
-    };
-    TaskHandle<>::start(std::move(body));
+    // A result has nothing to reload: a replaced grid just takes no rows.
+    applyPreviewedEdits(QPointer<QueryCardModel>(query_), [] {});
 }
 
 void QueryCardView::openRow(std::int64_t row) {

@@ -18,6 +18,7 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/PreviewApply.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -235,19 +236,10 @@ void TableCardView::refreshActive() {
 }
 
 void TableCardView::apply() {
-    if (!table_) return;
+    // The same hooks as the card's own save: a committed write goes into
+    // this grid, or reloads it when the grid was replaced meanwhile.
     QPointer<TableCardModel> weak = table_;
-    auto body = [weak](CancelToken) -> QCoro::Task<> {
-        if (!weak) co_return;
-        // The same hooks as the card's own save: a committed write goes into
-        // this grid, or reloads it when the grid was replaced meanwhile.
-        GridEditor::SaveHooks hooks;
-        hooks.gridIdentity = [weak] { return weak ? weak->grid().identity : std::int64_t{-1}; };
-        hooks.onSaved = [weak](const GridWritten& written) { return weak ? weak->savedNote(written) : std::int64_t{0}; };
-        hooks.reload = [weak] { run(weak, [](TableCardModel& t) { return t.reload(); }); };
-        co_await weak->editor().apply(weak->calls(), weak->connectionId(), std::move(hooks));
-    };
-    TaskHandle<>::start(std::move(body));
+    applyPreviewedEdits(weak, [weak] { run(weak, [](TableCardModel& t) { return t.reload(); }); });
 }
 
 void TableCardView::setTab(TableCardTab tab) {
