@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,8 +34,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
@@ -58,6 +55,7 @@
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/CardBenchTable.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
@@ -75,33 +73,6 @@ constexpr int kSchemaColumns = 20;
 constexpr qint64 kScrollBudgetMs = 150'000;
 const std::string kConnection = "bench";
 const std::string kSelect = "select * from items";
-
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-void makeTable(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    const char* sql =
-        "PRAGMA journal_mode=WAL;"
-        "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT NOT NULL, qty INTEGER, price REAL, "
-        "  code TEXT, created TEXT, flag INTEGER, note TEXT, score REAL, tag TEXT);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
-        "INSERT INTO items SELECT i, 'item ' || i, i % 997, (i % 10000) / 100.0, printf('C-%08d', i), "
-        "  date('2020-01-01', '+' || (i % 2000) || ' days'), i % 2, "
-        "  CASE WHEN i % 7 = 0 THEN NULL ELSE 'note for row ' || i END, (i * 7919 % 1000) / 10.0, "
-        "  'tag' || (i % 50) FROM n;";
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot make the table: %s\n", error ? error : "?");
-        std::abort();
-    }
-    sqlite3_close(db);
-}
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60'000); }
 
@@ -130,7 +101,7 @@ struct QueryBench {
     WindowSession* session = nullptr;
 
     QueryBench() {
-        makeTable(dir.path() / "items.sqlite");
+        tolvan::bench::makeCardBenchTable(dir.path() / "items.sqlite");
         box = std::make_unique<DesktopBox>(dir.path() / "data");
         shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
         window = shell->openProjectWindow();
@@ -269,7 +240,7 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
             return;
         }
         paint(*o->view, canvas);
-        const double before = residentMegabytes();
+        const double before = tolvan::bench::residentMegabytes();
         QScrollBar* bar = o->view->grid()->table()->verticalScrollBar();
         QueryCardModel& model = *o->model;
         std::vector<double> frames, paints;
@@ -308,7 +279,7 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
         state.counters["median_ms"] = quantile(frames, 0.5);
         state.counters["p99_ms"] = quantile(frames, 0.99);
         state.counters["paint_median_ms"] = quantile(paints, 0.5);
-        state.counters["growth_MB"] = residentMegabytes() - before;
+        state.counters["growth_MB"] = tolvan::bench::residentMegabytes() - before;
         state.counters["rows"] = static_cast<double>(model.grid().rowCount());
         state.counters["buffered"] = static_cast<double>(model.bufferedRows());
         state.counters["ended"] = ended ? 1 : 0;

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +26,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
-#include <sqlite3.h>
-#include <unistd.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBSchema.h"
@@ -52,6 +49,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/CardBenchTable.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
@@ -63,33 +61,6 @@ using namespace tolvan::ui;
 constexpr int kRows = 1'000'000;
 constexpr int kEdits = 10'000;
 const std::string kConnection = "bench";
-
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-void makeTable(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    const char* sql =
-        "PRAGMA journal_mode=WAL;"
-        "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT NOT NULL, qty INTEGER, price REAL, "
-        "  code TEXT, created TEXT, flag INTEGER, note TEXT, score REAL, tag TEXT);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
-        "INSERT INTO items SELECT i, 'item ' || i, i % 997, (i % 10000) / 100.0, printf('C-%08d', i), "
-        "  date('2020-01-01', '+' || (i % 2000) || ' days'), i % 2, "
-        "  CASE WHEN i % 7 = 0 THEN NULL ELSE 'note for row ' || i END, (i * 7919 % 1000) / 10.0, "
-        "  'tag' || (i % 50) FROM n;";
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot make the table: %s\n", error ? error : "?");
-        std::abort();
-    }
-    sqlite3_close(db);
-}
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60'000); }
 
@@ -108,7 +79,7 @@ struct TableBench {
     DBTable table;
 
     TableBench() {
-        makeTable(dir.path() / "items.sqlite");
+        tolvan::bench::makeCardBenchTable(dir.path() / "items.sqlite");
         box = std::make_unique<DesktopBox>(dir.path() / "data");
         shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
         window = shell->openProjectWindow();
@@ -214,7 +185,7 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
             return;
         }
         paint(*o.view, canvas);
-        const double before = residentMegabytes();
+        const double before = tolvan::bench::residentMegabytes();
         QScrollBar* bar = o.view->grid()->table()->verticalScrollBar();
         std::vector<double> frames;
         frames.reserve(kRows / 20);
@@ -235,7 +206,7 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
             paint(*o.view, canvas);
             frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
-        const double growth = residentMegabytes() - before;
+        const double growth = tolvan::bench::residentMegabytes() - before;
         std::sort(frames.begin(), frames.end());
         const auto at = [&](double q) {
             return frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * frames.size()))];
