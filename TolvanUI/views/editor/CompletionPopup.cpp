@@ -19,6 +19,7 @@
 #include "TolvanUI/models/editor/CompletionRules.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -143,6 +144,8 @@ bool completionPopupIsInput(const QWidget* widget) {
 }
 
 QString completionPopupText(const QWidget* input) {
+    // The editor's own text view keeps its text; other editors are read out.
+    if (const auto* view = qobject_cast<const EditorTextView*>(input)) return view->text();
     if (const auto* edit = qobject_cast<const QPlainTextEdit*>(input)) {
         QString raw = edit->document()->toRawText();
         raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));

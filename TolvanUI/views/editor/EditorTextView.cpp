@@ -51,6 +51,7 @@ EditorTextView::EditorTextView(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(WidgetWidth);
     connect(document(), &QTextDocument::contentsChange, this, &EditorTextView::documentChanged);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (text_.size() != document()->characterCount() - 1) textStale_ = true;
         if (ruler_) ruler_->fit(false);
         if (!applying_) Q_EMIT textEdited(text());
     });
@@ -106,10 +107,30 @@ void EditorTextView::refitMargins() {
     if (ruler_) ruler_->setGeometry(area.left(), area.top() + top, left, area.height() - top);
 }
 
-QString EditorTextView::text() const {
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return raw;
+const QString& EditorTextView::text() const {
+    if (textStale_) {
+        text_ = document()->toRawText();
+        text_.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        textStale_ = false;
+    }
+    return text_;
+}
+
+bool EditorTextView::followEdit(int position, int removed, int added) {
+    const qsizetype length = document()->characterCount() - 1;
+    if (position < 0 || removed < 0 || added < 0 || position + removed > text_.size() || position + added > length ||
+        text_.size() - removed + added != length)
+        return false;
+    QTextCursor span(document());
+    span.setPosition(position);
+    span.setPosition(position + added, QTextCursor::KeepAnchor);
+    QString inserted = span.selectedText();
+    inserted.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (inserted.size() != added) return false;
+    // A format-only change reports the same text back: nothing to copy.
+    if (removed == added && QStringView(text_).sliced(position, removed) == inserted) return true;
+    text_.replace(position, removed, inserted);
+    return true;
 }
 
 void EditorTextView::applyText(const QString& model, std::optional<qsizetype> caret) {
@@ -208,7 +229,8 @@ const SQLStatements::Index& EditorTextView::statements() {
 
 void EditorTextView::setStatementDialect(SQLDialect dialect) { statementIndex_.setDialect(dialect); }
 
-void EditorTextView::documentChanged(int position, int, int added) {
+void EditorTextView::documentChanged(int position, int removed, int added) {
+    if (!textStale_ && !followEdit(position, removed, added)) textStale_ = true;
     const qsizetype length = document()->characterCount() - 1;
     const qsizetype delta = length - knownLength_;
     knownLength_ = length;

@@ -52,8 +52,9 @@ public:
     EditorFindBar* findBar() const { return findBar_; }
 
     // The text as the model holds it: line breaks as line feeds, every
-    // other character as typed (no-break spaces stay).
-    QString text() const;
+    // other character as typed (no-break spaces stay). Kept up to date
+    // edit by edit, so reading it costs no copy of the document.
+    const QString& text() const;
     // Puts a model text in, replacing only the changed middle (one undo
     // step), with line breaks made line feeds; the caret goes to `caret`,
     // else to the card caret's offset, else 0, clamped. Typing marks and
@@ -131,6 +132,9 @@ private:
     friend class LineNumberRuler;  // lays its numbers out along the text's blocks
     std::optional<EditorCommand> commandOf(const QKeyEvent& press) const;
     void documentChanged(int position, int removed, int added);
+    // Brings the kept text along one edit of the document; false when the
+    // reported range does not fit it, so it must be read anew.
+    bool followEdit(int position, int removed, int added);
     void selectionChangedHere();
     void updateTint();
     void restoreScroll();
@@ -143,6 +147,8 @@ private:
     SQLStatements::Index statementIndex_;
     bool observingEdits_ = false;
     qsizetype knownLength_ = 0;
+    mutable QString text_;
+    mutable bool textStale_ = true;
     std::shared_ptr<ScrollMemory> memory_;
     bool restoringScroll_ = false;
     QPointer<EditorCaret> caret_;

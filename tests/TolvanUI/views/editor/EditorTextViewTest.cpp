@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -61,6 +64,51 @@ TEST(EditorTextView, TextKeepsNoBreakSpaces) {
     const QString text = QStringLiteral("select 'a") + QChar(0x00A0) + QStringLiteral("b';");
     view.applyText(text);
     EXPECT_EQ(view.text(), text);
+}
+
+// The text the view keeps edit by edit must read as the document does after
+// every kind of change, including ones Qt reports with a wider range.
+TEST(EditorTextView, TheKeptTextFollowsEveryKindOfEdit) {
+    FocusedView f(QStringLiteral("select 1;\nselect 2;"));
+    EditorTextView& view = f.view;
+    const auto documentText = [&] {
+        QString raw = view.document()->toRawText();
+        raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        return raw;
+    };
+    const QString nbsp(QChar(0x00A0));
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const std::vector<Step> steps = {
+        {"typing at the end", [&] { view.moveCursor(QTextCursor::End); QTest::keyClicks(&view, QStringLiteral(" x")); }},
+        {"a new line at the start", [&] { view.setCaretOffset(0, false); QTest::keyClick(&view, Qt::Key_Return); }},
+        {"backspace over a line break", [&] { view.setCaretOffset(1, false); QTest::keyClick(&view, Qt::Key_Backspace); }},
+        {"a pasted block of lines", [&] { view.textCursor().insertText(QStringLiteral("a\nb\r\nc") + nbsp); }},
+        {"one character typed over another", [&] {
+             QTextCursor one = view.textCursor();
+             one.setPosition(2);
+             one.setPosition(3, QTextCursor::KeepAnchor);
+             view.setTextCursor(one);
+             QTest::keyClicks(&view, QStringLiteral("Q"));
+         }},
+        {"undo", [&] { view.undo(); }},
+        {"redo", [&] { view.redo(); }},
+        {"select all and type", [&] { view.selectAll(); QTest::keyClicks(&view, QStringLiteral("z")); }},
+        {"delete everything", [&] { view.selectAll(); QTest::keyClick(&view, Qt::Key_Delete); }},
+        {"a whole new text", [&] { view.setPlainText(QStringLiteral("one\ntwo\n")); }},
+        {"a model text", [&] { view.applyText(QStringLiteral("one\nthree\n") + nbsp); }},
+        {"a comment toggle", [&] { view.selectAll(); view.toggleComment(); }},
+        {"clear", [&] { view.clear(); }},
+        {"typing into the empty text", [&] { QTest::keyClicks(&view, QStringLiteral("ab")); }},
+    };
+    view.setCommentLanguage(SyntaxLanguage::Sql);
+    for (const Step& step : steps) {
+        (void)view.text();  // read before the edit, so it is followed rather than read anew
+        step.edit();
+        EXPECT_EQ(view.text(), documentText()) << step.name;
+    }
 }
 
 TEST(EditorTextView, TypingIsReportedAndTheStatementsFollow) {
