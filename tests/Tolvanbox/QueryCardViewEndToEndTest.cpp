@@ -81,8 +81,9 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
         return view && view->isVisible();
     }));
 
-    // Typed into the editor, run by the key.
-    view->editor()->textView()->setFocus();
+    // A new card takes the keys: typed into the editor, run by the key.
+    window->activateWindow();
+    EXPECT_TRUE(queryViewEventually([&] { return view->editor()->textView()->hasFocus(); }));
     QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, name from items order by id"));
     EXPECT_EQ(model->sql(), QStringLiteral("select id, name from items order by id"));
     QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);

@@ -88,6 +88,8 @@ std::shared_ptr<WorkspaceCard> CardOpeners::makeQueryCard(const std::string& con
 
 std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
     auto card = makeQueryCard(connectionId, sql, std::nullopt);
+    // A new query card asks for the keys, its caret after its text.
+    if (auto* query = dynamic_cast<QueryCardModel*>(&card->model())) query->caret().reveal(query->sql().size(), query->sql());
     app_.workspace().insert(card);
     app_.noteRecentQuery(connectionId, sql);
     return card;

@@ -43,9 +43,9 @@ bool CompletingField::popupVisible() const { return popup_->isOpen(); }
 
 QStringList CompletingField::entryTexts() const { return popup_->entryTexts(); }
 
-// An accepted name gets no trailing space: the list stays closed after it,
-// so the next Return submits the filter as it reads.
-void CompletingField::completeNow() { popup_->offer(true, false, complete_); }
+// In a field a space also opens the list, and an accepted column gets one
+// space, so what may follow it is offered at once.
+void CompletingField::completeNow() { popup_->offer(true, true, complete_); }
 
 void CompletingField::closePopup() { popup_->dismiss(); }
 

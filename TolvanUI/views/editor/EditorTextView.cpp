@@ -180,8 +180,16 @@ void EditorTextView::revealSelection() {
 
 void EditorTextView::setCaret(EditorCaret* caret) {
     if (caret_ == caret) return;
+    if (caret_) disconnect(caret_, nullptr, this, nullptr);
     caret_ = caret;
-    if (!caret_ || caret_->pending()) return;
+    if (!caret_) return;
+    // A reveal request (a jump back through the places, a new card asking
+    // for the keys) focuses the text and shows the caret.
+    connect(caret_, &EditorCaret::requestChanged, this, &EditorTextView::applyPendingMove);
+    if (caret_->pending()) {
+        applyPendingMove();
+        return;
+    }
     const bool remembered = memory_ && EditorPlacement::restores(memory_->origin);
     const bool wasEditing = editing_;
     editing_ = true;  // placing the caret is no move of the user's

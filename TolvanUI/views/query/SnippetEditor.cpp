@@ -2,10 +2,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -43,6 +45,13 @@ SnippetEditor::SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft dra
     sql_->setEditorFont(EditorFontChoices::current(prefs));
     const auto dialectOf = app.openers().dialectOf();
     sql_->setDialect(dialectOf(snippet.connection.value_or(std::string())));
+    // Names are coloured from the chosen connection's loaded schema; no
+    // connection colours none.
+    QPointer<AppModel> owner(&app);
+    const auto colourNames = [this, owner](const std::optional<std::string>& id) {
+        sql_->setIdentifiers(owner && id ? owner->connectionSchemas().schemaIdentifiers(*id) : nullptr);
+    };
+    colourNames(snippet.connection);
     sql_->setText(QString::fromStdString(snippet.sql));
     hint_ = new QLabel;
     hint_->setWordWrap(true);
@@ -69,10 +78,11 @@ SnippetEditor::SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft dra
         if (state_->canSave()) state_->save();
     });
     connect(sql_, &SQLEditor::textEdited, state_, [this](const QString& text) { state_->setSql(text); });
-    connect(connection_, &PartPicker::selectionChanged, state_, [this, dialectOf](const QVariant& value) {
+    connect(connection_, &PartPicker::selectionChanged, state_, [this, dialectOf, colourNames](const QVariant& value) {
         std::optional<std::string> id;
         if (value.isValid()) id = value.toString().toStdString();
         sql_->setDialect(dialectOf(id.value_or(std::string())));
+        colourNames(id);
         state_->setConnection(std::move(id));
     });
     connect(state_, &SnippetEditorState::changed, this, [this] { refresh(); });

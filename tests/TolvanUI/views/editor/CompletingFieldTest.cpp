@@ -46,11 +46,14 @@ TEST(CompletingField, TypingListsCompletionsAndReturnAcceptsTheChosenOne) {
     const int at = int(rig.field.entryTexts().indexOf(QStringLiteral("status")));
     for (int i = 0; i < at; ++i) QTest::keyClick(&rig.field, Qt::Key_Down);
     QTest::keyClick(&rig.field, Qt::Key_Return);
-    EXPECT_FALSE(rig.field.popupVisible());
-    EXPECT_EQ(rig.field.text(), QStringLiteral("status"));
+    EXPECT_EQ(rig.field.text(), QStringLiteral("status "));
     EXPECT_EQ(submitted.count(), 0);  // the list took the key
     ASSERT_EQ(rig.field.spans().size(), 1u);  // the accepted name is coloured
 
+    // What follows the column is offered; once the list is closed, Return
+    // submits the filter.
+    EXPECT_TRUE(rig.field.popupVisible());
+    QTest::keyClick(&rig.field, Qt::Key_Escape);
     QTest::keyClick(&rig.field, Qt::Key_Return);
     EXPECT_EQ(submitted.count(), 1);
 }
@@ -67,7 +70,7 @@ TEST(CompletingField, EscapeClosesTheListAndTypingGoesOn) {
     EXPECT_EQ(submitted.count(), 1);
 }
 
-TEST(CompletingField, CompletesAColumnNameInPlaceAndOffersWhatFollowsAfterASpace) {
+TEST(CompletingField, AnAcceptedColumnGetsASpaceAndOffersWhatFollows) {
     CompletingRig rig;
     QTest::keyClicks(&rig.field, QStringLiteral("state_id = 4 and stat"));
     ASSERT_TRUE(rig.field.popupVisible());
@@ -75,11 +78,9 @@ TEST(CompletingField, CompletesAColumnNameInPlaceAndOffersWhatFollowsAfterASpace
     ASSERT_GE(at, 0);
     for (int i = 0; i < at; ++i) QTest::keyClick(&rig.field, Qt::Key_Down);
     QTest::keyClick(&rig.field, Qt::Key_Tab);
-    EXPECT_EQ(rig.field.text(), QStringLiteral("state_id = 4 and status"));
+    // A column gets one space and the list offers what may follow it.
+    EXPECT_EQ(rig.field.text(), QStringLiteral("state_id = 4 and status "));
     EXPECT_EQ(rig.field.cursorPosition(), rig.field.text().size());
-    EXPECT_FALSE(rig.field.popupVisible());
-    // In a field a space opens the list whenever the completer has entries.
-    QTest::keyClick(&rig.field, Qt::Key_Space);
     EXPECT_TRUE(rig.field.popupVisible());
     // A caret moved off the word closes it: Return then submits.
     QSignalSpy submitted(&rig.field, &CompletingField::submitted);
