@@ -1,5 +1,7 @@
 #include "TolvanUI/views/query/SnippetEditor.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,6 +28,7 @@ SnippetEditor::SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft dra
 
     name_ = new QLineEdit(QString::fromStdString(snippet.name));
     name_->setPlaceholderText(QStringLiteral("Orders of a customer"));
+    name_->setMinimumWidth(320);
     std::vector<QVariant> known;
     for (const DBConnection& c : app.connections()) known.push_back(QString::fromStdString(c.id));
     std::vector<std::vector<QVariant>> groups = {{QVariant()}};
@@ -60,7 +63,6 @@ SnippetEditor::SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft dra
     form->addSection({}, {PartForm::row(QStringLiteral("Name"), name_), connection_});
     form->addSection(QStringLiteral("SQL"), {sql_, hint_});
     setContent(form);
-    form->setMinimumHeight(form->widget()->sizeHint().height());
 
     if (!state_->draft().isNew) {
         delete_ = new PartButton(QStringLiteral("Delete"), PartButton::Look::Neutral, this);
@@ -87,6 +89,12 @@ SnippetEditor::SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft dra
     });
     connect(state_, &SnippetEditorState::changed, this, [this] { refresh(); });
     refresh();
+    // The whole form shows without scrolling, the wrapped hint included,
+    // at the width the sheet gives it.
+    QWidget* inner = form->widget();
+    const int width = std::max(inner->sizeHint().width(), 560 - 2 * form->frameWidth() - 24);
+    const int height = inner->hasHeightForWidth() ? inner->heightForWidth(width) : inner->sizeHint().height();
+    form->setMinimumHeight(height + 2 * form->frameWidth() + 4);
 }
 
 void SnippetEditor::refresh() {
