@@ -186,10 +186,8 @@ void EditorTextView::setCaret(EditorCaret* caret) {
     // A reveal request (a jump back through the places, a new card asking
     // for the keys) focuses the text and shows the caret.
     connect(caret_, &EditorCaret::requestChanged, this, &EditorTextView::applyPendingMove);
-    if (caret_->pending()) {
-        applyPendingMove();
-        return;
-    }
+    // A request made before this view was built waits for its owner's update.
+    if (caret_->pending()) return;
     const bool remembered = memory_ && EditorPlacement::restores(memory_->origin);
     const bool wasEditing = editing_;
     editing_ = true;  // placing the caret is no move of the user's

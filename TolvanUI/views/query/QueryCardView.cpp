@@ -271,6 +271,8 @@ void QueryCardView::buildEditor(QBoxLayout* layout) {
     // A request made before this view was built was carried out by the caret.
     if (const auto& request = query_->selectRequest()) editor_->skipSelect(int(request->id));
     layout->addWidget(editor_);
+    // A caret request waiting from before (a new card asking for the keys).
+    editor_->applyPendingMove();
     connect(editor_, &SQLEditor::textEdited, this, [this](const QString& text) {
         if (query_) query_->setSql(text);
     });

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/editor/EditorFindBar.h"
 
@@ -109,6 +110,19 @@ TEST(EditorTextView, TheKeptTextFollowsEveryKindOfEdit) {
         step.edit();
         EXPECT_EQ(view.text(), documentText()) << step.name;
     }
+}
+
+TEST(EditorTextView, ARevealRequestOfItsCaretFocusesAndShowsTheCaret) {
+    FocusedView f(QStringLiteral("a\nb\nc\n"));
+    EditorTextView& view = f.view;
+    EditorCaret caret;
+    view.setCaret(&caret);
+    view.clearFocus();
+    ASSERT_FALSE(view.hasFocus());
+    caret.reveal(4, view.text());
+    EXPECT_FALSE(caret.pending());
+    EXPECT_EQ(view.caretOffset(), 4);
+    EXPECT_TRUE(view.hasFocus());
 }
 
 TEST(EditorTextView, TypingIsReportedAndTheStatementsFollow) {
