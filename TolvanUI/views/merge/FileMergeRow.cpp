@@ -113,7 +113,7 @@ QWidget* FileMergeRow::buildColumns(QLabel*& left, QWidget* middle, QLabel*& rig
     for (int i = 0; i < 3; ++i) {
         auto* cell = new FileMergeCell(row);
         auto* inner = new QVBoxLayout(cell);
-        inner->setContentsMargins(i == 1 && middle->inherits("QTextEdit") ? QMargins(5, 3, 5, 3) : QMargins());
+        inner->setContentsMargins(i == 1 && middle->inherits("QTextEdit") ? QMargins(5, 0, 5, 0) : QMargins());
         inner->setSpacing(0);
         inner->addWidget(contents[i], 0, Qt::AlignTop);
         inner->addStretch(1);
@@ -203,6 +203,9 @@ void FileMergeRow::buildFolded(QBoxLayout* layout) {
     button->setFont(fileMergeRowSmall(font(), QFont::Normal));
     button->setToolTip(QStringLiteral("Show the lines both sides kept."));
     button->setCursor(Qt::PointingHandCursor);
+    QPalette quiet = button->palette();
+    quiet.setColor(QPalette::ButtonText, Palette::color(PaletteRole::Secondary, this));
+    button->setPalette(quiet);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     bandLayout->addWidget(button);

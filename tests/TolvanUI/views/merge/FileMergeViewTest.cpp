@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "TolvanUI/views/merge/FileMergeRow.h"
 #include "TolvanUI/views/merge/FileMergeTakeButton.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 
 namespace tolvan::ui {
 namespace {
@@ -165,6 +168,21 @@ TEST(FileMergeView, CancelAndLettingGoCloseWithoutApplying) {
         w.view->applyResult();
         EXPECT_EQ(w.applied, 0);
     }
+}
+
+// Light and dark: one conflict taken, one still open, the fold above them.
+TEST(FileMergeView, Screenshots) {
+    const QString screenshots = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(screenshots);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        MergeWindow w;
+        w.session->choose(Pick::Yours, 1);
+        QApplication::processEvents();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        w.view->grab().save(QStringLiteral("%1/merge-window-%2.png").arg(screenshots, theme));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 }  // namespace
