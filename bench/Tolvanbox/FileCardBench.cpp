@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include "TolvanCore/files/FileContent.h"
 #include "Tolvanbox/DesktopBox.h"
