@@ -9,6 +9,7 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
+#include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/query/QueryCardView.h"
@@ -23,6 +24,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     // The process's Prefs and SystemActions outlive every window; each new
     // window sets the same views again.
     CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
+    CardView::setContentFactory(CardKind::File, FileCardView::contentFactory(prefs));
     auto* panels = new WindowPanels(&window);
     // The run key rests while the palette or find in files is open in the
     // card's own window.

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/shell/BuiltFeatures.h"
@@ -47,6 +48,11 @@ CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& 
     if (BuiltFeatures::isBuilt(Feature::QueryCardView)) {
         app.setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
             return QueryCardModel::make(body, *window);
+        });
+    }
+    if (BuiltFeatures::isBuilt(Feature::FileCard)) {
+        app.setCardBuilder(CardBody::Kind::File, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+            return FileCardModel::make(body, window->openers().calls(), window->openers().clock());
         });
     }
 }
@@ -172,10 +178,21 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openFile(const std::string& rootId, 
             return card;
         }
     }
-    CardBody body;
-    body.value = CardBody::File{rootId, path, std::nullopt};
-    auto card = openersCard(std::make_unique<StoredCardModel>(std::move(body)), std::move(origin), now());
+    std::unique_ptr<CardModel> model;
+    QPointer<FileCardModel> loading;
+    if (BuiltFeatures::isBuilt(Feature::FileCard)) {
+        auto file = std::make_unique<FileCardModel>(calls_, clock_, rootId, path);
+        loading = file.get();
+        model = std::move(file);
+    } else {
+        CardBody body;
+        body.value = CardBody::File{rootId, path, std::nullopt};
+        model = std::make_unique<StoredCardModel>(std::move(body));
+    }
+    auto card = openersCard(std::move(model), std::move(origin), now());
     place(card, card->origin());
+    // Placed and focused before its text arrives; nobody awaits the read.
+    if (loading) auto first = loading->load();
     app_.noteRecentFile(rootId, path);
     return card;
 }

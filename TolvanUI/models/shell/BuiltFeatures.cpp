@@ -16,7 +16,7 @@ constexpr struct FeatureRow {
     {Feature::SqlCard, true, "SQL cards", true},
     {Feature::TableCard, true, "Table cards", true},
     {Feature::DiffCard, false, "Diff cards", true},
-    {Feature::FileCard, false, "File cards", true},
+    {Feature::FileCard, true, "File cards", true},
     {Feature::NoteCard, false, "Note cards", true},
     {Feature::ShellCard, false, "Shell cards", true},
     {Feature::QueryCardView, true, "The query card view", false},

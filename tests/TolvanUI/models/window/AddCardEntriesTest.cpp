@@ -27,8 +27,9 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelpAndOnlyBuiltCardsEnabled)
          "The command palette is not in this version of Tolvanbox yet."},
         {CardKind::Diff, "Diff", "plus.forwardslash.minus", "Diff a branch (Ctrl+K :).", AddCardAction::PickBranch,
          "Diff cards are not in this version of Tolvanbox yet."},
+        // File cards are built too; their file is picked in the palette.
         {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /).", AddCardAction::PickFile,
-         "File cards are not in this version of Tolvanbox yet."},
+         "The command palette is not in this version of Tolvanbox yet."},
         {CardKind::Note, "Note", "note.text", "New note after the current card (Ctrl+Shift+N).",
          AddCardAction::NewNote, "Note cards are not in this version of Tolvanbox yet."},
         {CardKind::Shell, "Shell", "terminal",

@@ -1,0 +1,191 @@
+#pragma once
+// The model of one file card: one file of one file root, read through the
+// box's files client, shown as editable text beside the text last known to
+// be on disk. Saves carry the etag of the disk version the text is based
+// on, so the box refuses a write over a version the card has not seen;
+// unsaved text is kept in the stored body as a draft. While the card is
+// open it follows the disk: a clean card takes a new version at once, a
+// dirty one merges the disk's change into its text by a three-way line
+// merge on the saved text, silently with a short note when the merge is
+// clean, else it keeps the change for the user (disk-change bar, merge
+// window). GUI thread only; every coroutine checks the card is still there
+// after each await.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/files/FileContent.h"
+#include "TolvanCore/files/FileDraft.h"
+#include "TolvanCore/text/SyntaxLanguage.h"
+#include "TolvanCore/text/TextMerge.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/RefreshesFromDisk.h"
+#include "TolvanUI/models/cards/SavesToDisk.h"
+#include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/CaretCard.h"
+
+namespace tolvan::ui {
+
+class EditorCaret;
+
+class FileCardModel : public CardModel,
+                      public CaretCard,
+                      public SavesToDisk,
+                      public RefreshesFromDisk,
+                      public ShowsLoading {
+    Q_OBJECT
+public:
+    // A change on disk that could not be merged silently into the unsaved
+    // text: the file as read, its text, the card text the merge was made
+    // with and the merge itself.
+    struct DiskChange {
+        FileContent file;
+        QString disk;
+        QString mine;
+        TextMerge::Result result;
+        bool operator==(const DiskChange&) const = default;
+    };
+
+    // Texts longer than this (UTF-16 units) are not coloured unless asked.
+    static constexpr qsizetype kHighlightLimit = 1'000'000;
+    static constexpr Clock::Duration kNoteDuration{5000};
+    static constexpr const char* kMergedNote = "Merged changes from disk.";
+    static constexpr const char* kMergedSaveAgainNote = "Merged changes from disk, save again.";
+
+    FileCardModel(ClientCalls calls, Clock& clock, std::string rootId, std::string path, QObject* parent = nullptr);
+    ~FileCardModel() override;
+
+    // A stored file card made again: its draft waits for the first load,
+    // which is on its way. None for a body of another kind. Never waits.
+    static std::unique_ptr<FileCardModel> make(const CardBody& body, ClientCalls calls, Clock& clock);
+    // Whether a path names a picture, by its extension in any case.
+    static bool isPicturePath(const std::string& path);
+    // The path's extension after its last "." in lower case; empty without one.
+    static QString extensionOf(const std::string& path);
+
+    const std::string& rootId() const { return rootId_; }
+    const std::string& path() const { return path_; }
+    const QString& text() const { return text_; }
+    // The user's edit (or any text the view puts in).
+    void setText(const QString& text);
+    const std::optional<QString>& savedText() const { return savedText_; }
+    const std::optional<FileContent>& content() const { return content_; }
+    const std::optional<std::string>& etag() const { return etag_; }
+    bool loading() const { return loading_; }
+    bool saving() const { return saving_; }
+    const std::optional<APIError>& error() const { return error_; }
+    bool conflict() const { return conflict_; }
+    const std::optional<DiskChange>& diskChange() const { return diskChange_; }
+    bool baseKnown() const { return baseKnown_; }
+    const std::optional<FileDraft>& pendingDraft() const { return pendingDraft_; }
+    // The picture's bytes as read raw; none before, or when the read failed.
+    const std::optional<QByteArray>& imageBytes() const { return imageBytes_; }
+    // The saved text of an SVG file, which draws as its picture; edits do
+    // not change it until they are saved.
+    const std::optional<QByteArray>& svgBytes() const { return svgBytes_; }
+    bool highlightsAnyway() const { return highlightsAnyway_; }
+    void setHighlightsAnyway(bool on);
+    const std::optional<QString>& mergeNote() const { return mergeNote_; }
+    // The disk change the merge window is open for, with the merge the
+    // window starts from; none while no window is open.
+    const std::optional<DiskChange>& merge() const { return merge_; }
+    // The window was finished or cancelled: the disk change stays.
+    void closeMerge();
+
+    SyntaxLanguage language() const;
+    bool highlightsOff() const;
+    std::optional<FileDraft> draft() const;
+    bool showsReader(bool enabled) const;
+    bool showsPreview(bool enabled) const;
+
+    // Reads the file and takes it as the card's state.
+    QCoro::Task<> load();
+    QCoro::Task<> loadImage();
+    QCoro::Task<> save() override;
+    // Puts the text over whatever is on disk now.
+    QCoro::Task<> overwrite();
+    QCoro::Task<> write(std::optional<std::string> ifMatch);
+    void applyDraft(const FileDraft& draft);
+
+    // The periodic look at the disk.
+    QCoro::Task<> refresh();
+    QCoro::Task<> checkDisk();
+    void mergeDiskChange(const FileContent& file, const QString& disk, const QString& note);
+    void applyMerged(const FileContent& file, const QString& disk, const QString& merged);
+    void keepCaret(const QString& oldText, const QString& newText);
+    void showMergeNote(const QString& note);
+    // "Merge…": takes the merge when it has become clean, else opens the window.
+    void openMerge();
+
+    // CardModel
+    CardKind kind() const override { return CardKind::File; }
+    QString title() const override;
+    CardDetail detail() const override;
+    CardBody body() const override;
+    void teardown() override {}
+    std::optional<CloseWarning> closeWarning() const override;
+    bool apply(const CardBody& body) override;
+    std::optional<FileCardFacts> fileFacts() const override;
+    void rereadFile() override;
+    // CaretCard
+    EditorCaret& caret() override { return *caret_; }
+    QString caretText() const override { return text_; }
+    // SavesToDisk, RefreshesFromDisk, ShowsLoading
+    bool isDirty() const override { return savedText_ && text_ != *savedText_; }
+    QCoro::Task<> refreshFromDisk() override { return refresh(); }
+    bool isLoading() const override { return loading_; }
+
+Q_SIGNALS:
+    // Anything the view draws other than the text changed.
+    void stateChanged();
+    // The text changed other than by the view's own edit.
+    void textReplaced();
+
+private:
+    // The file changed since the card's etag; none when unchanged.
+    QCoro::Task<ClientCalls::Answer<std::optional<FileContent>>> readIfChanged();
+    QCoro::Task<ClientCalls::Answer<FileContent>> read();
+    void setSavedText(std::optional<QString> text);
+    void replaceText(QString text);
+    TextMerge::Result mergeWith(const QString& mine, const QString& disk) const;
+    // Known: already kept for this disk file and this text.
+    bool knownChange(const FileContent& file) const;
+    void takeFile(const FileContent& file);
+    void announce();
+
+    ClientCalls calls_;
+    Clock& clock_;
+    const std::string rootId_;
+    const std::string path_;
+    QString text_;
+    std::optional<QString> savedText_;
+    std::optional<FileContent> content_;
+    std::optional<std::string> etag_;
+    bool loading_ = false;
+    bool saving_ = false;
+    std::optional<APIError> error_;
+    bool conflict_ = false;
+    std::optional<DiskChange> diskChange_;
+    bool baseKnown_ = true;
+    std::optional<FileDraft> pendingDraft_;
+    std::optional<QByteArray> imageBytes_;
+    std::optional<QByteArray> svgBytes_;
+    bool highlightsAnyway_ = false;
+    std::optional<QString> mergeNote_;
+    TaskHandle<> noteTask_;
+    std::optional<DiskChange> merge_;
+    EditorCaret* caret_ = nullptr;
+    bool wasDirty_ = false;
+};
+
+}  // namespace tolvan::ui

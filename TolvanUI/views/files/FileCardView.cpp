@@ -1,0 +1,336 @@
+#include "TolvanUI/views/files/FileCardView.h"
+
+#include <limits>
+
+#include <QBoxLayout>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QSvgRenderer>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/FileHeaderActions.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/files/FileCardTexts.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/CodeEditor.h"
+#include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/editor/SyntaxPainter.h"
+#include "TolvanUI/views/theme/IconSet.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+FileCardView::MergeWindow& fileCardMergeWindow() {
+    static FileCardView::MergeWindow window;
+    return window;
+}
+
+void fileCardSetPixelFont(QWidget* widget, qreal size) {
+    QFont font = widget->font();
+    font.setPixelSize(static_cast<int>(size));
+    widget->setFont(font);
+}
+
+QLabel* fileCardLabel(QWidget* parent, qreal size, PaletteRole tone) {
+    auto* label = new QLabel(parent);
+    fileCardSetPixelFont(label, size);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Palette::color(tone, parent));
+    label->setPalette(palette);
+    return label;
+}
+
+// The decoded picture of the card: its raw bytes, else its saved SVG text.
+QImage fileCardPicture(const FileCardModel& file, bool svg) {
+    if (svg && file.svgBytes()) {
+        QSvgRenderer renderer(*file.svgBytes());
+        if (!renderer.isValid()) return {};
+        QSize size = renderer.defaultSize();
+        if (size.isEmpty()) size = QSize(256, 256);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        return image;
+    }
+    if (file.imageBytes()) return QImage::fromData(*file.imageBytes());
+    return {};
+}
+
+}  // namespace
+
+FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWidget* parent)
+    : QWidget(parent), app_(app), file_(&file), prefs_(prefs) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildBar();
+    layout->addWidget(bar_);
+    readOnly_ = fileCardLabel(this, 12, PaletteRole::Secondary);
+    readOnly_->setWordWrap(true);
+    readOnly_->setContentsMargins(10, 5, 10, 5);
+    readOnly_->setAutoFillBackground(true);
+    layout->addWidget(readOnly_);
+
+    stack_ = new QStackedWidget(this);
+    auto* busy = new QProgressBar(stack_);
+    busy->setRange(0, 0);
+    busy->setMaximumWidth(120);
+    spinner_ = new QWidget(stack_);
+    auto* spinnerRow = new QHBoxLayout(spinner_);
+    spinnerRow->addWidget(busy, 0, Qt::AlignCenter);
+    stack_->addWidget(spinner_);
+    editor_ = new CodeEditor(stack_);
+    editor_->setCaret(&file.caret());
+    stack_->addWidget(editor_);
+    picture_ = new QLabel(stack_);
+    picture_->setAlignment(Qt::AlignCenter);
+    stack_->addWidget(picture_);
+    placeholder_ = new QWidget(stack_);
+    auto* placeholderColumn = new QVBoxLayout(placeholder_);
+    placeholderColumn->setSpacing(8);
+    placeholderColumn->addStretch();
+    auto* symbol = new QLabel(placeholder_);
+    symbol->setPixmap(IconSet::icon(QStringLiteral("doc"), Palette::color(PaletteRole::Secondary, this), 22).pixmap(22));
+    placeholderColumn->addWidget(symbol, 0, Qt::AlignHCenter);
+    placeholderText_ = fileCardLabel(placeholder_, 12, PaletteRole::Secondary);
+    placeholderColumn->addWidget(placeholderText_, 0, Qt::AlignHCenter);
+    placeholderColumn->addStretch();
+    stack_->addWidget(placeholder_);
+    layout->addWidget(stack_, 1);
+
+    auto* hairline = new QWidget(this);
+    hairline->setFixedHeight(1);
+    hairline->setAutoFillBackground(true);
+    QPalette line = hairline->palette();
+    line.setColor(QPalette::Window, Palette::color(PaletteRole::Line, this));
+    hairline->setPalette(line);
+    layout->addWidget(hairline);
+    buildStatus();
+
+    connect(editor_, &EditorTextView::textEdited, this, [this](const QString& text) {
+        if (file_) file_->setText(text);
+    });
+    connect(&file, &FileCardModel::textReplaced, this, [this] {
+        if (file_) editor_->setCodeText(file_->text(), file_->caret().offset());
+    });
+    connect(&file, &FileCardModel::stateChanged, this, &FileCardView::refresh);
+    connect(&prefs, &Prefs::changed, this, [this](const QString& key) {
+        if (key.startsWith(QLatin1String("file."))) refresh();
+    });
+    editor_->setCodeText(file.text(), file.caret().offset());
+    refresh();
+}
+
+FileCardView::~FileCardView() = default;
+
+std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> FileCardView::contentFactory(Prefs& prefs) {
+    return [&prefs](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+        auto* file = dynamic_cast<FileCardModel*>(&card.model());
+        if (!file) return nullptr;
+        return new FileCardView(app, *file, prefs, parent);
+    };
+}
+
+void FileCardView::setMergeWindow(MergeWindow window) { fileCardMergeWindow() = std::move(window); }
+
+void FileCardView::buildBar() {
+    bar_ = new QWidget(this);
+    bar_->setFixedHeight(28);
+    bar_->setAutoFillBackground(true);
+    QPalette palette = bar_->palette();
+    palette.setColor(QPalette::Window, Palette::withOpacity(Palette::color(PaletteRole::Orange, this), 0.12));
+    bar_->setPalette(palette);
+    auto* row = new QHBoxLayout(bar_);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(8);
+    auto* symbol = new QLabel(bar_);
+    symbol->setPixmap(IconSet::icon(QStringLiteral("exclamationmark.triangle.fill"),
+                                    Palette::color(PaletteRole::Orange, this), 12)
+                          .pixmap(12));
+    row->addWidget(symbol);
+    barText_ = fileCardLabel(bar_, 12, PaletteRole::Ink);
+    barText_->setMinimumWidth(0);
+    barText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(barText_, 1);
+    row->addSpacing(4);
+    merge_ = new PartButton(QStringLiteral("Merge…"), PartButton::Look::Neutral, bar_);
+    merge_->setToolTip(QStringLiteral("Your changes and the disk's side by side. Pick per conflict."));
+    reload_ = new PartButton(QStringLiteral("Reload, Drop Mine"), PartButton::Look::Neutral, bar_);
+    reload_->setToolTip(QStringLiteral("Read the file again. Your changes are lost."));
+    overwrite_ = new PartButton(QStringLiteral("Overwrite"), PartButton::Look::Neutral, bar_);
+    overwrite_->setToolTip(QStringLiteral("Save your text over what is on disk now."));
+    for (PartButton* button : {merge_, reload_, overwrite_}) row->addWidget(button);
+    connect(merge_, &QAbstractButton::clicked, this, [this] {
+        if (file_) file_->openMerge();
+    });
+    connect(reload_, &QAbstractButton::clicked, this, [this] {
+        if (file_) auto reading = file_->load();
+    });
+    connect(overwrite_, &QAbstractButton::clicked, this, [this] {
+        if (file_) auto writing = file_->overwrite();
+    });
+}
+
+void FileCardView::buildStatus() {
+    auto* status = new QWidget(this);
+    status->setFixedHeight(26);
+    auto* row = new QHBoxLayout(status);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(10);
+    auto* texts = new QHBoxLayout();
+    texts->setSpacing(0);
+    status_ = fileCardLabel(status, 11, PaletteRole::Secondary);
+    highlightNote_ = fileCardLabel(status, 11, PaletteRole::Secondary);
+    highlightNote_->setText(FileCardTexts::highlightNote());
+    highlightNote_->setToolTip(FileCardTexts::highlightHelp());
+    texts->addWidget(status_);
+    texts->addWidget(highlightNote_);
+    row->addLayout(texts);
+    note_ = fileCardLabel(status, 11, PaletteRole::Secondary);
+    row->addWidget(note_);
+    error_ = fileCardLabel(status, 11, PaletteRole::Red);
+    row->addWidget(error_);
+    row->addStretch();
+    highlight_ = new PartButton(QStringLiteral("Highlight Anyway"), PartButton::Look::Neutral, status);
+    highlight_->setToolTip(FileCardTexts::highlightHelp());
+    row->addWidget(highlight_);
+    connect(highlight_, &QAbstractButton::clicked, this, [this] {
+        if (file_) file_->setHighlightsAnyway(true);
+    });
+    layout()->addWidget(status);
+}
+
+bool FileCardView::editable() const { return file_ && app_.allowsFileEdits(file_->rootId()); }
+
+QWidget* FileCardView::shownContent() const {
+    if (errorPage_ && stack_->currentWidget() == errorPage_) return errorPage_;
+    return stack_->currentWidget();
+}
+
+void FileCardView::refresh() {
+    if (!file_) return;
+    const FileCardModel& file = *file_;
+    const bool canEdit = editable();
+    const bool hasText = file.content() && file.content()->text;
+    readOnly_->setVisible(!canEdit && hasText);
+    readOnly_->setText(QString::fromUtf8(file.isDirty() ? FileCardTexts::kReadOnlyDirty : FileCardTexts::kReadOnly));
+    bar_->setVisible(canEdit && (file.diskChange() || file.conflict()));
+    merge_->setVisible(file.diskChange().has_value());
+    fitBarText();
+    showContent();
+
+    const bool editorShown = stack_->currentWidget() == editor_;
+    const bool highlightNote = editorShown && file.highlightsOff();
+    highlightNote_->setVisible(highlightNote);
+    highlight_->setVisible(highlightNote);
+    std::optional<std::pair<int, int>> pixels;
+    if (!hasText && stack_->currentWidget() == picture_ && !picture_->pixmap().isNull())
+        pixels = std::pair(picture_->pixmap().width(), picture_->pixmap().height());
+    status_->setText(FileCardTexts::status(file, pixels));
+    note_->setVisible(file.mergeNote().has_value());
+    note_->setText(file.mergeNote().value_or(QString()));
+    const bool showError = file.error() && file.content() && !file.conflict();
+    error_->setVisible(showError);
+    error_->setText(showError ? QString::fromStdString(file.error()->sentence()) : QString());
+
+    if (file.merge() && !mergeShown_) {
+        mergeShown_ = true;
+        if (fileCardMergeWindow()) fileCardMergeWindow()(*file_, this);
+    } else if (!file.merge()) {
+        mergeShown_ = false;
+    }
+}
+
+void FileCardView::showContent() {
+    const FileCardModel& file = *file_;
+    const auto switches = FileViewSwitches::read(prefs_);
+    if (file.error() && !file.content()) {
+        if (errorPage_ && shownError_ == file.error()) {
+            stack_->setCurrentWidget(errorPage_);
+            return;
+        }
+        shownError_ = file.error();
+        if (errorPage_) {
+            stack_->removeWidget(errorPage_);
+            errorPage_->deleteLater();
+        }
+        errorPage_ = new ErrorBox(*file.error(), std::nullopt, stack_);
+        stack_->addWidget(errorPage_);
+        stack_->setCurrentWidget(errorPage_);
+        return;
+    }
+    if (!file.content()) {
+        stack_->setCurrentWidget(spinner_);
+        return;
+    }
+    if (file.content()->text) {
+        if (switches.reader && file.svgBytes() && !file.isDirty()) {
+            const QImage image = fileCardPicture(file, true);
+            if (!image.isNull()) {
+                picture_->setPixmap(QPixmap::fromImage(image));
+                stack_->setCurrentWidget(picture_);
+                return;
+            }
+        }
+        showEditor();
+        return;
+    }
+    const QImage image = fileCardPicture(file, false);
+    if (!image.isNull()) {
+        picture_->setPixmap(QPixmap::fromImage(image));
+        stack_->setCurrentWidget(picture_);
+        return;
+    }
+    if (FileCardModel::isPicturePath(file.path()) && file.loading()) {
+        stack_->setCurrentWidget(spinner_);
+        return;
+    }
+    placeholderText_->setText(QString::fromUtf8(file.content()->tooLarge ? FileCardTexts::kTooLarge
+                                                                          : FileCardTexts::kBinary));
+    stack_->setCurrentWidget(placeholder_);
+}
+
+void FileCardView::showEditor() {
+    const FileCardModel& file = *file_;
+    editor_->setWraps(FileViewSwitches::read(prefs_).wraps);
+    editor_->setEditable(editable());
+    const SyntaxLanguage language = file.language();
+    editor_->setCommentLanguage(language);
+    const qsizetype limit =
+        file.highlightsAnyway() ? std::numeric_limits<qsizetype>::max() : FileCardModel::kHighlightLimit;
+    editor_->painter()->paint(editor_->document(), language, {}, SQLDialect{}, limit);
+    stack_->setCurrentWidget(editor_);
+}
+
+void FileCardView::fitBarText() {
+    if (!file_ || bar_->isHidden()) return;
+    const auto texts = FileCardTexts::diskBar(*file_);
+    const QFontMetrics metrics(barText_->font());
+    // The bar's width less its margins, symbol, spacings and buttons.
+    int room = bar_->width() - 20 - 12 - 8 - 4;
+    for (PartButton* button : {merge_, reload_, overwrite_})
+        if (!button->isHidden()) room -= button->sizeHint().width() + 8;
+    for (const QString& text : texts) {
+        if (metrics.horizontalAdvance(text) <= room || &text == &texts.back()) {
+            barText_->setText(text);
+            break;
+        }
+    }
+}
+
+void FileCardView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitBarText();
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,101 @@
+#pragma once
+// The body of a file card: above its content the disk-change bar (with
+// "Merge…", "Reload, Drop Mine" and "Overwrite") or the read-only note, then
+// a spinner while the file is read, the error of a failed first read, the
+// code editor for text (syntax colours, ruler, wrapping from the shared
+// "file.wraps" switch), the picture of a picture or SVG file, or the
+// placeholder of a binary or too-large file; below a hairline, the status
+// line with size, date, language, merge notes and errors. The editor writes
+// every edit into the model; the model's replaced text goes back into the
+// editor with the caret kept. The view redraws from its model on every
+// change; buttons start the model's waits as tasks nobody awaits. GUI
+// thread only.
+
+#include <functional>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "TolvanCore/client/APIError.h"
+
+class QLabel;
+class QStackedWidget;
+
+namespace tolvan::ui {
+
+class AppModel;
+class CodeEditor;
+class FileCardModel;
+class PartButton;
+class Prefs;
+class WorkspaceCard;
+
+class FileCardView : public QWidget {
+    Q_OBJECT
+public:
+    // Presents the merge window for the card's open merge; the window calls
+    // FileCardModel::applyMerged and closeMerge, or closeMerge alone.
+    using MergeWindow = std::function<void(FileCardModel& file, QWidget* parent)>;
+
+    FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWidget* parent = nullptr);
+    ~FileCardView() override;
+
+    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs);
+    // Set once by the program; without one "Merge…" keeps the change.
+    static void setMergeWindow(MergeWindow window);
+
+    // Reads the model and the switches again now.
+    void refresh();
+
+    // Parts, for the tests.
+    CodeEditor* editor() const { return editor_; }
+    QWidget* diskBar() const { return bar_; }
+    QLabel* diskBarText() const { return barText_; }
+    PartButton* mergeButton() const { return merge_; }
+    PartButton* reloadButton() const { return reload_; }
+    PartButton* overwriteButton() const { return overwrite_; }
+    QLabel* readOnlyNote() const { return readOnly_; }
+    QLabel* statusText() const { return status_; }
+    QLabel* noteText() const { return note_; }
+    QLabel* errorText() const { return error_; }
+    PartButton* highlightButton() const { return highlight_; }
+    QWidget* shownContent() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildBar();
+    void buildStatus();
+    void showContent();
+    void showEditor();
+    void fitBarText();
+    bool editable() const;
+
+    AppModel& app_;
+    QPointer<FileCardModel> file_;
+    Prefs& prefs_;
+    QWidget* bar_ = nullptr;
+    QLabel* barText_ = nullptr;
+    PartButton* merge_ = nullptr;
+    PartButton* reload_ = nullptr;
+    PartButton* overwrite_ = nullptr;
+    QLabel* readOnly_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QWidget* errorPage_ = nullptr;
+    CodeEditor* editor_ = nullptr;
+    QLabel* picture_ = nullptr;
+    QWidget* placeholder_ = nullptr;
+    QLabel* placeholderText_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* highlightNote_ = nullptr;
+    QLabel* note_ = nullptr;
+    QLabel* error_ = nullptr;
+    PartButton* highlight_ = nullptr;
+    bool mergeShown_ = false;
+    std::optional<APIError> shownError_;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,254 @@
+// The file card in a program window, offscreen, on a 10 MB TypeScript file:
+// - opening it: from placing the card to its editor painted with the whole
+//   text, under 300 ms; the read's answer is handed over at once, so the
+//   figure is the desktop's own work (taking the text, building the view,
+//   laying the document out and painting it);
+// - typing into it: median keystroke to paint under 8 ms, each keystroke
+//   being the key, the events it causes and the window's own repaint, with
+//   a count of the keystrokes that did not repaint the text (none should).
+// The box itself answers a file over 2 MB as too large to open, so the
+// card's read comes from a scripted client here; the window, its workspace
+// and card view are the program's own over its in-process box.
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "TolvanCore/files/FileContent.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/runtime/ClientExecutor.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/CodeEditor.h"
+#include "TolvanUI/views/files/FileCardView.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "bench/support/BenchSummary.h"
+#include "tests/support/FakeClient.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace tolvan;
+using namespace tolvan::ui;
+
+constexpr std::size_t kFileBytes = 10 * 1024 * 1024;
+constexpr int kKeystrokes = 300;
+
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60'000); }
+
+double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
+}
+
+// Runs each call at once on the GUI thread and resumes on the next turn.
+class FileBenchExecutor final : public ClientExecutor {
+public:
+    QCoro::Task<> execute(std::function<void()> work) override {
+        work();
+        co_return;
+    }
+};
+
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+std::string sourceText() {
+    std::string text;
+    text.reserve(kFileBytes + 100);
+    for (int line = 0; text.size() < kFileBytes; ++line)
+        text += "export function handler" + std::to_string(line) +
+                "(request: Request): Response { return respond(request, " + std::to_string(line) + "); }\n";
+    return text;
+}
+
+struct FileBench {
+    tolvan::testing::TempDir dir;
+    std::unique_ptr<DesktopBox> box;
+    std::unique_ptr<Prefs> prefs = [] {
+        auto p = Prefs::inMemory();
+        p->setBool(QStringLiteral("server.startOnLaunch"), false);
+        return p;
+    }();
+    std::unique_ptr<DesktopShell> shell;
+    ProjectWindow* window = nullptr;
+    WindowSession* session = nullptr;
+    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    FileContent file;
+
+    FileBench() {
+        box = std::make_unique<DesktopBox>(dir.path() / "data");
+        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
+        window = shell->openProjectWindow();
+        window->resize(1280, 900);
+        session = window->findChild<WindowSession*>();
+        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
+        session->model().setOwnBox(true);
+        file.root = "bench";
+        file.path = "src/handlers.ts";
+        file.text = sourceText();
+        file.size = static_cast<std::int64_t>(file.text->size());
+        file.etag = std::string(64, 'a');
+        client->answerAlways("readFile", file);
+    }
+
+    ~FileBench() {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    struct Open {
+        std::shared_ptr<WorkspaceCard> card;
+        FileCardModel* model = nullptr;
+        FileCardView* view = nullptr;
+    };
+
+    // Places the card and waits until its editor holds the text and painted.
+    std::optional<Open> open() {
+        Open o;
+        ClientCalls calls(client, std::make_shared<FileBenchExecutor>());
+        auto model = std::make_unique<FileCardModel>(calls, session->model().openers().clock(), file.root, file.path);
+        o.model = model.get();
+        o.card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, Timestamp{}, false,
+                                                 std::nullopt);
+        Workspace& workspace = session->model().workspace();
+        workspace.setFocusMode(true);
+        workspace.insert(o.card);
+        workspace.setActiveId(o.card->id());
+        auto loading = o.model->load();
+        PaintCount* painted = nullptr;
+        const bool shown = waitFor([&] {
+            if (!o.view) o.view = window->findChild<FileCardView*>();
+            if (o.view && !painted) painted = new PaintCount(o.view->editor()->viewport());
+            return o.view && o.view->isVisible() && o.view->editor()->text().size() > 0 && painted &&
+                   painted->count > 0;
+        });
+        if (!shown) return std::nullopt;
+        return o;
+    }
+
+    void close(const Open& o) {
+        session->model().workspace().close(o.card->id());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+std::unique_ptr<FileBench>& benchInstance() {
+    static std::unique_ptr<FileBench> instance;
+    return instance;
+}
+
+FileBench& bench() {
+    auto& instance = benchInstance();
+    if (!instance) instance = std::make_unique<FileBench>();
+    return *instance;
+}
+
+void BM_OpenTenMegabyteFile(benchmark::State& state) {
+    FileBench& b = bench();
+    double lines = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto o = b.open();
+        if (!o) {
+            state.SkipWithError("the file card never showed its text");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        lines = o->view->editor()->document()->blockCount();
+        b.close(*o);
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_OpenTenMegabyteFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_TypeInTenMegabyteFile(benchmark::State& state) {
+    FileBench& b = bench();
+    const QString typed = QStringLiteral("const answer = handler42(request); ");
+    for (auto _ : state) {
+        auto o = b.open();
+        if (!o) {
+            state.SkipWithError("the file card never showed its text");
+            return;
+        }
+        CodeEditor* text = o->view->editor();
+        text->setFocus();
+        // In the middle of the file, where a person edits.
+        QTextCursor middle(text->document()->findBlockByNumber(text->document()->blockCount() / 2));
+        text->setTextCursor(middle);
+        text->centerCursor();
+        QCoreApplication::processEvents();
+        auto* painted = new PaintCount(text->viewport());
+        int unpainted = 0;
+        std::vector<double> keys;
+        keys.reserve(kKeystrokes);
+        QElapsedTimer clock;
+        for (int i = 0; i < kKeystrokes; ++i) {
+            const QChar c = typed.at(i % typed.size());
+            const int paintsBefore = painted->count;
+            clock.start();
+            QTest::keyClick(text, c.toLatin1());
+            QCoreApplication::processEvents();
+            keys.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            if (painted->count == paintsBefore) ++unpainted;
+        }
+        if (!o->model->isDirty()) state.SkipWithError("the typing never reached the card's model");
+        state.SetIterationTime(quantile(keys, 0.5) / 1e3);
+        state.counters["median_ms"] = quantile(keys, 0.5);
+        state.counters["p99_ms"] = quantile(keys, 0.99);
+        state.counters["unpainted"] = unpainted;
+        b.close(*o);
+    }
+}
+BENCHMARK(BM_TypeInTenMegabyteFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
+        benchInstance().reset();
+        using tolvan::bench::counterOf;
+        using tolvan::bench::millisOf;
+        char line[600];
+        std::snprintf(line, sizeof line,
+                      "10 MB file opens in a file card, painted, in %.1f ms (goal 300) over %.0f lines · keystroke "
+                      "median %.2f ms p99 %.2f ms (goal 8), %.0f without a repaint",
+                      millisOf(runs, "BM_OpenTenMegabyteFile"), counterOf(runs, "BM_OpenTenMegabyteFile", "lines"),
+                      counterOf(runs, "BM_TypeInTenMegabyteFile", "median_ms"),
+                      counterOf(runs, "BM_TypeInTenMegabyteFile", "p99_ms"),
+                      counterOf(runs, "BM_TypeInTenMegabyteFile", "unpainted"));
+        return std::string(line);
+    });
+    return status;
+}

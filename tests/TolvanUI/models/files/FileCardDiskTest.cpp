@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
+#include "tests/TolvanUI/models/files/FileCardFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeFailure;
+
+const std::string kBase = "one\ntwo\nthree\nfour\n";
+
+// What the box answers to the card's look at the disk.
+struct DiskAnswer {
+    std::optional<std::string> text;  // none with `error`
+    std::optional<APIError> error;
+};
+
+TEST(FileCardDisk, ARefreshOfADirtyCardMergesKeepsOrDropsWhatTheDiskSays) {
+    const struct Case {
+        const char* name;
+        DiskAnswer disk;
+        std::string typed;
+        std::string text;  // the card's text after the refresh
+        std::optional<std::string> etag;
+        bool pending;      // a disk change is kept for the user
+        bool note;
+    } cases[] = {
+        {"clean merge", {"one\ntwo\nthree\nFOUR\n", {}}, "ONE\ntwo\nthree\nfour\n", "ONE\ntwo\nthree\nFOUR\n", "e2",
+         false, true},
+        {"conflict", {"uno\ntwo\nthree\nfour\n", {}}, "ONE\ntwo\nthree\nfour\n", "ONE\ntwo\nthree\nfour\n", "e1", true,
+         false},
+        {"file deleted", {std::nullopt, APIError("not_found", "src/app.ts was not found")}, "ONE\n", "ONE\n", "e1",
+         false, false},
+        {"replaced by a folder", {std::nullopt, APIError("invalid", "src/app.ts is not a file")}, "ONE\n", "ONE\n",
+         "e1", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileCard card;
+        card.open(kBase, "e1");
+        card.model->setText(QString::fromStdString(c.typed));
+        if (c.disk.error) card.client->fail("readFileIfChanged", *c.disk.error);
+        else card.client->answer("readFileIfChanged", std::optional(fileCardVersion(*c.disk.text, "e2")));
+        card.refresh();
+        ASSERT_EQ(card.client->callCount("readFileIfChanged"), 1u);
+        EXPECT_EQ(card.client->calls("readFileIfChanged")[0].args.at(2), "e1");
+        EXPECT_EQ(card.model->text().toStdString(), c.text);
+        EXPECT_EQ(card.model->etag(), c.etag);
+        EXPECT_EQ(card.model->diskChange().has_value(), c.pending);
+        EXPECT_EQ(card.model->mergeNote().has_value(), c.note);
+        EXPECT_TRUE(card.model->isDirty());
+        EXPECT_EQ(card.model->error(), std::nullopt);  // a failed look shows nothing
+    }
+}
+
+TEST(FileCardDisk, ACleanCardFollowsTheDiskUnlessItsLastSaveConflicted) {
+    FileCard card;
+    card.open(kBase, "e1");
+    card.client->answer("readFileIfChanged", std::optional<FileContent>());
+    card.refresh();
+    EXPECT_EQ(card.model->text().toStdString(), kBase);
+    card.model->caret().move(4, card.model->text(), true);
+    card.client->answer("readFileIfChanged", std::optional(fileCardVersion("zero\n" + kBase, "e2")));
+    card.refresh();
+    EXPECT_EQ(card.model->text().toStdString(), "zero\n" + kBase);
+    EXPECT_EQ(card.model->savedText()->toStdString(), "zero\n" + kBase);
+    EXPECT_EQ(card.model->etag(), "e2");
+    EXPECT_EQ(card.model->mergeNote(), std::nullopt);
+    EXPECT_EQ(card.model->caret().offset(), 4);  // not moved
+
+    // A save refused as a conflict whose merge was not clean, then undone by typing.
+    card.model->setText(QString::fromStdString("ZERO\n" + kBase));
+    card.client->fail("writeFile", FakeFailure::Conflict);
+    card.client->answer("readFile", fileCardVersion("nil\n" + kBase, "e3"));
+    card.save();
+    ASSERT_TRUE(card.model->conflict());
+    card.model->setText(*card.model->savedText());
+    card.client->answer("readFileIfChanged", std::optional(fileCardVersion("null\n" + kBase, "e4")));
+    card.refresh();
+    EXPECT_EQ(card.model->etag(), "e2");
+    EXPECT_TRUE(card.model->conflict());
+}
+
+TEST(FileCardDisk, AKeptChangeIsNotMergedAgainUntilTheUserTypes) {
+    FileCard card;
+    card.open(kBase, "e1");
+    card.model->setText("ONE\ntwo\nthree\nfour\n");
+    card.client->answerAlways("readFileIfChanged", std::optional(fileCardVersion("uno\ntwo\nthree\nfour\n", "e2")));
+    card.refresh();
+    ASSERT_TRUE(card.model->diskChange());
+    const auto kept = *card.model->diskChange();
+    card.refresh();
+    EXPECT_EQ(*card.model->diskChange(), kept);
+    card.model->setText("Uno\ntwo\nthree\nfour\n");
+    card.refresh();
+    EXPECT_EQ(card.model->diskChange()->mine, "Uno\ntwo\nthree\nfour\n");
+}
+
+TEST(FileCardDisk, AnUnknownBaseNeverMergesSilently) {
+    FileCard card;
+    card.open(kBase, "e1");
+    card.model->applyDraft(FileDraft{"ONE\ntwo\nthree\nfour\n", "e0"});
+    ASSERT_FALSE(card.model->baseKnown());
+    card.client->answer("readFileIfChanged", std::optional(fileCardVersion("one\ntwo\nthree\nFOUR\n", "e2")));
+    card.refresh();
+    EXPECT_TRUE(card.model->diskChange().has_value());
+    EXPECT_EQ(card.model->text(), "ONE\ntwo\nthree\nfour\n");
+}
+
+TEST(FileCardDisk, TheCaretKeepsItsPlaceAcrossAReplacedStretch) {
+    const struct Case {
+        const char* before;
+        const char* after;
+        int caret;
+        int moved;
+    } cases[] = {
+        {"abcdef", "abcXYZdef", 3, 3},
+        {"abcdef", "abcXYZdef", 4, 7},
+        {"abcdef", "abQf", 4, 4},
+        {"abcdef", "ab", 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after + " at " + std::to_string(c.caret));
+        FileCard card;
+        card.model->caret().move(c.caret, QString::fromLatin1(c.before), true);
+        card.model->keepCaret(QString::fromLatin1(c.before), QString::fromLatin1(c.after));
+        EXPECT_EQ(card.model->caret().offset(), c.moved);
+    }
+}
+
+TEST(FileCardDisk, ASecondNoteStaysItsOwnFiveSeconds) {
+    FileCard card;
+    card.model->showMergeNote("first");
+    card.clock.advance(std::chrono::milliseconds(3000));
+    card.model->showMergeNote("second");
+    card.clock.advance(std::chrono::milliseconds(3000));
+    card.drain();
+    EXPECT_EQ(card.model->mergeNote(), "second");
+    card.clock.advance(std::chrono::milliseconds(2000));
+    card.drain();
+    EXPECT_EQ(card.model->mergeNote(), std::nullopt);
+}
+
+TEST(FileCardDisk, MergeByHandTakesAMergeTheUserResolvedOrOpensTheWindow) {
+    FileCard card;
+    card.open(kBase, "e1");
+    card.model->setText("ONE\ntwo\nthree\nfour\n");
+    card.client->answer("readFileIfChanged", std::optional(fileCardVersion("uno\ntwo\nthree\nfour\n", "e2")));
+    card.refresh();
+    card.model->openMerge();
+    ASSERT_TRUE(card.model->merge().has_value());
+    EXPECT_EQ(card.model->merge()->result.conflictCount, 1u);
+    // While the window is open the disk is not read.
+    card.refresh();
+    EXPECT_EQ(card.client->callCount("readFileIfChanged"), 1u);
+    card.model->closeMerge();
+    EXPECT_TRUE(card.model->diskChange().has_value());
+    // Typing the disk's line settles the overlap: Merge… takes it at once.
+    card.model->setText("uno\ntwo\nthree\nfour\nfive\n");
+    card.model->openMerge();
+    EXPECT_FALSE(card.model->merge().has_value());
+    EXPECT_FALSE(card.model->diskChange().has_value());
+    EXPECT_EQ(card.model->etag(), "e2");
+    EXPECT_EQ(card.model->mergeNote(), "Merged changes from disk.");
+}
+
+TEST(FileCardDisk, APictureIsReadAgainOnlyWhenItsVersionChanged) {
+    FileCard card("a.png");
+    FileContent picture = fileCardVersion("", "p1", "a.png");
+    picture.text.reset();
+    picture.binary = true;
+    picture.size = 10;
+    card.client->answer("readFile", picture);
+    card.client->answerAlways("rawFile", std::string("png"));
+    auto loading = card.model->load();
+    card.drain();
+    ASSERT_EQ(card.client->callCount("rawFile"), 1u);
+    FileContent same = picture;
+    card.client->answer("readFileIfChanged", std::optional(same));
+    card.refresh();
+    EXPECT_EQ(card.client->callCount("rawFile"), 1u);
+    FileContent bigger = picture;
+    bigger.size = 11;
+    bigger.etag = "p2";
+    card.client->answer("readFileIfChanged", std::optional(bigger));
+    card.refresh();
+    EXPECT_EQ(card.client->callCount("rawFile"), 2u);
+}
+
+TEST(FileCardDisk, AFailedFirstReadIsTriedAgainByTheRefresh) {
+    FileCard card;
+    card.client->fail("readFile", FakeFailure::Transport);
+    auto loading = card.model->load();
+    card.drain();
+    ASSERT_TRUE(card.model->error().has_value());
+    card.client->answer("readFile", fileCardVersion(kBase, "e1"));
+    card.refresh();
+    EXPECT_EQ(card.model->text().toStdString(), kBase);
+    EXPECT_EQ(card.model->error(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

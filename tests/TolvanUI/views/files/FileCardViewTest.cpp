@@ -1,0 +1,179 @@
+#include "TolvanUI/views/files/FileCardView.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QTest>
+#include <QTextCursor>
+
+#include "TolvanCore/files/WriteFileRequest.h"
+#include "TolvanCore/files/WriteFileResult.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/CodeEditor.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/editor/SyntaxPainter.h"
+#include "tests/TolvanUI/models/files/FileCardFixture.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeFailure;
+
+// A file card opened by the window's opener and shown in its view.
+struct FileViewRig {
+    WindowHarness h;
+    std::unique_ptr<AppModel> app;
+    std::shared_ptr<WorkspaceCard> card;
+    std::unique_ptr<FileCardView> view;
+
+    explicit FileViewRig(const std::string& text, const std::string& path = "src/app.ts", bool ownBox = true) {
+        h.seedShop();
+        app = h.makeWindow();
+        h.open(*app);
+        // A window on its own box may edit every root.
+        app->setOwnBox(ownBox);
+        h.client->answer("readFile", fileCardVersion(text, "e1", path));
+        card = app->openers().openFile("r", path, std::nullopt);
+        h.drain();
+        view = std::make_unique<FileCardView>(*app, model(), *h.prefs);
+        view->resize(900, 480);
+        view->show();
+        h.drain();
+    }
+    ~FileViewRig() {
+        h.client->releaseAll();
+        h.drain();
+        view.reset();
+    }
+    FileCardModel& model() const { return static_cast<FileCardModel&>(card->model()); }
+    void type(const QString& keys, QTextCursor::MoveOperation at) {
+        view->editor()->setFocus();
+        view->editor()->moveCursor(at);
+        QTest::keyClicks(view->editor(), keys);
+        h.drain();
+    }
+    void refresh() { h.run(model().refresh()); }
+};
+
+TEST(FileCardView, OpensTheFileInTheEditorTypingEditsTheModelAndSaveWritesIt) {
+    FileViewRig rig("const a = 1;\n");
+    EXPECT_EQ(rig.view->shownContent(), rig.view->editor());
+    EXPECT_EQ(rig.view->editor()->text(), "const a = 1;\n");
+    EXPECT_EQ(rig.view->editor()->painter()->language(), SyntaxLanguage::Script);
+    EXPECT_TRUE(rig.view->statusText()->text().endsWith("JS / TS"));
+    rig.type("// x", QTextCursor::End);
+    EXPECT_EQ(rig.model().text(), "const a = 1;\n// x");
+    EXPECT_TRUE(rig.model().isDirty());
+
+    rig.h.client->answer("writeFile", WriteFileResult{"e2", 17, std::nullopt});
+    rig.h.run(rig.model().save());
+    const auto writes = rig.h.client->calls("writeFile");
+    ASSERT_EQ(writes.size(), 1u);
+    const auto sent = writes[0].args.at(1).get<WriteFileRequest>();
+    EXPECT_EQ(sent.text, "const a = 1;\n// x");
+    EXPECT_EQ(sent.ifMatch, "e1");
+    EXPECT_FALSE(rig.model().isDirty());
+    EXPECT_TRUE(rig.view->diskBar()->isHidden());
+}
+
+TEST(FileCardView, AChangeOnDiskMergesIntoTheTypedTextAndTheNoteShows) {
+    FileViewRig rig("one\ntwo\nthree\nfour\n");
+    rig.type("ONE ", QTextCursor::Start);
+    rig.h.client->answer("readFileIfChanged", std::optional(fileCardVersion("one\ntwo\nthree\nfour\nfive\n", "e2")));
+    rig.refresh();
+    EXPECT_EQ(rig.view->editor()->text(), "ONE one\ntwo\nthree\nfour\nfive\n");
+    EXPECT_EQ(rig.view->editor()->caretOffset(), 4);  // still after what was typed
+    EXPECT_FALSE(rig.view->noteText()->isHidden());
+    EXPECT_EQ(rig.view->noteText()->text(), "Merged changes from disk.");
+    EXPECT_TRUE(rig.view->diskBar()->isHidden());
+    rig.h.clock.advance(FileCardModel::kNoteDuration);
+    rig.h.drain();
+    EXPECT_TRUE(rig.view->noteText()->isHidden());
+}
+
+TEST(FileCardView, AnOverlappingChangeShowsTheBarWithItsCountAndReloadDropsTheText) {
+    FileViewRig rig("one\ntwo\n");
+    rig.type("ONE ", QTextCursor::Start);
+    rig.h.client->answer("readFileIfChanged", std::optional(fileCardVersion("uno\ntwo\n", "e2")));
+    rig.refresh();
+    ASSERT_FALSE(rig.view->diskBar()->isHidden());
+    EXPECT_FALSE(rig.view->mergeButton()->isHidden());
+    EXPECT_EQ(rig.view->diskBarText()->text(), "Changed on disk while you were editing · 1 conflict");
+    rig.h.client->answer("readFile", fileCardVersion("uno\ntwo\n", "e2"));
+    QTest::mouseClick(rig.view->reloadButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_EQ(rig.view->editor()->text(), "uno\ntwo\n");
+    EXPECT_TRUE(rig.view->diskBar()->isHidden());
+}
+
+TEST(FileCardView, ARefusedSaveWithoutAKeptChangeOffersOnlyReloadAndOverwrite) {
+    FileViewRig rig("one\n");
+    rig.type("x", QTextCursor::End);
+    rig.h.client->fail("writeFile", FakeFailure::Conflict);
+    rig.h.client->fail("readFile", FakeFailure::Transport);
+    rig.h.run(rig.model().save());
+    ASSERT_FALSE(rig.view->diskBar()->isHidden());
+    EXPECT_TRUE(rig.view->mergeButton()->isHidden());
+    EXPECT_EQ(rig.view->diskBarText()->text(), "Changed on disk since you opened it, not saved");
+    EXPECT_TRUE(rig.view->errorText()->isHidden());  // the bar speaks instead
+}
+
+TEST(FileCardView, AFileOverAMillionUnitsIsUncolouredUntilHighlightAnyway) {
+    std::string text = "let x = 1;\n";
+    while (text.size() <= 1'000'000) text += text;
+    FileViewRig rig(text);
+    EXPECT_FALSE(rig.view->highlightButton()->isHidden());
+    EXPECT_EQ(rig.view->editor()->painter()->limit(), FileCardModel::kHighlightLimit);
+    QTest::mouseClick(rig.view->highlightButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_TRUE(rig.view->highlightButton()->isHidden());
+    EXPECT_GT(rig.view->editor()->painter()->limit(), FileCardModel::kHighlightLimit);
+}
+
+TEST(FileCardView, AnotherBoxsRootWithoutFileEditsIsReadOnlyAndSaysSo) {
+    FileViewRig rig("one\n", "src/app.ts", false);
+    EXPECT_TRUE(rig.view->editor()->isReadOnly());
+    EXPECT_FALSE(rig.view->readOnlyNote()->isHidden());
+    EXPECT_EQ(rig.view->readOnlyNote()->text(),
+              "Read-only here: file edits from other devices are off for this project. Turn them on on the "
+              "computer, in Settings → Projects.");
+    rig.h.client->answer("readFileIfChanged", std::optional(fileCardVersion("uno\n", "e2")));
+    rig.refresh();
+    EXPECT_TRUE(rig.view->diskBar()->isHidden());
+}
+
+TEST(FileCardView, BinaryAndTooLargeFilesShowTheirPlaceholder) {
+    const struct Case {
+        bool tooLarge;
+        const char* text;
+    } cases[] = {{false, "Binary file, not shown."}, {true, "Over 2 MB, not opened here."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WindowHarness h;
+        h.seedShop();
+        auto app = h.makeWindow();
+        h.open(*app);
+        FileContent file = fileCardVersion("", "e1", "data.bin");
+        file.text.reset();
+        file.binary = !c.tooLarge;
+        file.tooLarge = c.tooLarge;
+        h.client->answer("readFile", file);
+        auto card = app->openers().openFile("r", "data.bin", std::nullopt);
+        h.drain();
+        FileCardView view(*app, static_cast<FileCardModel&>(card->model()), *h.prefs);
+        view.show();
+        h.drain();
+        EXPECT_NE(view.shownContent(), view.editor());
+        EXPECT_NE(view.findChild<QLabel*>(QString())->window(), nullptr);
+        bool found = false;
+        for (const QLabel* label : view.findChildren<QLabel*>()) found = found || label->text() == c.text;
+        EXPECT_TRUE(found);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
