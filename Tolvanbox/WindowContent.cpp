@@ -38,8 +38,12 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     // The window's connections files: the model lives with the window model,
     // where the sidebar's requests reach it; the sheets open over the window.
     auto* files = new ConnectionFiles(model, system, &model);
-    // Until the sidebar has its other tabs, it shows the connections alone.
-    root->setSidebarView(new Sidebar(model, system, files, SidebarTab::Db));
+    // The whole sidebar: saved workspaces, tab bar and the tab's section,
+    // with its background polling.
+    Sidebar::Setup sidebar;
+    sidebar.files = files;
+    sidebar.clock = &clock;
+    root->setSidebarView(new Sidebar(model, system, std::move(sidebar)));
     // The welcome's and the add-card menu's SQL entries do what the key does.
     QObject::connect(workspace, &WorkspaceView::newSQLCardRequested, &model, &AppModel::newSQLCard);
     QPointer<AppModel> adding(&model);

@@ -79,7 +79,11 @@ void AppModel::setActiveWorktree(std::map<std::string, std::string> worktrees) {
 
 bool AppModel::gitMissing() const { return gitMissing_.value_or(false); }
 
-void AppModel::setGitEnvironment(const GitEnvironment& environment) { gitMissing_ = environment.isMissing(); }
+void AppModel::setGitEnvironment(const GitEnvironment& environment) {
+    const bool changed = gitMissing_ != environment.isMissing();
+    gitMissing_ = environment.isMissing();
+    if (changed) Q_EMIT gitEnvironmentChanged();
+}
 
 void AppModel::setAllRepos(std::vector<GitRepo> repos) {
     allRepos_ = std::move(repos);

@@ -7,6 +7,7 @@
 // Box calls are named lambdas moved into ClientCalls::run: g++ 12 destroys a
 // lambda temporary inside a co_await expression twice.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -135,6 +136,11 @@ public:
     // Every set of an id, also an unchanged one, asks for its schema.
     void setSelectedConnectionId(const std::optional<std::string>& id);
     const std::map<std::string, std::string>& activeWorktree() const { return activeWorktree_; }
+    // The checkout in use of a repository: its active worktree, else itself.
+    std::string activeCheckout(const std::string& repoId) const {
+        const auto it = activeWorktree_.find(repoId);
+        return it == activeWorktree_.end() ? repoId : it->second;
+    }
     void setActiveWorktree(std::map<std::string, std::string> worktrees);
     bool gitMissing() const;
     void setGitEnvironment(const GitEnvironment& environment);
@@ -276,7 +282,8 @@ public:
     QCoro::Task<> loadWorktrees(std::string repoId);
     std::optional<GitStatus> repoStatus(const std::string& checkout) const;
     void setRepoStatus(const std::string& checkout, const GitStatus& status);
-    QCoro::Task<> loadStatus(std::string checkout);
+    // Fresh for 3 s unless forced.
+    QCoro::Task<> loadStatus(std::string checkout, bool force = false);
     // The remotes of a checkout and when it was last fetched; none until loaded.
     std::optional<GitRemoteInfo> remotes(const std::string& checkout) const;
     QCoro::Task<> loadRemotes(std::string checkout, bool force = false);
@@ -376,6 +383,7 @@ Q_SIGNALS:
     void repoStatusChanged();
     void remotesChanged();
     void gitBusyChanged();
+    void gitEnvironmentChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
 
@@ -385,6 +393,9 @@ private:
     // what was loaded before. Defined where the checkout loads live.
     template <class Request, class Store>
     QCoro::Task<> loadGitState(std::string key, bool force, Request request, Store store);
+    template <class Request, class Store>
+    QCoro::Task<> loadGitState(std::string key, bool force, std::chrono::milliseconds maxAge, Request request,
+                               Store store);
     struct SaveOutcome {
         bool saved = false;
         std::optional<APIError> error;  // a failure other than conflict or not_found

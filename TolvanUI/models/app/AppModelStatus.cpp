@@ -18,6 +18,9 @@ namespace tolvan::ui {
 namespace {
 
 constexpr Clock::Duration kCheckoutLoadAge = std::chrono::seconds(30);
+// A status is asked for again soon: the sidebar's loads and the change feed
+// follow the working tree closely.
+constexpr Clock::Duration kStatusLoadAge = std::chrono::seconds(3);
 constexpr Clock::Duration kIndexPollInterval = std::chrono::milliseconds(500);
 
 std::string repositoryOf(const std::string& checkout) { return checkout.substr(0, checkout.find("--")); }
@@ -36,6 +39,12 @@ std::optional<GitWorktree> AppModel::worktree(const std::string& checkout) const
 
 template <class Request, class Store>
 QCoro::Task<> AppModel::loadGitState(std::string key, bool force, Request request, Store store) {
+    co_await loadGitState(std::move(key), force, kCheckoutLoadAge, std::move(request), std::move(store));
+}
+
+template <class Request, class Store>
+QCoro::Task<> AppModel::loadGitState(std::string key, bool force, std::chrono::milliseconds maxAge, Request request,
+                                     Store store) {
     if (gitMissing()) co_return;
     QPointer<AppModel> self(this);
     auto work = [self, request, store]() -> QCoro::Task<GitLoads::Result> {
@@ -48,7 +57,7 @@ QCoro::Task<> AppModel::loadGitState(std::string key, bool force, Request reques
         store(*self, std::move(*answer));
         co_return GitLoads::Result{};
     };
-    co_await gitLoads_->load(std::move(key), force, kCheckoutLoadAge, std::move(work));
+    co_await gitLoads_->load(std::move(key), force, maxAge, std::move(work));
 }
 
 void AppModel::setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees) {
@@ -79,10 +88,10 @@ void AppModel::setRepoStatus(const std::string& checkout, const GitStatus& statu
     Q_EMIT repoStatusChanged();
 }
 
-QCoro::Task<> AppModel::loadStatus(std::string checkout) {
+QCoro::Task<> AppModel::loadStatus(std::string checkout, bool force) {
     auto request = [checkout](TolvanClient& c) { return c.status(checkout); };
     auto store = [checkout](AppModel& model, GitStatus status) { model.setRepoStatus(checkout, status); };
-    co_await loadGitState("status:" + checkout, false, std::move(request), std::move(store));
+    co_await loadGitState("status:" + checkout, force, kStatusLoadAge, std::move(request), std::move(store));
 }
 
 std::optional<GitRemoteInfo> AppModel::remotes(const std::string& checkout) const {

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
@@ -32,7 +33,7 @@ SidebarFrame::~SidebarFrame() = default;
 
 SidebarTab SidebarFrame::shownTab() const {
     if (only_) return *only_;
-    return model_ ? model_->sidebarTab() : SidebarTab::Git;
+    return model_ ? SidebarTabs::shown(*model_) : SidebarTab::Git;
 }
 
 void SidebarFrame::handleRequest() {
@@ -45,7 +46,7 @@ void SidebarFrame::handleRequest() {
             if (request->tab == SidebarTab::Db) {
                 addConnection();
             } else if (request->tab == SidebarTab::Git || request->tab == SidebarTab::Files) {
-                auto picking = chooseFolder();
+                addFolder();
             }
             break;
         case SidebarRequest::Kind::ExportConnections:
@@ -65,6 +66,8 @@ void SidebarFrame::edit(const std::string& connectionId) {
     if (!model_) return;
     if (auto connection = findConnection(connectionId)) model_->gitLoads().setEditConnection(std::move(connection));
 }
+
+void SidebarFrame::addFolder() { auto picking = chooseFolder(); }
 
 QCoro::Task<> SidebarFrame::chooseFolder() {
     QPointer<SidebarFrame> self(this);

@@ -34,7 +34,8 @@ public:
     ~SidebarFrame() override;
 
     const std::optional<SidebarTab>& only() const { return only_; }
-    // `only` when set, else the window's chosen tab.
+    AppModel* model() const { return model_; }
+    // `only` when set, else the window's chosen tab when it is offered, else Git.
     SidebarTab shownTab() const;
     ConnectionsSection& connections() const { return *connections_; }
 
@@ -44,6 +45,9 @@ public:
     // The window's new-connection sheet.
     void addConnection();
     void edit(const std::string& connectionId);
+    // The sections' add action: the folder picker, then the folder goes to
+    // the project (the model asks about repositories inside it).
+    void addFolder();
     QCoro::Task<> chooseFolder();
 
     // The removal question: asked for one connection at a time.

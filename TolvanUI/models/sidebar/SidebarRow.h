@@ -2,7 +2,9 @@
 // One row of a sidebar tree as plain data: its level, what it shows from
 // left to right (chevron, dot, symbol, name, access badge, trailing state)
 // and its tool tips. The sections make these from their model state; one
-// delegate draws every kind. Plain value; any thread.
+// delegate draws every kind, so rows of every section line up alike. A
+// file's Git mark colours its name; a folder's count of marks stands at its
+// end in the colour of the strongest. Plain value; any thread.
 
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@
 namespace tolvan::ui {
 
 struct SidebarRow {
-    enum class Kind { Connection, Failure, Schema, Table };
+    enum class Kind { Connection, Failure, Schema, Table, Root, Folder, File, Stack, Service, Workspace, Repo };
     // What stands at the row's end.
     enum class Trailing {
         None,
@@ -26,6 +28,7 @@ struct SidebarRow {
         Number,   // secondary text in the fixed font (a row estimate)
         Warning,  // the warning symbol
         Button,   // a small accent text button ("Try Again")
+        Count,    // a count in monospaced digits, coloured (a folder's Git marks)
     };
 
     // How a connection takes writes, for its access badge.
@@ -43,6 +46,8 @@ struct SidebarRow {
     std::string connectionId;
     std::string schema;        // schema and table rows
     std::string table;         // table rows
+    std::string root;          // rows of a folder root: its id
+    std::string path;          // within the root, "" for the root itself
     bool foldable = false;     // draws a chevron
     bool open = false;
     std::optional<PaletteRole> dot;  // the environment's colour
@@ -50,9 +55,11 @@ struct SidebarRow {
     PaletteRole symbolRole = PaletteRole::Secondary;
     QString title;
     bool titleSecondary = false;
+    std::optional<PaletteRole> titleRole;  // the name's own colour (a Git mark); wins over titleSecondary
     std::optional<Access> access;
     Trailing trailing = Trailing::None;
     QString trailingText;
+    PaletteRole trailingRole = PaletteRole::Secondary;  // the colour of a Count
     QString trailingHelp;      // the tool tip over the trailing part
     QString help;              // the tool tip over the rest of the row
 

@@ -2,6 +2,7 @@
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/sidebar/SidebarCompose.h"
 
 namespace tolvan::ui {
 
@@ -28,6 +29,19 @@ void SidebarState::restoreFolds(const std::optional<std::string>& project) {
 
 void SidebarState::setSidebarRequest(const std::optional<SidebarRequest>& request) {
     setIfChanged(this, request_, request, &SidebarState::sidebarRequestChanged);
+}
+
+SidebarCompose* SidebarState::compose() const { return compose_.data(); }
+
+void SidebarState::setCompose(SidebarCompose* compose) {
+    if (compose_ == compose) return;
+    if (compose_) compose_->disconnect(this);
+    compose_ = compose;
+    if (compose_) {
+        connect(compose_, &SidebarCompose::composeStacksChanged, this, &SidebarState::composeChanged);
+        connect(compose_, &QObject::destroyed, this, &SidebarState::composeChanged);
+    }
+    Q_EMIT composeChanged();
 }
 
 void SidebarState::post(const SidebarRequest& request) {

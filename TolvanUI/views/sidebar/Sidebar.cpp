@@ -1,38 +1,123 @@
 #include "TolvanUI/views/sidebar/Sidebar.h"
 
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
+#include "TolvanUI/models/sidebar/SidebarPolling.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
+#include "TolvanUI/views/sidebar/SidebarTabBar.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
+namespace {
+
+// What stands in a tab's place while its section is not built.
+QWidget* sidebarNotBuilt(SidebarTab tab, QWidget* parent) {
+    auto* note = new QLabel(Sidebar::notBuiltText(tab), parent);
+    note->setObjectName(QStringLiteral("sidebarNotBuilt"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    note->setContentsMargins(8, 8, 8, 8);
+    QFont font = note->font();
+    font.setPixelSize(12);
+    note->setFont(font);
+    QPalette p = note->palette();
+    p.setColor(QPalette::WindowText, Palette::color(PaletteRole::Secondary, parent));
+    note->setPalette(p);
+    return note;
+}
+
+}  // namespace
 
 Sidebar::Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
                  QWidget* parent)
-    : QWidget(parent), model_(&model), frame_(new SidebarFrame(model, system, files, only, this)) {
+    : Sidebar(model, system, Setup{files, only, {}, nullptr}, parent) {}
+
+Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* parent)
+    : QWidget(parent), model_(&model), frame_(new SidebarFrame(model, system, setup.files, setup.only, this)) {
     setObjectName(QStringLiteral("sidebarView"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 6, 0, 6);
+    column->setContentsMargins(0, 6, 0, 12);
     column->setSpacing(0);
-    connections_ = new ConnectionsSectionView(*frame_, this);
-    column->addWidget(connections_, 1);
+    const SidebarSections& make = setup.sections;
+    if (!setup.only) {
+        if (make.workspaces) {
+            workspaces_ = make.workspaces(*frame_, this);
+            column->addWidget(workspaces_);
+        }
+        tabBar_ = new SidebarTabBar(model, this);
+        column->addWidget(tabBar_);
+    }
+    stack_ = new QStackedWidget(this);
+    column->addWidget(stack_, 1);
+    for (const SidebarTab tab : SidebarTabs::kAll) {
+        if (setup.only && *setup.only != tab) continue;
+        QWidget* section = nullptr;
+        if (tab == SidebarTab::Db) {
+            connections_ = new ConnectionsSectionView(*frame_, stack_);
+            section = connections_;
+        } else {
+            const SidebarSections::Make& maker = tab == SidebarTab::Git     ? make.repos
+                                                 : tab == SidebarTab::Files ? make.files
+                                                                            : make.compose;
+            if (maker) section = maker(*frame_, stack_);
+            if (!section) section = sidebarNotBuilt(tab, stack_);
+        }
+        sections_[tab] = section;
+        stack_->addWidget(section);
+    }
     connect(&model, &AppModel::sidebarTabChanged, this, &Sidebar::showSection);
+    connect(&model.sidebar(), &SidebarState::composeChanged, this, &Sidebar::showSection);
+    connect(&model, &AppModel::scopeChanged, this, &Sidebar::showSection);
     connect(frame_, &SidebarFrame::removingChanged, this, &Sidebar::presentRemoval);
+    if (setup.clock) {
+        const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        const bool active = app && QGuiApplication::applicationState() == Qt::ApplicationActive;
+        polling_ = new SidebarPolling(model, *setup.clock, active, this);
+        if (app)
+            connect(app, &QGuiApplication::applicationStateChanged, polling_, [polling = polling_](Qt::ApplicationState state) {
+                polling->setApplicationActive(state == Qt::ApplicationActive);
+            });
+    }
     showSection();
 }
+
+QString Sidebar::notBuiltText(SidebarTab tab) {
+    switch (tab) {
+        case SidebarTab::Git: return QStringLiteral("The repository list is not in this version of Tolvanbox yet.");
+        case SidebarTab::Files: return QStringLiteral("The file trees are not in this version of Tolvanbox yet.");
+        case SidebarTab::Db: return {};
+        case SidebarTab::Stack: return QStringLiteral("The compose stacks are not in this version of Tolvanbox yet.");
+    }
+    return {};
+}
+
+QWidget* Sidebar::section(SidebarTab tab) const {
+    const auto it = sections_.find(tab);
+    return it == sections_.end() ? nullptr : it->second;
+}
+
+QWidget* Sidebar::shownSection() const { return stack_->currentWidget(); }
 
 void Sidebar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Palette::color(PaletteRole::Sidebar, this));
 }
 
-void Sidebar::showSection() { connections_->setVisible(frame_->shownTab() == SidebarTab::Db); }
+void Sidebar::showSection() {
+    if (QWidget* shown = section(frame_->shownTab())) stack_->setCurrentWidget(shown);
+}
 
 void Sidebar::presentRemoval() {
     const std::optional<DBConnection>& removing = frame_->removing();

@@ -1,36 +1,62 @@
 #pragma once
-// The left column of a project window. Its SidebarFrame says which tab's
-// section it shows (with `only`, that tab's alone) and carries out the
-// requests posted to the sidebar; this widget shows the section and asks
-// the removal question. The window's own sheets (new connection, edit,
-// export, import) open from the window model's state. GUI thread only.
+// The left column of a project window: from top to bottom the saved
+// workspaces, the tab bar and the section of the tab shown (with `only`,
+// that tab's section alone). Its SidebarFrame carries out the requests
+// posted to the sidebar; this widget places the sections, asks the removal
+// question, and runs the sidebar's background polling for as long as it
+// lives. The window's own sheets (new connection, edit, export, import)
+// open from the window model's state. GUI thread only.
 
+#include <map>
 #include <optional>
 
 #include <QPointer>
 #include <QWidget>
 
 #include "TolvanUI/models/sidebar/SidebarTab.h"
+#include "TolvanUI/views/sidebar/SidebarSections.h"
 
 class QMessageBox;
+class QStackedWidget;
 
 namespace tolvan::ui {
 
 class AppModel;
+class Clock;
 class ConnectionFiles;
 class ConnectionsSectionView;
 class SidebarFrame;
+class SidebarPolling;
+class SidebarTabBar;
 class SystemActions;
 
 class Sidebar : public QWidget {
     Q_OBJECT
 public:
+    struct Setup {
+        ConnectionFiles* files = nullptr;  // export and import; none: those requests do nothing
+        std::optional<SidebarTab> only;
+        SidebarSections sections;
+        Clock* clock = nullptr;  // the polling's; none: no polling
+    };
+
+    Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* parent = nullptr);
+    // The section of `only` alone, without polling.
     Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
             QWidget* parent = nullptr);
 
     SidebarFrame& frame() const { return *frame_; }
     ConnectionsSectionView* connectionsView() const { return connections_; }
     QMessageBox* removalAlert() const { return alert_; }
+    SidebarTabBar* tabBar() const { return tabBar_; }
+    QWidget* workspacesSection() const { return workspaces_; }
+    // The widget in a tab's place: its section, or the note that it is not built.
+    QWidget* section(SidebarTab tab) const;
+    // The section on screen now.
+    QWidget* shownSection() const;
+    SidebarPolling* polling() const { return polling_; }
+    // The note an empty slot shows.
+    static QString notBuiltText(SidebarTab tab);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,7 +67,12 @@ private:
 
     QPointer<AppModel> model_;
     SidebarFrame* frame_ = nullptr;  // child
+    SidebarPolling* polling_ = nullptr;  // child
     ConnectionsSectionView* connections_ = nullptr;
+    SidebarTabBar* tabBar_ = nullptr;
+    QWidget* workspaces_ = nullptr;
+    QStackedWidget* stack_ = nullptr;
+    std::map<SidebarTab, QWidget*> sections_;
     QPointer<QMessageBox> alert_;
 };
 

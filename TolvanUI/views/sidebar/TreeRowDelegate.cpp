@@ -73,6 +73,7 @@ int TreeRowDelegate::trailingWidth(const SidebarRow& row) const {
         case SidebarRow::Trailing::Spinner: return kTreeRowSpinner;
         case SidebarRow::Trailing::Warning: return kTreeRowSpinner;
         case SidebarRow::Trailing::Number:
+        case SidebarRow::Trailing::Count:
             return QFontMetrics(treeRowFont(base, 11, true)).horizontalAdvance(row.trailingText);
         case SidebarRow::Trailing::Tag:
         case SidebarRow::Trailing::Button: return QFontMetrics(treeRowFont(base, 11)).horizontalAdvance(row.trailingText);
@@ -163,7 +164,7 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
     const QFont titleFont = treeRowFont(tree_->font(), 12);
     painter->setFont(titleFont);
-    painter->setPen(row->titleSecondary ? secondary : ink);
+    painter->setPen(row->titleRole ? Palette::color(*row->titleRole, widget) : row->titleSecondary ? secondary : ink);
     // elidedText shortens a text that fits exactly, so only a text too wide goes through it.
     const QFontMetrics titleMetrics(titleFont);
     const QString title = titleMetrics.horizontalAdvance(row->title) <= p.title.width()
@@ -192,10 +193,15 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         }
         case SidebarRow::Trailing::Tag:
         case SidebarRow::Trailing::Number:
+        case SidebarRow::Trailing::Count:
         case SidebarRow::Trailing::Button: {
             const bool button = row->trailing == SidebarRow::Trailing::Button;
-            painter->setFont(treeRowFont(tree_->font(), 11, row->trailing == SidebarRow::Trailing::Number));
-            painter->setPen(button ? Palette::color(PaletteRole::Accent, widget) : secondary);
+            const bool count = row->trailing == SidebarRow::Trailing::Count;
+            painter->setFont(
+                treeRowFont(tree_->font(), 11, count || row->trailing == SidebarRow::Trailing::Number));
+            painter->setPen(button  ? Palette::color(PaletteRole::Accent, widget)
+                            : count ? Palette::color(row->trailingRole, widget)
+                                    : secondary);
             painter->drawText(p.trailing, Qt::AlignVCenter | Qt::AlignRight, row->trailingText);
             break;
         }

@@ -1,0 +1,170 @@
+#include "TolvanUI/models/sidebar/SidebarPolling.h"
+
+#include <algorithm>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitChanges.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/sidebar/SidebarCompose.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+
+namespace tolvan::ui {
+namespace {
+
+std::vector<std::string> sidebarPollingRootIds(const AppModel& model) {
+    std::vector<std::string> ids;
+    for (const FileRoot& root : model.roots()) ids.push_back(root.id);
+    return ids;
+}
+
+}  // namespace
+
+SidebarPolling::SidebarPolling(AppModel& model, Clock& clock, bool active, QObject* parent)
+    : QObject(parent), model_(&model), clock_(clock), active_(active) {
+    connect(&model, &AppModel::scopeChanged, this, [this] {
+        followRepos();
+        followRoots(false);
+    });
+    connect(&model, &AppModel::gitEnvironmentChanged, this, &SidebarPolling::followRepos);
+    // Another compose area loads every root once more.
+    SidebarState* state = &model.sidebar();
+    composeSeen_ = state->compose();
+    connect(state, &SidebarState::composeChanged, this, [this, state] {
+        if (state->compose() == composeSeen_) return;
+        composeSeen_ = state->compose();
+        followRoots(true);
+    });
+    connect(&model.workspace(), &Workspace::focusedIdChanged, this, &SidebarPolling::focusMoved);
+    followRepos();
+    followRoots(false);
+}
+
+SidebarPolling::~SidebarPolling() = default;
+
+std::vector<std::string> SidebarPolling::watchedRepoIds(const AppModel& model) {
+    std::vector<std::string> ids;
+    if (model.gitMissing()) return ids;
+    for (const GitRepo& repo : model.repos()) ids.push_back(repo.id);
+    return ids;
+}
+
+void SidebarPolling::followRepos() {
+    if (!model_) return;
+    const std::vector<std::string> ids = watchedRepoIds(*model_);
+    QPointer<AppModel> model(model_);
+    Clock* clock = &clock_;
+    // The status pass goes through its whole list once started.
+    if (status_.restart(ids, [model](CancelToken) { return loadStatuses(model); })) ++gitRuns_;
+    if (ids.empty()) {
+        changes_.cancel();
+        return;
+    }
+    changes_.restart(ids, [model, clock, ids](CancelToken token) { return watchGitChanges(model, clock, ids, token); });
+}
+
+void SidebarPolling::followRoots(bool anew) {
+    if (!model_) return;
+    if (anew) compose_.cancel();
+    QPointer<SidebarPolling> self(this);
+    QPointer<AppModel> model(model_);
+    Clock* clock = &clock_;
+    if (compose_.restart(sidebarPollingRootIds(*model_),
+                         [self, model, clock](CancelToken token) { return pollCompose(self, model, clock, token); }))
+        ++composeRuns_;
+}
+
+void SidebarPolling::focusMoved() {
+    if (!model_) return;
+    if (const auto& refresh = model_->sidebar().refreshFocusedCard()) refresh(model_->workspace().focusedId());
+}
+
+void SidebarPolling::setApplicationActive(bool active) {
+    const bool became = active && !active_;
+    active_ = active;
+    if (!became || !model_) return;
+    // Not kept: they end by themselves, also after the sidebar went.
+    auto composing = loadEveryCompose(model_);
+    auto listing = refreshListings(model_);
+}
+
+QCoro::Task<> SidebarPolling::loadStatuses(QPointer<AppModel> model) {
+    if (!model) co_return;
+    const std::vector<GitRepo> repos = model->repos();
+    for (const GitRepo& repo : repos) {
+        if (!model) co_return;
+        std::string checkout = model->activeCheckout(repo.id);
+        QCoro::Task<> loading = model->loadStatus(std::move(checkout));
+        co_await std::move(loading);
+    }
+}
+
+QCoro::Task<> SidebarPolling::watchGitChanges(QPointer<AppModel> model, Clock* clock,
+                                              std::vector<std::string> repoIds, CancelToken token) {
+    std::optional<std::int64_t> cursor;
+    while (model && !token.isCancelled()) {
+        auto poll = [repoIds, cursor](TolvanClient& c) { return c.gitChanges(repoIds, cursor, kChangesWait); };
+        auto answer = co_await model->calls().run(std::move(poll));
+        if (!model || token.isCancelled()) co_return;
+        if (!answer) {
+            // A box without the feed answers not_found: the statuses then
+            // follow the list alone.
+            if (answer.error().code == "not_found") co_return;
+            if (!co_await clock->sleep(kChangesRetry, token)) co_return;
+            continue;
+        }
+        const bool first = !cursor;
+        cursor = answer->generation;
+        if (first) continue;  // the current generation, nothing changed yet
+        for (const std::string& id : answer->repos) {
+            if (std::find(repoIds.begin(), repoIds.end(), id) == repoIds.end()) continue;
+            std::string checkout = model->activeCheckout(id);
+            QCoro::Task<> loading = model->loadStatus(std::move(checkout), true);
+            co_await std::move(loading);
+            if (!model || token.isCancelled()) co_return;
+        }
+    }
+}
+
+QCoro::Task<> SidebarPolling::pollCompose(QPointer<SidebarPolling> self, QPointer<AppModel> model, Clock* clock,
+                                          CancelToken token) {
+    co_await loadEveryCompose(model);
+    while (true) {
+        if (token.isCancelled()) co_return;
+        if (!co_await clock->sleep(kComposeInterval, token)) co_return;
+        if (token.isCancelled() || !self || !model) co_return;
+        SidebarCompose* compose = model->sidebar().compose();
+        if (!self->active_ || !compose || !compose->hasLiveComposeStack()) continue;
+        const std::vector<std::string> ids = sidebarPollingRootIds(*model);
+        for (const std::string& id : ids) {
+            compose = model ? model->sidebar().compose() : nullptr;
+            if (!compose) break;
+            if (!compose->isLive(id)) continue;
+            QCoro::Task<> loading = compose->loadComposeStatus(id);
+            co_await std::move(loading);
+        }
+    }
+}
+
+QCoro::Task<> SidebarPolling::loadEveryCompose(QPointer<AppModel> model) {
+    if (!model) co_return;
+    const std::vector<std::string> ids = sidebarPollingRootIds(*model);
+    for (const std::string& id : ids) {
+        SidebarCompose* compose = model ? model->sidebar().compose() : nullptr;
+        if (!compose) co_return;
+        QCoro::Task<> loading = compose->loadComposeStatus(id);
+        co_await std::move(loading);
+    }
+}
+
+QCoro::Task<> SidebarPolling::refreshListings(QPointer<AppModel> model) {
+    if (!model) co_return;
+    const SidebarState::RefreshListings refresh = model->sidebar().refreshListings();
+    if (!refresh) co_return;
+    QCoro::Task<> refreshing = refresh();
+    co_await std::move(refreshing);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,68 @@
+#include "TolvanUI/views/sidebar/SidebarTabBar.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+
+SidebarTabBar::SidebarTabBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(&model) {
+    setObjectName(QStringLiteral("sidebarTabBar"));
+    auto* column = new QVBoxLayout(this);
+    // The sidebar's own 8 px on each side, then the bar's 4.
+    column->setContentsMargins(12, 12, 12, 6);
+    column->setSpacing(0);
+    const auto again = [this] { rebuild(false); };
+    connect(&model, &AppModel::sidebarTabChanged, this, again);
+    connect(&model, &AppModel::repoStatusChanged, this, again);
+    connect(&model, &AppModel::scopeChanged, this, again);
+    connect(&model.sidebar(), &SidebarState::composeChanged, this, again);
+    rebuild(true);
+}
+
+void SidebarTabBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The segments' colours follow the theme.
+    if (event->type() == QEvent::PaletteChange) rebuild(true);
+}
+
+void SidebarTabBar::rebuild(bool force) {
+    if (!model_) return;
+    std::vector<SidebarTabs::Option> options = SidebarTabs::options(*model_);
+    const QVariant shown = static_cast<int>(SidebarTabs::shown(*model_));
+    if (!force && switcher_ && options == options_) {
+        if (switcher_->selection() != shown) switcher_->setSelection(shown);
+        return;
+    }
+    options_ = std::move(options);
+    std::vector<PartSwitcher::Option> segments;
+    for (const SidebarTabs::Option& o : options_) {
+        PartSwitcher::Option segment;
+        segment.value = static_cast<int>(o.tab);
+        segment.title = o.title;
+        segment.count = o.count;
+        segment.help = o.help;
+        segment.color = Palette::color(o.role, this);
+        segments.push_back(std::move(segment));
+    }
+    auto* next = new PartSwitcher(std::move(segments), true, this);
+    next->setSelection(shown);
+    QPointer<AppModel> model(model_);
+    connect(next, &PartSwitcher::picked, this, [model](const QVariant& value) {
+        if (model) model->setSidebarTab(static_cast<SidebarTab>(value.toInt()));
+    });
+    if (switcher_) {
+        layout()->replaceWidget(switcher_, next);
+        switcher_->deleteLater();
+        switcher_->hide();
+    } else {
+        layout()->addWidget(next);
+    }
+    switcher_ = next;
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,38 @@
+#pragma once
+// The sidebar's tab bar: one segment per offered tab, sharing the bar's
+// width, each with its count, tool tip and colour; picking one chooses it
+// in the window model. Rebuilt whenever what it shows changes. GUI thread
+// only.
+
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "TolvanUI/models/sidebar/SidebarTabs.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class PartSwitcher;
+
+class SidebarTabBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit SidebarTabBar(AppModel& model, QWidget* parent = nullptr);
+
+    PartSwitcher* switcher() const { return switcher_; }
+    const std::vector<SidebarTabs::Option>& options() const { return options_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild(bool force);
+
+    QPointer<AppModel> model_;
+    std::vector<SidebarTabs::Option> options_;
+    PartSwitcher* switcher_ = nullptr;
+};
+
+}  // namespace tolvan::ui
