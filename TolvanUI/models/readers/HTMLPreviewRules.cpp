@@ -26,6 +26,12 @@ QUrl HTMLPreviewRules::baseUrl(const QString& path) {
     return url;
 }
 
+QUrl HTMLPreviewRules::pageUrl(const QString& path) {
+    QUrl url = baseUrl(path);
+    url.setPath(u'/' + path);
+    return url;
+}
+
 bool HTMLPreviewRules::allowsRequest(const QUrl& url) { return previewStaysInside(url); }
 
 std::optional<QString> HTMLPreviewRules::resourcePath(const QUrl& url) {
@@ -45,7 +51,7 @@ std::optional<QString> HTMLPreviewRules::resourcePath(const QUrl& url) {
     return kept.join(u'/');
 }
 
-HTMLPreviewRules::Decision HTMLPreviewRules::navigation(const QUrl& url, bool linkClick, const QUrl& base) {
+HTMLPreviewRules::Decision HTMLPreviewRules::navigation(const QUrl& url, bool linkClick, const QUrl& page) {
     if (!linkClick) return {previewStaysInside(url) ? Navigation::Allow : Navigation::Cancel, {}};
     if (!previewIsOwnScheme(url)) {
         const QString scheme = url.scheme().toLower();
@@ -53,7 +59,7 @@ HTMLPreviewRules::Decision HTMLPreviewRules::navigation(const QUrl& url, bool li
             return {Navigation::OpenExternal, url};
         return {Navigation::Cancel, {}};
     }
-    if (url.hasFragment() && url.path() == base.path()) return {Navigation::Allow, {}};
+    if (url.hasFragment() && url.path() == page.path()) return {Navigation::Allow, {}};
     QUrl file;
     file.setPath(url.path(QUrl::FullyEncoded), QUrl::TolerantMode);
     if (!file.isValid() || file.isEmpty()) return {Navigation::Cancel, {}};

@@ -32,6 +32,10 @@ public:
     // tvfile://root/ followed by the file's folder and "/", so docs/a.html
     // gives tvfile://root/docs/ and a file at the top gives tvfile://root/.
     static QUrl baseUrl(const QString& path);
+    // The page's own address, tvfile://root/ followed by its path: the
+    // preview serves the card's text there, so relative addresses resolve
+    // against the file's folder.
+    static QUrl pageUrl(const QString& path);
     // Only the page's own scheme, inline data and about: pages load; every
     // other scheme (the network, local files, anything else) is blocked.
     static bool allowsRequest(const QUrl& url);
@@ -41,10 +45,10 @@ public:
     static std::optional<QString> resourcePath(const QUrl& url);
     // What a navigation to `url` does. A link click leaves the page: a
     // web or mail link goes to the system, a link to another file of the
-    // root opens it in a file card, a fragment of this page scrolls, all
-    // else is ignored. Other navigations (the page's own load, a reload, a
-    // form, history) stay only on tvfile, data and about.
-    static Decision navigation(const QUrl& url, bool linkClick, const QUrl& base);
+    // root opens it in a file card, a fragment of this page (at `page`)
+    // scrolls, all else is ignored. Other navigations (the page's own load,
+    // a reload, a form, history) stay only on tvfile, data and about.
+    static Decision navigation(const QUrl& url, bool linkClick, const QUrl& page);
     // The type of a served file by its extension; kFallbackType when the
     // extension names none.
     static QString mimeType(const QString& path);

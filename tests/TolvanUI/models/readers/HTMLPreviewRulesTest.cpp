@@ -51,7 +51,8 @@ TEST(HTMLPreviewRules, OnlyOwnDataAndAboutRequestsLoad) {
 }
 
 TEST(HTMLPreviewRules, Navigations) {
-    const QUrl base = HTMLPreviewRules::baseUrl(QStringLiteral("docs/a.html"));
+    const QUrl page = HTMLPreviewRules::pageUrl(QStringLiteral("docs/a.html"));
+    EXPECT_EQ(page.toString(), QStringLiteral("tvfile://root/docs/a.html"));
     struct NavCase {
         const char* name;
         const char* url;
@@ -67,7 +68,9 @@ TEST(HTMLPreviewRules, Navigations) {
          {Nav::OpenFile, QUrl(QStringLiteral("/docs/b.html"))}},
         {"a file with a fragment opens without it", "tvfile://root/docs/b.html#part", true,
          {Nav::OpenFile, QUrl(QStringLiteral("/docs/b.html"))}},
-        {"a fragment of this page scrolls", "tvfile://root/docs/#part", true, {Nav::Allow, {}}},
+        {"a fragment of this page scrolls", "tvfile://root/docs/a.html#part", true, {Nav::Allow, {}}},
+        {"the folder with a fragment is another file", "tvfile://root/docs/#part", true,
+         {Nav::OpenFile, QUrl(QStringLiteral("/docs/"))}},
         {"a web link goes to the system", "https://example.com/x", true,
          {Nav::OpenExternal, QUrl(QStringLiteral("https://example.com/x"))}},
         {"a mail link goes to the system", "mailto:me@example.com", true,
@@ -77,7 +80,7 @@ TEST(HTMLPreviewRules, Navigations) {
     };
     for (const NavCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(HTMLPreviewRules::navigation(QUrl(QString::fromUtf8(c.url)), c.link, base), c.decision);
+        EXPECT_EQ(HTMLPreviewRules::navigation(QUrl(QString::fromUtf8(c.url)), c.link, page), c.decision);
     }
 }
 
