@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
 #endif
     ::testing::InitGoogleTest(&argc, argv);
 #if defined(TOLVAN_TEST_APP_WEB)
+    // The engine's sandbox cannot start as root, which is how containers
+    // run the suites; the pages here are the tests' own.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The engine must know the preview's scheme before the application exists.
     tolvan::ui::HTMLPreview::registerScheme();
 #endif
