@@ -5,6 +5,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/window/AddCardEntries.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -13,6 +14,7 @@
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/readers/NoteCardView.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
@@ -25,6 +27,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     // window sets the same views again.
     CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
     CardView::setContentFactory(CardKind::File, FileCardView::contentFactory(prefs));
+    CardView::setContentFactory(CardKind::Note, NoteCardView::contentFactory());
     auto* panels = new WindowPanels(&window);
     // The run key rests while the palette or find in files is open in the
     // card's own window.
@@ -48,7 +51,9 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     QObject::connect(workspace, &WorkspaceView::newSQLCardRequested, &model, &AppModel::newSQLCard);
     QPointer<AppModel> adding(&model);
     root->setAddCardHandler([adding](AddCardAction action) {
-        if (adding && action == AddCardAction::NewSql) adding->newSQLCard();
+        if (!adding) return;
+        if (action == AddCardAction::NewSql) adding->newSQLCard();
+        if (action == AddCardAction::NewNote) adding->runCommand(QString::fromLatin1(WindowCommands::kNewNote));
     });
     root->attach(window);
     new ConnectionFilesPresenter(*files, model, system, &window);

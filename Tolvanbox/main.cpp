@@ -10,10 +10,13 @@
 #include "Tolvanbox/FirstPaintReport.h"
 #include "Tolvanbox/SingleInstanceGuard.h"
 #include "Tolvanbox/StopSignals.h"
+#include "TolvanUI/views/readers/HTMLPreview.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 
 int main(int argc, char** argv) {
+    // The web engine learns its schemes before the application exists.
+    tolvan::ui::HTMLPreview::registerScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tolvanbox");
     QApplication::setOrganizationName("tolvanbox");

@@ -21,6 +21,8 @@ bool AppModel::runCommand(const QString& commandId) {
     Workspace& workspace = *workspace_;
     if (is(C::kNewSQLCard)) {
         newSQLCard();
+    } else if (is(C::kNewNote)) {
+        openers_->openNoteCard(std::string());
     } else if (is(C::kCloseCard)) {
         // Cards that would lose work ask first.
         if (const auto card = workspace.activeCard()) workspace.closeCards({card->id()});

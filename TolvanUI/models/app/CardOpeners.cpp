@@ -11,6 +11,7 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/readers/NoteCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/table/TableCardModel.h"
@@ -42,6 +43,10 @@ SQLDialect openersDialect(const DBConnection& connection) {
 CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs)
     : app_(app), calls_(std::move(calls)), clock_(clock), prefs_(prefs) {
     AppModel* window = &app;
+    app.setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) -> std::unique_ptr<CardModel> {
+        const auto* note = body.as<CardBody::Note>();
+        return std::make_unique<NoteCardModel>(QString::fromStdString(note ? note->text : std::string()));
+    });
     app.setCardBuilder(CardBody::Kind::Table, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return TableCardModel::make(body, *window);
     });
@@ -69,9 +74,7 @@ void CardOpeners::place(const std::shared_ptr<WorkspaceCard>& card, const std::o
 }
 
 std::shared_ptr<WorkspaceCard> CardOpeners::openNoteCard(const std::string& text) {
-    CardBody body;
-    body.value = CardBody::Note{text};
-    auto card = openersCard(std::make_unique<StoredCardModel>(std::move(body)), std::nullopt, now());
+    auto card = openersCard(std::make_unique<NoteCardModel>(QString::fromStdString(text)), std::nullopt, now());
     Workspace& workspace = app_.workspace();
     // Right after the focused card, ahead of the cards opened from it.
     if (const auto focused = workspace.focusedCard()) workspace.reinsert(card, *workspace.number(focused->id()));

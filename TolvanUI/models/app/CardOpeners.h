@@ -50,8 +50,9 @@ public:
     using KindOf = std::function<std::optional<DBKind>(const std::string&)>;
     using SchemaOf = std::function<std::optional<DBSchema>(const std::string&)>;
 
-    // Registers the table card's builder with `app`, so stored table cards
-    // come back as table cards; and the query card's once its view is built.
+    // Registers the note and table cards' builders with `app`, so stored
+    // cards of those kinds come back as themselves; and the query card's
+    // once its view is built.
     CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs);
     ~CardOpeners();
     CardOpeners(const CardOpeners&) = delete;

@@ -17,7 +17,7 @@ constexpr struct FeatureRow {
     {Feature::TableCard, true, "Table cards", true},
     {Feature::DiffCard, false, "Diff cards", true},
     {Feature::FileCard, true, "File cards", true},
-    {Feature::NoteCard, false, "Note cards", true},
+    {Feature::NoteCard, true, "Note cards", true},
     {Feature::ShellCard, false, "Shell cards", true},
     {Feature::QueryCardView, true, "The query card view", false},
 };

@@ -10,6 +10,11 @@
 
 #include "TolvanUI/models/runtime/ManualClock.h"
 
+#if defined(TOLVAN_TEST_APP_WEB)
+#define TOLVAN_TEST_APP_GUI
+#include "TolvanUI/views/readers/HTMLPreview.h"
+#endif
+
 #if defined(TOLVAN_TEST_APP_GUI)
 #include <QApplication>
 using TestApplication = QApplication;
@@ -39,6 +44,13 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+#if defined(TOLVAN_TEST_APP_WEB)
+    // The engine's sandbox cannot start as root, which is how containers
+    // run the suites; the pages here are the tests' own.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine must know the preview's scheme before the application exists.
+    tolvan::ui::HTMLPreview::registerScheme();
+#endif
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);

@@ -120,6 +120,10 @@ TEST(AppModelApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlace) {
 TEST(AppModelApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     WindowHarness h;
     auto model = h.makeWindow();
+    // Stand-in notes that count their teardowns.
+    model->setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) {
+        return std::make_unique<StoredCardModel>(body);
+    });
     model->setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) {
         return std::make_unique<FakeGridCard>(body);
     });

@@ -279,6 +279,10 @@ TEST(AppModelSync, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFileCards
 TEST(AppModelSync, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComesIn) {
     WindowHarness h;
     auto model = h.makeWindow();
+    // Stand-in notes that count their teardowns.
+    model->setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) {
+        return std::make_unique<StoredCardModel>(body);
+    });
     Investigation mine = Investigation::make(Uuid::random(), "Work", Timestamp::fromMillis(1));
     model->applyInvestigation(mine, mine.id, false);
     auto first = model->makeWorkspaceCard(noteCard(1, "first"));

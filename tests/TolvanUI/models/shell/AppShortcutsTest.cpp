@@ -20,7 +20,7 @@ TEST(AppShortcuts, KeysOfPanelsAndCardsNotBuiltAreHeldBack) {
         {"Ctrl+E", true, nullptr},          // the card switcher
         {"Ctrl+Shift+E", true, nullptr},
         {"Ctrl+Shift+F", true, nullptr},    // find in files
-        {"Ctrl+Shift+N", true, nullptr},    // a note card
+        {"Ctrl+Shift+N", false, "card.newNote"},
         {"Ctrl+`", true, nullptr},          // a shell card
         {"Ctrl+T", false, "card.newSQL"},
         {"Ctrl+D", false, "card.flag"},

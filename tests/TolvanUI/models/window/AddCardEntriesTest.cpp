@@ -31,7 +31,7 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelpAndOnlyBuiltCardsEnabled)
         {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /).", AddCardAction::PickFile,
          "The command palette is not in this version of Tolvanbox yet."},
         {CardKind::Note, "Note", "note.text", "New note after the current card (Ctrl+Shift+N).",
-         AddCardAction::NewNote, "Note cards are not in this version of Tolvanbox yet."},
+         AddCardAction::NewNote, nullptr},
         {CardKind::Shell, "Shell", "terminal",
          "New shell command on the box, with its output captured (Ctrl+`).", AddCardAction::NewShell,
          "Shell cards are not in this version of Tolvanbox yet."},

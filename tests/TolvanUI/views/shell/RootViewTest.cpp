@@ -298,7 +298,7 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     // Entries whose cards are not built are off, with the reason as tip.
     for (QAction* action : menu->menu()->actions()) action->trigger();
     EXPECT_FALSE(f.panels.paletteOpen());
-    EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewSql}));
+    EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewSql, AddCardAction::NewNote}));
     QAction* table = menu->menu()->actions().at(1);
     EXPECT_FALSE(table->isEnabled());
     EXPECT_EQ(table->toolTip(), "The command palette is not in this version of Tolvanbox yet.");

@@ -1,0 +1,46 @@
+#include "TolvanUI/models/readers/PictureFiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvan::ui {
+
+const std::set<QString>& PictureFiles::extensions() {
+    static const std::set<QString> kinds = {"png", "jpg",  "jpeg", "gif", "webp", "heic",
+                                            "heif", "tiff", "tif",  "bmp", "ico",  "icns"};
+    return kinds;
+}
+
+bool PictureFiles::isPicture(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot <= slash + 1) return false;  // none, or a name that only starts with a dot
+    return extensions().contains(path.mid(dot + 1).toLower());
+}
+
+QRectF PictureFiles::frame(const QSizeF& size, const QSizeF& area) {
+    const double roomW = area.width() - 2 * kPadding;
+    const double roomH = area.height() - 2 * kPadding;
+    if (roomW <= 0 || roomH <= 0 || size.width() <= 0 || size.height() <= 0) return {};
+    const double scale = std::min({1.0, roomW / size.width(), roomH / size.height()});
+    const QSizeF drawn(size.width() * scale, size.height() * scale);
+    return {QPointF((area.width() - drawn.width()) / 2, (area.height() - drawn.height()) / 2), drawn};
+}
+
+std::vector<QRectF> PictureFiles::checkerboard(double width, double height) {
+    std::vector<QRectF> squares;
+    if (width <= 0 || height <= 0) return squares;
+    const int rows = static_cast<int>(std::ceil(height / kSquare));
+    const int columns = static_cast<int>(std::ceil(width / kSquare));
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            if ((i + j) % 2 != 0) continue;
+            const double x = j * kSquare;
+            const double y = i * kSquare;
+            squares.emplace_back(x, y, std::min(kSquare, width - x), std::min(kSquare, height - y));
+        }
+    }
+    return squares;
+}
+
+}  // namespace tolvan::ui

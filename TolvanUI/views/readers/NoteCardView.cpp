@@ -1,0 +1,76 @@
+#include "TolvanUI/views/readers/NoteCardView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include "TolvanUI/models/readers/NoteCardModel.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/design/EditorFont.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+
+NoteCardView::NoteCardView(NoteCardModel& note, QWidget* parent) : QPlainTextEdit(parent), note_(&note) {
+    setObjectName(QStringLiteral("noteCardView"));
+    setFrameShape(QFrame::NoFrame);
+    setPlaceholderText(QString::fromUtf8(NoteCardModel::kPlaceholder));
+    // The card's own surface shows through.
+    viewport()->setAutoFillBackground(false);
+    setViewportMargins(8 - 5, 6 - 4, 8 - 5, 6 - 4);  // less the document's own 4-pixel margin (and the caret's 1)
+    applyLook();
+    showModelText();
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!showing_ && note_) note_->setText(toPlainText());
+    });
+    connect(&note, &NoteCardModel::textChanged, this, [this] {
+        if (note_ && note_->text() != toPlainText()) showModelText();
+    });
+}
+
+CardView::ContentFactory NoteCardView::contentFactory() {
+    return [](AppModel&, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+        auto* note = dynamic_cast<NoteCardModel*>(&card.model());
+        return note ? new NoteCardView(*note, parent) : nullptr;
+    };
+}
+
+void NoteCardView::showModelText() {
+    if (!note_) return;
+    showing_ = true;
+    setPlainText(note_->text());
+    showing_ = false;
+}
+
+void NoteCardView::applyLook() {
+    QFont font = QApplication::font();
+    font.setPointSizeF(EditorFont::pointSize(13));
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::PlaceholderText, Palette::color(PaletteRole::Muted, Palette::isDark(this)));
+    palette.setColor(QPalette::Text, Palette::color(PaletteRole::Ink, Palette::isDark(this)));
+    setPalette(palette);
+}
+
+void NoteCardView::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    // A new note takes the keyboard at once; focus moves one turn later, as
+    // every focus change here does.
+    if (note_ && note_->text().isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void NoteCardView::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !property("tolvanApplyingLook").toBool()) {
+        setProperty("tolvanApplyingLook", true);
+        applyLook();
+        setProperty("tolvanApplyingLook", false);
+    }
+}
+
+}  // namespace tolvan::ui
