@@ -8,7 +8,9 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
+#include "TolvanUI/views/sidebar/ComposeSectionView.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
+#include "TolvanUI/views/sidebar/SavedWorkspacesSectionView.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -20,8 +22,15 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(0);
+    if (!only) {
+        workspaces_ = new SavedWorkspacesSectionView(model, this);
+        column->addWidget(workspaces_);
+    }
     connections_ = new ConnectionsSectionView(*frame_, this);
     column->addWidget(connections_, 1);
+    compose_ = new ComposeSectionView(model, this);
+    column->addWidget(compose_, 0, Qt::AlignTop);
+    column->addStretch(0);
     connect(&model, &AppModel::sidebarTabChanged, this, &Sidebar::showSection);
     connect(frame_, &SidebarFrame::removingChanged, this, &Sidebar::presentRemoval);
     showSection();
@@ -32,7 +41,10 @@ void Sidebar::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Palette::color(PaletteRole::Sidebar, this));
 }
 
-void Sidebar::showSection() { connections_->setVisible(frame_->shownTab() == SidebarTab::Db); }
+void Sidebar::showSection() {
+    connections_->setVisible(frame_->shownTab() == SidebarTab::Db);
+    compose_->setVisible(frame_->shownTab() == SidebarTab::Stack);
+}
 
 void Sidebar::presentRemoval() {
     const std::optional<DBConnection>& removing = frame_->removing();

@@ -18,7 +18,9 @@ namespace tolvan::ui {
 
 class AppModel;
 class ConnectionFiles;
+class ComposeSectionView;
 class ConnectionsSectionView;
+class SavedWorkspacesSectionView;
 class SidebarFrame;
 class SystemActions;
 
@@ -30,6 +32,9 @@ public:
 
     SidebarFrame& frame() const { return *frame_; }
     ConnectionsSectionView* connectionsView() const { return connections_; }
+    // None when the sidebar shows one tab alone.
+    SavedWorkspacesSectionView* workspacesView() const { return workspaces_; }
+    ComposeSectionView* composeView() const { return compose_; }
     QMessageBox* removalAlert() const { return alert_; }
 
 protected:
@@ -42,6 +47,8 @@ private:
     QPointer<AppModel> model_;
     SidebarFrame* frame_ = nullptr;  // child
     ConnectionsSectionView* connections_ = nullptr;
+    SavedWorkspacesSectionView* workspaces_ = nullptr;
+    ComposeSectionView* compose_ = nullptr;
     QPointer<QMessageBox> alert_;
 };
 
