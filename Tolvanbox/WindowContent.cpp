@@ -12,6 +12,9 @@
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/RootView.h"
+#include "TolvanUI/models/sidebar/SidebarFrame.h"
+#include "TolvanUI/views/sidebar/ComposeSectionView.h"
+#include "TolvanUI/views/sidebar/SavedWorkspacesSectionView.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/readers/NoteCardView.h"
@@ -46,6 +49,12 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     Sidebar::Setup sidebar;
     sidebar.files = files;
     sidebar.clock = &clock;
+    sidebar.sections.workspaces = [](SidebarFrame& frame, QWidget* parent) -> QWidget* {
+        return new SavedWorkspacesSectionView(*frame.model(), parent);
+    };
+    sidebar.sections.compose = [](SidebarFrame& frame, QWidget* parent) -> QWidget* {
+        return new ComposeSectionView(*frame.model(), parent);
+    };
     root->setSidebarView(new Sidebar(model, system, std::move(sidebar)));
     // The welcome's and the add-card menu's SQL entries do what the key does.
     QObject::connect(workspace, &WorkspaceView::newSQLCardRequested, &model, &AppModel::newSQLCard);

@@ -58,6 +58,7 @@ namespace tolvan::ui {
 
 class CardOpeners;
 class Clock;
+class ComposeStacks;
 class ConnectionSchemas;
 class Prefs;
 class CardModel;
@@ -122,6 +123,8 @@ public:
     // Box and projects
     const QString& boxName() const { return boxName_; }
     const ClientCalls& calls() const { return calls_; }
+    Clock& clock() const { return clock_; }
+    Prefs& prefs() const { return prefs_; }
     bool ownBox() const { return ownBox_; }
     void setOwnBox(bool own) { ownBox_ = own; }
     const std::vector<Project>& projects() const { return projects_; }
@@ -202,6 +205,8 @@ public:
     const std::vector<CarriedCard>& carriedCards() const { return carried_; }
     int revealWorkspace() const { return revealWorkspace_; }
     const std::optional<Uuid>& namingWorkspace() const { return namingWorkspace_; }
+    // The sidebar opens a row's name field with an id and closes it with none.
+    void setNamingWorkspace(const std::optional<Uuid>& id);
     bool syncLoopRunning() const { return autosave_.isValid() && !autosave_.isDone(); }
 
     QString openWorkspaceKey(const std::optional<std::string>& projectId) const;
@@ -314,6 +319,8 @@ public:
     ConnectionSchemas& connectionSchemas() const { return *connectionSchemas_; }
     // The sidebar's folds and the request pending for it.
     SidebarState& sidebar() const { return *sidebar_; }
+    // Compose stacks of the project's roots, their actions and defaults.
+    ComposeStacks& compose() const { return *compose_; }
     // Query history, snippets and placeholder values; derived query cards.
     SQLLibrary& library() const { return *library_; }
     // What the box is installing or indexing for this project; none when idle.
@@ -413,7 +420,6 @@ private:
     void setSyncConflict(bool on);
     void setWorkspaceReadError(const std::optional<std::string>& text);
     void setInvestigations(std::vector<InvestigationSummary> list);
-    void setNamingWorkspace(const std::optional<Uuid>& id);
     void raiseRevealWorkspace();
     void teardownCards(const std::vector<std::shared_ptr<WorkspaceCard>>& cards);
     void markElsewhere(const std::shared_ptr<WorkspaceCard>& card, bool closed);
@@ -507,6 +513,7 @@ private:
     std::unique_ptr<ConnectionSchemas> connectionSchemas_;
     std::unique_ptr<SidebarState> sidebar_;
     std::unique_ptr<SQLLibrary> library_;
+    std::unique_ptr<ComposeStacks> compose_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

@@ -1,0 +1,138 @@
+#include "TolvanUI/views/sidebar/SavedWorkspacesSectionView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+struct SavedSectionScreen {
+    SavedSectionScreen() {
+        h.seedShop();
+        Investigation old = Investigation::make(Uuid::random(), "Old", Timestamp::fromMillis(h.box->clockMillis));
+        old.project = "shop";
+        oldId = h.box->put(std::move(old)).id;
+        h.box->put(h.box->at(h.work));
+        model = h.makeWindow();
+        h.open(*model);
+        h.run(model->refreshWorkspaceList());
+        view = std::make_unique<SavedWorkspacesSectionView>(*model);
+        view->resize(260, 120);
+        view->show();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            h.clock.advance(std::chrono::milliseconds(2));
+            h.drain();
+        }
+    }
+    int rowOf(const Uuid& id) const {
+        const auto rows = view->section().rows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id == id) return int(i);
+        return -1;
+    }
+    QAction* menuItem(int row, const QString& title) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, view->rowRect(row).center(),
+                                view->mapToGlobal(view->rowRect(row).center()));
+        QApplication::sendEvent(view.get(), &event);
+        if (!view->openMenu()) return nullptr;
+        for (QAction* action : view->openMenu()->actions())
+            if (action->text().section(u'\t', 0, 0) == title) return action;
+        return nullptr;
+    }
+
+    WindowHarness h;
+    Uuid oldId;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<SavedWorkspacesSectionView> view;
+};
+
+TEST(SavedWorkspacesSectionView, PaintsItsRowsAndAClickOpensOne) {
+    SavedSectionScreen s;
+    EXPECT_FALSE(s.view->grab().isNull());
+    EXPECT_EQ(s.view->sizeHint().height(), SavedWorkspacesSectionView::kTop + 3 * SavedWorkspacesSectionView::kRowHeight + 4);
+    QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->rowRect(s.rowOf(s.oldId)).center());
+    s.settle();
+    EXPECT_EQ(s.model->target(), std::optional(s.oldId));
+
+    QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->headerRect().center());
+    s.settle();
+    EXPECT_TRUE(s.view->section().folded());
+    EXPECT_EQ(s.view->sizeHint().height(), SavedWorkspacesSectionView::kTop + SavedWorkspacesSectionView::kRowHeight + 4);
+    EXPECT_FALSE(s.view->grab().isNull());
+}
+
+TEST(SavedWorkspacesSectionView, RenameOpensAFocusedFieldThatReturnCommitsAndEscapeDrops) {
+    SavedSectionScreen s;
+    QAction* rename = s.menuItem(s.rowOf(s.oldId), QStringLiteral("Rename\u2026"));
+    ASSERT_NE(rename, nullptr);
+    rename->trigger();
+    s.settle();
+    ASSERT_TRUE(s.view->nameField()->isVisible());
+    EXPECT_EQ(s.view->nameField()->text(), QStringLiteral("Old"));
+    s.view->nameField()->selectAll();
+    QTest::keyClicks(s.view->nameField(), QStringLiteral("  Totals "));
+    QTest::keyClick(s.view->nameField(), Qt::Key_Return);
+    s.settle();
+    EXPECT_FALSE(s.view->nameField()->isVisible());
+    EXPECT_EQ(s.h.box->at(s.oldId).title, "Totals");
+
+    s.menuItem(s.rowOf(s.oldId), QStringLiteral("Rename\u2026"))->trigger();
+    s.settle();
+    ASSERT_TRUE(s.view->nameField()->isVisible());
+    QTest::keyClicks(s.view->nameField(), QStringLiteral("x"));
+    QTest::keyClick(s.view->nameField(), Qt::Key_Escape);
+    s.settle();
+    EXPECT_FALSE(s.view->nameField()->isVisible());
+    EXPECT_EQ(s.model->namingWorkspace(), std::nullopt);
+    EXPECT_EQ(s.h.box->at(s.oldId).title, "Totals");
+}
+
+TEST(SavedWorkspacesSectionView, DeleteAsksAndTheDestructiveButtonDeletes) {
+    SavedSectionScreen s;
+    QAction* remove = s.menuItem(s.rowOf(s.oldId), QStringLiteral("Delete\u2026"));
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    s.settle();
+    ASSERT_NE(s.view->deleteAlert(), nullptr);
+    EXPECT_EQ(s.view->deleteAlert()->text(), QStringLiteral("Delete Old?"));
+    QPushButton* button = nullptr;
+    for (QAbstractButton* b : s.view->deleteAlert()->buttons())
+        if (b->text() == QStringLiteral("Delete")) button = qobject_cast<QPushButton*>(b);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    s.settle();
+    EXPECT_FALSE(s.h.box->workspaces.contains(s.oldId));
+    EXPECT_FALSE(s.view->section().deleting().has_value());
+}
+
+TEST(SavedWorkspacesSectionView, TheNoteSheetWritesTheOpenWorkspacesNoteAsItIsTyped) {
+    SavedSectionScreen s;
+    EXPECT_EQ(s.menuItem(s.rowOf(s.oldId), QStringLiteral("Note\u2026")), nullptr);
+    QAction* note = s.menuItem(s.rowOf(s.h.work), QStringLiteral("Note\u2026"));
+    ASSERT_NE(note, nullptr);
+    note->trigger();
+    s.settle();
+    ASSERT_NE(s.view->noteSheet(), nullptr);
+    QTest::keyClicks(s.view->noteSheet()->field(), QStringLiteral("Why"));
+    EXPECT_EQ(s.model->workspace().note(), QStringLiteral("Why"));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
