@@ -27,9 +27,15 @@ public:
     const DaemonServices& services() const { return *services_; }
     // A new in-process client; every window gets its own.
     std::shared_ptr<TolvanClient> newClient() const;
+    // Ends the long waits of the calls running now (a window's change feed
+    // waits up to 20 s), so whoever waits for those calls is not held up;
+    // later calls wait as before. Any thread.
+    void endWaits();
 
 private:
+    struct Waits;
     std::unique_ptr<DaemonServices> services_;
+    std::shared_ptr<Waits> waits_;
 };
 
 }  // namespace tolvan::ui

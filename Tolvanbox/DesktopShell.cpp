@@ -142,7 +142,9 @@ DesktopShell::~DesktopShell() {
     devicesWindow_.reset();
     devicesModel_.reset();
     // The calls run against the box, which may go right after the shell; a
-    // task still suspended on a call keeps the executor itself alive.
+    // task still suspended on a call keeps the executor itself alive. A
+    // change feed call would hold the wait up to 20 s: it ends first.
+    if (box_) box_->endWaits();
     if (executor_) executor_->waitForRunningCalls();
 }
 

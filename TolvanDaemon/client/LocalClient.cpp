@@ -16,8 +16,8 @@
 
 namespace tolvan {
 
-LocalClient::LocalClient(const DaemonServices& services)
-    : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage),
+LocalClient::LocalClient(const DaemonServices& services, WaitStop waitStop)
+    : waitStop_(std::move(waitStop)), investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage),
       snippets_(services.snippets),
       database_(services.database),
       packs_(services.packs),

@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,12 @@ class WorktreeInsight;
 
 class LocalClient final : public TolvanClient {
 public:
-    explicit LocalClient(const DaemonServices& services);
+    // What ends the client's long waits early (the change feed's): asked
+    // at every call, so the owner can end the waits of the calls running
+    // now and let later ones wait again. None: they wait their time out.
+    using WaitStop = std::function<std::stop_token()>;
+
+    explicit LocalClient(const DaemonServices& services, WaitStop waitStop = {});
 
     // TolvanComposeClient
     ComposeStatus composeStacks(const std::string& rootId) override;
@@ -185,6 +192,7 @@ public:
     void deleteIndex(const std::string& rootId) override;
 
 private:
+    WaitStop waitStop_;
     std::shared_ptr<InvestigationStore> investigations_;
     std::shared_ptr<ProjectStore> projectStore_;
     std::shared_ptr<StorageService> storage_;

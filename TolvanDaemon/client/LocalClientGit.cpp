@@ -65,7 +65,8 @@ GitChanges LocalClient::gitChanges(const std::vector<std::string>& repoIds, std:
             start = end + 1;
         }
     }
-    return inProcess([&] { return git_->changes(asked, after, wait.count()); });
+    std::stop_token stop = waitStop_ ? waitStop_() : std::stop_token();
+    return inProcess([&] { return git_->changes(asked, after, wait.count(), std::move(stop)); });
 }
 
 std::vector<GitRef> LocalClient::refs(const std::string& repoId) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/workspace/Project.h"
 #include "tests/support/TempDir.h"
 
@@ -22,6 +26,31 @@ TEST(DesktopBox, WindowsGetTheirOwnClientsOverOneBox) {
     // What one window saved, the other reads: they share the box's services.
     const auto projects = second->projects();
     EXPECT_TRUE(std::any_of(projects.begin(), projects.end(), [](const Project& p) { return p.id == "shared"; }));
+}
+
+// A window's change feed waits up to 20 s in the box; whoever shuts the
+// program down ends those waits instead of sitting them out, and the calls
+// made afterwards wait again.
+TEST(DesktopBox, EndingTheWaitsAnswersTheChangeFeedAtOnceAndLaterCallsWaitAgain) {
+    tolvan::testing::TempDir dir;
+    DesktopBox box(dir.path() / "data");
+    const auto client = box.newClient();
+    const std::int64_t generation = client->gitChanges({"shop"}, std::nullopt, std::chrono::milliseconds(0)).generation;
+    const auto feed = [&] {
+        return std::async(std::launch::async, [&] {
+            return client->gitChanges({"shop"}, generation, std::chrono::milliseconds(25'000));
+        });
+    };
+    auto waiting = feed();
+    ASSERT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);  // it waits
+    box.endWaits();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(waiting.get().repos.empty());
+
+    auto again = feed();
+    EXPECT_EQ(again.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    box.endWaits();
+    EXPECT_EQ(again.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 }  // namespace

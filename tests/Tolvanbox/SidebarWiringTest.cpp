@@ -48,8 +48,10 @@ TEST(SidebarWiring, TheSidebarFollowsARepositorysStatusAndSwitchesTabs) {
     ASSERT_TRUE(sidebarEventually([&] { return model.repoStatus(id).has_value(); }));
     EXPECT_TRUE(model.repoStatus(id)->entries.empty());
 
-    // A new file: the change feed says so and the status is read again.
+    // A new file staged: the change feed, which watches the repository's
+    // git folder from its first call, says so and the status is read again.
     tolvan::testing::GitSandbox::write(repo, "new.txt", "hello\n");
+    sandbox.git(repo, {"add", "new.txt"});
     ASSERT_TRUE(sidebarEventually([&] {
         const auto status = model.repoStatus(id);
         return status && !status->entries.empty();

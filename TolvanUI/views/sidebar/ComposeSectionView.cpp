@@ -226,4 +226,8 @@ void ComposeSectionView::presentStop() {
     alert_->open();
 }
 
+// Out of line: the types are only forward-declared in the header.
+QMenu* ComposeSectionView::openMenu() const { return menu_; }
+QMessageBox* ComposeSectionView::stopAlert() const { return alert_; }
+
 }  // namespace tolvan::ui

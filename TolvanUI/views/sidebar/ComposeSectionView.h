@@ -33,8 +33,8 @@ public:
     QRect rowRect(int index) const;
     // The "Ask Docker again." button of a header row.
     QRect reloadRect(int index) const;
-    QMenu* openMenu() const { return menu_; }
-    QMessageBox* stopAlert() const { return alert_; }
+    QMenu* openMenu() const;
+    QMessageBox* stopAlert() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }

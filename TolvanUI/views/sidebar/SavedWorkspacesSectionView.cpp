@@ -314,4 +314,9 @@ void SavedWorkspacesSectionView::presentNote() {
     sheet_->open();
 }
 
+// Out of line: the types are only forward-declared in the header.
+QMenu* SavedWorkspacesSectionView::openMenu() const { return menu_; }
+QMessageBox* SavedWorkspacesSectionView::deleteAlert() const { return alert_; }
+PartPromptSheet* SavedWorkspacesSectionView::noteSheet() const { return sheet_; }
+
 }  // namespace tolvan::ui

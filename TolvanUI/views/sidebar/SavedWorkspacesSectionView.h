@@ -37,9 +37,9 @@ public:
     QRect rowRect(int index) const;
     QToolButton* addButton() const { return add_; }
     QLineEdit* nameField() const { return field_; }
-    QMenu* openMenu() const { return menu_; }
-    QMessageBox* deleteAlert() const { return alert_; }
-    PartPromptSheet* noteSheet() const { return sheet_; }
+    QMenu* openMenu() const;
+    QMessageBox* deleteAlert() const;
+    PartPromptSheet* noteSheet() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
