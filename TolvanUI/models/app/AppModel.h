@@ -122,6 +122,7 @@ public:
     const QString& boxName() const { return boxName_; }
     const ClientCalls& calls() const { return calls_; }
     bool ownBox() const { return ownBox_; }
+    Prefs& prefs() const { return prefs_; }
     void setOwnBox(bool own) { ownBox_ = own; }
     const std::vector<Project>& projects() const { return projects_; }
     const std::optional<std::string>& projectId() const { return projectId_; }
