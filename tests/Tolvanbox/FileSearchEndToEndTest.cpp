@@ -76,6 +76,8 @@ TEST(FileSearchEndToEnd, TheWindowFindsTheFilesOfItsProjectsFolder) {
     ASSERT_TRUE(fileSearchEventually([&] { return listed; }));
     EXPECT_EQ(search.hits(), (std::vector<FileHit>{{root, "a9.txt"}, {root, "a10.txt"}, {root, "main.go"},
                                                    {root, "Readme.md"}}));
+    // The window and its model go before the shell and the box they use.
+    delete window;
 }
 
 }  // namespace
