@@ -60,6 +60,7 @@ class CardOpeners;
 class Clock;
 class ComposeStacks;
 class ConnectionSchemas;
+class FileSearch;
 class Prefs;
 class CardModel;
 class SidebarState;
@@ -315,6 +316,8 @@ public:
 
     // Language support
     FilesState& files() const { return *files_; }
+    // The palette's file and symbol hits.
+    FileSearch& fileSearch() const { return *fileSearch_; }
     // Connections and their schemas: loads, saves, deletes.
     ConnectionSchemas& connectionSchemas() const { return *connectionSchemas_; }
     // The sidebar's folds and the request pending for it.
@@ -514,6 +517,7 @@ private:
     std::unique_ptr<SidebarState> sidebar_;
     std::unique_ptr<SQLLibrary> library_;
     std::unique_ptr<ComposeStacks> compose_;
+    std::unique_ptr<FileSearch> fileSearch_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

@@ -31,7 +31,7 @@ struct FileViewRow {
 };
 
 constexpr FileViewRow kFileViewRows[] = {
-    {FileHeaderPlan::View::Reader, "book", "Save or discard the changes to read the file.", "Read the file."},
+    {FileHeaderPlan::View::Reader, "book", "Save or discard the changes to read the file.", "Read."},
     {FileHeaderPlan::View::Preview, "eye", "Save or discard the changes to preview the page.", "Preview the page."},
     {FileHeaderPlan::View::Picture, "photo", "Save or discard the changes to see the picture.", "Show the picture."},
 };
@@ -79,6 +79,7 @@ FileHeaderPlan FileHeaderPlan::of(const FileCardFacts& file, bool dirty, bool ed
                                : plan.rendered ? QStringLiteral("Show the source.")
                                                : QString::fromUtf8(row.showHelp);
         plan.viewSwitch.enabled = clean;
+        plan.viewSwitch.dimmed = dirty;
     }
     if (!plan.rendered) {
         plan.wrap.shown = true;
@@ -88,10 +89,10 @@ FileHeaderPlan FileHeaderPlan::of(const FileCardFacts& file, bool dirty, bool ed
     }
     if (editable) {
         plan.discard = {true, QStringLiteral("arrow.uturn.backward"), QStringLiteral("Discard Changes: Read the file again."),
-                        dirty, std::nullopt};
+                        dirty, std::nullopt, !dirty};
         plan.save = {true, QStringLiteral("square.and.arrow.down"),
                      QStringLiteral("Save (%1).").arg(KeyText::chord(saveKey())), dirty && !file.saving,
-                     dirty ? std::optional(PaletteRole::Green) : std::nullopt};
+                     dirty ? std::optional(PaletteRole::Green) : std::nullopt, !dirty};
     }
     return plan;
 }

@@ -41,10 +41,13 @@ struct FileActionButton {
     QString help;
     bool enabled = true;
     std::optional<PaletteRole> tint;
+    // Drawn faint: a switch while the card is dirty, Discard and Save while
+    // it is clean. Save stays full while a save of the dirty card runs,
+    // though it cannot be pressed then.
+    bool dimmed = false;
     bool operator==(const FileActionButton&) const = default;
 
-    // Dimmed while it cannot act.
-    double opacity() const { return enabled ? 1.0 : 0.45; }
+    double opacity() const { return dimmed ? 0.45 : 1.0; }
 };
 
 struct FileHeaderPlan {

@@ -40,6 +40,9 @@ public:
     virtual void copyText(const QString& text) = 0;
     // Returns false (and opens nothing) for an address isOpenableUrl refuses.
     virtual bool openUrl(const QUrl& url) = 0;
+    // Opens a local file in the program the desktop associates with its
+    // type; false (and nothing opens) when no regular file is at `path`.
+    virtual bool openFile(const QString& path) = 0;
     virtual void openTerminal(const QString& folder) = 0;
     virtual void revealInFileManager(const QString& path) = 0;
     virtual void notify(const QString& title, const QString& body) = 0;

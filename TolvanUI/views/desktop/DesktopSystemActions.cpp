@@ -25,6 +25,11 @@ bool DesktopSystemActions::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
+bool DesktopSystemActions::openFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 QString DesktopSystemActions::terminalProgram() {
     const QString chosen = qEnvironmentVariable("TERMINAL").trimmed();
     return chosen.isEmpty() ? QStringLiteral("x-terminal-emulator") : chosen;

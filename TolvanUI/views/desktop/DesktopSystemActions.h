@@ -18,6 +18,7 @@ public:
 
     void copyText(const QString& text) override;
     bool openUrl(const QUrl& url) override;
+    bool openFile(const QString& path) override;
     void openTerminal(const QString& folder) override;
     void revealInFileManager(const QString& path) override;
     void notify(const QString& title, const QString& body) override;

@@ -23,6 +23,10 @@ public:
 
     void copyText(const QString& text) override { copied.push_back(text); }
     bool openUrl(const QUrl& url) override;
+    bool openFile(const QString& path) override {
+        openedFiles.push_back(path);
+        return true;
+    }
     void openTerminal(const QString& folder) override { terminals.push_back(folder); }
     void revealInFileManager(const QString& path) override { revealed.push_back(path); }
     void notify(const QString& title, const QString& body) override { notifications.push_back({title, body}); }
@@ -37,6 +41,7 @@ public:
     std::vector<QString> copied;
     std::vector<QUrl> opened;     // only the addresses that were allowed
     std::vector<QUrl> refused;
+    std::vector<QString> openedFiles;
     std::vector<QString> terminals;
     std::vector<QString> revealed;
     std::vector<Notification> notifications;

@@ -39,7 +39,7 @@ TEST(FileHeaderActions, TheViewSwitchFollowsTheFileAndItsSetting) {
         {"markdown with unsaved text shows its source", textFile("docs/Guide.MD"), true, defaults, V::Reader, false,
          QStringLiteral("book"), QStringLiteral("Save or discard the changes to read the file.")},
         {"markdown with the reader off", textFile("a.mdx"), false, readerOff, V::Reader, false,
-         QStringLiteral("book"), QStringLiteral("Read the file.")},
+         QStringLiteral("book"), QStringLiteral("Read.")},
         {"html with the preview off", textFile("index.html"), false, defaults, V::Preview, false,
          QStringLiteral("eye"), QStringLiteral("Preview the page.")},
         {"html previewed", textFile("page.XHTML"), false, previewOn, V::Preview, true, kSource,
@@ -78,15 +78,16 @@ TEST(FileHeaderActions, TheToolbarShowsWhatTheFileAndTheWindowAllow) {
         const char* name;
         bool hasText, loading, saving, dirty, editable;
         bool empty, spinner, group, discardEnabled, saveEnabled, saveTinted;
+        double discardOpacity = 1.0, saveOpacity = 1.0;
     } cases[] = {
         {"picture, binary or too large: nothing", false, false, false, false, true,
          true, false, false, false, false, false},
         {"a picture while it loads: the spinner only", false, true, false, false, true,
          false, true, false, false, false, false},
-        {"clean text", true, false, false, false, true, false, false, true, false, false, false},
+        {"clean text", true, false, false, false, true, false, false, true, false, false, false, 0.45, 0.45},
         {"dirty text", true, false, false, true, true, false, false, true, true, true, true},
-        {"dirty while saving: no second save", true, false, true, true, true,
-         false, true, true, true, false, true},
+        {"dirty while saving: no second save, drawn full", true, false, true, true, true,
+         false, true, true, true, false, true, 1.0, 1.0},
         {"read-only window: no Discard, no Save", true, false, false, true, false,
          false, false, true, false, false, false},
     };
@@ -105,6 +106,10 @@ TEST(FileHeaderActions, TheToolbarShowsWhatTheFileAndTheWindowAllow) {
         EXPECT_EQ(plan.discard.enabled && plan.discard.shown, c.discardEnabled);
         EXPECT_EQ(plan.save.enabled && plan.save.shown, c.saveEnabled);
         EXPECT_EQ(plan.save.tint.has_value(), c.saveTinted);
+        if (plan.save.shown) {
+            EXPECT_EQ(plan.discard.opacity(), c.discardOpacity);
+            EXPECT_EQ(plan.save.opacity(), c.saveOpacity);
+        }
     }
     const FileHeaderPlan plan = FileHeaderPlan::of(textFile("a.txt"), true, true, FileViewSwitches{});
     EXPECT_EQ(plan.discard.symbol, QStringLiteral("arrow.uturn.backward"));

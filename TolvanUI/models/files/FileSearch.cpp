@@ -1,0 +1,198 @@
+#include "TolvanUI/models/files/FileSearch.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include <QCollator>
+#include <QPointer>
+
+#include "TolvanCore/files/FileEntry.h"
+#include "TolvanCore/files/FileFinder.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/palette/FuzzyKey.h"
+#include "TolvanUI/models/runtime/AwaitAll.h"
+#include "TolvanUI/models/runtime/Clock.h"
+
+namespace tolvan::ui {
+namespace {
+
+constexpr Clock::Duration kFileSearchPause{30};
+
+bool fileSearchTrims(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
+
+std::vector<std::string> fileSearchRootIds(const AppModel& model) {
+    std::vector<std::string> ids;
+    for (const FileRoot& root : model.roots()) ids.push_back(root.id);
+    return ids;
+}
+
+// One root's answer, appended when it arrives so the merged list is in the
+// order the roots answered; a failure adds nothing.
+template <class Hit, class Ask>
+QCoro::Task<> fileSearchAskRoot(ClientCalls calls, Ask ask, std::shared_ptr<std::vector<Hit>> collected) {
+    auto answer = co_await calls.run(std::move(ask));
+    if (answer) collected->insert(collected->end(), answer->begin(), answer->end());
+}
+
+template <class Hit, class MakeAsk>
+QCoro::Task<std::vector<Hit>> fileSearchAskAll(ClientCalls calls, std::vector<std::string> roots, MakeAsk makeAsk) {
+    auto collected = std::make_shared<std::vector<Hit>>();
+    std::vector<QCoro::Task<>> children;
+    for (const std::string& root : roots) children.push_back(fileSearchAskRoot<Hit>(calls, makeAsk(root), collected));
+    co_await awaitAll(std::move(children));
+    co_return std::move(*collected);
+}
+
+}  // namespace
+
+FileSearch::FileSearch(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent)
+    : QObject(parent), model_(model), calls_(std::move(calls)), clock_(clock) {}
+
+QString FileSearch::trimmed(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && fileSearchTrims(text.at(start))) ++start;
+    while (end > start && fileSearchTrims(text.at(end - 1))) --end;
+    return text.mid(start, end - start);
+}
+
+std::vector<FileHit> FileSearch::rankFiles(const QString& trimmedQuery, std::vector<FileHit> collected) {
+    struct Scored {
+        std::int64_t score;
+        FileHit hit;
+    };
+    const std::string query = trimmedQuery.toStdString();
+    std::vector<Scored> scored;
+    for (FileHit& hit : collected)
+        if (const auto s = FileFinder::score(query, hit.path)) scored.push_back({*s, std::move(hit)});
+    std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.hit.path != b.hit.path) return a.hit.path < b.hit.path;
+        return a.hit.root < b.hit.root;
+    });
+    std::vector<FileHit> kept;
+    for (Scored& s : scored) {
+        if (static_cast<int>(kept.size()) == kKept) break;
+        kept.push_back(std::move(s.hit));
+    }
+    return kept;
+}
+
+std::vector<SymbolHit> FileSearch::rankSymbols(const QString& trimmedQuery, std::vector<SymbolHit> collected) {
+    const FuzzyKey query(trimmedQuery);
+    std::vector<std::int64_t> score;
+    score.reserve(collected.size());
+    // A name that does not match is kept, after every one that does.
+    for (const SymbolHit& hit : collected)
+        score.push_back(query.score(FuzzyKey(QString::fromStdString(hit.name)))
+                            .value_or(std::numeric_limits<std::int64_t>::min()));
+    std::vector<std::size_t> order(collected.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return score[a] > score[b]; });
+    std::vector<SymbolHit> kept;
+    for (const std::size_t i : order) {
+        if (static_cast<int>(kept.size()) == kKept) break;
+        kept.push_back(std::move(collected[i]));
+    }
+    return kept;
+}
+
+QCoro::Task<bool> FileSearch::ensureRoots() {
+    QPointer<FileSearch> self(this);
+    if (model_.roots().empty()) co_await model_.loadFileRoots();
+    co_return bool(self);
+}
+
+QCoro::Task<> FileSearch::searchFiles(QString query, bool filesOnly, CancelToken token) {
+    QPointer<FileSearch> self(this);
+    const std::uint64_t generation = ++filesGeneration_;
+    const QString text = trimmed(query);
+    if (text.isEmpty()) {
+        if (hitsQuery_ != text) {
+            hitsQuery_ = text;
+            Q_EMIT hitsChanged();
+        }
+        if (!filesOnly) storeHits({}, text);
+        else co_await listTopFolders(generation, token);
+        co_return;
+    }
+    const bool waited = co_await clock_.sleep(kFileSearchPause, token);
+    if (!self || !waited || token.isCancelled() || generation != filesGeneration_) co_return;
+    if (!co_await ensureRoots()) co_return;
+    const std::string needle = text.toStdString();
+    auto makeAsk = [needle](const std::string& root) {
+        return [root, needle](TolvanClient& c) { return c.findFiles(root, needle, kFindLimit); };
+    };
+    std::vector<std::string> roots = fileSearchRootIds(model_);
+    auto asking = fileSearchAskAll<FileHit>(calls_, std::move(roots), makeAsk);
+    auto collected = co_await std::move(asking);
+    if (!self || token.isCancelled() || generation != filesGeneration_) co_return;
+    storeHits(rankFiles(text, std::move(collected)), text);
+}
+
+QCoro::Task<> FileSearch::listTopFolders(std::uint64_t generation, CancelToken token) {
+    QPointer<FileSearch> self(this);
+    if (!co_await ensureRoots()) co_return;
+    if (token.isCancelled() || generation != filesGeneration_) co_return;
+    std::vector<FileHit> listed;
+    QCollator finderOrder;
+    finderOrder.setNumericMode(true);
+    finderOrder.setCaseSensitivity(Qt::CaseInsensitive);
+    // One root after the other; a failed listing contributes nothing.
+    for (const std::string& root : fileSearchRootIds(model_)) {
+        auto list = [root](TolvanClient& c) { return c.listFiles(root, std::nullopt); };
+        auto entries = co_await calls_.run(std::move(list));
+        if (!self || token.isCancelled() || generation != filesGeneration_) co_return;
+        if (!entries) continue;
+        std::vector<std::string> files;
+        for (const FileEntry& entry : *entries)
+            if (!entry.isDirectory) files.push_back(entry.path);
+        std::stable_sort(files.begin(), files.end(), [&finderOrder](const std::string& a, const std::string& b) {
+            return finderOrder.compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
+        });
+        if (files.size() > static_cast<std::size_t>(kTopFolderFiles)) files.resize(kTopFolderFiles);
+        for (std::string& path : files) listed.push_back(FileHit{root, std::move(path)});
+    }
+    storeHits(std::move(listed), QString());
+}
+
+QCoro::Task<> FileSearch::searchSymbols(QString query, CancelToken token) {
+    QPointer<FileSearch> self(this);
+    const std::uint64_t generation = ++symbolsGeneration_;
+    const QString text = trimmed(query);
+    if (text.isEmpty()) {
+        storeSymbols({}, text);
+        co_return;
+    }
+    const bool waited = co_await clock_.sleep(kFileSearchPause, token);
+    if (!self || !waited || token.isCancelled() || generation != symbolsGeneration_) co_return;
+    if (!co_await ensureRoots()) co_return;
+    const std::string needle = text.toStdString();
+    auto makeAsk = [needle](const std::string& root) {
+        return [root, needle](TolvanClient& c) { return c.symbols(root, needle, kSymbolLimit); };
+    };
+    std::vector<std::string> roots = fileSearchRootIds(model_);
+    auto asking = fileSearchAskAll<SymbolHit>(calls_, std::move(roots), makeAsk);
+    auto collected = co_await std::move(asking);
+    if (!self || token.isCancelled() || generation != symbolsGeneration_) co_return;
+    storeSymbols(rankSymbols(text, std::move(collected)), text);
+}
+
+void FileSearch::storeHits(std::vector<FileHit> hits, const QString& query) {
+    if (hits == hits_ && query == hitsQuery_) return;
+    hits_ = std::move(hits);
+    hitsQuery_ = query;
+    Q_EMIT hitsChanged();
+}
+
+void FileSearch::storeSymbols(std::vector<SymbolHit> symbols, const QString& query) {
+    if (symbols == symbols_ && query == symbolsQuery_) return;
+    symbols_ = std::move(symbols);
+    symbolsQuery_ = query;
+    Q_EMIT symbolsChanged();
+}
+
+}  // namespace tolvan::ui

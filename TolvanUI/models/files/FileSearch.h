@@ -1,0 +1,80 @@
+#pragma once
+// The window's file and symbol hits for the command palette, across every
+// file root of the current project. Both searches share one shape: trim the
+// text, wait 30 ms so typing sends no request per key, make sure the roots
+// are known, ask every root at once, merge, rank, keep 50 and store the list
+// together with the text that produced it. A reader treats a list whose text
+// differs from its own as empty. A failed root contributes nothing and
+// nothing is reported. A search that is cancelled, or that a newer search of
+// its kind overtook, stores nothing. GUI thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include "TolvanCore/files/FileHit.h"
+#include "TolvanCore/symbols/SymbolHit.h"
+#include "TolvanUI/models/runtime/CancelToken.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class Clock;
+
+class FileSearch : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFindLimit = 50;        // per root
+    static constexpr int kSymbolLimit = 30;      // per root
+    static constexpr int kKept = 50;             // of the merged list
+    static constexpr int kTopFolderFiles = 30;   // per root, for the empty text in the files scope
+
+    FileSearch(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent = nullptr);
+
+    // File hits (root, path) and the trimmed text they answer; after an
+    // empty text in the files scope, the top-folder files of every root.
+    const std::vector<FileHit>& hits() const { return hits_; }
+    const QString& hitsQuery() const { return hitsQuery_; }
+    const std::vector<SymbolHit>& symbols() const { return symbols_; }
+    const QString& symbolsQuery() const { return symbolsQuery_; }
+
+    // `query` is the palette text without its scope prefix; `filesOnly` is
+    // set in the files scope. Never fails.
+    QCoro::Task<> searchFiles(QString query, bool filesOnly, CancelToken token = CancelToken());
+    QCoro::Task<> searchSymbols(QString query, CancelToken token = CancelToken());
+
+    // Without leading and trailing tabs and Unicode space separators; line
+    // breaks and everything else stay.
+    static QString trimmed(const QString& text);
+
+    // The merge steps, on lists in the order the roots answered.
+    static std::vector<FileHit> rankFiles(const QString& trimmedQuery, std::vector<FileHit> collected);
+    static std::vector<SymbolHit> rankSymbols(const QString& trimmedQuery, std::vector<SymbolHit> collected);
+
+Q_SIGNALS:
+    void hitsChanged();     // hits or hitsQuery
+    void symbolsChanged();  // symbols or symbolsQuery
+
+private:
+    QCoro::Task<> listTopFolders(std::uint64_t generation, CancelToken token);
+    QCoro::Task<bool> ensureRoots();
+    void storeHits(std::vector<FileHit> hits, const QString& query);
+    void storeSymbols(std::vector<SymbolHit> symbols, const QString& query);
+
+    AppModel& model_;
+    ClientCalls calls_;
+    Clock& clock_;
+    std::uint64_t filesGeneration_ = 0;
+    std::uint64_t symbolsGeneration_ = 0;
+    std::vector<FileHit> hits_;
+    QString hitsQuery_;
+    std::vector<SymbolHit> symbols_;
+    QString symbolsQuery_;
+};
+
+}  // namespace tolvan::ui

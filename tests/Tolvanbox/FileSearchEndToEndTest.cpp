@@ -1,0 +1,84 @@
+// The window's file search over the program's real in-process box: a folder
+// joins the window's project, then the palette's searches find its files
+// by name and list its top folder.
+
+#include <filesystem>
+#include <fstream>
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan::ui {
+namespace {
+
+bool fileSearchEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+
+void fileSearchWrite(const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "x\n";
+}
+
+TEST(FileSearchEndToEnd, TheWindowFindsTheFilesOfItsProjectsFolder) {
+    tolvan::testing::TempDir dir;
+    const auto notes = dir.path() / "notes";
+    for (const char* name : {"main.go", "Readme.md", "a10.txt", "a9.txt", "src/deep/main_test.go"})
+        fileSearchWrite(notes / name);
+    DesktopBox box(dir.path() / "data");
+    auto prefs = Prefs::inMemory();
+    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
+    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
+    ProjectWindow* window = shell.openProjectWindow();
+    auto* session = window->findChild<WindowSession*>();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(fileSearchEventually([&] { return session->isLoaded(); }));
+    AppModel& model = session->model();
+
+    bool added = false;
+    auto adding = [](AppModel& m, std::string path, bool& done) -> QCoro::Task<> {
+        co_await m.registerFolder(std::move(path), false, m.projectId(), true);
+        done = true;
+    }(model, notes.string(), added);
+    ASSERT_TRUE(fileSearchEventually([&] { return added && !model.roots().empty(); }));
+    const std::string root = model.roots().front().id;
+
+    // The box indexes the folder on its own time: search until it answers.
+    FileSearch& search = model.fileSearch();
+    ASSERT_TRUE(fileSearchEventually([&] {
+        bool done = false;
+        auto searching = [](FileSearch& s, bool& finished) -> QCoro::Task<> {
+            co_await s.searchFiles(QStringLiteral(" main "), false);
+            finished = true;
+        }(search, done);
+        if (!QTest::qWaitFor([&] { return done; }, 5'000)) return false;
+        return search.hits().size() == 2;
+    }));
+    EXPECT_EQ(search.hitsQuery(), QStringLiteral("main"));
+    EXPECT_EQ(search.hits().front(), (FileHit{root, "main.go"}));
+    EXPECT_EQ(search.hits().back(), (FileHit{root, "src/deep/main_test.go"}));
+
+    // The files scope with no text: the top folder's files in the file
+    // manager's order, folders left out.
+    bool listed = false;
+    auto listing = [](FileSearch& s, bool& finished) -> QCoro::Task<> {
+        co_await s.searchFiles(QString(), true);
+        finished = true;
+    }(search, listed);
+    ASSERT_TRUE(fileSearchEventually([&] { return listed; }));
+    EXPECT_EQ(search.hits(), (std::vector<FileHit>{{root, "a9.txt"}, {root, "a10.txt"}, {root, "main.go"},
+                                                   {root, "Readme.md"}}));
+    // The window and its model go before the shell and the box they use.
+    delete window;
+}
+
+}  // namespace
+}  // namespace tolvan::ui
