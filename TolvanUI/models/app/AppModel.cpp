@@ -61,6 +61,7 @@ AppModel::~AppModel() {
     // Tasks hold the model weakly; cancelling wakes their sleeps so they end.
     autosave_.cancel();
     recentSave_.cancel();
+    indexWatch_.cancel();
 }
 
 Timestamp AppModel::wallNow() const {

@@ -14,6 +14,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "TolvanUI/views/sidebar/ComposeDot.h"
+#include "TolvanUI/views/sidebar/FoldChevron.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -23,23 +24,6 @@ QFont composeViewFont(const QFont& base, double pixels, bool fixed = false) {
     QFont font = fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : base;
     font.setPixelSize(int(pixels + 0.5));
     return font;
-}
-
-void composeViewChevron(QPainter& p, const QRect& frame, bool open, const QColor& color) {
-    QPainterPath path;
-    const QPointF c = QRectF(frame).center();
-    if (open) {
-        path.moveTo(c.x() - 3.5, c.y() - 1.5);
-        path.lineTo(c.x(), c.y() + 2);
-        path.lineTo(c.x() + 3.5, c.y() - 1.5);
-    } else {
-        path.moveTo(c.x() - 1.5, c.y() - 3.5);
-        path.lineTo(c.x() + 2, c.y());
-        path.lineTo(c.x() - 1.5, c.y() + 3.5);
-    }
-    p.setPen(QPen(color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
 }
 
 void composeViewReload(QPainter& p, const QRect& frame, const QColor& color) {
@@ -101,7 +85,7 @@ void ComposeSectionView::paintEvent(QPaintEvent*) {
             continue;
         }
         if (row.kind == ComposeRowData::Kind::Stack) {
-            composeViewChevron(p, QRect(x, r.top(), 10, r.height()), !row.folded, secondary);
+            paintFoldChevron(p, QRect(x, r.top(), 10, r.height()), !row.folded, secondary);
             x += 10 + 6;
             p.setPen(QPen(secondary, 1.1));
             p.setBrush(Qt::NoBrush);

@@ -17,27 +17,11 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/shell/MenuBarBuilder.h"
+#include "TolvanUI/views/sidebar/FoldChevron.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 namespace {
-
-void savedViewChevron(QPainter& p, const QRect& frame, bool open, const QColor& color) {
-    QPainterPath path;
-    const QPointF c = QRectF(frame).center();
-    if (open) {
-        path.moveTo(c.x() - 3.5, c.y() - 1.5);
-        path.lineTo(c.x(), c.y() + 2);
-        path.lineTo(c.x() + 3.5, c.y() - 1.5);
-    } else {
-        path.moveTo(c.x() - 1.5, c.y() - 3.5);
-        path.lineTo(c.x() + 2, c.y());
-        path.lineTo(c.x() - 1.5, c.y() + 3.5);
-    }
-    p.setPen(QPen(color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-}
 
 QFont savedViewFont(const QFont& base, int pixels, bool bold = false) {
     QFont font = base;
@@ -132,7 +116,7 @@ void SavedWorkspacesSectionView::paintEvent(QPaintEvent*) {
     const QColor ink = Palette::color(PaletteRole::Ink, this);
     const QColor secondary = Palette::color(PaletteRole::Secondary, this);
     const QRect header = headerRect();
-    savedViewChevron(p, QRect(header.left() + 8, header.top(), 10, header.height()), !section_->folded(), secondary);
+    paintFoldChevron(p, QRect(header.left() + 8, header.top(), 10, header.height()), !section_->folded(), secondary);
     p.setFont(savedViewFont(font(), 11, true));
     p.setPen(secondary);
     const QRect titleRect(header.left() + 22, header.top(), header.width() - 60, header.height());
