@@ -2,6 +2,8 @@
 // and keys reach, a new SQL card and the keyboard shortcuts sheet.
 #include "TolvanUI/models/app/AppModel.h"
 
+#include <algorithm>
+
 #include <QThread>
 
 #include "TolvanCore/db/DBConnection.h"
@@ -10,6 +12,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -44,6 +47,10 @@ bool AppModel::runCommand(const QString& commandId) {
         workspace.goBack();
     } else if (is(C::kForward)) {
         workspace.goForward();
+    } else if (const auto tab = SidebarTabs::ofCommand(commandId)) {
+        // The Stack tab only while the project has stacks to show.
+        const auto offered = SidebarTabs::offered(*this);
+        if (std::find(offered.begin(), offered.end(), *tab) != offered.end()) setSidebarTab(*tab);
     } else if (is(C::kShortcuts)) {
         setShortcutsOpen(true);
     } else {

@@ -19,13 +19,17 @@ constexpr WindowCommand kWindowCommandTable[] = {
     {WindowCommands::kRail, "Show / Hide the Cards List", WindowCommands::kCardMenu},
     {WindowCommands::kBack, "Back", WindowCommands::kGoMenu},
     {WindowCommands::kForward, "Forward", WindowCommands::kGoMenu},
+    {WindowCommands::kSidebarGit, "The Sidebar's Git Tab", WindowCommands::kGoMenu},
+    {WindowCommands::kSidebarFiles, "The Sidebar's Files Tab", WindowCommands::kGoMenu},
+    {WindowCommands::kSidebarTables, "The Sidebar's Tables Tab", WindowCommands::kGoMenu},
+    {WindowCommands::kSidebarStack, "The Sidebar's Stack Tab (Compose)", WindowCommands::kGoMenu},
     {WindowCommands::kShortcuts, "Keyboard Shortcuts", WindowCommands::kHelpMenu},
 };
 
 // Where a menu draws a line before an entry: the groups of the Card menu.
 bool startsGroup(std::string_view id) {
     return id == WindowCommands::kCloseCard || id == WindowCommands::kNextCard ||
-           id == WindowCommands::kFocusStack;
+           id == WindowCommands::kFocusStack || id == WindowCommands::kSidebarGit;
 }
 
 const WindowCommand* findCommand(std::string_view id) {

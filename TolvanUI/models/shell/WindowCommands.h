@@ -41,6 +41,10 @@ public:
     static constexpr const char* kRail = "view.rail";
     static constexpr const char* kBack = "go.back";
     static constexpr const char* kForward = "go.forward";
+    static constexpr const char* kSidebarGit = "sidebar.repos";
+    static constexpr const char* kSidebarFiles = "sidebar.files";
+    static constexpr const char* kSidebarTables = "sidebar.connections";
+    static constexpr const char* kSidebarStack = "sidebar.stack";
     static constexpr const char* kShortcuts = "app.shortcuts";
 
     static constexpr const char* kCardMenu = "card";

@@ -83,6 +83,13 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
         {WindowCommands::kFlag, {}, [](OpenShop& s) { EXPECT_TRUE(s.workspace().card(cardId(1))->flagged()); }},
         {WindowCommands::kRail, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->railHidden()); }},
         {WindowCommands::kShortcuts, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->shortcutsOpen()); }},
+        {WindowCommands::kSidebarFiles, {}, [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Files); }},
+        {WindowCommands::kSidebarTables, {}, [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Db); }},
+        {WindowCommands::kSidebarGit, [](OpenShop& s) { s.model->setSidebarTab(SidebarTab::Db); },
+         [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Git); }},
+        // No stacks in the project: the Stack tab is not offered and stays unchosen.
+        {WindowCommands::kSidebarStack, [](OpenShop& s) { s.model->setSidebarTab(SidebarTab::Files); },
+         [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Files); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
