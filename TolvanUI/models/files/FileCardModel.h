@@ -12,6 +12,7 @@
 // after each await.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,9 +76,25 @@ public:
 
     const std::string& rootId() const { return rootId_; }
     const std::string& path() const { return path_; }
-    const QString& text() const { return text_; }
-    // The user's edit (or any text the view puts in).
+    // The card's text: the shown editor's own while it holds the user's
+    // edits, else the model's.
+    const QString& text() const { return sourceLive_ ? textSource_() : text_; }
+    // A text put in from outside the shown editor; it stands until the
+    // editor's next edit.
     void setText(const QString& text);
+    // The shown editor keeps the text edit by edit. From the user's first
+    // edit on, the model reads the text from there whenever it needs it
+    // rather than holding a copy: a copy shared with the editor would make
+    // its next keystroke copy the whole text. `owner` is the view; another
+    // owner's source takes over from it, and detaching (before the editor
+    // goes) takes its text over into the model, so no edit is lost.
+    using TextSource = std::function<const QString&()>;
+    void attachTextSource(const QObject* owner, TextSource source);
+    void detachTextSource(const QObject* owner);
+    // The user edited `owner`'s text, which is now `now`; from an owner
+    // that is not the source (a view taken over by another) it is a text
+    // put in from outside.
+    void sourceEdited(const QObject* owner, const QString& now);
     const std::optional<QString>& savedText() const { return savedText_; }
     const std::optional<FileContent>& content() const { return content_; }
     const std::optional<std::string>& etag() const { return etag_; }
@@ -139,9 +156,10 @@ public:
     void rereadFile() override;
     // CaretCard
     EditorCaret& caret() override { return *caret_; }
-    QString caretText() const override { return text_; }
+    QString caretText() const override { return text(); }
     // SavesToDisk, RefreshesFromDisk, ShowsLoading
-    bool isDirty() const override { return savedText_ && text_ != *savedText_; }
+    // Texts of different lengths differ without a look at their units.
+    bool isDirty() const override { return savedText_ && text() != *savedText_; }
     QCoro::Task<> refreshFromDisk() override { return refresh(); }
     bool isLoading() const override { return loading_; }
 
@@ -167,7 +185,10 @@ private:
     Clock& clock_;
     const std::string rootId_;
     const std::string path_;
-    QString text_;
+    QString text_;  // empty while the source holds the text
+    TextSource textSource_;
+    const QObject* textOwner_ = nullptr;
+    bool sourceLive_ = false;
     std::optional<QString> savedText_;
     std::optional<FileContent> content_;
     std::optional<std::string> etag_;

@@ -117,8 +117,11 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     layout->addWidget(hairline);
     buildStatus();
 
+    // The model reads the text from the editor when it needs it; a
+    // keystroke only tells it the text changed.
+    file.attachTextSource(this, [editor = editor_]() -> const QString& { return editor->text(); });
     connect(editor_, &EditorTextView::textEdited, this, [this](const QString& text) {
-        if (file_) file_->setText(text);
+        if (file_) file_->sourceEdited(this, text);
     });
     connect(&file, &FileCardModel::textReplaced, this, [this] {
         if (file_) editor_->setCodeText(file_->text(), file_->caret().offset());
@@ -131,7 +134,10 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     refresh();
 }
 
-FileCardView::~FileCardView() = default;
+FileCardView::~FileCardView() {
+    // The editor is still there: its text passes to the model.
+    if (file_) file_->detachTextSource(this);
+}
 
 std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> FileCardView::contentFactory(Prefs& prefs) {
     return [&prefs](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {

@@ -5,9 +5,10 @@
 // code editor for text (syntax colours, ruler, wrapping from the shared
 // "file.wraps" switch), the picture of a picture or SVG file, or the
 // placeholder of a binary or too-large file; below a hairline, the status
-// line with size, date, language, merge notes and errors. The editor writes
-// every edit into the model; the model's replaced text goes back into the
-// editor with the caret kept. The view redraws from its model on every
+// line with size, date, language, merge notes and errors. The editor is the
+// model's text source: an edit only tells the model, which reads the text
+// from the editor when it needs it; the model's replaced text goes back
+// into the editor with the caret kept. The view redraws from its model on every
 // change; buttons start the model's waits as tasks nobody awaits. GUI
 // thread only.
 

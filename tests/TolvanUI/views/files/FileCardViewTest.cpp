@@ -1,5 +1,7 @@
 #include "TolvanUI/views/files/FileCardView.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QTest>
@@ -78,6 +80,88 @@ TEST(FileCardView, OpensTheFileInTheEditorTypingEditsTheModelAndSaveWritesIt) {
     EXPECT_EQ(sent.ifMatch, "e1");
     EXPECT_FALSE(rig.model().isDirty());
     EXPECT_TRUE(rig.view->diskBar()->isHidden());
+}
+
+// The model reads the typed text from the editor only when asked: every
+// reader must still see the latest keystroke, and so must the model once
+// the view is gone.
+TEST(FileCardView, EveryReaderOfTheModelSeesTheLatestTypedText) {
+    const std::string typed = "one\ntwo\nthree!";
+    struct Case {
+        const char* name;
+        std::function<void(FileViewRig&)> check;
+    };
+    const Case cases[] = {
+        {"the save writes it",
+         [&](FileViewRig& rig) {
+             rig.h.client->answer("writeFile", WriteFileResult{"e2", 15, std::nullopt});
+             rig.h.run(rig.model().save());
+             const auto writes = rig.h.client->calls("writeFile");
+             ASSERT_EQ(writes.size(), 1u);
+             EXPECT_EQ(writes[0].args.at(1).get<WriteFileRequest>().text, typed);
+             EXPECT_FALSE(rig.model().isDirty());
+         }},
+        {"the workspace snapshot keeps it as the draft",
+         [&](FileViewRig& rig) {
+             const CardBody body = rig.model().body();
+             const auto* file = body.as<CardBody::File>();
+             ASSERT_TRUE(file && file->draft);
+             EXPECT_EQ(file->draft->text, typed);
+             EXPECT_EQ(file->draft->base, "e1");
+         }},
+        {"closing asks about it",
+         [&](FileViewRig& rig) { EXPECT_TRUE(rig.model().closeWarning().has_value()); }},
+        {"a change on disk merges with it",
+         [&](FileViewRig& rig) {
+             rig.h.client->answer("readFileIfChanged", std::optional(fileCardVersion("one\ntwo\nTHREE", "e2")));
+             rig.refresh();
+             ASSERT_TRUE(rig.model().diskChange().has_value());
+             EXPECT_EQ(rig.model().diskChange()->mine, QString::fromStdString(typed));
+         }},
+        {"the model keeps it when the view goes",
+         [&](FileViewRig& rig) {
+             rig.view.reset();
+             EXPECT_EQ(rig.model().text(), QString::fromStdString(typed));
+             EXPECT_TRUE(rig.model().isDirty());
+             const CardBody body = rig.model().body();
+             const auto* file = body.as<CardBody::File>();
+             ASSERT_TRUE(file && file->draft);
+             EXPECT_EQ(file->draft->text, typed);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileViewRig rig("one\ntwo\nthree");
+        rig.type("?", QTextCursor::End);
+        rig.type("\b!", QTextCursor::End);  // the same length as before the last key
+        EXPECT_EQ(rig.model().text(), QString::fromStdString(typed));
+        c.check(rig);
+    }
+}
+
+TEST(FileCardView, TypingBackToTheSavedTextMakesTheCardCleanAgain) {
+    FileViewRig rig("one\ntwo\n");
+    rig.type("x", QTextCursor::End);
+    EXPECT_TRUE(rig.model().isDirty());
+    rig.type("\b", QTextCursor::End);
+    EXPECT_FALSE(rig.model().isDirty());
+    EXPECT_FALSE(rig.model().closeWarning().has_value());
+    const CardBody body = rig.model().body();
+    EXPECT_FALSE(body.as<CardBody::File>()->draft.has_value());
+}
+
+TEST(FileCardView, ASecondViewOfTheCardTakesTheTextOverFromTheFirst) {
+    FileViewRig rig("one\n");
+    rig.type("a", QTextCursor::End);
+    auto second = std::make_unique<FileCardView>(*rig.app, rig.model(), *rig.h.prefs);
+    EXPECT_EQ(second->editor()->text(), "one\na");
+    second->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(second->editor(), "b");
+    rig.view.reset();  // the first view going takes nothing back
+    EXPECT_EQ(rig.model().text(), "one\nab");
+    second.reset();
+    EXPECT_EQ(rig.model().text(), "one\nab");
+    EXPECT_TRUE(rig.model().isDirty());
 }
 
 TEST(FileCardView, AChangeOnDiskMergesIntoTheTypedTextAndTheNoteShows) {
