@@ -25,6 +25,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     // window sets the same views again.
     CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
     CardView::setContentFactory(CardKind::File, FileCardView::contentFactory(prefs));
+    FileCardView::setMergeWindow(FileCardView::mergeWindow(prefs));
     auto* panels = new WindowPanels(&window);
     // The run key rests while the palette or find in files is open in the
     // card's own window.

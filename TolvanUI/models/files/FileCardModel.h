@@ -30,6 +30,7 @@
 #include "TolvanUI/models/cards/RefreshesFromDisk.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/merge/FileDiskChange.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -47,15 +48,8 @@ class FileCardModel : public CardModel,
     Q_OBJECT
 public:
     // A change on disk that could not be merged silently into the unsaved
-    // text: the file as read, its text, the card text the merge was made
-    // with and the merge itself.
-    struct DiskChange {
-        FileContent file;
-        QString disk;
-        QString mine;
-        TextMerge::Result result;
-        bool operator==(const DiskChange&) const = default;
-    };
+    // text: the merge window's own disk change.
+    using DiskChange = FileDiskChange;
 
     // Texts longer than this (UTF-16 units) are not coloured unless asked.
     static constexpr qsizetype kHighlightLimit = 1'000'000;

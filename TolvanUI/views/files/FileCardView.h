@@ -45,6 +45,11 @@ public:
     static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs);
     // Set once by the program; without one "Merge…" keeps the change.
     static void setMergeWindow(MergeWindow window);
+    // The program's merge window: a merge session for the card's open
+    // merge, shown in the merge window titled with the file's name. Apply
+    // puts the result into the card, Cancel leaves the change pending; the
+    // window closes when the card's merge ends by any way.
+    static MergeWindow mergeWindow(Prefs& prefs);
 
     // Reads the model and the switches again now.
     void refresh();
