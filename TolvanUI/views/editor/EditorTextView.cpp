@@ -152,7 +152,9 @@ void EditorTextView::applyText(const QString& model, std::optional<qsizetype> ca
     if (document()->isEmpty()) {
         if (!next.isEmpty()) {
             textStale_ = true;  // not followed edit by edit: taken whole below
-            setPlainText(next);
+            // Straight into the document: the widget's own setPlainText
+            // makes a second pass over every character to set its format.
+            document()->setPlainText(next);
             // The kept text is the one just put in, unless the document read
             // some of it as breaks: then it is read back when asked for.
             if (editorTextKeepsAsIs(next) && next.size() == document()->characterCount() - 1) {
