@@ -31,6 +31,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
     CardView::setContentFactory(CardKind::File, FileCardView::contentFactory(prefs));
     CardView::setContentFactory(CardKind::Note, NoteCardView::contentFactory());
+    FileCardView::setMergeWindow(FileCardView::mergeWindow(prefs));
     auto* panels = new WindowPanels(&window);
     // The run key rests while the palette or find in files is open in the
     // card's own window.

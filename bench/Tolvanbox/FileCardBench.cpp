@@ -6,7 +6,7 @@
 // - typing into it: median keystroke to paint under 8 ms, each keystroke
 //   being the key, the events it causes and the window's own repaint, with
 //   a count of the keystrokes that did not repaint the text (none should).
-// The box itself answers a file over 2 MB as too large to open, so the
+// The box itself answers a file over 2 MiB as too large to open, so the
 // card's read comes from a scripted client here; the window, its workspace
 // and card view are the program's own over its in-process box.
 

@@ -70,7 +70,8 @@ void FileCardModel::announce() {
 }
 
 void FileCardModel::setText(const QString& text) {
-    if (text == text_) return;
+    if (!sourceLive_ && text == text_) return;
+    sourceLive_ = false;
     text_ = text;
     // The header's unsaved mark and the close question follow dirtiness;
     // the body's draft is read at the next snapshot, so a keystroke that
@@ -82,8 +83,40 @@ void FileCardModel::setText(const QString& text) {
     }
 }
 
+void FileCardModel::attachTextSource(const QObject* owner, TextSource source) {
+    if (textOwner_ && textOwner_ != owner) detachTextSource(textOwner_);
+    textOwner_ = owner;
+    textSource_ = std::move(source);
+}
+
+void FileCardModel::detachTextSource(const QObject* owner) {
+    if (!owner || owner != textOwner_) return;
+    if (sourceLive_) text_ = textSource_();
+    sourceLive_ = false;
+    textSource_ = {};
+    textOwner_ = nullptr;
+}
+
+void FileCardModel::sourceEdited(const QObject* owner, const QString& now) {
+    if (!textSource_ || owner != textOwner_) {
+        setText(now);
+        return;
+    }
+    if (!sourceLive_) {
+        sourceLive_ = true;
+        text_ = QString();  // the source holds it now
+    }
+    // Lengths first: a keystroke that changes the length costs no compare.
+    const bool dirty = savedText_ && now != *savedText_;
+    if (dirty != wasDirty_) {
+        wasDirty_ = dirty;
+        announce();
+    }
+}
+
 void FileCardModel::replaceText(QString text) {
-    if (text == text_) return;
+    if (text == this->text()) return;
+    sourceLive_ = false;
     text_ = std::move(text);
     wasDirty_ = isDirty();
     Q_EMIT textReplaced();
@@ -112,19 +145,19 @@ SyntaxLanguage FileCardModel::language() const { return syntaxLanguageForFileNam
 
 bool FileCardModel::highlightsOff() const {
     if (highlightsAnyway_ || language() == SyntaxLanguage::Plain) return false;
-    return text_.size() > kHighlightLimit;
+    return text().size() > kHighlightLimit;
 }
 
 std::optional<FileDraft> FileCardModel::draft() const {
     if (pendingDraft_) return pendingDraft_;
-    if (!isDirty() || fileCardUtf8Bytes(text_, FileDraft::kMaxBytes) > FileDraft::kMaxBytes) return std::nullopt;
-    return FileDraft{text_.toStdString(), etag_};
+    if (!isDirty() || fileCardUtf8Bytes(text(), FileDraft::kMaxBytes) > FileDraft::kMaxBytes) return std::nullopt;
+    return FileDraft{text().toStdString(), etag_};
 }
 
 std::optional<CloseWarning> FileCardModel::closeWarning() const {
     if (pendingDraft_) return CardText::unsavedChanges(0);
     if (!isDirty()) return std::nullopt;
-    return CardText::unsavedChanges(fileCardUtf8Bytes(text_, CardText::kMaxReopenBytes));
+    return CardText::unsavedChanges(fileCardUtf8Bytes(text(), CardText::kMaxReopenBytes));
 }
 
 bool FileCardModel::showsReader(bool enabled) const {
@@ -267,7 +300,7 @@ QCoro::Task<> FileCardModel::write(std::optional<std::string> ifMatch) {
     QPointer<FileCardModel> self(this);
     saving_ = true;
     announce();
-    const QString written = text_;
+    const QString written = text();
     WriteFileRequest request{path_, written.toStdString(), std::move(ifMatch), false};
     auto call = [root = rootId_, request = std::move(request)](TolvanClient& c) { return c.writeFile(root, request); };
     auto answer = co_await calls_.run(std::move(call));

@@ -12,6 +12,7 @@
 // after each await.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "TolvanUI/models/cards/RefreshesFromDisk.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/merge/FileDiskChange.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -46,15 +48,8 @@ class FileCardModel : public CardModel,
     Q_OBJECT
 public:
     // A change on disk that could not be merged silently into the unsaved
-    // text: the file as read, its text, the card text the merge was made
-    // with and the merge itself.
-    struct DiskChange {
-        FileContent file;
-        QString disk;
-        QString mine;
-        TextMerge::Result result;
-        bool operator==(const DiskChange&) const = default;
-    };
+    // text: the merge window's own disk change.
+    using DiskChange = FileDiskChange;
 
     // Texts longer than this (UTF-16 units) are not coloured unless asked.
     static constexpr qsizetype kHighlightLimit = 1'000'000;
@@ -75,9 +70,25 @@ public:
 
     const std::string& rootId() const { return rootId_; }
     const std::string& path() const { return path_; }
-    const QString& text() const { return text_; }
-    // The user's edit (or any text the view puts in).
+    // The card's text: the shown editor's own while it holds the user's
+    // edits, else the model's.
+    const QString& text() const { return sourceLive_ ? textSource_() : text_; }
+    // A text put in from outside the shown editor; it stands until the
+    // editor's next edit.
     void setText(const QString& text);
+    // The shown editor keeps the text edit by edit. From the user's first
+    // edit on, the model reads the text from there whenever it needs it
+    // rather than holding a copy: a copy shared with the editor would make
+    // its next keystroke copy the whole text. `owner` is the view; another
+    // owner's source takes over from it, and detaching (before the editor
+    // goes) takes its text over into the model, so no edit is lost.
+    using TextSource = std::function<const QString&()>;
+    void attachTextSource(const QObject* owner, TextSource source);
+    void detachTextSource(const QObject* owner);
+    // The user edited `owner`'s text, which is now `now`; from an owner
+    // that is not the source (a view taken over by another) it is a text
+    // put in from outside.
+    void sourceEdited(const QObject* owner, const QString& now);
     const std::optional<QString>& savedText() const { return savedText_; }
     const std::optional<FileContent>& content() const { return content_; }
     const std::optional<std::string>& etag() const { return etag_; }
@@ -139,9 +150,10 @@ public:
     void rereadFile() override;
     // CaretCard
     EditorCaret& caret() override { return *caret_; }
-    QString caretText() const override { return text_; }
+    QString caretText() const override { return text(); }
     // SavesToDisk, RefreshesFromDisk, ShowsLoading
-    bool isDirty() const override { return savedText_ && text_ != *savedText_; }
+    // Texts of different lengths differ without a look at their units.
+    bool isDirty() const override { return savedText_ && text() != *savedText_; }
     QCoro::Task<> refreshFromDisk() override { return refresh(); }
     bool isLoading() const override { return loading_; }
 
@@ -167,7 +179,10 @@ private:
     Clock& clock_;
     const std::string rootId_;
     const std::string path_;
-    QString text_;
+    QString text_;  // empty while the source holds the text
+    TextSource textSource_;
+    const QObject* textOwner_ = nullptr;
+    bool sourceLive_ = false;
     std::optional<QString> savedText_;
     std::optional<FileContent> content_;
     std::optional<std::string> etag_;

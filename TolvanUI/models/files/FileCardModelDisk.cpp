@@ -26,7 +26,7 @@ QCoro::Task<ClientCalls::Answer<std::optional<FileContent>>> FileCardModel::read
 }
 
 bool FileCardModel::knownChange(const FileContent& file) const {
-    return diskChange_ && diskChange_->file.etag == file.etag && diskChange_->mine == text_;
+    return diskChange_ && diskChange_->file.etag == file.etag && diskChange_->mine == text();
 }
 
 void FileCardModel::takeFile(const FileContent& file) {
@@ -86,7 +86,7 @@ TextMerge::Result FileCardModel::mergeWith(const QString& mine, const QString& d
 
 void FileCardModel::mergeDiskChange(const FileContent& file, const QString& disk, const QString& note) {
     if (!savedText_) return;
-    TextMerge::Result result = mergeWith(text_, disk);
+    TextMerge::Result result = mergeWith(text(), disk);
     if (baseKnown_ && result.isClean && result.text) {
         applyMerged(file, disk, QString::fromStdString(*result.text));
         showMergeNote(note);
@@ -94,7 +94,7 @@ void FileCardModel::mergeDiskChange(const FileContent& file, const QString& disk
     }
     // Kept for the user; the card still saves against the old version, so
     // a save is refused until the user decides.
-    diskChange_ = DiskChange{file, disk, text_, std::move(result)};
+    diskChange_ = DiskChange{file, disk, text(), std::move(result)};
     announce();
 }
 
@@ -103,7 +103,7 @@ void FileCardModel::applyMerged(const FileContent& file, const QString& disk, co
     etag_ = file.etag;
     setSavedText(disk);
     baseKnown_ = true;
-    keepCaret(text_, merged);
+    keepCaret(text(), merged);
     replaceText(merged);
     wasDirty_ = isDirty();
     diskChange_.reset();
@@ -147,14 +147,14 @@ void FileCardModel::showMergeNote(const QString& note) {
 
 void FileCardModel::openMerge() {
     if (!diskChange_ || !savedText_) return;
-    TextMerge::Result result = mergeWith(text_, diskChange_->disk);
+    TextMerge::Result result = mergeWith(text(), diskChange_->disk);
     if (baseKnown_ && result.isClean && result.text) {
         const DiskChange change = *diskChange_;
         applyMerged(change.file, change.disk, QString::fromStdString(*result.text));
         showMergeNote(QString::fromUtf8(kMergedNote));
         return;
     }
-    diskChange_->mine = text_;
+    diskChange_->mine = text();
     diskChange_->result = std::move(result);
     merge_ = diskChange_;
     announce();

@@ -17,9 +17,13 @@ std::int64_t caretLineAt(std::int64_t offset, const QString& text) {
 }  // namespace
 
 void EditorCaret::move(std::int64_t offset, const QString& text, bool editing) {
+    moveOnLine(offset, caretLineAt(offset, text), editing);
+}
+
+void EditorCaret::moveOnLine(std::int64_t offset, std::int64_t line, bool editing) {
     const Spot from{offset_, line_};
     offset_ = offset;
-    line_ = caretLineAt(offset, text);
+    line_ = line;
     if (editing) return;
     if (!Place::isJump(from.line, line_)) return;
     if (onJump_) onJump_(from, Spot{offset_, line_});

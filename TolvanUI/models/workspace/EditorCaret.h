@@ -44,6 +44,9 @@ public:
     // The editor's selection now starts at `offset` of `text`; `editing` is
     // true while the user's typing moves it.
     void move(std::int64_t offset, const QString& text, bool editing);
+    // The same, for a caller that knows the line (an editor's block number),
+    // so the text is not counted through.
+    void moveOnLine(std::int64_t offset, std::int64_t line, bool editing);
     // Asks the editor to show `offset`, clamped into `text`.
     void reveal(std::int64_t offset, const QString& text);
 

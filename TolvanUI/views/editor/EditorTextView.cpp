@@ -36,6 +36,16 @@ QString editorTextLineFeeds(const QString& text) {
     return out;
 }
 
+// Whether the document gives `text` back unchanged once it is put in: it
+// takes these characters as paragraph or frame breaks.
+bool editorTextKeepsAsIs(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1) return false;
+    }
+    return true;
+}
+
 std::u16string_view editorTextUnits(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
@@ -140,7 +150,18 @@ void EditorTextView::applyText(const QString& model, std::optional<qsizetype> ca
     editing_ = true;  // the caret's move below is no jump of the user's
     applying_ = true;
     if (document()->isEmpty()) {
-        if (!next.isEmpty()) setPlainText(next);
+        if (!next.isEmpty()) {
+            textStale_ = true;  // not followed edit by edit: taken whole below
+            // Straight into the document: the widget's own setPlainText
+            // makes a second pass over every character to set its format.
+            document()->setPlainText(next);
+            // The kept text is the one just put in, unless the document read
+            // some of it as breaks: then it is read back when asked for.
+            if (editorTextKeepsAsIs(next) && next.size() == document()->characterCount() - 1) {
+                text_ = next;
+                textStale_ = false;
+            }
+        }
     } else if (const auto edit = MinimalReplacement::between(text(), next)) {
         QTextCursor cursor(document());
         cursor.setPosition(static_cast<int>(edit->from));
@@ -252,7 +273,13 @@ void EditorTextView::documentChanged(int position, int removed, int added) {
 
 void EditorTextView::selectionChangedHere() {
     const QTextCursor cursor = textCursor();
-    if (caret_) caret_->move(cursor.selectionStart(), text(), editing_);
+    if (caret_) {
+        // Every line feed of the text is a block break of the document, so
+        // the block number is the line, found without reading the text.
+        QTextCursor start(document());
+        start.setPosition(cursor.selectionStart());
+        caret_->moveOnLine(cursor.selectionStart(), start.blockNumber(), editing_);
+    }
     Q_EMIT selectionMoved(cursor.selectionStart(), cursor.selectionEnd());
     updateTint();
     if (ruler_) ruler_->update();

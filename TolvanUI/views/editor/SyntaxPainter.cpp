@@ -33,18 +33,19 @@ SyntaxPainter::SyntaxPainter(QObject* parent) : QSyntaxHighlighter(parent) {
 SyntaxPainter::~SyntaxPainter() {
     // The base class clears the colours as it lets go of the document; that
     // edit must not reach this half-destroyed painter.
-    if (document()) disconnect(document(), nullptr, this, nullptr);
+    if (watched_) disconnect(watched_, nullptr, this, nullptr);
 }
 
 void SyntaxPainter::paint(QTextDocument* document, SyntaxLanguage language,
                           const Highlighter::Identifiers& identifiers, SQLDialect dialect, qsizetype limit) {
     bool repaint = false;
-    if (this->document() != document || !attached_) {
-        // Our length check runs after the highlighter's own pass over an
-        // edit: connected once the highlighter is attached.
-        if (this->document()) disconnect(this->document(), nullptr, this, nullptr);
-        setDocument(document);
-        attached_ = document != nullptr;
+    if (watched_ != document) {
+        if (watched_) disconnect(watched_, nullptr, this, nullptr);
+        // Leaving a document clears what was painted on it.
+        if (this->document()) setDocument(nullptr);
+        watched_ = document;
+        // Connected before the highlighter attaches, so an edit's length
+        // check runs ahead of the highlighter's own pass over it.
         if (document) connect(document, &QTextDocument::contentsChange, this, &SyntaxPainter::followLength);
         repaint = true;
     }
@@ -59,7 +60,7 @@ void SyntaxPainter::paint(QTextDocument* document, SyntaxLanguage language,
     }
     if (!repaint || !document) return;
     plain_ = wantsPlain();
-    rehighlight();
+    applyPlain();
 }
 
 void SyntaxPainter::setDark(bool dark) {
@@ -69,14 +70,25 @@ void SyntaxPainter::setDark(bool dark) {
 }
 
 bool SyntaxPainter::wantsPlain() const {
-    return highlighter_.language == SyntaxLanguage::Plain || !document() ||
-           document()->characterCount() - 1 > limit_;
+    return highlighter_.language == SyntaxLanguage::Plain || !watched_ || watched_->characterCount() - 1 > limit_;
+}
+
+void SyntaxPainter::applyPlain() {
+    if (!watched_) return;
+    if (!plain_) {
+        if (document() != watched_) setDocument(watched_);
+        rehighlight();
+        return;
+    }
+    if (!document()) return;  // never coloured: nothing to clear
+    setDocument(nullptr);     // clears every block's colours
+    watched_->markContentsDirty(0, watched_->characterCount());
 }
 
 void SyntaxPainter::followLength() {
     if (wantsPlain() == plain_) return;
     plain_ = !plain_;
-    rehighlight();
+    applyPlain();
 }
 
 int SyntaxPainter::stateId(const Highlighter::State& state) {
@@ -87,10 +99,7 @@ int SyntaxPainter::stateId(const Highlighter::State& state) {
 
 void SyntaxPainter::highlightBlock(const QString& text) {
     ++paintedBlocks_;
-    if (plain_) {
-        setCurrentBlockState(0);
-        return;  // no formats: the block shows the text colour
-    }
+    if (plain_) return;  // no formats: the block shows the text colour
     const int previous = previousBlockState();
     highlighter_.state = states_[previous > 0 && previous < static_cast<int>(states_.size()) ? previous : 0];
     highlighter_.tokens(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),

@@ -5,14 +5,17 @@
 // re-colours from its block only until a block ends in the state it ended
 // in before. Blocks whose colours did not change are not written. A text
 // longer than the limit stays in the plain text colour until it is short
-// enough again. Colours are the palette's syntax colours for the light or
-// dark look. GUI thread only.
+// enough again; while plain (that, or the plain language) the highlighter
+// lets go of the document, so neither opening nor typing passes over its
+// lines, and only the length is followed. Colours are the palette's syntax
+// colours for the light or dark look. GUI thread only.
 
 #include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include <QPointer>
 #include <QSyntaxHighlighter>
 
 #include "TolvanCore/sql/SQLDialect.h"
@@ -48,6 +51,9 @@ private:
     int stateId(const Highlighter::State& state);
     void followLength();
     bool wantsPlain() const;
+    // Attaches the highlighter and colours everything, or lets go of the
+    // document and clears its colours, as `plain_` says.
+    void applyPlain();
 
     Highlighter highlighter_{SyntaxLanguage::Plain};
     std::vector<Highlighter::State> states_;
@@ -56,7 +62,7 @@ private:
     qsizetype limit_ = std::numeric_limits<qsizetype>::max();
     bool plain_ = false;
     bool dark_ = false;
-    bool attached_ = false;
+    QPointer<QTextDocument> watched_;  // followed for its length, coloured or not
     qint64 paintedBlocks_ = 0;
 };
 

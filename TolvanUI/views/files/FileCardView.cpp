@@ -16,6 +16,7 @@
 #include "TolvanUI/models/cards/FileHeaderActions.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileCardTexts.h"
+#include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -23,6 +24,7 @@
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
+#include "TolvanUI/views/merge/FileMergeView.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -117,8 +119,11 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     layout->addWidget(hairline);
     buildStatus();
 
+    // The model reads the text from the editor when it needs it; a
+    // keystroke only tells it the text changed.
+    file.attachTextSource(this, [editor = editor_]() -> const QString& { return editor->text(); });
     connect(editor_, &EditorTextView::textEdited, this, [this](const QString& text) {
-        if (file_) file_->setText(text);
+        if (file_) file_->sourceEdited(this, text);
     });
     connect(&file, &FileCardModel::textReplaced, this, [this] {
         if (file_) editor_->setCodeText(file_->text(), file_->caret().offset());
@@ -131,7 +136,10 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     refresh();
 }
 
-FileCardView::~FileCardView() = default;
+FileCardView::~FileCardView() {
+    // The editor is still there: its text passes to the model.
+    if (file_) file_->detachTextSource(this);
+}
 
 std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> FileCardView::contentFactory(Prefs& prefs) {
     return [&prefs](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
@@ -142,6 +150,41 @@ std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> FileCardView::conte
 }
 
 void FileCardView::setMergeWindow(MergeWindow window) { fileCardMergeWindow() = std::move(window); }
+
+FileCardView::MergeWindow FileCardView::mergeWindow(Prefs& prefs) {
+    return [&prefs](FileCardModel& file, QWidget* parent) {
+        if (!file.merge()) return;
+        // Owned by the card's view, so it goes with it; let go of (and the
+        // window with it) once the card's merge is over.
+        QPointer<FileMergeSession> session(
+            FileMergeSession::labelsForDisk(*file.merge(), file.merge()->result).release());
+        session->setParent(parent);
+        QPointer<FileCardModel> card(&file);
+        auto apply = [card, session] {
+            if (!card || !session || !session->change()) return;
+            const FileDiskChange& change = *session->change();
+            card->applyMerged(change.file, change.disk, session->resultText());
+            card->closeMerge();
+        };
+        auto cancel = [card] {
+            if (card) card->closeMerge();
+        };
+        auto* window = new FileMergeView(*session, file.title(), apply, cancel, prefs, parent);
+        QObject::connect(&file, &FileCardModel::stateChanged, session, [card, session] {
+            if (session && (!card || !card->merge())) session->deleteLater();
+        });
+        QObject::connect(&file, &QObject::destroyed, session, [session] {
+            if (session) session->deleteLater();
+        });
+        QPointer<FileMergeView> shown(window);
+        QObject::connect(window, &QDialog::finished, window, [shown, session] {
+            // The window first: the session's end must not reach it.
+            if (shown) shown->deleteLater();
+            if (session) session->deleteLater();
+        });
+        window->open();
+    };
+}
 
 void FileCardView::buildBar() {
     bar_ = new QWidget(this);

@@ -5,9 +5,10 @@
 // code editor for text (syntax colours, ruler, wrapping from the shared
 // "file.wraps" switch), the picture of a picture or SVG file, or the
 // placeholder of a binary or too-large file; below a hairline, the status
-// line with size, date, language, merge notes and errors. The editor writes
-// every edit into the model; the model's replaced text goes back into the
-// editor with the caret kept. The view redraws from its model on every
+// line with size, date, language, merge notes and errors. The editor is the
+// model's text source: an edit only tells the model, which reads the text
+// from the editor when it needs it; the model's replaced text goes back
+// into the editor with the caret kept. The view redraws from its model on every
 // change; buttons start the model's waits as tasks nobody awaits. GUI
 // thread only.
 
@@ -44,6 +45,11 @@ public:
     static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs);
     // Set once by the program; without one "Merge…" keeps the change.
     static void setMergeWindow(MergeWindow window);
+    // The program's merge window: a merge session for the card's open
+    // merge, shown in the merge window titled with the file's name. Apply
+    // puts the result into the card, Cancel leaves the change pending; the
+    // window closes when the card's merge ends by any way.
+    static MergeWindow mergeWindow(Prefs& prefs);
 
     // Reads the model and the switches again now.
     void refresh();

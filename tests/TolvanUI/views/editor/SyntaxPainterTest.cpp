@@ -79,6 +79,45 @@ TEST(SyntaxPainter, ATextOverTheLimitStaysPlainUntilItFitsAgain) {
     EXPECT_EQ(colourAt(document, 0, 0), Palette::color(PaletteRole::SyntaxKeyword, false));
 }
 
+TEST(SyntaxPainter, APlainTextIsNeverPassedOverWhileOpeningOrTyping) {
+    struct Case {
+        const char* name;
+        SyntaxLanguage language;
+        qsizetype limit;
+    };
+    const Case cases[] = {
+        {"the plain language", SyntaxLanguage::Plain, 1'000'000},
+        {"a text over the limit", SyntaxLanguage::Sql, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document(painterLines(200));
+        painterLayout(document);
+        SyntaxPainter painter;
+        painter.paint(&document, c.language, {}, SQLDialect::postgres, c.limit);
+        EXPECT_TRUE(painter.isPlain());
+        QTextCursor typing(document.findBlockByNumber(100));
+        for (int i = 0; i < 5; ++i) typing.insertText(QStringLiteral("x\n"));
+        painter.setDark(true);
+        EXPECT_EQ(painter.paintedBlocks(), 0);
+        EXPECT_EQ(colourAt(document, 0, 0), std::nullopt);
+    }
+}
+
+TEST(SyntaxPainter, AColouredTextGrowingOverTheLimitLosesEveryColour) {
+    QTextDocument document(painterLines(20));
+    painterLayout(document);
+    SyntaxPainter painter;
+    painter.paint(&document, SyntaxLanguage::Sql, {}, SQLDialect::postgres, document.characterCount() - 1);
+    EXPECT_EQ(colourAt(document, 19, 0), Palette::color(PaletteRole::SyntaxKeyword, false));
+    QTextCursor(document.findBlockByNumber(5)).insertText(QStringLiteral("select "));
+    EXPECT_TRUE(painter.isPlain());
+    for (int n : {0, 5, 19}) EXPECT_EQ(colourAt(document, n, 0), std::nullopt) << n;
+    const qint64 plain = painter.paintedBlocks();
+    QTextCursor(document.findBlockByNumber(8)).insertText(QStringLiteral("x"));
+    EXPECT_EQ(painter.paintedBlocks(), plain);
+}
+
 TEST(SyntaxPainter, NewIdentifiersAndTheDarkLookRecolourEverything) {
     QTextDocument document(QStringLiteral("select name from people;\nselect 2;"));
     painterLayout(document);

@@ -1,5 +1,7 @@
 #include "TolvanUI/views/files/FileCardView.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QTest>
@@ -10,11 +12,15 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
+#include "TolvanUI/views/merge/FileMergeRow.h"
+#include "TolvanUI/views/merge/FileMergeTakeButton.h"
+#include "TolvanUI/views/merge/FileMergeView.h"
 #include "tests/TolvanUI/models/files/FileCardFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -80,6 +86,88 @@ TEST(FileCardView, OpensTheFileInTheEditorTypingEditsTheModelAndSaveWritesIt) {
     EXPECT_TRUE(rig.view->diskBar()->isHidden());
 }
 
+// The model reads the typed text from the editor only when asked: every
+// reader must still see the latest keystroke, and so must the model once
+// the view is gone.
+TEST(FileCardView, EveryReaderOfTheModelSeesTheLatestTypedText) {
+    const std::string typed = "one\ntwo\nthree!";
+    struct Case {
+        const char* name;
+        std::function<void(FileViewRig&)> check;
+    };
+    const Case cases[] = {
+        {"the save writes it",
+         [&](FileViewRig& rig) {
+             rig.h.client->answer("writeFile", WriteFileResult{"e2", 15, std::nullopt});
+             rig.h.run(rig.model().save());
+             const auto writes = rig.h.client->calls("writeFile");
+             ASSERT_EQ(writes.size(), 1u);
+             EXPECT_EQ(writes[0].args.at(1).get<WriteFileRequest>().text, typed);
+             EXPECT_FALSE(rig.model().isDirty());
+         }},
+        {"the workspace snapshot keeps it as the draft",
+         [&](FileViewRig& rig) {
+             const CardBody body = rig.model().body();
+             const auto* file = body.as<CardBody::File>();
+             ASSERT_TRUE(file && file->draft);
+             EXPECT_EQ(file->draft->text, typed);
+             EXPECT_EQ(file->draft->base, "e1");
+         }},
+        {"closing asks about it",
+         [&](FileViewRig& rig) { EXPECT_TRUE(rig.model().closeWarning().has_value()); }},
+        {"a change on disk merges with it",
+         [&](FileViewRig& rig) {
+             rig.h.client->answer("readFileIfChanged", std::optional(fileCardVersion("one\ntwo\nTHREE", "e2")));
+             rig.refresh();
+             ASSERT_TRUE(rig.model().diskChange().has_value());
+             EXPECT_EQ(rig.model().diskChange()->mine, QString::fromStdString(typed));
+         }},
+        {"the model keeps it when the view goes",
+         [&](FileViewRig& rig) {
+             rig.view.reset();
+             EXPECT_EQ(rig.model().text(), QString::fromStdString(typed));
+             EXPECT_TRUE(rig.model().isDirty());
+             const CardBody body = rig.model().body();
+             const auto* file = body.as<CardBody::File>();
+             ASSERT_TRUE(file && file->draft);
+             EXPECT_EQ(file->draft->text, typed);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileViewRig rig("one\ntwo\nthree");
+        rig.type("?", QTextCursor::End);
+        rig.type("\b!", QTextCursor::End);  // the same length as before the last key
+        EXPECT_EQ(rig.model().text(), QString::fromStdString(typed));
+        c.check(rig);
+    }
+}
+
+TEST(FileCardView, TypingBackToTheSavedTextMakesTheCardCleanAgain) {
+    FileViewRig rig("one\ntwo\n");
+    rig.type("x", QTextCursor::End);
+    EXPECT_TRUE(rig.model().isDirty());
+    rig.type("\b", QTextCursor::End);
+    EXPECT_FALSE(rig.model().isDirty());
+    EXPECT_FALSE(rig.model().closeWarning().has_value());
+    const CardBody body = rig.model().body();
+    EXPECT_FALSE(body.as<CardBody::File>()->draft.has_value());
+}
+
+TEST(FileCardView, ASecondViewOfTheCardTakesTheTextOverFromTheFirst) {
+    FileViewRig rig("one\n");
+    rig.type("a", QTextCursor::End);
+    auto second = std::make_unique<FileCardView>(*rig.app, rig.model(), *rig.h.prefs);
+    EXPECT_EQ(second->editor()->text(), "one\na");
+    second->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(second->editor(), "b");
+    rig.view.reset();  // the first view going takes nothing back
+    EXPECT_EQ(rig.model().text(), "one\nab");
+    second.reset();
+    EXPECT_EQ(rig.model().text(), "one\nab");
+    EXPECT_TRUE(rig.model().isDirty());
+}
+
 TEST(FileCardView, AChangeOnDiskMergesIntoTheTypedTextAndTheNoteShows) {
     FileViewRig rig("one\ntwo\nthree\nfour\n");
     rig.type("ONE ", QTextCursor::Start);
@@ -108,6 +196,94 @@ TEST(FileCardView, AnOverlappingChangeShowsTheBarWithItsCountAndReloadDropsTheTe
     rig.h.drain();
     EXPECT_EQ(rig.view->editor()->text(), "uno\ntwo\n");
     EXPECT_TRUE(rig.view->diskBar()->isHidden());
+}
+
+// The program's merge window for the test's length; none again after.
+struct ProgramMergeWindow {
+    explicit ProgramMergeWindow(Prefs& prefs) { FileCardView::setMergeWindow(FileCardView::mergeWindow(prefs)); }
+    ~ProgramMergeWindow() { FileCardView::setMergeWindow({}); }
+};
+
+// Typed over line one while the disk changed line one (a conflict) and
+// line three (clean); "Merge…" opens the merge window over the card.
+FileMergeView* fileCardOpenMerge(FileViewRig& rig) {
+    rig.type("ONE ", QTextCursor::Start);
+    rig.h.client->answer("readFileIfChanged", std::optional(fileCardVersion("uno\ntwo\nTHREE\n", "e2")));
+    rig.refresh();
+    if (rig.view->mergeButton()->isHidden()) return nullptr;
+    QTest::mouseClick(rig.view->mergeButton(), Qt::LeftButton);
+    rig.h.drain();
+    return rig.view->findChild<FileMergeView*>();
+}
+
+void fileCardSettle(FileViewRig& rig) {
+    rig.h.drain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(FileCardView, ApplyInTheMergeWindowPutsTheChosenMergeIntoTheCard) {
+    struct Case {
+        const char* name;
+        FileMergeSession::Pick pick;
+        QString merged;
+        bool dirty;
+    };
+    const Case cases[] = {
+        {"yours", FileMergeSession::Pick::Yours, QStringLiteral("ONE one\ntwo\nTHREE\n"), true},
+        {"the disk's", FileMergeSession::Pick::Disk, QStringLiteral("uno\ntwo\nTHREE\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileViewRig rig("one\ntwo\nthree\n");
+        ProgramMergeWindow program(*rig.h.prefs);
+        FileMergeView* window = fileCardOpenMerge(rig);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->title(), "app.ts");
+        EXPECT_FALSE(window->isHidden());
+        const std::vector<int> conflicts = window->session()->conflictIDs();
+        ASSERT_EQ(conflicts.size(), 1u);
+        QTest::mouseClick(window->row(conflicts[0])->takeButton(c.pick), Qt::LeftButton);
+        QTest::mouseClick(window->applyButton(), Qt::LeftButton);
+        fileCardSettle(rig);
+        EXPECT_EQ(rig.view->findChild<FileMergeView*>(), nullptr);
+        EXPECT_EQ(rig.model().text(), c.merged);
+        EXPECT_EQ(rig.view->editor()->text(), c.merged);
+        EXPECT_FALSE(rig.model().merge().has_value());
+        EXPECT_FALSE(rig.model().diskChange().has_value());
+        EXPECT_EQ(rig.model().etag(), "e2");
+        EXPECT_EQ(rig.model().isDirty(), c.dirty);
+        EXPECT_TRUE(rig.view->diskBar()->isHidden());
+    }
+}
+
+TEST(FileCardView, CancelInTheMergeWindowKeepsTheTextAndTheChangePending) {
+    FileViewRig rig("one\ntwo\nthree\n");
+    ProgramMergeWindow program(*rig.h.prefs);
+    FileMergeView* window = fileCardOpenMerge(rig);
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+    fileCardSettle(rig);
+    EXPECT_EQ(rig.view->findChild<FileMergeView*>(), nullptr);
+    EXPECT_EQ(rig.model().text(), "ONE one\ntwo\nthree\n");
+    EXPECT_EQ(rig.view->editor()->text(), "ONE one\ntwo\nthree\n");
+    EXPECT_FALSE(rig.model().merge().has_value());
+    ASSERT_TRUE(rig.model().diskChange().has_value());
+    EXPECT_EQ(rig.model().etag(), "e1");
+    EXPECT_FALSE(rig.view->diskBar()->isHidden());
+    // The change is still there to merge: the window opens again.
+    QTest::mouseClick(rig.view->mergeButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_NE(rig.view->findChild<FileMergeView*>(), nullptr);
+}
+
+TEST(FileCardView, TheMergeWindowClosesWhenTheCardsMergeEndsElsewhere) {
+    FileViewRig rig("one\ntwo\nthree\n");
+    ProgramMergeWindow program(*rig.h.prefs);
+    ASSERT_NE(fileCardOpenMerge(rig), nullptr);
+    rig.model().closeMerge();
+    fileCardSettle(rig);
+    EXPECT_EQ(rig.view->findChild<FileMergeView*>(), nullptr);
+    EXPECT_EQ(rig.model().text(), "ONE one\ntwo\nthree\n");
 }
 
 TEST(FileCardView, ARefusedSaveWithoutAKeptChangeOffersOnlyReloadAndOverwrite) {
