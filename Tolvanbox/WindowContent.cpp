@@ -29,7 +29,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     // The process's Prefs and SystemActions outlive every window; each new
     // window sets the same views again.
     CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
-    CardView::setContentFactory(CardKind::File, FileCardView::contentFactory(prefs));
+    CardView::setContentFactory(CardKind::File, FileCardView::contentFactory(prefs, system));
     CardView::setContentFactory(CardKind::Note, NoteCardView::contentFactory());
     FileCardView::setMergeWindow(FileCardView::mergeWindow(prefs));
     auto* panels = new WindowPanels(&window);

@@ -11,20 +11,28 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QSvgRenderer>
+#include <QUrl>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/FileHeaderActions.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/files/FileCardLink.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileCardTexts.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
 #include "TolvanUI/views/merge/FileMergeView.h"
+#include "TolvanUI/views/readers/HTMLPreview.h"
+#include "TolvanUI/views/readers/MarkdownReader.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -70,8 +78,8 @@ QImage fileCardPicture(const FileCardModel& file, bool svg) {
 
 }  // namespace
 
-FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWidget* parent)
-    : QWidget(parent), app_(app), file_(&file), prefs_(prefs) {
+FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWidget* parent, SystemActions* system)
+    : QWidget(parent), app_(app), file_(&file), prefs_(prefs), system_(system) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -141,12 +149,63 @@ FileCardView::~FileCardView() {
     if (file_) file_->detachTextSource(this);
 }
 
-std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> FileCardView::contentFactory(Prefs& prefs) {
-    return [&prefs](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> FileCardView::contentFactory(Prefs& prefs,
+                                                                                           SystemActions& system) {
+    return [&prefs, &system](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* file = dynamic_cast<FileCardModel*>(&card.model());
         if (!file) return nullptr;
-        return new FileCardView(app, *file, prefs, parent);
+        return new FileCardView(app, *file, prefs, parent, &system);
     };
+}
+
+void FileCardView::openLink(const QUrl& url) {
+    if (!file_) return;
+    const FileCardLink link = FileCardLink::resolve(url, file_->path());
+    switch (link.kind) {
+        case FileCardLink::Kind::System:
+            if (system_) system_->openUrl(url);
+            return;
+        case FileCardLink::Kind::Handled:
+        case FileCardLink::Kind::Discarded: return;
+        case FileCardLink::Kind::OpenFile: break;
+    }
+    std::optional<CardOrigin> origin;
+    for (const auto& card : app_.workspace().cards()) {
+        if (&card->model() != file_.data()) continue;
+        const QString path = QString::fromStdString(file_->path());
+        origin = CardOrigin{card->id(), path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toStdString()};
+        break;
+    }
+    app_.openers().openFile(file_->rootId(), link.path, origin);
+}
+
+void FileCardView::showReader() {
+    const FileCardModel& file = *file_;
+    if (!reader_) {
+        reader_ = new MarkdownReader(*system_, stack_);
+        stack_->addWidget(reader_);
+    }
+    // The reader builds its column anew: only for a new text.
+    if (readerText_ != file.text() || reader_->blocks().isEmpty()) {
+        readerText_ = file.text();
+        MarkdownReader::Fields fields;
+        fields.text = readerText_;
+        fields.open = [this](const QUrl& url) { openLink(url); };
+        fields.editorFont = EditorFontChoices::current(prefs_);
+        reader_->show(std::move(fields));
+    }
+    stack_->setCurrentWidget(reader_);
+}
+
+void FileCardView::showPreview() {
+    const FileCardModel& file = *file_;
+    if (!preview_) {
+        preview_ = new HTMLPreview(app_.calls(), file.rootId(), QString::fromStdString(file.path()),
+                                   [this](const QUrl& url) { openLink(url); }, *system_, stack_);
+        stack_->addWidget(preview_);
+    }
+    preview_->setText(file.text());  // an unchanged text does not reload
+    stack_->setCurrentWidget(preview_);
 }
 
 void FileCardView::setMergeWindow(MergeWindow window) { fileCardMergeWindow() = std::move(window); }
@@ -317,6 +376,14 @@ void FileCardView::showContent() {
         return;
     }
     if (file.content()->text) {
+        if (system_ && file.showsReader(switches.reader)) {
+            showReader();
+            return;
+        }
+        if (system_ && file.showsPreview(switches.htmlPreview)) {
+            showPreview();
+            return;
+        }
         if (switches.reader && file.svgBytes() && !file.isDirty()) {
             const QImage image = fileCardPicture(file, true);
             if (!image.isNull()) {

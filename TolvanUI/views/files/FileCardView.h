@@ -22,14 +22,18 @@
 
 class QLabel;
 class QStackedWidget;
+class QUrl;
 
 namespace tolvan::ui {
 
 class AppModel;
 class CodeEditor;
 class FileCardModel;
+class HTMLPreview;
+class MarkdownReader;
 class PartButton;
 class Prefs;
+class SystemActions;
 class WorkspaceCard;
 
 class FileCardView : public QWidget {
@@ -39,10 +43,14 @@ public:
     // FileCardModel::applyMerged and closeMerge, or closeMerge alone.
     using MergeWindow = std::function<void(FileCardModel& file, QWidget* parent)>;
 
-    FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWidget* parent = nullptr);
+    // Without `system` Markdown and HTML files show as text: their readers
+    // open links through it.
+    FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWidget* parent = nullptr,
+                 SystemActions* system = nullptr);
     ~FileCardView() override;
 
-    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs);
+    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
+                                                                                        SystemActions& system);
     // Set once by the program; without one "Merge…" keeps the change.
     static void setMergeWindow(MergeWindow window);
     // The program's merge window: a merge session for the card's open
@@ -67,6 +75,11 @@ public:
     QLabel* errorText() const { return error_; }
     PartButton* highlightButton() const { return highlight_; }
     QWidget* shownContent() const;
+    MarkdownReader* markdownReader() const { return reader_; }
+    HTMLPreview* htmlPreview() const { return preview_; }
+    // A link of the reader or the preview: out to the system, to a file card
+    // of the root, or nowhere.
+    void openLink(const QUrl& url);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,12 +89,15 @@ private:
     void buildStatus();
     void showContent();
     void showEditor();
+    void showReader();
+    void showPreview();
     void fitBarText();
     bool editable() const;
 
     AppModel& app_;
     QPointer<FileCardModel> file_;
     Prefs& prefs_;
+    SystemActions* system_ = nullptr;
     QWidget* bar_ = nullptr;
     QLabel* barText_ = nullptr;
     PartButton* merge_ = nullptr;
@@ -93,6 +109,9 @@ private:
     QWidget* errorPage_ = nullptr;
     CodeEditor* editor_ = nullptr;
     QLabel* picture_ = nullptr;
+    MarkdownReader* reader_ = nullptr;  // made on first use
+    QString readerText_;
+    HTMLPreview* preview_ = nullptr;  // made on first use
     QWidget* placeholder_ = nullptr;
     QLabel* placeholderText_ = nullptr;
     QLabel* status_ = nullptr;

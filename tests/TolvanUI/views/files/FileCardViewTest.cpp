@@ -19,9 +19,11 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
 #include "TolvanUI/views/merge/FileMergeRow.h"
+#include "TolvanUI/views/readers/MarkdownReader.h"
 #include "TolvanUI/views/merge/FileMergeTakeButton.h"
 #include "TolvanUI/views/merge/FileMergeView.h"
 #include "tests/TolvanUI/models/files/FileCardFixture.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -36,7 +38,10 @@ struct FileViewRig {
     std::shared_ptr<WorkspaceCard> card;
     std::unique_ptr<FileCardView> view;
 
-    explicit FileViewRig(const std::string& text, const std::string& path = "src/app.ts", bool ownBox = true) {
+    RecordingSystemActions system;
+
+    explicit FileViewRig(const std::string& text, const std::string& path = "src/app.ts", bool ownBox = true,
+                         bool readers = false) {
         h.seedShop();
         app = h.makeWindow();
         h.open(*app);
@@ -45,7 +50,7 @@ struct FileViewRig {
         h.client->answer("readFile", fileCardVersion(text, "e1", path));
         card = app->openers().openFile("r", path, std::nullopt);
         h.drain();
-        view = std::make_unique<FileCardView>(*app, model(), *h.prefs);
+        view = std::make_unique<FileCardView>(*app, model(), *h.prefs, nullptr, readers ? &system : nullptr);
         view->resize(900, 480);
         view->show();
         h.drain();
@@ -84,6 +89,34 @@ TEST(FileCardView, OpensTheFileInTheEditorTypingEditsTheModelAndSaveWritesIt) {
     EXPECT_EQ(sent.ifMatch, "e1");
     EXPECT_FALSE(rig.model().isDirty());
     EXPECT_TRUE(rig.view->diskBar()->isHidden());
+}
+
+// A Markdown file reads as a document; its links open cards of the same
+// root or go to the system, and unsaved text shows in the editor.
+TEST(FileCardView, AMarkdownFileReadsAsADocumentWhoseLinksOpenFilesOfTheRoot) {
+    FileViewRig rig("# Guide\n\nSee [setup](setup.md).\n", "docs/index.md", true, true);
+    ASSERT_NE(rig.view->markdownReader(), nullptr);
+    EXPECT_EQ(rig.view->shownContent(), rig.view->markdownReader());
+    EXPECT_FALSE(rig.view->markdownReader()->blocks().isEmpty());
+
+    rig.view->openLink(QUrl(QStringLiteral("../README.md")));
+    rig.h.drain();
+    const auto& cards = rig.app->workspace().cards();
+    ASSERT_EQ(cards.size(), 4u);  // the shop's two notes, this card and the new one
+    const auto* opened = dynamic_cast<const FileCardModel*>(&cards.back()->model());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->path(), "README.md");
+    EXPECT_EQ(cards.back()->origin()->card, rig.card->id());
+
+    rig.view->openLink(QUrl(QStringLiteral("https://example.com/docs")));
+    rig.view->openLink(QUrl(QStringLiteral("../../outside.md")));
+    rig.h.drain();
+    EXPECT_EQ(rig.app->workspace().cards().size(), 4u);
+    EXPECT_EQ(rig.system.opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/docs"))}));
+
+    rig.model().setText(QStringLiteral("# Guide, changed\n"));
+    rig.view->refresh();
+    EXPECT_EQ(rig.view->shownContent(), rig.view->editor());
 }
 
 // The model reads the typed text from the editor only when asked: every
