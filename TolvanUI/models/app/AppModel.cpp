@@ -14,6 +14,7 @@
 #include "TolvanUI/models/app/WindowPermissions.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -34,6 +35,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     openers_ = std::make_unique<CardOpeners>(*this, calls_, clock_, prefs_);
     sidebar_ = std::make_unique<SidebarState>(prefs_, boxName_, projectId_);
     library_ = std::make_unique<SQLLibrary>(*this, calls_, clock_);
+    fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;

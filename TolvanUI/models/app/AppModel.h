@@ -57,6 +57,7 @@ namespace tolvan::ui {
 
 class CardOpeners;
 class Clock;
+class FileTree;
 class ConnectionSchemas;
 class Prefs;
 class CardModel;
@@ -303,6 +304,8 @@ public:
 
     // Language support
     FilesState& files() const { return *files_; }
+    // The sidebar's file tree: listings, open folders and pinned files.
+    FileTree& fileTree() const { return *fileTree_; }
     // Connections and their schemas: loads, saves, deletes.
     ConnectionSchemas& connectionSchemas() const { return *connectionSchemas_; }
     // The sidebar's folds and the request pending for it.
@@ -496,6 +499,7 @@ private:
     std::unique_ptr<ConnectionSchemas> connectionSchemas_;
     std::unique_ptr<SidebarState> sidebar_;
     std::unique_ptr<SQLLibrary> library_;
+    std::unique_ptr<FileTree> fileTree_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

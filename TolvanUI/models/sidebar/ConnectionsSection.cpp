@@ -74,6 +74,7 @@ void ConnectionsSection::activate(int index) {
         case SidebarRow::Kind::Failure: retry(row.connectionId); break;
         case SidebarRow::Kind::Schema: toggleSchema(ConnectionRows::schemaKey(row.connectionId, row.schema)); break;
         case SidebarRow::Kind::Table: openTable(row.connectionId, row.schema, row.table); break;
+        default: break;  // file tree rows belong to the files section
     }
 }
 

@@ -17,7 +17,7 @@
 namespace tolvan::ui {
 
 struct SidebarRow {
-    enum class Kind { Connection, Failure, Schema, Table };
+    enum class Kind { Connection, Failure, Schema, Table, Pinned, Root, Folder, File };
     // What stands at the row's end.
     enum class Trailing {
         None,
@@ -26,6 +26,7 @@ struct SidebarRow {
         Number,   // secondary text in the fixed font (a row estimate)
         Warning,  // the warning symbol
         Button,   // a small accent text button ("Try Again")
+        Symbol,   // the small secondary symbol named by trailingText
     };
 
     // How a connection takes writes, for its access badge.
@@ -43,13 +44,17 @@ struct SidebarRow {
     std::string connectionId;
     std::string schema;        // schema and table rows
     std::string table;         // table rows
+    std::string rootId;        // file tree rows: the file root
+    std::string path;          // file tree rows: the path inside the root
     bool foldable = false;     // draws a chevron
+    bool chevronRoom = false;  // keeps the chevron's room empty, so names line up
     bool open = false;
     std::optional<PaletteRole> dot;  // the environment's colour
     QString symbol;            // a symbol name before the title, if any
     PaletteRole symbolRole = PaletteRole::Secondary;
     QString title;
     bool titleSecondary = false;
+    std::optional<PaletteRole> titleRole;  // a colour of its own (a Git mark); wins over titleSecondary
     std::optional<Access> access;
     Trailing trailing = Trailing::None;
     QString trailingText;

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
+#include "TolvanUI/views/sidebar/FilesSectionView.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -22,6 +23,8 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files,
     column->setSpacing(0);
     connections_ = new ConnectionsSectionView(*frame_, this);
     column->addWidget(connections_, 1);
+    files_ = new FilesSectionView(*frame_, this);
+    column->addWidget(files_, 1);
     connect(&model, &AppModel::sidebarTabChanged, this, &Sidebar::showSection);
     connect(frame_, &SidebarFrame::removingChanged, this, &Sidebar::presentRemoval);
     showSection();
@@ -32,7 +35,10 @@ void Sidebar::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Palette::color(PaletteRole::Sidebar, this));
 }
 
-void Sidebar::showSection() { connections_->setVisible(frame_->shownTab() == SidebarTab::Db); }
+void Sidebar::showSection() {
+    connections_->setVisible(frame_->shownTab() == SidebarTab::Db);
+    files_->setVisible(frame_->shownTab() == SidebarTab::Files);
+}
 
 void Sidebar::presentRemoval() {
     const std::optional<DBConnection>& removing = frame_->removing();

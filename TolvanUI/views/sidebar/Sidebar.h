@@ -19,6 +19,7 @@ namespace tolvan::ui {
 class AppModel;
 class ConnectionFiles;
 class ConnectionsSectionView;
+class FilesSectionView;
 class SidebarFrame;
 class SystemActions;
 
@@ -30,6 +31,7 @@ public:
 
     SidebarFrame& frame() const { return *frame_; }
     ConnectionsSectionView* connectionsView() const { return connections_; }
+    FilesSectionView* filesView() const { return files_; }
     QMessageBox* removalAlert() const { return alert_; }
 
 protected:
@@ -42,6 +44,7 @@ private:
     QPointer<AppModel> model_;
     SidebarFrame* frame_ = nullptr;  // child
     ConnectionsSectionView* connections_ = nullptr;
+    FilesSectionView* files_ = nullptr;
     QPointer<QMessageBox> alert_;
 };
 

@@ -38,6 +38,7 @@ std::vector<std::string> rowsLines(const std::vector<SidebarRow>& rows) {
             case SidebarRow::Kind::Failure: mark = "!"; break;
             case SidebarRow::Kind::Schema: mark = row.open ? "v" : ">"; break;
             case SidebarRow::Kind::Table: mark = row.symbol == QLatin1String("eye") ? "eye" : "#"; break;
+            default: break;
         }
         std::string trailing = row.trailingText.toStdString();
         if (row.trailing == SidebarRow::Trailing::Spinner) trailing = "(spinner)";
