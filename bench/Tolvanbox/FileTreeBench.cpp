@@ -181,7 +181,7 @@ void BM_ExpandFolderOf5000(benchmark::State& state) {
     auto* paints = new FileTreePaints(b.tree().viewport());
     int folder = 0;
     int unpainted = 0;
-    std::vector<double> times;
+    std::vector<double> times, listed;
     for (auto _ : state) {
         if (folder >= kFolders) {
             state.SkipWithError("out of folders never read");
@@ -198,6 +198,10 @@ void BM_ExpandFolderOf5000(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         const int paintsBefore = paints->count;
+        double listedMs = -1;
+        const auto arrival = QObject::connect(&b.fileTree(), &FileTree::listingsChanged, [&] {
+            if (listedMs < 0) listedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        });
         b.click(row);
         // Shown means: the rows are in the list and the list painted after.
         int rowsAt = -1;
@@ -209,6 +213,8 @@ void BM_ExpandFolderOf5000(benchmark::State& state) {
             return;
         }
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        QObject::disconnect(arrival);
+        listed.push_back(listedMs);
         if (paints->count == paintsBefore) ++unpainted;
         state.SetIterationTime(ms / 1e3);
         times.push_back(ms);
@@ -219,6 +225,7 @@ void BM_ExpandFolderOf5000(benchmark::State& state) {
     }
     state.counters["median_ms"] = quantile(times, 0.5);
     state.counters["max_ms"] = quantile(times, 1.0);
+    state.counters["listed_ms"] = quantile(listed, 0.5);
     state.counters["unpainted"] = unpainted;
 }
 BENCHMARK(BM_ExpandFolderOf5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kExpansions);
@@ -301,12 +308,13 @@ int main(int argc, char** argv) {
         using tolvan::bench::counterOf;
         char line[600];
         std::snprintf(line, sizeof line,
-                      "expand a folder of 5,000 entries to painted median %.1f ms max %.1f ms (goal 50), %.0f "
-                      "without a repaint · scroll while the disk changes frame median %.2f ms p99 %.2f ms max %.2f ms "
+                      "expand a folder of 5,000 entries to painted median %.1f ms max %.1f ms (goal 50; the box's "
+                      "listing arrived after %.1f ms), %.0f without a repaint · scroll while the disk changes frame median %.2f ms p99 %.2f ms max %.2f ms "
                       "(goal 16) over %.0f frames, %.0f listings replaced, %.0f disk changes, %.0f rows, %.0f without "
                       "a repaint (root of 100,000 files)",
                       counterOf(runs, "BM_ExpandFolderOf5000", "median_ms"),
                       counterOf(runs, "BM_ExpandFolderOf5000", "max_ms"),
+                      counterOf(runs, "BM_ExpandFolderOf5000", "listed_ms"),
                       counterOf(runs, "BM_ExpandFolderOf5000", "unpainted"),
                       counterOf(runs, "BM_ScrollWhileTheDiskChanges", "median_ms"),
                       counterOf(runs, "BM_ScrollWhileTheDiskChanges", "p99_ms"),

@@ -20,11 +20,17 @@ FilesSection::FilesSection(AppModel& model, SystemActions& system, std::function
         // Another project or another set of repositories: the roots again.
         if (shown_) loadRoots();
     });
-    connect(&model, &AppModel::repoStatusChanged, this, &FilesSection::scheduleRefresh);
+    connect(&model, &AppModel::repoStatusChanged, this, [this] {
+        ++marksGeneration_;
+        scheduleRefresh();
+    });
     connect(&tree, &FileTree::listingsChanged, this, &FilesSection::scheduleRefresh);
     connect(&tree, &FileTree::expandedChanged, this, &FilesSection::scheduleRefresh);
     connect(&tree, &FileTree::loadingChanged, this, &FilesSection::scheduleRefresh);
-    connect(&tree, &FileTree::pinnedChanged, this, &FilesSection::scheduleRefresh);
+    connect(&tree, &FileTree::pinnedChanged, this, [this] {
+        ++pinsGeneration_;
+        scheduleRefresh();
+    });
     connect(&model.sidebar(), &SidebarState::foldsChanged, this, &FilesSection::scheduleRefresh);
     scheduleRefresh();
 }
@@ -33,6 +39,7 @@ bool FilesSection::isEmpty() const { return !model_ || model_->roots().empty(); 
 
 void FilesSection::setMarks(MarksOf marks) {
     marks_ = std::move(marks);
+    ++marksGeneration_;
     scheduleRefresh();
 }
 
@@ -64,6 +71,9 @@ void FilesSection::refresh() {
             return std::nullopt;
         },
         marks_,
+        &rowsCache_,
+        pinsGeneration_,
+        marksGeneration_,
     };
     std::vector<SidebarRow> rows = FilesSectionRows::rows(input);
 

@@ -79,6 +79,9 @@ private:
     std::function<void()> addFolder_;
     MarksOf marks_;
     std::vector<SidebarRow> rows_;
+    FolderRowsCache rowsCache_;
+    std::uint64_t pinsGeneration_ = 0;
+    std::uint64_t marksGeneration_ = 0;
     std::map<std::string, bool> shownOpen_;  // root id -> open state its row last had
     std::optional<FileRoot> removing_;
     KeyedTask<std::vector<std::string>> rootsLoad_;

@@ -1,6 +1,8 @@
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/SearchSkip.h"
@@ -19,53 +21,94 @@ QString filesRowsLastComponent(const std::string& path) {
     return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-void filesRowsFolder(const FilesSectionRows::Input& input, const FileRef& dir, int level,
-                     std::vector<SidebarRow>& out) {
-    const auto listing = input.listings.find(dir);
-    if (listing == input.listings.end()) return;
+SidebarRow filesRowsEntry(const FilesSectionRows::Input& input, const std::string& root, int level,
+                          const FileEntry& entry, const FileRowMarks& marks) {
+    const FileRef ref{root, entry.path};
+    SidebarRow row;
+    row.level = level;
+    row.rootId = root;
+    row.path = entry.path;
+    row.title = QString::fromStdString(entry.name);
+    row.help = FilesSectionRows::entryHelp(entry);
+    row.symbolRole = PaletteRole::Secondary;
+    if (entry.isDirectory) {
+        row.kind = SidebarRow::Kind::Folder;
+        row.key = FilesSectionRows::key(row.kind, ref);
+        row.foldable = true;
+        row.symbol = FilesSectionRows::folderSymbol(entry);
+        row.titleSecondary = entry.gitignored;
+        // The open mark and the spinner are set as the rows are drawn.
+        const int changes = marks.changes ? marks.changes(entry.path) : 0;
+        if (changes > 0) {
+            row.trailing = SidebarRow::Trailing::Tag;
+            row.trailingText = QString::number(changes);
+        }
+        return row;
+    }
+    row.kind = SidebarRow::Kind::File;
+    row.key = FilesSectionRows::key(row.kind, ref);
+    row.chevronRoom = true;
+    row.symbol = FilesSectionRows::fileSymbol(entry);
+    const std::optional<FileRowMark> mark = marks.file ? marks.file(entry.path) : std::nullopt;
+    // An ignored file reads as secondary whatever its mark says.
+    if (entry.gitignored) row.titleSecondary = true;
+    else if (mark) row.titleRole = mark->role;
+    if (mark) row.help += filesRowsDot() + mark->word;
+    if (std::find(input.pinned.begin(), input.pinned.end(), ref) != input.pinned.end()) {
+        row.trailing = SidebarRow::Trailing::Symbol;
+        row.trailingText = QStringLiteral("pin.fill");
+    }
+    return row;
+}
+
+// The rows of one folder's entries, from the cache when they still hold.
+const std::vector<SidebarRow>& filesRowsBlock(const FilesSectionRows::Input& input, const FileRef& dir, int level,
+                                              const std::vector<FileEntry>& entries,
+                                              FolderRowsCache::Block& block) {
+    const bool sameInputs = block.pins == input.pinsGeneration && block.marks == input.marksGeneration &&
+                            block.rows.size() == block.entries.size() &&
+                            (block.rows.empty() || block.rows.front().level == level);
+    if (sameInputs && block.entries == entries) return block.rows;
     // One lookup of the checkout's marks for every row of the folder.
     const FileRowMarks marks = input.marks ? input.marks(dir.root) : FileRowMarks{};
-    for (const FileEntry& entry : listing->second) {
-        const FileRef ref{dir.root, entry.path};
-        SidebarRow row;
-        row.level = level;
-        row.rootId = dir.root;
-        row.path = entry.path;
-        row.title = QString::fromStdString(entry.name);
-        row.help = FilesSectionRows::entryHelp(entry);
-        row.symbolRole = PaletteRole::Secondary;
-        if (entry.isDirectory) {
-            row.kind = SidebarRow::Kind::Folder;
-            row.key = FilesSectionRows::key(row.kind, ref);
-            row.foldable = true;
-            row.open = input.expanded.contains(ref);
-            row.symbol = FilesSectionRows::folderSymbol(entry);
-            row.titleSecondary = entry.gitignored;
-            const int changes = marks.changes ? marks.changes(entry.path) : 0;
-            if (input.loading.contains(ref)) {
-                row.trailing = SidebarRow::Trailing::Spinner;
-            } else if (changes > 0) {
-                row.trailing = SidebarRow::Trailing::Tag;
-                row.trailingText = QString::number(changes);
-            }
-            out.push_back(std::move(row));
-            if (out.back().open) filesRowsFolder(input, ref, level + 1, out);
-            continue;
+    std::unordered_map<std::string_view, std::size_t> before;
+    if (sameInputs) {
+        before.reserve(block.entries.size());
+        for (std::size_t i = 0; i < block.entries.size(); ++i) before.emplace(block.entries[i].path, i);
+    }
+    std::vector<SidebarRow> rows;
+    rows.reserve(entries.size());
+    for (const FileEntry& entry : entries) {
+        const auto kept = before.find(entry.path);
+        if (kept != before.end() && block.entries[kept->second] == entry) rows.push_back(block.rows[kept->second]);
+        else rows.push_back(filesRowsEntry(input, dir.root, level, entry, marks));
+    }
+    block.rows = std::move(rows);
+    block.entries = entries;
+    block.pins = input.pinsGeneration;
+    block.marks = input.marksGeneration;
+    return block.rows;
+}
+
+void filesRowsFolder(const FilesSectionRows::Input& input, const FileRef& dir, int level,
+                     std::vector<SidebarRow>& out, std::set<FileRef>& drawn) {
+    const auto listing = input.listings.find(dir);
+    if (listing == input.listings.end()) return;
+    drawn.insert(dir);
+    FolderRowsCache::Block scratch;
+    FolderRowsCache::Block& block = input.cache ? input.cache->blocks[dir] : scratch;
+    const std::vector<SidebarRow>& rows = filesRowsBlock(input, dir, level, listing->second, block);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out.push_back(rows[i]);
+        SidebarRow& row = out.back();
+        if (row.kind != SidebarRow::Kind::Folder) continue;
+        const FileRef ref{dir.root, row.path};
+        row.open = input.expanded.contains(ref);
+        if (input.loading.contains(ref)) {
+            row.trailing = SidebarRow::Trailing::Spinner;
+            row.trailingText.clear();
         }
-        row.kind = SidebarRow::Kind::File;
-        row.key = FilesSectionRows::key(row.kind, ref);
-        row.chevronRoom = true;
-        row.symbol = FilesSectionRows::fileSymbol(entry);
-        const std::optional<FileRowMark> mark = marks.file ? marks.file(entry.path) : std::nullopt;
-        // An ignored file reads as secondary whatever its mark says.
-        if (entry.gitignored) row.titleSecondary = true;
-        else if (mark) row.titleRole = mark->role;
-        if (mark) row.help += filesRowsDot() + mark->word;
-        if (std::find(input.pinned.begin(), input.pinned.end(), ref) != input.pinned.end()) {
-            row.trailing = SidebarRow::Trailing::Symbol;
-            row.trailingText = QStringLiteral("pin.fill");
-        }
-        out.push_back(std::move(row));
+        if (row.open) filesRowsFolder(input, ref, level + 1, out, drawn);
     }
 }
 
@@ -104,6 +147,12 @@ QString FilesSectionRows::fileSymbol(const FileEntry& entry) {
 
 std::vector<SidebarRow> FilesSectionRows::rows(const Input& input) {
     std::vector<SidebarRow> out;
+    std::set<FileRef> drawn;
+    if (input.cache) {
+        std::size_t wanted = input.pinned.size() + input.roots.size();
+        for (const auto& [dir, block] : input.cache->blocks) wanted += block.rows.size();
+        out.reserve(wanted);
+    }
     for (const FileRef& pin : input.pinned) {
         SidebarRow row;
         row.kind = SidebarRow::Kind::Pinned;
@@ -139,8 +188,9 @@ std::vector<SidebarRow> FilesSectionRows::rows(const Input& input) {
             row.trailingText = QString::number(changes);
         }
         out.push_back(std::move(row));
-        if (out.back().open) filesRowsFolder(input, top, 1, out);
+        if (out.back().open) filesRowsFolder(input, top, 1, out, drawn);
     }
+    if (input.cache) std::erase_if(input.cache->blocks, [&](const auto& kept) { return !drawn.contains(kept.first); });
     return out;
 }
 

@@ -6,6 +6,7 @@
 // tool tips and the rows' context menus. Git marks come in from outside, one
 // lookup per drawn folder. Pure functions; any thread.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -42,6 +43,19 @@ struct FileRowMarks {
     std::function<int(const std::string& folder)> changes;
 };
 
+// The rows of each drawn folder's entries as last built. A folder whose
+// listing, pins and marks are as they were reuses its rows; after a change
+// its entries that did not change reuse theirs. Held by the list's owner.
+struct FolderRowsCache {
+    struct Block {
+        std::vector<FileEntry> entries;
+        std::vector<SidebarRow> rows;  // one per entry, in the listing's order
+        std::uint64_t pins = 0;
+        std::uint64_t marks = 0;
+    };
+    std::map<FileRef, Block> blocks;
+};
+
 class FilesSectionRows {
 public:
     static constexpr const char* kEmptyText = "No folders.";
@@ -67,6 +81,11 @@ public:
         std::function<std::optional<std::string>(const std::string& rootId)> rootName;
         // The marks of a root's checkout; none without Git marks.
         std::function<FileRowMarks(const std::string& rootId)> marks;
+        // Optional: rows kept between builds, valid for these generations of
+        // the pins and the marks. Folders not drawn leave the cache.
+        FolderRowsCache* cache = nullptr;
+        std::uint64_t pinsGeneration = 0;
+        std::uint64_t marksGeneration = 0;
     };
 
     static std::vector<SidebarRow> rows(const Input& input);
