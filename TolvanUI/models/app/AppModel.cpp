@@ -16,6 +16,7 @@
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -39,6 +40,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     compose_ = std::make_unique<ComposeStacks>(*this, calls_, clock_);
     sidebar_->setCompose(compose_.get());
     fileSearch_ = std::make_unique<FileSearch>(*this, calls_, clock_);
+    fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;

@@ -59,6 +59,7 @@ namespace tolvan::ui {
 class CardOpeners;
 class Clock;
 class ComposeStacks;
+class FileTree;
 class ConnectionSchemas;
 class FileSearch;
 class Prefs;
@@ -318,6 +319,8 @@ public:
     FilesState& files() const { return *files_; }
     // The palette's file and symbol hits.
     FileSearch& fileSearch() const { return *fileSearch_; }
+    // The sidebar's file tree: listings, open folders and pinned files.
+    FileTree& fileTree() const { return *fileTree_; }
     // Connections and their schemas: loads, saves, deletes.
     ConnectionSchemas& connectionSchemas() const { return *connectionSchemas_; }
     // The sidebar's folds and the request pending for it.
@@ -518,6 +521,7 @@ private:
     std::unique_ptr<SQLLibrary> library_;
     std::unique_ptr<ComposeStacks> compose_;
     std::unique_ptr<FileSearch> fileSearch_;
+    std::unique_ptr<FileTree> fileTree_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

@@ -5,6 +5,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 
 #include "TolvanUI/models/app/WindowRestore.h"
+#include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 
 namespace tolvan::ui {
@@ -18,10 +19,14 @@ void AppModel::restoreActiveWorktrees() {
     activeWorktree_ = restore_->activeWorktrees(boxName_, projectId_);
 }
 
-void AppModel::loadPinnedFiles() { restore_->loadPinnedFiles(boxName_, projectId_); }
+void AppModel::loadPinnedFiles() {
+    restore_->loadPinnedFiles(boxName_, projectId_);
+    fileTree_->loadPinnedFiles();
+}
 
 void AppModel::restoreFileTree(const std::optional<std::string>& previousProject) {
     restore_->restoreFileTree(previousProject, projectId_);
+    fileTree_->restoreExpanded(previousProject, projectId_);
     // The sidebar's folds belong to the box and the project.
     sidebar_->restoreFolds(projectId_);
 }

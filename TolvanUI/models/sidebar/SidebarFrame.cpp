@@ -8,6 +8,7 @@
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
+#include "TolvanUI/models/sidebar/FilesSection.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -17,7 +18,8 @@ namespace tolvan::ui {
 SidebarFrame::SidebarFrame(AppModel& model, SystemActions& system, ConnectionFiles* files,
                            std::optional<SidebarTab> only, QObject* parent)
     : QObject(parent), model_(&model), system_(system), files_(files), only_(only),
-      connections_(new ConnectionsSection(model, this)) {
+      connections_(new ConnectionsSection(model, this)),
+      filesSection_(new FilesSection(model, system, [this] { auto picking = chooseFolder(); }, this)) {
     connect(connections_, &ConnectionsSection::editWanted, this,
             [this](const QString& id) { edit(id.toStdString()); });
     connect(connections_, &ConnectionsSection::removalWanted, this,

@@ -23,6 +23,7 @@ namespace tolvan::ui {
 class AppModel;
 class ConnectionFiles;
 class ConnectionsSection;
+class FilesSection;
 class SystemActions;
 
 class SidebarFrame : public QObject {
@@ -38,6 +39,7 @@ public:
     // `only` when set, else the window's chosen tab when it is offered, else Git.
     SidebarTab shownTab() const;
     ConnectionsSection& connections() const { return *connections_; }
+    FilesSection& filesSection() const { return *filesSection_; }
 
     // Takes the pending request, if any, and acts on it.
     void handleRequest();
@@ -70,6 +72,7 @@ private:
     QPointer<ConnectionFiles> files_;
     std::optional<SidebarTab> only_;
     ConnectionsSection* connections_ = nullptr;  // child
+    FilesSection* filesSection_ = nullptr;       // child
     std::optional<DBConnection> removing_;
 };
 

@@ -19,7 +19,7 @@
 namespace tolvan::ui {
 
 struct SidebarRow {
-    enum class Kind { Connection, Failure, Schema, Table, Root, Folder, File, Stack, Service, Workspace, Repo };
+    enum class Kind { Connection, Failure, Schema, Table, Pinned, Root, Folder, File, Stack, Service, Workspace, Repo };
     // What stands at the row's end.
     enum class Trailing {
         None,
@@ -29,6 +29,7 @@ struct SidebarRow {
         Warning,  // the warning symbol
         Button,   // a small accent text button ("Try Again")
         Count,    // a count in monospaced digits, coloured (a folder's Git marks)
+        Symbol,   // the small secondary symbol named by trailingText
     };
 
     // How a connection takes writes, for its access badge.
@@ -46,9 +47,10 @@ struct SidebarRow {
     std::string connectionId;
     std::string schema;        // schema and table rows
     std::string table;         // table rows
-    std::string root;          // rows of a folder root: its id
+    std::string rootId;        // rows of a folder root: its id
     std::string path;          // within the root, "" for the root itself
     bool foldable = false;     // draws a chevron
+    bool chevronRoom = false;  // keeps the chevron's room empty, so names line up
     bool open = false;
     std::optional<PaletteRole> dot;  // the environment's colour
     QString symbol;            // a symbol name before the title, if any

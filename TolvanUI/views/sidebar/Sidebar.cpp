@@ -15,6 +15,7 @@
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
+#include "TolvanUI/views/sidebar/FilesSectionView.h"
 #include "TolvanUI/views/sidebar/SidebarTabBar.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -67,6 +68,10 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
         if (tab == SidebarTab::Db) {
             connections_ = new ConnectionsSectionView(*frame_, stack_);
             section = connections_;
+        } else if (tab == SidebarTab::Files && !make.files) {
+            // The sidebar's own, as the frame holds the section's model.
+            files_ = new FilesSectionView(*frame_, stack_);
+            section = files_;
         } else {
             const SidebarSections::Make& maker = tab == SidebarTab::Git     ? make.repos
                                                  : tab == SidebarTab::Files ? make.files

@@ -25,6 +25,7 @@ class AppModel;
 class Clock;
 class ConnectionFiles;
 class ConnectionsSectionView;
+class FilesSectionView;
 class SidebarFrame;
 class SidebarPolling;
 class SidebarTabBar;
@@ -47,6 +48,7 @@ public:
 
     SidebarFrame& frame() const { return *frame_; }
     ConnectionsSectionView* connectionsView() const { return connections_; }
+    FilesSectionView* filesView() const { return files_; }
     QMessageBox* removalAlert() const { return alert_; }
     SidebarTabBar* tabBar() const { return tabBar_; }
     QWidget* workspacesSection() const { return workspaces_; }
@@ -69,6 +71,7 @@ private:
     SidebarFrame* frame_ = nullptr;  // child
     SidebarPolling* polling_ = nullptr;  // child
     ConnectionsSectionView* connections_ = nullptr;
+    FilesSectionView* files_ = nullptr;
     SidebarTabBar* tabBar_ = nullptr;
     QWidget* workspaces_ = nullptr;
     QStackedWidget* stack_ = nullptr;

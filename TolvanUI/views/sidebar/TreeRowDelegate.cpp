@@ -72,6 +72,7 @@ int TreeRowDelegate::trailingWidth(const SidebarRow& row) const {
         case SidebarRow::Trailing::None: return 0;
         case SidebarRow::Trailing::Spinner: return kTreeRowSpinner;
         case SidebarRow::Trailing::Warning: return kTreeRowSpinner;
+        case SidebarRow::Trailing::Symbol: return kTreeRowSpinner;
         case SidebarRow::Trailing::Number:
         case SidebarRow::Trailing::Count:
             return QFontMetrics(treeRowFont(base, 11, true)).horizontalAdvance(row.trailingText);
@@ -91,7 +92,7 @@ TreeRowDelegate::Parts TreeRowDelegate::parts(const SidebarRow& row, const QRect
         x += width + kGap;
         return r;
     };
-    if (row.foldable) parts.chevron = take(kTreeRowChevron);
+    if (row.foldable || row.chevronRoom) parts.chevron = take(kTreeRowChevron);
     if (row.dot) parts.dot = take(kTreeRowDot);
     if (!row.symbol.isEmpty()) parts.symbol = take(kTreeRowSymbol);
 
@@ -143,7 +144,7 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QColor ink = Palette::color(PaletteRole::Ink, widget);
     const QColor secondary = Palette::color(PaletteRole::Secondary, widget);
 
-    if (!p.chevron.isNull()) {
+    if (!p.chevron.isNull() && row->foldable) {
         const QRectF box(p.chevron.center().x() - 4.0 + 0.5, p.chevron.center().y() - 4.0 + 0.5, 8, 8);
         painter->save();
         painter->translate(box.center());
@@ -189,6 +190,11 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         case SidebarRow::Trailing::Warning: {
             const QRectF box(p.trailing.left(), p.trailing.center().y() - 5.0 + 0.5, 10, 10);
             IconSet::paint(*painter, box, QStringLiteral("exclamationmark.triangle"), secondary);
+            break;
+        }
+        case SidebarRow::Trailing::Symbol: {
+            const QRectF box(p.trailing.left() + 1, p.trailing.center().y() - 4.0 + 0.5, 8, 8);
+            IconSet::paint(*painter, box, row->trailingText, secondary);
             break;
         }
         case SidebarRow::Trailing::Tag:

@@ -158,6 +158,43 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
              folder.closeSubpath();
              c.p.drawPath(folder);
          }},
+        {QStringLiteral("folder.badge.minus"),
+         [](SymbolCanvas& c) {
+             c.stroke();
+             QPainterPath folder;
+             folder.moveTo(c.at(1.5, 4));
+             folder.lineTo(c.at(6, 4));
+             folder.lineTo(c.at(7.5, 5.5));
+             folder.lineTo(c.at(14.5, 5.5));
+             folder.lineTo(c.at(14.5, 13.5));
+             folder.lineTo(c.at(1.5, 13.5));
+             folder.closeSubpath();
+             c.p.drawPath(folder);
+             c.stroke(1.6);
+             c.line(5.5, 9.5, 10.5, 9.5);
+         }},
+        {QStringLiteral("pin.fill"),
+         [](SymbolCanvas& c) {
+             c.fill();
+             QPainterPath head;
+             head.moveTo(c.at(5, 1.5));
+             head.lineTo(c.at(11, 1.5));
+             head.lineTo(c.at(10, 6));
+             head.lineTo(c.at(12.5, 9));
+             head.lineTo(c.at(3.5, 9));
+             head.lineTo(c.at(6, 6));
+             head.closeSubpath();
+             c.p.drawPath(head);
+             c.stroke(1.4);
+             c.line(8, 9, 8, 14.5);
+         }},
+        {QStringLiteral("arrow.up.right.square"),
+         [](SymbolCanvas& c) {
+             c.stroke();
+             c.roundRect(2, 2, 12, 12, 2);
+             c.line(5.5, 10.5, 10.5, 5.5);
+             c.polyline({QPointF(6.5, 5.5), QPointF(10.5, 5.5), QPointF(10.5, 9.5)});
+         }},
         {QStringLiteral("tablecells"),
          [](SymbolCanvas& c) {
              c.stroke();

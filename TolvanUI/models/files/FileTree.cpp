@@ -1,0 +1,253 @@
+#include "TolvanUI/models/files/FileTree.h"
+
+#include <algorithm>
+
+#include <QStringList>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/AwaitAll.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+
+namespace tolvan::ui {
+
+// One reread of every listing: the folders taken at its start and the next
+// one to ask for; its workers share it.
+struct FileTree::Pass {
+    std::vector<FileRef> folders;
+    std::size_t next = 0;
+};
+
+FileTree::FileTree(AppModel& model, ClientCalls calls, Prefs& prefs, QObject* parent)
+    : QObject(parent), model_(&model), calls_(std::move(calls)), prefs_(prefs) {}
+
+FileTree::~FileTree() {
+    for (const auto& [folder, flight] : reads_) flight.task.cancel();
+}
+
+const std::vector<FileEntry>* FileTree::listing(const FileRef& folder) const {
+    const auto found = listings_.find(folder);
+    return found == listings_.end() ? nullptr : &found->second;
+}
+
+bool FileTree::isPinned(const FileRef& file) const {
+    return std::find(pinned_.begin(), pinned_.end(), file) != pinned_.end();
+}
+
+std::optional<FileRoot> FileTree::fileRoot(const std::string& id) const {
+    if (!model_) return std::nullopt;
+    for (const FileRoot& root : model_->allRoots())
+        if (root.id == id) return root;
+    if (const auto worktree = model_->worktree(id)) return FileRoot{worktree->id, worktree->name, worktree->path, true};
+    return std::nullopt;
+}
+
+// --- Reading listings ---
+
+QCoro::Task<> FileTree::reread(std::string root, std::string path, bool quiet) {
+    const FileRef folder{std::move(root), std::move(path)};
+    if (const auto running = reads_.find(folder); running != reads_.end()) {
+        // The read under way answers this ask too; a loud ask makes it loud.
+        if (!quiet) running->second.loud = true;
+        const TaskHandle<> task = running->second.task;
+        co_await task.finished();
+        co_return;
+    }
+    reads_[folder].loud = !quiet;
+    if (loading_.insert(folder).second) Q_EMIT loadingChanged();
+    QPointer<FileTree> self(this);
+    const TaskHandle<> task = TaskHandle<>::start([self, folder](CancelToken) -> QCoro::Task<> {
+        if (self) co_await self->readOnce(folder);
+    });
+    // The read may have ended already (a synchronous answer took it out).
+    if (const auto entry = reads_.find(folder); entry != reads_.end() && !task.isDone()) entry->second.task = task;
+    co_await task.finished();
+}
+
+QCoro::Task<> FileTree::readOnce(FileRef folder) {
+    QPointer<FileTree> self(this);
+    auto request = [root = folder.root, dir = folder.path](TolvanClient& c) {
+        return c.listFiles(root, dir.empty() ? std::nullopt : std::optional<std::string>(dir));
+    };
+    auto answer = co_await calls_.run(std::move(request));
+    if (!self) co_return;
+    bool loud = false;
+    if (const auto flight = reads_.find(folder); flight != reads_.end()) {
+        loud = flight->second.loud;
+        reads_.erase(flight);
+    }
+    if (answer) storeListing(folder, std::move(*answer));
+    if (loading_.erase(folder) > 0) Q_EMIT loadingChanged();
+    if (!answer && loud && model_ && !ClientCalls::isCancelled(answer.error())) model_->report(answer.error());
+}
+
+void FileTree::storeListing(const FileRef& folder, std::vector<FileEntry> entries) {
+    const auto stored = listings_.find(folder);
+    if (stored != listings_.end()) {
+        if (stored->second == entries) return;
+        stored->second = std::move(entries);
+    } else {
+        listings_.emplace(folder, std::move(entries));
+    }
+    Q_EMIT listingsChanged();
+}
+
+QCoro::Task<> FileTree::rereadAll() {
+    if (refreshing_) {
+        refreshAgain_ = true;
+        co_return;
+    }
+    QPointer<FileTree> self(this);
+    refreshing_ = true;
+    do {
+        refreshAgain_ = false;
+        auto pass = std::make_shared<Pass>();
+        pass->folders.reserve(listings_.size());
+        for (const auto& [folder, entries] : listings_) pass->folders.push_back(folder);
+        std::vector<QCoro::Task<>> workers;
+        for (std::size_t i = 0; i < std::min(kRereadsInFlight, pass->folders.size()); ++i)
+            workers.push_back(rereadWorker(pass));
+        co_await awaitAll(std::move(workers));
+        if (!self) co_return;
+    } while (refreshAgain_);
+    refreshing_ = false;
+}
+
+QCoro::Task<> FileTree::rereadWorker(std::shared_ptr<Pass> pass) {
+    QPointer<FileTree> self(this);
+    while (pass->next < pass->folders.size()) {
+        const FileRef folder = pass->folders[pass->next++];
+        auto request = [root = folder.root, dir = folder.path](TolvanClient& c) {
+            return c.listFiles(root, dir.empty() ? std::nullopt : std::optional<std::string>(dir));
+        };
+        auto answer = co_await calls_.run(std::move(request));
+        if (!self) co_return;
+        // A folder dropped meanwhile stays dropped.
+        if (!listings_.contains(folder)) continue;
+        const Outcome outcome = answer ? Outcome::Entries
+                                : answer.error().code == "not_found" ? Outcome::Gone
+                                                                     : Outcome::Failed;
+        switch (outcome) {
+            case Outcome::Entries: storeListing(folder, std::move(*answer)); break;
+            case Outcome::Gone: {
+                listings_.erase(folder);
+                Q_EMIT listingsChanged();
+                if (expanded_.erase(folder) > 0) Q_EMIT expandedChanged();
+                break;
+            }
+            case Outcome::Failed: break;
+        }
+    }
+}
+
+// --- Open roots and folders ---
+
+bool FileTree::isExpanded(const std::string& root, const std::string& path) const {
+    if (!path.empty()) return expanded_.contains(FileRef{root, path});
+    if (!model_) return true;
+    return model_->sidebar().folds().isOpen(gitMainCheckoutPath(root), SidebarFolds::List::Files, true);
+}
+
+void FileTree::toggleExpanded(const std::string& root, const std::string& path) {
+    const bool open = isExpanded(root, path);
+    if (path.empty()) {
+        if (model_) model_->sidebar().setFold(gitMainCheckoutPath(root), !open, SidebarFolds::List::Files);
+        return;
+    }
+    const FileRef folder{root, path};
+    if (open) {
+        // The listing stays cached and keeps being reread.
+        expanded_.erase(folder);
+        Q_EMIT expandedChanged();
+        return;
+    }
+    expanded_.insert(folder);
+    Q_EMIT expandedChanged();
+    if (!listings_.contains(folder)) auto reading = reread(root, path, false);
+}
+
+void FileTree::restoreExpanded(const std::optional<std::string>& previous, const std::optional<std::string>& current) {
+    if (previous) expandedByProject_[*previous] = expanded_;
+    std::set<FileRef> next;
+    if (current)
+        if (const auto kept = expandedByProject_.find(*current); kept != expandedByProject_.end()) next = kept->second;
+    setExpanded(std::move(next));
+}
+
+void FileTree::setExpanded(std::set<FileRef> expanded) {
+    if (expanded == expanded_) return;
+    expanded_ = std::move(expanded);
+    Q_EMIT expandedChanged();
+}
+
+// --- Pinned files ---
+
+QString FileTree::pinnedFilesKey() const {
+    if (!model_) return {};
+    const std::optional<std::string>& project = model_->projectId();
+    return QStringLiteral("files.pinned.") + Prefs::keyPart(model_->boxName()) + u'.' +
+           Prefs::keyPart(project ? QString::fromStdString(*project) : QString());
+}
+
+void FileTree::loadPinnedFiles() {
+    if (!model_) return;
+    std::optional<QStringList> stored = prefs_.stringListValue(pinnedFilesKey());
+    // Older data sits under the box alone; it is read, never written.
+    if (!stored) stored = prefs_.stringListValue(QStringLiteral("files.pinned.") + Prefs::keyPart(model_->boxName()));
+    std::vector<FileRef> pins;
+    if (stored)
+        for (const QString& text : *stored) {
+            const qsizetype colon = text.indexOf(u':');
+            if (colon < 0) continue;
+            pins.push_back(FileRef{text.left(colon).toStdString(), text.mid(colon + 1).toStdString()});
+        }
+    setPinned(std::move(pins));
+}
+
+void FileTree::savePinnedFiles() {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(pinned_.size()));
+    for (const FileRef& pin : pinned_)
+        texts.push_back(QString::fromStdString(pin.root) + u':' + QString::fromStdString(pin.path));
+    prefs_.setStringList(pinnedFilesKey(), texts);
+}
+
+void FileTree::togglePin(const FileRef& file) {
+    std::vector<FileRef> pins = pinned_;
+    if (const auto at = std::find(pins.begin(), pins.end(), file); at != pins.end()) pins.erase(at);
+    else pins.push_back(file);
+    setPinned(std::move(pins));
+    savePinnedFiles();
+}
+
+void FileTree::setPinned(std::vector<FileRef> pinned) {
+    if (pinned == pinned_) return;
+    pinned_ = std::move(pinned);
+    Q_EMIT pinnedChanged();
+}
+
+// --- Removing a root ---
+
+QCoro::Task<> FileTree::removeFileRoot(std::string rootId) {
+    QPointer<FileTree> self(this);
+    if (!model_) co_return;
+    auto request = [rootId](TolvanClient& c) { c.deleteFileRoot(rootId); };
+    auto removed = co_await calls_.run(std::move(request));
+    if (!self || !model_) co_return;
+    if (!removed) {
+        model_->report(removed.error());
+        co_return;
+    }
+    co_await model_->refreshProjects();
+    if (!self || !model_) co_return;
+    std::vector<FileRef> pins;
+    for (const FileRef& pin : pinned_)
+        if (pin.root != rootId) pins.push_back(pin);
+    setPinned(std::move(pins));
+    savePinnedFiles();
+    co_await model_->loadFileRoots();
+}
+
+}  // namespace tolvan::ui

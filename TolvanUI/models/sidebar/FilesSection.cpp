@@ -1,0 +1,224 @@
+#include "TolvanUI/models/sidebar/FilesSection.h"
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanCore/workspace/ProjectSharing.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+FilesSection::FilesSection(AppModel& model, SystemActions& system, std::function<void()> addFolder, QObject* parent)
+    : QObject(parent), model_(&model), system_(system), addFolder_(std::move(addFolder)) {
+    FileTree& tree = model.fileTree();
+    connect(&model, &AppModel::scopeChanged, this, [this] {
+        scheduleRefresh();
+        // Another project or another set of repositories: the roots again.
+        if (shown_) loadRoots();
+    });
+    connect(&model, &AppModel::repoStatusChanged, this, [this] {
+        ++marksGeneration_;
+        scheduleRefresh();
+    });
+    connect(&tree, &FileTree::listingsChanged, this, &FilesSection::scheduleRefresh);
+    connect(&tree, &FileTree::expandedChanged, this, &FilesSection::scheduleRefresh);
+    connect(&tree, &FileTree::loadingChanged, this, &FilesSection::scheduleRefresh);
+    connect(&tree, &FileTree::pinnedChanged, this, [this] {
+        ++pinsGeneration_;
+        scheduleRefresh();
+    });
+    connect(&model.sidebar(), &SidebarState::foldsChanged, this, &FilesSection::scheduleRefresh);
+    scheduleRefresh();
+}
+
+bool FilesSection::isEmpty() const { return !model_ || model_->roots().empty(); }
+
+void FilesSection::setMarks(MarksOf marks) {
+    marks_ = std::move(marks);
+    ++marksGeneration_;
+    scheduleRefresh();
+}
+
+void FilesSection::scheduleRefresh() {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (refreshQueued_) refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void FilesSection::refresh() {
+    refreshQueued_ = false;
+    if (!model_) return;
+    const FileTree& tree = model_->fileTree();
+    QPointer<AppModel> model(model_);
+    const FilesSectionRows::Input input{
+        model_->roots(),
+        tree.pinned(),
+        tree.listings(),
+        tree.expanded(),
+        tree.loading(),
+        [&tree](const std::string& root) { return tree.isExpanded(root, std::string()); },
+        [&tree](const std::string& root) -> std::optional<std::string> {
+            if (const auto known = tree.fileRoot(root)) return known->name;
+            return std::nullopt;
+        },
+        marks_,
+        &rowsCache_,
+        pinsGeneration_,
+        marksGeneration_,
+    };
+    std::vector<SidebarRow> rows = FilesSectionRows::rows(input);
+
+    // A root shown open without a listing reads it, quietly, when its row
+    // appears open or opens; a row that leaves and comes back reads again.
+    std::map<std::string, bool> open;
+    std::vector<std::string> wanted;
+    for (const SidebarRow& row : rows) {
+        if (row.kind != SidebarRow::Kind::Root) continue;
+        open[row.rootId] = row.open;
+        const auto before = shownOpen_.find(row.rootId);
+        const bool appeared = before == shownOpen_.end() || !before->second;
+        if (row.open && appeared && !tree.listing(FileRef{row.rootId, std::string()})) wanted.push_back(row.rootId);
+    }
+    // Off screen nothing counts as shown, so the rows read once they are.
+    if (shown_) shownOpen_ = std::move(open);
+    if (rows != rows_) {
+        rows_ = std::move(rows);
+        Q_EMIT rowsChanged();
+    }
+    if (!shown_) return;
+    for (const std::string& root : wanted) auto reading = model_->fileTree().reread(root, std::string(), true);
+}
+
+void FilesSection::setShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (!shown) {
+        rootsLoad_.cancel();
+        shownOpen_.clear();
+        return;
+    }
+    loadRoots();
+    refresh();
+}
+
+void FilesSection::loadRoots() {
+    if (!model_) return;
+    std::vector<std::string> ids;
+    for (const GitRepo& repo : model_->repos()) ids.push_back(repo.id);
+    QPointer<AppModel> model(model_);
+    // Restarted only for another list of repositories, or after going off screen.
+    rootsLoad_.restart(ids, [model](CancelToken) -> QCoro::Task<> {
+        if (model) co_await model->loadFileRoots();
+    });
+}
+
+void FilesSection::activate(int index) {
+    if (!model_ || index < 0 || index >= static_cast<int>(rows_.size())) return;
+    const SidebarRow row = rows_[static_cast<std::size_t>(index)];
+    switch (row.kind) {
+        case SidebarRow::Kind::Pinned:
+        case SidebarRow::Kind::File: model_->openers().openFile(row.rootId, row.path, std::nullopt); break;
+        case SidebarRow::Kind::Root: model_->fileTree().toggleExpanded(row.rootId, std::string()); break;
+        case SidebarRow::Kind::Folder: model_->fileTree().toggleExpanded(row.rootId, row.path); break;
+        default: break;
+    }
+}
+
+void FilesSection::addFolder() {
+    if (addFolder_) addFolder_();
+}
+
+const FileEntry* FilesSection::entryOf(const SidebarRow& row) const {
+    if (!model_) return nullptr;
+    const auto slash = row.path.rfind('/');
+    const FileRef parent{row.rootId, slash == std::string::npos ? std::string() : row.path.substr(0, slash)};
+    const std::vector<FileEntry>* listing = model_->fileTree().listing(parent);
+    if (!listing) return nullptr;
+    for (const FileEntry& entry : *listing)
+        if (entry.path == row.path) return &entry;
+    return nullptr;
+}
+
+std::vector<MenuItemData> FilesSection::menu(int index) const {
+    if (!model_ || index < 0 || index >= static_cast<int>(rows_.size())) return {};
+    const SidebarRow& row = rows_[static_cast<std::size_t>(index)];
+    switch (row.kind) {
+        case SidebarRow::Kind::Pinned: return FilesSectionRows::pinnedMenu();
+        case SidebarRow::Kind::File:
+            return FilesSectionRows::fileMenu(model_->fileTree().isPinned(FileRef{row.rootId, row.path}));
+        case SidebarRow::Kind::Folder:
+            if (const FileEntry* entry = entryOf(row)) return FilesSectionRows::folderMenu(*entry);
+            return {};
+        case SidebarRow::Kind::Root:
+            for (const FileRoot& root : model_->roots())
+                if (root.id == row.rootId) return FilesSectionRows::rootMenu(root);
+            return {};
+        default: return {};
+    }
+}
+
+void FilesSection::choose(const QString& commandId, const SidebarRow& row) {
+    if (!model_) return;
+    FileTree& tree = model_->fileTree();
+    if (commandId == QLatin1String(FilesSectionRows::kReload)) {
+        auto reading = tree.reread(row.rootId, row.kind == SidebarRow::Kind::Root ? std::string() : row.path, false);
+    } else if (commandId == QLatin1String(FilesSectionRows::kCopyPath)) {
+        if (row.kind == SidebarRow::Kind::Root) {
+            // A root copies where it lives; every other row its path inside the root.
+            if (const auto root = tree.fileRoot(row.rootId)) system_.copyText(QString::fromStdString(root->path));
+        } else {
+            system_.copyText(QString::fromStdString(row.path));
+        }
+    } else if (commandId == QLatin1String(FilesSectionRows::kPin) ||
+               commandId == QLatin1String(FilesSectionRows::kUnpin)) {
+        tree.togglePin(FileRef{row.rootId, row.path});
+    } else if (commandId == QLatin1String(FilesSectionRows::kRemove)) {
+        askRemoval(row.rootId);
+    }
+}
+
+void FilesSection::askRemoval(const std::string& rootId) {
+    if (!model_) return;
+    for (const FileRoot& root : model_->roots()) {
+        if (root.id != rootId || root.isRepo) continue;
+        removing_ = root;
+        Q_EMIT removingChanged();
+        return;
+    }
+}
+
+QString FilesSection::removalTitle(const std::optional<FileRoot>& root) {
+    return QStringLiteral("Remove ") + (root ? QString::fromStdString(root->name) : QStringLiteral("the folder")) +
+           QStringLiteral(" from Tolvanbox?");
+}
+
+QString FilesSection::removalNote(const FileRoot& root) const {
+    QString note = QStringLiteral("The folder and its files stay on disk (") + QString::fromStdString(root.path) +
+                   QStringLiteral("). Tolvanbox only stops listing it, in every project, and drops its symbol index. "
+                                  "Files pinned from it are unpinned, and open file cards from it stop loading.");
+    if (!model_) return note;
+    const std::vector<Project> others =
+        ProjectSharing::projects(root.id, ProjectSharing::Kind::Folder, model_->projects(), model_->projectId());
+    if (others.empty()) return note;
+    QStringList names;
+    for (const Project& project : others) names.push_back(QString::fromStdString(project.name));
+    return note + QStringLiteral(" It leaves ") + names.join(QStringLiteral(", ")) + QStringLiteral(" too.");
+}
+
+void FilesSection::answerRemoval(const std::string& presented, bool remove) {
+    if (!removing_ || removing_->id != presented) return;
+    removing_.reset();
+    Q_EMIT removingChanged();
+    if (remove && model_) auto removing = model_->fileTree().removeFileRoot(presented);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,237 @@
+#include "TolvanUI/models/sidebar/FilesSectionRows.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/files/SearchSkip.h"
+#include "TolvanUI/models/window/CardSymbols.h"
+
+namespace tolvan::ui {
+namespace {
+
+const QString& filesRowsDot() {
+    static const QString dot = QStringLiteral(" · ");
+    return dot;
+}
+
+QString filesRowsLastComponent(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+SidebarRow filesRowsEntry(const FilesSectionRows::Input& input, const std::string& root, int level,
+                          const FileEntry& entry, const FileRowMarks& marks) {
+    const FileRef ref{root, entry.path};
+    SidebarRow row;
+    row.level = level;
+    row.rootId = root;
+    row.path = entry.path;
+    row.title = QString::fromStdString(entry.name);
+    row.help = FilesSectionRows::entryHelp(entry);
+    row.symbolRole = PaletteRole::Secondary;
+    if (entry.isDirectory) {
+        row.kind = SidebarRow::Kind::Folder;
+        row.key = FilesSectionRows::key(row.kind, ref);
+        row.foldable = true;
+        row.symbol = FilesSectionRows::folderSymbol(entry);
+        row.titleSecondary = entry.gitignored;
+        // The open mark and the spinner are set as the rows are drawn.
+        const int changes = marks.changes ? marks.changes(entry.path) : 0;
+        if (changes > 0) {
+            row.trailing = SidebarRow::Trailing::Tag;
+            row.trailingText = QString::number(changes);
+        }
+        return row;
+    }
+    row.kind = SidebarRow::Kind::File;
+    row.key = FilesSectionRows::key(row.kind, ref);
+    row.chevronRoom = true;
+    row.symbol = FilesSectionRows::fileSymbol(entry);
+    const std::optional<FileRowMark> mark = marks.file ? marks.file(entry.path) : std::nullopt;
+    // An ignored file reads as secondary whatever its mark says.
+    if (entry.gitignored) row.titleSecondary = true;
+    else if (mark) row.titleRole = mark->role;
+    if (mark) row.help += filesRowsDot() + mark->word;
+    if (std::find(input.pinned.begin(), input.pinned.end(), ref) != input.pinned.end()) {
+        row.trailing = SidebarRow::Trailing::Symbol;
+        row.trailingText = QStringLiteral("pin.fill");
+    }
+    return row;
+}
+
+// The rows of one folder's entries, from the cache when they still hold.
+const std::vector<SidebarRow>& filesRowsBlock(const FilesSectionRows::Input& input, const FileRef& dir, int level,
+                                              const std::vector<FileEntry>& entries,
+                                              FolderRowsCache::Block& block) {
+    const bool sameInputs = block.pins == input.pinsGeneration && block.marks == input.marksGeneration &&
+                            block.rows.size() == block.entries.size() &&
+                            (block.rows.empty() || block.rows.front().level == level);
+    if (sameInputs && block.entries == entries) return block.rows;
+    // One lookup of the checkout's marks for every row of the folder.
+    const FileRowMarks marks = input.marks ? input.marks(dir.root) : FileRowMarks{};
+    std::unordered_map<std::string_view, std::size_t> before;
+    if (sameInputs) {
+        before.reserve(block.entries.size());
+        for (std::size_t i = 0; i < block.entries.size(); ++i) before.emplace(block.entries[i].path, i);
+    }
+    std::vector<SidebarRow> rows;
+    rows.reserve(entries.size());
+    for (const FileEntry& entry : entries) {
+        const auto kept = before.find(entry.path);
+        if (kept != before.end() && block.entries[kept->second] == entry) rows.push_back(block.rows[kept->second]);
+        else rows.push_back(filesRowsEntry(input, dir.root, level, entry, marks));
+    }
+    block.rows = std::move(rows);
+    block.entries = entries;
+    block.pins = input.pinsGeneration;
+    block.marks = input.marksGeneration;
+    return block.rows;
+}
+
+void filesRowsFolder(const FilesSectionRows::Input& input, const FileRef& dir, int level,
+                     std::vector<SidebarRow>& out, std::set<FileRef>& drawn) {
+    const auto listing = input.listings.find(dir);
+    if (listing == input.listings.end()) return;
+    drawn.insert(dir);
+    FolderRowsCache::Block scratch;
+    FolderRowsCache::Block& block = input.cache ? input.cache->blocks[dir] : scratch;
+    const std::vector<SidebarRow>& rows = filesRowsBlock(input, dir, level, listing->second, block);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out.push_back(rows[i]);
+        SidebarRow& row = out.back();
+        if (row.kind != SidebarRow::Kind::Folder) continue;
+        const FileRef ref{dir.root, row.path};
+        row.open = input.expanded.contains(ref);
+        if (input.loading.contains(ref)) {
+            row.trailing = SidebarRow::Trailing::Spinner;
+            row.trailingText.clear();
+        }
+        if (row.open) filesRowsFolder(input, ref, level + 1, out, drawn);
+    }
+}
+
+}  // namespace
+
+QString FilesSectionRows::key(SidebarRow::Kind kind, const FileRef& ref) {
+    QChar tag = u'f';
+    if (kind == SidebarRow::Kind::Pinned) tag = u'p';
+    else if (kind == SidebarRow::Kind::Root) tag = u'r';
+    else if (kind == SidebarRow::Kind::Folder) tag = u'd';
+    // A NUL cannot stand in a root id or a path, so the two never run together.
+    return QString(tag) + u':' + QString::fromStdString(ref.root) + QChar(0) + QString::fromStdString(ref.path);
+}
+
+QString FilesSectionRows::entryHelp(const FileEntry& entry) {
+    QString help = QString::fromStdString(entry.path);
+    if (entry.gitignored) help += filesRowsDot() + QStringLiteral("Gitignored");
+    if (entry.notSearched) {
+        help += filesRowsDot();
+        help += entry.notSearched->kind.rawValue == SearchSkip::Kind::kGitignored
+                    ? QStringLiteral("Not searched")
+                    : QString::fromStdString(entry.notSearched->reason());
+    }
+    return help;
+}
+
+QString FilesSectionRows::folderSymbol(const FileEntry& entry) {
+    const bool own = entry.notSearched && entry.notSearched->kind.rawValue != SearchSkip::Kind::kInside;
+    return own ? QStringLiteral("folder.badge.minus") : QStringLiteral("folder");
+}
+
+QString FilesSectionRows::fileSymbol(const FileEntry& entry) {
+    if (entry.isSymlink) return QStringLiteral("arrow.up.right.square");
+    return CardSymbols::fileSymbolName(QString::fromStdString(entry.name));
+}
+
+std::vector<SidebarRow> FilesSectionRows::rows(const Input& input) {
+    std::vector<SidebarRow> out;
+    std::set<FileRef> drawn;
+    if (input.cache) {
+        std::size_t wanted = input.pinned.size() + input.roots.size();
+        for (const auto& [dir, block] : input.cache->blocks) wanted += block.rows.size();
+        out.reserve(wanted);
+    }
+    for (const FileRef& pin : input.pinned) {
+        SidebarRow row;
+        row.kind = SidebarRow::Kind::Pinned;
+        row.key = key(row.kind, pin);
+        row.rootId = pin.root;
+        row.path = pin.path;
+        row.symbol = QStringLiteral("pin.fill");
+        row.symbolRole = PaletteRole::Pink;
+        row.title = pin.path.empty() ? QString::fromStdString(pin.root) : filesRowsLastComponent(pin.path);
+        const std::optional<std::string> rootName = input.rootName ? input.rootName(pin.root) : std::nullopt;
+        row.trailing = SidebarRow::Trailing::Tag;
+        row.trailingText = QString::fromStdString(rootName.value_or(pin.root));
+        row.help = QString::fromStdString(pin.root) + filesRowsDot() + QString::fromStdString(pin.path);
+        row.trailingHelp = row.help;
+        out.push_back(std::move(row));
+    }
+    for (const FileRoot& root : input.roots) {
+        const FileRef top{root.id, std::string()};
+        SidebarRow row;
+        row.kind = SidebarRow::Kind::Root;
+        row.key = key(row.kind, top);
+        row.rootId = root.id;
+        row.foldable = true;
+        row.open = input.rootOpen ? input.rootOpen(root.id) : true;
+        row.title = QString::fromStdString(root.name);
+        row.help = QString::fromStdString(root.path);
+        const FileRowMarks marks = input.marks ? input.marks(root.id) : FileRowMarks{};
+        const int changes = marks.changes ? marks.changes(std::string()) : 0;
+        if (input.loading.contains(top)) {
+            row.trailing = SidebarRow::Trailing::Spinner;
+        } else if (changes > 0) {
+            row.trailing = SidebarRow::Trailing::Tag;
+            row.trailingText = QString::number(changes);
+        }
+        out.push_back(std::move(row));
+        if (out.back().open) filesRowsFolder(input, top, 1, out, drawn);
+    }
+    if (input.cache) std::erase_if(input.cache->blocks, [&](const auto& kept) { return !drawn.contains(kept.first); });
+    return out;
+}
+
+std::vector<MenuItemData> FilesSectionRows::pinnedMenu() {
+    return {MenuItemData::action(QString::fromLatin1(kUnpin), QStringLiteral("Unpin")),
+            MenuItemData::action(QString::fromLatin1(kCopyPath), QStringLiteral("Copy Path"))};
+}
+
+std::vector<MenuItemData> FilesSectionRows::rootMenu(const FileRoot& root) {
+    std::vector<MenuItemData> items{MenuItemData::action(QString::fromLatin1(kReload), QStringLiteral("Reload")),
+                                    MenuItemData::action(QString::fromLatin1(kCopyPath), QStringLiteral("Copy Path"))};
+    // A repository leaves the box through the Git list, not here.
+    if (!root.isRepo) {
+        items.push_back(MenuItemData::separator());
+        items.push_back(MenuItemData::action(QString::fromLatin1(kRemove),
+                                             QStringLiteral("Remove ") + QString::fromStdString(root.name) +
+                                                 QStringLiteral("…")));
+    }
+    return items;
+}
+
+std::vector<MenuItemData> FilesSectionRows::folderMenu(const FileEntry& entry) {
+    std::vector<MenuItemData> items{MenuItemData::action(QString::fromLatin1(kReload), QStringLiteral("Reload")),
+                                    MenuItemData::action(QString::fromLatin1(kCopyPath), QStringLiteral("Copy Path")),
+                                    MenuItemData::separator()};
+    // Why search skips the folder, as a note that cannot be chosen.
+    if (entry.notSearched) {
+        const SearchSkip& skip = *entry.notSearched;
+        const QString title = skip.kind.rawValue == SearchSkip::Kind::kExcluded
+                                  ? QStringLiteral("Excluded by “") + QString::fromStdString(skip.pattern.value_or("")) +
+                                        QStringLiteral("” in Settings")
+                                  : QString::fromStdString(skip.reason());
+        items.push_back(MenuItemData::action(QString::fromLatin1(kSearchNote), title, false));
+    }
+    return items;
+}
+
+std::vector<MenuItemData> FilesSectionRows::fileMenu(bool pinned) {
+    return {pinned ? MenuItemData::action(QString::fromLatin1(kUnpin), QStringLiteral("Unpin"))
+                   : MenuItemData::action(QString::fromLatin1(kPin), QStringLiteral("Pin")),
+            MenuItemData::action(QString::fromLatin1(kCopyPath), QStringLiteral("Copy Path"))};
+}
+
+}  // namespace tolvan::ui

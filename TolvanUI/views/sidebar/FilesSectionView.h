@@ -1,0 +1,44 @@
+#pragma once
+// The sidebar's files list on screen: the pinned files and the roots with
+// their trees in one list, the empty notice below the pins while the
+// project has no roots, and the question before a folder root is removed.
+// It draws what its FilesSection says and hands every click, menu choice
+// and answer back to it; being shown or hidden tells the section too. GUI
+// thread only.
+
+#include <QPointer>
+#include <QWidget>
+
+class QMessageBox;
+
+namespace tolvan::ui {
+
+class FilesSection;
+class SidebarEmpty;
+class SidebarFrame;
+class SidebarTree;
+
+class FilesSectionView : public QWidget {
+    Q_OBJECT
+public:
+    explicit FilesSectionView(SidebarFrame& frame, QWidget* parent = nullptr);
+
+    SidebarTree* tree() const { return tree_; }
+    SidebarEmpty* empty() const { return empty_; }
+    QMessageBox* removalAlert() const { return alert_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void showRows();
+    void presentRemoval();
+
+    QPointer<FilesSection> section_;
+    SidebarTree* tree_ = nullptr;
+    SidebarEmpty* empty_ = nullptr;
+    QPointer<QMessageBox> alert_;
+};
+
+}  // namespace tolvan::ui

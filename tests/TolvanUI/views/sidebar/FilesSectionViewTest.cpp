@@ -1,0 +1,148 @@
+#include "TolvanUI/views/sidebar/FilesSectionView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/sidebar/FilesSection.h"
+#include "TolvanUI/models/sidebar/FilesSectionRows.h"
+#include "TolvanUI/models/sidebar/SidebarFrame.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/sidebar/Sidebar.h"
+#include "TolvanUI/views/sidebar/SidebarEmpty.h"
+#include "TolvanUI/views/sidebar/SidebarRowModel.h"
+#include "TolvanUI/views/sidebar/SidebarTree.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+struct FilesSidebarView {
+    FilesSidebarView() : sidebar(*w.model, actions, nullptr, SidebarTab::Files) {
+        sidebar.resize(280, 420);
+        sidebar.show();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            QApplication::processEvents();
+            w.h.drain();
+        }
+    }
+    FilesSectionView& view() const { return *sidebar.filesView(); }
+    SidebarTree& tree() const { return *view().tree(); }
+    int rowOf(SidebarRow::Kind kind, const std::string& root, const std::string& path) const {
+        const QString key = FilesSectionRows::key(kind, FileRef{root, path});
+        const auto& rows = tree().rows().rows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].key == key) return static_cast<int>(i);
+        return -1;
+    }
+    void click(SidebarRow::Kind kind, const std::string& root, const std::string& path) {
+        const int row = rowOf(kind, root, path);
+        ASSERT_GE(row, 0) << root << ":" << path;
+        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(tree().rows().index(row)).center());
+        settle();
+    }
+
+    FileTreeTestWindow w;
+    RecordingSystemActions actions;
+    Sidebar sidebar;
+};
+
+TEST(FilesSectionView, AClickOpensAFolderAndAnotherOpensTheFileInACard) {
+    FilesSidebarView v;
+    QAbstractItemModelTester tester(&v.tree().rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(v.view().isVisible());
+    EXPECT_FALSE(v.view().empty()->isVisible());
+    EXPECT_EQ(v.rowOf(SidebarRow::Kind::File, "api", "src/main.go"), -1);
+
+    v.click(SidebarRow::Kind::Folder, "api", "src");
+    ASSERT_GE(v.rowOf(SidebarRow::Kind::File, "api", "src/main.go"), 0);
+    EXPECT_EQ(v.w.reads().back(), "api:src");
+
+    const std::size_t before = v.w.model->workspace().cards().size();
+    v.click(SidebarRow::Kind::File, "api", "src/main.go");
+    ASSERT_EQ(v.w.model->workspace().cards().size(), before + 1);
+    const auto& card = v.w.model->workspace().cards().back();
+    EXPECT_EQ(card->model().kind(), CardKind::File);
+    const CardBody body = card->model().body();
+    ASSERT_NE(body.as<CardBody::File>(), nullptr);
+    EXPECT_EQ(body.as<CardBody::File>()->path, "src/main.go");
+
+    // Closing the folder takes its rows away; the view reads nothing more.
+    const std::size_t reads = v.w.reads().size();
+    v.click(SidebarRow::Kind::Folder, "api", "src");
+    EXPECT_EQ(v.rowOf(SidebarRow::Kind::File, "api", "src/main.go"), -1);
+    EXPECT_EQ(v.w.reads().size(), reads);
+}
+
+TEST(FilesSectionView, TheRootMenuRemovesAFolderAfterTheQuestion) {
+    FilesSidebarView v;
+    const int root = v.rowOf(SidebarRow::Kind::Root, "web", "");
+    ASSERT_TRUE(v.tree().showMenu(root, v.tree().mapToGlobal(QPoint(20, 10))));
+    QMenu* menu = v.tree().openMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction*>(QString::fromLatin1(FilesSectionRows::kRemove))->trigger();
+    v.settle();
+    QMessageBox* alert = v.view().removalAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Remove Web from Tolvanbox?"));
+    EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Cancel"));
+    v.w.roots.erase(v.w.roots.begin() + 1);
+    QPushButton* remove = nullptr;
+    for (QAbstractButton* button : alert->buttons())
+        if (button->text() == QStringLiteral("Remove")) remove = qobject_cast<QPushButton*>(button);
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    for (int i = 0; i < 5; ++i) {
+        v.w.h.tick();
+        v.settle();
+    }
+    EXPECT_EQ(v.w.h.client->callCount("deleteFileRoot"), 1u);
+    EXPECT_EQ(v.rowOf(SidebarRow::Kind::Root, "web", ""), -1);
+}
+
+TEST(FilesSectionView, WithoutRootsTheNoticeAsksForAFolderBelowThePins) {
+    FilesSidebarView v;
+    v.w.tree().togglePin({"api", "README.md"});
+    v.w.roots.clear();
+    v.w.h.run(v.w.model->loadFileRoots());
+    v.settle();
+    EXPECT_TRUE(v.view().empty()->isVisible());
+    EXPECT_TRUE(v.tree().isVisible());
+    EXPECT_EQ(v.tree().rows().rowCount(), 1);
+    EXPECT_EQ(v.view().empty()->textLabel()->text(), QStringLiteral("No folders."));
+}
+
+TEST(FilesSectionView, ScreenshotsOfAnOpenTree) {
+    FilesSidebarView v;
+    v.w.tree().togglePin({"api", "README.md"});
+    v.click(SidebarRow::Kind::Folder, "api", "src");
+    v.click(SidebarRow::Kind::Folder, "api", "src/lib");
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        v.sidebar.setPalette(ThemeController::palette(look));
+        v.settle();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        v.sidebar.grab().save(QStringLiteral("%1/sidebar-files-%2.png").arg(folder, theme));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
