@@ -39,11 +39,15 @@
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/WindowFrames.h"
 #include "tests/support/FakeClient.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using tolvan::bench::PaintCount;
+using tolvan::bench::quantile;
 
 using namespace tolvan;
 using namespace tolvan::ui;
@@ -53,30 +57,12 @@ constexpr int kKeystrokes = 300;
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60'000); }
 
-double quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
-}
-
 // Runs each call at once on the GUI thread and resumes on the next turn.
 class FileBenchExecutor final : public ClientExecutor {
 public:
     QCoro::Task<> execute(std::function<void()> work) override {
         work();
         co_return;
-    }
-};
-
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count;
-        return false;
     }
 };
 

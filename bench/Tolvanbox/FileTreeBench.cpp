@@ -45,10 +45,14 @@
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
 #include "TolvanUI/views/sidebar/SidebarTree.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/WindowFrames.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using tolvan::bench::PaintCount;
+using tolvan::bench::quantile;
 
 using namespace tolvan;
 using namespace tolvan::ui;
@@ -71,30 +75,11 @@ bool waitFor(const std::function<bool()>& condition, int ms = 60'000) {
     return true;
 }
 
-double quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
-}
-
 std::string folderName(int i) {
     char name[8];
     std::snprintf(name, sizeof name, "d%02d", i);
     return name;
 }
-
-// Counts the paints a widget gets from the window's own repaints.
-class FileTreePaints : public QObject {
-public:
-    explicit FileTreePaints(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
 
 struct FileTreeBench {
     tolvan::testing::TempDir dir;
@@ -178,7 +163,7 @@ FileTreeBench& bench() {
 
 void BM_ExpandFolderOf5000(benchmark::State& state) {
     FileTreeBench& b = bench();
-    auto* paints = new FileTreePaints(b.tree().viewport());
+    auto* paints = new PaintCount(b.tree().viewport());
     int folder = 0;
     int unpainted = 0;
     std::vector<double> times, listed;
@@ -256,7 +241,7 @@ void BM_ScrollWhileTheDiskChanges(benchmark::State& state) {
         }
     });
     QScrollBar* bar = b.tree().verticalScrollBar();
-    auto* paints = new FileTreePaints(b.tree().viewport());
+    auto* paints = new PaintCount(b.tree().viewport());
     std::vector<double> frames;
     frames.reserve(kFrames);
     int unpainted = 0;

@@ -58,11 +58,15 @@
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/WindowFrames.h"
 #include "bench/support/CardBenchTable.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using tolvan::bench::PaintCount;
+using tolvan::bench::quantile;
 
 using namespace tolvan;
 using namespace tolvan::ui;
@@ -81,29 +85,10 @@ const std::string kSelect = "select id, name, qty, price, code, created, flag, s
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60'000); }
 
-double quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
-}
-
 void paint(QWidget& widget, QImage& canvas) {
     QPainter painter(&canvas);
     widget.render(&painter);
 }
-
-// Counts the paints a widget gets from the window's own repaints.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count;
-        return false;
-    }
-};
 
 // One program window over a box that knows the SQLite table, read-only.
 struct QueryBench {

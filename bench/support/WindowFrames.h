@@ -1,0 +1,35 @@
+#pragma once
+// What the window benchmarks measure frames with: a quantile of timings and
+// a counter of the paints a widget gets from the window's own repaints, so
+// a frame is the input, its events and the repaint that followed.
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+namespace tolvan::bench {
+
+inline double quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
+}
+
+// Lives as long as the widget; `count` grows by one per paint event.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+}  // namespace tolvan::bench
