@@ -50,6 +50,21 @@ void fileCardSetPixelFont(QWidget* widget, qreal size) {
     widget->setFont(font);
 }
 
+// The disk-change bar: an orange wash painted over the card's own window
+// colour. The wash is painted rather than set as the bar's window colour,
+// so the bar's texts and buttons still see the card's look (a translucent
+// orange there reads as a light look and gives black text on black).
+class FileCardDiskBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Palette::withOpacity(Palette::color(PaletteRole::Orange, this), 0.12));
+    }
+};
+
 QLabel* fileCardLabel(QWidget* parent, qreal size, PaletteRole tone) {
     auto* label = new QLabel(parent);
     fileCardSetPixelFont(label, size);
@@ -246,12 +261,8 @@ FileCardView::MergeWindow FileCardView::mergeWindow(Prefs& prefs) {
 }
 
 void FileCardView::buildBar() {
-    bar_ = new QWidget(this);
+    bar_ = new FileCardDiskBar(this);
     bar_->setFixedHeight(28);
-    bar_->setAutoFillBackground(true);
-    QPalette palette = bar_->palette();
-    palette.setColor(QPalette::Window, Palette::withOpacity(Palette::color(PaletteRole::Orange, this), 0.12));
-    bar_->setPalette(palette);
     auto* row = new QHBoxLayout(bar_);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);

@@ -3,6 +3,9 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTextCursor>
@@ -19,6 +22,8 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
 #include "TolvanUI/views/merge/FileMergeRow.h"
+#include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 #include "TolvanUI/views/readers/MarkdownReader.h"
 #include "TolvanUI/views/merge/FileMergeTakeButton.h"
 #include "TolvanUI/views/merge/FileMergeView.h"
@@ -89,6 +94,17 @@ TEST(FileCardView, OpensTheFileInTheEditorTypingEditsTheModelAndSaveWritesIt) {
     EXPECT_EQ(sent.ifMatch, "e1");
     EXPECT_FALSE(rig.model().isDirty());
     EXPECT_TRUE(rig.view->diskBar()->isHidden());
+}
+
+// The disk-change bar's wash must not make its texts think the look is
+// light: in the dark look they read light on the dark card.
+TEST(FileCardView, TheDiskBarsTextsFollowTheDarkLook) {
+    FileViewRig rig("a\nb\n", "src/a.txt");
+    QApplication::setPalette(ThemeController::palette(Appearance::Dark));
+    auto back = qScopeGuard([] { QApplication::setPalette(ThemeController::palette(Appearance::Light)); });
+    FileCardView view(*rig.app, rig.model(), *rig.h.prefs);
+    EXPECT_GT(view.diskBarText()->palette().color(QPalette::WindowText).lightness(), 160);
+    EXPECT_TRUE(Palette::isDark(view.diskBar()));
 }
 
 // A Markdown file reads as a document; its links open cards of the same
