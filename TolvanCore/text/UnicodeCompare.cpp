@@ -1,6 +1,7 @@
 #include "TolvanCore/text/UnicodeCompare.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include <unicode/coll.h>
@@ -64,6 +65,30 @@ int localizedStandardCompare(std::string_view a, std::string_view b) {
         if (U_SUCCESS(status)) return static_cast<int>(result);
     }
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+std::string localizedStandardSortKey(std::string_view text) {
+    icu::Collator* collator = standardCollator();
+    if (collator != nullptr) {
+        // The same conversion compareUTF8 makes: ill-formed bytes read as U+FFFD.
+        const icu::UnicodeString unicode =
+            icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+        std::string key(std::max<std::size_t>(32, text.size() * 3), '\0');
+        auto length = collator->getSortKey(unicode, reinterpret_cast<std::uint8_t*>(key.data()),
+                                           static_cast<std::int32_t>(key.size()));
+        if (length > static_cast<std::int32_t>(key.size())) {
+            key.resize(static_cast<std::size_t>(length));
+            length = collator->getSortKey(unicode, reinterpret_cast<std::uint8_t*>(key.data()),
+                                          static_cast<std::int32_t>(key.size()));
+        }
+        if (length > 0) {
+            // Without the key's terminating NUL; keys never hold another one.
+            key.resize(static_cast<std::size_t>(length - 1));
+            return key;
+        }
+    }
+    // No collator: localizedStandardCompare falls back to byte order too.
+    return std::string(text);
 }
 
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {

@@ -23,6 +23,12 @@ std::string canonicalForm(std::string_view text);
 // it.
 int localizedStandardCompare(std::string_view a, std::string_view b);
 
+// A byte string whose plain (unsigned, memcmp) order is exactly the order of
+// localizedStandardCompare, equal keys for texts that compare equal. Sorting
+// a long list by keys made once per text is much faster than comparing the
+// texts pair by pair.
+std::string localizedStandardSortKey(std::string_view text);
+
 // The same order without the numeric rule: case-insensitive, accents
 // significant, digits compared one by one ("Box 10" before "Box 2").
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);

@@ -76,6 +76,31 @@ std::set<std::string> topmost(const std::set<std::string>& paths) {
 
 }  // namespace
 
+std::vector<FileEntry> sortedListing(std::vector<FileEntry> entries) {
+    // Folders first, then by name as a file browser shows them. One collation
+    // key per name: a folder of thousands would otherwise collate each name
+    // again at every comparison.
+    struct Keyed {
+        bool folder;
+        std::string key;
+        std::size_t at;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keyed.push_back(Keyed{entries[i].isDirectory, localizedStandardSortKey(entries[i].name), i});
+    // Ties keep the order they came in, as a stable sort by comparison would.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.folder != b.folder) return a.folder;
+        if (const int order = a.key.compare(b.key); order != 0) return order < 0;
+        return a.at < b.at;
+    });
+    std::vector<FileEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Keyed& k : keyed) sorted.push_back(std::move(entries[k.at]));
+    return sorted;
+}
+
 struct FileService::GitLink {
     explicit GitLink(Git git) : git(std::move(git)) {}
     Git get() const {
@@ -352,11 +377,7 @@ std::vector<FileEntry> FileService::list(const std::string& rootId, const std::s
             entry.notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kInside)}};
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
-        if (a.isDirectory != b.isDirectory) return a.isDirectory;
-        return localizedStandardCompare(a.name, b.name) < 0;
-    });
-    return entries;
+    return sortedListing(std::move(entries));
 }
 
 std::string FileService::displayName(const std::string& id) {

@@ -50,6 +50,11 @@ class FileRootStore;
 class SymbolIndex;
 struct Project;
 
+// A folder's entries in the order a listing gives them: folders first, then
+// by localizedStandardCompare of the names; entries whose names compare
+// equal keep the order they came in.
+std::vector<FileEntry> sortedListing(std::vector<FileEntry> entries);
+
 class FileService : public std::enable_shared_from_this<FileService> {
 public:
     static constexpr std::int64_t kMaxRawBytes = 31'457'280;

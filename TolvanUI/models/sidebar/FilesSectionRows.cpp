@@ -80,7 +80,9 @@ const std::vector<SidebarRow>& filesRowsBlock(const FilesSectionRows::Input& inp
     rows.reserve(entries.size());
     for (const FileEntry& entry : entries) {
         const auto kept = before.find(entry.path);
-        if (kept != before.end() && block.entries[kept->second] == entry) rows.push_back(block.rows[kept->second]);
+        // The block's old rows are dropped below, so an unchanged one moves over.
+        if (kept != before.end() && block.entries[kept->second] == entry)
+            rows.push_back(std::move(block.rows[kept->second]));
         else rows.push_back(filesRowsEntry(input, dir.root, level, entry, marks));
     }
     block.rows = std::move(rows);

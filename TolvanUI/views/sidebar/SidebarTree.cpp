@@ -35,8 +35,7 @@ SidebarTree::SidebarTree(QWidget* parent) : QListView(parent) {
         phase_ = (phase_ + 30) % 360;
         viewport()->update();
     });
-    connect(rows_, &QAbstractItemModel::modelReset, this, &SidebarTree::rowsMoved);
-    connect(rows_, &QAbstractItemModel::dataChanged, this, &SidebarTree::rowsMoved);
+    connect(rows_, &SidebarRowModel::rowsReplaced, this, &SidebarTree::rowsMoved);
 }
 
 void SidebarTree::setMenus(MenuOf menuOf, Choose choose) {
