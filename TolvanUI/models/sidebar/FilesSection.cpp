@@ -1,16 +1,35 @@
 #include "TolvanUI/models/sidebar/FilesSection.h"
 
+#include <QPointer>
+
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
+
+FileRowMarks filesSectionMarks(const AppModel& model, const std::string& rootId) {
+    const GitMarks marks(model.repoStatus(model.activeCheckout(rootId)));
+    if (marks.empty()) return {};
+    return FileRowMarks{
+        [marks](const std::string& path) -> std::optional<FileRowMark> {
+            const auto state = marks.state(path);
+            if (!state) return std::nullopt;
+            return FileRowMark{GitMarks::word(*state), GitMarks::role(*state)};
+        },
+        [marks](const std::string& folder) {
+            const auto badge = marks.badge(folder);
+            return badge ? static_cast<int>(badge->count) : 0;
+        }};
+}
 
 FilesSection::FilesSection(AppModel& model, SystemActions& system, std::function<void()> addFolder, QObject* parent)
     : QObject(parent), model_(&model), system_(system), addFolder_(std::move(addFolder)) {
@@ -32,6 +51,9 @@ FilesSection::FilesSection(AppModel& model, SystemActions& system, std::function
         scheduleRefresh();
     });
     connect(&model.sidebar(), &SidebarState::foldsChanged, this, &FilesSection::scheduleRefresh);
+    // A root's Git marks come from the last status of its checkout in use.
+    QPointer<AppModel> marking(&model);
+    marks_ = [marking](const std::string& rootId) { return marking ? filesSectionMarks(*marking, rootId) : FileRowMarks{}; };
     scheduleRefresh();
 }
 

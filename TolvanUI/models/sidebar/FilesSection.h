@@ -28,6 +28,10 @@ namespace tolvan::ui {
 class AppModel;
 class SystemActions;
 
+// The Git marks of a root's rows: those of the last status of its checkout
+// in use; none without one.
+FileRowMarks filesSectionMarks(const AppModel& model, const std::string& rootId);
+
 class FilesSection : public QObject {
     Q_OBJECT
 public:

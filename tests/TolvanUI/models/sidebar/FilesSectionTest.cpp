@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/SearchSkip.h"
+#include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -208,6 +210,36 @@ TEST(FilesSection, EntryRowsShowSymbolsColoursAndHelpFromTheEntryAndItsMark) {
         EXPECT_EQ(row.titleSecondary, c.titleSecondary);
         EXPECT_EQ(row.help.toStdString(), c.help);
     }
+}
+
+// Without marks given, a root's rows take the marks of the last status of
+// its checkout, and follow a new status.
+TEST(FilesSection, RowsTakeTheGitMarksOfTheRootsLastStatus) {
+    FilesSectionRig r;
+    GitStatus status;
+    GitStatusEntry added;
+    added.path = "README.md";
+    added.untracked = true;
+    GitStatusEntry changed;
+    changed.path = "src/main.go";
+    changed.unstaged = GitFileChange::Status::Modified;
+    status.entries = {added, changed};
+    r.w.model->setRepoStatus("api", status);
+    r.w.h.drain();
+    const auto rowAt = [&](SidebarRow::Kind kind, const std::string& path) -> const SidebarRow& {
+        const int at = r.rowOf(kind, "api", path);
+        EXPECT_GE(at, 0) << path;
+        return r.section.rows()[static_cast<std::size_t>(std::max(at, 0))];
+    };
+    EXPECT_EQ(rowAt(SidebarRow::Kind::File, "README.md").titleRole, GitMarks::role(GitMarks::State::Added));
+    EXPECT_EQ(rowAt(SidebarRow::Kind::Folder, "src").trailingText, QStringLiteral("1"));
+    EXPECT_EQ(rowAt(SidebarRow::Kind::Root, "").trailingText, QStringLiteral("2"));
+    EXPECT_EQ(rowAt(SidebarRow::Kind::File, "README.md").help.toStdString(), "README.md · Added");
+
+    r.w.model->setRepoStatus("api", GitStatus{});
+    r.w.h.drain();
+    EXPECT_EQ(rowAt(SidebarRow::Kind::File, "README.md").titleRole, std::nullopt);
+    EXPECT_TRUE(rowAt(SidebarRow::Kind::Folder, "src").trailingText.isEmpty());
 }
 
 TEST(FilesSection, MenusOfEachRowAndWhatTheirCommandsDo) {
