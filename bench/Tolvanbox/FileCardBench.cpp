@@ -147,16 +147,7 @@ struct FileBench {
     }
 };
 
-std::unique_ptr<FileBench>& benchInstance() {
-    static std::unique_ptr<FileBench> instance;
-    return instance;
-}
-
-FileBench& bench() {
-    auto& instance = benchInstance();
-    if (!instance) instance = std::make_unique<FileBench>();
-    return *instance;
-}
+FileBench& bench() { return tolvan::bench::BenchWindow<FileBench>::shared(); }
 
 void BM_OpenTenMegabyteFile(benchmark::State& state) {
     FileBench& b = bench();
@@ -223,7 +214,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
-        benchInstance().reset();
+        tolvan::bench::BenchWindow<FileBench>::drop();
         using tolvan::bench::counterOf;
         using tolvan::bench::millisOf;
         char line[600];

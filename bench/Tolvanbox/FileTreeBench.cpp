@@ -150,16 +150,7 @@ struct FileTreeBench {
     }
 };
 
-std::unique_ptr<FileTreeBench>& benchInstance() {
-    static std::unique_ptr<FileTreeBench> instance;
-    return instance;
-}
-
-FileTreeBench& bench() {
-    auto& instance = benchInstance();
-    if (!instance) instance = std::make_unique<FileTreeBench>();
-    return *instance;
-}
+FileTreeBench& bench() { return tolvan::bench::BenchWindow<FileTreeBench>::shared(); }
 
 void BM_ExpandFolderOf5000(benchmark::State& state) {
     FileTreeBench& b = bench();
@@ -289,7 +280,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
-        benchInstance().reset();
+        tolvan::bench::BenchWindow<FileTreeBench>::drop();
         using tolvan::bench::counterOf;
         char line[600];
         std::snprintf(line, sizeof line,

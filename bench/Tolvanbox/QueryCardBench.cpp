@@ -163,17 +163,7 @@ struct QueryBench {
     }
 };
 
-// Made on first use and gone before the application is.
-std::unique_ptr<QueryBench>& benchInstance() {
-    static std::unique_ptr<QueryBench> instance;
-    return instance;
-}
-
-QueryBench& bench() {
-    auto& instance = benchInstance();
-    if (!instance) instance = std::make_unique<QueryBench>();
-    return *instance;
-}
+QueryBench& bench() { return tolvan::bench::BenchWindow<QueryBench>::shared(); }
 
 bool gridShown(const QueryBench::Open& o) {
     return o.model->grid().rowCount() > 0 && o.view->grid() && o.view->grid()->isVisible();
@@ -397,7 +387,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
-        benchInstance().reset();
+        tolvan::bench::BenchWindow<QueryBench>::drop();
         using tolvan::bench::counterOf;
         using tolvan::bench::millisOf;
         const bool ended = counterOf(runs, "BM_ScrollResultToTheEnd", "ended") > 0;

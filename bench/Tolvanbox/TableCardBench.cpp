@@ -49,6 +49,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/WindowFrames.h"
 #include "bench/support/CardBenchTable.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
@@ -131,17 +132,7 @@ struct TableBench {
     }
 };
 
-// Made on first use and gone before the application is.
-std::unique_ptr<TableBench>& benchInstance() {
-    static std::unique_ptr<TableBench> instance;
-    return instance;
-}
-
-TableBench& bench() {
-    auto& instance = benchInstance();
-    if (!instance) instance = std::make_unique<TableBench>();
-    return *instance;
-}
+TableBench& bench() { return tolvan::bench::BenchWindow<TableBench>::shared(); }
 
 void paint(QWidget& widget, QImage& canvas) {
     QPainter painter(&canvas);
@@ -271,7 +262,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
-        benchInstance().reset();
+        tolvan::bench::BenchWindow<TableBench>::drop();
         using tolvan::bench::counterOf;
         using tolvan::bench::millisOf;
         char line[400];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <QEvent>
@@ -29,6 +30,24 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++count;
         return false;
+    }
+};
+
+// A benchmark's one window, made on first use by `shared` and gone at
+// `drop`, which runs before the application goes.
+template <class Window>
+class BenchWindow {
+public:
+    static Window& shared() {
+        if (!instance()) instance() = std::make_unique<Window>();
+        return *instance();
+    }
+    static void drop() { instance().reset(); }
+
+private:
+    static std::unique_ptr<Window>& instance() {
+        static std::unique_ptr<Window> window;
+        return window;
     }
 };
 
