@@ -12,6 +12,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
+#include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
@@ -126,9 +127,7 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
         return self ? self->registry_->active() : nullptr;
     });
     // Quit and Settings act from any window and any field.
-    keys_ = std::make_unique<AppKeyFilter>([self](const QString& id) {
-        if (self) self->runCommand(id);
-    });
+    keys_ = std::make_unique<AppKeyFilter>([self](const QString& id) { return self && self->runCommand(id); });
     qApp->installEventFilter(keys_.get());
     // Logging out saves the windows the way Quit does.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -171,6 +170,8 @@ AppMenuState DesktopShell::menuState(const ProjectWindow* window) const {
     state.canCheckForUpdates = updater_->canCheck();
     if (ConnectionFiles* files = connectionFiles(window))
         state.canExportConnections = files->canRun(QString::fromLatin1(ConnectionFiles::kExportCommand));
+    if (const auto* model = window ? window->findChild<AppModel*>() : nullptr)
+        state.hasCardPath = CopyPath::activeCardPath(*model).has_value();
     if (LocalServer* server = this->server()) {
         state.hasServer = true;
         state.serverHasTask = server->hasTask();
@@ -230,57 +231,57 @@ void DesktopShell::quitOnStopSignal() {
     quit_->requestQuit();
 }
 
-void DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
+bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
     if (!window) window = registry_->active();
     if (commandId == QLatin1String(AppMenus::kQuit)) {
         quit_->requestQuit();
-        return;
+        return true;
     }
     if (commandId == QLatin1String(AppMenus::kAbout)) {
         if (!about_) about_ = new AboutWindow(AboutInfo::current(), *system_);
         WindowPlacement::present(about_, askingWindow(window));
-        return;
+        return true;
     }
     if (commandId == QLatin1String(AppMenus::kSettings)) {
         openSettings(askingWindow(window));
-        return;
+        return true;
     }
     if (commandId == QLatin1String(AppMenus::kCheckForUpdates)) {
         updater_->checkForUpdates();
-        return;
+        return true;
     }
     if (commandId == QLatin1String(AppMenus::kSendFeedback)) {
         system_->openUrl(
             AboutInfo::current().feedbackMail(AboutInfo::currentSystemName(), AboutInfo::currentHardwareModel()));
-        return;
+        return true;
     }
     if (commandId == QLatin1String(AppMenus::kInstallTool)) {
         QPointer<QWidget> parent(window);
         CommandLineTool::Ask ask = [parent](ToolAlert alert) { return ToolAlertDialog::ask(parent, std::move(alert)); };
         tool_->installFromMenu(std::move(ask));
-        return;
+        return true;
     }
     if (LocalServer* server = this->server()) {
         if (commandId == QLatin1String(AppMenus::kToggleServer)) {
             server->toggle();
-            return;
+            return true;
         }
         if (commandId == QLatin1String(AppMenus::kStartOnLaunch)) {
             const QString key = QString::fromLatin1(LocalServer::kStartOnLaunchKey);
             prefs_.setBool(key, !prefs_.boolValue(key, true));
-            return;
+            return true;
         }
         if (commandId == QLatin1String(AppMenus::kRemoteAccess)) {
             server->setRemoteAccess(!server->remoteAccess());
-            return;
+            return true;
         }
         if (commandId == QLatin1String(AppMenus::kPairDevice)) {
             openPairing(window);
-            return;
+            return true;
         }
         if (commandId == QLatin1String(AppMenus::kDevices)) {
             openDevices(askingWindow(window));
-            return;
+            return true;
         }
     }
     // Export and import go to the window's sidebar, which shows itself first.
@@ -289,15 +290,17 @@ void DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
             model->sidebar().post(commandId == QLatin1String(ConnectionFiles::kExportCommand)
                                       ? SidebarRequest::exportConnections()
                                       : SidebarRequest::importConnections());
-        return;
+        return true;
     }
     // Window commands act on their window, none without one.
     if (WindowCommands::isWindowCommand(commandId)) {
-        if (window)
-            if (auto* model = window->findChild<AppModel*>()) model->runCommand(commandId);
-        return;
+        auto* model = window ? window->findChild<AppModel*>() : nullptr;
+        const bool ran = model && model->runCommand(commandId, *system_);
+        // Copy Path with nothing to copy leaves its key to the focused field.
+        return ran || commandId != QLatin1String(WindowCommands::kCopyPath);
     }
     Q_EMIT commandRequested(commandId);
+    return true;
 }
 
 void DesktopShell::openPairing(QWidget* parent) {

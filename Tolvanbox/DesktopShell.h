@@ -76,8 +76,9 @@ public:
     // The menus of `window`'s menu bar (none: of no project window).
     AppMenuState menuState(const ProjectWindow* window) const;
     // Runs a command; window commands and sheets act on `window`, or on the
-    // key project window when none is given (a key typed anywhere).
-    void runCommand(const QString& commandId, ProjectWindow* window = nullptr);
+    // key project window when none is given (a key typed anywhere). False
+    // when it did nothing and its key belongs to the focused field.
+    bool runCommand(const QString& commandId, ProjectWindow* window = nullptr);
     // SIGTERM or SIGINT: the Quit path, but nobody may be there to answer a
     // question, so cards that could not be saved are named on standard error
     // instead of in a window that waits for a click.

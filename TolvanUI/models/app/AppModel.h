@@ -65,6 +65,7 @@ class FileSearch;
 class Prefs;
 class CardModel;
 class SidebarState;
+class SystemActions;
 class SQLLibrary;
 class WindowRestore;
 class Workspace;
@@ -354,6 +355,9 @@ public:
     // Window commands (menus and keys). False for an id that is not one.
     static constexpr const char* kNoConnectionText = "A SQL card runs on a connection. Add one first.";
     bool runCommand(const QString& commandId);
+    // The same, with the commands that reach the desktop: Copy Path copies
+    // the active card's path and is false when there was none to copy.
+    bool runCommand(const QString& commandId, SystemActions& system);
     // A query card with empty SQL on the current connection, last in the
     // stack; without a connection, says so and asks the workspace for one.
     void newSQLCard();

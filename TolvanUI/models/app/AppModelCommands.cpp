@@ -1,5 +1,5 @@
 // Window-model steps behind the window's commands: the dispatcher that menus
-// and keys reach, a new SQL card and the keyboard shortcuts sheet.
+// and keys reach, Copy Path, a new SQL card and the keyboard shortcuts sheet.
 #include "TolvanUI/models/app/AppModel.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
@@ -57,6 +58,11 @@ bool AppModel::runCommand(const QString& commandId) {
         return false;
     }
     return true;
+}
+
+bool AppModel::runCommand(const QString& commandId, SystemActions& system) {
+    if (commandId == QLatin1String(WindowCommands::kCopyPath)) return CopyPath::copyActiveCardPath(*this, system);
+    return runCommand(commandId);
 }
 
 std::optional<std::string> AppModel::currentConnectionId() const { return openers_->currentConnectionID(); }

@@ -41,11 +41,11 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
                          Item::action(kQuit, QStringLiteral("Quit Tolvanbox"), true, AppShortcuts::keyText(kQuit)),
                      }});
     menus.push_back({QStringLiteral("card"), QStringLiteral("Card"),
-                     WindowCommands::menuItems(WindowCommands::kCardMenu, state.hasKeyProjectWindow)});
+                     WindowCommands::menuItems(WindowCommands::kCardMenu, state.hasKeyProjectWindow, state.hasCardPath)});
     menus.push_back({QStringLiteral("view"), QStringLiteral("View"),
                      {Item::action(kRebuildIndex, QStringLiteral("Rebuild Index"), state.hasKeyProjectWindow)}});
     menus.push_back({QStringLiteral("go"), QStringLiteral("Go"),
-                     WindowCommands::menuItems(WindowCommands::kGoMenu, state.hasKeyProjectWindow)});
+                     WindowCommands::menuItems(WindowCommands::kGoMenu, state.hasKeyProjectWindow, state.hasCardPath)});
     // Connections files are written and read for the window's project.
     menus.push_back({QStringLiteral("connections"), QStringLiteral("Connections"),
                      {
@@ -74,7 +74,8 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
                  activitySubmenu(kAgentQueriesMenu, state.agentQueries),
              }});
     }
-    std::vector<MenuItemData> help = WindowCommands::menuItems(WindowCommands::kHelpMenu, state.hasKeyProjectWindow);
+    std::vector<MenuItemData> help = WindowCommands::menuItems(WindowCommands::kHelpMenu, state.hasKeyProjectWindow,
+                                                               state.hasCardPath);
     help.push_back(Item::action(kSendFeedback, QStringLiteral("Send Feedback…")));
     menus.push_back({QStringLiteral("help"), QStringLiteral("Help"), std::move(help)});
     return menus;

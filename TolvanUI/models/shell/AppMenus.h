@@ -20,6 +20,7 @@ struct AppMenuState {
     bool remoteAccess = false;
     bool hasKeyProjectWindow = false;
     bool canExportConnections = false;  // the window's project has connections
+    bool hasCardPath = false;           // the window's active card shows a file
     int deviceCount = 0;
     // The Server menu's two activity submenus.
     ActivityMenuData remoteWrites;

@@ -16,6 +16,7 @@ constexpr WindowCommand kWindowCommandTable[] = {
     {WindowCommands::kFocusStack, "Focus One Card / Stack Them All", WindowCommands::kCardMenu},
     {WindowCommands::kSplit, "Open in Split / Back to One Column", WindowCommands::kCardMenu},
     {WindowCommands::kFlag, "Flag the Card", WindowCommands::kCardMenu},
+    {WindowCommands::kCopyPath, "Copy Path", WindowCommands::kCardMenu},
     {WindowCommands::kRail, "Show / Hide the Cards List", WindowCommands::kCardMenu},
     {WindowCommands::kBack, "Back", WindowCommands::kGoMenu},
     {WindowCommands::kForward, "Forward", WindowCommands::kGoMenu},
@@ -69,13 +70,14 @@ std::optional<QString> WindowCommands::commandFor(const KeyChord& pressed) {
     return std::nullopt;
 }
 
-std::vector<MenuItemData> WindowCommands::menuItems(std::string_view menuId, bool hasWindow) {
+std::vector<MenuItemData> WindowCommands::menuItems(std::string_view menuId, bool hasWindow, bool hasCardPath) {
     std::vector<MenuItemData> items;
     for (const WindowCommand& command : kWindowCommandTable) {
         if (menuId != command.menu) continue;
         if (!items.empty() && startsGroup(command.id)) items.push_back(MenuItemData::separator());
         const QString id = QString::fromLatin1(command.id);
-        items.push_back(MenuItemData::action(id, QString::fromUtf8(command.title), hasWindow, keyText(id)));
+        const bool enabled = hasWindow && (id != QLatin1String(kCopyPath) || hasCardPath);
+        items.push_back(MenuItemData::action(id, QString::fromUtf8(command.title), enabled, keyText(id)));
     }
     return items;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The commands of a project window that menus and keys both reach: adding a
 // SQL card, closing and reopening cards, stepping through them, focus mode
-// and the split column, back and forward through the places visited, and
+// and the split column, copying the active card's path, back and forward through the places visited, and
 // the keyboard shortcuts sheet. Each has one chord, from the keymap's
 // defaults or fixed; the app-wide key filter turns that chord into the
 // command, the Card and Go menus show it. Pure functions; any thread.
@@ -38,6 +38,7 @@ public:
     static constexpr const char* kFocusStack = "card.focusStack";
     static constexpr const char* kSplit = "card.split";
     static constexpr const char* kFlag = "card.flag";
+    static constexpr const char* kCopyPath = "card.copyPath";
     static constexpr const char* kRail = "view.rail";
     static constexpr const char* kBack = "go.back";
     static constexpr const char* kForward = "go.forward";
@@ -61,8 +62,9 @@ public:
     // The window command a chord stands for.
     static std::optional<QString> commandFor(const KeyChord& chord);
     // The entries of one menu (Card, Go or Help), each with its key; they can
-    // be chosen only while a project window has the focus.
-    static std::vector<MenuItemData> menuItems(std::string_view menuId, bool hasWindow);
+    // be chosen only while a project window has the focus, Copy Path only
+    // while that window's active card has a path to copy.
+    static std::vector<MenuItemData> menuItems(std::string_view menuId, bool hasWindow, bool hasCardPath);
 };
 
 }  // namespace tolvan::ui

@@ -26,6 +26,7 @@
 #include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/deck/DetailBeside.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/sidebar/ComposeDBHintView.h"
 #include "TolvanUI/views/deck/RowPanel.h"
 #include "TolvanUI/views/grid/GridEditAsk.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
@@ -170,6 +171,8 @@ void QueryCardView::refreshResults() {
         auto* box = new ErrorBox(*error, sql, errorHolder_);
         box->setMinimumWidth(std::min(480, std::max(200, width() - 40)));
         layout->addWidget(box);
+        // An unreachable database may be a stopped compose service.
+        layout->addWidget(new ComposeDBHintView(app_, query_->connectionId(), *error, errorHolder_));
         content_->setCurrentWidget(errorHolder_);
     } else if (!query_->grid().columns.empty()) {
         content_->setCurrentWidget(gridHolder_);

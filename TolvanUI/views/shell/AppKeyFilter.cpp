@@ -54,8 +54,8 @@ bool AppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto command = chord ? AppShortcuts::commandFor(*chord) : std::nullopt;
     if (!command) return QObject::eventFilter(watched, event);
     // A held key repeats: the command runs once, the repeats are swallowed.
-    if (!press->isAutoRepeat() && dispatch_) dispatch_(*command);
-    return true;
+    if (press->isAutoRepeat() || !dispatch_) return true;
+    return dispatch_(*command) || QObject::eventFilter(watched, event);
 }
 
 }  // namespace tolvan::ui

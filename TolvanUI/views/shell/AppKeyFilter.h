@@ -19,7 +19,9 @@ namespace tolvan::ui {
 class AppKeyFilter : public QObject {
     Q_OBJECT
 public:
-    using Dispatch = std::function<void(const QString& commandId)>;
+    // Answers whether the command took the key; one that did not (Copy Path
+    // with nothing to copy) leaves the key to the widget with the focus.
+    using Dispatch = std::function<bool(const QString& commandId)>;
 
     explicit AppKeyFilter(Dispatch dispatch, QObject* parent = nullptr);
 

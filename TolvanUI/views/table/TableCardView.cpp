@@ -29,6 +29,7 @@
 #include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/deck/DetailBeside.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/sidebar/ComposeDBHintView.h"
 #include "TolvanUI/views/deck/RowPanel.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
@@ -291,6 +292,8 @@ void TableCardView::refreshData() {
             delete item;
         }
         layout->addWidget(new ErrorBox(*table_->error(), std::nullopt, errorHolder_));
+        // An unreachable database may be a stopped compose service.
+        layout->addWidget(new ComposeDBHintView(app_, table_->connectionId(), *table_->error(), errorHolder_));
         data_->setCurrentWidget(errorHolder_);
     } else if (shows == TableCardActions::DataContent::Grid) {
         data_->setCurrentWidget(gridHolder_);

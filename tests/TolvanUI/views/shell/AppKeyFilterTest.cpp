@@ -28,7 +28,10 @@ TEST(AppKeyFilter, AppChordsActFromAnyFieldAndOtherKeysReachIt) {
         {"a plain comma is typed", Qt::Key_Comma, Qt::NoModifier, {}},
     };
     QStringList dispatched;
-    AppKeyFilter filter([&](const QString& id) { dispatched << id; });
+    AppKeyFilter filter([&](const QString& id) {
+        dispatched << id;
+        return true;
+    });
     qApp->installEventFilter(&filter);
     QLineEdit field;
     field.show();
@@ -59,7 +62,10 @@ TEST(AppKeyFilter, AppChordsActFromAnyFieldAndOtherKeysReachIt) {
 // line editing either.
 TEST(AppKeyFilter, KeysOfPanelsNotBuiltDoNothingEvenInAnEditor) {
     QStringList dispatched;
-    AppKeyFilter filter([&](const QString& id) { dispatched << id; });
+    AppKeyFilter filter([&](const QString& id) {
+        dispatched << id;
+        return true;
+    });
     qApp->installEventFilter(&filter);
     QPlainTextEdit editor;
     editor.setPlainText(QStringLiteral("select 1"));

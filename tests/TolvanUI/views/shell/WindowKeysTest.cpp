@@ -8,15 +8,20 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/HeaderFileCard.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui {
 namespace {
 
 using testing::cardId;
+using testing::HeaderFileCard;
+using testing::RecordingSystemActions;
 using testing::WindowHarness;
 
 // A key press anywhere in the program reaches the window's model the way the
@@ -57,7 +62,7 @@ TEST(WindowKeys, EachWindowChordDoesItsCommandOnTheWorkspace) {
         model->workspace().focus(cardId(2));
         model->workspace().focus(cardId(1));
         AppModel* target = model.get();
-        AppKeyFilter filter([target](const QString& id) { target->runCommand(id); });
+        AppKeyFilter filter([target](const QString& id) { return target->runCommand(id); });
         qApp->installEventFilter(&filter);
         QLineEdit field;
         field.show();
@@ -67,6 +72,64 @@ TEST(WindowKeys, EachWindowChordDoesItsCommandOnTheWorkspace) {
         h.drain();
         c.check(*model);
         EXPECT_TRUE(field.text().isEmpty());  // the field never saw the key
+    }
+}
+
+// Copy Path's key copies the active file card's path through the desktop's
+// actions; with no path to copy the key is not the window's and the focused
+// field gets it (a terminal's or editor's own copy key).
+TEST(WindowKeys, CopyPathKeyCopiesTheActiveFilesPathOrLeavesTheKeyToTheField) {
+    const struct Case {
+        const char* name;
+        bool fileCard;
+        const char* style;  // the "copy.path" setting; null: none stored
+        std::vector<QString> copied;
+    } cases[] = {
+        {"a file card, relative by default", true, nullptr, {QStringLiteral("src/app.ts")}},
+        {"a file card, full", true, "full", {QStringLiteral("/home/you/web/src/app.ts")}},
+        {"a note card has no path", false, "full", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.seedShop();
+        auto model = h.makeWindow();
+        h.open(*model);
+        model->setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
+        if (c.style) h.prefs->setString(QStringLiteral("copy.path"), QString::fromLatin1(c.style));
+        if (c.fileCard) {
+            auto card = std::make_unique<HeaderFileCard>(CardBody{CardBody::File{"web", "src/app.ts"}});
+            card->facts.rootId = "web";
+            card->facts.path = "src/app.ts";
+            auto entry = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(card), std::nullopt, Timestamp{0},
+                                                         false, std::nullopt);
+            model->workspace().insert(entry);
+            model->workspace().setActive(entry->id());
+        } else {
+            model->workspace().setActive(cardId(1));
+        }
+        RecordingSystemActions system;
+        AppModel* target = model.get();
+        AppKeyFilter filter([target, &system](const QString& id) { return target->runCommand(id, system); });
+        qApp->installEventFilter(&filter);
+        int fieldPresses = 0;
+        QLineEdit field;
+        struct Counter : QObject {
+            int* presses;
+            explicit Counter(int* p) : presses(p) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_C)
+                    ++*presses;
+                return false;
+            }
+        } counter(&fieldPresses);
+        field.installEventFilter(&counter);
+        field.show();
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        qApp->removeEventFilter(&filter);
+        EXPECT_EQ(system.copied, c.copied);
+        EXPECT_EQ(fieldPresses, c.copied.empty() ? 1 : 0);
     }
 }
 
