@@ -97,13 +97,14 @@ void FilesSection::refresh() {
         pinsGeneration_,
         marksGeneration_,
     };
-    std::vector<SidebarRow> rows = FilesSectionRows::rows(input);
+    // The last rows are rewritten in place; most of them stay as they were.
+    const bool changed = FilesSectionRows::update(input, rows_);
 
     // A root shown open without a listing reads it, quietly, when its row
     // appears open or opens; a row that leaves and comes back reads again.
     std::map<std::string, bool> open;
     std::vector<std::string> wanted;
-    for (const SidebarRow& row : rows) {
+    for (const SidebarRow& row : rows_) {
         if (row.kind != SidebarRow::Kind::Root) continue;
         open[row.rootId] = row.open;
         const auto before = shownOpen_.find(row.rootId);
@@ -112,10 +113,7 @@ void FilesSection::refresh() {
     }
     // Off screen nothing counts as shown, so the rows read once they are.
     if (shown_) shownOpen_ = std::move(open);
-    if (rows != rows_) {
-        rows_ = std::move(rows);
-        Q_EMIT rowsChanged();
-    }
+    if (changed) Q_EMIT rowsChanged();
     if (!shown_) return;
     for (const std::string& root : wanted) auto reading = model_->fileTree().reread(root, std::string(), true);
 }

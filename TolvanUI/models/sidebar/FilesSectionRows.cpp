@@ -1,6 +1,7 @@
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -61,6 +62,37 @@ SidebarRow filesRowsEntry(const FilesSectionRows::Input& input, const std::strin
     return row;
 }
 
+// How far past the last matched entry a kept row is looked for in order.
+constexpr std::size_t kFilesRowsNear = 8;
+
+// Writes the rows over those of the last build, in place: a row equal to the
+// one already at its place is left alone, so an unchanged list costs one
+// comparison a row and no copies.
+struct FilesRowsOut {
+    std::vector<SidebarRow>& rows;
+    std::size_t at = 0;
+    bool changed = false;
+
+    template <class Row>
+    void put(Row&& row) {
+        if (at < rows.size()) {
+            if (!(rows[at] == row)) {
+                rows[at] = std::forward<Row>(row);
+                changed = true;
+            }
+        } else {
+            rows.push_back(std::forward<Row>(row));
+            changed = true;
+        }
+        ++at;
+    }
+    void finish() {
+        if (at == rows.size()) return;
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at), rows.end());
+        changed = true;
+    }
+};
+
 // The rows of one folder's entries, from the cache when they still hold.
 const std::vector<SidebarRow>& filesRowsBlock(const FilesSectionRows::Input& input, const FileRef& dir, int level,
                                               const std::vector<FileEntry>& entries,
@@ -71,18 +103,33 @@ const std::vector<SidebarRow>& filesRowsBlock(const FilesSectionRows::Input& inp
     if (sameInputs && block.entries == entries) return block.rows;
     // One lookup of the checkout's marks for every row of the folder.
     const FileRowMarks marks = input.marks ? input.marks(dir.root) : FileRowMarks{};
+    // A reread mostly keeps the entries in their order with a few come or
+    // gone, so an entry's old row is looked for just after the last one
+    // found; only an entry further away builds the map of every old path.
     std::unordered_map<std::string_view, std::size_t> before;
-    if (sameInputs) {
-        before.reserve(block.entries.size());
-        for (std::size_t i = 0; i < block.entries.size(); ++i) before.emplace(block.entries[i].path, i);
-    }
+    bool mapped = false;
+    std::size_t next = 0;
+    const auto oldRowOf = [&](const FileEntry& entry) -> std::optional<std::size_t> {
+        if (!sameInputs) return std::nullopt;
+        const std::size_t count = block.entries.size();
+        for (std::size_t i = next; i < std::min(count, next + kFilesRowsNear); ++i)
+            if (block.entries[i].path == entry.path) return i;
+        if (!mapped) {
+            before.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) before.emplace(block.entries[i].path, i);
+            mapped = true;
+        }
+        const auto found = before.find(entry.path);
+        if (found == before.end()) return std::nullopt;
+        return found->second;
+    };
     std::vector<SidebarRow> rows;
     rows.reserve(entries.size());
     for (const FileEntry& entry : entries) {
-        const auto kept = before.find(entry.path);
+        const std::optional<std::size_t> kept = oldRowOf(entry);
+        if (kept) next = *kept + 1;
         // The block's old rows are dropped below, so an unchanged one moves over.
-        if (kept != before.end() && block.entries[kept->second] == entry)
-            rows.push_back(std::move(block.rows[kept->second]));
+        if (kept && block.entries[*kept] == entry) rows.push_back(std::move(block.rows[*kept]));
         else rows.push_back(filesRowsEntry(input, dir.root, level, entry, marks));
     }
     block.rows = std::move(rows);
@@ -92,25 +139,29 @@ const std::vector<SidebarRow>& filesRowsBlock(const FilesSectionRows::Input& inp
     return block.rows;
 }
 
-void filesRowsFolder(const FilesSectionRows::Input& input, const FileRef& dir, int level,
-                     std::vector<SidebarRow>& out, std::set<FileRef>& drawn) {
+void filesRowsFolder(const FilesSectionRows::Input& input, const FileRef& dir, int level, FilesRowsOut& out,
+                     std::set<FileRef>& drawn) {
     const auto listing = input.listings.find(dir);
     if (listing == input.listings.end()) return;
     drawn.insert(dir);
     FolderRowsCache::Block scratch;
     FolderRowsCache::Block& block = input.cache ? input.cache->blocks[dir] : scratch;
     const std::vector<SidebarRow>& rows = filesRowsBlock(input, dir, level, listing->second, block);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        out.push_back(rows[i]);
-        SidebarRow& row = out.back();
-        if (row.kind != SidebarRow::Kind::Folder) continue;
+    for (const SidebarRow& kept : rows) {
+        if (kept.kind != SidebarRow::Kind::Folder) {
+            out.put(kept);
+            continue;
+        }
+        SidebarRow row = kept;
         const FileRef ref{dir.root, row.path};
         row.open = input.expanded.contains(ref);
         if (input.loading.contains(ref)) {
             row.trailing = SidebarRow::Trailing::Spinner;
             row.trailingText.clear();
         }
-        if (row.open) filesRowsFolder(input, ref, level + 1, out, drawn);
+        const bool open = row.open;
+        out.put(std::move(row));
+        if (open) filesRowsFolder(input, ref, level + 1, out, drawn);
     }
 }
 
@@ -148,12 +199,18 @@ QString FilesSectionRows::fileSymbol(const FileEntry& entry) {
 }
 
 std::vector<SidebarRow> FilesSectionRows::rows(const Input& input) {
-    std::vector<SidebarRow> out;
+    std::vector<SidebarRow> rows;
+    update(input, rows);
+    return rows;
+}
+
+bool FilesSectionRows::update(const Input& input, std::vector<SidebarRow>& rows) {
+    FilesRowsOut out{rows};
     std::set<FileRef> drawn;
     if (input.cache) {
         std::size_t wanted = input.pinned.size() + input.roots.size();
         for (const auto& [dir, block] : input.cache->blocks) wanted += block.rows.size();
-        out.reserve(wanted);
+        if (wanted > rows.capacity()) rows.reserve(wanted);
     }
     for (const FileRef& pin : input.pinned) {
         SidebarRow row;
@@ -169,7 +226,7 @@ std::vector<SidebarRow> FilesSectionRows::rows(const Input& input) {
         row.trailingText = QString::fromStdString(rootName.value_or(pin.root));
         row.help = QString::fromStdString(pin.root) + filesRowsDot() + QString::fromStdString(pin.path);
         row.trailingHelp = row.help;
-        out.push_back(std::move(row));
+        out.put(std::move(row));
     }
     for (const FileRoot& root : input.roots) {
         const FileRef top{root.id, std::string()};
@@ -189,11 +246,13 @@ std::vector<SidebarRow> FilesSectionRows::rows(const Input& input) {
             row.trailing = SidebarRow::Trailing::Tag;
             row.trailingText = QString::number(changes);
         }
-        out.push_back(std::move(row));
-        if (out.back().open) filesRowsFolder(input, top, 1, out, drawn);
+        const bool open = row.open;
+        out.put(std::move(row));
+        if (open) filesRowsFolder(input, top, 1, out, drawn);
     }
+    out.finish();
     if (input.cache) std::erase_if(input.cache->blocks, [&](const auto& kept) { return !drawn.contains(kept.first); });
-    return out;
+    return out.changed;
 }
 
 std::vector<MenuItemData> FilesSectionRows::pinnedMenu() {

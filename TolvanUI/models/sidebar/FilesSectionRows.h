@@ -89,6 +89,9 @@ public:
     };
 
     static std::vector<SidebarRow> rows(const Input& input);
+    // Rewrites `rows` (the last build's) into this build's, leaving equal
+    // rows untouched; true when any row changed, came or went.
+    static bool update(const Input& input, std::vector<SidebarRow>& rows);
 
     // The row key of a ref of each kind, unique in the list.
     static QString key(SidebarRow::Kind kind, const FileRef& ref);

@@ -8,8 +8,9 @@
 namespace tolvan::ui::testing {
 namespace {
 
-// Kept rows must always equal rows built from nothing, whatever changed
-// between two builds.
+// Kept rows, and the last build's rows rewritten in place, must always equal
+// rows built from nothing, whatever changed between two builds; a rewrite
+// says whether anything changed, and a build with nothing new changes nothing.
 TEST(FilesSectionRows, KeptRowsMatchAFreshBuildAfterEveryKindOfChange) {
     std::vector<FileRoot> roots{FileRoot{"api", "API", "/src/api", false}};
     std::vector<FileRef> pinned;
@@ -21,7 +22,7 @@ TEST(FilesSectionRows, KeptRowsMatchAFreshBuildAfterEveryKindOfChange) {
     std::string modified = "src/f3.txt";
     FolderRowsCache cache;
     std::uint64_t pins = 0, marks = 0;
-    const auto build = [&](FolderRowsCache* kept) {
+    const auto inputOf = [&](FolderRowsCache* kept) {
         FilesSectionRows::Input input{roots,    pinned,
                                       listings, expanded,
                                       loading,  [](const std::string&) { return true; },
@@ -36,31 +37,51 @@ TEST(FilesSectionRows, KeptRowsMatchAFreshBuildAfterEveryKindOfChange) {
         input.cache = kept;
         input.pinsGeneration = pins;
         input.marksGeneration = marks;
-        return FilesSectionRows::rows(input);
+        return input;
     };
+    const auto build = [&](FolderRowsCache* kept) { return FilesSectionRows::rows(inputOf(kept)); };
+    FolderRowsCache rewriteCache;
+    std::vector<SidebarRow> rewritten;
     const struct Step {
         const char* name;
         std::function<void()> change;
+        bool changes;
     } steps[] = {
-        {"first build", [] {}},
-        {"nothing changed", [] {}},
+        {"first build", [] {}, true},
+        {"nothing changed", [] {}, false},
         {"a file appears and one changes size",
          [&] {
              auto& src = listings[{"api", "src"}];
              src.insert(src.begin() + 5, treeFile("src/new.txt"));
              src[9].size = 99;
-         }},
-        {"a file is pinned", [&] { pinned.push_back({"api", "src/f7.txt"}); ++pins; }},
-        {"the marks move", [&] { modified = "src/f8.txt"; ++marks; }},
-        {"the folder reads again", [&] { loading.insert({"api", "src"}); }},
-        {"the folder closes", [&] { expanded.clear(); loading.clear(); }},
-        {"and opens again", [&] { expanded.insert({"api", "src"}); }},
+         },
+         true},
+        {"an equal listing comes again", [&] { listings[{"api", "src"}] = std::vector(listings[{"api", "src"}]); },
+         false},
+        {"a file is pinned", [&] { pinned.push_back({"api", "src/f7.txt"}); ++pins; }, true},
+        {"the marks move", [&] { modified = "src/f8.txt"; ++marks; }, true},
+        {"files far apart go and one moves to the end",
+         [&] {
+             auto& src = listings[{"api", "src"}];
+             src.erase(src.begin() + 30);
+             src.erase(src.begin() + 2);
+             src.push_back(treeFile("src/f2.txt"));
+         },
+         true},
+        {"the folder reads again", [&] { loading.insert({"api", "src"}); }, true},
+        {"the folder closes", [&] { expanded.clear(); loading.clear(); }, true},
+        {"and opens again", [&] { expanded.insert({"api", "src"}); }, true},
+        {"the root goes", [&] { roots.clear(); }, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        const std::vector<SidebarRow> kept = build(&cache);
-        EXPECT_EQ(kept, build(nullptr));
+        const std::vector<SidebarRow> fresh = build(nullptr);
+        EXPECT_EQ(build(&cache), fresh);
+        const std::vector<SidebarRow> before = rewritten;
+        EXPECT_EQ(FilesSectionRows::update(inputOf(&rewriteCache), rewritten), step.changes);
+        EXPECT_EQ(rewritten, fresh);
+        if (!step.changes) EXPECT_EQ(rewritten, before);
     }
 }
 
