@@ -18,6 +18,19 @@ using SymbolCanvas = SymbolGrid;
 
 using SymbolDrawing = std::function<void(SymbolCanvas&)>;
 
+void drawFolder(SymbolCanvas& c) {
+    c.stroke();
+    QPainterPath folder;
+    folder.moveTo(c.at(1.5, 4));
+    folder.lineTo(c.at(6, 4));
+    folder.lineTo(c.at(7.5, 5.5));
+    folder.lineTo(c.at(14.5, 5.5));
+    folder.lineTo(c.at(14.5, 13.5));
+    folder.lineTo(c.at(1.5, 13.5));
+    folder.closeSubpath();
+    c.p.drawPath(folder);
+}
+
 void drawDocument(SymbolCanvas& c, bool lines) {
     c.stroke();
     QPainterPath page;
@@ -145,31 +158,10 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
              c.stroke(1.1);
              for (const qreal y : {6.0, 8.5, 11.0}) c.line(5, y, 11, y);
          }},
-        {QStringLiteral("folder"),
-         [](SymbolCanvas& c) {
-             c.stroke();
-             QPainterPath folder;
-             folder.moveTo(c.at(1.5, 4));
-             folder.lineTo(c.at(6, 4));
-             folder.lineTo(c.at(7.5, 5.5));
-             folder.lineTo(c.at(14.5, 5.5));
-             folder.lineTo(c.at(14.5, 13.5));
-             folder.lineTo(c.at(1.5, 13.5));
-             folder.closeSubpath();
-             c.p.drawPath(folder);
-         }},
+        {QStringLiteral("folder"), [](SymbolCanvas& c) { drawFolder(c); }},
         {QStringLiteral("folder.badge.minus"),
          [](SymbolCanvas& c) {
-             c.stroke();
-             QPainterPath folder;
-             folder.moveTo(c.at(1.5, 4));
-             folder.lineTo(c.at(6, 4));
-             folder.lineTo(c.at(7.5, 5.5));
-             folder.lineTo(c.at(14.5, 5.5));
-             folder.lineTo(c.at(14.5, 13.5));
-             folder.lineTo(c.at(1.5, 13.5));
-             folder.closeSubpath();
-             c.p.drawPath(folder);
+             drawFolder(c);
              c.stroke(1.6);
              c.line(5.5, 9.5, 10.5, 9.5);
          }},
