@@ -17,17 +17,18 @@
 namespace tolvan::ui {
 
 FileRowMarks filesSectionMarks(const AppModel& model, const std::string& rootId) {
-    const GitMarks marks(model.repoStatus(model.activeCheckout(rootId)));
-    if (marks.empty()) return {};
+    auto marks = std::make_shared<const GitMarks>(model.repoStatus(model.activeCheckout(rootId)));
+    if (marks->empty()) return {};
     return FileRowMarks{
         [marks](const std::string& path) -> std::optional<FileRowMark> {
-            const auto state = marks.state(path);
+            const auto state = marks->state(path);
             if (!state) return std::nullopt;
             return FileRowMark{GitMarks::word(*state), GitMarks::role(*state)};
         },
-        [marks](const std::string& folder) {
-            const auto badge = marks.badge(folder);
-            return badge ? static_cast<int>(badge->count) : 0;
+        [marks](const std::string& folder) -> std::optional<FileRowBadge> {
+            const auto badge = marks->badge(folder);
+            if (!badge) return std::nullopt;
+            return FileRowBadge{badge->text(), badge->role(), badge->help()};
         }};
 }
 
@@ -81,6 +82,14 @@ void FilesSection::refresh() {
     if (!model_) return;
     const FileTree& tree = model_->fileTree();
     QPointer<AppModel> model(model_);
+    // One set of marks per root for the whole build: its folders share it.
+    std::map<std::string, FileRowMarks> marksOfRoot;
+    const auto marks = [this, &marksOfRoot](const std::string& rootId) {
+        auto found = marksOfRoot.find(rootId);
+        if (found == marksOfRoot.end())
+            found = marksOfRoot.emplace(rootId, marks_ ? marks_(rootId) : FileRowMarks{}).first;
+        return found->second;
+    };
     const FilesSectionRows::Input input{
         model_->roots(),
         tree.pinned(),
@@ -92,7 +101,7 @@ void FilesSection::refresh() {
             if (const auto known = tree.fileRoot(root)) return known->name;
             return std::nullopt;
         },
-        marks_,
+        marks,
         &rowsCache_,
         pinsGeneration_,
         marksGeneration_,

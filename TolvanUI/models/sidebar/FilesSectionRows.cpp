@@ -22,6 +22,13 @@ QString filesRowsLastComponent(const std::string& path) {
     return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+void filesRowsBadge(SidebarRow& row, const FileRowBadge& badge) {
+    row.trailing = SidebarRow::Trailing::Count;
+    row.trailingText = badge.text;
+    row.trailingRole = badge.role;
+    row.trailingHelp = badge.help;
+}
+
 SidebarRow filesRowsEntry(const FilesSectionRows::Input& input, const std::string& root, int level,
                           const FileEntry& entry, const FileRowMarks& marks) {
     const FileRef ref{root, entry.path};
@@ -39,11 +46,7 @@ SidebarRow filesRowsEntry(const FilesSectionRows::Input& input, const std::strin
         row.symbol = FilesSectionRows::folderSymbol(entry);
         row.titleSecondary = entry.gitignored;
         // The open mark and the spinner are set as the rows are drawn.
-        const int changes = marks.changes ? marks.changes(entry.path) : 0;
-        if (changes > 0) {
-            row.trailing = SidebarRow::Trailing::Tag;
-            row.trailingText = QString::number(changes);
-        }
+        if (const auto badge = marks.changes ? marks.changes(entry.path) : std::nullopt) filesRowsBadge(row, *badge);
         return row;
     }
     row.kind = SidebarRow::Kind::File;
@@ -239,13 +242,9 @@ bool FilesSectionRows::update(const Input& input, std::vector<SidebarRow>& rows)
         row.title = QString::fromStdString(root.name);
         row.help = QString::fromStdString(root.path);
         const FileRowMarks marks = input.marks ? input.marks(root.id) : FileRowMarks{};
-        const int changes = marks.changes ? marks.changes(std::string()) : 0;
-        if (input.loading.contains(top)) {
-            row.trailing = SidebarRow::Trailing::Spinner;
-        } else if (changes > 0) {
-            row.trailing = SidebarRow::Trailing::Tag;
-            row.trailingText = QString::number(changes);
-        }
+        const auto badge = marks.changes ? marks.changes(std::string()) : std::nullopt;
+        if (input.loading.contains(top)) row.trailing = SidebarRow::Trailing::Spinner;
+        else if (badge) filesRowsBadge(row, *badge);
         const bool open = row.open;
         out.put(std::move(row));
         if (open) filesRowsFolder(input, top, 1, out, drawn);

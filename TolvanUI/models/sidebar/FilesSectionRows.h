@@ -36,11 +36,20 @@ struct FileRowMark {
     bool operator==(const FileRowMark&) const = default;
 };
 
-// The Git marks of one checkout: a file's mark, and the change count at or
-// below a folder ("" for the whole checkout). Either may be empty.
+// The count of changes at or below a folder, coloured by the strongest of
+// them: its text ("7"), colour and tool tip ("7 changes").
+struct FileRowBadge {
+    QString text;
+    PaletteRole role = PaletteRole::Orange;
+    QString help;
+    bool operator==(const FileRowBadge&) const = default;
+};
+
+// The Git marks of one checkout: a file's mark, and the badge of a folder
+// ("" for the whole checkout). Either may be empty.
 struct FileRowMarks {
     std::function<std::optional<FileRowMark>(const std::string& path)> file;
-    std::function<int(const std::string& folder)> changes;
+    std::function<std::optional<FileRowBadge>(const std::string& folder)> changes;
 };
 
 // The rows of each drawn folder's entries as last built. A folder whose

@@ -81,7 +81,9 @@ TEST(FilesSectionRows, KeptRowsMatchAFreshBuildAfterEveryKindOfChange) {
         const std::vector<SidebarRow> before = rewritten;
         EXPECT_EQ(FilesSectionRows::update(inputOf(&rewriteCache), rewritten), step.changes);
         EXPECT_EQ(rewritten, fresh);
-        if (!step.changes) EXPECT_EQ(rewritten, before);
+        if (!step.changes) {
+            EXPECT_EQ(rewritten, before);
+        }
     }
 }
 

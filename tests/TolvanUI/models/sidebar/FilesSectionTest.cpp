@@ -205,7 +205,9 @@ TEST(FilesSection, EntryRowsShowSymbolsColoursAndHelpFromTheEntryAndItsMark) {
         const int at = r.rowOf(kind, "web", c.entry.path);
         ASSERT_GE(at, 0);
         const SidebarRow& row = r.section.rows()[static_cast<std::size_t>(at)];
-        if (c.symbol) EXPECT_EQ(row.symbol.toStdString(), c.symbol);
+        if (c.symbol) {
+            EXPECT_EQ(row.symbol.toStdString(), c.symbol);
+        }
         EXPECT_EQ(row.titleRole, c.titleRole);
         EXPECT_EQ(row.titleSecondary, c.titleSecondary);
         EXPECT_EQ(row.help.toStdString(), c.help);
@@ -232,8 +234,16 @@ TEST(FilesSection, RowsTakeTheGitMarksOfTheRootsLastStatus) {
         return r.section.rows()[static_cast<std::size_t>(std::max(at, 0))];
     };
     EXPECT_EQ(rowAt(SidebarRow::Kind::File, "README.md").titleRole, GitMarks::role(GitMarks::State::Added));
-    EXPECT_EQ(rowAt(SidebarRow::Kind::Folder, "src").trailingText, QStringLiteral("1"));
-    EXPECT_EQ(rowAt(SidebarRow::Kind::Root, "").trailingText, QStringLiteral("2"));
+    // A folder's count is coloured by the strongest mark below it.
+    const SidebarRow& src = rowAt(SidebarRow::Kind::Folder, "src");
+    EXPECT_EQ(src.trailing, SidebarRow::Trailing::Count);
+    EXPECT_EQ(src.trailingText, QStringLiteral("1"));
+    EXPECT_EQ(src.trailingRole, GitMarks::role(GitMarks::State::Modified));
+    EXPECT_EQ(src.trailingHelp, QStringLiteral("1 change"));
+    const SidebarRow& root = rowAt(SidebarRow::Kind::Root, "");
+    EXPECT_EQ(root.trailingText, QStringLiteral("2"));
+    EXPECT_EQ(root.trailingRole, GitMarks::role(GitMarks::State::Modified));
+    EXPECT_EQ(root.trailingHelp, QStringLiteral("2 changes"));
     EXPECT_EQ(rowAt(SidebarRow::Kind::File, "README.md").help.toStdString(), "README.md · Added");
 
     r.w.model->setRepoStatus("api", GitStatus{});
