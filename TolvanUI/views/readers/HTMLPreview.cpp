@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +22,7 @@
 #include "TolvanUI/models/readers/FileSchemeReads.h"
 #include "TolvanUI/models/readers/HTMLPreviewRules.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/views/readers/HTMLFallbackView.h"
 
 namespace tolvan::ui {
 namespace {
@@ -127,6 +130,15 @@ private:
 
 }  // namespace
 
+// What the preview was made with, kept to make the fallback from.
+struct HTMLPreview::Made {
+    ClientCalls calls;
+    std::string rootId;
+    QString path;
+    OpenFile openFile;
+    SystemActions& system;
+};
+
 struct HTMLPreview::Engine {
     QWebEngineProfile* profile = nullptr;
     PreviewRequestFilter* filter = nullptr;
@@ -143,12 +155,45 @@ void HTMLPreview::registerScheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+namespace {
+std::optional<bool>& previewEngineAnswer() {
+    static std::optional<bool> answer;
+    return answer;
+}
+}  // namespace
+
+bool HTMLPreview::engineCanStart() {
+    if (const auto& answer = previewEngineAnswer()) return *answer;
+    // The engine runs its pages in a helper program: the one named in the
+    // environment, else the one installed with Qt.
+    static const bool found = [] {
+        const QString named = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+        const QString path = !named.isEmpty() ? named
+                                              : QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+                                                    QStringLiteral("/QtWebEngineProcess");
+        const QFileInfo info(path);
+        return info.isFile() && info.isExecutable();
+    }();
+    return found;
+}
+
+void HTMLPreview::setEngineCanStartForTests(std::optional<bool> answer) { previewEngineAnswer() = answer; }
+
 HTMLPreview::HTMLPreview(ClientCalls calls, std::string rootId, QString path, OpenFile openFile,
                          SystemActions& system, QWidget* parent)
-    : QWidget(parent), engine_(std::make_unique<Engine>()) {
+    : QWidget(parent), made_(std::make_unique<Made>(Made{std::move(calls), std::move(rootId), std::move(path),
+                                                         std::move(openFile), system})) {
     setObjectName(QStringLiteral("htmlPreview"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (engineCanStart()) startEngine();
+    else fallBack();
+}
+
+void HTMLPreview::startEngine() {
+    engine_ = std::make_unique<Engine>();
     Engine& e = *engine_;
-    e.address = HTMLPreviewRules::pageUrl(path);
+    e.address = HTMLPreviewRules::pageUrl(made_->path);
     // A profile without a storage name is off the record: nothing the page
     // stores outlives this preview.
     e.profile = new QWebEngineProfile(this);
@@ -157,8 +202,7 @@ HTMLPreview::HTMLPreview(ClientCalls calls, std::string rootId, QString path, Op
     // The filter comes before the page exists, so no load ever runs without it.
     e.filter = new PreviewRequestFilter(e.profile);
     e.profile->setUrlRequestInterceptor(e.filter);
-    e.files = new PreviewFiles(std::move(calls), std::move(rootId), *HTMLPreviewRules::resourcePath(e.address),
-                               e.profile);
+    e.files = new PreviewFiles(made_->calls, made_->rootId, *HTMLPreviewRules::resourcePath(e.address), e.profile);
     e.profile->installUrlSchemeHandler(QByteArrayLiteral("tvfile"), e.files);
     QWebEngineSettings* settings = e.profile->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -167,15 +211,37 @@ HTMLPreview::HTMLPreview(ClientCalls calls, std::string rootId, QString path, Op
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    e.page = new PreviewPage(e.profile, e.address, std::move(openFile), system, this);
+    e.page = new PreviewPage(e.profile, e.address, made_->openFile, made_->system, this);
     e.page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     e.view = new QWebEngineView(this);
     e.view->setPage(e.page);
     e.view->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(e.page, &QWebEnginePage::loadFinished, this, &HTMLPreview::loadFinished);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(e.view);
+    connect(e.page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok) pageLoaded_ = true;
+        Q_EMIT loadFinished(ok);
+    });
+    // A renderer that dies before any page showed means the engine cannot
+    // run here; one that dies later is the page's own trouble.
+    connect(e.page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (pageLoaded_ || status == QWebEnginePage::NormalTerminationStatus) return;
+                QTimer::singleShot(0, this, [this] {
+                    if (engine_) fallBack();
+                });
+            });
+    layout()->addWidget(e.view);
+}
+
+void HTMLPreview::fallBack() {
+    if (engine_) {
+        delete engine_->view;
+        delete engine_->page;
+        delete engine_->profile;
+        engine_.reset();
+    }
+    fallback_ = new HTMLFallbackView(made_->calls, made_->rootId, made_->path, made_->openFile, made_->system, this);
+    layout()->addWidget(fallback_);
+    if (shown_) fallback_->setText(*shown_);
 }
 
 HTMLPreview::~HTMLPreview() {
@@ -194,14 +260,24 @@ void HTMLPreview::setText(const QString& html) {
 void HTMLPreview::load(const QString& html) {
     shown_ = html;
     ++loads_;
+    if (fallback_) {
+        fallback_->setText(html);
+        return;
+    }
     engine_->files->setPage(html);
     engine_->page->load(engine_->address);
 }
 
-QWidget* HTMLPreview::webView() const { return engine_->view; }
+QWidget* HTMLPreview::webView() const { return engine_ ? engine_->view : nullptr; }
 
-QString HTMLPreview::pageTitle() const { return engine_->page->title(); }
+QString HTMLPreview::pageTitle() const {
+    if (engine_) return engine_->page->title();
+    return fallback_->browser()->documentTitle();
+}
 
-std::vector<QUrl> HTMLPreview::blocked() const { return engine_->filter->blocked(); }
+std::vector<QUrl> HTMLPreview::blocked() const {
+    if (engine_) return engine_->filter->blocked();
+    return fallback_->blocked();
+}
 
 }  // namespace tolvan::ui

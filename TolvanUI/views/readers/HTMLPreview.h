@@ -7,7 +7,9 @@
 // the file's root through the box (at most eight at a time). Links never
 // navigate inside the preview: a file of the root opens through `openFile`,
 // web and mail links go to the system, all else is ignored. GUI thread only.
-// The web engine's headers stay inside the .cpp.
+// Where the engine cannot start (its helper program is missing, or its
+// renderer dies before the first page) the simplified HTMLFallbackView
+// stands in, saying so. The web engine's headers stay inside the .cpp.
 
 #include <functional>
 #include <memory>
@@ -22,6 +24,7 @@
 
 namespace tolvan::ui {
 
+class HTMLFallbackView;
 class SystemActions;
 
 class HTMLPreview : public QWidget {
@@ -33,6 +36,10 @@ public:
     // Registers the "tvfile" scheme with the web engine; must run once
     // before the QApplication is made.
     static void registerScheme();
+    // Whether the engine's helper program is there to start. Tests may
+    // answer for it; none goes back to looking.
+    static bool engineCanStart();
+    static void setEngineCanStartForTests(std::optional<bool> answer);
 
     HTMLPreview(ClientCalls calls, std::string rootId, QString path, OpenFile openFile, SystemActions& system,
                 QWidget* parent = nullptr);
@@ -48,6 +55,8 @@ public:
     // For tests: the engine's view, the page's title and the addresses the
     // request filter blocked, in order.
     QWidget* webView() const;
+    // The simplified view standing in for the engine; none while the engine runs.
+    HTMLFallbackView* fallback() const { return fallback_; }
     QString pageTitle() const;
     std::vector<QUrl> blocked() const;
 
@@ -56,9 +65,16 @@ Q_SIGNALS:
 
 private:
     struct Engine;
+    struct Made;
     void load(const QString& html);
+    void startEngine();
+    // Drops the engine and shows the simplified view with the text shown.
+    void fallBack();
 
+    std::unique_ptr<Made> made_;
     std::unique_ptr<Engine> engine_;
+    HTMLFallbackView* fallback_ = nullptr;
+    bool pageLoaded_ = false;
     std::optional<QString> shown_;
     int loads_ = 0;
 };

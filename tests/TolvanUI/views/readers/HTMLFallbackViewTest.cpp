@@ -1,0 +1,116 @@
+#include "TolvanUI/views/readers/HTMLFallbackView.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+#include "TolvanUI/models/runtime/ManualClock.h"
+#include "TolvanUI/views/readers/HTMLPreview.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
+#include "tests/support/FakeClient.h"
+
+namespace tolvan::ui {
+namespace {
+
+using tolvan::testing::FakeClient;
+
+// docs/a.html of the root "site"; the fake serves a style sheet and a
+// picture by path and logs every read.
+struct FallbackRig {
+    ManualClock clock;
+    std::shared_ptr<FakeClient> fake = std::make_shared<FakeClient>();
+    testing::RecordingSystemActions system;
+    std::vector<QUrl> openedFiles;
+
+    FallbackRig() {
+        fake->respondAlways("rawFile", [](const tolvan::testing::FakeCall& call) -> std::string {
+            const std::string file = call.args[1].get<std::string>();
+            if (file == "style.css") return "p { color: rgb(1, 2, 3); }";
+            if (file == "docs/img/dot.svg")
+                return "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+            throw APIError("not_found", "No such file.");
+        });
+    }
+    ClientCalls calls() { return testing::TestClientExecutor::calls(fake, clock); }
+    HTMLFallbackView::OpenFile opener() {
+        return [this](const QUrl& url) { openedFiles.push_back(url); };
+    }
+    std::vector<std::string> reads() const {
+        std::vector<std::string> paths;
+        for (const auto& call : fake->calls("rawFile")) paths.push_back(call.args[1].get<std::string>());
+        return paths;
+    }
+};
+
+TEST(HTMLFallbackView, ReadsTheRootsFilesOnceAndNothingOutsideIt) {
+    FallbackRig rig;
+    HTMLFallbackView view(rig.calls(), "site", QStringLiteral("docs/a.html"), rig.opener(), rig.system);
+    view.resize(480, 320);
+    view.show();
+    QSignalSpy redrawn(&view, &HTMLFallbackView::resourcesChanged);
+    view.setText(QStringLiteral(
+        "<html><head><title>Plain</title><link rel=stylesheet type=\"text/css\" href=\"../style.css\"></head><body>"
+        "<p>text</p><img src=\"img/dot.svg\"><img src=\"img/dot.svg\"><img src=\"img/gone.png\">"
+        "<img src=\"http://127.0.0.1:9/remote.png\"><img src=\"file:///etc/hostname\">"
+        "<img src=\"..%2F..%2Fetc%2Fpasswd\"></body></html>"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return redrawn.count() > 0; }, 3000));
+    for (int i = 0; i < 5; ++i) QTest::qWait(5);
+
+    std::vector<std::string> reads = rig.reads();
+    std::sort(reads.begin(), reads.end());
+    EXPECT_EQ(reads, (std::vector<std::string>{"docs/img/dot.svg", "docs/img/gone.png", "style.css"}))
+        << "one read per file, the missing one not asked again after the redraw";
+    std::vector<QString> blocked;
+    for (const QUrl& url : view.blocked()) blocked.push_back(url.scheme());
+    EXPECT_NE(std::find(blocked.begin(), blocked.end(), QStringLiteral("http")), blocked.end());
+    EXPECT_NE(std::find(blocked.begin(), blocked.end(), QStringLiteral("file")), blocked.end());
+    EXPECT_EQ(view.browser()->documentTitle(), QStringLiteral("Plain"));
+    EXPECT_TRUE(view.browser()->document()->toHtml().contains(QStringLiteral("#010203")))
+        << "the style sheet read from the root applies";
+    EXPECT_EQ(view.note()->text(), QString::fromUtf8(HTMLFallbackView::kNoteText));
+}
+
+TEST(HTMLFallbackView, LinksOpenACardOrGoToTheSystem) {
+    struct LinkCase {
+        const char* name;
+        const char* href;
+        std::optional<QUrl> file;
+        std::optional<QUrl> external;
+    };
+    const std::vector<LinkCase> cases = {
+        {"a file beside the page", "b.html", QUrl(QStringLiteral("/docs/b.html")), std::nullopt},
+        {"a web link", "https://example.com/x", std::nullopt, QUrl(QStringLiteral("https://example.com/x"))},
+        {"a fragment of the page", "#part", std::nullopt, std::nullopt},
+        {"an ftp link", "ftp://example.com/x", std::nullopt, std::nullopt},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FallbackRig rig;
+        HTMLFallbackView view(rig.calls(), "site", QStringLiteral("docs/a.html"), rig.opener(), rig.system);
+        view.setText(QStringLiteral("<a href=\"%1\">go</a>").arg(QString::fromUtf8(c.href)));
+        Q_EMIT view.browser()->anchorClicked(QUrl(QString::fromUtf8(c.href)));
+        EXPECT_EQ(rig.openedFiles.empty() ? std::nullopt : std::optional(rig.openedFiles.front()), c.file);
+        EXPECT_EQ(rig.system.opened.empty() ? std::nullopt : std::optional(rig.system.opened.front()), c.external);
+    }
+}
+
+TEST(HTMLFallbackView, APreviewWithoutItsEngineShowsTheSimplifiedView) {
+    FallbackRig rig;
+    HTMLPreview::setEngineCanStartForTests(false);
+    HTMLPreview preview(rig.calls(), "site", QStringLiteral("docs/a.html"), {}, rig.system);
+    HTMLPreview::setEngineCanStartForTests(std::nullopt);
+    preview.setText(QStringLiteral("<html><head><title>Shown</title></head><body>x</body></html>"));
+    ASSERT_NE(preview.fallback(), nullptr);
+    EXPECT_EQ(preview.webView(), nullptr);
+    EXPECT_EQ(preview.pageTitle(), QStringLiteral("Shown"));
+    EXPECT_EQ(preview.loads(), 1);
+}
+
+}  // namespace
+}  // namespace tolvan::ui
