@@ -46,6 +46,21 @@ void drawDocument(SymbolCanvas& c, bool lines) {
     for (const qreal y : {7.0, 9.5, 12.0}) c.line(5.8, y, 10.2, y);
 }
 
+// A filled rounded square with a mark cut out of it, so the mark shows
+// whatever lies behind the symbol.
+void drawMarkedSquare(SymbolCanvas& c, const QPolygonF& mark) {
+    QPainterPath square;
+    square.addRoundedRect(c.rect(1.5, 1.5, 13, 13), 3 * c.unit(), 3 * c.unit());
+    QPainterPath line;
+    line.addPolygon(mark);
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.8 * c.unit());
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    c.fill();
+    c.p.drawPath(square.subtracted(stroker.createStroke(line)));
+}
+
 const std::map<QString, SymbolDrawing>& symbolDrawings() {
     static const std::map<QString, SymbolDrawing> drawings = {
         {QStringLiteral("sidebar.left"),
@@ -307,6 +322,26 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
          [](SymbolCanvas& c) {
              c.stroke(1.8);
              c.polyline({{3, 8.5}, {6.5, 12}, {13, 4.5}});
+         }},
+        {QStringLiteral("chevron.down"),
+         [](SymbolCanvas& c) {
+             c.stroke(2.2);
+             c.p.drawPolyline(QPolygonF({c.at(2.5, 5.5), c.at(8, 11), c.at(13.5, 5.5)}));
+         }},
+        {QStringLiteral("square"),
+         [](SymbolCanvas& c) {
+             c.stroke(1.3);
+             c.roundRect(2, 2, 12, 12, 3);
+         }},
+        {QStringLiteral("checkmark.square.fill"),
+         [](SymbolCanvas& c) { drawMarkedSquare(c, {c.at(4.5, 8.3), c.at(7, 10.8), c.at(11.5, 5.5)}); }},
+        {QStringLiteral("minus.square.fill"), [](SymbolCanvas& c) { drawMarkedSquare(c, {c.at(4.5, 8), c.at(11.5, 8)}); }},
+        {QStringLiteral("line.3.horizontal.decrease"),
+         [](SymbolCanvas& c) {
+             c.stroke(1.5);
+             c.line(2, 4, 14, 4);
+             c.line(4.5, 8, 11.5, 8);
+             c.line(6.5, 12, 9.5, 12);
          }},
         {QStringLiteral("square.fill"),
          [](SymbolCanvas& c) {
