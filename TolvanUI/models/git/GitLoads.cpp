@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/GitLoads.h"
+#include "TolvanUI/models/git/GitLoads.h"
 
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
@@ -24,18 +24,41 @@ void GitLoads::cancelAll() {
     for (const auto& [key, handle] : state_->running) handle.cancel();
 }
 
+void GitLoads::markDone(const std::string& key) { state_->finished[key] = clock_.now(); }
+
+std::optional<Clock::Instant> GitLoads::doneAt(const std::string& key) const {
+    const auto found = state_->finished.find(key);
+    if (found == state_->finished.end()) return std::nullopt;
+    return found->second;
+}
+
+namespace {
+
+GitLoads::Result gitLoadsOutcome(const std::optional<GitLoads::Result>& result) {
+    if (result) return *result;
+    return std::unexpected(APIError("cancelled", "The load was cancelled."));
+}
+
+}  // namespace
+
 QCoro::Task<GitLoads::Result> GitLoads::load(std::string key, bool force, Clock::Duration maxAge, Work work) {
-    if (const auto it = state_->running.find(key); it != state_->running.end()) {
+    const std::shared_ptr<State> state = state_;
+    if (const auto it = state->running.find(key); it != state->running.end()) {
         const TaskHandle<Result> running = it->second;
         co_await running.finished();
-        if (running.result()) co_return *running.result();
-        co_return std::unexpected(APIError("cancelled", "The load was cancelled."));
+        if (!force) co_return gitLoadsOutcome(running.result());
+        // Another forced ask may have started a load while this one waited:
+        // that one began after this ask too, so it serves.
+        if (const auto again = state->running.find(key); again != state->running.end()) {
+            const TaskHandle<Result> later = again->second;
+            co_await later.finished();
+            co_return gitLoadsOutcome(later.result());
+        }
+    } else if (!force && maxAge.count() > 0) {
+        const auto last = state->finished.find(key);
+        if (last != state->finished.end() && clock_.now() - last->second < maxAge) co_return Result{};
     }
-    if (!force && maxAge.count() > 0) {
-        const auto last = state_->finished.find(key);
-        if (last != state_->finished.end() && clock_.now() - last->second < maxAge) co_return Result{};
-    }
-    std::weak_ptr<State> weak = state_;
+    std::weak_ptr<State> weak = state;
     Clock* clock = &clock_;
     auto body = [weak, key, clock, work = std::move(work)](CancelToken) -> QCoro::Task<Result> {
         Result result = std::unexpected(APIError("unreachable", "The load failed."));
@@ -45,18 +68,17 @@ QCoro::Task<GitLoads::Result> GitLoads::load(std::string key, bool force, Clock:
             result = std::unexpected(APIError("unreachable", e.what()));
         }
         // The window may have gone meanwhile; then nothing is recorded.
-        if (const auto state = weak.lock()) {
-            state->running.erase(key);
-            state->finished[key] = clock->now();
+        if (const auto kept = weak.lock()) {
+            kept->running.erase(key);
+            kept->finished[key] = clock->now();
         }
         co_return result;
     };
     const TaskHandle<Result> handle = TaskHandle<Result>::start(std::move(body));
     // Work that never suspended has ended already and cleaned up after itself.
-    if (!handle.isDone()) state_->running[key] = handle;
+    if (!handle.isDone()) state->running[key] = handle;
     co_await handle.finished();
-    if (handle.result()) co_return *handle.result();
-    co_return std::unexpected(APIError("cancelled", "The load was cancelled."));
+    co_return gitLoadsOutcome(handle.result());
 }
 
 }  // namespace tolvan::ui
