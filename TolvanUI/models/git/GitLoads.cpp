@@ -4,7 +4,8 @@
 
 namespace tolvan::ui {
 
-GitLoads::GitLoads(Clock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+GitLoads::GitLoads(Clock& clock, QObject* parent)
+    : QObject(parent), clock_(clock), state_(std::make_shared<State>(clock)) {}
 
 GitLoads::~GitLoads() { cancelAll(); }
 
@@ -42,24 +43,31 @@ GitLoads::Result gitLoadsOutcome(const std::optional<GitLoads::Result>& result) 
 }  // namespace
 
 QCoro::Task<GitLoads::Result> GitLoads::load(std::string key, bool force, Clock::Duration maxAge, Work work) {
-    const std::shared_ptr<State> state = state_;
-    if (const auto it = state->running.find(key); it != state->running.end()) {
+    // Held weakly across the waits: the loads may go with their window, and
+    // a load that ends after that records nothing (the clock went too).
+    std::weak_ptr<State> weak = state_;
+    if (const auto it = state_->running.find(key); it != state_->running.end()) {
         const TaskHandle<Result> running = it->second;
         co_await running.finished();
         if (!force) co_return gitLoadsOutcome(running.result());
+        std::optional<TaskHandle<Result>> later;
+        if (const auto state = weak.lock()) {
+            if (const auto again = state->running.find(key); again != state->running.end()) later = again->second;
+        } else {
+            co_return gitLoadsOutcome(std::nullopt);
+        }
         // Another forced ask may have started a load while this one waited:
         // that one began after this ask too, so it serves.
-        if (const auto again = state->running.find(key); again != state->running.end()) {
-            const TaskHandle<Result> later = again->second;
-            co_await later.finished();
-            co_return gitLoadsOutcome(later.result());
+        if (later) {
+            co_await later->finished();
+            co_return gitLoadsOutcome(later->result());
         }
     } else if (!force && maxAge.count() > 0) {
-        const auto last = state->finished.find(key);
-        if (last != state->finished.end() && clock_.now() - last->second < maxAge) co_return Result{};
+        const auto last = state_->finished.find(key);
+        if (last != state_->finished.end() && clock_.now() - last->second < maxAge) co_return Result{};
     }
-    std::weak_ptr<State> weak = state;
-    Clock* clock = &clock_;
+    if (weak.expired()) co_return gitLoadsOutcome(std::nullopt);
+    Clock* clock = &weak.lock()->clock;
     auto body = [weak, key, clock, work = std::move(work)](CancelToken) -> QCoro::Task<Result> {
         Result result = std::unexpected(APIError("unreachable", "The load failed."));
         try {
@@ -76,7 +84,7 @@ QCoro::Task<GitLoads::Result> GitLoads::load(std::string key, bool force, Clock:
     };
     const TaskHandle<Result> handle = TaskHandle<Result>::start(std::move(body));
     // Work that never suspended has ended already and cleaned up after itself.
-    if (!handle.isDone()) state->running[key] = handle;
+    if (const auto state = weak.lock(); state && !handle.isDone()) state->running[key] = handle;
     co_await handle.finished();
     co_return gitLoadsOutcome(handle.result());
 }

@@ -69,12 +69,14 @@ Q_SIGNALS:
 
 private:
     struct State {
+        explicit State(Clock& c) : clock(c) {}
+        Clock& clock;
         std::map<std::string, TaskHandle<Result>> running;
         std::map<std::string, Clock::Instant> finished;
     };
 
     Clock& clock_;
-    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::shared_ptr<State> state_;
     bool statusDBOpen_ = false;
     std::optional<DBConnection> editConnection_;
     std::optional<EnvConnectionDraft> envConnection_;

@@ -98,6 +98,8 @@ public:
     void activateWorktree(const GitWorktree& worktree, bool announce);
     // The worktree map of a saved workspace that is being applied.
     void applySavedWorktrees(std::map<std::string, std::string> worktrees);
+    // Replaces the map as it is: nothing is remembered, rescoped or loaded.
+    void setActiveWorktree(std::map<std::string, std::string> worktrees);
     // Reads the remembered map of the window's box and project; the caller rescopes.
     void restoreActiveWorktrees();
     QString activeWorktreesKey() const;
@@ -201,7 +203,6 @@ private:
                                std::function<void(GitState&)> failed = {});
     void storeStatus(const std::string& checkout, const GitStatus& status);
     void dropStatus(const std::string& checkout);
-    void setActiveWorktree(std::map<std::string, std::string> worktrees);
     void writeActiveWorktrees();
     QCoro::Task<> fetchWorktrees(std::string repoId);
     void startCardLoad(CardModel& card);
