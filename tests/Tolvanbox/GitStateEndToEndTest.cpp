@@ -55,8 +55,10 @@ TEST(GitStateEndToEnd, ChangesOnDiskReachTheWindowThroughItsChangeFeed) {
     auto listing = git.loadWorktrees(id, true);
     ASSERT_TRUE(gitStateEventually([&] { return gitStateWorktreeCount(git, id) == 1; }));
 
-    // An edit on disk: the feed reloads the status the window holds.
+    // An edit staged in a terminal (the box watches git's own folder): the
+    // feed reloads the status the window holds.
     tolvan::testing::GitSandbox::write(repo, "readme.txt", "hello again\n");
+    sandbox.git(repo, {"add", "readme.txt"});
     ASSERT_TRUE(gitStateEventually([&] {
         const auto status = git.repoStatus(id);
         return status && !status->entries.empty();
