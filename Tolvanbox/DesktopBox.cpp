@@ -2,6 +2,8 @@
 
 #include <mutex>
 #include <stop_token>
+#include <utility>
+#include <vector>
 
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/LocalClient.h"
@@ -9,13 +11,38 @@
 
 namespace tolvan::ui {
 
-struct DesktopBox::Waits {
+// The waits of one client: a call takes the current token; ending swaps in
+// a new source, so only the calls running then stop waiting.
+struct DesktopBox::ClientWaits {
     std::mutex mutex;
     std::stop_source source;
 
     std::stop_token token() {
         std::scoped_lock lock(mutex);
         return source.get_token();
+    }
+    void end() {
+        std::stop_source ending;
+        {
+            std::scoped_lock lock(mutex);
+            std::swap(ending, source);
+        }
+        ending.request_stop();
+    }
+};
+
+struct DesktopBox::Waits {
+    std::mutex mutex;
+    std::vector<std::pair<const TolvanClient*, std::weak_ptr<ClientWaits>>> clients;
+
+    std::vector<std::shared_ptr<ClientWaits>> live(const TolvanClient* only) {
+        std::scoped_lock lock(mutex);
+        std::erase_if(clients, [](const auto& entry) { return entry.second.expired(); });
+        std::vector<std::shared_ptr<ClientWaits>> out;
+        for (const auto& [client, waits] : clients)
+            if (!only || client == only)
+                if (auto kept = waits.lock()) out.push_back(std::move(kept));
+        return out;
     }
 };
 
@@ -28,18 +55,21 @@ DesktopBox::~DesktopBox() {
 }
 
 void DesktopBox::endWaits() {
-    std::stop_source ending;
-    {
-        std::scoped_lock lock(waits_->mutex);
-        std::swap(ending, waits_->source);
-    }
-    ending.request_stop();
+    for (const auto& waits : waits_->live(nullptr)) waits->end();
+}
+
+void DesktopBox::endWaits(const TolvanClient& client) const {
+    for (const auto& waits : waits_->live(&client)) waits->end();
 }
 
 std::filesystem::path DesktopBox::defaultDataFolder() { return Daemon::defaultDataDirectory(); }
 
 std::shared_ptr<TolvanClient> DesktopBox::newClient() const {
-    return std::make_shared<LocalClient>(*services_, [waits = waits_] { return waits->token(); });
+    auto own = std::make_shared<ClientWaits>();
+    auto client = std::make_shared<LocalClient>(*services_, [own] { return own->token(); });
+    std::scoped_lock lock(waits_->mutex);
+    waits_->clients.emplace_back(client.get(), own);
+    return client;
 }
 
 }  // namespace tolvan::ui

@@ -31,9 +31,13 @@ public:
     // waits up to 20 s), so whoever waits for those calls is not held up;
     // later calls wait as before. Any thread.
     void endWaits();
+    // The same for the calls of one client of this box only: its window is
+    // going, and its change feed need not hold a worker until the wait ends.
+    void endWaits(const TolvanClient& client) const;
 
 private:
     struct Waits;
+    struct ClientWaits;
     std::unique_ptr<DaemonServices> services_;
     std::shared_ptr<Waits> waits_;
 };

@@ -17,8 +17,8 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
                              Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system,
                              GridCloseGuard& grids, const WindowActions& actions,
                              std::optional<std::string> projectId)
-    : QObject(&window) {
-    ClientCalls calls(box.newClient(), std::move(executor));
+    : QObject(&window), box_(&box), client_(box.newClient()) {
+    ClientCalls calls(client_, std::move(executor));
     model_ = new AppModel(calls, clock, prefs, QStringLiteral("this computer"), std::move(projectId), this);
     model_->setOwnBox(true);
     root_ = WindowContent::install(window, *model_, calls, prefs, clock, system, actions);
@@ -53,7 +53,11 @@ QCoro::Task<bool> WindowSession::saveOf(QPointer<WindowSession> session) {
     co_return co_await session->saveBeforeClosing();
 }
 
-WindowSession::~WindowSession() = default;
+WindowSession::~WindowSession() {
+    // The window's change feed may be waiting in the box for up to 20 s; it
+    // ends now, before the model goes, instead of holding a worker that long.
+    box_->endWaits(*client_);
+}
 
 QCoro::Task<bool> WindowSession::saveBeforeClosing() {
     QPointer<WindowSession> self(this);

@@ -15,6 +15,10 @@
 #include <QPointer>
 
 
+namespace tolvan {
+class TolvanClient;
+}
+
 namespace tolvan::ui {
 
 class AppModel;
@@ -51,6 +55,8 @@ private:
     static QCoro::Task<bool> closeAfterSave(QPointer<WindowSession> session);
     static QCoro::Task<bool> saveOf(QPointer<WindowSession> session);
 
+    const DesktopBox* box_ = nullptr;
+    std::shared_ptr<TolvanClient> client_;
     AppModel* model_ = nullptr;  // child
     QPointer<RootView> root_;
     bool loaded_ = false;

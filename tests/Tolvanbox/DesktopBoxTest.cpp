@@ -53,5 +53,28 @@ TEST(DesktopBox, EndingTheWaitsAnswersTheChangeFeedAtOnceAndLaterCallsWaitAgain)
     EXPECT_EQ(again.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
+// A window that goes ends its own change feed's wait; another window's feed
+// keeps waiting.
+TEST(DesktopBox, EndingOneClientsWaitsLeavesTheOtherClientsWaiting) {
+    tolvan::testing::TempDir dir;
+    DesktopBox box(dir.path() / "data");
+    const auto closing = box.newClient();
+    const auto staying = box.newClient();
+    const std::int64_t generation = closing->gitChanges({"shop"}, std::nullopt, std::chrono::milliseconds(0)).generation;
+    const auto feed = [&](const std::shared_ptr<TolvanClient>& client) {
+        return std::async(std::launch::async, [&, client] {
+            return client->gitChanges({"shop"}, generation, std::chrono::milliseconds(25'000));
+        });
+    };
+    auto closingWait = feed(closing);
+    auto stayingWait = feed(staying);
+    ASSERT_EQ(closingWait.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    box.endWaits(*closing);
+    ASSERT_EQ(closingWait.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(stayingWait.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    box.endWaits();
+    EXPECT_EQ(stayingWait.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
 }  // namespace
 }  // namespace tolvan::ui

@@ -19,6 +19,7 @@
 #include "TolvanUI/views/sidebar/SidebarTabBar.h"
 #include "tests/support/GitSandbox.h"
 #include "tests/support/LoopbackPorts.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -45,18 +46,18 @@ TEST(SidebarWiring, TheSidebarFollowsARepositorysStatusAndSwitchesTabs) {
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
     ASSERT_TRUE(sidebarEventually([&] { return !model.repos().empty(); }));
     const std::string id = model.repos().front().id;
-    ASSERT_TRUE(sidebarEventually([&] { return model.repoStatus(id).has_value(); }));
-    EXPECT_TRUE(model.repoStatus(id)->entries.empty());
+    ASSERT_TRUE(sidebarEventually([&] { return model.git().repoStatus(id).has_value(); }));
+    EXPECT_TRUE(model.git().repoStatus(id)->entries.empty());
 
     // A new file staged: the change feed, which watches the repository's
     // git folder from its first call, says so and the status is read again.
     tolvan::testing::GitSandbox::write(repo, "new.txt", "hello\n");
     sandbox.git(repo, {"add", "new.txt"});
     ASSERT_TRUE(sidebarEventually([&] {
-        const auto status = model.repoStatus(id);
+        const auto status = model.git().repoStatus(id);
         return status && !status->entries.empty();
     }));
-    EXPECT_EQ(model.repoStatus(id)->entries.front().path, "new.txt");
+    EXPECT_EQ(model.git().repoStatus(id)->entries.front().path, "new.txt");
 
     model.setSidebarTab(SidebarTab::Db);
     QCoreApplication::processEvents();

@@ -4,7 +4,6 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanCore/workspace/Project.h"
@@ -17,6 +16,7 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -31,8 +31,9 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
                    std::optional<std::string> projectId, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
       projectId_(std::move(projectId)), workspace_(new Workspace(this)), workspaceId_(Uuid::random()),
-      gitLoads_(std::make_unique<GitLoads>(clock)), restore_(std::make_shared<WindowRestore>()) {
+      restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
+    git_ = std::make_unique<GitState>(*this, calls_, clock_, prefs_);
     connectionSchemas_ = std::make_unique<ConnectionSchemas>(*this, calls_, clock_);
     openers_ = std::make_unique<CardOpeners>(*this, calls_, clock_, prefs_);
     sidebar_ = std::make_unique<SidebarState>(prefs_, boxName_, projectId_);
@@ -64,6 +65,7 @@ AppModel::~AppModel() {
     autosave_.cancel();
     recentSave_.cancel();
     indexWatch_.cancel();
+    git_->stopBackgroundFetch();
 }
 
 Timestamp AppModel::wallNow() const {
@@ -77,20 +79,6 @@ void AppModel::setSelectedConnectionId(const std::optional<std::string>& id) {
     // Every set asks for the schema, also an unchanged one: the loader
     // returns at once when the schema is there or loading.
     if (id) connectionSchemas_->wantSchema(*id);
-}
-
-void AppModel::setActiveWorktree(std::map<std::string, std::string> worktrees) {
-    if (worktrees == activeWorktree_) return;
-    activeWorktree_ = std::move(worktrees);
-    scopeToProject();
-}
-
-bool AppModel::gitMissing() const { return gitMissing_.value_or(false); }
-
-void AppModel::setGitEnvironment(const GitEnvironment& environment) {
-    const bool changed = gitMissing_ != environment.isMissing();
-    gitMissing_ = environment.isMissing();
-    if (changed) Q_EMIT gitEnvironmentChanged();
 }
 
 void AppModel::setAllRepos(std::vector<GitRepo> repos) {
@@ -131,7 +119,7 @@ void AppModel::dismissErrorBanner() {
 void AppModel::report(const APIError& error, const std::optional<std::string>& checkout) {
     if (ClientCalls::isCancelled(error)) return;
     if (error.code == "git_missing") {
-        gitMissing_ = true;
+        git_->markGitMissing();
         return;
     }
     const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint);

@@ -26,16 +26,12 @@
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/gitactions/GitPullMode.h"
-#include "TolvanCore/git/GitRemoteInfo.h"
-#include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/app/FilesState.h"
-#include "TolvanUI/models/app/GitLoads.h"
-#include "TolvanUI/models/app/RefTable.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/sidebar/SidebarTab.h"
@@ -62,6 +58,7 @@ class ComposeStacks;
 class FileTree;
 class ConnectionSchemas;
 class FileSearch;
+class GitState;
 class Prefs;
 class CardModel;
 class SidebarState;
@@ -141,15 +138,6 @@ public:
     const std::optional<std::string>& selectedConnectionId() const { return selectedConnectionId_; }
     // Every set of an id, also an unchanged one, asks for its schema.
     void setSelectedConnectionId(const std::optional<std::string>& id);
-    const std::map<std::string, std::string>& activeWorktree() const { return activeWorktree_; }
-    // The checkout in use of a repository: its active worktree, else itself.
-    std::string activeCheckout(const std::string& repoId) const {
-        const auto it = activeWorktree_.find(repoId);
-        return it == activeWorktree_.end() ? repoId : it->second;
-    }
-    void setActiveWorktree(std::map<std::string, std::string> worktrees);
-    bool gitMissing() const;
-    void setGitEnvironment(const GitEnvironment& environment);
     void setAllRepos(std::vector<GitRepo> repos);
     void setAllRoots(std::vector<FileRoot> roots);
     void setAllConnections(std::vector<DBConnection> connections);
@@ -275,28 +263,10 @@ public:
     void noteRecentDiff(const std::string& checkout, const std::string& from, const std::string& to);
     void noteRecentFile(const std::string& rootId, const std::string& path);
 
-    // Git loads
-    GitLoads& gitLoads() const { return *gitLoads_; }
-    const RefTable& refs() const { return refs_; }
-    // Loads a repository's branches and tags into refs(); one load at a time
-    // per repository, none while Git is missing.
-    QCoro::Task<> loadRefs(std::string repoId);
-    QCoro::Task<GitLoads::Result> fetchRefs(std::string repoId);
-
-    // Checkouts: the loaded worktrees of a repository and the last status of
-    // each checkout. The loads are single-flight and fresh for 30 s.
-    std::optional<GitWorktree> worktree(const std::string& checkout) const;
-    void setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees);
-    QCoro::Task<> loadWorktrees(std::string repoId);
-    std::optional<GitStatus> repoStatus(const std::string& checkout) const;
-    void setRepoStatus(const std::string& checkout, const GitStatus& status);
-    // Fresh for 3 s unless forced.
-    QCoro::Task<> loadStatus(std::string checkout, bool force = false);
-    // The remotes of a checkout and when it was last fetched; none until loaded.
-    std::optional<GitRemoteInfo> remotes(const std::string& checkout) const;
-    QCoro::Task<> loadRemotes(std::string checkout, bool force = false);
-    // The .env database of the main checkout of `worktree`'s repository.
-    std::optional<WorktreeDB> mainCheckoutDatabase(const GitWorktree& worktree) const;
+    // The window's Git state: repositories' refs and worktrees, checkouts'
+    // statuses, stashes and remotes, the worktree in use, the Git
+    // environment, the change feed, the background fetch and Git cards.
+    GitState& git() const { return *git_; }
 
     // A worktree's .env database as a connection: the saved one it names, and
     // on this computer the offer to add it when none is saved.
@@ -312,6 +282,9 @@ public:
     // Git steps on a checkout: one at a time per checkout, the outcome to the
     // banner, a failure to the error banner, the returned status kept.
     const std::map<std::string, QString>& gitBusy() const { return gitBusy_; }
+    // Marks a checkout busy with `label`; false when it already is.
+    bool markGitBusy(const std::string& checkout, const QString& label);
+    void clearGitBusy(const std::string& checkout);
     QCoro::Task<> runPull(std::string checkout, GitPullMode mode);
     QCoro::Task<> runFetch(std::string checkout);
     QCoro::Task<> pushCheckout(std::string checkout);
@@ -341,7 +314,6 @@ public:
 
     // Restoring what this computer keeps per project
     void setWindowRestore(std::shared_ptr<WindowRestore> restore);
-    void restoreActiveWorktrees();
     void loadPinnedFiles();
     void restoreFileTree(const std::optional<std::string>& previousProject);
 
@@ -395,24 +367,11 @@ Q_SIGNALS:
     void revealWorkspaceChanged();
     void namingWorkspaceChanged();
     void addQuestionChanged();
-    void refsChanged();
-    void worktreesChanged();
-    void repoStatusChanged();
-    void remotesChanged();
     void gitBusyChanged();
-    void gitEnvironmentChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
 
 private:
-    // Loads one piece of checkout state through the Git load gate under `key`:
-    // `request` asks the box, `store` keeps a good answer. A failed read keeps
-    // what was loaded before. Defined where the checkout loads live.
-    template <class Request, class Store>
-    QCoro::Task<> loadGitState(std::string key, bool force, Request request, Store store);
-    template <class Request, class Store>
-    QCoro::Task<> loadGitState(std::string key, bool force, std::chrono::milliseconds maxAge, Request request,
-                               Store store);
     struct SaveOutcome {
         bool saved = false;
         std::optional<APIError> error;  // a failure other than conflict or not_found
@@ -475,8 +434,6 @@ private:
     std::vector<GitRepo> repos_;
     std::vector<FileRoot> allRoots_;
     std::vector<FileRoot> roots_;
-    std::map<std::string, std::string> activeWorktree_;
-    std::optional<bool> gitMissing_;
 
     std::optional<QString> banner_;
     std::optional<ErrorBanner> errorBanner_;
@@ -511,12 +468,8 @@ private:
     std::optional<AddFolderQuestion> addQuestion_;
     std::map<CardBody::Kind, CardBuilder> builders_;
     std::unique_ptr<CardOpeners> openers_;
-    std::unique_ptr<GitLoads> gitLoads_;
-    RefTable refs_;
+    std::unique_ptr<GitState> git_;
     std::shared_ptr<WindowRestore> restore_;
-    std::map<std::string, std::vector<GitWorktree>> worktrees_;  // by repository id
-    std::map<std::string, GitStatus> repoStatus_;                // by checkout id
-    std::map<std::string, GitRemoteInfo> remotes_;               // by checkout id
     std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
     TaskHandle<> indexWatch_;

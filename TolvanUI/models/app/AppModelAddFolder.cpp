@@ -1,6 +1,7 @@
 // Adding a picked folder to a project, as a Git repository or a plain folder.
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitState.h"
 
 #include <filesystem>
 
@@ -46,7 +47,7 @@ QCoro::Task<> answerNewProjectQuestion(QPointer<AppModel> self, std::string chos
 
 QCoro::Task<> AppModel::newProjectFromFolder(std::string path) {
     QPointer<AppModel> self(this);
-    if (gitMissing()) {
+    if (git_->gitMissing()) {
         co_await newProjectFromRoot(canonicalPath(path), false);
         co_return;
     }
@@ -90,7 +91,7 @@ void AppModel::clearAddQuestion(AddOrigin origin) {
 QCoro::Task<> AppModel::addFolder(std::string path, std::optional<std::string> project, AddOrigin origin,
                                   std::function<void(const AddedMember&)> completion) {
     QPointer<AppModel> self(this);
-    if (gitMissing()) {
+    if (git_->gitMissing()) {
         const auto member = co_await registerFolder(canonicalPath(path), false, project, true);
         if (self && member && completion) completion(*member);
         co_return;

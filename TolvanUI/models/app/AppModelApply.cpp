@@ -3,6 +3,7 @@
 // ever sees a half-applied workspace.
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitState.h"
 
 #include <unordered_map>
 
@@ -92,7 +93,7 @@ void AppModel::applyInvestigation(const Investigation& stored, const Uuid& targe
     workspace_->setFocusMode(WorkspaceRules::focusModeFor(
         stored.layout, prefs_.boolValue(QStringLiteral("workspace.startsInFocus"), false)));
     workspace_->setNote(QString::fromStdString(stored.note.value_or("")));
-    if (stored.worktrees && *stored.worktrees != activeWorktree_) setActiveWorktree(*stored.worktrees);
+    if (stored.worktrees && *stored.worktrees != git_->activeWorktree()) git_->applySavedWorktrees(*stored.worktrees);
     setTarget(targetId);
     setTitle(stored.title);
     workspaceId_ = stored.id;

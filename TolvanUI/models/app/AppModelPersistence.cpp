@@ -2,6 +2,7 @@
 // the workspace list, the sync task's start and stop, and the recent items.
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitState.h"
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitRepo.h"
@@ -50,7 +51,7 @@ Investigation AppModel::currentInvestigation() const {
         workspace_->focusMode() ? WorkspaceLayout::Mode::Focus : WorkspaceLayout::Mode::Stack, workspace_->splitId()};
     snapshot.revision = revision_;
     snapshot.project = projectId_;
-    snapshot.worktrees = activeWorktree_;
+    snapshot.worktrees = git_->activeWorktree();
     return snapshot;
 }
 
@@ -263,7 +264,8 @@ QCoro::Task<bool> AppModel::saveBeforeClosing() {
     QPointer<AppModel> self(this);
     co_await stopSyncLoop();
     if (!self) co_return false;
-    gitLoads_->cancelAll();
+    git_->loads().cancelAll();
+    git_->stopBackgroundFetch();
     co_return co_await saveWorkspace(false);
 }
 

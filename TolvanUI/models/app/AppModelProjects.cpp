@@ -1,6 +1,7 @@
 // Loading, saving, switching, creating and deleting projects.
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitState.h"
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/text/UnicodeText.h"
@@ -122,7 +123,7 @@ void AppModel::enterProject(const std::string& id) {
     setProjectId(id);
     workspace_->setClosed({});
     rememberProject();
-    restoreActiveWorktrees();
+    git_->restoreActiveWorktrees();
     scopeToProject();
     loadPinnedFiles();
     restoreFileTree(previous);
@@ -174,7 +175,7 @@ QCoro::Task<> AppModel::switchProject(std::string id) {
     setProjectId(id);
     workspace_->setClosed({});
     rememberProject();
-    restoreActiveWorktrees();
+    git_->restoreActiveWorktrees();
     scopeToProject();
     loadPinnedFiles();
     restoreFileTree(previous);

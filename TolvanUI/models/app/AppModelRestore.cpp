@@ -1,6 +1,6 @@
 // What a window takes back from this computer's preferences when its
-// project is set: active worktrees, pinned files, the file tree and the
-// sidebar's folds.
+// project is set: pinned files, the file tree and the sidebar's folds (the
+// worktrees in use are the Git state's).
 
 #include "TolvanUI/models/app/AppModel.h"
 
@@ -12,11 +12,6 @@ namespace tolvan::ui {
 
 void AppModel::setWindowRestore(std::shared_ptr<WindowRestore> restore) {
     restore_ = restore ? std::move(restore) : std::make_shared<WindowRestore>();
-}
-
-void AppModel::restoreActiveWorktrees() {
-    // The caller rescopes right after, so the roots follow the worktrees then.
-    activeWorktree_ = restore_->activeWorktrees(boxName_, projectId_);
 }
 
 void AppModel::loadPinnedFiles() {

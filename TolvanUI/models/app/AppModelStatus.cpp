@@ -12,112 +12,15 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/app/MemberIds.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 
 namespace tolvan::ui {
 namespace {
 
-constexpr Clock::Duration kCheckoutLoadAge = std::chrono::seconds(30);
-// A status is asked for again soon: the sidebar's loads and the change feed
-// follow the working tree closely.
-constexpr Clock::Duration kStatusLoadAge = std::chrono::seconds(3);
 constexpr Clock::Duration kIndexPollInterval = std::chrono::milliseconds(500);
 
-std::string repositoryOf(const std::string& checkout) { return checkout.substr(0, checkout.find("--")); }
-
-APIError closedWindow() { return APIError("cancelled", "The window closed."); }
-
 }  // namespace
-
-std::optional<GitWorktree> AppModel::worktree(const std::string& checkout) const {
-    const auto loaded = worktrees_.find(repositoryOf(checkout));
-    if (loaded == worktrees_.end()) return std::nullopt;
-    for (const GitWorktree& w : loaded->second)
-        if (w.id == checkout) return w;
-    return std::nullopt;
-}
-
-template <class Request, class Store>
-QCoro::Task<> AppModel::loadGitState(std::string key, bool force, Request request, Store store) {
-    co_await loadGitState(std::move(key), force, kCheckoutLoadAge, std::move(request), std::move(store));
-}
-
-template <class Request, class Store>
-QCoro::Task<> AppModel::loadGitState(std::string key, bool force, std::chrono::milliseconds maxAge, Request request,
-                                     Store store) {
-    if (gitMissing()) co_return;
-    QPointer<AppModel> self(this);
-    auto work = [self, request, store]() -> QCoro::Task<GitLoads::Result> {
-        if (!self) co_return std::unexpected(closedWindow());
-        auto call = request;
-        auto answer = co_await self->calls_.run(std::move(call));
-        if (!self) co_return std::unexpected(closedWindow());
-        // Nothing here reports a failed read; the load gate keeps its error.
-        if (!answer) co_return std::unexpected(answer.error());
-        store(*self, std::move(*answer));
-        co_return GitLoads::Result{};
-    };
-    co_await gitLoads_->load(std::move(key), force, maxAge, std::move(work));
-}
-
-void AppModel::setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees) {
-    const auto known = worktrees_.find(repoId);
-    if (known != worktrees_.end() && known->second == worktrees) return;
-    worktrees_[repoId] = std::move(worktrees);
-    Q_EMIT worktreesChanged();
-}
-
-QCoro::Task<> AppModel::loadWorktrees(std::string repoId) {
-    auto request = [repoId](TolvanClient& c) { return c.worktrees(repoId); };
-    auto store = [repoId](AppModel& model, std::vector<GitWorktree> worktrees) {
-        model.setWorktrees(repoId, std::move(worktrees));
-    };
-    co_await loadGitState("worktrees:" + repoId, false, std::move(request), std::move(store));
-}
-
-std::optional<GitStatus> AppModel::repoStatus(const std::string& checkout) const {
-    const auto it = repoStatus_.find(checkout);
-    if (it == repoStatus_.end()) return std::nullopt;
-    return it->second;
-}
-
-void AppModel::setRepoStatus(const std::string& checkout, const GitStatus& status) {
-    const auto known = repoStatus_.find(checkout);
-    if (known != repoStatus_.end() && known->second == status) return;
-    repoStatus_[checkout] = status;
-    Q_EMIT repoStatusChanged();
-}
-
-QCoro::Task<> AppModel::loadStatus(std::string checkout, bool force) {
-    auto request = [checkout](TolvanClient& c) { return c.status(checkout); };
-    auto store = [checkout](AppModel& model, GitStatus status) { model.setRepoStatus(checkout, status); };
-    co_await loadGitState("status:" + checkout, force, kStatusLoadAge, std::move(request), std::move(store));
-}
-
-std::optional<GitRemoteInfo> AppModel::remotes(const std::string& checkout) const {
-    const auto it = remotes_.find(checkout);
-    if (it == remotes_.end()) return std::nullopt;
-    return it->second;
-}
-
-QCoro::Task<> AppModel::loadRemotes(std::string checkout, bool force) {
-    auto request = [checkout](TolvanClient& c) { return c.remotes(checkout); };
-    auto store = [checkout](AppModel& model, GitRemoteInfo info) {
-        const auto known = model.remotes_.find(checkout);
-        if (known != model.remotes_.end() && known->second == info) return;
-        model.remotes_[checkout] = std::move(info);
-        Q_EMIT model.remotesChanged();
-    };
-    co_await loadGitState("remotes:" + checkout, force, std::move(request), std::move(store));
-}
-
-std::optional<WorktreeDB> AppModel::mainCheckoutDatabase(const GitWorktree& worktree) const {
-    const auto loaded = worktrees_.find(repositoryOf(worktree.id));
-    if (loaded == worktrees_.end()) return std::nullopt;
-    for (const GitWorktree& w : loaded->second)
-        if (w.isMain) return w.db;
-    return std::nullopt;
-}
 
 std::optional<DBConnection> AppModel::envConnection(const GitWorktree& worktree) const {
     return StatusDatabaseLook::savedConnection(worktree, allConnections_);
@@ -130,7 +33,7 @@ bool AppModel::canAddEnvConnection(const GitWorktree& worktree) const {
 
 QCoro::Task<> AppModel::addEnvConnection(GitWorktree worktree) {
     QPointer<AppModel> self(this);
-    gitLoads_->setStatusDBOpen(false);
+    git_->loads().setStatusDBOpen(false);
     auto request = [checkout = worktree.id](TolvanClient& c) { return c.envConnection(checkout); };
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
@@ -143,15 +46,26 @@ QCoro::Task<> AppModel::addEnvConnection(GitWorktree worktree) {
     std::vector<std::string> taken;
     for (const DBConnection& c : allConnections_) taken.push_back(c.id);
     imported.connection.id = MemberIds::unique(imported.connection.id, imported.connection.id, taken);
-    gitLoads_->setEnvConnection(EnvConnectionDraft{std::move(worktree), std::move(imported)});
+    git_->loads().setEnvConnection(EnvConnectionDraft{std::move(worktree), std::move(imported)});
 }
 
 void AppModel::openConnectionInTables(const DBConnection& connection) {
-    gitLoads_->setStatusDBOpen(false);
+    git_->loads().setStatusDBOpen(false);
     Q_EMIT sidebarWanted();
     setSidebarTab(SidebarTab::Db);
     // Selecting the selected connection again loads its schema again.
     setSelectedConnectionId(connection.id);
+}
+
+bool AppModel::markGitBusy(const std::string& checkout, const QString& label) {
+    if (gitBusy_.contains(checkout)) return false;
+    gitBusy_[checkout] = label;
+    Q_EMIT gitBusyChanged();
+    return true;
+}
+
+void AppModel::clearGitBusy(const std::string& checkout) {
+    if (gitBusy_.erase(checkout) > 0) Q_EMIT gitBusyChanged();
 }
 
 QCoro::Task<bool> AppModel::runGitStep(std::string checkout, QString busyText,
@@ -177,27 +91,30 @@ QCoro::Task<bool> AppModel::runGitStep(std::string checkout, QString busyText,
         report(answer.error(), checkout);
         co_return true;
     }
-    setRepoStatus(checkout, answer->status);
+    git_->setRepoStatus(checkout, answer->status);
     if (!answer->message.empty()) setBanner(QString::fromStdString(answer->message));
     co_return true;
 }
 
 QCoro::Task<> AppModel::runPull(std::string checkout, GitPullMode mode) {
     QPointer<AppModel> self(this);
+    git_->noteSyncedByHand(checkout);
     auto step = [checkout, mode](TolvanClient& c) { return c.pull(checkout, mode); };
     const bool ran = co_await runGitStep(checkout, QStringLiteral("Pulling\u2026"), std::move(step));
     // A pull fetches too: when it was fetched changed.
-    if (ran && self) co_await loadRemotes(checkout, true);
+    if (ran && self) co_await self->git().loadRemotes(checkout, true);
 }
 
 QCoro::Task<> AppModel::runFetch(std::string checkout) {
     QPointer<AppModel> self(this);
+    git_->noteSyncedByHand(checkout);
     auto step = [checkout](TolvanClient& c) { return c.fetch(checkout); };
     const bool ran = co_await runGitStep(checkout, QStringLiteral("Fetching\u2026"), std::move(step));
-    if (ran && self) co_await loadRemotes(checkout, true);
+    if (ran && self) co_await self->git().loadRemotes(checkout, true);
 }
 
 QCoro::Task<> AppModel::pushCheckout(std::string checkout) {
+    git_->noteSyncedByHand(checkout);
     auto step = [checkout](TolvanClient& c) { return c.push(checkout, false); };
     co_await runGitStep(checkout, QStringLiteral("Pushing\u2026"), std::move(step));
 }

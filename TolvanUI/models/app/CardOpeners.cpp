@@ -10,6 +10,7 @@
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/readers/NoteCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -162,9 +163,34 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openDiffCard(const std::string& repo
     }
     CardBody body;
     body.value = CardBody::Diff{repo, from, to, {}, std::nullopt};
-    auto card = openersCard(std::make_unique<StoredCardModel>(std::move(body)), std::move(origin), now());
+    auto card = openersCard(app_.makeCardModel(body), std::move(origin), now());
     place(card, card->origin());
     app_.noteRecentDiff(repo, from, to);
+    return card;
+}
+
+std::shared_ptr<WorkspaceCard> CardOpeners::openLogCard(const std::string& repo, const std::string& ref,
+                                                       std::optional<std::string> path, const std::string& search,
+                                                       std::optional<CardOrigin> origin) {
+    Workspace& workspace = app_.workspace();
+    if (CardPreferences::reuseOpen(prefs_)) {
+        for (const auto& card : workspace.cards()) {
+            if (card->model().kind() != CardKind::Log) continue;
+            // A card that filters by an author shows less than asked for.
+            if (const auto* fed = dynamic_cast<const GitFedCard*>(&card->model()); fed && !fed->authorFilter().empty())
+                continue;
+            const CardBody shown = card->model().body();
+            const auto* log = shown.as<CardBody::Log>();
+            if (log && log->repo == repo && log->ref == ref && log->path == path && log->q.value_or("") == search) {
+                workspace.setFocusedId(card->id());
+                return card;
+            }
+        }
+    }
+    CardBody body;
+    body.value = CardBody::Log{repo, ref, std::move(path), search};
+    auto card = openersCard(app_.makeCardModel(body), std::move(origin), now());
+    place(card, card->origin());
     return card;
 }
 

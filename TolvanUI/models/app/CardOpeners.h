@@ -86,6 +86,12 @@ public:
                    const std::string& label);
     std::shared_ptr<WorkspaceCard> openDiffCard(const std::string& repo, const std::string& from, const std::string& to,
                                                 std::optional<CardOrigin> origin);
+    // A log card of a repository's ref, optionally of one path and with a
+    // search text; an open one without an author filter showing the same
+    // is focused instead when "cards.reuseOpen" allows it. No load here.
+    std::shared_ptr<WorkspaceCard> openLogCard(const std::string& repo, const std::string& ref,
+                                               std::optional<std::string> path, const std::string& search,
+                                               std::optional<CardOrigin> origin);
     std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
                                             std::optional<CardOrigin> origin);
 

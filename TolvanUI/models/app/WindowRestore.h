@@ -1,8 +1,7 @@
 #pragma once
 // What a project window restores from this computer's preferences when its
-// project is set (at the first loads and on every switch): the active
-// worktree of each repository, the pinned files and the file tree's open
-// folders. The models that own these hook in here; the defaults restore
+// project is set (at the first loads and on every switch): the pinned
+// files and the file tree's open folders. The models that own these hook in here; the defaults restore
 // nothing. GUI thread only.
 
 #include <map>
@@ -17,11 +16,6 @@ class WindowRestore {
 public:
     virtual ~WindowRestore() = default;
 
-    // Repository id -> the worktree in use, for the window's box and project.
-    virtual std::map<std::string, std::string> activeWorktrees(const QString& /*box*/,
-                                                               const std::optional<std::string>& /*project*/) {
-        return {};
-    }
     virtual void loadPinnedFiles(const QString& /*box*/, const std::optional<std::string>& /*project*/) {}
     // Keeps the previous project's open folders and opens the new one's;
     // `previous` is none at the first loads.

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::CopyPath {
 namespace {
@@ -28,14 +29,14 @@ QString copyPathJoined(const std::string& folder, const std::string& path) {
 std::optional<std::string> copyPathRootFolder(const AppModel& model, const std::string& rootId) {
     for (const FileRoot& root : model.allRoots())
         if (root.id == rootId) return root.path;
-    if (const auto worktree = model.worktree(rootId)) return worktree->path;
+    if (const auto worktree = model.git().worktree(rootId)) return worktree->path;
     return std::nullopt;
 }
 
 // The folder of a checkout: its loaded worktree, else its repository (the
 // id before the first "--").
 std::optional<std::string> copyPathCheckoutFolder(const AppModel& model, const std::string& checkoutId) {
-    if (const auto worktree = model.worktree(checkoutId)) return worktree->path;
+    if (const auto worktree = model.git().worktree(checkoutId)) return worktree->path;
     const std::string repoId = gitMainCheckoutPath(checkoutId);
     for (const GitRepo& repo : model.allRepos())
         if (repo.id == repoId) return repo.path;

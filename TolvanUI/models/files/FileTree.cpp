@@ -10,6 +10,7 @@
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 
@@ -40,7 +41,7 @@ std::optional<FileRoot> FileTree::fileRoot(const std::string& id) const {
     if (!model_) return std::nullopt;
     for (const FileRoot& root : model_->allRoots())
         if (root.id == id) return root;
-    if (const auto worktree = model_->worktree(id)) return FileRoot{worktree->id, worktree->name, worktree->path, true};
+    if (const auto worktree = model_->git().worktree(id)) return FileRoot{worktree->id, worktree->name, worktree->path, true};
     return std::nullopt;
 }
 

@@ -158,6 +158,18 @@ std::optional<std::map<QString, QStringList>> Prefs::stringListMapValue(const QS
     return out;
 }
 
+std::optional<std::map<QString, QString>> Prefs::stringMapValue(const QString& key) const {
+    const QVariant v = raw(key);
+    if (v.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    std::map<QString, QString> out;
+    const QVariantMap map = v.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.value().typeId() != QMetaType::QString) return std::nullopt;
+        out[it.key()] = it.value().toString();
+    }
+    return out;
+}
+
 std::optional<QByteArray> Prefs::bytesValue(const QString& key) const {
     const QVariant v = raw(key);
     if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
@@ -181,6 +193,11 @@ void Prefs::setStringListMap(const QString& key, const std::map<QString, QString
     // Stored as a map of string lists, which INI keeps whole in its variant form.
     QVariantMap map;
     for (const auto& [name, list] : value) map.insert(name, list);
+    write(key, map);
+}
+void Prefs::setStringMap(const QString& key, const std::map<QString, QString>& value) {
+    QVariantMap map;
+    for (const auto& [name, text] : value) map.insert(name, text);
     write(key, map);
 }
 void Prefs::setBytes(const QString& key, const QByteArray& value) { write(key, value); }

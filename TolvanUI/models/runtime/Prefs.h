@@ -49,6 +49,8 @@ public:
     std::optional<QStringList> stringListValue(const QString& key) const;
     // A dictionary whose values are all lists of texts; anything else reads as none.
     std::optional<std::map<QString, QStringList>> stringListMapValue(const QString& key) const;
+    // A dictionary of texts; any value that is not a text reads as none.
+    std::optional<std::map<QString, QString>> stringMapValue(const QString& key) const;
     std::optional<QByteArray> bytesValue(const QString& key) const;
     std::optional<QUuid> uuidValue(const QString& key) const;
 
@@ -58,6 +60,7 @@ public:
     void setString(const QString& key, const QString& value);
     void setStringList(const QString& key, const QStringList& value);
     void setStringListMap(const QString& key, const std::map<QString, QStringList>& value);
+    void setStringMap(const QString& key, const std::map<QString, QString>& value);
     void setBytes(const QString& key, const QByteArray& value);
     // Stored upper-case, without braces.
     void setUuid(const QString& key, const QUuid& value);

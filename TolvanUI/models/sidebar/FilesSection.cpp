@@ -13,11 +13,12 @@
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 
 FileRowMarks filesSectionMarks(const AppModel& model, const std::string& rootId) {
-    auto marks = std::make_shared<const GitMarks>(model.repoStatus(model.activeCheckout(rootId)));
+    auto marks = std::make_shared<const GitMarks>(model.git().repoStatus(model.git().activeCheckout(rootId)));
     if (marks->empty()) return {};
     return FileRowMarks{
         [marks](const std::string& path) -> std::optional<FileRowMark> {
@@ -40,7 +41,7 @@ FilesSection::FilesSection(AppModel& model, SystemActions& system, std::function
         // Another project or another set of repositories: the roots again.
         if (shown_) loadRoots();
     });
-    connect(&model, &AppModel::repoStatusChanged, this, [this] {
+    connect(&model.git(), &GitState::repoStatusChanged, this, [this] {
         ++marksGeneration_;
         scheduleRefresh();
     });

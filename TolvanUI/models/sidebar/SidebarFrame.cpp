@@ -2,7 +2,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/GitLoads.h"
+#include "TolvanUI/models/git/GitLoads.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
@@ -12,6 +12,7 @@
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 
@@ -66,7 +67,7 @@ void SidebarFrame::addConnection() {
 
 void SidebarFrame::edit(const std::string& connectionId) {
     if (!model_) return;
-    if (auto connection = findConnection(connectionId)) model_->gitLoads().setEditConnection(std::move(connection));
+    if (auto connection = findConnection(connectionId)) model_->git().loads().setEditConnection(std::move(connection));
 }
 
 void SidebarFrame::addFolder() { auto picking = chooseFolder(); }

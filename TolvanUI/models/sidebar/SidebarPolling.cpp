@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/sidebar/SidebarCompose.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -28,7 +28,7 @@ SidebarPolling::SidebarPolling(AppModel& model, Clock& clock, bool active, QObje
         followRepos();
         followRoots(false);
     });
-    connect(&model, &AppModel::gitEnvironmentChanged, this, &SidebarPolling::followRepos);
+    connect(&model.git(), &GitState::environmentChanged, this, &SidebarPolling::followRepos);
     // Another compose area loads every root once more.
     SidebarState* state = &model.sidebar();
     composeSeen_ = state->compose();
@@ -45,24 +45,24 @@ SidebarPolling::SidebarPolling(AppModel& model, Clock& clock, bool active, QObje
 SidebarPolling::~SidebarPolling() = default;
 
 std::vector<std::string> SidebarPolling::watchedRepoIds(const AppModel& model) {
-    std::vector<std::string> ids;
-    if (model.gitMissing()) return ids;
-    for (const GitRepo& repo : model.repos()) ids.push_back(repo.id);
-    return ids;
+    return model.git().gitRepoIDs();
 }
 
 void SidebarPolling::followRepos() {
     if (!model_) return;
     const std::vector<std::string> ids = watchedRepoIds(*model_);
     QPointer<AppModel> model(model_);
-    Clock* clock = &clock_;
     // The status pass goes through its whole list once started.
     if (status_.restart(ids, [model](CancelToken) { return loadStatuses(model); })) ++gitRuns_;
     if (ids.empty()) {
         changes_.cancel();
         return;
     }
-    changes_.restart(ids, [model, clock, ids](CancelToken token) { return watchGitChanges(model, clock, ids, token); });
+    // One change feed per window; a new list starts it anew.
+    QPointer<GitState> git(&model_->git());
+    changes_.restart(ids, [git](CancelToken token) -> QCoro::Task<> {
+        if (git) co_await git->watchGitChanges(token);
+    });
 }
 
 void SidebarPolling::followRoots(bool anew) {
@@ -78,6 +78,7 @@ void SidebarPolling::followRoots(bool anew) {
 
 void SidebarPolling::focusMoved() {
     if (!model_) return;
+    model_->git().refreshStaleCard(model_->workspace().focusedId());
     if (const auto& refresh = model_->sidebar().refreshFocusedCard()) refresh(model_->workspace().focusedId());
 }
 
@@ -95,36 +96,9 @@ QCoro::Task<> SidebarPolling::loadStatuses(QPointer<AppModel> model) {
     const std::vector<GitRepo> repos = model->repos();
     for (const GitRepo& repo : repos) {
         if (!model) co_return;
-        std::string checkout = model->activeCheckout(repo.id);
-        QCoro::Task<> loading = model->loadStatus(std::move(checkout));
+        std::string checkout = model->git().activeCheckout(repo.id);
+        QCoro::Task<> loading = model->git().loadStatus(std::move(checkout));
         co_await std::move(loading);
-    }
-}
-
-QCoro::Task<> SidebarPolling::watchGitChanges(QPointer<AppModel> model, Clock* clock,
-                                              std::vector<std::string> repoIds, CancelToken token) {
-    std::optional<std::int64_t> cursor;
-    while (model && !token.isCancelled()) {
-        auto poll = [repoIds, cursor](TolvanClient& c) { return c.gitChanges(repoIds, cursor, kChangesWait); };
-        auto answer = co_await model->calls().run(std::move(poll));
-        if (!model || token.isCancelled()) co_return;
-        if (!answer) {
-            // A box without the feed answers not_found: the statuses then
-            // follow the list alone.
-            if (answer.error().code == "not_found") co_return;
-            if (!co_await clock->sleep(kChangesRetry, token)) co_return;
-            continue;
-        }
-        const bool first = !cursor;
-        cursor = answer->generation;
-        if (first) continue;  // the current generation, nothing changed yet
-        for (const std::string& id : answer->repos) {
-            if (std::find(repoIds.begin(), repoIds.end(), id) == repoIds.end()) continue;
-            std::string checkout = model->activeCheckout(id);
-            QCoro::Task<> loading = model->loadStatus(std::move(checkout), true);
-            co_await std::move(loading);
-            if (!model || token.isCancelled()) co_return;
-        }
     }
 }
 

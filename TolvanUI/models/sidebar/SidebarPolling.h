@@ -1,7 +1,7 @@
 #pragma once
 // Keeps what the sidebar shows in step with the box while the sidebar is
 // there: loads the Git status of every repository's checkout in use when the
-// repository list changes and then follows the box's Git change feed; loads
+// repository list changes and runs the window's Git change feed; loads
 // every folder root's compose status when the roots change and then, every
 // 10 s while the program is the active application, the live stacks again;
 // when the program becomes active, reloads every compose status and every
@@ -30,8 +30,6 @@ class SidebarPolling : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds kComposeInterval{10};
-    static constexpr std::chrono::milliseconds kChangesWait{20000};
-    static constexpr std::chrono::seconds kChangesRetry{5};
 
     // Starts the work at once; `active`: the program is the active application.
     SidebarPolling(AppModel& model, Clock& clock, bool active, QObject* parent = nullptr);
@@ -56,8 +54,6 @@ private:
     void focusMoved();
 
     static QCoro::Task<> loadStatuses(QPointer<AppModel> model);
-    static QCoro::Task<> watchGitChanges(QPointer<AppModel> model, Clock* clock, std::vector<std::string> repoIds,
-                                         CancelToken token);
     static QCoro::Task<> pollCompose(QPointer<SidebarPolling> self, QPointer<AppModel> model, Clock* clock,
                                      CancelToken token);
     static QCoro::Task<> loadEveryCompose(QPointer<AppModel> model);

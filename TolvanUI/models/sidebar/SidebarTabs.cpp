@@ -9,6 +9,7 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/sidebar/SidebarCompose.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 
@@ -82,7 +83,7 @@ SidebarTab SidebarTabs::shown(const AppModel& model) {
 }
 
 bool SidebarTabs::hasStoppedOperation(const AppModel& model, const GitRepo& repo) {
-    const std::optional<GitStatus> status = model.repoStatus(model.activeCheckout(repo.id));
+    const std::optional<GitStatus> status = model.git().repoStatus(model.git().activeCheckout(repo.id));
     return status && status->operation.has_value();
 }
 

@@ -4,10 +4,10 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -26,20 +26,14 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     // was opened with.
     model->loadPinnedFiles();
     model->restoreFileTree(std::nullopt);
-    model->restoreActiveWorktrees();
+    model->git().restoreActiveWorktrees();
 
     co_await model->connectionSchemas().loadConnections();
     if (!firstLoadsGoOn(model, token)) co_return;
 
     // A failed read leaves the environment unknown and shows nothing.
-    std::optional<GitEnvironment> environment;
-    auto readEnvironment = [](TolvanClient& c) { return c.gitEnvironment(); };
-    auto git = co_await calls.run(readEnvironment);
+    co_await model->git().loadGitEnvironment();
     if (!firstLoadsGoOn(model, token)) co_return;
-    if (git) {
-        environment = *git;
-        model->setGitEnvironment(*git);
-    }
 
     auto listRepos = [](TolvanClient& c) { return c.repos(); };
     auto repos = co_await calls.run(std::move(listRepos));
@@ -59,17 +53,10 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
         co_return;
     }
 
-    if (!environment) {
-        auto readAgain = [](TolvanClient& c) { return c.gitEnvironment(); };
-        auto again = co_await calls.run(std::move(readAgain));
-        if (!firstLoadsGoOn(model, token)) co_return;
-        if (again) {
-            environment = *again;
-            model->setGitEnvironment(*again);
-        }
-    }
-    if (environment && !environment->isMissing() && environment->problem)
-        model->setBanner(QString::fromStdString(*environment->problem) + QString::fromLatin1(kFilterProblemSuffix));
+    model->git().startBackgroundFetch();
+    // Reads the environment again when the first read failed, then warns of
+    // a git whose filters are refused.
+    co_await model->git().checkGitEnvironment();
 }
 
 }  // namespace tolvan::ui

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/window/BannerRules.h"
 #include "TolvanUI/views/shell/BannerButton.h"
 #include "TolvanUI/views/shell/ErrorBannerView.h"
@@ -43,11 +44,13 @@ BannerColumn::BannerColumn(AppModel& model, SystemActions& system, QWidget* pare
     connect(&model, &AppModel::errorBannerChanged, this, &BannerColumn::errorChanged);
     connect(&model, &AppModel::bannerChanged, this, &BannerColumn::infoChanged);
     connect(&model, &AppModel::bannerActionChanged, this, &BannerColumn::infoChanged);
+    connect(&model.git(), &GitState::environmentChanged, this, &BannerColumn::adviceChanged);
     errorChanged();
     infoChanged();
+    adviceChanged();
 }
 
-bool BannerColumn::isEmpty() const { return !error_ && !info_; }
+bool BannerColumn::isEmpty() const { return !error_ && !info_ && !advice_; }
 
 void BannerColumn::setAvailableWidth(int width) {
     const int wanted = qMax(200, qMin(680, width - 32));
@@ -58,6 +61,7 @@ void BannerColumn::setAvailableWidth(int width) {
         error_->setExpanded(error_->expanded());  // refits the details to the new width
     }
     if (infoText_) infoText_->setMaximumWidth(width_ - 80);
+    if (adviceText_) adviceText_->setMaximumWidth(width_ - 200);
 }
 
 void BannerColumn::errorChanged() {
@@ -115,6 +119,44 @@ void BannerColumn::infoChanged() {
         });
         row->addWidget(infoDismiss_);
         column_->addWidget(info_, 0, Qt::AlignHCenter);
+    }
+    Q_EMIT relayoutWanted();
+}
+
+void BannerColumn::adviceChanged() {
+    if (!model_) return;
+    const std::optional<GitMissingAdvice> advice = model_->git().missingAdvice();
+    if (advice_) {
+        column_->removeWidget(advice_);
+        advice_->deleteLater();
+        advice_ = nullptr;
+        adviceText_ = nullptr;
+        adviceCopy_ = nullptr;
+        adviceCheck_ = nullptr;
+    }
+    if (advice) {
+        advice_ = new InfoCapsule(this);
+        advice_->setObjectName(QStringLiteral("gitAdvice"));
+        auto* row = new QHBoxLayout(advice_);
+        row->setContentsMargins(14, 8, 14, 8);
+        row->setSpacing(10);
+        adviceText_ = new QLabel(advice->text, advice_);
+        adviceText_->setTextFormat(Qt::PlainText);
+        adviceText_->setWordWrap(true);
+        adviceText_->setMaximumWidth(width_ - 200);
+        row->addWidget(adviceText_, 1);
+        adviceCopy_ = new BannerButton(QStringLiteral("Copy"), advice_);
+        adviceCopy_->setToolTip(advice->command.toHtmlEscaped());
+        connect(adviceCopy_, &QPushButton::clicked, this, [this] {
+            if (model_) model_->git().copyInstallCommand(system_);
+        });
+        row->addWidget(adviceCopy_);
+        adviceCheck_ = new BannerButton(QStringLiteral("Check Again"), advice_);
+        connect(adviceCheck_, &QPushButton::clicked, this, [this] {
+            if (model_) auto checking = model_->git().checkGitAgain();
+        });
+        row->addWidget(adviceCheck_);
+        column_->addWidget(advice_, 0, Qt::AlignHCenter);
     }
     Q_EMIT relayoutWanted();
 }

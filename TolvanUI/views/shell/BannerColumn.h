@@ -1,7 +1,8 @@
 #pragma once
 // The banners at the bottom of a project window, over everything else: the
 // error banner above the information banner, 8 px apart, at most 680 px
-// wide. The information banner shows its button only while the model's
+// wide; below them, while the box finds no git, the advice to install it.
+// The information banner shows its button only while the model's
 // action belongs to its text; its timeout is the model side's
 // (InfoBannerTimer). The column sizes itself; its host places it.
 // GUI thread only.
@@ -31,6 +32,10 @@ public:
     QLabel* infoText() const { return infoText_; }
     BannerButton* infoAction() const { return infoAction_; }
     IconButton* infoDismiss() const { return infoDismiss_; }
+    // Shown while the box finds no git: the advice with Copy and Check Again.
+    QWidget* gitAdvice() const { return advice_; }
+    BannerButton* adviceCopy() const { return adviceCopy_; }
+    BannerButton* adviceCheck() const { return adviceCheck_; }
     bool isEmpty() const;
     // The host's width: the column is at most 680 px wide and keeps 16 px
     // clear on either side.
@@ -43,6 +48,7 @@ Q_SIGNALS:
 private:
     void errorChanged();
     void infoChanged();
+    void adviceChanged();
 
     QPointer<AppModel> model_;
     SystemActions& system_;
@@ -52,6 +58,10 @@ private:
     QLabel* infoText_ = nullptr;
     BannerButton* infoAction_ = nullptr;
     IconButton* infoDismiss_ = nullptr;
+    QWidget* advice_ = nullptr;
+    QLabel* adviceText_ = nullptr;
+    BannerButton* adviceCopy_ = nullptr;
+    BannerButton* adviceCheck_ = nullptr;
     int width_ = 640;
 };
 

@@ -26,6 +26,7 @@
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 #include "TolvanUI/views/workspace/SyncConflictBar.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -83,8 +84,8 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
     connect(&panels, &WindowPanels::panelsChanged, this, &RootView::placeBanners);
 
     // A change of the active card closes the status bar's database popover.
-    connect(&model.workspace(), &Workspace::activeIdChanged, &model.gitLoads(),
-            [loads = &model.gitLoads()] { loads->setStatusDBOpen(false); });
+    connect(&model.workspace(), &Workspace::activeIdChanged, &model.git().loads(),
+            [loads = &model.git().loads()] { loads->setStatusDBOpen(false); });
     // Opening a connection in the sidebar shows the sidebar first.
     connect(&model, &AppModel::sidebarWanted, &panels, [p = &panels] { p->setSidebarHidden(false); });
     // So does a request posted to the sidebar.

@@ -19,6 +19,7 @@
 #include "TolvanUI/views/shell/StatusDatabase.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -110,8 +111,8 @@ StatusBar::StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent)
     connect(&model, &AppModel::scopeChanged, this, &StatusBar::refresh);
     connect(&model, &AppModel::projectsChanged, this, &StatusBar::refresh);
     // What a piece shows changed, not which pieces there are.
-    connect(&model, &AppModel::worktreesChanged, this, &StatusBar::scheduleRebuild);
-    connect(&model, &AppModel::repoStatusChanged, this, &StatusBar::scheduleRebuild);
+    connect(&model.git(), &GitState::worktreesChanged, this, &StatusBar::scheduleRebuild);
+    connect(&model.git(), &GitState::repoStatusChanged, this, &StatusBar::scheduleRebuild);
     connect(&model, &AppModel::scopeChanged, this, &StatusBar::scheduleRebuild);
     refresh();
 }
@@ -139,9 +140,9 @@ void StatusBar::loadCheckouts() {
     // pieces rebuild when they land.
     for (const std::string& checkout : checkouts) {
         auto body = [model = model_, checkout](CancelToken) -> QCoro::Task<> {
-            if (model) co_await model->loadWorktrees(checkout.substr(0, checkout.find("--")));
-            if (model) co_await model->loadStatus(checkout);
-            if (model) co_await model->loadRemotes(checkout);
+            if (model) co_await model->git().loadWorktrees(checkout.substr(0, checkout.find("--")));
+            if (model) co_await model->git().loadStatus(checkout);
+            if (model) co_await model->git().loadRemotes(checkout);
         };
         TaskHandle<>::start(std::move(body));
     }
@@ -168,8 +169,8 @@ void StatusBar::refresh() {
     std::optional<std::string> firstCheckout;
     if (!model.repos().empty()) {
         const std::string& repo = model.repos().front().id;
-        const auto chosen = model.activeWorktree().find(repo);
-        firstCheckout = chosen != model.activeWorktree().end() ? chosen->second : repo;
+        const auto chosen = model.git().activeWorktree().find(repo);
+        firstCheckout = chosen != model.git().activeWorktree().end() ? chosen->second : repo;
     }
     StatusLookups lookups;
     lookups.connectionName = [&model](const std::string& id) -> std::optional<QString> {
@@ -234,7 +235,7 @@ void StatusBar::addPiece(const StatusPiece& piece) {
 
 void StatusBar::fillGitMenu(QMenu& menu, const std::string& checkout) {
     if (!model_) return;
-    for (const MenuItemData& item : GitActionsMenu::items(model_->repoStatus(checkout), model_->remotes(checkout))) {
+    for (const MenuItemData& item : GitActionsMenu::items(model_->git().repoStatus(checkout), model_->git().remotes(checkout))) {
         QString title = item.title;
         QAction* action = menu.addAction(title.replace(QLatin1Char('&'), QLatin1String("&&")));
         action->setEnabled(item.enabled);
@@ -256,7 +257,7 @@ QWidget* StatusBar::branchPiece(const std::string& checkout) {
     const std::string repoId = checkout.substr(0, checkout.find("--"));
     for (const GitRepo& repo : model.allRepos())
         if (repo.id == repoId) repoName = QString::fromStdString(repo.name);
-    const BranchPieceLook look = StatusLine::branchPiece(checkout, model.repoStatus(checkout), model.worktree(checkout),
+    const BranchPieceLook look = StatusLine::branchPiece(checkout, model.git().repoStatus(checkout), model.git().worktree(checkout),
                                                          repoName, model.allowsGitWrites());
 
     QWidget* host = left_->parentWidget();

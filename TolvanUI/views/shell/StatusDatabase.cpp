@@ -6,6 +6,7 @@
 #include "TolvanUI/views/shell/StatusDatabaseDetails.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -16,9 +17,9 @@ constexpr int kDatabaseGap = 8;
 }  // namespace
 
 StatusDatabase* StatusDatabase::make(AppModel& model, const std::string& checkout, QWidget* parent) {
-    const auto worktree = model.worktree(checkout);
+    const auto worktree = model.git().worktree(checkout);
     if (!worktree) return nullptr;
-    auto label = StatusDatabaseLook::label(*worktree, model.allConnections(), model.mainCheckoutDatabase(*worktree));
+    auto label = StatusDatabaseLook::label(*worktree, model.allConnections(), model.git().mainCheckoutDatabase(*worktree));
     if (!label) return nullptr;
     return new StatusDatabase(model, *worktree, std::move(*label), parent);
 }
@@ -32,11 +33,11 @@ StatusDatabase::StatusDatabase(AppModel& model, GitWorktree worktree, DatabaseLa
     // Gives up room first when the bar is crowded.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_) model_->gitLoads().setStatusDBOpen(true);
+        if (model_) model_->git().loads().setStatusDBOpen(true);
     });
-    connect(&model.gitLoads(), &GitLoads::statusDBOpenChanged, this, &StatusDatabase::followFlag);
+    connect(&model.git().loads(), &GitLoads::statusDBOpenChanged, this, &StatusDatabase::followFlag);
     // A piece rebuilt while the popover is open opens it again once placed.
-    if (model.gitLoads().statusDBOpen()) QMetaObject::invokeMethod(this, &StatusDatabase::followFlag, Qt::QueuedConnection);
+    if (model.git().loads().statusDBOpen()) QMetaObject::invokeMethod(this, &StatusDatabase::followFlag, Qt::QueuedConnection);
 }
 
 StatusDatabase::~StatusDatabase() {
@@ -47,7 +48,7 @@ StatusDatabase::~StatusDatabase() {
 
 void StatusDatabase::followFlag() {
     if (!model_) return;
-    const bool open = model_->gitLoads().statusDBOpen();
+    const bool open = model_->git().loads().statusDBOpen();
     if (!open) {
         if (popover_) popover_->close();
         return;
@@ -56,7 +57,7 @@ void StatusDatabase::followFlag() {
     QPointer<AppModel> model = model_;
     auto* details = new StatusDatabaseDetails(*model_, worktree_);
     popover_ = new StatusPopover(details, this, [model] {
-        if (model) model->gitLoads().setStatusDBOpen(false);
+        if (model) model->git().loads().setStatusDBOpen(false);
     });
     popover_->place();
     popover_->show();

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/shell/StatusPopoverText.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -63,8 +64,8 @@ StatusDatabaseDetails::StatusDatabaseDetails(AppModel& model, GitWorktree worktr
                     model_->openConnectionInTables(*saved);
                     break;
                 case DatabaseAction::EditConnection:
-                    model_->gitLoads().setStatusDBOpen(false);
-                    model_->gitLoads().setEditConnection(*saved);
+                    model_->git().loads().setStatusDBOpen(false);
+                    model_->git().loads().setEditConnection(*saved);
                     break;
                 case DatabaseAction::AddConnection: {
                     // Runs on after the popover closes; the model guards itself.

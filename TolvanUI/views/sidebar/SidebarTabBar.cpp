@@ -7,6 +7,7 @@
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 
@@ -18,7 +19,7 @@ SidebarTabBar::SidebarTabBar(AppModel& model, QWidget* parent) : QWidget(parent)
     column->setSpacing(0);
     const auto again = [this] { rebuild(false); };
     connect(&model, &AppModel::sidebarTabChanged, this, again);
-    connect(&model, &AppModel::repoStatusChanged, this, again);
+    connect(&model.git(), &GitState::repoStatusChanged, this, again);
     connect(&model, &AppModel::scopeChanged, this, again);
     connect(&model.sidebar(), &SidebarState::composeChanged, this, again);
     rebuild(true);

@@ -33,6 +33,7 @@
 #include "TolvanUI/views/workspace/CardViewSymbols.h"
 #include "TolvanUI/views/workspace/DeckSymbols.h"
 #include "TolvanUI/views/workspace/StoredCardView.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -107,8 +108,9 @@ CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard>
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) scheduleRefresh();
     });
-    for (auto signal : {&AppModel::projectsChanged, &AppModel::scopeChanged, &AppModel::worktreesChanged})
+    for (auto signal : {&AppModel::projectsChanged, &AppModel::scopeChanged})
         connect(&model_, signal, this, &CardView::scheduleRefresh);
+    connect(&model_.git(), &GitState::worktreesChanged, this, &CardView::scheduleRefresh);
     refresh();
 }
 
@@ -186,7 +188,7 @@ CardChipLookups CardView::chipLookups() const {
         return std::nullopt;
     };
     // A worktree the window has not loaded shows its repository until it has.
-    lookups.worktree = [&model](const std::string& checkout) { return model.worktree(checkout); };
+    lookups.worktree = [&model](const std::string& checkout) { return model.git().worktree(checkout); };
     lookups.repo = [&model](const std::string& id) -> std::optional<GitRepo> {
         for (const auto& r : model.allRepos())
             if (r.id == id) return r;

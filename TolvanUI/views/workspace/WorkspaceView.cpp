@@ -22,6 +22,7 @@
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/workspace/SplitColumns.h"
 #include "TolvanUI/views/workspace/StagedQuestionAlert.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -102,8 +103,8 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
     stagedAlert_ = new StagedQuestionAlert(model_, this);
     connect(&model_, &AppModel::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
     connect(&workspace_, &Workspace::asksForConnectionChanged, this, &WorkspaceView::presentConnection);
-    connect(&model_.gitLoads(), &GitLoads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
-    connect(&model_.gitLoads(), &GitLoads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
+    connect(&model_.git().loads(), &GitLoads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
+    connect(&model_.git().loads(), &GitLoads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
 
     for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
                         &Workspace::splitIdChanged, &Workspace::mainIdChanged})
@@ -253,7 +254,7 @@ void WorkspaceView::presentConnection() {
 }
 
 void WorkspaceView::presentConnectionDraft() {
-    GitLoads& loads = model_.gitLoads();
+    GitLoads& loads = model_.git().loads();
     ConnectionSheetState::Inputs inputs;
     if (loads.editConnection()) {
         inputs.editing = loads.editConnection();
@@ -270,8 +271,8 @@ void WorkspaceView::presentConnectionDraft() {
     QPointer<AppModel> model(&model_);
     connect(connectionSheet_, &QDialog::finished, this, [model] {
         if (!model) return;
-        model->gitLoads().setEditConnection(std::nullopt);
-        model->gitLoads().setEnvConnection(std::nullopt);
+        model->git().loads().setEditConnection(std::nullopt);
+        model->git().loads().setEnvConnection(std::nullopt);
     });
     connectionSheet_->open();
 }

@@ -12,6 +12,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -75,7 +76,7 @@ TEST(AppModelAddFolder, PickedFoldersJoinAsRepositoriesOrFoldersOrAsk) {
         if (c.gitMissing) {
             GitEnvironment missing;
             missing.missing = true;
-            model->setGitEnvironment(missing);
+            model->git().setEnvironment(missing);
         }
         std::optional<AddedMember> added;
         std::function<void(const AddedMember&)> completion = [&](const AddedMember& m) { added = m; };

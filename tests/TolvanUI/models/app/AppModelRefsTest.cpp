@@ -9,6 +9,7 @@
 #include "TolvanUI/models/app/WindowRestore.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -31,23 +32,23 @@ TEST(AppModelRefs, TwoAsksAtOnceMakeOneBoxCallAndALaterAskLoadsAgain) {
     h.seedShop();
     auto model = h.makeWindow();
     h.open(*model);
-    QSignalSpy changed(model.get(), &AppModel::refsChanged);
+    QSignalSpy changed(&model->git(), &GitState::refsChanged);
     h.client->answer("refs", branchList({"main"}));
     h.client->deferNext("refs");
-    auto first = model->loadRefs("shop");
-    auto second = model->loadRefs("shop");
+    auto first = model->git().loadRefs("shop");
+    auto second = model->git().loadRefs("shop");
     EXPECT_EQ(h.client->callCount("refs"), 1u);
     h.client->release("refs");
     h.run(std::move(first));
     h.run(std::move(second));
     EXPECT_EQ(h.client->callCount("refs"), 1u);
-    ASSERT_NE(model->refs().refs("shop--feature"), nullptr);  // a worktree finds its repository's refs
-    EXPECT_EQ(model->refs().refs("shop")->front().name, "main");
+    ASSERT_NE(model->git().refs().refs("shop--feature"), nullptr);  // a worktree finds its repository's refs
+    EXPECT_EQ(model->git().refs().refs("shop")->front().name, "main");
     EXPECT_EQ(changed.count(), 1);
 
     // Nothing is fresh: the next ask reads again; an equal answer tells nobody.
     h.client->answer("refs", branchList({"main"}));
-    h.run(model->loadRefs("shop"));
+    h.run(model->git().loadRefs("shop"));
     EXPECT_EQ(h.client->callCount("refs"), 2u);
     EXPECT_EQ(changed.count(), 1);
 }
@@ -58,13 +59,13 @@ TEST(AppModelRefs, AFailureReachesEveryAskAndKeepsWhatWasLoaded) {
     auto model = h.makeWindow();
     h.open(*model);
     h.client->answer("refs", branchList({"main", "dev"}));
-    h.run(model->loadRefs("shop"));
+    h.run(model->git().loadRefs("shop"));
     h.client->fail("refs", FakeFailure::Transport);
     h.client->deferNext("refs");
     std::vector<bool> failed;
     auto ask = [](AppModel& m, std::vector<bool>& out) -> QCoro::Task<> {
-        GitLoads::Work work = [&m] { return m.fetchRefs("shop"); };
-        const auto result = co_await m.gitLoads().load("refs:shop", false, Clock::Duration(0), std::move(work));
+        GitLoads::Work work = [&m] { return m.git().fetchRefs("shop"); };
+        const auto result = co_await m.git().loads().load("refs:shop", false, Clock::Duration(0), std::move(work));
         out.push_back(!result.has_value());
     };
     auto a = ask(*model, failed);
@@ -74,7 +75,7 @@ TEST(AppModelRefs, AFailureReachesEveryAskAndKeepsWhatWasLoaded) {
     h.run(std::move(b));
     EXPECT_EQ(failed, (std::vector<bool>{true, true}));
     EXPECT_EQ(h.client->callCount("refs"), 2u);
-    EXPECT_EQ(model->refs().refs("shop")->size(), 2u);
+    EXPECT_EQ(model->git().refs().refs("shop")->size(), 2u);
 }
 
 TEST(AppModelRefs, NothingIsLoadedWhileGitIsMissing) {
@@ -84,21 +85,15 @@ TEST(AppModelRefs, NothingIsLoadedWhileGitIsMissing) {
     h.open(*model);
     GitEnvironment missing;
     missing.missing = true;
-    model->setGitEnvironment(missing);
-    h.run(model->loadRefs("shop"));
+    model->git().setEnvironment(missing);
+    h.run(model->git().loadRefs("shop"));
     EXPECT_EQ(h.client->callCount("refs"), 0u);
-    EXPECT_EQ(model->refs().refs("shop"), nullptr);
+    EXPECT_EQ(model->git().refs().refs("shop"), nullptr);
 }
 
 // Records what the window asked to restore, in order.
 class RecordingRestore final : public WindowRestore {
 public:
-    std::map<std::string, std::string> activeWorktrees(const QString& box,
-                                                       const std::optional<std::string>& project) override {
-        calls.push_back("worktrees " + box.toStdString() + " " + project.value_or("-"));
-        if (project == "blog") return {{"site", "site--draft"}};
-        return {};
-    }
     void loadPinnedFiles(const QString&, const std::optional<std::string>& project) override {
         calls.push_back("pinned " + project.value_or("-"));
     }
@@ -115,12 +110,14 @@ TEST(AppModelRefs, ASwitchRestoresTheNewProjectsWindowStateBeforeItsWorkspace) {
     auto model = h.makeWindow();
     auto restore = std::make_shared<RecordingRestore>();
     model->setWindowRestore(restore);
+    h.prefs->setStringMap(QStringLiteral("worktrees.active.this computer.blog"),
+                          {{QStringLiteral("site"), QStringLiteral("site--draft")}});
     h.open(*model);
     h.run(model->switchProject("blog"));
     ASSERT_EQ(model->projectId(), "blog");
     EXPECT_EQ(restore->calls,
-              (std::vector<std::string>{"worktrees this computer blog", "pinned blog", "tree shop blog"}));
-    EXPECT_EQ(model->activeWorktree(), (std::map<std::string, std::string>{{"site", "site--draft"}}));
+              (std::vector<std::string>{"pinned blog", "tree shop blog"}));
+    EXPECT_EQ(model->git().activeWorktree(), (std::map<std::string, std::string>{{"site", "site--draft"}}));
 
     // A refused switch restores nothing.
     restore->calls.clear();

@@ -7,6 +7,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -49,7 +50,7 @@ TEST(AppModelState, ReportsShowANewBannerEachTimeExceptForMissingGit) {
     model->setBanner(QStringLiteral("Saved."));
     model->report(APIError("git_missing", "git is not installed"));
     EXPECT_FALSE(model->errorBanner().has_value());
-    EXPECT_TRUE(model->gitMissing());
+    EXPECT_TRUE(model->git().gitMissing());
     EXPECT_EQ(model->banner(), QStringLiteral("Saved."));
 
     model->report(APIError("Git_missing", "git is not installed"));

@@ -9,6 +9,7 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -83,18 +84,18 @@ TEST(AppModelStatus, AddingTheEnvConnectionClosesThePopoverAndDraftsItUnderAFree
     const Case cases[] = {{"shop_fix", "shop_fix-3"}, {"free", "free"}, {"other", "other-2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delivered);
-        model->gitLoads().setEnvConnection(std::nullopt);
-        model->gitLoads().setStatusDBOpen(true);
+        model->git().loads().setEnvConnection(std::nullopt);
+        model->git().loads().setStatusDBOpen(true);
         h.client->answer("envConnection", readFromEnv(c.delivered));
         h.client->deferNext("envConnection");
         auto adding = model->addEnvConnection(fixWorktree(std::nullopt));
-        EXPECT_FALSE(model->gitLoads().statusDBOpen());  // closed before the box answers
+        EXPECT_FALSE(model->git().loads().statusDBOpen());  // closed before the box answers
         h.client->release("envConnection");
         h.run(std::move(adding));
-        ASSERT_TRUE(model->gitLoads().envConnection());
-        EXPECT_EQ(model->gitLoads().envConnection()->imported.connection.id, c.expected);
-        EXPECT_EQ(model->gitLoads().envConnection()->imported.password, "secret");
-        EXPECT_EQ(model->gitLoads().envConnection()->worktree.id, "shop--fix");
+        ASSERT_TRUE(model->git().loads().envConnection());
+        EXPECT_EQ(model->git().loads().envConnection()->imported.connection.id, c.expected);
+        EXPECT_EQ(model->git().loads().envConnection()->imported.password, "secret");
+        EXPECT_EQ(model->git().loads().envConnection()->worktree.id, "shop--fix");
     }
     EXPECT_EQ(h.client->calls("envConnection").front().args[0], "shop--fix");
 }
@@ -105,7 +106,7 @@ TEST(AppModelStatus, AFailedEnvReadGoesToTheErrorBannerAndDraftsNothing) {
     model->setOwnBox(true);
     h.client->fail("envConnection", FakeFailure::NotFound);
     h.run(model->addEnvConnection(fixWorktree(std::nullopt)));
-    EXPECT_FALSE(model->gitLoads().envConnection());
+    EXPECT_FALSE(model->git().loads().envConnection());
     EXPECT_TRUE(model->errorBanner());
 }
 
@@ -134,13 +135,13 @@ TEST(AppModelStatus, OpenInTablesClosesThePopoverShowsTheDatabaseTabAndSelectsAg
     model->setAllConnections({savedNamed("dev", "Shop Dev")});
     model->setSelectedConnectionId(std::string("dev"));
     model->setSidebarTab(AppModel::SidebarTab::Files);
-    model->gitLoads().setStatusDBOpen(true);
+    model->git().loads().setStatusDBOpen(true);
     QSignalSpy sidebar(model.get(), &AppModel::sidebarWanted);
     h.drain();
     h.clock.advance(std::chrono::seconds(30));
     model->openConnectionInTables(savedNamed("dev", "Shop Dev"));
     h.drain();
-    EXPECT_FALSE(model->gitLoads().statusDBOpen());
+    EXPECT_FALSE(model->git().loads().statusDBOpen());
     EXPECT_EQ(sidebar.count(), 1);
     EXPECT_EQ(model->sidebarTab(), AppModel::SidebarTab::Db);
     EXPECT_EQ(model->selectedConnectionId(), "dev");
@@ -166,11 +167,11 @@ TEST(AppModelStatus, AGitStepOnABusyCheckoutIsRefusedWithItsBusyText) {
     h.client->release("pull");
     h.run(std::move(first));
     EXPECT_TRUE(model->gitBusy().empty());
-    ASSERT_TRUE(model->repoStatus("shop"));
-    EXPECT_EQ(model->repoStatus("shop")->upstream, "origin/main");
+    ASSERT_TRUE(model->git().repoStatus("shop"));
+    EXPECT_EQ(model->git().repoStatus("shop")->upstream, "origin/main");
     EXPECT_EQ(model->banner(), QStringLiteral("Pulled 2 commits."));
     EXPECT_EQ(h.client->callCount("remotes"), 1u);  // a pull fetches: its remotes are read again
-    ASSERT_TRUE(model->remotes("shop"));
+    ASSERT_TRUE(model->git().remotes("shop"));
 
     // A failure reports and still clears the mark.
     h.client->fail("push", FakeFailure::Transport);
@@ -189,16 +190,16 @@ TEST(AppModelStatus, WorktreesAreFoundByCheckoutOnceTheirRepositoryIsLoaded) {
     main.isMain = true;
     main.db = fixWorktree(std::nullopt).db;
     h.client->answer("worktrees", std::vector<GitWorktree>{main, fixWorktree(std::nullopt)});
-    EXPECT_FALSE(model->worktree("shop--fix"));
-    QSignalSpy changed(model.get(), &AppModel::worktreesChanged);
-    h.run(model->loadWorktrees("shop"));
-    h.run(model->loadWorktrees("shop"));  // fresh: not asked again
+    EXPECT_FALSE(model->git().worktree("shop--fix"));
+    QSignalSpy changed(&model->git(), &GitState::worktreesChanged);
+    h.run(model->git().loadWorktrees("shop"));
+    h.run(model->git().loadWorktrees("shop"));  // fresh: not asked again
     EXPECT_EQ(h.client->callCount("worktrees"), 1u);
     EXPECT_EQ(changed.count(), 1);
-    ASSERT_TRUE(model->worktree("shop--fix"));
-    EXPECT_EQ(model->worktree("shop--fix")->name, "fix");
-    EXPECT_FALSE(model->worktree("shop--other"));
-    EXPECT_EQ(model->mainCheckoutDatabase(fixWorktree(std::nullopt)), main.db);
+    ASSERT_TRUE(model->git().worktree("shop--fix"));
+    EXPECT_EQ(model->git().worktree("shop--fix")->name, "fix");
+    EXPECT_FALSE(model->git().worktree("shop--other"));
+    EXPECT_EQ(model->git().mainCheckoutDatabase(fixWorktree(std::nullopt)), main.db);
 }
 
 TEST(AppModelStatus, IndexActivityFollowsTheProjectRootsStatuses) {

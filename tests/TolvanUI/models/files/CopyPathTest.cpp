@@ -12,6 +12,7 @@
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -41,7 +42,7 @@ struct CopyPathWindow {
         feature.repo = "shop";
         feature.name = "feature";
         feature.path = "/home/you/shop-feature";
-        model->setWorktrees("shop", {feature});
+        model->git().setWorktrees("shop", {feature});
     }
     void style(const char* raw) {
         if (raw) harness.prefs->setString(QStringLiteral("copy.path"), QString::fromLatin1(raw));

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -226,7 +227,7 @@ TEST(FilesSection, RowsTakeTheGitMarksOfTheRootsLastStatus) {
     changed.path = "src/main.go";
     changed.unstaged = GitFileChange::Status::Modified;
     status.entries = {added, changed};
-    r.w.model->setRepoStatus("api", status);
+    r.w.model->git().setRepoStatus("api", status);
     r.w.h.drain();
     const auto rowAt = [&](SidebarRow::Kind kind, const std::string& path) -> const SidebarRow& {
         const int at = r.rowOf(kind, "api", path);
@@ -246,7 +247,7 @@ TEST(FilesSection, RowsTakeTheGitMarksOfTheRootsLastStatus) {
     EXPECT_EQ(root.trailingHelp, QStringLiteral("2 changes"));
     EXPECT_EQ(rowAt(SidebarRow::Kind::File, "README.md").help.toStdString(), "README.md · Added");
 
-    r.w.model->setRepoStatus("api", GitStatus{});
+    r.w.model->git().setRepoStatus("api", GitStatus{});
     r.w.h.drain();
     EXPECT_EQ(rowAt(SidebarRow::Kind::File, "README.md").titleRole, std::nullopt);
     EXPECT_TRUE(rowAt(SidebarRow::Kind::Folder, "src").trailingText.isEmpty());

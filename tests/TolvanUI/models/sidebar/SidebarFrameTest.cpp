@@ -6,13 +6,14 @@
 
 #include <QSignalSpy>
 
-#include "TolvanUI/models/app/GitLoads.h"
+#include "TolvanUI/models/git/GitLoads.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/support/TempDir.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -116,8 +117,8 @@ TEST(SidebarFrame, EditingGoesToTheWindowsSheetAndOnlyFixesTheShownTab) {
     EXPECT_EQ(free.shownTab(), SidebarTab::Git);
 
     frame.edit("b");
-    ASSERT_TRUE(w.model->gitLoads().editConnection());
-    EXPECT_EQ(w.model->gitLoads().editConnection()->id, "b");
+    ASSERT_TRUE(w.model->git().loads().editConnection());
+    EXPECT_EQ(w.model->git().loads().editConnection()->id, "b");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestCompose.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -51,7 +52,7 @@ GitChanges pollingChanges(std::int64_t generation, std::vector<std::string> repo
 
 TEST(SidebarPolling, LoadsTheStatusOfEachRepositorysCheckoutInUseOnceInOrder) {
     PollWindow w;
-    w.model->setActiveWorktree({{"r2", "r2--wt"}});
+    w.model->git().setActiveWorktree({{"r2", "r2--wt"}});
     SidebarPolling polling(*w.model, w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(w.statusLoads(), (std::vector<std::string>{"r1", "r2--wt"}));
@@ -64,14 +65,14 @@ TEST(SidebarPolling, WithGitMissingNoGitWorkRunsAndFindingGitAgainStartsIt) {
     PollWindow w;
     GitEnvironment missing;
     missing.missing = true;
-    w.model->setGitEnvironment(missing);
+    w.model->git().setEnvironment(missing);
     SidebarPolling polling(*w.model, w.h.clock, true);
     w.h.drain();
     EXPECT_TRUE(SidebarPolling::watchedRepoIds(*w.model).empty());
     EXPECT_TRUE(w.statusLoads().empty());
     EXPECT_EQ(w.feedCalls(), 0u);
 
-    w.model->setGitEnvironment(GitEnvironment{});
+    w.model->git().setEnvironment(GitEnvironment{});
     w.h.drain();
     EXPECT_EQ(w.statusLoads(), (std::vector<std::string>{"r1", "r2"}));
     EXPECT_EQ(w.feedCalls(), 1u);
@@ -81,7 +82,7 @@ TEST(SidebarPolling, TheChangeFeedReloadsTheChangedRepositoriesAtOnce) {
     PollWindow w(false);
     w.h.client->answer("gitChanges", pollingChanges(5));
     w.h.client->answer("gitChanges", pollingChanges(6, {"r2", "elsewhere"}));
-    w.h.client->failAlways("gitChanges", tolvan::testing::FakeFailure::NotFound);
+    w.h.client->failAlways("gitChanges", APIError("http_404", "Not Found"));
     w.h.client->deferNext("gitChanges", 2);
     SidebarPolling polling(*w.model, w.h.clock, true);
     w.h.drain();
@@ -104,7 +105,10 @@ TEST(SidebarPolling, TheChangeFeedRetriesAfterFiveSecondsAndEndsWhereTheBoxHasNo
     PollWindow w(false);
     w.h.client->answer("gitChanges", pollingChanges(1));
     w.h.client->fail("gitChanges", tolvan::testing::FakeFailure::Busy);
-    w.h.client->failAlways("gitChanges", tolvan::testing::FakeFailure::NotFound);
+    // A box without the route answers 404; a missing repository is a
+    // failure like any other.
+    w.h.client->fail("gitChanges", tolvan::testing::FakeFailure::NotFound);
+    w.h.client->failAlways("gitChanges", APIError("http_404", "Not Found"));
     SidebarPolling polling(*w.model, w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(w.feedCalls(), 2u);
@@ -112,8 +116,10 @@ TEST(SidebarPolling, TheChangeFeedRetriesAfterFiveSecondsAndEndsWhereTheBoxHasNo
     EXPECT_EQ(w.feedCalls(), 2u);
     w.h.clock.advance(100ms);
     EXPECT_EQ(w.feedCalls(), 3u);
+    w.h.clock.advance(5s);
+    EXPECT_EQ(w.feedCalls(), 4u);
     w.h.clock.advance(60s);
-    EXPECT_EQ(w.feedCalls(), 3u);
+    EXPECT_EQ(w.feedCalls(), 4u);
 }
 
 TEST(SidebarPolling, ANewRepositoryListStartsTheGitWorkAnew) {

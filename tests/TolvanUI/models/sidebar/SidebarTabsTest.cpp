@@ -8,6 +8,7 @@
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestCompose.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -25,7 +26,7 @@ struct TabsWindow {
     void stop(const std::string& checkout, std::optional<GitOperation> operation) {
         GitStatus status;
         status.operation = operation;
-        model->setRepoStatus(checkout, status);
+        model->git().setRepoStatus(checkout, status);
     }
     WindowHarness h;
     std::unique_ptr<AppModel> model;
@@ -82,7 +83,7 @@ TEST(SidebarTabs, TheGitTabCountsRepositoriesStoppedInTheirCheckoutInUse) {
     w.stop("r2", GitOperation::Merge);
     EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Git), 2);
     EXPECT_TRUE(SidebarTabs::help(SidebarTab::Git, 2).startsWith(QStringLiteral("2 repos with a rebase or merge stopped")));
-    w.model->setActiveWorktree({{"r2", "r2--wt"}});
+    w.model->git().setActiveWorktree({{"r2", "r2--wt"}});
     EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Git), 1);
     w.stop("r2--wt", GitOperation::CherryPick);
     EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Git), 2);

@@ -21,6 +21,8 @@
 #include "TolvanUI/views/shell/AddCardMenu.h"
 #include "TolvanUI/views/shell/BannerButton.h"
 #include "TolvanUI/views/shell/BannerColumn.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanUI/views/shell/BrandMark.h"
 #include "TolvanUI/views/shell/ErrorBannerView.h"
 #include "TolvanUI/views/shell/FloatingPanelLayer.h"
@@ -230,6 +232,26 @@ TEST(RootView, InformationBannerButtonOnlyWhenItsMessageMatches) {
     QTest::mouseClick(column->infoDismiss(), Qt::LeftButton);
     EXPECT_FALSE(f.model->banner().has_value());
     EXPECT_TRUE(f.model->errorBanner().has_value());
+}
+
+TEST(RootView, MissingGitShowsOneAdviceWithCopyAndCheckAgain) {
+    RootFixture f;
+    f.root->show();
+    BannerColumn* column = f.root->banners();
+    EXPECT_EQ(column->gitAdvice(), nullptr);
+    f.model->report(APIError("git_missing", "no git"));
+    ASSERT_NE(column->gitAdvice(), nullptr);
+    QTest::mouseClick(column->adviceCopy(), Qt::LeftButton);
+    EXPECT_EQ(f.system.copied, (std::vector<QString>{QStringLiteral("sudo apt install git")}));
+    GitEnvironment found;
+    found.version = "2.43.0";
+    found.supported = true;
+    f.h.client->answer("checkGit", found);
+    QTest::mouseClick(column->adviceCheck(), Qt::LeftButton);
+    f.h.drain();
+    EXPECT_EQ(f.h.client->callCount("checkGit"), 1u);
+    EXPECT_EQ(column->gitAdvice(), nullptr);
+    EXPECT_EQ(f.model->banner(), QStringLiteral("Git is here. Repositories, changes and history are on."));
 }
 
 TEST(RootView, StripButtonsActOnTheModels) {

@@ -30,6 +30,7 @@
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {
@@ -111,7 +112,7 @@ struct StatusFixture {
         h.drain();
     }
     void showWith(const GitWorktree& worktree) {
-        model->setWorktrees("web", {worktree});
+        model->git().setWorktrees("web", {worktree});
         root->show();
         settle();
     }
@@ -194,7 +195,7 @@ TEST(StatusDatabasePiece, ThePopoverOffersWhatTheSavedConnectionsAndTheBoxAllow)
         f.showWith(mainCheckout(c.connection));
         ASSERT_NE(f.database(), nullptr);
         QTest::mouseClick(f.database(), Qt::LeftButton);
-        EXPECT_TRUE(f.model->gitLoads().statusDBOpen());
+        EXPECT_TRUE(f.model->git().loads().statusDBOpen());
         ASSERT_NE(f.details(), nullptr);
         EXPECT_TRUE(f.database()->popover()->isVisible());
         EXPECT_EQ(f.details()->lines().front(), "web-shop's database");
@@ -208,14 +209,14 @@ TEST(StatusDatabasePiece, ThePopoverClosesByItsOwnDismissalAndWhenTheActiveCardC
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.database()->popover(), nullptr);
     f.database()->popover()->close();  // a click outside or Escape
-    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
+    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
 
     QTest::mouseClick(f.database(), Qt::LeftButton);
-    ASSERT_TRUE(f.model->gitLoads().statusDBOpen());
+    ASSERT_TRUE(f.model->git().loads().statusDBOpen());
     auto first = f.model->makeWorkspaceCard(testing::noteCard(1, "one"));
     f.model->workspace().insert(first);
     f.model->workspace().setActive(first->id());
-    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
+    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
     f.settle();
     StatusDatabase* piece = f.database();
     EXPECT_TRUE(piece == nullptr || piece->popover() == nullptr);  // a note card shows no database
@@ -227,16 +228,16 @@ TEST(StatusDatabasePiece, EditAndOpenCloseThePopoverThenActOnTheSavedConnection)
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.button("Edit Connection\u2026"), nullptr);
     QTest::mouseClick(f.button("Edit Connection\u2026"), Qt::LeftButton);
-    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
-    ASSERT_TRUE(f.model->gitLoads().editConnection());
-    EXPECT_EQ(f.model->gitLoads().editConnection()->id, "dev");
+    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
+    ASSERT_TRUE(f.model->git().loads().editConnection());
+    EXPECT_EQ(f.model->git().loads().editConnection()->id, "dev");
     f.settle();
 
     f.panels.setSidebarHidden(true);
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.button("Open in Tables"), nullptr);
     QTest::mouseClick(f.button("Open in Tables"), Qt::LeftButton);
-    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
+    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
     EXPECT_FALSE(f.panels.sidebarHidden());
     EXPECT_EQ(f.model->sidebarTab(), AppModel::SidebarTab::Db);
     EXPECT_EQ(f.model->selectedConnectionId(), "dev");
@@ -252,13 +253,13 @@ TEST(StatusDatabasePiece, AddConnectionRunsOnAfterThePopoverIsGone) {
     f.h.client->answer("envConnection", imported);
     f.h.client->deferNext("envConnection");
     QTest::mouseClick(f.button("Add Connection\u2026"), Qt::LeftButton);
-    EXPECT_FALSE(f.model->gitLoads().statusDBOpen());
+    EXPECT_FALSE(f.model->git().loads().statusDBOpen());
     f.settle();  // the popover and its buttons are deleted meanwhile
     EXPECT_EQ(f.database()->popover(), nullptr);
     f.h.client->release("envConnection");
     f.settle();
-    ASSERT_TRUE(f.model->gitLoads().envConnection());
-    EXPECT_EQ(f.model->gitLoads().envConnection()->imported.connection.id, "dev-2");  // "dev" is taken
+    ASSERT_TRUE(f.model->git().loads().envConnection());
+    EXPECT_EQ(f.model->git().loads().envConnection()->imported.connection.id, "dev-2");  // "dev" is taken
 }
 
 TEST(IndexStatusPiece, ComesWithTheActivityAndOpensItsPopover) {
@@ -346,7 +347,7 @@ TEST(StatusBranchMenu, OffersTheBoxsGitStepsAndRunsThem) {
     f.settle();
     ASSERT_EQ(f.h.client->callCount("pull"), 1u);
     EXPECT_EQ(f.h.client->calls("pull").front().args[0], "web");
-    EXPECT_EQ(f.model->repoStatus("web")->behind, 0);
+    EXPECT_EQ(f.model->git().repoStatus("web")->behind, 0);
 }
 
 TEST(StatusBranchMenu, ACheckoutWithoutRemotesOffersNothingToSync) {
@@ -380,7 +381,7 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
     status.upstream = "origin/feature/checkout";
     status.behind = 1;
     status.ahead = 3;
-    f.model->setRepoStatus("web", status);
+    f.model->git().setRepoStatus("web", status);
     f.showWith(mainCheckout("dev"));
     StatusBar& bar = f.bar();
     auto shoot = [&](const QString& state) {
@@ -388,7 +389,7 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
     };
     shoot(QStringLiteral("database"));
 
-    f.model->setWorktrees("web", {mainCheckout("live")});
+    f.model->git().setWorktrees("web", {mainCheckout("live")});
     f.settle();
     ASSERT_TRUE(f.database() && f.database()->label().production);
     shoot(QStringLiteral("production"));
@@ -405,13 +406,13 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
                                   [&] { bar.indexPiece()->popover()->update(); });
     bar.indexPiece()->popover()->close();
 
-    f.model->setWorktrees("web", {mainCheckout("dev")});
+    f.model->git().setWorktrees("web", {mainCheckout("dev")});
     f.settle();
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_NE(f.details(), nullptr);
     testing::saveShellScreenshots(*f.database()->popover(), QStringLiteral("statusbar"), QStringLiteral("popover"),
                                   [&] { f.database()->popover()->update(); });
-    EXPECT_TRUE(f.model->gitLoads().statusDBOpen());
+    EXPECT_TRUE(f.model->git().loads().statusDBOpen());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/TolvanUI/models/sidebar/SidebarTestCompose.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -118,7 +119,7 @@ TEST(SidebarTabBar, TheStackTabComesWithAComposeFileAndTheBarFollowsCounts) {
 
     GitStatus stopped;
     stopped.operation = GitOperation::Rebase;
-    v.model->setRepoStatus("r1", stopped);
+    v.model->git().setRepoStatus("r1", stopped);
     sidebarTabsSettle(v.h);
     EXPECT_EQ(v.sidebar->tabBar()->options()[0].count, 1);
     EXPECT_TRUE(v.sidebar->tabBar()->options()[0].help.startsWith(QStringLiteral("1 repo with")));

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "TolvanUI/models/app/GitLoads.h"
+#include "TolvanUI/models/git/GitLoads.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/sidebar/ConnectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
@@ -29,6 +29,7 @@
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -96,8 +97,8 @@ TEST(Sidebar, TheConnectionMenuEditsAndAsksBeforeRemoving) {
 
     menu->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kEdit))->trigger();
     v.settle();
-    ASSERT_TRUE(v.w.model->gitLoads().editConnection());
-    EXPECT_EQ(v.w.model->gitLoads().editConnection()->id, "a");
+    ASSERT_TRUE(v.w.model->git().loads().editConnection());
+    EXPECT_EQ(v.w.model->git().loads().editConnection()->id, "a");
 
     ASSERT_TRUE(v.tree().showMenu(v.rowOf(QStringLiteral("c:a")), v.tree().mapToGlobal(QPoint(20, 10))));
     v.tree().openMenu()->findChild<QAction*>(QString::fromLatin1(ConnectionRows::kRemove))->trigger();

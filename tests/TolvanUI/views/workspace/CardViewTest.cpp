@@ -21,6 +21,7 @@
 #include "TolvanUI/views/workspace/CardViewSymbols.h"
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -298,7 +299,7 @@ TEST(CardView, AWorktreeCardShowsItsBranchChip) {
     w.name = "fix";
     w.path = "/home/you/shop-fix";
     w.branch = "fix/login";
-    d.model->setWorktrees("shop", {w});
+    d.model->git().setWorktrees("shop", {w});
     d.settle();
     CardView* view = d.view->stackView(deckCardId(22));
     ASSERT_NE(view, nullptr);

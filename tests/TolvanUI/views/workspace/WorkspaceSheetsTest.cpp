@@ -18,6 +18,7 @@
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 #include "tests/support/TempDir.h"
+#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -171,20 +172,20 @@ TEST(WorkspaceSheets, ConnectionsLeftByTheGitViewsOpenInTheConnectionSheet) {
     DBConnection saved;
     saved.id = "dev";
     saved.name = "Shop Dev";
-    d.model->gitLoads().setEditConnection(saved);
+    d.model->git().loads().setEditConnection(saved);
     d.settle();
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->state().title(), QStringLiteral("Edit Shop Dev"));
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     settleSheets(d);
-    EXPECT_FALSE(d.model->gitLoads().editConnection());
+    EXPECT_FALSE(d.model->git().loads().editConnection());
 
     EnvConnectionDraft draft;
     draft.worktree.name = "api";
     draft.imported.connection.id = "dev-2";
     draft.imported.connection.kind = DBKind::mysql();
-    d.model->gitLoads().setEnvConnection(draft);
+    d.model->git().loads().setEnvConnection(draft);
     d.settle();
     sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
@@ -192,7 +193,7 @@ TEST(WorkspaceSheets, ConnectionsLeftByTheGitViewsOpenInTheConnectionSheet) {
     EXPECT_EQ(sheet->form()->pasteEdit(), nullptr);
     QTest::keyClick(sheet, Qt::Key_Escape);
     settleSheets(d);
-    EXPECT_FALSE(d.model->gitLoads().envConnection());
+    EXPECT_FALSE(d.model->git().loads().envConnection());
     EXPECT_EQ(d.view->connectionSheet(), nullptr);
 }
 

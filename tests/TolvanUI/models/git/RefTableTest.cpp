@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/RefTable.h"
+#include "TolvanUI/models/git/RefTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/GitLoads.h"
+#include "TolvanUI/models/git/GitLoads.h"
 
 #include <gtest/gtest.h>
 

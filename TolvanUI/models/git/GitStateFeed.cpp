@@ -1,0 +1,135 @@
+// The window's change feed: one long poll over the window's repositories
+// whose answers reload the Git state the window already holds of them and
+// the Git cards on screen; cards off screen wait until they are focused.
+
+#include "TolvanUI/models/git/GitState.h"
+
+#include <algorithm>
+
+#include "TolvanCore/git/GitChanges.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+std::vector<std::string> GitState::gitRepoIDs() const {
+    std::vector<std::string> ids;
+    if (gitMissing()) return ids;
+    for (const GitRepo& r : app_.repos()) ids.push_back(r.id);
+    return ids;
+}
+
+QCoro::Task<> GitState::watchGitChanges(CancelToken token) {
+    const std::vector<std::string> watched = gitRepoIDs();
+    if (watched.empty() || token.isCancelled()) co_return;
+    QPointer<GitState> self(this);
+    Clock* clock = &clock_;
+    const ClientCalls calls = calls_;
+    std::optional<std::int64_t> cursor;
+    while (true) {
+        const std::chrono::milliseconds wait = cursor ? kChangesWait : std::chrono::milliseconds(0);
+        auto poll = [watched, cursor, wait](TolvanClient& c) { return c.gitChanges(watched, cursor, wait); };
+        auto answer = co_await calls.run(std::move(poll));
+        if (!self || token.isCancelled()) co_return;
+        if (!answer) {
+            // A box without the feed: this run ends for good.
+            if (answer.error().code == "http_404") co_return;
+            if (!co_await clock->sleep(kChangesRetry, token)) co_return;
+            if (!self || token.isCancelled()) co_return;
+            continue;
+        }
+        // The first answer only says where the box stands.
+        if (cursor && !answer->repos.empty()) {
+            std::set<std::string> changed(answer->repos.begin(), answer->repos.end());
+            co_await self->applyGitChanges(std::move(changed));
+            if (!self) co_return;
+        }
+        if (token.isCancelled()) co_return;
+        cursor = answer->generation;
+    }
+}
+
+QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
+    QPointer<GitState> self(this);
+    for (const std::string& repoId : repoIds) {
+        std::vector<std::string> checkouts;
+        for (const auto& [checkout, status] : repoStatus_)
+            if (repoIdOf(checkout) == repoId) checkouts.push_back(checkout);  // the map keeps them sorted
+        for (const std::string& checkout : checkouts) {
+            co_await loadStatus(checkout, true);
+            if (!self) co_return;
+        }
+        if (worktrees_.contains(repoId)) {
+            co_await loadWorktrees(repoId, true, kWorktreesAge);
+            if (!self) co_return;
+        }
+        if (refs_.byRepo.contains(repoId)) {
+            co_await loadRefs(repoId);
+            if (!self) co_return;
+        }
+        const std::string checkout = activeCheckout(repoId);
+        if (stashes_.contains(checkout)) {
+            co_await loadStashes(checkout, true);
+            if (!self) co_return;
+        }
+        if (remotes_.contains(checkout)) {
+            co_await loadRemotes(checkout, true);
+            if (!self) co_return;
+        }
+    }
+
+    Workspace& workspace = app_.workspace();
+    std::set<Uuid> shown;
+    if (workspace.focusedId()) shown.insert(*workspace.focusedId());
+    if (workspace.splitId()) shown.insert(*workspace.splitId());
+    std::vector<Uuid> ids;
+    for (const auto& card : workspace.cards()) ids.push_back(card->id());
+    for (const Uuid& id : ids) {
+        // Cards are looked up again after every wait: one may have closed.
+        std::shared_ptr<WorkspaceCard> card;
+        for (const auto& c : app_.workspace().cards())
+            if (c->id() == id) card = c;
+        if (!card) continue;
+        auto* fed = dynamic_cast<GitFedCard*>(&card->model());
+        if (!fed || !repoIds.contains(repoIdOf(fed->gitCheckout()))) continue;
+        const bool onScreen = shown.contains(id);
+        if (fed->gitCardKind() == GitFedCard::Kind::Diff) {
+            if (!fed->wasLoaded() || fed->isCommitDiff()) continue;
+            if (onScreen) auto loading = loadDiffCard(QPointer<CardModel>(&card->model()));
+            else fed->setWasLoaded(false);
+        } else if (onScreen) {
+            QPointer<CardModel> model(&card->model());
+            card.reset();
+            QCoro::Task<> loading = loadLogCard(model);
+            co_await std::move(loading);
+            if (!self) co_return;
+        } else {
+            staleCards_.insert(id);
+        }
+    }
+}
+
+void GitState::refreshStaleCard(const std::optional<Uuid>& cardId) {
+    if (!cardId) return;
+    std::shared_ptr<WorkspaceCard> card;
+    for (const auto& c : app_.workspace().cards())
+        if (c->id() == *cardId && !card) card = c;
+    if (!card) return;
+    auto* fed = dynamic_cast<GitFedCard*>(&card->model());
+    if (!fed) return;
+    if (fed->gitCardKind() == GitFedCard::Kind::Diff) {
+        // A card that never loaded is its view's to load when it shows.
+        if (!fed->hasSummary() || fed->wasLoaded()) return;
+        auto loading = loadDiffCard(QPointer<CardModel>(&card->model()));
+        return;
+    }
+    if (staleCards_.erase(*cardId) == 0) return;
+    auto loading = loadLogCard(QPointer<CardModel>(&card->model()));
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,209 @@
+// The window's change feed against a scripted box: the long poll's cursor,
+// what a change reloads, and the Git cards it reloads or marks stale.
+
+#include "TolvanUI/models/git/GitState.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/git/GitChanges.h"
+#include "TolvanCore/git/GitRef.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/models/git/FakeGitCard.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct FeedWindow {
+    FeedWindow() {
+        h.seedShop();
+        h.box->projects[0] = Project::make("shop", "Shop", {"app", "apple"}, {}, {});
+        model = h.makeWindow();
+        h.open(*model);
+        model->setAllRepos({GitRepo{"app", "app", "/app"}, GitRepo{"apple", "apple", "/apple"}});
+    }
+    GitState& git() const { return model->git(); }
+    std::vector<std::string> asked(const std::string& op) const {
+        std::vector<std::string> out;
+        for (const auto& call : h.client->calls(op)) out.push_back(call.args[0].get<std::string>());
+        return out;
+    }
+    FakeGitCard* addCard(const CardBody& body) {
+        auto owned = std::make_unique<FakeGitCard>(body);
+        FakeGitCard* card = owned.get();
+        model->workspace().insert(std::make_shared<WorkspaceCard>(Uuid::random(), std::move(owned), std::nullopt,
+                                                                  Timestamp{}, false, std::nullopt));
+        return card;
+    }
+    Uuid idOf(const FakeGitCard* card) const {
+        for (const auto& c : model->workspace().cards())
+            if (&c->model() == card) return c->id();
+        return Uuid();
+    }
+
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+};
+
+CardBody feedDiff(std::string repo, std::string from, std::string to) {
+    CardBody body;
+    body.value = CardBody::Diff{std::move(repo), std::move(from), std::move(to), {}, std::nullopt};
+    return body;
+}
+
+CardBody feedLog(std::string repo) {
+    CardBody body;
+    body.value = CardBody::Log{std::move(repo), "HEAD", std::nullopt, std::nullopt};
+    return body;
+}
+
+TEST(GitStateFeed, TheFirstAnswerOnlySetsTheCursorAndAnEmptyOneOnlyMovesIt) {
+    FeedWindow w;
+    w.git().setRepoStatus("app", GitStatus{});
+    w.h.client->answer("gitChanges", GitChanges{5, {"app"}});
+    w.h.client->answer("gitChanges", GitChanges{6, {}});
+    w.h.client->answer("gitChanges", GitChanges{7, {"app"}});
+    w.h.client->deferNext("gitChanges", 4);
+    TaskHandle<> feed = TaskHandle<>::start([&w](CancelToken token) { return w.git().watchGitChanges(token); });
+    for (int i = 0; i < 3; ++i) {
+        w.h.drain();
+        EXPECT_TRUE(w.h.client->release("gitChanges"));
+    }
+    w.h.drain();
+    const auto calls = w.h.client->calls("gitChanges");
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_TRUE(calls[0].args[1].is_null());
+    EXPECT_EQ(calls[0].args[2], 0);
+    EXPECT_EQ(calls[1].args[1], 5);
+    EXPECT_EQ(calls[1].args[2], 20000);
+    EXPECT_EQ(calls[2].args[1], 6);
+    EXPECT_EQ(calls[3].args[1], 7);
+    EXPECT_EQ(calls[0].args[0], (nlohmann::json{"app", "apple"}));
+    // Only the third answer, a change after the cursor, reloaded the status.
+    EXPECT_EQ(w.asked("status"), (std::vector<std::string>{"app"}));
+    feed.cancel();
+    w.h.client->releaseAll();
+    w.h.drain();
+    EXPECT_TRUE(feed.isDone());
+}
+
+TEST(GitStateFeed, AChangeReloadsOnlyTheStateTheWindowHoldsOfThatRepository) {
+    FeedWindow w;
+    for (const char* checkout : {"app--feature", "app", "apple"}) w.git().setRepoStatus(checkout, GitStatus{});
+    w.h.run(w.git().applyGitChanges({"app"}));
+    // Both checkouts of app in ascending order, not apple; nothing else was held.
+    EXPECT_EQ(w.asked("status"), (std::vector<std::string>{"app", "app--feature"}));
+    for (const char* op : {"worktrees", "refs", "stashes", "remotes"}) EXPECT_TRUE(w.asked(op).empty()) << op;
+
+    w.git().setActiveWorktree({{"app", "app--feature"}});
+    GitWorktree main;
+    main.id = main.repo = "app";
+    main.isMain = true;
+    GitWorktree feature;
+    feature.id = "app--feature";
+    feature.repo = "app";
+    w.h.client->answerAlways("worktrees", std::vector<GitWorktree>{main, feature});
+    w.h.run(w.git().loadWorktrees("app"));
+    w.h.run(w.git().loadRefs("app"));
+    w.h.run(w.git().loadStashes("app--feature"));
+    w.h.run(w.git().loadRemotes("app--feature"));
+    w.h.client->clearCalls();
+    w.h.run(w.git().applyGitChanges({"app"}));
+    // Every kind again, forced past its freshness, for the checkout in use.
+    std::vector<std::string> order;
+    for (const auto& call : w.h.client->calls()) order.push_back(call.op + " " + call.args[0].get<std::string>());
+    EXPECT_EQ(order, (std::vector<std::string>{"status app", "status app--feature", "worktrees app", "refs app",
+                                               "stashes app--feature", "remotes app--feature"}));
+}
+
+TEST(GitStateFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
+    FeedWindow w;
+    w.h.client->answerAlways("refs", std::vector<GitRef>{});
+    FakeGitCard* shownDiff = w.addCard(feedDiff("app", "HEAD", "WORKTREE"));
+    FakeGitCard* hiddenDiff = w.addCard(feedDiff("app--feature", "HEAD", "WORKTREE"));
+    FakeGitCard* neverLoaded = w.addCard(feedDiff("app", "HEAD", "INDEX"));
+    FakeGitCard* commit = w.addCard(feedDiff("app", "abc1234^", "abc1234"));
+    FakeGitCard* hiddenLog = w.addCard(feedLog("app"));
+    FakeGitCard* otherRepo = w.addCard(feedLog("apple"));
+    for (FakeGitCard* c : {shownDiff, hiddenDiff, commit}) {
+        c->loaded = true;
+        c->summary = true;
+    }
+    w.model->workspace().setFocusedId(w.idOf(shownDiff));
+    w.h.run(w.git().applyGitChanges({"app"}));
+    w.h.drain();
+    EXPECT_EQ(shownDiff->reloads, 1);
+    EXPECT_EQ(hiddenDiff->reloads, 0);
+    EXPECT_FALSE(hiddenDiff->loaded);  // its view loads it when it shows
+    EXPECT_EQ(neverLoaded->reloads, 0);
+    EXPECT_EQ(commit->reloads, 0);
+    EXPECT_TRUE(commit->loaded);
+    EXPECT_EQ(hiddenLog->reloads, 0);
+    EXPECT_EQ(otherRepo->reloads, 0);
+    EXPECT_EQ(w.git().staleCards(), (std::set<Uuid>{w.idOf(hiddenLog)}));
+
+    struct Case {
+        const char* what;
+        FakeGitCard* focused;
+        FakeGitCard* reloaded;
+    };
+    const Case cases[] = {
+        {"a stale diff reloads", hiddenDiff, hiddenDiff},
+        {"a diff that never answered is its view's", neverLoaded, nullptr},
+        {"a stale log reloads once", hiddenLog, hiddenLog},
+        {"and not again", hiddenLog, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = c.reloaded ? c.reloaded->reloads : 0;
+        w.git().refreshStaleCard(w.idOf(c.focused));
+        w.h.drain();
+        if (c.reloaded) EXPECT_EQ(c.reloaded->reloads, before + 1);
+        EXPECT_EQ(neverLoaded->reloads, 0);
+    }
+    EXPECT_EQ(hiddenLog->reloads, 1);
+    EXPECT_TRUE(w.git().staleCards().empty());
+}
+
+TEST(GitStateFeed, FailuresPauseFiveSecondsWithTheSameCursorAndA404EndsTheRun) {
+    FeedWindow w;
+    w.h.client->answer("gitChanges", GitChanges{3, {}});
+    w.h.client->fail("gitChanges", tolvan::testing::FakeFailure::Transport);
+    w.h.client->fail("gitChanges", tolvan::testing::FakeFailure::NotFound);
+    w.h.client->failAlways("gitChanges", APIError("http_404", "Not Found"));
+    TaskHandle<> feed = TaskHandle<>::start([&w](CancelToken token) { return w.git().watchGitChanges(token); });
+    w.h.drain();
+    EXPECT_EQ(w.h.client->callCount("gitChanges"), 2u);
+    w.h.clock.advance(4999ms);
+    EXPECT_EQ(w.h.client->callCount("gitChanges"), 2u);
+    w.h.clock.advance(1ms);
+    w.h.clock.advance(5s);
+    w.h.drain();
+    const auto calls = w.h.client->calls("gitChanges");
+    ASSERT_EQ(calls.size(), 4u);
+    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(calls[i].args[1], 3);
+    EXPECT_TRUE(feed.isDone());
+    w.h.clock.advance(60s);
+    EXPECT_EQ(w.h.client->callCount("gitChanges"), 4u);
+}
+
+TEST(GitStateFeed, NoRepositoriesOrNoGitMeansNoPoll) {
+    FeedWindow w;
+    w.git().markGitMissing();
+    EXPECT_TRUE(w.git().gitRepoIDs().empty());
+    w.h.run(w.git().watchGitChanges(CancelToken()));
+    w.model->git().setEnvironment(GitEnvironment{});
+    w.model->setAllRepos({});
+    w.h.run(w.git().watchGitChanges(CancelToken()));
+    EXPECT_EQ(w.h.client->callCount("gitChanges"), 0u);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
