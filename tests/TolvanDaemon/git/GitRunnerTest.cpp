@@ -17,7 +17,6 @@
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
-#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan {
 namespace {
