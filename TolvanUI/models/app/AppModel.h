@@ -36,6 +36,7 @@
 #include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/app/GitLoads.h"
 #include "TolvanUI/models/app/RefTable.h"
+#include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/sidebar/SidebarTab.h"
@@ -246,6 +247,10 @@ public:
     void setCardBuilder(CardBody::Kind kind, CardBuilder builder);
     // Every card kind opens through these.
     CardOpeners& openers() const { return *openers_; }
+    // Asks for a revert or cherry-pick of a log card's commit; installed by
+    // the window once those actions exist, none until then.
+    const LogCardWindow::AskPick& logPickHook() const { return logPickHook_; }
+    void setLogPickHook(LogCardWindow::AskPick hook) { logPickHook_ = std::move(hook); }
 
     // Cards: reopening the last closed card, opening into the split column,
     // and the answers to the staged-edit question (each acts only on the
@@ -511,6 +516,7 @@ private:
     std::optional<AddFolderQuestion> addQuestion_;
     std::map<CardBody::Kind, CardBuilder> builders_;
     std::unique_ptr<CardOpeners> openers_;
+    LogCardWindow::AskPick logPickHook_;
     std::unique_ptr<GitLoads> gitLoads_;
     RefTable refs_;
     std::shared_ptr<WindowRestore> restore_;

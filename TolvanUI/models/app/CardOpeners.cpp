@@ -10,6 +10,8 @@
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/readers/NoteCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -21,6 +23,16 @@
 
 namespace tolvan::ui {
 namespace {
+
+// A log card's start: the window's refs for its repository when it has
+// none, then the first load. Nobody awaits it.
+void openersStartLog(LogCardModel& log, AppModel& app) {
+    const LogCardWindow window = LogCardWindow::of(app);
+    std::function<QCoro::Task<>()> refsFirst;
+    if (!window.refs(log.repoID()) && window.loadRefs)
+        refsFirst = [load = window.loadRefs, repo = log.repoID()]() -> QCoro::Task<> { co_await load(repo); };
+    auto started = log.start(std::move(refsFirst));
+}
 
 std::shared_ptr<WorkspaceCard> openersCard(std::unique_ptr<CardModel> model, std::optional<CardOrigin> origin,
                                            Timestamp openedAt) {
@@ -53,6 +65,13 @@ CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& 
     if (BuiltFeatures::isBuilt(Feature::QueryCardView)) {
         app.setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
             return QueryCardModel::make(body, *window);
+        });
+    }
+    if (BuiltFeatures::isBuilt(Feature::LogCard)) {
+        app.setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+            auto log = LogCardModel::make(body, window->openers().calls(), window->openers().clock());
+            if (log) openersStartLog(*log, *window);
+            return log;
         });
     }
     if (BuiltFeatures::isBuilt(Feature::FileCard)) {
@@ -197,6 +216,17 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openFile(const std::string& rootId, 
     // Placed and focused before its text arrives; nobody awaits the read.
     if (loading) auto first = loading->load();
     app_.noteRecentFile(rootId, path);
+    return card;
+}
+
+std::shared_ptr<WorkspaceCard> CardOpeners::openLogCard(const std::string& repo, const std::string& ref,
+                                                       std::optional<std::string> path, std::optional<std::string> q,
+                                                       std::optional<CardOrigin> origin) {
+    auto model = std::make_unique<LogCardModel>(calls_, clock_, repo, ref, std::move(path), std::move(q));
+    QPointer<LogCardModel> log(model.get());
+    auto card = openersCard(std::move(model), std::move(origin), now());
+    place(card, card->origin());
+    if (log) openersStartLog(*log, app_);
     return card;
 }
 

@@ -88,6 +88,11 @@ public:
                                                 std::optional<CardOrigin> origin);
     std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
                                             std::optional<CardOrigin> origin);
+    // After the origin's card (last without one); loads the repository's
+    // refs first when the window has none, then the log.
+    std::shared_ptr<WorkspaceCard> openLogCard(const std::string& repo, const std::string& ref,
+                                               std::optional<std::string> path, std::optional<std::string> q,
+                                               std::optional<CardOrigin> origin);
 
     // The active card's connection, else the selected one, else the
     // project's first; none without any.
