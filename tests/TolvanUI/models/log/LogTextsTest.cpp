@@ -1,6 +1,7 @@
 #include "TolvanUI/models/log/LogTexts.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanCore/git/GitStatus.h"
