@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QListView>
 #include <QMenu>
 #include <QTest>
@@ -112,7 +114,10 @@ TEST(LogCardView, RowsPaintAndAClickSelectsAndShowsTheDetail) {
     });
     EXPECT_TRUE(noted);
 
-    QTest::mouseDClick(v.view->list()->viewport(), Qt::LeftButton, {}, v.rowCentre(2));
+    // The primary action: Return on the selected row (or a double click).
+    QTest::mouseClick(v.view->list()->viewport(), Qt::LeftButton, {}, v.rowCentre(2));
+    v.view->list()->setFocus();
+    QTest::keyClick(v.view->list(), Qt::Key_Return);
     v.settle();
     ASSERT_FALSE(v.opened.empty());
     EXPECT_EQ(v.opened.back().hash, "cccccccccc");
