@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/log/LogCardModel.h"
