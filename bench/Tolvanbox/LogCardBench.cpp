@@ -84,7 +84,7 @@ struct LogBench {
     std::shared_ptr<ThreadPoolExecutor> executor = std::make_shared<ThreadPoolExecutor>();
     SteadyClock clock;
     std::unique_ptr<Prefs> prefs = Prefs::inMemory();
-    testing::RecordingSystemActions system;
+    tolvan::ui::testing::RecordingSystemActions system;
     std::atomic<qint64> answeredAt{-1};
     QElapsedTimer since;
 
@@ -178,7 +178,7 @@ void BM_ScrollToCommit10000(benchmark::State& state) {
         auto topRow = [&] { return list->indexAt(QPoint(2, 2)).row(); };
         while (topRow() < kTarget) {
             // The next page, when asked for, arrives outside the frame.
-            QTest::qWaitFor([&] { return !o.log->pageLoading(); }, 60'000);
+            (void)QTest::qWaitFor([&] { return !o.log->pageLoading(); }, 60'000);
             const int seen = painted.count;
             QElapsedTimer frame;
             frame.start();
@@ -188,7 +188,7 @@ void BM_ScrollToCommit10000(benchmark::State& state) {
             if (painted.count == seen) ++unpainted;
             if (bar->value() >= bar->maximum() && !o.log->moreToLoad()) break;
         }
-        QTest::qWaitFor([&] { return !o.log->pageLoading(); }, 60'000);
+        (void)QTest::qWaitFor([&] { return !o.log->pageLoading(); }, 60'000);
         state.counters["median_ms"] = quantile(frames, 0.5);
         state.counters["p99_ms"] = quantile(frames, 0.99);
         state.counters["frames"] = static_cast<double>(frames.size());
