@@ -11,6 +11,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
 #include "TolvanUI/views/files/FileCardView.h"
+#include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/views/sidebar/ComposeSectionView.h"
@@ -31,6 +32,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
     CardView::setContentFactory(CardKind::File, FileCardView::contentFactory(prefs, system));
     CardView::setContentFactory(CardKind::Note, NoteCardView::contentFactory());
+    CardView::setContentFactory(CardKind::Log, LogCardView::contentFactory(prefs, system));
     FileCardView::setMergeWindow(FileCardView::mergeWindow(prefs));
     auto* panels = new WindowPanels(&window);
     // The run key rests while the palette or find in files is open in the

@@ -222,9 +222,10 @@ std::vector<GitRef> RemoteClient::refs(const std::string& repoId) {
 
 GitLogResponse RemoteClient::log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
                                  const std::optional<std::string>& path, const std::optional<std::string>& search,
-                                 const std::optional<std::string>& author) {
-    const QueryItems query{
-        {"author", author}, {"limit", std::to_string(limit)}, {"path", path}, {"q", search}, {"ref", ref}};
+                                 const std::optional<std::string>& author, std::int64_t skip) {
+    const std::optional<std::string> skipped = skip > 0 ? std::optional(std::to_string(skip)) : std::nullopt;
+    const QueryItems query{{"author", author}, {"limit", std::to_string(limit)}, {"path", path},
+                           {"q", search},      {"ref", ref},                     {"skip", skipped}};
     return request<GitLogResponse>("GET", repoPath(repoId, "/log") + queryString(query));
 }
 

@@ -291,10 +291,12 @@ public:
     virtual void removeWorktree(const std::string& repoId, bool force) = 0;
     virtual GitActionResult deleteBranch(const std::string& repoId, const std::string& branch, bool force) = 0;
     virtual std::vector<GitRef> refs(const std::string& repoId) = 0;
-    // An absent filter is no filter; an empty text is sent as given.
+    // An absent filter is no filter; an empty text is sent as given. `skip`
+    // leaves out that many of the newest commits, so a long history is read
+    // page by page (0 is not sent; a box that does not page ignores it).
     virtual GitLogResponse log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
                                const std::optional<std::string>& path, const std::optional<std::string>& search,
-                               const std::optional<std::string>& author) = 0;
+                               const std::optional<std::string>& author, std::int64_t skip = 0) = 0;
     virtual GitStatus status(const std::string& repoId) = 0;
     virtual GitCommitDetail commitDetail(const std::string& repoId, const std::string& hash) = 0;
     virtual GitBlame blame(const std::string& repoId, const std::string& ref, const std::string& path) = 0;

@@ -11,9 +11,11 @@ CommitGraph::CommitGraph(std::span<const std::pair<std::string, std::vector<std:
     for (const auto& [hash, parents] : commits) add(hash, parents, scratch);
 }
 
-CommitGraph::CommitGraph(std::span<const GitCommit> commits) {
-    rows.reserve(commits.size());
-    index.reserve(commits.size());
+CommitGraph::CommitGraph(std::span<const GitCommit> commits) { append(commits); }
+
+void CommitGraph::append(std::span<const GitCommit> commits) {
+    rows.reserve(rows.size() + commits.size());
+    index.reserve(index.size() + commits.size());
     Scratch scratch;
     for (const GitCommit& commit : commits) {
         if (commit.parents) add(commit.hash, *commit.parents, scratch);

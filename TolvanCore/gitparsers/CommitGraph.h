@@ -72,6 +72,10 @@ struct CommitGraph {
     // The commits of an unfiltered log, in its order (no parents: a root).
     explicit CommitGraph(std::span<const GitCommit> commits);
 
+    // Lays out the commits that come next in the same log (a later page),
+    // going on from the open lanes; rows and index grow.
+    void append(std::span<const GitCommit> commits);
+
     bool operator==(const CommitGraph&) const = default;
 
 private:

@@ -75,8 +75,8 @@ std::vector<GitRef> LocalClient::refs(const std::string& repoId) {
 
 GitLogResponse LocalClient::log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
                                 const std::optional<std::string>& path, const std::optional<std::string>& search,
-                                const std::optional<std::string>& author) {
-    return inProcess([&] { return git_->log(repoId, ref.value_or("HEAD"), limit, path, search, author); });
+                                const std::optional<std::string>& author, std::int64_t skip) {
+    return inProcess([&] { return git_->log(repoId, ref.value_or("HEAD"), limit, path, search, author, skip); });
 }
 
 GitStatus LocalClient::status(const std::string& repoId) {

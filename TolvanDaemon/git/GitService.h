@@ -179,10 +179,11 @@ public:
     static std::optional<std::string> otherUpstream(std::string_view branch, std::string_view remoteRef,
                                                     std::string_view upstream);
     // "WORKTREE" and "INDEX" read the history of HEAD; the limit is kept to
-    // 1...5000; message and author match as plain text, any case.
+    // 1...5000; message and author match as plain text, any case; `skip`
+    // (negative counts as 0) leaves out that many of the newest commits.
     GitLogResponse log(const std::string& checkout, const std::string& ref, std::int64_t limit,
                        const std::optional<std::string>& path, const std::optional<std::string>& query,
-                       const std::optional<std::string>& author);
+                       const std::optional<std::string>& author, std::int64_t skip = 0);
     GitCommitDetail commitDetail(const std::string& checkout, const std::string& hash);
 
     // At a commit, or of the file on disk for "WORKTREE"; never of the index.

@@ -43,12 +43,13 @@ std::vector<GitRef> GitService::refs(const std::string& checkout) {
 
 GitLogResponse GitService::log(const std::string& checkout, const std::string& ref, std::int64_t limit,
                                const std::optional<std::string>& path, const std::optional<std::string>& query,
-                               const std::optional<std::string>& author) {
+                               const std::optional<std::string>& author, std::int64_t skip) {
     const std::string revision = gitPseudoRefFromText(ref) ? "HEAD" : ref;
     validateRef(revision);
     const std::int64_t count = std::clamp<std::int64_t>(limit, 1, kHistoryMaxLimit);
     std::vector<std::string> args = {"--literal-pathspecs", "log", "-n", std::to_string(count),
                                      std::string(GitLogFormat::format)};
+    if (skip > 0) args.push_back("--skip=" + std::to_string(skip));
     const std::optional<std::string> grep = trimmedSearch(query);
     const std::optional<std::string> who = trimmedSearch(author);
     if (grep || who) {

@@ -159,8 +159,9 @@ void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
     v1.get("/repos/:id/log", [git](RequestContext& context) {
         const std::string ref = context.query("ref").value_or("HEAD");
         const std::int64_t limit = gitNumberQuery(context, "limit").value_or(200);
+        const std::int64_t skip = gitNumberQuery(context, "skip").value_or(0);
         return gitTextResponse(git->log(context.pathParam("id"), ref, limit, context.query("path"),
-                                        context.query("q"), context.query("author")));
+                                        context.query("q"), context.query("author"), skip));
     });
 
     v1.get("/repos/:id/commits/:hash", [git](RequestContext& context) {

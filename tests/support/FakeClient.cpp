@@ -593,8 +593,8 @@ std::vector<GitRef> FakeClient::refs(const std::string& repoId) {
     return respond<std::vector<GitRef>>("refs", argList(repoId));
 }
 
-GitLogResponse FakeClient::log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit, const std::optional<std::string>& path, const std::optional<std::string>& search, const std::optional<std::string>& author) {
-    return respond<GitLogResponse>("log", argList(repoId, ref, limit, path, search, author));
+GitLogResponse FakeClient::log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit, const std::optional<std::string>& path, const std::optional<std::string>& search, const std::optional<std::string>& author, std::int64_t skip) {
+    return respond<GitLogResponse>("log", argList(repoId, ref, limit, path, search, author, skip));
 }
 
 GitStatus FakeClient::status(const std::string& repoId) {

@@ -32,6 +32,7 @@
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/app/FilesState.h"
+#include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/sidebar/SidebarTab.h"
@@ -234,6 +235,10 @@ public:
     void setCardBuilder(CardBody::Kind kind, CardBuilder builder);
     // Every card kind opens through these.
     CardOpeners& openers() const { return *openers_; }
+    // Asks for a revert or cherry-pick of a log card's commit; installed by
+    // the window once those actions exist, none until then.
+    const LogCardWindow::AskPick& logPickHook() const { return logPickHook_; }
+    void setLogPickHook(LogCardWindow::AskPick hook) { logPickHook_ = std::move(hook); }
 
     // Cards: reopening the last closed card, opening into the split column,
     // and the answers to the staged-edit question (each acts only on the
@@ -469,6 +474,7 @@ private:
     std::map<CardBody::Kind, CardBuilder> builders_;
     std::unique_ptr<CardOpeners> openers_;
     std::unique_ptr<GitState> git_;
+    LogCardWindow::AskPick logPickHook_;
     std::shared_ptr<WindowRestore> restore_;
     std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();

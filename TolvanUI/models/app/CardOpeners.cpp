@@ -11,6 +11,8 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/readers/NoteCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -54,6 +56,11 @@ CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& 
     if (BuiltFeatures::isBuilt(Feature::QueryCardView)) {
         app.setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
             return QueryCardModel::make(body, *window);
+        });
+    }
+    if (BuiltFeatures::isBuilt(Feature::LogCard)) {
+        app.setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+            return LogCardModel::make(body, window->openers().calls(), window->openers().clock());
         });
     }
     if (BuiltFeatures::isBuilt(Feature::FileCard)) {
@@ -188,7 +195,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openLogCard(const std::string& repo,
         }
     }
     CardBody body;
-    body.value = CardBody::Log{repo, ref, std::move(path), search};
+    body.value = CardBody::Log{repo, ref, std::move(path), search.empty() ? std::nullopt : std::optional(search)};
     auto card = openersCard(app_.makeCardModel(body), std::move(origin), now());
     place(card, card->origin());
     return card;

@@ -106,6 +106,7 @@ QCoro::Task<> GitState::loadDiffCard(QPointer<CardModel> card) {
 QCoro::Task<> GitState::loadLogCard(QPointer<CardModel> card) {
     auto* fed = card ? dynamic_cast<GitFedCard*>(card.data()) : nullptr;
     if (!fed) co_return;
+    fed->setWasLoaded(true);
     QPointer<GitState> self(this);
     const std::string repoId = repoIdOf(fed->gitCheckout());
     if (!refs_.refs(repoId)) {

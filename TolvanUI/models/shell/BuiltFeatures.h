@@ -26,6 +26,7 @@ enum class Feature {
     // back as stored cards, which show their SQL, and the query card's model
     // stays unused.
     QueryCardView,
+    LogCard,
 };
 
 class BuiltFeatures {

@@ -140,5 +140,24 @@ TEST(CommitGraph, BuildsFromLogCommitsAndComparesWhole) {
     EXPECT_EQ(CommitGraph(), CommitGraph(Pairs{}));
 }
 
+TEST(CommitGraph, AppendingPageByPageLaysOutAsOneBuild) {
+    auto commit = [](std::string hash, std::vector<std::string> parents) {
+        return GitCommit{hash, hash, "x", "x", "d", "s", std::move(parents)};
+    };
+    // Two branches merged, one that ends, a three-parent merge and a root.
+    const std::vector<GitCommit> log = {
+        commit("M", {"A", "B", "C"}), commit("A", {"D"}), commit("B", {"D"}), commit("C", {"E"}),
+        commit("D", {"E"}),          commit("E", {"F"}), commit("X", {"F"}), commit("F", {}),
+    };
+    const CommitGraph whole(log);
+    for (std::size_t page = 1; page <= log.size(); ++page) {
+        SCOPED_TRACE(page);
+        CommitGraph paged;
+        for (std::size_t at = 0; at < log.size(); at += page)
+            paged.append(std::span(log).subspan(at, std::min(page, log.size() - at)));
+        EXPECT_EQ(paged, whole);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

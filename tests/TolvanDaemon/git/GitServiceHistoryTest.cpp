@@ -144,6 +144,14 @@ TEST_F(GitServiceHistory, LogReadsHistoryAndRefusesBadInputBeforeResolving) {
     ASSERT_EQ(found.commits.size(), 1u);
     EXPECT_EQ(found.commits[0].subject, "Fix the login");
     EXPECT_EQ(git_.log("falcon", "HEAD", 200, "b.txt", {}, {}).commits.size(), 1u);
+    // Pages: the newest commits left out, then the rest.
+    const GitLogResponse first = git_.log("falcon", "HEAD", 2, {}, {}, {}, 0);
+    const GitLogResponse rest = git_.log("falcon", "HEAD", 2, {}, {}, {}, 2);
+    ASSERT_EQ(first.commits.size(), 2u);
+    ASSERT_EQ(rest.commits.size(), 1u);
+    EXPECT_EQ(first.commits[0].subject, "other");
+    EXPECT_NE(rest.commits[0].hash, first.commits[1].hash);
+    EXPECT_TRUE(git_.log("falcon", "HEAD", 2, {}, {}, {}, 3).commits.empty());
     EXPECT_EQ(failureOfCall([&] { git_.log("nope", "-n", 5, {}, {}, {}); }), "invalid invalid ref: -n");
     EXPECT_EQ(failureOfCall([&] { git_.log("nope", "HEAD", 5, "", {}, {}); }), "invalid invalid path: ");
     EXPECT_EQ(failureOfCall([&] { git_.log("nope", "HEAD", 5, {}, {}, {}); }), "not_found no repo nope");

@@ -1,0 +1,174 @@
+#pragma once
+// The model of one log card: the history of one repository along one ref,
+// read from the box a page of 500 commits at a time (the next page when the
+// list nears its end), optionally narrowed to one path and filtered by words
+// of the message and by author; the selected commit and the details fetched
+// so far; and, for the unfiltered log, the commit graph. The graph's lanes
+// are laid out on a worker thread from values handed over, a page at a
+// time, and applied with their page. Each load raises `generation`; answers
+// (pages, details, graphs) of older loads are dropped. GUI thread only;
+// every coroutine checks the model, then the generation, after each await.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QCoroTask>
+#include <QString>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/GitCommitDetail.h"
+#include "TolvanCore/gitparsers/CommitGraph.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/runtime/CancelToken.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
+namespace tolvan::ui {
+
+class Clock;
+class ClientExecutor;
+
+class LogCardModel : public CardModel, public ShowsLoading, public GitFedCard {
+    Q_OBJECT
+public:
+    static constexpr std::int64_t kPageSize = 500;
+    static constexpr int kSearchDelayMs = 300;
+
+    // `work` runs the graph layouts (a thread pool in the program, the GUI
+    // thread in tests); none: the process's own pool.
+    LogCardModel(ClientCalls calls, Clock& clock, std::string repoID, std::string ref,
+                 std::optional<std::string> path, std::optional<std::string> q,
+                 std::shared_ptr<ClientExecutor> work = nullptr);
+    ~LogCardModel() override;
+
+    // A card from its stored body; nullptr for a body of another kind.
+    static std::unique_ptr<LogCardModel> make(const CardBody& body, ClientCalls calls, Clock& clock);
+
+    const std::string& repoID() const { return repoID_; }
+    const std::string& ref() const { return ref_; }
+    const std::optional<std::string>& path() const { return path_; }
+    const std::string& q() const { return q_; }
+    const std::string& author() const { return author_; }
+    void setRef(const std::string& ref);
+    void setPath(const std::optional<std::string>& path);
+    void setQ(const std::string& q);
+    void setAuthor(const std::string& author);
+
+    const std::vector<GitCommit>& commits() const { return commits_; }
+    bool loading() const { return loading_; }
+    const std::optional<APIError>& error() const { return error_; }
+    const std::optional<std::string>& selected() const { return selected_; }
+    // Selects a listed commit (or nothing); a hash not listed is ignored.
+    void setSelected(const std::optional<std::string>& hash);
+    const std::map<std::string, GitCommitDetail>& details() const { return details_; }
+    const GitCommitDetail* detailOf(const std::string& hash) const;
+    const std::optional<APIError>& detailError() const { return detailError_; }
+    const std::optional<CommitGraph>& graph() const { return graph_; }
+    // The graph's row for a hash, if the graph has one.
+    const CommitGraph::Row* graphRow(const std::string& hash) const;
+    std::int64_t generation() const { return generation_; }
+
+    // The box may hold older commits than those listed: the last page was full.
+    bool moreToLoad() const { return moreToLoad_; }
+    bool pageLoading() const { return pageLoading_; }
+    // No path, message words or author.
+    bool unfiltered() const { return !path_ && q_.empty() && author_.empty(); }
+
+    // The listed commit with this hash, or none.
+    const GitCommit* commit(const std::string& hash) const;
+    // Its position in commits(), or none.
+    std::optional<std::int64_t> row(const std::string& hash) const;
+
+    // The window's change feed reloads the log of a changed repository.
+    Kind gitCardKind() const override { return Kind::Log; }
+    std::string gitCheckout() const override { return repoID_; }
+    QCoro::Task<> reloadGit() override { return load(); }
+    std::string authorFilter() const override { return author_; }
+    // A first load has started.
+    bool wasLoaded() const override { return wasLoaded_; }
+    void setWasLoaded(bool loaded) override { wasLoaded_ = loaded; }
+
+    // Refs first (when `loadRefsFirst` is given), then the first load.
+    QCoro::Task<> start(std::function<QCoro::Task<>()> loadRefsFirst);
+    // (Re)loads the first page with the current ref and filters, then the
+    // selected commit's detail.
+    QCoro::Task<> load();
+    // The next page, when the box may hold more and none is on its way.
+    QCoro::Task<> loadMore();
+    // Asks for the next page when `row` lies within a page's reach of the
+    // end of the list; the view calls it as it scrolls.
+    void wantRow(std::int64_t row);
+    // Fetches the selected commit's detail unless it is already fetched.
+    QCoro::Task<> loadDetail();
+    // Reloads 300 ms after the last call; each call cancels the one before.
+    void searchSoon();
+
+    // CardModel
+    CardKind kind() const override { return CardKind::Log; }
+    QString title() const override;
+    CardDetail detail() const override;
+    CardBody body() const override;
+    void teardown() override {}
+    std::optional<CloseWarning> closeWarning() const override { return std::nullopt; }
+    bool apply(const CardBody&) override { return false; }
+    bool isLoading() const override { return loading_; }
+
+Q_SIGNALS:
+    void refChanged();
+    void pathChanged();
+    void qChanged();
+    void authorChanged();
+    // The list was replaced; commitsAppended: `count` commits came after `first`.
+    void commitsChanged();
+    void commitsAppended(int first, int count);
+    void loadingChanged();
+    void errorChanged();
+    void selectedChanged();
+    void detailsChanged();
+    void detailErrorChanged();
+    void graphChanged();
+    void pagingChanged();
+
+private:
+    bool wasLoaded_ = false;
+    struct Laid;
+    QCoro::Task<std::optional<Laid>> layOut(std::shared_ptr<const std::vector<GitCommit>> page, bool continues,
+                                           std::int64_t gen);
+    void replaceCommits(std::vector<GitCommit> commits, std::optional<CommitGraph> graph);
+    void setLoading(bool loading);
+    void setError(std::optional<APIError> error);
+    void setPaging(bool more, bool loading);
+    static APIError asError(const APIError& error) { return error; }
+
+    ClientCalls calls_;
+    Clock& clock_;
+    std::shared_ptr<ClientExecutor> work_;
+    const std::string repoID_;
+    std::string ref_;
+    std::optional<std::string> path_;
+    std::string q_;
+    std::string author_;
+    std::vector<GitCommit> commits_;
+    std::unordered_map<std::string, std::int64_t> rows_;  // hash -> position in commits_
+    bool loading_ = false;
+    std::optional<APIError> error_;
+    std::optional<std::string> selected_;
+    std::map<std::string, GitCommitDetail> details_;
+    std::optional<APIError> detailError_;
+    std::optional<CommitGraph> graph_;
+    std::optional<CancelToken> search_;
+    std::int64_t generation_ = 0;
+    bool moreToLoad_ = false;
+    bool pageLoading_ = false;
+    bool pageUnfiltered_ = false;  // whether the listed pages were read unfiltered
+};
+
+}  // namespace tolvan::ui

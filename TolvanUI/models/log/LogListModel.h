@@ -1,0 +1,32 @@
+#pragma once
+// The commits of a log card as a flat item list for a list view: one row per
+// listed commit, grown in place as pages arrive (rows inserted, never a
+// reset), replaced only when the log is loaded anew. Display is the subject,
+// the tool tip the row's hash text; the view's delegate reads the card's
+// model for the rest. GUI thread only.
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+namespace tolvan::ui {
+
+class LogCardModel;
+
+class LogListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { HashRole = Qt::UserRole + 1 };
+
+    explicit LogListModel(LogCardModel& log, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    LogCardModel& log() const { return *log_; }
+
+private:
+    QPointer<LogCardModel> log_;
+    int count_ = 0;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,145 @@
+#include "TolvanUI/views/log/LogRowDelegate.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/log/LogGraphGeometry.h"
+#include "TolvanUI/models/log/LogTexts.h"
+#include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+constexpr int kLogRowGap = 10;
+constexpr int kLogRowAuthorWidth = 140;
+constexpr int kLogRowDateWidth = 90;
+
+void logRowPaintGraph(QPainter& painter, const CommitGraph::Row& row, QPointF origin, bool dark) {
+    using Geometry = LogGraphGeometry;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(origin);
+    for (const Geometry::Stroke& stroke : Geometry::strokes(row)) {
+        QPainterPath path(QPointF(stroke.start.x, stroke.start.y));
+        const QPointF end(stroke.end.x, stroke.end.y);
+        switch (stroke.shape) {
+        case Geometry::Stroke::Shape::Straight: path.lineTo(end); break;
+        case Geometry::Stroke::Shape::Quadratic: path.quadTo(QPointF(stroke.control1.x, stroke.control1.y), end); break;
+        case Geometry::Stroke::Shape::Cubic:
+            path.cubicTo(QPointF(stroke.control1.x, stroke.control1.y), QPointF(stroke.control2.x, stroke.control2.y),
+                         end);
+            break;
+        }
+        QPen pen(Palette::laneColor(stroke.color, dark), Geometry::kLineWidth);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.strokePath(path, pen);
+    }
+    const Geometry::Point node = Geometry::node(row);
+    const double r = Geometry::kNodeDiameter / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::laneColor(row.color, dark));
+    painter.drawEllipse(QRectF(node.x - r, node.y - r, Geometry::kNodeDiameter, Geometry::kNodeDiameter));
+    painter.restore();
+}
+
+}  // namespace
+
+LogRowDelegate::LogRowDelegate(LogCardModel& log, std::function<Clock::WallTime()> now, QObject* parent)
+    : QStyledItemDelegate(parent), log_(log), now_(std::move(now)) {}
+
+QSize LogRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {200, kRowHeight}; }
+
+void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const auto at = static_cast<std::size_t>(index.row());
+    if (at >= log_.commits().size()) return;
+    const GitCommit& commit = log_.commits()[at];
+    const QWidget* widget = option.widget;
+    const bool dark = Palette::isDark(widget);
+    const QRect box = option.rect;
+
+    painter->save();
+    if (option.state & QStyle::State_Selected) {
+        const QPalette::ColorGroup group =
+            (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+        painter->fillRect(box, option.palette.color(group, QPalette::Highlight));
+    }
+    const QColor ink = (option.state & QStyle::State_Selected)
+                           ? option.palette.color(QPalette::HighlightedText)
+                           : option.palette.color(QPalette::Text);
+    const QColor grey = Palette::color(PaletteRole::Secondary, dark);
+
+    int left = box.left() + kInset;
+    int right = box.right() - kInset + 1;
+    if (columns_ > 0) {
+        // Drawn 1 px into the rows above and below, so lanes join across rows.
+        const int width = columns_ * static_cast<int>(LogGraphGeometry::kPitch);
+        if (const CommitGraph::Row* row = log_.graphRow(commit.hash)) {
+            painter->save();
+            painter->setClipRect(QRect(left, box.top() - 1, width, box.height() + 2));
+            logRowPaintGraph(*painter, *row, QPointF(left, box.top() - 1), dark);
+            painter->restore();
+        }
+        left += width + kLogRowGap;
+    }
+
+    static const QFont hashFont = PartPaint::font(11.5, QFont::Normal, true);
+    static const QFont subjectFont = PartPaint::font(12);
+    static const QFont smallFont = PartPaint::font(11);
+    static const QFont figureFont = PartPaint::font(10, QFont::Normal, true);
+
+    const int top = box.top();
+    const int height = box.height();
+    auto text = [&](const QFont& font, const QColor& color, QRect rect, const QString& s, int align) {
+        painter->setFont(font);
+        painter->setPen(color);
+        painter->drawText(rect, align | Qt::AlignVCenter | Qt::TextSingleLine, s);
+    };
+
+    // The short hash.
+    const QString shortHash = QString::fromStdString(commit.shortHash);
+    const QFontMetrics hashMetrics(hashFont);
+    const int hashWidth = hashMetrics.horizontalAdvance(shortHash);
+    text(hashFont, Palette::color(PaletteRole::Orange, dark), QRect(left, top, hashWidth, height), shortHash,
+         Qt::AlignLeft);
+    left += hashWidth + kLogRowGap;
+
+    // From the right: the date, the author, the change figures.
+    right -= kLogRowDateWidth;
+    text(smallFont, grey, QRect(right, top, kLogRowDateWidth, height), LogTexts::relativeDate(commit.date, now_()),
+         Qt::AlignRight);
+    right -= kLogRowGap;
+    const QFontMetrics smallMetrics(smallFont);
+    const QString author =
+        smallMetrics.elidedText(QString::fromStdString(commit.author), Qt::ElideRight, kLogRowAuthorWidth);
+    const int authorWidth = smallMetrics.horizontalAdvance(author);
+    text(smallFont, grey, QRect(right - authorWidth, top, authorWidth, height), author, Qt::AlignRight);
+    right -= authorWidth;
+    if (const GitCommitDetail* detail = log_.detailOf(commit.hash)) {
+        const QFontMetrics figureMetrics(figureFont);
+        const QString minus = QStringLiteral("\u2212") + QString::number(detail->deletions());
+        const QString plus = QStringLiteral("+") + QString::number(detail->additions());
+        right -= kLogRowGap;
+        const int minusWidth = figureMetrics.horizontalAdvance(minus);
+        text(figureFont, Palette::color(PaletteRole::Red, dark), QRect(right - minusWidth, top, minusWidth, height),
+             minus, Qt::AlignLeft);
+        right -= minusWidth + 3;
+        const int plusWidth = figureMetrics.horizontalAdvance(plus);
+        text(figureFont, Palette::color(PaletteRole::Green, dark), QRect(right - plusWidth, top, plusWidth, height),
+             plus, Qt::AlignLeft);
+        right -= plusWidth;
+    }
+
+    // The subject takes what is left, at least 6 px before the right side.
+    const int subjectWidth = right - 6 - left;
+    if (subjectWidth > 0) {
+        const QFontMetrics subjectMetrics(subjectFont);
+        const QString subject =
+            subjectMetrics.elidedText(QString::fromStdString(commit.subject), Qt::ElideRight, subjectWidth);
+        text(subjectFont, ink, QRect(left, top, subjectWidth, height), subject, Qt::AlignLeft);
+    }
+    painter->restore();
+}
+
+}  // namespace tolvan::ui

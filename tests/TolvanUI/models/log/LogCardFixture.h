@@ -1,0 +1,80 @@
+#pragma once
+// A log card of repository "repo" on ref "main" over a scripted box and a
+// manual clock, its graph laid out on the GUI thread at once; with helpers
+// that make commits and log pages. GUI thread only; no threads, no sleeps.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/git/GitCommit.h"
+#include "TolvanCore/git/GitCommitDetail.h"
+#include "TolvanCore/git/GitLogResponse.h"
+#include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/runtime/ClientExecutor.h"
+#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
+#include "tests/support/FakeClient.h"
+
+namespace tolvan::ui::testing {
+
+class LogInlineWork final : public ClientExecutor {
+public:
+    QCoro::Task<> execute(std::function<void()> work) override {
+        work();
+        co_return;
+    }
+};
+
+inline GitCommit logCommit(const std::string& hash, std::optional<std::vector<std::string>> parents = std::vector<std::string>{},
+                           const std::string& subject = "change") {
+    return GitCommit{hash, hash.substr(0, 7), "Ada", "ada@example.com", "2024-05-01T10:00:00+00:00", subject,
+                     std::move(parents)};
+}
+
+// `count` commits in a line, numbered from `first` ("c0000007" ...); the last
+// of the whole history (`total`) is a root.
+inline std::vector<GitCommit> logLine(int first, int count, int total) {
+    auto name = [](int n) {
+        std::string text = std::to_string(n);
+        return "c" + std::string(7 - std::min<std::size_t>(7, text.size()), '0') + text;
+    };
+    std::vector<GitCommit> out;
+    for (int i = first; i < first + count && i < total; ++i)
+        out.push_back(logCommit(name(i), i + 1 < total ? std::vector<std::string>{name(i + 1)} : std::vector<std::string>{}));
+    return out;
+}
+
+inline GitLogResponse logPage(std::vector<GitCommit> commits) { return GitLogResponse{"main", std::move(commits)}; }
+
+inline GitCommitDetail logDetail(const GitCommit& commit) {
+    GitCommitDetail detail;
+    detail.commit = commit;
+    detail.parents = commit.parents.value_or(std::vector<std::string>{});
+    return detail;
+}
+
+struct LogCard {
+    std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
+    ManualClock clock;
+    std::unique_ptr<LogCardModel> model;
+
+    explicit LogCard(std::optional<std::string> path = std::nullopt, std::optional<std::string> q = std::nullopt) {
+        model = std::make_unique<LogCardModel>(TestClientExecutor::calls(client, clock), clock, "repo", "main",
+                                               std::move(path), std::move(q), std::make_shared<LogInlineWork>());
+    }
+
+    void drain() { ManualClock::drain(); }
+    void load() {
+        auto loading = model->load();
+        drain();
+    }
+    // The skip of every log call so far.
+    std::vector<std::int64_t> skips() const {
+        std::vector<std::int64_t> out;
+        for (const auto& call : client->calls("log")) out.push_back(call.args.at(6).get<std::int64_t>());
+        return out;
+    }
+};
+
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,292 @@
+#include "TolvanUI/models/log/LogCardModel.h"
+
+#include <gtest/gtest.h>
+#include <QSignalSpy>
+
+#include "TolvanUI/models/log/LogGraphGeometry.h"
+#include "TolvanUI/models/log/LogTexts.h"
+#include "tests/TolvanUI/models/log/LogCardFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeFailure;
+using Parents = std::vector<std::string>;
+
+TEST(LogCardModel, GraphLanesFollowTheCommitRecords) {
+    const struct Case {
+        const char* name;
+        std::vector<GitCommit> log;
+        std::vector<int> columns;  // of each row
+        int maxWidth;
+        std::vector<int> outs;  // lines leaving each row towards parents
+    } cases[] = {
+        {"linear", {logCommit("a", Parents{"b"}), logCommit("b", Parents{"c"}), logCommit("c")}, {0, 0, 0}, 1, {1, 1, 0}},
+        {"a merge",
+         {logCommit("m", Parents{"a", "b"}), logCommit("a", Parents{"r"}), logCommit("b", Parents{"r"}), logCommit("r")},
+         {0, 0, 1, 0}, 2, {2, 1, 1, 0}},
+        {"a branch that ends",
+         {logCommit("t", Parents{"a"}), logCommit("x", Parents{"a"}), logCommit("a")}, {0, 1, 0}, 2, {1, 1, 0}},
+        {"three parents",
+         {logCommit("o", Parents{"a", "b", "c"}), logCommit("a", Parents{"r"}), logCommit("b", Parents{"r"}),
+          logCommit("c", Parents{"r"}), logCommit("r")},
+         {0, 0, 1, 2, 0}, 3, {3, 1, 1, 1, 0}},
+        {"a root commit only", {logCommit("r")}, {0}, 1, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCard card;
+        card.client->answer("log", logPage(c.log));
+        card.load();
+        ASSERT_TRUE(card.model->graph());
+        const CommitGraph& graph = *card.model->graph();
+        EXPECT_EQ(graph, CommitGraph(std::span<const GitCommit>(c.log)));
+        EXPECT_EQ(graph.maxWidth, c.maxWidth);
+        ASSERT_EQ(graph.rows.size(), c.log.size());
+        for (std::size_t i = 0; i < c.log.size(); ++i) {
+            SCOPED_TRACE(i);
+            const CommitGraph::Row* row = card.model->graphRow(c.log[i].hash);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->column, c.columns[i]);
+            const auto outs = std::count_if(row->lines.begin(), row->lines.end(),
+                                            [](const auto& l) { return l.kind == CommitGraph::Line::Kind::Out; });
+            EXPECT_EQ(outs, c.outs[i]);
+        }
+    }
+}
+
+TEST(LogCardModel, ManyParallelLanesFoldIntoEightColumns) {
+    // Twelve branches merged at once, each with one commit on a shared root.
+    Parents heads;
+    std::vector<GitCommit> log;
+    for (int i = 0; i < 12; ++i) heads.push_back("b" + std::to_string(i));
+    log.push_back(logCommit("merge", heads));
+    for (const std::string& head : heads) log.push_back(logCommit(head, Parents{"root"}));
+    log.push_back(logCommit("root"));
+    LogCard card;
+    card.client->answer("log", logPage(log));
+    card.load();
+    ASSERT_TRUE(card.model->graph());
+    EXPECT_EQ(card.model->graph()->maxWidth, 12);
+    EXPECT_EQ(LogGraphGeometry::columns(&*card.model->graph()), 8);
+    const CommitGraph::Row& merge = *card.model->graphRow("merge");
+    EXPECT_EQ(merge.width, 12);
+    EXPECT_EQ(LogTexts::rowToolTip("merge", merge.width), QStringLiteral("merge\n4 more lanes folded into the last column"));
+    // The lanes past the eighth are all drawn on the last column.
+    for (const auto& stroke : LogGraphGeometry::strokes(merge)) EXPECT_LE(stroke.end.x, 75.0);
+}
+
+TEST(LogCardModel, PagesFollowAsTheListNearsItsEndAndKeepTheGraphWhole) {
+    const int total = 1300;
+    const std::vector<GitCommit> history = logLine(0, total, total);
+    LogCard card;
+    card.client->answer("log", logPage(logLine(0, 500, total)));
+    card.client->answer("log", logPage(logLine(500, 500, total)));
+    card.client->answer("log", logPage(logLine(1000, 500, total)));
+    card.load();
+    ASSERT_EQ(card.model->commits().size(), 500u);
+    EXPECT_TRUE(card.model->moreToLoad());
+    EXPECT_EQ(LogTexts::count(500, card.model->moreToLoad()), QStringLiteral("500+ commits"));
+
+    card.model->wantRow(100);  // far from the end: nothing asked
+    card.drain();
+    EXPECT_EQ(card.skips(), (std::vector<std::int64_t>{0}));
+    QSignalSpy appended(card.model.get(), &LogCardModel::commitsAppended);
+    card.model->wantRow(300);
+    card.model->wantRow(320);  // one page at a time
+    card.drain();
+    card.model->wantRow(900);
+    card.drain();
+    EXPECT_EQ(card.skips(), (std::vector<std::int64_t>{0, 500, 1000}));
+    ASSERT_EQ(appended.size(), 2);
+    EXPECT_EQ(appended[0], (QVariantList{500, 500}));
+    EXPECT_EQ(card.model->commits(), history);
+    EXPECT_FALSE(card.model->moreToLoad());  // the last page was short
+    ASSERT_TRUE(card.model->graph());
+    EXPECT_EQ(*card.model->graph(), CommitGraph(std::span<const GitCommit>(history)));
+    EXPECT_EQ(card.model->row("c0001299"), 1299);
+}
+
+TEST(LogCardModel, APageOfAnOlderLoadIsDroppedAndABoxThatDoesNotPageStopsPaging) {
+    LogCard card;
+    card.client->answer("log", logPage(logLine(0, 500, 2000)));
+    card.load();
+    card.client->deferNext("log");
+    card.model->wantRow(499);
+    card.drain();
+    EXPECT_TRUE(card.model->pageLoading());
+    // A reload starts while the page is on its way; the page then arrives.
+    card.client->answer("log", logPage(logLine(0, 500, 2000)));  // for the deferred page
+    card.client->answer("log", logPage(logLine(0, 500, 2000)));  // for the reload
+    card.load();
+    card.client->release("log");
+    card.drain();
+    EXPECT_EQ(card.model->commits().size(), 500u);
+    EXPECT_FALSE(card.model->pageLoading());
+
+    // This box ignores the skip and answers the newest commits again.
+    card.client->answer("log", logPage(logLine(0, 500, 2000)));
+    card.model->wantRow(499);
+    card.drain();
+    EXPECT_EQ(card.model->commits().size(), 500u);
+    EXPECT_FALSE(card.model->moreToLoad());
+}
+
+TEST(LogCardModel, TypingReloadsOnce300msAfterTheLastKeyWithTheFiltersAndNoGraph) {
+    LogCard card;
+    card.client->answerAlways("log", logPage({logCommit("a", Parents{"b"}), logCommit("b")}));
+    card.load();
+    ASSERT_TRUE(card.model->graph());
+    const std::size_t before = card.client->callCount("log");
+    for (const char* typed : {"f", "fi", "fix", "fixe", "fixes"}) {
+        card.model->setQ(typed);
+        card.model->searchSoon();
+        card.clock.advance(std::chrono::milliseconds(200));
+        card.drain();
+    }
+    EXPECT_EQ(card.client->callCount("log"), before);
+    card.clock.advance(std::chrono::milliseconds(100));
+    card.drain();
+    ASSERT_EQ(card.client->callCount("log"), before + 1);
+    const auto args = card.client->calls("log").back().args;
+    EXPECT_EQ(args.at(4), "fixes");
+    EXPECT_TRUE(args.at(5).is_null());  // no author: not sent
+    EXPECT_FALSE(card.model->graph());
+    EXPECT_EQ(card.model->title(), QStringLiteral("Log main \u00B7 \u201Cfixes\u201D"));
+    // Clearing the filters and reloading draws the graph again.
+    card.model->setQ("");
+    card.load();
+    EXPECT_TRUE(card.model->graph());
+}
+
+TEST(LogCardModel, OnlyTheNewestOfTwoLoadsInFlightChangesTheListAndClearsLoading) {
+    LogCard card;
+    card.client->deferNext("log", 2);
+    card.client->answer("log", logPage({logCommit("old")}));
+    card.client->answer("log", logPage({logCommit("new")}));
+    auto first = card.model->load();
+    auto second = card.model->load();
+    card.drain();
+    card.client->release("log");  // the older answer
+    card.drain();
+    EXPECT_TRUE(card.model->commits().empty());
+    EXPECT_TRUE(card.model->loading());
+    card.client->release("log");
+    card.drain();
+    ASSERT_EQ(card.model->commits().size(), 1u);
+    EXPECT_EQ(card.model->commits()[0].hash, "new");
+    EXPECT_EQ(card.model->selected(), "new");
+    EXPECT_FALSE(card.model->loading());
+}
+
+TEST(LogCardModel, SelectionAndDetailsSurviveReloadsAndAFailedLoad) {
+    LogCard card;
+    const GitCommit a = logCommit("a", Parents{"b"});
+    const GitCommit b = logCommit("b");
+    card.client->answerAlways("log", logPage({a, b}));
+    card.client->respondAlways("commitDetail", [&](const tolvan::testing::FakeCall& call) {
+        return logDetail(call.args.at(1) == "a" ? a : b);
+    });
+    card.load();
+    EXPECT_EQ(card.model->selected(), "a");
+    EXPECT_NE(card.model->detailOf("a"), nullptr);
+    card.model->setSelected(std::string("b"));
+    auto detail = card.model->loadDetail();
+    card.drain();
+    card.load();  // still lists b: kept, not fetched again
+    EXPECT_EQ(card.model->selected(), "b");
+    EXPECT_EQ(card.client->callCount("commitDetail"), 2u);
+    card.model->setSelected(std::string("unknown"));
+    EXPECT_EQ(card.model->selected(), "b");
+
+    card.client->fail("log", FakeFailure::NotFound);
+    card.load();
+    EXPECT_TRUE(card.model->error());
+    EXPECT_TRUE(card.model->commits().empty());
+    EXPECT_FALSE(card.model->graph());
+    EXPECT_EQ(card.model->selected(), "b");
+    EXPECT_EQ(card.model->details().size(), 2u);
+    // The error stays while the next load runs, and goes when it succeeds.
+    card.client->deferNext("log");
+    auto again = card.model->load();
+    card.drain();
+    EXPECT_TRUE(card.model->error());
+    card.client->release("log");
+    card.drain();
+    EXPECT_FALSE(card.model->error());
+    EXPECT_EQ(card.model->commits().size(), 2u);
+}
+
+TEST(LogCardModel, ADetailFailureCountsOnlyForTheCommitStillSelected) {
+    LogCard card;
+    card.client->answerAlways("log", logPage({logCommit("a"), logCommit("b")}));
+    card.client->deferNext("commitDetail");
+    card.client->fail("commitDetail", FakeFailure::NotFound);
+    card.client->answer("commitDetail", logDetail(logCommit("b")));
+    auto loading = card.model->load();
+    card.drain();
+    card.model->setSelected(std::string("b"));  // the user leaves a before its detail came
+    auto detail = card.model->loadDetail();
+    card.drain();
+    card.client->release("commitDetail");
+    card.drain();
+    EXPECT_FALSE(card.model->detailError());
+    EXPECT_NE(card.model->detailOf("b"), nullptr);
+
+    card.client->fail("commitDetail", FakeFailure::Busy);
+    card.model->setSelected(std::string("a"));
+    auto failing = card.model->loadDetail();
+    card.drain();
+    EXPECT_TRUE(card.model->detailError());
+}
+
+TEST(LogCardModel, AnEmptyLogSelectsNothingAndAsksForNoDetail) {
+    LogCard card;
+    card.client->answer("log", logPage({}));
+    card.load();
+    EXPECT_FALSE(card.model->selected());
+    EXPECT_FALSE(card.model->graph());
+    EXPECT_FALSE(card.model->error());
+    EXPECT_FALSE(card.model->moreToLoad());
+    EXPECT_EQ(card.client->callCount("commitDetail"), 0u);
+}
+
+TEST(LogCardModel, AnUnfilteredLogWithoutParentsHasNoGraph) {
+    LogCard card;
+    card.client->answer("log", logPage({logCommit("a", Parents{"b"}), logCommit("b", std::nullopt)}));
+    card.load();
+    EXPECT_FALSE(card.model->graph());
+    EXPECT_EQ(card.model->commits().size(), 2u);
+}
+
+TEST(LogCardModel, TitleAndBodyFollowRefPathAndWords) {
+    const struct Case {
+        std::optional<std::string> path;
+        std::optional<std::string> q;
+        QString title;
+    } cases[] = {
+        {std::nullopt, std::nullopt, QStringLiteral("Log main")},
+        {"docs/guide/setup.md", "fix", QStringLiteral("Log main \u00B7 setup.md \u00B7 \u201Cfix\u201D")},
+        {"README", "", QStringLiteral("Log main \u00B7 README")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        LogCard card(c.path, c.q);
+        card.model->setAuthor("ada");  // never in the title or the body
+        EXPECT_EQ(card.model->title(), c.title);
+        const CardBody body = card.model->body();
+        const auto* log = body.as<CardBody::Log>();
+        ASSERT_NE(log, nullptr);
+        EXPECT_EQ(log->repo, "repo");
+        EXPECT_EQ(log->path, c.path);
+        EXPECT_EQ(log->q, c.q && !c.q->empty() ? c.q : std::nullopt);
+        EXPECT_FALSE(card.model->apply(body));
+        const auto rebuilt = LogCardModel::make(body, TestClientExecutor::calls(card.client, card.clock), card.clock);
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_EQ(rebuilt->title(), c.title);
+        EXPECT_EQ(rebuilt->author(), "");
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,204 @@
+#include "TolvanUI/views/log/LogCardView.h"
+
+#include <gtest/gtest.h>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/log/CommitDetailView.h"
+#include "TolvanUI/views/theme/IconButton.h"
+#include "tests/TolvanUI/models/log/LogCardFixture.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using Parents = std::vector<std::string>;
+
+struct Opened {
+    std::string hash;
+    std::optional<std::string> path;
+    std::string label;
+};
+
+struct LogView {
+    LogCard card;
+    std::shared_ptr<WorkspaceCard> workspaceCard;
+    LogCardModel* log = nullptr;
+    std::unique_ptr<Prefs> prefs = Prefs::inMemory();
+    RecordingSystemActions system;
+    std::vector<Opened> opened;
+    std::vector<std::pair<GitPick, GitCommit>> picks;
+    std::optional<GitStatus> status;
+    std::unique_ptr<LogCardView> view;
+
+    explicit LogView(bool withPickHook = true) {
+        log = card.model.get();
+        workspaceCard = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(card.model), std::nullopt,
+                                                        Timestamp{}, false, std::nullopt);
+        LogCardWindow window;
+        window.mayWriteGit = [] { return true; };
+        window.status = [this](const std::string&) { return status; };
+        window.openCommit = [this](const std::string&, const std::string& hash, const std::optional<std::string>& path,
+                                   const WorkspaceCard&, const std::string& label) {
+            opened.push_back({hash, path, label});
+        };
+        if (withPickHook)
+            window.askPick = [this](GitPick pick, LogCardModel&, const GitCommit& commit) {
+                picks.emplace_back(pick, commit);
+            };
+        card.client->answerAlways("log", logPage({logCommit("aaaaaaaaaa", Parents{"bbbbbbbbbb"}, "First"),
+                                                  logCommit("bbbbbbbbbb", Parents{"cccccccccc"}, "Second"),
+                                                  logCommit("cccccccccc", Parents{}, "Root")}));
+        card.client->respondAlways("commitDetail", [](const tolvan::testing::FakeCall& call) {
+            const std::string hash = call.args.at(1);
+            GitCommitDetail detail = logDetail(logCommit(hash, std::nullopt, "Subject of " + hash));
+            detail.parents = {"p1p1p1p1p1", "p2p2p2p2p2"};
+            GitFileChange file;
+            file.path = "src/a.c";
+            detail.files = {file};
+            return detail;
+        });
+        view = std::make_unique<LogCardView>(*workspaceCard, *log, std::move(window),
+                                             LogCardView::Services{*prefs, system, card.clock});
+        view->resize(1000, 500);
+        view->show();
+        auto loading = log->load();
+        settle();
+    }
+    void settle() {
+        card.drain();
+        QCoreApplication::processEvents();
+        card.drain();
+    }
+    QPoint rowCentre(int row) const {
+        return view->list()->visualRect(view->list()->model()->index(row, 0)).center();
+    }
+};
+
+class LogPaints : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+TEST(LogCardView, RowsPaintAndAClickSelectsAndShowsTheDetail) {
+    LogView v;
+    ASSERT_EQ(v.view->bodyPage(), 2);
+    EXPECT_EQ(v.view->list()->model()->rowCount(), 3);
+    EXPECT_EQ(v.view->countLabel()->text(), QStringLiteral("3 commits"));
+    EXPECT_GT(v.view->graphColumns(), 0);
+    LogPaints paints;
+    v.view->list()->viewport()->installEventFilter(&paints);
+    v.view->list()->viewport()->repaint();
+    EXPECT_GT(paints.count, 0);
+
+    QTest::mouseClick(v.view->list()->viewport(), Qt::LeftButton, {}, v.rowCentre(1));
+    v.settle();
+    EXPECT_EQ(v.log->selected(), "bbbbbbbbbb");
+    EXPECT_EQ(v.card.client->calls("commitDetail").back().args.at(1), "bbbbbbbbbb");
+    v.view->detailView()->rebuild();
+    EXPECT_EQ(v.view->detailView()->shows(), CommitDetailView::Shows::Detail);
+    const auto labels = v.view->detailView()->findChildren<QLabel*>();
+    const bool noted = std::any_of(labels.begin(), labels.end(), [](const QLabel* l) {
+        return l->text() == QStringLiteral("Merge of p1p1p1p1, p2p2p2p2. Files are against the first parent.");
+    });
+    EXPECT_TRUE(noted);
+
+    // The primary action: Return on the selected row (or a double click).
+    QTest::mouseClick(v.view->list()->viewport(), Qt::LeftButton, {}, v.rowCentre(2));
+    v.view->list()->setFocus();
+    QTest::keyClick(v.view->list(), Qt::Key_Return);
+    v.settle();
+    ASSERT_FALSE(v.opened.empty());
+    EXPECT_EQ(v.opened.back().hash, "cccccccccc");
+    EXPECT_EQ(v.opened.back().label, "cccccccc Root");
+    EXPECT_EQ(v.opened.back().path, std::nullopt);
+}
+
+TEST(LogCardView, PickEntriesCallTheWindowsHookAndAreOffWithoutOne) {
+    {
+        LogView v;
+        GitStatus onMain;
+        onMain.branch = "main";
+        v.status = onMain;
+        v.view->detailView()->rebuild();
+        QToolButton* more = v.view->detailView()->pickMenuButton();
+        ASSERT_NE(more, nullptr);
+        QMenu* menu = more->menu();
+        Q_EMIT menu->aboutToShow();
+        const auto actions = menu->actions();
+        ASSERT_EQ(actions.size(), 2);
+        EXPECT_EQ(actions[1]->text(), QStringLiteral("Cherry-pick onto main\u2026"));
+        EXPECT_FALSE(actions[1]->isEnabled());  // the log shows the checkout's own branch
+        ASSERT_TRUE(actions[0]->isEnabled());
+        actions[0]->trigger();
+        ASSERT_EQ(v.picks.size(), 1u);
+        EXPECT_EQ(v.picks[0].first, GitPick::Revert);
+        EXPECT_EQ(v.picks[0].second.hash, "aaaaaaaaaa");
+        EXPECT_EQ(v.picks[0].second.parents, Parents{"bbbbbbbbbb"});
+
+        QMenu rowMenu;
+        v.view->fillRowMenu(rowMenu, "bbbbbbbbbb");
+        ASSERT_EQ(rowMenu.actions().size(), 6);  // open, two copies, divider, two picks
+        rowMenu.actions()[1]->trigger();
+        EXPECT_EQ(v.system.copied.back(), QStringLiteral("bbbbbbbbbb"));
+    }
+    LogView bare(false);
+    bare.view->detailView()->rebuild();
+    EXPECT_EQ(bare.view->detailView()->pickMenuButton(), nullptr);
+    QMenu rowMenu;
+    bare.view->fillRowMenu(rowMenu, "bbbbbbbbbb");
+    EXPECT_EQ(rowMenu.actions().size(), 3);
+}
+
+TEST(LogCardView, OpeningAFileOfTheDetailPassesItsPath) {
+    LogView v;
+    v.view->detailView()->rebuild();
+    QPushButton* file = nullptr;
+    for (auto* button : v.view->detailView()->findChildren<QPushButton*>())
+        if (button->text().endsWith(QStringLiteral("src/a.c"))) file = button;
+    ASSERT_NE(file, nullptr);
+    file->click();
+    ASSERT_EQ(v.opened.size(), 1u);
+    EXPECT_EQ(v.opened[0].hash, "aaaaaaaaaa");
+    EXPECT_EQ(v.opened[0].path, "src/a.c");
+}
+
+TEST(LogCardView, TheHeaderSwitchesTheGraphAndIgnoresTheSameRef) {
+    LogView v;
+    EXPECT_EQ(v.view->graphButton()->toolTip(), QStringLiteral("Hide the graph"));
+    v.view->toggleGraph();
+    v.settle();
+    EXPECT_EQ(v.view->graphColumns(), 0);
+    EXPECT_EQ(v.view->graphButton()->toolTip(), QStringLiteral("Show the graph"));
+    const std::size_t loads = v.card.client->callCount("log");
+    v.view->refField()->setText(QStringLiteral("  main\t"));
+    v.view->commitRef();
+    v.view->refField()->setText(QString());
+    v.view->commitRef();
+    v.settle();
+    EXPECT_EQ(v.card.client->callCount("log"), loads);
+    v.view->refField()->setText(QStringLiteral(" topic "));
+    v.view->commitRef();
+    v.settle();
+    EXPECT_EQ(v.log->ref(), "topic");
+    EXPECT_EQ(v.card.client->callCount("log"), loads + 1);
+
+    v.card.client->fail("log", tolvan::testing::FakeFailure::NotFound);
+    auto failing = v.log->load();
+    v.settle();
+    EXPECT_EQ(v.view->bodyPage(), 0);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

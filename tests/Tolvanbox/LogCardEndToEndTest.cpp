@@ -1,0 +1,80 @@
+// A log card in a real window over the program's in-process box on a git
+// repository: the window opens the card, the history comes from git with
+// its graph, and the selected commit's detail lists the files it changed.
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/log/CommitDetailView.h"
+#include "TolvanUI/views/log/LogCardView.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "tests/support/GitSandbox.h"
+#include "tests/support/LoopbackPorts.h"
+
+namespace tolvan::ui {
+namespace {
+
+bool logCardEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 30'000); }
+
+TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
+    tolvan::testing::GitSandbox sandbox;
+    const auto repo = sandbox.makeRepo("shop");
+    tolvan::testing::GitSandbox::write(repo, "a.txt", "one\n");
+    sandbox.git(repo, {"add", "a.txt"});
+    sandbox.git(repo, {"commit", "-q", "-m", "Add a"});
+    tolvan::testing::GitSandbox::write(repo, "a.txt", "one\ntwo\n");
+    sandbox.git(repo, {"commit", "-q", "-am", "Grow a"});
+
+    DesktopBox box(sandbox.root() / "data");
+    auto prefs = Prefs::inMemory();
+    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
+    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
+    ProjectWindow* window = shell.openProjectWindow();
+    auto* session = window->findChild<WindowSession*>();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(logCardEventually([&] { return session->isLoaded(); }));
+    AppModel& model = session->model();
+    auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+    ASSERT_TRUE(logCardEventually([&] { return !model.repos().empty(); }));
+    const std::string id = model.repos().front().id;
+
+    const auto card = model.git().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+    auto* log = dynamic_cast<LogCardModel*>(&card->model());
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(logCardEventually([&] { return !log->loading() && !log->commits().empty(); }));
+    ASSERT_FALSE(log->error()) << log->error()->message;
+    ASSERT_GE(log->commits().size(), 2u);
+    EXPECT_EQ(log->commits()[0].subject, "Grow a");
+    EXPECT_TRUE(log->graph());
+    ASSERT_EQ(log->selected(), log->commits()[0].hash);
+    const GitCommitDetail* detail = log->detailOf(log->commits()[0].hash);
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->files.size(), 1u);
+    EXPECT_EQ(detail->files[0].path, "a.txt");
+    EXPECT_EQ(detail->additions(), 1);
+
+    // The window shows the card with its list and the detail beside it.
+    LogCardView* view = nullptr;
+    ASSERT_TRUE(logCardEventually([&] {
+        view = window->findChild<LogCardView*>();
+        return view && view->bodyPage() == 2;
+    }));
+    ASSERT_TRUE(logCardEventually(
+        [&] { return view->detailView()->shows() == CommitDetailView::Shows::Detail; }));
+
+    delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace tolvan::ui
