@@ -28,6 +28,10 @@ namespace tolvan::ui {
 
 namespace {
 
+// How far past the caret a long text's first part reaches: some hundreds
+// of lines, well over a screen, yet quick to lay out.
+constexpr qsizetype kEditorTextFirstPart = 32 * 1024;
+
 // CR LF and lone CR become LF, as the document itself stores them.
 QString editorTextLineFeeds(const QString& text) {
     if (!text.contains(QLatin1Char('\r'))) return text;
@@ -185,7 +189,7 @@ void EditorTextView::applyText(const QString& model, std::optional<qsizetype> ca
             document()->setUndoRedoEnabled(false);
             fillAt_ = 0;
             painter_->setFillLength(next.size());
-            fillTo(std::clamp<qsizetype>(offset, 0, next.size()) + 32 * 1024);
+            fillTo(std::clamp<qsizetype>(offset, 0, next.size()) + kEditorTextFirstPart);
             if (*fillAt_ < next.size()) fillTimer_->start();
             else endFill();
         } else if (!next.isEmpty()) {
