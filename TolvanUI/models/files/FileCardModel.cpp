@@ -218,11 +218,10 @@ QCoro::Task<> FileCardModel::load() {
         announce();
         co_return;
     }
-    FileContent file = std::move(*answer);
-    const std::optional<std::string> fileText = file.text;
-    content_ = std::move(file);
+    content_ = std::move(*answer);
     etag_ = content_->etag;
-    setSavedText(fileText ? std::optional(QString::fromStdString(*fileText)) : std::nullopt);
+    // Decoded straight from the kept answer: no second copy of a long text.
+    setSavedText(content_->text ? std::optional(QString::fromStdString(*content_->text)) : std::nullopt);
     replaceText(savedText_.value_or(QString()));
     error_.reset();
     conflict_ = false;

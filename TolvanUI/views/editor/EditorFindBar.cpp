@@ -96,9 +96,15 @@ void EditorFindBar::close() {
     editor_->setFocus(Qt::OtherFocusReason);
 }
 
+void EditorFindBar::finishFilling() {
+    // The search runs over the document: all of the text must be in it.
+    if (auto* view = qobject_cast<EditorTextView*>(editor_)) view->finishFilling();
+}
+
 bool EditorFindBar::findFrom(int position, bool backwards) {
     const QString needle = find_->text();
     if (needle.isEmpty()) return false;
+    finishFilling();
     QTextDocument* document = editor_->document();
     const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
     QTextCursor found = document->find(needle, position, flags);
@@ -144,6 +150,7 @@ bool EditorFindBar::replace() {
 int EditorFindBar::replaceAll() {
     const QString needle = find_->text();
     if (editor_->isReadOnly() || needle.isEmpty()) return 0;
+    finishFilling();
     QTextDocument* document = editor_->document();
     QTextCursor edit(document);
     edit.beginEditBlock();

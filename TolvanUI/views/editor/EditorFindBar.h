@@ -45,6 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void finishFilling();
     bool findFrom(int position, bool backwards);
     bool selectionMatches() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -27,6 +28,10 @@ namespace tolvan::ui {
 
 namespace {
 
+// How far past the caret a long text's first part reaches: some hundreds
+// of lines, well over a screen, yet quick to lay out.
+constexpr qsizetype kEditorTextFirstPart = 32 * 1024;
+
 // CR LF and lone CR become LF, as the document itself stores them.
 QString editorTextLineFeeds(const QString& text) {
     if (!text.contains(QLatin1Char('\r'))) return text;
@@ -36,18 +41,23 @@ QString editorTextLineFeeds(const QString& text) {
     return out;
 }
 
-// Whether the document gives `text` back unchanged once it is put in: it
-// takes these characters as paragraph or frame breaks.
-bool editorTextKeepsAsIs(const QString& text) {
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1) return false;
-    }
-    return true;
-}
-
 std::u16string_view editorTextUnits(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+// The line feeds of `text`, if the document gives it back unchanged once
+// it is put in; nothing when it holds characters the document takes as
+// paragraph or frame breaks (U+2029, U+FDD0, U+FDD1). One pass without
+// branches, so the compiler runs it over many units at once.
+std::optional<qsizetype> editorTextLineFeedsKept(const QString& text) {
+    qsizetype feeds = 0;
+    unsigned breaks = 0;
+    for (const char16_t unit : editorTextUnits(text)) {
+        feeds += unit == u'\n';
+        breaks |= unsigned(unit == 0x2029) | unsigned((unit & 0xFFFE) == 0xFDD0);
+    }
+    if (breaks != 0) return std::nullopt;
+    return feeds;
 }
 
 }  // namespace
@@ -61,7 +71,8 @@ EditorTextView::EditorTextView(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(WidgetWidth);
     connect(document(), &QTextDocument::contentsChange, this, &EditorTextView::documentChanged);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        if (text_.size() != document()->characterCount() - 1) textStale_ = true;
+        // While filling, the kept text is longer than the document by design.
+        if (!fillAt_ && text_.size() != document()->characterCount() - 1) textStale_ = true;
         if (ruler_) ruler_->fit(false);
         if (!applying_) Q_EMIT textEdited(text());
     });
@@ -75,6 +86,10 @@ EditorTextView::EditorTextView(QWidget* parent) : QPlainTextEdit(parent) {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (memory_ && !restoringScroll_ && isVisible()) memory_->origin = value;
     });
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setSingleShot(true);
+    fillTimer_->setInterval(0);
+    connect(fillTimer_, &QTimer::timeout, this, &EditorTextView::fillNext);
 }
 
 EditorTextView::~EditorTextView() = default;
@@ -119,17 +134,24 @@ void EditorTextView::refitMargins() {
 
 const QString& EditorTextView::text() const {
     if (textStale_) {
-        text_ = document()->toRawText();
-        text_.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text_ = documentText();
         textStale_ = false;
     }
     return text_;
 }
 
+QString EditorTextView::documentText() const {
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
 bool EditorTextView::followEdit(int position, int removed, int added) {
     const qsizetype length = document()->characterCount() - 1;
-    if (position < 0 || removed < 0 || added < 0 || position + removed > text_.size() || position + added > length ||
-        text_.size() - removed + added != length)
+    // While filling, the document holds the kept text's first part only.
+    const qsizetype kept = fillAt_ ? *fillAt_ : text_.size();
+    if (position < 0 || removed < 0 || added < 0 || position + removed > kept || position + added > length ||
+        kept - removed + added != length)
         return false;
     QTextCursor span(document());
     span.setPosition(position);
@@ -140,24 +162,44 @@ bool EditorTextView::followEdit(int position, int removed, int added) {
     // A format-only change reports the same text back: nothing to copy.
     if (removed == added && QStringView(text_).sliced(position, removed) == inserted) return true;
     text_.replace(position, removed, inserted);
+    if (fillAt_) *fillAt_ += added - removed;
     return true;
 }
 
 void EditorTextView::applyText(const QString& model, std::optional<qsizetype> caret) {
+    finishFilling();
     const QString next = editorTextLineFeeds(model);
     const qsizetype offset = caret ? *caret : (caret_ ? caret_->offset() : 0);
     const bool wasEditing = editing_;
     editing_ = true;  // the caret's move below is no jump of the user's
     applying_ = true;
     if (document()->isEmpty()) {
-        if (!next.isEmpty()) {
+        const std::optional<qsizetype> feeds =
+            next.size() > kFillPiece ? editorTextLineFeedsKept(next) : std::nullopt;
+        if (feeds) {
+            // Qt makes one block per line, which takes long for a long
+            // text: the kept text is the whole text from now on, and the
+            // document takes it in parts, the caret's screen first. The
+            // parts go in outside the undo history, so undoing never takes
+            // the text out again.
+            text_ = next;
+            textStale_ = false;
+            fillBlocks_ = static_cast<int>(*feeds) + 1;
+            fillUndo_ = document()->isUndoRedoEnabled();
+            document()->setUndoRedoEnabled(false);
+            fillAt_ = 0;
+            painter_->setFillLength(next.size());
+            fillTo(std::clamp<qsizetype>(offset, 0, next.size()) + kEditorTextFirstPart);
+            if (*fillAt_ < next.size()) fillTimer_->start();
+            else endFill();
+        } else if (!next.isEmpty()) {
             textStale_ = true;  // not followed edit by edit: taken whole below
             // Straight into the document: the widget's own setPlainText
             // makes a second pass over every character to set its format.
             document()->setPlainText(next);
             // The kept text is the one just put in, unless the document read
             // some of it as breaks: then it is read back when asked for.
-            if (editorTextKeepsAsIs(next) && next.size() == document()->characterCount() - 1) {
+            if (editorTextLineFeedsKept(next) && next.size() == document()->characterCount() - 1) {
                 text_ = next;
                 textStale_ = false;
             }
@@ -173,9 +215,73 @@ void EditorTextView::applyText(const QString& model, std::optional<qsizetype> ca
     editing_ = wasEditing;
 }
 
+void EditorTextView::fillTo(qsizetype until) {
+    const qsizetype from = *fillAt_;
+    qsizetype to = std::min(until, text_.size());
+    if (to < text_.size()) {
+        // Through the end of that line, so no line shows cut; a very long
+        // line is cut anyway, though never inside a surrogate pair.
+        const QStringView ahead = QStringView(text_).sliced(to, std::min(kFillPiece, text_.size() - to));
+        const qsizetype lineEnd = ahead.indexOf(QLatin1Char('\n'));
+        if (lineEnd >= 0) to += lineEnd + 1;
+        else if (text_.at(to).isLowSurrogate()) ++to;
+    }
+    if (to <= from) return;
+    const bool wasApplying = applying_;
+    applying_ = true;
+    fillInserting_ = true;
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    // Lines going in below the screen change nothing on it: the view only
+    // hears that the text grew, which moves the scroll bar, instead of
+    // painting the screen anew for every part.
+    const bool below =
+        from > 0 && blockBoundingGeometry(end.block()).translated(contentOffset()).top() > viewport()->height();
+    const bool wasBlocked = below && layout->blockSignals(true);
+    end.insertText(text_.sliced(from, to - from));
+    if (below) {
+        layout->blockSignals(wasBlocked);
+        Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    }
+    fillInserting_ = false;
+    applying_ = wasApplying;
+    fillAt_ = to;
+}
+
+void EditorTextView::fillNext() {
+    if (!fillAt_) return;
+    fillTo(*fillAt_ + kFillPiece);
+    if (*fillAt_ < text_.size()) fillTimer_->start();
+    else endFill();
+}
+
+void EditorTextView::finishFilling() {
+    if (!fillAt_) return;
+    fillTo(text_.size());
+    endFill();
+}
+
+void EditorTextView::endFill() {
+    fillTimer_->stop();
+    fillAt_.reset();
+    document()->setUndoRedoEnabled(fillUndo_);
+    painter_->setFillLength(0);
+    if (ruler_) ruler_->fit(true);
+    if (restoringScroll_) restoreScroll();
+}
+
+std::pair<int, bool> EditorTextView::rulerLines() const {
+    if (fillAt_) return {fillBlocks_, text_.endsWith(QLatin1Char('\n'))};
+    return {document()->blockCount(), document()->lastBlock().length() <= 1};
+}
+
 qsizetype EditorTextView::caretOffset() const { return textCursor().position(); }
 
 void EditorTextView::setCaretOffset(qsizetype offset, bool reveal) {
+    // A place past the part in (or at its end, which the next part would
+    // push along) needs the whole text.
+    if (fillAt_ && offset >= *fillAt_) finishFilling();
     QTextCursor cursor = textCursor();
     cursor.setPosition(static_cast<int>(EditorPlacement::caret(offset, document()->characterCount() - 1)));
     setTextCursor(cursor);
@@ -257,10 +363,22 @@ const SQLStatements::Index& EditorTextView::statements() {
 void EditorTextView::setStatementDialect(SQLDialect dialect) { statementIndex_.setDialect(dialect); }
 
 void EditorTextView::documentChanged(int position, int removed, int added) {
-    if (!textStale_ && !followEdit(position, removed, added)) textStale_ = true;
     const qsizetype length = document()->characterCount() - 1;
     const qsizetype delta = length - knownLength_;
     knownLength_ = length;
+    if (fillInserting_) return;  // a part of the kept text going in is no edit of it
+    if (fillAt_) {
+        // An edit straight to the document while filling changes the part
+        // already in; the rest still follows it.
+        if (!followEdit(position, removed, added)) {
+            const QString rest = text_.sliced(*fillAt_);
+            text_ = documentText();
+            fillAt_ = text_.size();
+            text_ += rest;
+        }
+    } else if (!textStale_ && !followEdit(position, removed, added)) {
+        textStale_ = true;
+    }
     if (!applying_) {
         editing_ = true;
         QTimer::singleShot(0, this, [this] { editing_ = false; });
@@ -352,12 +470,29 @@ std::optional<EditorCommand> EditorTextView::commandOf(const QKeyEvent& press) c
 }
 
 bool EditorTextView::event(QEvent* event) {
+    // The user's keys go into the whole text.
+    if (fillAt_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)) finishFilling();
     // The editor's own keys win over a window shortcut on the same chord.
     if (event->type() == QEvent::ShortcutOverride && commandOf(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
     return QPlainTextEdit::event(event);
+}
+
+bool EditorTextView::viewportEvent(QEvent* event) {
+    // So do clicks, drops and the context menu's edits.
+    if (fillAt_) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::Drop: finishFilling(); break;
+            default: break;
+        }
+    }
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 void EditorTextView::keyPressEvent(QKeyEvent* event) {
@@ -371,6 +506,7 @@ void EditorTextView::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditorTextView::runCommand(EditorCommand command) {
+    finishFilling();
     const QTextCursor cursor = textCursor();
     const auto seed = [&] { return EditorCommands::selectionAsFindText(text(), cursor.selectionStart(), cursor.selectionEnd()); };
     switch (command) {
@@ -418,6 +554,7 @@ bool EditorTextView::goToLine(const QString& input) {
 }
 
 bool EditorTextView::toggleComment() {
+    finishFilling();
     if (isReadOnly()) {
         QApplication::beep();
         return false;

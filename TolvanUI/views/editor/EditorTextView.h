@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -21,6 +22,8 @@
 #include "TolvanUI/models/deck/ScrollMemory.h"
 #include "TolvanUI/models/editor/EditorCommands.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
+
+class QTimer;
 
 namespace tolvan::ui {
 
@@ -58,8 +61,18 @@ public:
     // Puts a model text in, replacing only the changed middle (one undo
     // step), with line breaks made line feeds; the caret goes to `caret`,
     // else to the card caret's offset, else 0, clamped. Typing marks and
-    // textEdited stay quiet.
+    // textEdited stay quiet. A long text going into an empty view is
+    // filled in: the lines through the caret's screen at once, the rest
+    // in pieces on the following turns, outside the undo history; text()
+    // holds the whole text from the start.
     void applyText(const QString& text, std::optional<qsizetype> caret = std::nullopt);
+    // Texts longer than this (UTF-16 units) going into an empty view are
+    // filled in piece by piece, about this much a turn.
+    static constexpr qsizetype kFillPiece = 256 * 1024;
+    // True while part of the text is not in the document yet.
+    bool isFilling() const { return fillAt_.has_value(); }
+    // Puts the rest of a text being filled in now; nothing when none is.
+    void finishFilling();
     qsizetype caretOffset() const;
     // An empty selection at `offset` (clamped) at once; with `reveal` it is
     // scrolled into view at once.
@@ -121,6 +134,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -135,6 +149,15 @@ private:
     // Brings the kept text along one edit of the document; false when the
     // reported range does not fit it, so it must be read anew.
     bool followEdit(int position, int removed, int added);
+    // The document's text with line breaks as line feeds.
+    QString documentText() const;
+    // Appends the kept text's next part, through the line end after `until`.
+    void fillTo(qsizetype until);
+    void fillNext();
+    void endFill();
+    // The line count the ruler makes room for (the whole text's while
+    // filling) and whether the last line is empty.
+    std::pair<int, bool> rulerLines() const;
     void selectionChangedHere();
     void updateTint();
     void restoreScroll();
@@ -157,6 +180,13 @@ private:
     EditorFindBar* findBar_ = nullptr;
     bool editing_ = false;
     bool applying_ = false;
+    // While filling: how much of the kept text is in the document, the
+    // whole text's block count, and the undo setting to restore.
+    std::optional<qsizetype> fillAt_;
+    int fillBlocks_ = 0;
+    bool fillUndo_ = true;
+    bool fillInserting_ = false;
+    QTimer* fillTimer_ = nullptr;
 };
 
 }  // namespace tolvan::ui

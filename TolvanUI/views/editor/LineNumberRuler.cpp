@@ -36,8 +36,8 @@ void LineNumberRuler::fit(bool force) {
     if (!force && length == fitLines_ && fitFont_ == numbers) return;
     fitLines_ = length;
     fitFont_ = numbers;
-    const QTextDocument* document = view_->document();
-    const int count = RulerLayout::lineCount(document->blockCount(), document->lastBlock().length() <= 1);
+    const auto [blocks, lastEmpty] = view_->rulerLines();
+    const int count = RulerLayout::lineCount(blocks, lastEmpty);
     const double digit = QFontMetricsF(numberFont()).horizontalAdvance(QLatin1Char('m'));
     const int thickness = static_cast<int>(std::ceil(RulerLayout::thickness(digit, count, runs_.has_value())));
     if (thickness != thickness_) {
@@ -97,6 +97,7 @@ void LineNumberRuler::leaveEvent(QEvent* event) {
 }
 
 void LineNumberRuler::paintStatementBar(QPainter& painter) {
+    if (view_->isFilling()) return;  // its lines may not be in the document yet
     const QString text = view_->text();
     const QTextCursor cursor = view_->textCursor();
     std::optional<SQLRange> selection;

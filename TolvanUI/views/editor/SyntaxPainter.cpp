@@ -1,5 +1,7 @@
 #include "TolvanUI/views/editor/SyntaxPainter.h"
 
+#include <algorithm>
+
 #include <QTextDocument>
 
 #include "TolvanUI/views/theme/Palette.h"
@@ -69,8 +71,14 @@ void SyntaxPainter::setDark(bool dark) {
     if (document() && !plain_) rehighlight();
 }
 
+void SyntaxPainter::setFillLength(qsizetype length) {
+    fillLength_ = length;
+    if (watched_) followLength();
+}
+
 bool SyntaxPainter::wantsPlain() const {
-    return highlighter_.language == SyntaxLanguage::Plain || !watched_ || watched_->characterCount() - 1 > limit_;
+    return highlighter_.language == SyntaxLanguage::Plain || !watched_ ||
+           std::max<qsizetype>(watched_->characterCount() - 1, fillLength_) > limit_;
 }
 
 void SyntaxPainter::applyPlain() {

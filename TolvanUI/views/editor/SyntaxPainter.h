@@ -34,6 +34,10 @@ public:
     // whole text; the same inputs again do nothing.
     void paint(QTextDocument* document, SyntaxLanguage language, const Highlighter::Identifiers& identifiers,
                SQLDialect dialect, qsizetype limit);
+    // The length the document is growing to while its text is filled in
+    // (0 when none): the limit holds for it, so the colours do not come and
+    // go as the parts arrive.
+    void setFillLength(qsizetype length);
     // The look the colours are chosen for; a change re-colours.
     void setDark(bool dark);
 
@@ -60,6 +64,7 @@ private:
     std::unordered_map<Highlighter::State, int> ids_;
     std::vector<SyntaxToken> tokens_;
     qsizetype limit_ = std::numeric_limits<qsizetype>::max();
+    qsizetype fillLength_ = 0;
     bool plain_ = false;
     bool dark_ = false;
     QPointer<QTextDocument> watched_;  // followed for its length, coloured or not

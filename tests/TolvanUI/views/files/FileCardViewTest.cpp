@@ -217,6 +217,53 @@ TEST(FileCardView, ASecondViewOfTheCardTakesTheTextOverFromTheFirst) {
     EXPECT_TRUE(rig.model().isDirty());
 }
 
+// A long text goes into a new view's editor in parts: the card shows the
+// editor at once and reads, saves and takes keys as the whole text.
+TEST(FileCardView, ALongFileIsWholeForTheCardWhileItsEditorFillsIn) {
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(3 * EditorTextView::kFillPiece))
+        text += "export const value" + std::to_string(text.size()) + " = compute(" + std::to_string(text.size()) + ");\n";
+    const QString whole = QString::fromStdString(text);
+    FileViewRig rig(text);
+    EXPECT_EQ(rig.view->editor()->document()->toPlainText(), whole);
+    EXPECT_FALSE(rig.view->editor()->document()->isUndoAvailable());
+    rig.type("// a", QTextCursor::Start);  // unsaved, so the first case has a text to write
+    rig.view.reset();
+
+    struct Case {
+        const char* name;
+        bool types;
+    };
+    for (const Case c : {Case{"saved at once", false}, Case{"typed into and saved at once", true}}) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_unique<FileCardView>(*rig.app, rig.model(), *rig.h.prefs);
+        view->resize(900, 480);
+        view->show();
+        CodeEditor* editor = view->editor();
+        ASSERT_TRUE(editor->isFilling());
+        EXPECT_EQ(view->shownContent(), editor);
+        EXPECT_EQ(editor->text(), rig.model().text());
+        QString expected = rig.model().text();
+        EXPECT_EQ(expected, QStringLiteral("// a") + whole);
+        if (c.types) {
+            editor->setFocus();
+            const qsizetype at = editor->caretOffset();  // the card's caret, after the first typing
+            QTest::keyClicks(editor, "// k");
+            expected.insert(at, QStringLiteral("// k"));
+            EXPECT_FALSE(editor->isFilling());
+            EXPECT_EQ(editor->document()->blockCount(), expected.count(QLatin1Char('\n')) + 1);
+        }
+        EXPECT_EQ(rig.model().text(), expected);
+        rig.h.client->answer("writeFile", WriteFileResult{"e2", static_cast<std::int64_t>(expected.size()), std::nullopt});
+        rig.h.run(rig.model().save());
+        const auto writes = rig.h.client->calls("writeFile");
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(QString::fromStdString(writes.back().args.at(1).get<WriteFileRequest>().text), expected);
+        EXPECT_FALSE(editor->isFilling());
+        EXPECT_EQ(editor->document()->toPlainText(), expected);
+    }
+}
+
 TEST(FileCardView, AChangeOnDiskMergesIntoTheTypedTextAndTheNoteShows) {
     FileViewRig rig("one\ntwo\nthree\nfour\n");
     rig.type("ONE ", QTextCursor::Start);
