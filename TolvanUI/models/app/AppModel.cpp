@@ -42,6 +42,8 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     sidebar_->setCompose(compose_.get());
     fileSearch_ = std::make_unique<FileSearch>(*this, calls_, clock_);
     fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
+    // Coming back to the program reads every folder listing the tree holds.
+    sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include "TolvanCore/files/FileEntry.h"
+#include "TolvanCore/files/SearchScopeInfo.h"
 #include "TolvanUI/models/files/FileRef.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -36,6 +37,7 @@ namespace tolvan::ui {
 
 class AppModel;
 class Prefs;
+struct SearchScopeAction;
 
 class FileTree : public QObject {
     Q_OBJECT
@@ -85,6 +87,15 @@ public:
     // Unpins a pinned file where it stands, else pins it last; then saves.
     void togglePin(const FileRef& file);
 
+    // The box's last answer about each root's search scope, under the root
+    // id cut at its first "--": a repository and its worktrees share one.
+    const std::map<std::string, SearchScopeInfo>& searchScopes() const { return searchScopes_; }
+    // Changes what search reads in the root: the scope is read from the box
+    // just before it is written, one change per scope at a time, then every
+    // listing of the same scope is read again (errors reported), one after
+    // the other. A failure is reported and ends the change.
+    QCoro::Task<> changeSearchScope(std::string root, SearchScopeAction change);
+
     // Deletes the root on the box; then the projects, the pins and the
     // roots follow. A refusal is reported and changes nothing.
     QCoro::Task<> removeFileRoot(std::string rootId);
@@ -120,6 +131,8 @@ private:
     bool refreshAgain_ = false;
     std::vector<FileRef> pinned_;
     std::map<FileRef, Flight> reads_;
+    std::map<std::string, SearchScopeInfo> searchScopes_;
+    std::map<std::string, TaskHandle<>> scopeChanges_;  // the change under way per scope
 };
 
 }  // namespace tolvan::ui

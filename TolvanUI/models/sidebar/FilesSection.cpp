@@ -9,6 +9,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/files/SearchScopeAction.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -211,6 +212,10 @@ void FilesSection::choose(const QString& commandId, const SidebarRow& row) {
     } else if (commandId == QLatin1String(FilesSectionRows::kPin) ||
                commandId == QLatin1String(FilesSectionRows::kUnpin)) {
         tree.togglePin(FileRef{row.rootId, row.path});
+    } else if (commandId == QLatin1String(FilesSectionRows::kSearchScope)) {
+        const FileEntry* entry = row.kind == SidebarRow::Kind::Folder ? entryOf(row) : nullptr;
+        const auto change = entry ? SearchScopeAction::of(*entry) : std::nullopt;
+        if (change) auto changing = tree.changeSearchScope(row.rootId, *change);
     } else if (commandId == QLatin1String(FilesSectionRows::kRemove)) {
         askRemoval(row.rootId);
     }

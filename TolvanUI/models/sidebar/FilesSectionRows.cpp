@@ -7,6 +7,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/SearchSkip.h"
+#include "TolvanUI/models/files/SearchScopeAction.h"
 #include "TolvanUI/models/window/CardSymbols.h"
 
 namespace tolvan::ui {
@@ -276,8 +277,11 @@ std::vector<MenuItemData> FilesSectionRows::folderMenu(const FileEntry& entry) {
     std::vector<MenuItemData> items{MenuItemData::action(QString::fromLatin1(kReload), QStringLiteral("Reload")),
                                     MenuItemData::action(QString::fromLatin1(kCopyPath), QStringLiteral("Copy Path")),
                                     MenuItemData::separator()};
-    // Why search skips the folder, as a note that cannot be chosen.
-    if (entry.notSearched) {
+    // Stop or start searching the folder; where the scope cannot change it
+    // alone, why search skips it, as a note that cannot be chosen.
+    if (const auto scope = SearchScopeAction::of(entry)) {
+        items.push_back(MenuItemData::action(QString::fromLatin1(kSearchScope), scope->title));
+    } else if (entry.notSearched) {
         const SearchSkip& skip = *entry.notSearched;
         const QString title = skip.kind.rawValue == SearchSkip::Kind::kExcluded
                                   ? QStringLiteral("Excluded by “") + QString::fromStdString(skip.pattern.value_or("")) +

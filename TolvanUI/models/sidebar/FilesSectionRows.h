@@ -78,6 +78,7 @@ public:
     static constexpr const char* kPin = "sidebar.files.pin";
     static constexpr const char* kUnpin = "sidebar.files.unpin";
     static constexpr const char* kSearchNote = "sidebar.files.searchNote";
+    static constexpr const char* kSearchScope = "sidebar.files.searchScope";
 
     struct Input {
         const std::vector<FileRoot>& roots;

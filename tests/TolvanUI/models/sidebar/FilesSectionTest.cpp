@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/files/SearchScope.h"
+#include "TolvanCore/files/SearchScopeInfo.h"
 #include "TolvanCore/files/SearchSkip.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/cards/CardModel.h"
@@ -264,7 +266,8 @@ TEST(FilesSection, MenusOfEachRowAndWhatTheirCommandsDo) {
     EXPECT_EQ(titles(SidebarRow::Kind::Root, "falcon", ""), (std::vector<std::string>{"Reload", "Copy Path"}));
     EXPECT_EQ(titles(SidebarRow::Kind::Root, "api", ""),
               (std::vector<std::string>{"Reload", "Copy Path", "--", "Remove API…"}));
-    EXPECT_EQ(titles(SidebarRow::Kind::Folder, "api", "src"), (std::vector<std::string>{"Reload", "Copy Path", "--"}));
+    EXPECT_EQ(titles(SidebarRow::Kind::Folder, "api", "src"),
+              (std::vector<std::string>{"Reload", "Copy Path", "--", "Exclude from Search"}));
     EXPECT_EQ(titles(SidebarRow::Kind::File, "api", "README.md"), (std::vector<std::string>{"Pin", "Copy Path"}));
 
     const auto choose = [&](SidebarRow::Kind kind, const std::string& root, const std::string& path,
@@ -308,7 +311,32 @@ TEST(FilesSection, ASkippedFolderExplainsWhyInItsMenu) {
     };
     EXPECT_EQ(last("vendor").title, QStringLiteral("Excluded by “vendor/**” in Settings"));
     EXPECT_FALSE(last("vendor").enabled);
-    EXPECT_EQ(last("cache").title, QStringLiteral("Not searched: npm cache"));
+    // A standard skip can be lifted for the folder: its item changes the scope.
+    EXPECT_EQ(last("cache").title, QStringLiteral("Include in Search"));
+    EXPECT_TRUE(last("cache").enabled);
+    EXPECT_EQ(last("cache").id, QString::fromLatin1(FilesSectionRows::kSearchScope));
+}
+
+TEST(FilesSection, ASearchedFolderCanBeExcludedFromItsMenu) {
+    FilesSectionRig r;
+    std::vector<SearchScope> written;
+    r.w.h.client->respondAlways("searchScope", [](const tolvan::testing::FakeCall&) { return SearchScopeInfo{}; });
+    r.w.h.client->respondAlways("setSearchScope", [&written](const tolvan::testing::FakeCall& call) {
+        SearchScopeInfo info;
+        info.scope = call.args[1].get<SearchScope>();
+        written.push_back(info.scope);
+        return info;
+    });
+    const int row = r.rowOf(SidebarRow::Kind::Folder, "api", "src");
+    ASSERT_GE(row, 0);
+    const std::vector<MenuItemData> items = r.section.menu(row);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back().title, QStringLiteral("Exclude from Search"));
+    r.section.choose(items.back().id, r.section.rows()[static_cast<std::size_t>(row)]);
+    r.w.h.drain();
+    r.w.h.drain();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].excludedPatterns(), (std::vector<std::string>{"/src"}));
 }
 
 TEST(FilesSection, RemovingAFolderRootAsksFirstAndNamesTheOtherProjectsThatLoseIt) {
