@@ -17,6 +17,7 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -41,6 +42,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     sidebar_->setCompose(compose_.get());
     fileSearch_ = std::make_unique<FileSearch>(*this, calls_, clock_);
     fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
+    gitSteps_ = new GitSteps(*this, this);
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;

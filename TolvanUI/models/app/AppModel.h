@@ -62,6 +62,7 @@ class ComposeStacks;
 class FileTree;
 class ConnectionSchemas;
 class FileSearch;
+class GitSteps;
 class Prefs;
 class CardModel;
 class SidebarState;
@@ -286,6 +287,8 @@ public:
     // Checkouts: the loaded worktrees of a repository and the last status of
     // each checkout. The loads are single-flight and fresh for 30 s.
     std::optional<GitWorktree> worktree(const std::string& checkout) const;
+    // A repository's loaded worktrees in the box's order; none until loaded.
+    std::vector<GitWorktree> repoWorktrees(const std::string& repoId) const;
     void setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees);
     QCoro::Task<> loadWorktrees(std::string repoId);
     std::optional<GitStatus> repoStatus(const std::string& checkout) const;
@@ -309,12 +312,9 @@ public:
     // Shows the sidebar on its database tab with `connection` selected.
     void openConnectionInTables(const DBConnection& connection);
 
-    // Git steps on a checkout: one at a time per checkout, the outcome to the
-    // banner, a failure to the error banner, the returned status kept.
-    const std::map<std::string, QString>& gitBusy() const { return gitBusy_; }
-    QCoro::Task<> runPull(std::string checkout, GitPullMode mode);
-    QCoro::Task<> runFetch(std::string checkout);
-    QCoro::Task<> pushCheckout(std::string checkout);
+    // Git steps: the runner (one step per checkout), questions, branch and
+    // change actions.
+    GitSteps& gitSteps() const { return *gitSteps_; }
 
     // Language support
     FilesState& files() const { return *files_; }
@@ -399,7 +399,6 @@ Q_SIGNALS:
     void worktreesChanged();
     void repoStatusChanged();
     void remotesChanged();
-    void gitBusyChanged();
     void gitEnvironmentChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
@@ -453,9 +452,6 @@ private:
     QCoro::Task<std::optional<AddedMember>> registerNewFolder(std::string path, bool asRepo,
                                                               std::optional<std::string> project, bool add);
     static QCoro::Task<> runSyncLoop(QPointer<AppModel> model, CancelToken token, Clock* clock);
-    // False when the checkout was busy and the step did not run.
-    QCoro::Task<bool> runGitStep(std::string checkout, QString busyText,
-                                 std::function<GitActionResult(TolvanClient&)> step);
 
     ClientCalls calls_;
     Clock& clock_;
@@ -517,7 +513,6 @@ private:
     std::map<std::string, std::vector<GitWorktree>> worktrees_;  // by repository id
     std::map<std::string, GitStatus> repoStatus_;                // by checkout id
     std::map<std::string, GitRemoteInfo> remotes_;               // by checkout id
-    std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
     TaskHandle<> indexWatch_;
     std::unique_ptr<ConnectionSchemas> connectionSchemas_;
@@ -526,6 +521,7 @@ private:
     std::unique_ptr<ComposeStacks> compose_;
     std::unique_ptr<FileSearch> fileSearch_;
     std::unique_ptr<FileTree> fileTree_;
+    GitSteps* gitSteps_ = nullptr;  // child; never replaced
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

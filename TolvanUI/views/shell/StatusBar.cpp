@@ -11,7 +11,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/window/GitActionsMenu.h"
+#include "TolvanUI/models/git/GitActionsMenu.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
