@@ -17,6 +17,8 @@
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -44,6 +46,10 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
     // Coming back to the program reads every folder listing the tree holds.
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
+    gitSteps_ = new GitSteps(*this, this);
+    gitSteps_->runner().setStashLoader([git = git_.get()](std::string checkout, bool force) {
+        return git->loadStashes(std::move(checkout), force);
+    });
     railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
     const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
     if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;

@@ -60,6 +60,7 @@ class FileTree;
 class ConnectionSchemas;
 class FileSearch;
 class GitState;
+class GitSteps;
 class Prefs;
 class CardModel;
 class SidebarState;
@@ -284,15 +285,9 @@ public:
     // Shows the sidebar on its database tab with `connection` selected.
     void openConnectionInTables(const DBConnection& connection);
 
-    // Git steps on a checkout: one at a time per checkout, the outcome to the
-    // banner, a failure to the error banner, the returned status kept.
-    const std::map<std::string, QString>& gitBusy() const { return gitBusy_; }
-    // Marks a checkout busy with `label`; false when it already is.
-    bool markGitBusy(const std::string& checkout, const QString& label);
-    void clearGitBusy(const std::string& checkout);
-    QCoro::Task<> runPull(std::string checkout, GitPullMode mode);
-    QCoro::Task<> runFetch(std::string checkout);
-    QCoro::Task<> pushCheckout(std::string checkout);
+    // Git steps: the runner (one step per checkout), questions, branch and
+    // change actions.
+    GitSteps& gitSteps() const { return *gitSteps_; }
 
     // Language support
     FilesState& files() const { return *files_; }
@@ -372,7 +367,6 @@ Q_SIGNALS:
     void revealWorkspaceChanged();
     void namingWorkspaceChanged();
     void addQuestionChanged();
-    void gitBusyChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
 
@@ -417,9 +411,6 @@ private:
     QCoro::Task<std::optional<AddedMember>> registerNewFolder(std::string path, bool asRepo,
                                                               std::optional<std::string> project, bool add);
     static QCoro::Task<> runSyncLoop(QPointer<AppModel> model, CancelToken token, Clock* clock);
-    // False when the checkout was busy and the step did not run.
-    QCoro::Task<bool> runGitStep(std::string checkout, QString busyText,
-                                 std::function<GitActionResult(TolvanClient&)> step);
 
     ClientCalls calls_;
     Clock& clock_;
@@ -476,7 +467,6 @@ private:
     std::unique_ptr<GitState> git_;
     LogCardWindow::AskPick logPickHook_;
     std::shared_ptr<WindowRestore> restore_;
-    std::map<std::string, QString> gitBusy_;                     // checkout to its step's busy text
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
     TaskHandle<> indexWatch_;
     std::unique_ptr<ConnectionSchemas> connectionSchemas_;
@@ -485,6 +475,7 @@ private:
     std::unique_ptr<ComposeStacks> compose_;
     std::unique_ptr<FileSearch> fileSearch_;
     std::unique_ptr<FileTree> fileTree_;
+    GitSteps* gitSteps_ = nullptr;  // child; never replaced
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

@@ -1,6 +1,6 @@
 // The window model's checkout state that the status bar and the Git menu
-// read: loaded worktrees and statuses, the worktree's .env connection, the
-// Git steps run from the branch menu, and the language activity line.
+// read: loaded worktrees and statuses, the worktree's .env connection and
+// the language activity line.
 
 #include "TolvanUI/models/app/AppModel.h"
 
@@ -55,68 +55,6 @@ void AppModel::openConnectionInTables(const DBConnection& connection) {
     setSidebarTab(SidebarTab::Db);
     // Selecting the selected connection again loads its schema again.
     setSelectedConnectionId(connection.id);
-}
-
-bool AppModel::markGitBusy(const std::string& checkout, const QString& label) {
-    if (gitBusy_.contains(checkout)) return false;
-    gitBusy_[checkout] = label;
-    Q_EMIT gitBusyChanged();
-    return true;
-}
-
-void AppModel::clearGitBusy(const std::string& checkout) {
-    if (gitBusy_.erase(checkout) > 0) Q_EMIT gitBusyChanged();
-}
-
-QCoro::Task<bool> AppModel::runGitStep(std::string checkout, QString busyText,
-                                       std::function<GitActionResult(TolvanClient&)> step) {
-    if (const auto running = gitBusy_.find(checkout); running != gitBusy_.end()) {
-        setBanner(QStringLiteral("%1 is busy (%2). Try again when it ends.")
-                      .arg(QString::fromStdString(checkout), running->second));
-        co_return false;
-    }
-    QPointer<AppModel> self(this);
-    gitBusy_[checkout] = busyText;
-    Q_EMIT gitBusyChanged();
-    // The mark goes on every way out, also when the window closes meanwhile.
-    const std::shared_ptr<void> unmark(nullptr, [self, checkout](void*) {
-        if (!self) return;
-        self->gitBusy_.erase(checkout);
-        Q_EMIT self->gitBusyChanged();
-    });
-    auto request = [step = std::move(step)](TolvanClient& c) { return step(c); };
-    auto answer = co_await calls_.run(std::move(request));
-    if (!self) co_return false;
-    if (!answer) {
-        report(answer.error(), checkout);
-        co_return true;
-    }
-    git_->setRepoStatus(checkout, answer->status);
-    if (!answer->message.empty()) setBanner(QString::fromStdString(answer->message));
-    co_return true;
-}
-
-QCoro::Task<> AppModel::runPull(std::string checkout, GitPullMode mode) {
-    QPointer<AppModel> self(this);
-    git_->noteSyncedByHand(checkout);
-    auto step = [checkout, mode](TolvanClient& c) { return c.pull(checkout, mode); };
-    const bool ran = co_await runGitStep(checkout, QStringLiteral("Pulling\u2026"), std::move(step));
-    // A pull fetches too: when it was fetched changed.
-    if (ran && self) co_await self->git().loadRemotes(checkout, true);
-}
-
-QCoro::Task<> AppModel::runFetch(std::string checkout) {
-    QPointer<AppModel> self(this);
-    git_->noteSyncedByHand(checkout);
-    auto step = [checkout](TolvanClient& c) { return c.fetch(checkout); };
-    const bool ran = co_await runGitStep(checkout, QStringLiteral("Fetching\u2026"), std::move(step));
-    if (ran && self) co_await self->git().loadRemotes(checkout, true);
-}
-
-QCoro::Task<> AppModel::pushCheckout(std::string checkout) {
-    git_->noteSyncedByHand(checkout);
-    auto step = [checkout](TolvanClient& c) { return c.push(checkout, false); };
-    co_await runGitStep(checkout, QStringLiteral("Pushing\u2026"), std::move(step));
 }
 
 std::optional<IndexActivity> AppModel::indexActivity() const {

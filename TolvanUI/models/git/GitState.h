@@ -107,6 +107,11 @@ public:
     // Worktrees per repository, as the box last listed them.
     const std::map<std::string, std::vector<GitWorktree>>& worktrees() const { return worktrees_; }
     std::optional<GitWorktree> worktree(const std::string& checkout) const;
+    // A repository's loaded worktrees in the box's order; none until loaded.
+    std::vector<GitWorktree> repoWorktrees(const std::string& repoId) const {
+        const auto loaded = worktrees_.find(repoId);
+        return loaded == worktrees_.end() ? std::vector<GitWorktree>{} : loaded->second;
+    }
     // Stores a list; an equal list changes nothing and tells nobody.
     void setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees);
     QCoro::Task<> loadWorktrees(std::string repoId, bool force = false, Clock::Duration maxAge = kWorktreesAge);

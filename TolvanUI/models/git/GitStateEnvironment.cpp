@@ -2,6 +2,8 @@
 // the background fetch of the checkouts the user synchronised by hand.
 
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
@@ -110,10 +112,12 @@ QCoro::Task<> GitState::fetchInBackground(QPointer<GitState> self, CancelToken t
     for (const std::string& checkout : checkouts) {
         if (!self || token.isCancelled()) co_return;
         // A checkout the user acts on waits for the next pass.
-        if (!self->app_.markGitBusy(checkout, QString::fromUtf8(kFetchingText))) continue;
+        GitStepRunner& runner = self->app_.gitSteps().runner();
+        if (runner.isBusy(checkout)) continue;
+        runner.markBusy(checkout, QString::fromUtf8(kFetchingText));
         QPointer<AppModel> app(&self->app_);
         const std::shared_ptr<void> unmark(nullptr, [app, checkout](void*) {
-            if (app) app->clearGitBusy(checkout);
+            if (app) app->gitSteps().runner().clearGitBusy(checkout);
         });
         auto fetch = [checkout](TolvanClient& c) { return c.fetch(checkout, true); };
         auto answer = co_await self->calls_.run(std::move(fetch));

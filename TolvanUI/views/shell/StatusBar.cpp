@@ -11,10 +11,10 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/window/GitActionsMenu.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/git/GitActionsMenuView.h"
 #include "TolvanUI/views/shell/IndexStatusInline.h"
 #include "TolvanUI/views/shell/StatusDatabase.h"
 #include "TolvanUI/views/theme/IconSet.h"
@@ -233,24 +233,6 @@ void StatusBar::addPiece(const StatusPiece& piece) {
     }
 }
 
-void StatusBar::fillGitMenu(QMenu& menu, const std::string& checkout) {
-    if (!model_) return;
-    for (const MenuItemData& item : GitActionsMenu::items(model_->git().repoStatus(checkout), model_->git().remotes(checkout))) {
-        QString title = item.title;
-        QAction* action = menu.addAction(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-        action->setEnabled(item.enabled);
-        if (item.id.isEmpty()) continue;
-        const QString id = item.id;
-        connect(action, &QAction::triggered, this, [model = model_, checkout, id] {
-            if (!model) return;
-            auto body = [model, checkout, id](CancelToken) -> QCoro::Task<> {
-                if (model) co_await GitActionsMenu::choose(*model, checkout, id);
-            };
-            TaskHandle<>::start(std::move(body));
-        });
-    }
-}
-
 QWidget* StatusBar::branchPiece(const std::string& checkout) {
     AppModel& model = *model_;
     std::optional<QString> repoName;
@@ -298,7 +280,7 @@ QWidget* StatusBar::branchPiece(const std::string& checkout) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu, id] {
         menu->clear();
         if (gitMenu_) gitMenu_(*menu, id);
-        else fillGitMenu(*menu, id);
+        else if (model_) GitActionsMenuView::fill(*menu, *model_, id, this);
     });
     button->setMenu(menu);
     return button;

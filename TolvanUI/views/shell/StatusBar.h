@@ -43,8 +43,6 @@ private:
     // Rebuilds the pieces on the next turn, once however many changes came.
     void scheduleRebuild();
     void loadCheckouts();
-    // The Git actions of the checkout, each one step of the window model.
-    void fillGitMenu(QMenu& menu, const std::string& checkout);
     void addPiece(const StatusPiece& piece);
     QWidget* branchPiece(const std::string& checkout);
 

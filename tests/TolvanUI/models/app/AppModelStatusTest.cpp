@@ -149,38 +149,6 @@ TEST(AppModelStatus, OpenInTablesClosesThePopoverShowsTheDatabaseTabAndSelectsAg
     EXPECT_EQ(h.client->callCount("schema"), 2u);
 }
 
-TEST(AppModelStatus, AGitStepOnABusyCheckoutIsRefusedWithItsBusyText) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    GitActionResult pulled;
-    pulled.message = "Pulled 2 commits.";
-    pulled.status.branch = "main";
-    pulled.status.upstream = "origin/main";
-    h.client->answer("pull", pulled);
-    h.client->deferNext("pull");
-    auto first = model->runPull("shop", GitPullMode::FfOnly);
-    EXPECT_EQ(model->gitBusy().at("shop"), "Pulling\u2026");
-    h.run(model->runFetch("shop"));
-    EXPECT_EQ(h.client->callCount("fetch"), 0u);
-    EXPECT_EQ(h.client->callCount("remotes"), 0u);  // a refused step reloads nothing
-    EXPECT_EQ(model->banner(), QStringLiteral("shop is busy (Pulling\u2026). Try again when it ends."));
-    h.client->release("pull");
-    h.run(std::move(first));
-    EXPECT_TRUE(model->gitBusy().empty());
-    ASSERT_TRUE(model->git().repoStatus("shop"));
-    EXPECT_EQ(model->git().repoStatus("shop")->upstream, "origin/main");
-    EXPECT_EQ(model->banner(), QStringLiteral("Pulled 2 commits."));
-    EXPECT_EQ(h.client->callCount("remotes"), 1u);  // a pull fetches: its remotes are read again
-    ASSERT_TRUE(model->git().remotes("shop"));
-
-    // A failure reports and still clears the mark.
-    h.client->fail("push", FakeFailure::Transport);
-    h.run(model->pushCheckout("shop"));
-    EXPECT_TRUE(model->errorBanner());
-    EXPECT_TRUE(model->gitBusy().empty());
-    EXPECT_EQ(h.client->calls("push").front().args, nlohmann::json::parse(R"(["shop", false])"));
-}
-
 TEST(AppModelStatus, WorktreesAreFoundByCheckoutOnceTheirRepositoryIsLoaded) {
     WindowHarness h;
     auto model = h.makeWindow();

@@ -9,6 +9,8 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -159,18 +161,18 @@ TEST(GitStateEnvironment, TheBackgroundFetchKeepsTheCheckoutsSyncedByHandFreshEv
     EXPECT_EQ(calls[1].args, nlohmann::json::parse(R"(["web--wt", true])"));
     EXPECT_EQ(w.git().repoStatus("app")->branch, "main");
     EXPECT_EQ(w.h.client->callCount("remotes"), 2u);
-    EXPECT_TRUE(w.model->gitBusy().empty());
+    EXPECT_TRUE(w.model->gitSteps().runner().gitBusy().empty());
     // The fetched status counts as fresh.
     w.h.run(w.git().loadStatus("app"));
     EXPECT_EQ(w.h.client->callCount("status"), 0u);
 
     // A busy checkout is skipped until the next pass.
-    ASSERT_TRUE(w.model->markGitBusy("app", QStringLiteral("Pulling\u2026")));
+    w.model->gitSteps().runner().markBusy("app", QStringLiteral("Pulling\u2026"));
     w.h.clock.advance(600s);
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("fetch"), 3u);
     EXPECT_EQ(w.h.client->calls("fetch").back().args[0], "web--wt");
-    w.model->clearGitBusy("app");
+    w.model->gitSteps().runner().clearGitBusy("app");
 
     // A box that cannot fetch quietly is never fetched; while git is missing nothing is asked.
     GitEnvironment loud = envUsable();

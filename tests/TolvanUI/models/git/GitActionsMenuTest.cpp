@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/GitActionsMenu.h"
+#include "TolvanUI/models/git/GitActionsMenu.h"
 
 #include <gtest/gtest.h>
 

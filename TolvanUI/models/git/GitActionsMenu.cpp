@@ -1,8 +1,10 @@
-#include "TolvanUI/models/window/GitActionsMenu.h"
+#include "TolvanUI/models/git/GitActionsMenu.h"
 
 
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/BranchActions.h"
+#include "TolvanUI/models/git/GitSteps.h"
 
 namespace tolvan::ui {
 namespace {
@@ -46,10 +48,11 @@ std::vector<MenuItemData> GitActionsMenu::items(const std::optional<GitStatus>& 
 }
 
 QCoro::Task<> GitActionsMenu::choose(AppModel& model, std::string checkout, QString id) {
-    if (id == QLatin1String(kPull)) co_await model.runPull(std::move(checkout), GitPullMode::FfOnly);
-    else if (id == QLatin1String(kPullRebase)) co_await model.runPull(std::move(checkout), GitPullMode::Rebase);
-    else if (id == QLatin1String(kPush)) co_await model.pushCheckout(std::move(checkout));
-    else if (id == QLatin1String(kFetch)) co_await model.runFetch(std::move(checkout));
+    BranchActions& branches = model.gitSteps().branches();
+    if (id == QLatin1String(kPull)) co_await branches.pull(std::move(checkout), GitPullMode::FfOnly);
+    else if (id == QLatin1String(kPullRebase)) co_await branches.pull(std::move(checkout), GitPullMode::Rebase);
+    else if (id == QLatin1String(kPush)) co_await branches.push(std::move(checkout));
+    else if (id == QLatin1String(kFetch)) co_await branches.fetch(std::move(checkout));
 }
 
 }  // namespace tolvan::ui

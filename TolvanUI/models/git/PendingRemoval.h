@@ -1,0 +1,38 @@
+#pragma once
+// A removal that waits for the user's confirmation: a worktree, a branch, a
+// stash or a repository; whether it is forced (git refused the plain
+// removal) and why. Plain value; `forced` and `reason` change while the
+// dialog shows.
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/git/GitWorktree.h"
+
+namespace tolvan::ui {
+
+struct PendingRemoval {
+    struct Branch {
+        std::string repo;
+        std::string name;
+        bool operator==(const Branch&) const = default;
+    };
+    struct Stash {
+        std::string checkout;
+        GitStash stash;
+        bool operator==(const Stash&) const = default;
+    };
+    using Target = std::variant<GitWorktree, Branch, Stash, GitRepo>;
+
+    Target target;
+    bool forced = false;
+    std::optional<std::string> reason;
+
+    std::string id() const;
+    bool operator==(const PendingRemoval&) const = default;
+};
+
+}  // namespace tolvan::ui

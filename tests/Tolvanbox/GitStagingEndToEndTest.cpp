@@ -1,0 +1,101 @@
+// Staging one hunk of a two-hunk change from a real window over the
+// program's in-process box on a real repository: only that hunk reaches the
+// index; a hunk that changed on disk after it was shown is refused and
+// nothing is staged.
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/gitactions/GitStageRequest.h"
+#include "TolvanCore/gitdiff/GitFileDiff.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitActions.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "tests/support/GitSandbox.h"
+#include "tests/support/LoopbackPorts.h"
+
+namespace tolvan::ui {
+namespace {
+
+bool gitStagingEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 30'000); }
+
+std::string gitStagingLines(int count, const std::map<int, std::string>& changed) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        const auto it = changed.find(i);
+        text += (it == changed.end() ? "line " + std::to_string(i) : it->second) + "\n";
+    }
+    return text;
+}
+
+GitStageRequest gitStagingRequest(const GitHunk& hunk) {
+    return GitStageRequest{GitStageCommand::Stage,
+                           {"notes.txt"},
+                           GitHunkRange{hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount}};
+}
+
+TEST(GitStagingEndToEnd, StagesOneHunkOfTwoAndRefusesAHunkThatChangedSinceItWasShown) {
+    tolvan::testing::GitSandbox sandbox;
+    const auto repo = sandbox.makeRepo("shop");
+    tolvan::testing::GitSandbox::write(repo, "notes.txt", gitStagingLines(30, {}));
+    sandbox.git(repo, {"add", "notes.txt"});
+    sandbox.git(repo, {"commit", "-q", "-m", "Notes"});
+    tolvan::testing::GitSandbox::write(repo, "notes.txt", gitStagingLines(30, {{3, "third"}, {27, "twenty-seventh"}}));
+
+    DesktopBox box(sandbox.root() / "data");
+    auto prefs = Prefs::inMemory();
+    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
+    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
+    ProjectWindow* window = shell.openProjectWindow();
+    auto closeWindow = qScopeGuard([&] {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    auto* session = window->findChild<WindowSession*>();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(gitStagingEventually([&] { return session->isLoaded(); }));
+    AppModel& model = session->model();
+    auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+    ASSERT_TRUE(gitStagingEventually([&] { return !model.repos().empty(); }));
+    const std::string id = model.repos().front().id;
+
+    // The hunks as a changes card shows them: HEAD against the working tree.
+    const GitFileDiff shown = box.newClient()->fileDiff(id, "HEAD", "WORKTREE", false, "notes.txt", std::nullopt);
+    ASSERT_EQ(shown.hunks.size(), 2u);
+    GitActions::StageHook stage = model.gitSteps().actions().stageHook(id);
+    stage(gitStagingRequest(shown.hunks[0]), shown.hunks[0]);
+    ASSERT_TRUE(gitStagingEventually([&] {
+        const auto status = model.git().repoStatus(id);
+        return status && !status->entries.empty() && status->entries.front().staged &&
+               model.gitSteps().runner().gitBusy().empty();
+    }));
+    const std::string staged = sandbox.git(repo, {"diff", "--cached", "--", "notes.txt"});
+    EXPECT_NE(staged.find("+third"), std::string::npos);
+    EXPECT_EQ(staged.find("+twenty-seventh"), std::string::npos);
+    const std::string left = sandbox.git(repo, {"diff", "--", "notes.txt"});
+    EXPECT_EQ(left.find("+third"), std::string::npos);
+    EXPECT_NE(left.find("+twenty-seventh"), std::string::npos);
+    EXPECT_FALSE(model.errorBanner());
+
+    // The second hunk changes on disk after it was shown: refused, the
+    // index keeps only the first hunk.
+    tolvan::testing::GitSandbox::write(repo, "notes.txt",
+                                       gitStagingLines(30, {{3, "third"}, {27, "twenty-seventh, typed again"}}));
+    stage(gitStagingRequest(shown.hunks[1]), shown.hunks[1]);
+    ASSERT_TRUE(gitStagingEventually([&] { return model.errorBanner().has_value(); }));
+    EXPECT_EQ(model.errorBanner()->sentence,
+              "This hunk changed since it was shown, so nothing was staged. Look at the file again.");
+    EXPECT_EQ(sandbox.git(repo, {"diff", "--cached", "--", "notes.txt"}), staged);
+}
+
+}  // namespace
+}  // namespace tolvan::ui
