@@ -90,7 +90,7 @@ TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
         }));
     }
     // The untouched first project took the first folder's name.
-    ASSERT_TRUE(welcomeEventually([&] { return projectOnBox().name == "notes"; }));
+    ASSERT_TRUE(welcomeEventually([&] { return projectOnBox().name == "notes"; })) << projectOnBox().name;
     delete window;
 }
 

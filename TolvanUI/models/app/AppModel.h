@@ -151,6 +151,10 @@ public:
     void scopeToProject();
     QCoro::Task<> refreshProjects();
     QCoro::Task<> saveProject(Project project);
+    // Changes a project of the box on a fresh read of it: `edit` changes the
+    // read copy and says whether it did; a changed copy is saved. One edit
+    // at a time, so two edits never save over each other.
+    QCoro::Task<> editProject(std::optional<std::string> project, std::function<bool(Project&)> edit);
     QCoro::Task<> addToProject(std::optional<std::string> repo, std::optional<std::string> folder,
                                std::optional<std::string> connection, std::vector<std::string> more,
                                std::optional<std::string> project);
@@ -453,6 +457,7 @@ private:
     std::optional<Uuid> saveFailureBanner_;  // id of the "not saved" banner while it may show
     TaskHandle<> autosave_;
     TaskHandle<SaveOutcome> saving_;
+    TaskHandle<> projectEdit_;  // the project edit running, one at a time
     std::vector<RecentItem> recent_;
     std::set<std::string> recentRemoved_;  // ids removed here since the last store was scheduled
     TaskHandle<> recentSave_;

@@ -90,32 +90,51 @@ QCoro::Task<> AppModel::saveProject(Project project) {
     else if (!connections_.empty()) setSelectedConnectionId(connections_.front().id);
 }
 
+QCoro::Task<> AppModel::editProject(std::optional<std::string> project, std::function<bool(Project&)> edit) {
+    QPointer<AppModel> self(this);
+    while (!projectEdit_.isDone()) {
+        const auto running = projectEdit_;
+        co_await running.finished();
+        if (!self) co_return;
+    }
+    auto body = [this, project = std::move(project), edit = std::move(edit)](CancelToken) -> QCoro::Task<> {
+        QPointer<AppModel> self(this);
+        const std::optional<std::string> id = project ? project : projectId_;
+        if (!id) co_return;
+        // Another window or device may have changed the project since this
+        // one listed it: the edit is made on a fresh read, never on a stale copy.
+        auto fresh = co_await fetchProjects();
+        if (!self) co_return;
+        if (fresh) {
+            setProjects(std::move(*fresh));
+            scopeToProject();
+        }
+        const auto found =
+            std::find_if(projects_.begin(), projects_.end(), [&](const Project& p) { return p.id == *id; });
+        if (found == projects_.end()) co_return;
+        Project copy = *found;
+        if (!edit(copy) || copy == *found) co_return;
+        co_await saveProject(std::move(copy));
+    };
+    projectEdit_ = TaskHandle<>::start(std::move(body));
+    const auto mine = projectEdit_;
+    co_await mine.finished();
+}
+
 QCoro::Task<> AppModel::addToProject(std::optional<std::string> repo, std::optional<std::string> folder,
                                      std::optional<std::string> connection, std::vector<std::string> more,
                                      std::optional<std::string> project) {
-    QPointer<AppModel> self(this);
-    const std::optional<std::string> id = project ? project : projectId_;
-    if (!id) co_return;
-    // Another window or device may have changed the project since this one
-    // listed it: the edit is made on a fresh read, never on a stale copy.
-    auto fresh = co_await fetchProjects();
-    if (!self) co_return;
-    if (fresh) {
-        setProjects(std::move(*fresh));
-        scopeToProject();
-    }
-    const auto found = std::find_if(projects_.begin(), projects_.end(), [&](const Project& p) { return p.id == *id; });
-    if (found == projects_.end()) co_return;
-    Project copy = *found;
-    const auto append = [](std::vector<std::string>& list, const std::string& value) {
-        if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+    auto edit = [repo, folder, connection, more](Project& copy) {
+        const auto append = [](std::vector<std::string>& list, const std::string& value) {
+            if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+        };
+        if (repo) append(copy.repos, *repo);
+        if (folder) append(copy.folders, *folder);
+        if (connection) append(copy.connections, *connection);
+        for (const std::string& c : more) append(copy.connections, c);
+        return true;
     };
-    if (repo) append(copy.repos, *repo);
-    if (folder) append(copy.folders, *folder);
-    if (connection) append(copy.connections, *connection);
-    for (const std::string& c : more) append(copy.connections, c);
-    if (copy == *found) co_return;
-    co_await saveProject(std::move(copy));
+    co_await editProject(std::move(project), std::move(edit));
 }
 
 void AppModel::enterProject(const std::string& id) {

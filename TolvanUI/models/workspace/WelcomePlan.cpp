@@ -133,11 +133,15 @@ QCoro::Task<> WelcomePlan::addFolder(AppModel& model, std::string path) {
     QPointer<AppModel> self(&model);
     auto nameAfterFolder = [self, untouched](const AddedMember& added) {
         if (!untouched || !self) return;
-        const Project* project = welcomeProject(*self);
-        if (!project || (project->repos.empty() && project->folders.empty())) return;
-        Project renamed = *project;
-        renamed.name = added.name;
-        self->saveProject(std::move(renamed));
+        // On the box's own copy, after the edit that added the folder: a
+        // project renamed or named after another folder meanwhile keeps its
+        // name, and no member added meanwhile is lost.
+        auto rename = [name = added.name](Project& project) {
+            if (project.name != "Default" || (project.repos.empty() && project.folders.empty())) return false;
+            project.name = name;
+            return true;
+        };
+        auto renaming = self->editProject(std::nullopt, std::move(rename));
     };
     std::function<void(const AddedMember&)> completion = nameAfterFolder;
     QCoro::Task<> adding = model.addFolder(std::move(path), std::nullopt, AddOrigin::Window, std::move(completion));

@@ -283,5 +283,31 @@ TEST(AppModelProjects, AddingToAProjectEditsAFreshReadAndSendsOnlyChanges) {
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);
 }
 
+// Two edits started together (a folder added and the project renamed after
+// an earlier one) each read the project after the other saved: neither
+// saves over the other.
+TEST(AppModelProjects, EditsStartedTogetherRunOneAfterTheOther) {
+    WindowHarness h;
+    h.seedShop();
+    auto model = h.makeWindow();
+    h.open(*model);
+    h.client->clearCalls();
+    h.client->deferNext("saveProject");
+    auto adding = model->addToProject(std::string("api"), std::nullopt, std::nullopt, {}, std::nullopt);
+    auto renaming = model->editProject(std::nullopt, [](Project& project) {
+        project.name = "Renamed";
+        return true;
+    });
+    h.drain();
+    EXPECT_EQ(h.client->callCount("saveProject"), 1u) << "the second edit waits for the first";
+    h.client->release("saveProject");
+    h.run(std::move(adding));
+    h.run(std::move(renaming));
+    EXPECT_EQ(h.client->callCount("saveProject"), 2u);
+    const Project& stored = h.box->projects[0];
+    EXPECT_EQ(stored.name, "Renamed");
+    EXPECT_NE(std::find(stored.repos.begin(), stored.repos.end(), "api"), stored.repos.end());
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing
