@@ -407,6 +407,11 @@ std::optional<int> PatchDocument::actionIndexAt(qsizetype offset) const {
     return found;
 }
 
+bool PatchDocument::isCollapsedHeader(int row) const {
+    if (row < 0 || row >= rowCount() || rows_[static_cast<std::size_t>(row)].kind != Row::Kind::Header) return false;
+    return rowText(row).startsWith(u'\u25B8');
+}
+
 std::vector<PatchDocument::MenuItem> PatchDocument::hunkMenuItems(int hunk, bool all) const {
     std::vector<MenuItem> items;
     for (const GitStageCommand command : hunkActions_) {

@@ -143,6 +143,8 @@ public:
     std::int64_t maxLineNumber() const { return maxLineNumber_; }
     // The action the character at `offset` stands for (a later link wins).
     std::optional<int> actionIndexAt(qsizetype offset) const;
+    // A header row whose hunk shows as its header only.
+    bool isCollapsedHeader(int row) const;
     // The hunk commands as menu items, in hunk-action order: all of them, or
     // only the rollback when `all` is false.
     std::vector<MenuItem> hunkMenuItems(int hunk, bool all) const;
