@@ -1,0 +1,127 @@
+#include "TolvanUI/views/patch/PatchScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include "TolvanUI/models/patch/PatchDocument.h"
+#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/views/patch/PatchGutter.h"
+#include "TolvanUI/views/patch/PatchTextView.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+
+PatchScrollView::PatchScrollView(QWidget* parent)
+    : QScrollArea(parent), textView_(new PatchTextView), gutter_(nullptr) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidget(textView_);
+    setFocusProxy(textView_);
+    gutter_ = new PatchGutter(textView_, this);
+    connect(gutter_, &PatchGutter::thicknessChanged, this, [this] {
+        placeGutter();
+        horizontalScrollBar()->setValue(0);
+    });
+    // The gutter draws from the text view's position, so it follows every scroll.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, gutter_, qOverload<>(&QWidget::update));
+    placeGutter();
+    textView_->resize(viewport()->size());
+}
+
+PatchScrollView::~PatchScrollView() = default;
+
+void PatchScrollView::placeGutter() {
+    setViewportMargins(gutter_->thickness(), 0, 0, 0);
+    const QRect area = viewport()->geometry();
+    gutter_->setGeometry(area.left() - gutter_->thickness(), area.top(), gutter_->thickness(), area.height());
+}
+
+void PatchScrollView::show(std::shared_ptr<const PatchDocument> document) {
+    const int digits = document ? static_cast<int>(QString::number(document->maxLineNumber()).size()) : 3;
+    const bool unified = !document || document->side() == PatchDocument::Side::Unified;
+    textView_->setDocument(std::move(document));
+    gutter_->setDigits(digits);
+    gutter_->setColumns(unified ? 2 : 1);
+    gutter_->fit();
+    fitWidth();
+    fitHeight();
+    textView_->update();
+}
+
+void PatchScrollView::fitWidth() {
+    const auto& doc = textView_->document();
+    const int wanted = doc ? static_cast<int>(std::ceil(textView_->advance() * doc->columns() + 40)) : 40;
+    const int width = std::max(wanted, viewport()->width());
+    if (textView_->width() != width) textView_->resize(width, textView_->height());
+}
+
+void PatchScrollView::fitHeight() {
+    const auto& doc = textView_->document();
+    const double rows = doc ? doc->rowCount() : 0;
+    const int wanted = static_cast<int>(std::ceil(textView_->lineHeight() * rows + 2 * PatchTextView::kInsetY));
+    textView_->setMinimumHeight(wanted);
+    const int height = std::max(wanted, viewport()->height());
+    if (textView_->height() != height) textView_->resize(textView_->width(), height);
+    verticalScrollBar()->setSingleStep(static_cast<int>(textView_->lineHeight()));
+}
+
+void PatchScrollView::scrollToY(double y, bool resetX) {
+    const int maxY = std::max(0, textView_->height() - viewport()->height());
+    if (resetX) horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(std::clamp(static_cast<int>(std::lround(y)), 0, maxY));
+}
+
+double PatchScrollView::visibleTop() const { return verticalScrollBar()->value(); }
+
+std::optional<int> PatchScrollView::visibleCaretRow() const {
+    const auto& doc = textView_->document();
+    if (!doc || doc->rowCount() == 0) return std::nullopt;
+    const auto r = doc->row(textView_->caret());
+    if (!r) return std::nullopt;
+    const QRectF visible(horizontalScrollBar()->value(), visibleTop(), viewport()->width(), viewport()->height());
+    return textView_->rect(*r).intersects(visible) ? r : std::nullopt;
+}
+
+void PatchScrollView::jumpHunk(int step) {
+    const auto& doc = textView_->document();
+    if (!doc || doc->headers().empty()) return;
+    const int first = textView_->row(visibleTop() + 2).value_or(0);
+    std::optional<int> target;
+    const auto& headers = doc->headers();
+    if (step > 0) {
+        const auto it = std::upper_bound(headers.begin(), headers.end(), first);
+        if (it != headers.end()) target = *it;
+    } else {
+        const auto it = std::lower_bound(headers.begin(), headers.end(), first);
+        if (it != headers.begin()) target = *(it - 1);
+    }
+    if (target) {
+        scrollToY(textView_->rect(*target).top() - 2, false);
+        textView_->setCaret(doc->starts()[static_cast<std::size_t>(*target)]);
+    } else if (step < 0) {
+        scrollToY(0, false);
+        textView_->setCaret(doc->starts()[static_cast<std::size_t>(headers.front())]);
+    }
+}
+
+void PatchScrollView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    placeGutter();
+    fitWidth();
+    fitHeight();
+}
+
+void PatchScrollView::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        viewport()->update();
+        gutter_->update();
+    }
+}
+
+}  // namespace tolvan::ui

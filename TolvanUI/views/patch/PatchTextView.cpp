@@ -1,0 +1,401 @@
+#include "TolvanUI/views/patch/PatchTextView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QTextLayout>
+
+#include "TolvanUI/models/patch/PatchDocument.h"
+#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/views/design/EditorFont.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+constexpr int kPatchLayoutCache = 600;  // a few screens of rows
+
+std::optional<PaletteRole> patchRowFill(PatchDocument::Row::Kind kind) {
+    using K = PatchDocument::Row::Kind;
+    switch (kind) {
+        case K::Header: return PaletteRole::SelectedFill;
+        case K::Added: return PaletteRole::AddedFill;
+        case K::Removed: return PaletteRole::RemovedFill;
+        case K::Filler: return PaletteRole::FaintLine;
+        case K::Expander: return PaletteRole::Panel;
+        case K::Context:
+        case K::Note: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+PaletteRole patchSyntaxRole(SyntaxToken::Kind kind) {
+    switch (kind) {
+        case SyntaxToken::Kind::Keyword: return PaletteRole::SyntaxKeyword;
+        case SyntaxToken::Kind::String: return PaletteRole::SyntaxString;
+        case SyntaxToken::Kind::Comment: return PaletteRole::SyntaxComment;
+        case SyntaxToken::Kind::Number: return PaletteRole::SyntaxNumber;
+        case SyntaxToken::Kind::Function: return PaletteRole::SyntaxFunction;
+        case SyntaxToken::Kind::Variable:
+        case SyntaxToken::Kind::Tag: return PaletteRole::SyntaxVariable;
+        case SyntaxToken::Kind::Type:
+        case SyntaxToken::Kind::Attribute: return PaletteRole::SyntaxType;
+    }
+    return PaletteRole::Ink;
+}
+
+bool patchIsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+}  // namespace
+
+PatchTextView::PatchTextView(QWidget* parent) : QWidget(parent), layouts_(kPatchLayoutCache) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setCursor(Qt::IBeamCursor);
+    measure();
+}
+
+PatchTextView::~PatchTextView() = default;
+
+void PatchTextView::measure() {
+    const EditorFontChoices spec = document_ ? document_->font() : EditorFontChoices{};
+    const EditorFontChoices normal = EditorFontChoices::normalised(spec.family, spec.size);
+    font_ = EditorFont::font(normal, EditorFontStyle::Regular);
+    const QFontMetricsF metrics(font_);
+    ascent_ = metrics.ascent();
+    descent_ = metrics.descent();
+    advance_ = metrics.horizontalAdvance(QLatin1Char('m'));
+    lineHeight_ = PatchDocument::lineHeightFor(normal.size, ascent_, descent_, metrics.leading());
+    noteFont_ = QApplication::font();
+    noteFont_.setPointSizeF(EditorFont::pointSize(9.5));
+}
+
+void PatchTextView::setDocument(std::shared_ptr<const PatchDocument> document) {
+    const bool fontChanged = !document_ || !document || document_->font() != document->font();
+    document_ = std::move(document);
+    layouts_.clear();
+    if (fontChanged) measure();
+    caret_ = anchor_ = 0;
+    selecting_ = false;
+    update();
+}
+
+std::optional<int> PatchTextView::row(double y) const {
+    if (!document_ || document_->rowCount() == 0) return std::nullopt;
+    const double at = std::max(0.0, y - kInsetY);
+    return std::clamp(static_cast<int>(std::floor(at / lineHeight_)), 0, document_->rowCount() - 1);
+}
+
+QRectF PatchTextView::rect(int row) const {
+    if (!document_ || row < 0 || row >= document_->rowCount()) return {};
+    return QRectF(0, kInsetY + row * lineHeight_, width(), lineHeight_);
+}
+
+std::optional<std::pair<int, int>> PatchTextView::rows(const QRectF& area) const {
+    const auto first = row(area.top());
+    const auto last = row(area.bottom());
+    if (!first || !last) return std::nullopt;
+    return std::pair{*first, std::min(document_->rowCount() - 1, std::max(*first, *last))};
+}
+
+QRectF PatchTextView::characterRect(qsizetype offset) const {
+    if (!document_) return {};
+    const auto r = document_->row(offset);
+    if (!r) return {};
+    const QTextLayout* l = layout(*r);
+    const QRectF box = rect(*r);
+    if (!l || l->lineCount() == 0) return QRectF(kPadding, box.top(), 0, box.height());
+    const int at = static_cast<int>(offset - document_->starts()[static_cast<std::size_t>(*r)]);
+    const int length = static_cast<int>(document_->rowText(*r).size());
+    const double left = l->lineAt(0).cursorToX(std::clamp(at, 0, length));
+    const double right = l->lineAt(0).cursorToX(std::clamp(at + 1, 0, length));
+    return QRectF(kPadding + left, box.top(), right - left, box.height());
+}
+
+double PatchTextView::baseline() const { return (lineHeight_ - (ascent_ + descent_)) * 0.5 + ascent_; }
+
+const QTextLayout* PatchTextView::layout(int row) const {
+    if (!document_ || row < 0 || row >= document_->rowCount()) return nullptr;
+    const bool dark = Palette::isDark(this);
+    if (dark != layoutsDark_) {
+        layouts_.clear();
+        layoutsDark_ = dark;
+    }
+    if (const QTextLayout* cached = layouts_.object(row)) return cached;
+
+    auto* layout = new QTextLayout(document_->rowText(row).toString(), font_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(4 * advance_);
+    layout->setTextOption(option);
+    const int start = document_->starts()[static_cast<std::size_t>(row)];
+    QList<QTextLayout::FormatRange> formats;
+    for (const PatchDocument::Paint& p : document_->paintsOf(row)) {
+        QTextCharFormat format;
+        switch (p.kind) {
+            case PatchDocument::Paint::Kind::Syntax:
+                format.setForeground(Palette::color(patchSyntaxRole(p.token), dark));
+                if (p.token == SyntaxToken::Kind::Comment) format.setFontItalic(true);
+                break;
+            case PatchDocument::Paint::Kind::Changed:
+                format.setBackground(Palette::color(p.added ? PaletteRole::AddedWord : PaletteRole::RemovedWord, dark));
+                break;
+            case PatchDocument::Paint::Kind::Styled: format.setForeground(Palette::color(p.color, dark)); break;
+            case PatchDocument::Paint::Kind::Link: continue;
+        }
+        formats.append({p.start - start, p.length, format});
+    }
+    layout->setFormats(formats);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e7);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout->endLayout();
+    layouts_.insert(row, layout);
+    return layout;
+}
+
+qsizetype PatchTextView::offsetAt(const QPointF& point) const {
+    const auto r = row(point.y());
+    if (!r) return 0;
+    const int start = document_->starts()[static_cast<std::size_t>(*r)];
+    const QTextLayout* l = layout(*r);
+    if (!l || l->lineCount() == 0) return start;
+    return start + l->lineAt(0).xToCursor(point.x() - kPadding);
+}
+
+std::optional<PatchAction> PatchTextView::action(int row, const QPointF& point) const {
+    if (!document_ || document_->text().isEmpty()) return std::nullopt;
+    if (this->row(point.y()) != row) return std::nullopt;
+    const QTextLayout* l = layout(row);
+    const int length = static_cast<int>(document_->rowText(row).size());
+    if (!l || l->lineCount() == 0 || length == 0) return std::nullopt;
+    const QTextLine line = l->lineAt(0);
+    const double x = point.x() - kPadding;
+    // The nearest character: the one under x, the last one beyond the text.
+    int at = x >= line.naturalTextWidth() ? length - 1 : line.xToCursor(std::max(0.0, x), QTextLine::CursorOnCharacter);
+    at = std::clamp(at, 0, length - 1);
+    const double left = line.cursorToX(at);
+    const double right = line.cursorToX(at + 1);
+    if (x < std::min(left, right) - 2 || x > std::max(left, right) + 2) return std::nullopt;
+    const auto index = document_->actionIndexAt(document_->starts()[static_cast<std::size_t>(row)] + at);
+    if (!index) return std::nullopt;
+    return document_->actions()[static_cast<std::size_t>(*index)];
+}
+
+bool PatchTextView::handleClick(bool alt, std::optional<QPoint> menuAt, const QPointF& point) {
+    if (!document_ || document_->rowCount() == 0) return false;
+    const auto r = row(point.y());
+    if (!r) return false;
+    const auto& rowInfo = document_->rows()[static_cast<std::size_t>(*r)];
+    const PatchRowID& id = document_->ids()[static_cast<std::size_t>(*r)];
+    if (rowInfo.kind == PatchDocument::Row::Kind::Expander) {
+        // Used up even beside the labels, so the caret never lands on it.
+        if (const auto a = action(*r, point); a && onAction_) onAction_(*a, *r, false);
+        return true;
+    }
+    if (rowInfo.kind != PatchDocument::Row::Kind::Header || id.kind != PatchRowID::Kind::Header) return false;
+    const auto a = action(*r, point);
+    if (a && a->kind == PatchAction::Kind::Menu) {
+        if (menuAt) {
+            QMenu menu(this);
+            addHunkMenuItems(menu, a->hunk, *r, false);
+            if (!menu.isEmpty()) menu.exec(*menuAt);
+        }
+        return true;
+    }
+    if (a && a->kind == PatchAction::Kind::Hunk) {
+        if (onAction_) onAction_(*a, *r, false);
+        return true;
+    }
+    if (onAction_) onAction_(PatchAction::toggle(static_cast<int>(id.first)), *r, alt);
+    return true;
+}
+
+void PatchTextView::addHunkMenuItems(QMenu& menu, int hunk, int row, bool all) {
+    if (!document_) return;
+    for (const PatchDocument::MenuItem& item : document_->hunkMenuItems(hunk, all)) {
+        QAction* entry = menu.addAction(item.title);
+        entry->setData(QVariant::fromValue(static_cast<int>(item.action.command)));
+        const QPointer<PatchTextView> self(this);
+        const PatchAction action = item.action;
+        connect(entry, &QAction::triggered, this, [self, action, row] {
+            if (self && self->onAction_) self->onAction_(action, row, false);
+        });
+    }
+}
+
+std::unique_ptr<QMenu> PatchTextView::contextMenu(std::optional<int> row) {
+    auto menu = std::make_unique<QMenu>(this);
+    if (document_ && row && !document_->hunkActions().empty()) {
+        if (const auto hunk = document_->hunk(*row)) {
+            addHunkMenuItems(*menu, *hunk, *row, true);
+            if (!menu->isEmpty()) menu->addSeparator();
+        }
+    }
+    // Alt+click on a header toggles every hunk; the menu offers the same.
+    if (document_ && row && document_->rows()[static_cast<std::size_t>(*row)].kind == PatchDocument::Row::Kind::Header) {
+        const PatchRowID id = document_->ids()[static_cast<std::size_t>(*row)];
+        const bool collapsed = document_->isCollapsedHeader(*row);
+        QAction* all = menu->addAction(collapsed ? tr("Expand All Hunks") : tr("Collapse All Hunks"));
+        const QPointer<PatchTextView> self(this);
+        const int at = *row;
+        connect(all, &QAction::triggered, this, [self, id, at] {
+            if (self && self->onAction_) self->onAction_(PatchAction::toggle(static_cast<int>(id.first)), at, true);
+        });
+        menu->addSeparator();
+    }
+    QAction* copy = menu->addAction(tr("Copy"));
+    copy->setEnabled(caret_ != anchor_);
+    connect(copy, &QAction::triggered, this, [this] { copySelection(); });
+    QAction* all = menu->addAction(tr("Select All"));
+    connect(all, &QAction::triggered, this, [this] {
+        if (document_) select(0, document_->text().size());
+    });
+    return menu;
+}
+
+void PatchTextView::setCaret(qsizetype offset) { select(offset, offset); }
+
+void PatchTextView::select(qsizetype anchor, qsizetype caret) {
+    const qsizetype end = document_ ? document_->text().size() : 0;
+    anchor_ = std::clamp<qsizetype>(anchor, 0, end);
+    caret_ = std::clamp<qsizetype>(caret, 0, end);
+    update();
+}
+
+QString PatchTextView::selectedText() const {
+    if (!document_ || caret_ == anchor_) return {};
+    return document_->text().mid(std::min(caret_, anchor_), std::abs(caret_ - anchor_));
+}
+
+void PatchTextView::copySelection() const {
+    if (const QString text = selectedText(); !text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void PatchTextView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const bool dark = Palette::isDark(this);
+    const QRect dirty = event->rect();
+    painter.fillRect(dirty, Palette::color(PaletteRole::Surface, dark));
+    if (!document_) return;
+    const auto range = rows(QRectF(dirty));
+    if (!range) return;
+    const qsizetype selFrom = std::min(caret_, anchor_);
+    const qsizetype selTo = std::max(caret_, anchor_);
+    const QColor selection = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+    painter.setPen(Palette::color(PaletteRole::Ink, dark));
+    for (int r = range->first; r <= range->second; ++r) {
+        const QRectF box = rect(r);
+        const auto& row = document_->rows()[static_cast<std::size_t>(r)];
+        if (const auto fill = patchRowFill(row.kind)) painter.fillRect(box.intersected(QRectF(dirty)), Palette::color(*fill, dark));
+        const QTextLayout* l = layout(r);
+        if (!l) continue;
+        const int start = document_->starts()[static_cast<std::size_t>(r)];
+        const int length = static_cast<int>(document_->rowText(r).size());
+        QList<QTextLayout::FormatRange> selections;
+        if (selFrom < start + length && selTo > start && selTo > selFrom) {
+            QTextCharFormat format;
+            format.setBackground(selection);
+            const int from = static_cast<int>(std::max<qsizetype>(selFrom, start)) - start;
+            const int to = static_cast<int>(std::min<qsizetype>(selTo, start + length)) - start;
+            selections.append({from, to - from, format});
+        }
+        const QPointF origin(kPadding, box.top() + baseline() - ascent_);
+        l->draw(&painter, origin, selections);
+        if (row.noNewline && l->lineCount() > 0) {
+            painter.save();
+            painter.setFont(noteFont_);
+            painter.setPen(Palette::color(PaletteRole::Muted, dark));
+            const double x = kPadding + l->lineAt(0).naturalTextWidth() + 8;
+            painter.drawText(QPointF(x, box.top() + 2 + QFontMetricsF(noteFont_).ascent()),
+                             QStringLiteral("\u2298 No newline"));
+            painter.restore();
+        }
+        if (hasFocus() && caret_ == anchor_ && caret_ >= start && caret_ <= start + length && l->lineCount() > 0) {
+            const double x = kPadding + l->lineAt(0).cursorToX(static_cast<int>(caret_ - start));
+            painter.fillRect(QRectF(x, box.top() + 1, 1, lineHeight_ - 2), Palette::color(PaletteRole::Ink, dark));
+        }
+    }
+}
+
+void PatchTextView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (!shift &&
+        handleClick(event->modifiers().testFlag(Qt::AltModifier), event->globalPosition().toPoint(), event->position()))
+        return;
+    const qsizetype at = offsetAt(event->position());
+    select(shift ? anchor_ : at, at);
+    selecting_ = true;
+}
+
+void PatchTextView::mouseMoveEvent(QMouseEvent* event) {
+    if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+        select(anchor_, offsetAt(event->position()));
+        return;
+    }
+    const auto r = row(event->position().y());
+    setCursor(r && action(*r, event->position()) ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+void PatchTextView::mouseReleaseEvent(QMouseEvent* event) {
+    selecting_ = false;
+    event->accept();
+}
+
+void PatchTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click selects a word, on header rows too, and never toggles.
+    if (!document_ || event->button() != Qt::LeftButton) return;
+    const QString& text = document_->text();
+    qsizetype from = offsetAt(event->position());
+    qsizetype to = from;
+    while (from > 0 && patchIsWordChar(text[from - 1])) --from;
+    while (to < text.size() && patchIsWordChar(text[to])) ++to;
+    select(from, to);
+}
+
+void PatchTextView::keyPressEvent(QKeyEvent* event) {
+    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (mods == Qt::NoModifier && event->text().size() == 1 && event->text()[0].isPrint() && onKey_ &&
+        onKey_(event->text())) {
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll) && document_) {
+        select(0, document_->text().size());
+        return;
+    }
+    event->ignore();  // scrolling keys go on to the scroll view
+}
+
+void PatchTextView::contextMenuEvent(QContextMenuEvent* event) {
+    auto menu = contextMenu(row(event->pos().y()));
+    menu->exec(event->globalPos());
+}
+
+void PatchTextView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        layouts_.clear();
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,128 @@
+#include "TolvanUI/views/patch/PatchScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+
+#include "TolvanUI/models/patch/PatchDocument.h"
+#include "TolvanUI/models/patch/PatchSource.h"
+#include "TolvanUI/models/patch/PatchState.h"
+#include "TolvanUI/views/patch/PatchGutter.h"
+#include "TolvanUI/views/patch/PatchTextView.h"
+#include "tests/TolvanUI/models/patch/PatchFixture.h"
+
+namespace tolvan::ui {
+namespace {
+
+using patchtest::hunk;
+
+// Hunks of 30 lines every 100 lines of a 1000-line file.
+PatchSource longSource() {
+    GitFileDiff file{"a.txt"};
+    for (int h = 0; h < 9; ++h) {
+        std::string body;
+        for (int i = 0; i < 15; ++i) body += "-old " + std::to_string(i) + "\n";
+        for (int i = 0; i < 15; ++i) body += "+new " + std::to_string(i) + "\n";
+        file.hunks.push_back(hunk(100 * h + 50, 15, 100 * h + 50, 15, body));
+    }
+    file.newLines = 1000;
+    return PatchSource{file, GitFileChange::Status::Modified};
+}
+
+struct PatchScrollRig {
+    PatchScrollView pane;
+    PatchTextView& view = *pane.textView();
+    PatchScrollRig() {
+        pane.resize(600, 400);
+        pane.show();
+    }
+    void show(const PatchSource& source, PatchState state = {}) {
+        pane.show(PatchDocument::build(source, state, nullptr, PatchLayout::Unified, {})[0]);
+        QCoreApplication::processEvents();
+    }
+    // Top of `row` minus the visible top.
+    double offsetOf(int row) const { return view.rect(row).top() - pane.visibleTop(); }
+};
+
+TEST(PatchScrollView, SizesTheTextToTheDocument) {
+    PatchScrollRig rig;
+    GitFileDiff file{"a.txt"};
+    file.hunks = {hunk(0, 0, 1, 1, "+" + std::string(300, 'x') + "\n")};
+    rig.show(PatchSource{file, GitFileChange::Status::Added});
+    EXPECT_NEAR(rig.view.width(), rig.view.advance() * 300 + 40, 1.0);
+    EXPECT_GT(rig.pane.horizontalScrollBar()->maximum(), 0);
+    // Two rows fill the visible height, so clicks below them still land on the text.
+    EXPECT_EQ(rig.view.height(), rig.pane.viewport()->height());
+
+    file.hunks = {hunk(0, 0, 1, 1, "+x\n")};
+    rig.show(PatchSource{file, GitFileChange::Status::Added});
+    EXPECT_EQ(rig.view.width(), rig.pane.viewport()->width());
+
+    rig.show(longSource());
+    EXPECT_NEAR(rig.view.height(), rig.view.lineHeight() * rig.view.document()->rowCount() + 8, 1.0);
+    EXPECT_EQ(rig.view.caret(), 0);
+}
+
+TEST(PatchScrollView, HunkJumps) {
+    PatchScrollRig rig;
+    rig.show(longSource());
+    const auto& headers = rig.view.document()->headers();
+    ASSERT_EQ(headers.size(), 9u);
+    rig.pane.jumpHunk(+1);  // the first header is below the top row (an expander)
+    EXPECT_NEAR(rig.offsetOf(headers[0]), 2, 1);
+    EXPECT_EQ(rig.view.caret(), rig.view.document()->starts()[static_cast<std::size_t>(headers[0])]);
+    rig.pane.jumpHunk(+1);
+    EXPECT_NEAR(rig.offsetOf(headers[1]), 2, 1);
+    EXPECT_EQ(rig.pane.visibleCaretRow(), headers[1]);
+    rig.pane.jumpHunk(-1);
+    EXPECT_NEAR(rig.offsetOf(headers[0]), 2, 1);
+    // Above the first hunk "k" goes to the top with the caret on the first header.
+    rig.pane.jumpHunk(-1);
+    EXPECT_EQ(rig.pane.visibleTop(), 0);
+    EXPECT_EQ(rig.view.caret(), rig.view.document()->starts()[static_cast<std::size_t>(headers[0])]);
+    // Past the last hunk "j" does nothing.
+    rig.pane.scrollToY(1e9, false);
+    const double bottom = rig.pane.visibleTop();
+    rig.pane.jumpHunk(+1);
+    EXPECT_EQ(rig.pane.visibleTop(), bottom);
+    EXPECT_EQ(rig.pane.visibleCaretRow(), std::nullopt);
+}
+
+TEST(PatchScrollView, ARebuiltDocumentKeepsTheAnchorRowInPlace) {
+    PatchScrollRig rig;
+    rig.show(longSource());
+    // The reader looks at hunk 4's header 120 px below the top, and collapses hunk 1 above it.
+    const PatchRowID anchor = PatchRowID::header(4);
+    const int before = rig.view.document()->index().at(anchor);
+    rig.pane.scrollToY(rig.view.rect(before).top() - 120, true);
+    const double offset = rig.offsetOf(before);
+    ASSERT_NEAR(offset, 120, 1);
+
+    PatchState state;
+    state.collapsed = {1};
+    rig.show(longSource(), state);
+    const int after = rig.view.document()->index().at(anchor);
+    EXPECT_EQ(after, before - 30);
+    rig.pane.scrollToY(rig.view.rect(after).top() - offset, false);
+    EXPECT_NEAR(rig.offsetOf(after), 120, 1);
+
+    // Near the end the scroll is clamped, never beyond the document.
+    rig.pane.scrollToY(1e9, false);
+    EXPECT_EQ(rig.pane.visibleTop(), rig.view.height() - rig.pane.viewport()->height());
+}
+
+TEST(PatchScrollView, ScrollingAScreenRepaintsTheGutterBesideTheNewRows) {
+    PatchScrollRig rig;
+    rig.show(longSource());
+    QScrollBar* bar = rig.pane.verticalScrollBar();
+    bar->setValue(bar->value() + bar->pageStep());
+    QCoreApplication::processEvents();
+    const auto top = rig.view.row(rig.pane.visibleTop());
+    ASSERT_TRUE(top);
+    EXPECT_GT(*top, 10);
+    EXPECT_EQ(rig.pane.gutter()->geometry().right() + 1, rig.pane.viewport()->geometry().left());
+}
+
+}  // namespace
+}  // namespace tolvan::ui
