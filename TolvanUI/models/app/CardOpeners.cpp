@@ -9,6 +9,8 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/readers/NoteCardModel.h"
@@ -53,6 +55,11 @@ CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& 
     if (BuiltFeatures::isBuilt(Feature::QueryCardView)) {
         app.setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
             return QueryCardModel::make(body, *window);
+        });
+    }
+    if (BuiltFeatures::isBuilt(Feature::DiffCardView)) {
+        app.setCardBuilder(CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+            return DiffCardModel::make(body, *window);
         });
     }
     if (BuiltFeatures::isBuilt(Feature::FileCard)) {
@@ -160,12 +167,32 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openDiffCard(const std::string& repo
             }
         }
     }
-    CardBody body;
-    body.value = CardBody::Diff{repo, from, to, {}, std::nullopt};
-    auto card = openersCard(std::make_unique<StoredCardModel>(std::move(body)), std::move(origin), now());
+    std::unique_ptr<CardModel> model;
+    QPointer<DiffCardModel> loading;
+    if (BuiltFeatures::isBuilt(Feature::DiffCardView)) {
+        auto diff = wireDiffCard(repo, from, to);
+        loading = diff.get();
+        model = std::move(diff);
+    } else {
+        CardBody body;
+        body.value = CardBody::Diff{repo, from, to, {}, std::nullopt};
+        model = std::make_unique<StoredCardModel>(std::move(body));
+    }
+    auto card = openersCard(std::move(model), std::move(origin), now());
     place(card, card->origin());
+    // Placed and focused before its files arrive; nobody awaits the load.
+    if (loading) auto first = loading->load();
     app_.noteRecentDiff(repo, from, to);
     return card;
+}
+
+std::unique_ptr<DiffCardModel> CardOpeners::wireDiffCard(const std::string& repo, const std::string& from,
+                                                         const std::string& to) {
+    auto model = std::make_unique<DiffCardModel>(calls_, repo, from, to);
+    Prefs* prefs = &prefs_;
+    // One Prefs serves the whole process and outlives every card of a window.
+    model->setFontSource([prefs] { return EditorFontChoices::current(*prefs); });
+    return model;
 }
 
 std::shared_ptr<WorkspaceCard> CardOpeners::openFile(const std::string& rootId, const std::string& path,

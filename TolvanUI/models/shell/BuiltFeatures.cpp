@@ -20,6 +20,7 @@ constexpr struct FeatureRow {
     {Feature::NoteCard, true, "Note cards", true},
     {Feature::ShellCard, false, "Shell cards", true},
     {Feature::QueryCardView, true, "The query card view", false},
+    {Feature::DiffCardView, false, "The diff card view", false},
 };
 
 // The keymap's commands that open a panel or add a card.

@@ -26,6 +26,10 @@ enum class Feature {
     // back as stored cards, which show their SQL, and the query card's model
     // stays unused.
     QueryCardView,
+    // The diff card's own view. Until it is built, diff cards open and come
+    // back as stored cards, which show their range, and the diff card's
+    // model stays unused.
+    DiffCardView,
 };
 
 class BuiltFeatures {
