@@ -66,11 +66,7 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
     } else {
         fresh = !next.commits.empty();
     }
-    const auto lists = [&next](const std::string& path) {
-        for (const GitFileChange& file : next.files)
-            if (file.path == path) return true;
-        return false;
-    };
+    const auto lists = [this](const std::string& path) { return change(path) != nullptr; };
 
     summary_ = std::move(next);
     commitsLoaded_ = hasNoCommits() || fresh;
