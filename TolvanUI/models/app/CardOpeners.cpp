@@ -9,6 +9,8 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/log/LogCardModel.h"
@@ -61,6 +63,11 @@ CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& 
     if (BuiltFeatures::isBuilt(Feature::LogCard)) {
         app.setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
             return LogCardModel::make(body, window->openers().calls(), window->openers().clock());
+        });
+    }
+    if (BuiltFeatures::isBuilt(Feature::DiffCardView)) {
+        app.setCardBuilder(CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+            return DiffCardModel::make(body, *window);
         });
     }
     if (BuiltFeatures::isBuilt(Feature::FileCard)) {
@@ -199,6 +206,15 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openLogCard(const std::string& repo,
     auto card = openersCard(app_.makeCardModel(body), std::move(origin), now());
     place(card, card->origin());
     return card;
+}
+
+std::unique_ptr<DiffCardModel> CardOpeners::wireDiffCard(const std::string& repo, const std::string& from,
+                                                         const std::string& to) {
+    auto model = std::make_unique<DiffCardModel>(calls_, repo, from, to);
+    Prefs* prefs = &prefs_;
+    // One Prefs serves the whole process and outlives every card of a window.
+    model->setFontSource([prefs] { return EditorFontChoices::current(*prefs); });
+    return model;
 }
 
 std::shared_ptr<WorkspaceCard> CardOpeners::openFile(const std::string& rootId, const std::string& path,

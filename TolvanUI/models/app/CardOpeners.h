@@ -38,6 +38,7 @@ namespace tolvan::ui {
 
 class AppModel;
 class Clock;
+class DiffCardModel;
 class Prefs;
 class QueryCardModel;
 class WorkspaceCard;
@@ -84,6 +85,9 @@ public:
     // banner. A card without a connection opens nothing and says nothing.
     void openTable(const QueryResult::ForeignKey& reference, const std::string& value, const WorkspaceCard& from,
                    const std::string& label);
+    // After the origin's card (last without one); once the diff card view is
+    // built, a diff card model whose first load starts at once, else a
+    // stored card.
     std::shared_ptr<WorkspaceCard> openDiffCard(const std::string& repo, const std::string& from, const std::string& to,
                                                 std::optional<CardOrigin> origin);
     // A log card of a repository's ref, optionally of one path and with a
@@ -92,6 +96,10 @@ public:
     std::shared_ptr<WorkspaceCard> openLogCard(const std::string& repo, const std::string& ref,
                                                std::optional<std::string> path, const std::string& search,
                                                std::optional<CardOrigin> origin);
+    // A diff card model with this window's client and its editor font
+    // (read from the preferences at each build); not placed, not loaded.
+    std::unique_ptr<DiffCardModel> wireDiffCard(const std::string& repo, const std::string& from,
+                                                const std::string& to);
     std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
                                             std::optional<CardOrigin> origin);
 

@@ -27,6 +27,10 @@ enum class Feature {
     // stays unused.
     QueryCardView,
     LogCard,
+    // The diff card's own view. Until it is built, diff cards open and come
+    // back as stored cards, which show their range, and the diff card's
+    // model stays unused.
+    DiffCardView,
 };
 
 class BuiltFeatures {

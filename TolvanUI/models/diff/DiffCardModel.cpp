@@ -1,0 +1,183 @@
+#include "TolvanUI/models/diff/DiffCardModel.h"
+
+#include <algorithm>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/diff/DiffRange.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+
+namespace tolvan::ui {
+
+DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string from, std::string to,
+                             QObject* parent)
+    : CardModel(parent),
+      calls_(std::move(calls)),
+      builders_(DiffPatchBuilders::standIns()),
+      font_([] { return EditorFontChoices::normalised({}, EditorFontChoices::kDefaultSize); }),
+      repoID_(std::move(repoID)),
+      from_(std::move(from)),
+      to_(std::move(to)) {
+    mergeBase_ = !isSingleCommit();
+}
+
+DiffCardModel::~DiffCardModel() = default;
+
+std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, ClientCalls calls) {
+    const auto* diff = body.as<CardBody::Diff>();
+    if (!diff) return nullptr;
+    auto model = std::make_unique<DiffCardModel>(std::move(calls), diff->repo, diff->from, diff->to);
+    model->viewed_ = std::set<std::string>(diff->viewed.begin(), diff->viewed.end());
+    if (model->isWorkingTree()) model->commitMessage_ = QString::fromStdString(diff->message.value_or(std::string()));
+    return model;
+}
+
+std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, AppModel& app) {
+    const auto* diff = body.as<CardBody::Diff>();
+    if (!diff) return nullptr;
+    auto model = app.openers().wireDiffCard(diff->repo, diff->from, diff->to);
+    model->viewed_ = std::set<std::string>(diff->viewed.begin(), diff->viewed.end());
+    if (model->isWorkingTree()) model->commitMessage_ = QString::fromStdString(diff->message.value_or(std::string()));
+    return model;
+}
+
+void DiffCardModel::setBuilders(DiffPatchBuilders builders) { builders_ = std::move(builders); }
+
+void DiffCardModel::setFontSource(FontSource font) {
+    if (font) font_ = std::move(font);
+}
+
+void DiffCardModel::announce() { Q_EMIT changed(); }
+
+bool DiffCardModel::isWorkingTree() const { return DiffRange::isWorkingTree(from_, to_); }
+bool DiffCardModel::isSingleCommit() const { return DiffRange::isSingleCommit(from_, to_); }
+bool DiffCardModel::isCommitDiff() const { return DiffRange::isCommitDiff(from_, to_); }
+bool DiffCardModel::hasNoCommits() const { return DiffRange::hasNoCommits(from_, to_); }
+
+void DiffCardModel::setFrom(const std::string& from) {
+    if (setIfChanged(this, from_, from, &DiffCardModel::rangeChanged)) announce();
+}
+
+void DiffCardModel::setTo(const std::string& to) {
+    if (setIfChanged(this, to_, to, &DiffCardModel::rangeChanged)) announce();
+}
+
+void DiffCardModel::setMergeBase(bool on) {
+    if (setIfChanged(this, mergeBase_, on, &DiffCardModel::rangeChanged)) announce();
+}
+
+void DiffCardModel::setStatus(std::optional<GitStatus> status) {
+    setIfChanged(this, status_, std::move(status), &DiffCardModel::statusChanged);
+}
+
+void DiffCardModel::setLoading(bool loading) {
+    if (setIfChanged(this, loading_, loading, &DiffCardModel::summaryChanged)) announce();
+}
+
+void DiffCardModel::setSelectedPath(std::optional<std::string> path) {
+    setIfChanged(this, selectedPath_, std::move(path), &DiffCardModel::selectionChanged);
+}
+
+void DiffCardModel::setLoadingFile(std::optional<std::string> path) {
+    setIfChanged(this, loadingFile_, std::move(path), &DiffCardModel::filesChanged);
+}
+
+void DiffCardModel::setFileError(std::optional<APIError> error) {
+    setIfChanged(this, fileError_, std::move(error), &DiffCardModel::filesChanged);
+}
+
+void DiffCardModel::setBlameError(std::optional<QString> error) {
+    setIfChanged(this, blameError_, std::move(error), &DiffCardModel::blameChanged);
+}
+
+void DiffCardModel::setContextError(std::optional<QString> error) {
+    setIfChanged(this, contextError_, std::move(error), &DiffCardModel::contextChanged);
+}
+
+void DiffCardModel::setViewed(std::set<std::string> viewed) {
+    if (setIfChanged(this, viewed_, std::move(viewed), &DiffCardModel::viewedChanged)) announce();
+}
+
+void DiffCardModel::setLayout(PatchLayout layout) {
+    setIfChanged(this, layout_, layout, &DiffCardModel::layoutChanged);
+}
+
+void DiffCardModel::requestFocus() {
+    ++focusRequest_;
+    Q_EMIT focusRequested();
+}
+
+void DiffCardModel::setMarkersShown(const std::string& path, bool shown) {
+    std::set<std::string> next = markersShown_;
+    if (shown) next.insert(path);
+    else next.erase(path);
+    setIfChanged(this, markersShown_, std::move(next), &DiffCardModel::conflictsChanged);
+}
+
+void DiffCardModel::setCommitMessage(const QString& message) {
+    if (setIfChanged(this, commitMessage_, message, &DiffCardModel::commitBoxChanged)) announce();
+}
+
+void DiffCardModel::setAmend(bool on) { setIfChanged(this, amend_, on, &DiffCardModel::commitBoxChanged); }
+
+void DiffCardModel::setOrder(std::vector<std::string> order) {
+    setIfChanged(this, order_, std::move(order), &DiffCardModel::listChanged);
+}
+
+void DiffCardModel::setListFiltered(bool filtered) {
+    setIfChanged(this, listFiltered_, filtered, &DiffCardModel::listChanged);
+}
+
+void DiffCardModel::setPermissions(bool canStage, bool canDiscard, bool canResolve) {
+    if (canStage_ == canStage && canDiscard_ == canDiscard && canResolve_ == canResolve) return;
+    canStage_ = canStage;
+    canDiscard_ = canDiscard;
+    canResolve_ = canResolve;
+    Q_EMIT permissionsChanged();
+}
+
+void DiffCardModel::toggleViewed(std::optional<std::string> path) {
+    if (!path) path = selectedPath_;
+    if (!path) return;
+    std::set<std::string> next = viewed_;
+    if (!next.erase(*path)) next.insert(*path);
+    setViewed(std::move(next));
+}
+
+void DiffCardModel::toggleBlame() {
+    blameOn_ = !blameOn_;
+    blameError_.reset();
+    Q_EMIT blameChanged();
+    if (blameOn_ && selectedPath_) auto started = loadBlame(*selectedPath_);
+}
+
+QString DiffCardModel::title() const { return DiffRange::title(repoID_, from_, to_, mergeBase_); }
+
+CardDetail DiffCardModel::detail() const { return CardDetail{CardDetail::Kind::Repo, repoID_}; }
+
+CardBody DiffCardModel::body() const {
+    CardBody::Diff diff;
+    diff.repo = repoID_;
+    diff.from = from_;
+    diff.to = to_;
+    diff.viewed.assign(viewed_.begin(), viewed_.end());  // a set is sorted already
+    if (isWorkingTree()) diff.message = commitMessage_.toStdString();
+    CardBody body;
+    body.value = std::move(diff);
+    return body;
+}
+
+std::optional<CloseWarning> DiffCardModel::closeWarning() const {
+    if (!isWorkingTree() || commitMessage_.trimmed().isEmpty()) return std::nullopt;
+    return CloseWarning{QString::fromLatin1(kCloseWarningText), false};
+}
+
+bool DiffCardModel::apply(const CardBody& body) {
+    const auto* diff = body.as<CardBody::Diff>();
+    if (!diff || diff->repo != repoID_ || diff->from != from_ || diff->to != to_) return false;
+    setViewed(std::set<std::string>(diff->viewed.begin(), diff->viewed.end()));
+    if (isWorkingTree() && diff->message) setCommitMessage(QString::fromStdString(*diff->message));
+    return true;
+}
+
+}  // namespace tolvan::ui

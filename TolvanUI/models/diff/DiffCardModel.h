@@ -1,0 +1,364 @@
+#pragma once
+// The model of one diff card: one checkout over a range (`from` to `to`),
+// with what the box answered for it: the changed files and the commits of
+// the range, the checkout's status when the range ends in the working tree
+// or the index, the diffs of the files shown, their blame, whole-file
+// context and conflict sides, and the per-file state of the patch view with
+// its built documents in bounded caches (12 files). It decides what staging,
+// discarding and conflict actions concern and hands them to hooks that the
+// window installs; it never runs Git itself.
+//
+// GUI thread only. Heavy work (patch sources and documents, blame line maps,
+// context files) runs through the builders' `detach` on copied values. Every
+// answer is checked after its await: a load by its serial (only the newest
+// load applies anything and clears `loading`), a file diff, a blame or a
+// context by the document generation and the summary's base and head it was
+// asked for, a document build by the generation and the key still wanted.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QString>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/git/GitConflict.h"
+#include "TolvanCore/git/GitConflictSide.h"
+#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/gitdiff/GitDiffSummary.h"
+#include "TolvanCore/gitdiff/GitFileDiff.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/SelectsChangedFile.h"
+#include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/diff/BlameLines.h"
+#include "TolvanUI/models/diff/DiffPatchBuilders.h"
+#include "TolvanUI/models/diff/DiffPatchTypes.h"
+#include "TolvanUI/models/diff/DiffStageRequest.h"
+#include "TolvanUI/models/git/PendingDiscard.h"
+#include "TolvanUI/models/changes/StageState.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+struct GitLink;
+
+class DiffCardModel : public CardModel, public ShowsLoading, public SelectsChangedFile {
+    Q_OBJECT
+public:
+    using OpenLink = std::function<void(const GitLink&)>;
+    using OnStage = std::function<void(const DiffStageRequest&)>;
+    using OnRollback = std::function<void(const PendingDiscard&)>;
+    using OnConflict = std::function<void(const std::string& path)>;
+    using OnTake = std::function<void(const std::string& path, GitConflictSide side)>;
+    using DocumentsReady = std::function<void(const std::string& path, const std::vector<PatchDocument>& documents)>;
+    // The editor font of this moment (family and size).
+    using FontSource = std::function<EditorFontChoices()>;
+
+    // Everything that shapes a file's built documents.
+    struct DocumentKey {
+        std::string path;
+        PatchLayout layout = PatchLayout::Unified;
+        PatchState state;
+        int contextLines = -1;  // lines of the file's context, -1 without one
+        QString fontFamily;
+        double fontSize = 0;  // the patch font size
+        bool operator==(const DocumentKey&) const = default;
+    };
+
+    static constexpr std::size_t kRecentFiles = 12;
+    static constexpr std::size_t kDocumentPaths = 12;
+    static constexpr double kPatchFontDifference = -1.5;
+    static constexpr const char* kCloseWarningText = "a commit message";
+    static constexpr const char* kContextErrorPrefix = "Could not load the context: ";
+
+    // Stores the range and starts empty; `mergeBase` is off for a single
+    // commit. Does not load.
+    DiffCardModel(ClientCalls calls, std::string repoID, std::string from, std::string to, QObject* parent = nullptr);
+    ~DiffCardModel() override;
+
+    // A stored diff card made again with this window's client and editor
+    // font: its range, its viewed marks and, on a working-tree card, its
+    // commit message. None for a body of another kind. Does not load.
+    static std::unique_ptr<DiffCardModel> make(const CardBody& body, AppModel& app);
+    static std::unique_ptr<DiffCardModel> make(const CardBody& body, ClientCalls calls);
+
+    // Wiring: the builders of patch sources, documents and context files,
+    // and the editor font; both default to stand-ins (see DiffPatchBuilders).
+    void setBuilders(DiffPatchBuilders builders);
+    void setFontSource(FontSource font);
+
+    // The range. The view sets the ends (normalised) or flips the merge
+    // base, then calls load().
+    const std::string& repoID() const { return repoID_; }
+    const std::string& from() const { return from_; }
+    const std::string& to() const { return to_; }
+    bool mergeBase() const { return mergeBase_; }
+    void setFrom(const std::string& from);
+    void setTo(const std::string& to);
+    void setMergeBase(bool on);
+    bool isWorkingTree() const;
+    bool isSingleCommit() const;
+    bool isCommitDiff() const;
+    bool hasNoCommits() const;
+
+    // What the last load gave.
+    const std::optional<GitDiffSummary>& summary() const { return summary_; }
+    bool loading() const { return loading_; }
+    bool commitsLoaded() const { return commitsLoaded_; }
+    const std::optional<APIError>& commitsError() const { return commitsError_; }
+    bool commitsKept() const { return commitsKept_; }
+    const std::optional<APIError>& error() const { return error_; }
+    const std::optional<GitStatus>& status() const { return status_; }
+    // The window's fresh status after a step, taken in place.
+    void setStatus(std::optional<GitStatus> status);
+    // Plain: a load was started since the card was last marked stale.
+    bool wasLoaded() const { return wasLoaded_; }
+    void setWasLoaded(bool loaded) { wasLoaded_ = loaded; }
+
+    // The shown file and the loaded diffs.
+    const std::optional<std::string>& selected() const { return selectedPath_; }
+    const std::map<std::string, GitFileDiff>& files() const { return files_; }
+    const std::optional<std::string>& loadingFile() const { return loadingFile_; }
+    const std::optional<APIError>& fileError() const { return fileError_; }
+    const std::vector<std::string>& recentFiles() const { return recentFiles_; }
+
+    // The patch view's per-file state and its documents.
+    PatchLayout layout() const { return layout_; }
+    void setLayout(PatchLayout layout);
+    const std::map<std::string, PatchState>& states() const { return states_; }
+    const std::map<std::string, ContextFile>& context() const { return context_; }
+    const std::map<std::string, PatchSource>& sources() const { return sources_; }
+    const std::vector<std::string>& documentPaths() const { return documentPaths_; }
+    std::size_t cachedDocumentSets() const { return documentCache_.size(); }
+    bool isBuildingDocuments(const std::string& path) const { return buildingDocuments_.contains(path); }
+    std::uint64_t documentGeneration() const { return documentGeneration_; }
+    std::uint64_t loadSerial() const { return loadSerial_; }
+    // Plain: read and written only by the patch pane; a reload keeps it.
+    std::map<std::string, PatchAnchor>& scrollMemory() { return scrollMemory_; }
+    int focusRequest() const { return focusRequest_; }
+    // Asks the file diff pane to take the keyboard focus.
+    void requestFocus();
+
+    // Blame and context.
+    bool blameOn() const { return blameOn_; }
+    const std::map<std::string, BlameLines>& blames() const { return blames_; }
+    const std::optional<QString>& blameError() const { return blameError_; }
+    const std::optional<QString>& contextError() const { return contextError_; }
+    bool isBlameLoading(const std::string& path) const { return blameLoading_.contains(path); }
+    bool isContextLoading(const std::string& path) const { return contextLoading_.contains(path); }
+
+    // Conflicts and the commit box.
+    const std::map<std::string, GitConflict>& conflicts() const { return conflicts_; }
+    const std::set<std::string>& markersShown() const { return markersShown_; }
+    // Shows the text with conflict markers instead of the panel, or back.
+    void setMarkersShown(const std::string& path, bool shown);
+    const QString& commitMessage() const { return commitMessage_; }
+    void setCommitMessage(const QString& message);
+    bool amend() const { return amend_; }
+    void setAmend(bool on);
+
+    // Written by the change list.
+    const std::vector<std::string>& order() const { return order_; }
+    void setOrder(std::vector<std::string> order);
+    bool listFiltered() const { return listFiltered_; }
+    void setListFiltered(bool filtered);
+
+    // Viewed marks, saved with the card.
+    const std::set<std::string>& viewed() const { return viewed_; }
+    // Flips the mark of `path`, or of the selected file; nothing without either.
+    void toggleViewed(std::optional<std::string> path = std::nullopt);
+
+    // What the window lets this card do, and its hooks (plain).
+    bool canStage() const { return canStage_; }
+    bool canDiscard() const { return canDiscard_; }
+    bool canResolve() const { return canResolve_; }
+    void setPermissions(bool canStage, bool canDiscard, bool canResolve);
+    void setOpen(OpenLink open) { open_ = std::move(open); }
+    const OpenLink& open() const { return open_; }
+    void setOnStage(OnStage onStage) { onStage_ = std::move(onStage); }
+    void setOnRollback(OnRollback onRollback) { onRollback_ = std::move(onRollback); }
+    void setOnConflict(OnConflict onConflict) { onConflict_ = std::move(onConflict); }
+    void setOnTake(OnTake onTake) { onTake_ = std::move(onTake); }
+    const OnTake& onTake() const { return onTake_; }
+
+    // Loads or reloads the card: the changed files (and the status for a
+    // range to the working tree or the index), then the selected file's
+    // diff and the commits while they are not loaded.
+    QCoro::Task<> load();
+    // Flips the blame column; turning it on loads the selected file's blame.
+    void toggleBlame();
+
+    // Files: selection, diffs, recent files.
+    void selectFile(const std::string& path);
+    QCoro::Task<> loadFileDiff(std::string path);
+    // Moves the selection by `delta` through the list's order, clamped.
+    void stepSelection(int delta);
+    // The stored state with the hunk actions the file may offer now.
+    PatchState patchState(const std::string& path) const;
+    // The documents for the current layout, state, context and font, or
+    // none while they are built; `onReady` is called with them then.
+    std::optional<std::vector<PatchDocument>> documents(const std::string& path, DocumentsReady onReady);
+    void perform(const PatchAction& action, const std::string& path);
+    void toggleHunk(const std::string& path, int hunk);
+    void collapseAll(const std::string& path, int hunk);
+    void toggleAllHunks(const std::string& path);
+    // The patch font of this moment: the editor family, the editor size
+    // less 1.5, never below 8.
+    EditorFontChoices patchFont() const;
+
+    // Blame, context, conflict sides and commits.
+    QCoro::Task<> loadBlame(std::string path);
+    QCoro::Task<> loadContext(std::string path);
+    QCoro::Task<> loadConflict(std::string path);
+    QCoro::Task<> loadCommits();
+
+    // Staging, discards.
+    std::optional<StageState> stageState(const std::string& path) const;
+    std::vector<std::pair<std::string, StageState>> stageStates(const std::vector<std::string>& paths) const;
+    std::map<std::string, GitStatusEntry> entriesByPath() const;
+    void toggleStage(std::optional<std::string> path = std::nullopt);
+    void stageAll(GitStageCommand command, const std::vector<std::string>& paths);
+    void toggleFolderStage(const std::vector<std::string>& paths);
+    std::optional<StageState> folderStageState(const std::vector<std::string>& paths) const;
+    std::vector<std::string> discardPaths(const std::vector<std::string>& paths) const;
+    void rollback(const std::vector<std::string>& paths, std::optional<std::string> named);
+    void rollbackFolder(const std::string& folder);
+    void rollbackAll();
+    std::vector<std::string> filesUnder(const std::string& folder) const;
+
+    // CardModel
+    CardKind kind() const override { return CardKind::Diff; }
+    QString title() const override;
+    CardDetail detail() const override;
+    CardBody body() const override;
+    void teardown() override {}
+    std::optional<CloseWarning> closeWarning() const override;
+    bool apply(const CardBody& body) override;
+    // ShowsLoading, SelectsChangedFile
+    bool isLoading() const override { return loading_; }
+    std::string checkoutId() const override { return repoID_; }
+    std::optional<std::string> selectedPath() const override { return selectedPath_; }
+
+Q_SIGNALS:
+    void rangeChanged();       // from, to, mergeBase
+    void summaryChanged();     // summary, loading, error, commitsLoaded, commitsKept, commitsError
+    void statusChanged();      // status
+    void selectionChanged();   // selectedPath
+    void filesChanged();       // files, loadingFile, fileError
+    void layoutChanged();      // layout
+    void statesChanged();      // states
+    void contextChanged();     // context, contextError
+    void blameChanged();       // blameOn, blames, blameError
+    void conflictsChanged();   // conflicts, markersShown
+    void commitBoxChanged();   // commitMessage, amend
+    void listChanged();        // order, listFiltered
+    void viewedChanged();      // viewed
+    void permissionsChanged(); // canStage, canDiscard, canResolve
+    void focusRequested();     // focusRequest
+
+private:
+    struct WantedDocuments {
+        DocumentKey key;
+        std::optional<ContextFile> context;
+    };
+    // The summary's ends a per-file answer was asked under.
+    struct AskedUnder {
+        std::uint64_t generation = 0;
+        std::string base;
+        std::string head;
+    };
+
+    static QCoro::Task<std::optional<GitStatus>> fetchStatus(ClientCalls calls, std::string repoID, bool wanted);
+    void applySummary(GitDiffSummary summary, std::optional<GitStatus> status);
+    void setLoading(bool loading);
+    void setSelectedPath(std::optional<std::string> path);
+    void setLoadingFile(std::optional<std::string> path);
+    void setFileError(std::optional<APIError> error);
+    void setBlameError(std::optional<QString> error);
+    void setContextError(std::optional<QString> error);
+    void setViewed(std::set<std::string> viewed);
+    void writeState(const std::string& path, PatchState state);
+    const GitFileChange* change(const std::string& path) const;
+    AskedUnder askedNow() const;
+    bool stillCurrent(const AskedUnder& asked) const;
+    std::vector<std::string> listedPaths() const;
+    void rememberRecent(const std::string& path);
+    void dropFile(const std::string& path);
+    void storeDocuments(std::vector<PatchDocument> documents, const DocumentKey& key);
+    void buildDocuments(const std::string& path);
+    QCoro::Task<> runDocumentBuild(std::string path, WantedDocuments wanted, PatchSource source,
+                                   std::uint64_t generation);
+    DocumentKey keyFor(const std::string& path, PatchLayout layout, const PatchState& state,
+                       const ContextFile* context) const;
+    void announce();
+
+    ClientCalls calls_;
+    DiffPatchBuilders builders_;
+    FontSource font_;
+    const std::string repoID_;
+    std::string from_;
+    std::string to_;
+    bool mergeBase_ = true;
+    std::optional<GitDiffSummary> summary_;
+    bool loading_ = false;
+    bool commitsLoaded_ = false;
+    std::optional<APIError> commitsError_;
+    bool commitsKept_ = false;
+    bool wasLoaded_ = false;
+    std::optional<APIError> error_;
+    std::optional<std::string> selectedPath_;
+    std::map<std::string, GitFileDiff> files_;
+    std::optional<std::string> loadingFile_;
+    std::optional<APIError> fileError_;
+    std::set<std::string> viewed_;
+    PatchLayout layout_ = PatchLayout::Unified;
+    std::map<std::string, PatchState> states_;
+    std::map<std::string, ContextFile> context_;
+    int focusRequest_ = 0;
+    std::optional<GitStatus> status_;
+    bool blameOn_ = false;
+    std::map<std::string, BlameLines> blames_;
+    std::optional<QString> blameError_;
+    std::optional<QString> contextError_;
+    OpenLink open_;
+    OnStage onStage_;
+    OnRollback onRollback_;
+    bool canStage_ = false;
+    bool canDiscard_ = false;
+    bool canResolve_ = false;
+    OnConflict onConflict_;
+    OnTake onTake_;
+    std::map<std::string, GitConflict> conflicts_;
+    std::set<std::string> markersShown_;
+    QString commitMessage_;
+    bool amend_ = false;
+    std::set<std::string> blameLoading_;
+    std::vector<std::string> order_;
+    bool listFiltered_ = false;
+    std::map<std::string, PatchSource> sources_;
+    std::set<std::string> contextLoading_;
+    std::set<std::string> conflictLoading_;
+    std::map<std::string, PatchAnchor> scrollMemory_;
+    std::vector<std::pair<DocumentKey, std::vector<PatchDocument>>> documentCache_;
+    std::vector<std::string> documentPaths_;
+    std::map<std::string, WantedDocuments> wantedDocuments_;
+    std::set<std::string> buildingDocuments_;
+    DocumentsReady documentsReady_;
+    std::uint64_t documentGeneration_ = 0;
+    std::vector<std::string> recentFiles_;
+    // Each load's number; only the newest applies what it got.
+    std::uint64_t loadSerial_ = 0;
+    // The newest file diff request per path, by its number.
+    std::map<std::string, std::uint64_t> fileRequests_;
+    std::uint64_t fileSerial_ = 0;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,100 @@
+// DiffCardModel: blame, whole-file context and conflict sides, one request
+// per path at a time. Blame and context answers belong to the summary head
+// (and the generation) they were asked for: an answer for an older head is
+// dropped, and asked again when the file still wants it, so a slow answer
+// from before a reload can never show the old head's lines.
+
+#include "TolvanUI/models/diff/DiffCardModel.h"
+
+#include <memory>
+
+#include <QPointer>
+
+#include "TolvanCore/gitdiff/GitBlame.h"
+#include "TolvanCore/gitdiff/GitFileContent.h"
+#include "TolvanUI/models/diff/DiffRange.h"
+
+namespace tolvan::ui {
+
+QCoro::Task<> DiffCardModel::loadBlame(std::string path) {
+    if (blames_.contains(path) || blameLoading_.contains(path) || !summary_) co_return;
+    const GitFileChange* found = change(path);
+    if (!found) co_return;
+    if (to_ == DiffRange::kIndex || found->status == GitFileChange::Status::Deleted || found->untracked) co_return;
+
+    QPointer<DiffCardModel> self(this);
+    const AskedUnder asked = askedNow();
+    blameLoading_.insert(path);
+    auto read = [repo = repoID_, head = asked.head, path](TolvanClient& c) { return c.blame(repo, head, path); };
+    auto answer = co_await calls_.run(std::move(read));
+    if (!self) co_return;
+
+    std::optional<BlameLines> lines;
+    if (answer && stillCurrent(asked)) {
+        auto built = std::make_shared<BlameLines>();
+        std::function<void()> work = [built, blame = std::move(*answer)] { *built = BlameLines::make(blame); };
+        co_await builders_.detach(std::move(work));
+        if (!self) co_return;
+        lines = std::move(*built);
+    }
+    blameLoading_.erase(path);
+    if (!stillCurrent(asked)) {
+        if (blameOn_ && selectedPath_ == path) auto again = loadBlame(path);
+        co_return;
+    }
+    if (!answer) {
+        if (selectedPath_ == path) setBlameError(QString::fromStdString(answer.error().message));
+        co_return;
+    }
+    blames_[path] = std::move(*lines);
+    Q_EMIT blameChanged();
+}
+
+QCoro::Task<> DiffCardModel::loadContext(std::string path) {
+    if (context_.contains(path) || contextLoading_.contains(path) || !summary_) co_return;
+    QPointer<DiffCardModel> self(this);
+    const AskedUnder asked = askedNow();
+    contextLoading_.insert(path);
+    auto read = [repo = repoID_, head = asked.head, path](TolvanClient& c) { return c.fileAtRef(repo, head, path); };
+    auto answer = co_await calls_.run(std::move(read));
+    if (!self) co_return;
+
+    std::optional<ContextFile> file;
+    if (answer && answer->text && stillCurrent(asked)) {
+        auto built = std::make_shared<ContextFile>();
+        std::function<void()> work = [built, make = builders_.context, text = std::move(*answer->text), path] {
+            *built = make(text, path);
+        };
+        co_await builders_.detach(std::move(work));
+        if (!self) co_return;
+        file = std::move(*built);
+    }
+    contextLoading_.erase(path);
+    if (!stillCurrent(asked)) {
+        if (selectedPath_ == path && change(path)) auto again = loadContext(path);
+        co_return;
+    }
+    if (!answer) {
+        if (selectedPath_ == path)
+            setContextError(QString::fromLatin1(kContextErrorPrefix) + QString::fromStdString(answer.error().message));
+        co_return;
+    }
+    if (!file) co_return;  // no text: nothing stored, nothing said
+    context_[path] = std::move(*file);
+    Q_EMIT contextChanged();
+}
+
+QCoro::Task<> DiffCardModel::loadConflict(std::string path) {
+    if (conflicts_.contains(path) || conflictLoading_.contains(path)) co_return;
+    QPointer<DiffCardModel> self(this);
+    conflictLoading_.insert(path);
+    auto read = [repo = repoID_, path](TolvanClient& c) { return c.conflict(repo, path); };
+    auto answer = co_await calls_.run(std::move(read));
+    if (!self) co_return;
+    conflictLoading_.erase(path);
+    if (!answer) co_return;  // the panel has no sides to show
+    conflicts_[path] = std::move(*answer);
+    Q_EMIT conflictsChanged();
+}
+
+}  // namespace tolvan::ui

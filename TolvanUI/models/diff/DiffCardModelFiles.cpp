@@ -1,0 +1,182 @@
+// DiffCardModel: selecting files, loading one file's diff with its patch
+// source and first documents, the 12 recent files and stepping through the
+// list. A file diff is applied only while the card's generation and the
+// summary's ends are the ones it was asked under and no newer request for
+// the same path was made.
+
+#include "TolvanUI/models/diff/DiffCardModel.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QPointer>
+
+#include "TolvanCore/gitdiff/GitHunk.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+
+namespace tolvan::ui {
+
+const GitFileChange* DiffCardModel::change(const std::string& path) const {
+    if (!summary_) return nullptr;
+    for (const GitFileChange& file : summary_->files)
+        if (file.path == path) return &file;
+    return nullptr;
+}
+
+DiffCardModel::AskedUnder DiffCardModel::askedNow() const {
+    return AskedUnder{documentGeneration_, summary_ ? summary_->base : std::string(),
+                      summary_ ? summary_->head : std::string()};
+}
+
+bool DiffCardModel::stillCurrent(const AskedUnder& asked) const {
+    return summary_ && asked.generation == documentGeneration_ && asked.base == summary_->base &&
+           asked.head == summary_->head;
+}
+
+EditorFontChoices DiffCardModel::patchFont() const { return font_().adjusted(kPatchFontDifference); }
+
+void DiffCardModel::selectFile(const std::string& path) {
+    setSelectedPath(path);
+    setBlameError(std::nullopt);
+    setContextError(std::nullopt);
+    if (files_.contains(path)) rememberRecent(path);
+    else auto started = loadFileDiff(path);
+    if (blameOn_) auto started = loadBlame(path);
+}
+
+QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
+    const GitFileChange* found = change(path);
+    if (!found) co_return;
+    QPointer<DiffCardModel> self(this);
+    const GitFileChange fileChange = *found;
+    setLoadingFile(path);
+    const AskedUnder asked = askedNow();
+    const std::uint64_t request = ++fileSerial_;
+    fileRequests_[path] = request;
+
+    // A late answer ends the path's loading mark only when it is the path's
+    // newest request and the mark still names the path.
+    const auto finish = [this, &path, request] {
+        const auto newest = fileRequests_.find(path);
+        if (newest == fileRequests_.end() || newest->second != request) return;
+        fileRequests_.erase(newest);
+        if (loadingFile_ == path) setLoadingFile(std::nullopt);
+    };
+    const auto current = [this, &path, &asked, request] {
+        const auto newest = fileRequests_.find(path);
+        return newest != fileRequests_.end() && newest->second == request && stillCurrent(asked);
+    };
+
+    auto read = [repo = repoID_, base = asked.base, head = asked.head, mergeBase = mergeBase_, path,
+                 oldPath = fileChange.oldPath](TolvanClient& c) {
+        return c.fileDiff(repo, base, head, mergeBase, path, oldPath);
+    };
+    auto answer = co_await calls_.run(std::move(read));
+    if (!self) co_return;
+    if (!current()) {
+        finish();
+        co_return;
+    }
+    if (!answer) {
+        fileError_ = answer.error();
+        files_.erase(path);
+        Q_EMIT filesChanged();
+        finish();
+        co_return;
+    }
+
+    const PatchLayout layout = layout_;
+    const PatchState state = patchState(path);
+    const auto held = context_.find(path);
+    const std::optional<ContextFile> context =
+        held == context_.end() ? std::nullopt : std::optional<ContextFile>(held->second);
+    const DocumentKey key = keyFor(path, layout, state, context ? &*context : nullptr);
+    DocumentRecipe recipe{path, layout, state, context, key.fontFamily, key.fontSize};
+
+    struct Built {
+        PatchSource source;
+        std::vector<PatchDocument> documents;
+    };
+    auto built = std::make_shared<Built>();
+    std::function<void()> work = [built, builders = builders_, diff = *answer, status = fileChange.status,
+                                  recipe = std::move(recipe)] {
+        built->source = builders.source(diff, status);
+        built->documents = builders.documents(built->source, recipe);
+    };
+    co_await builders_.detach(std::move(work));
+    if (!self) co_return;
+    if (!current()) {
+        finish();
+        co_return;
+    }
+
+    sources_[path] = std::move(built->source);
+    storeDocuments(std::move(built->documents), key);
+    const GitFileDiff& diff = files_[path] = std::move(*answer);
+    rememberRecent(path);
+    fileError_.reset();
+    Q_EMIT filesChanged();
+
+    // A new file's counts are known once its diff is.
+    if (fileChange.untracked && !fileChange.additions && summary_) {
+        for (GitFileChange& file : summary_->files) {
+            if (file.path != path) continue;
+            std::int64_t added = 0;
+            for (const GitHunk& hunk : diff.hunks)
+                for (const GitDiffLine& line : hunk.lines)
+                    if (line.kind == GitDiffLine::Kind::Added) ++added;
+            file.additions = added;
+            file.deletions = 0;
+            Q_EMIT summaryChanged();
+            break;
+        }
+    }
+    finish();
+}
+
+std::vector<std::string> DiffCardModel::listedPaths() const {
+    if (!order_.empty()) return order_;
+    if (!summary_) return {};
+    return builders_.orderedPaths(summary_->files);
+}
+
+void DiffCardModel::stepSelection(int delta) {
+    const std::vector<std::string> list = listedPaths();
+    if (list.empty()) return;
+    std::size_t target = 0;
+    if (selectedPath_) {
+        const auto at = std::find(list.begin(), list.end(), *selectedPath_);
+        if (at != list.end()) {
+            const auto index = static_cast<long long>(at - list.begin()) + delta;
+            target = static_cast<std::size_t>(std::clamp<long long>(index, 0, static_cast<long long>(list.size()) - 1));
+        }
+    }
+    if (selectedPath_ == list[target]) return;
+    selectFile(list[target]);
+}
+
+void DiffCardModel::rememberRecent(const std::string& path) {
+    std::erase(recentFiles_, path);
+    recentFiles_.push_back(path);
+    while (recentFiles_.size() > kRecentFiles) {
+        const auto drop = std::find_if(recentFiles_.begin(), recentFiles_.end(),
+                                       [this](const std::string& p) { return !selectedPath_ || p != *selectedPath_; });
+        if (drop == recentFiles_.end()) break;
+        const std::string dropped = *drop;
+        recentFiles_.erase(drop);
+        dropFile(dropped);
+    }
+}
+
+void DiffCardModel::dropFile(const std::string& path) {
+    if (files_.erase(path)) Q_EMIT filesChanged();
+    sources_.erase(path);
+    if (states_.erase(path)) Q_EMIT statesChanged();
+    if (context_.erase(path)) Q_EMIT contextChanged();
+    if (blames_.erase(path)) Q_EMIT blameChanged();
+    std::erase(documentPaths_, path);
+    std::erase_if(documentCache_, [&path](const auto& entry) { return entry.first.path == path; });
+    wantedDocuments_.erase(path);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,138 @@
+// DiffCardModel: loading the range (changed files and status) and its
+// commits. A load is numbered; an answer that arrives after a newer load
+// started changes nothing, so a slow load overtaken by a reload can never
+// put its older summary back, and only the newest load clears `loading`.
+
+#include "TolvanUI/models/diff/DiffCardModel.h"
+
+#include <QPointer>
+
+#include "TolvanCore/gitdiff/GitDiffPart.h"
+#include "TolvanUI/models/diff/DiffRange.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+
+namespace tolvan::ui {
+
+QCoro::Task<std::optional<GitStatus>> DiffCardModel::fetchStatus(ClientCalls calls, std::string repoID, bool wanted) {
+    if (!wanted) co_return std::nullopt;
+    auto read = [repoID](TolvanClient& c) { return c.status(repoID); };
+    auto answer = co_await calls.run(std::move(read));
+    if (!answer) co_return std::nullopt;  // no status, and no word of why
+    co_return std::move(*answer);
+}
+
+QCoro::Task<> DiffCardModel::load() {
+    QPointer<DiffCardModel> self(this);
+    const std::uint64_t serial = ++loadSerial_;
+    wasLoaded_ = true;
+    setLoading(true);
+
+    // Both requests are in flight at once; the status task starts here.
+    auto statusTask = fetchStatus(calls_, repoID_, DiffRange::isPseudo(to_));
+    auto read = [repo = repoID_, from = from_, to = to_, mergeBase = mergeBase_](TolvanClient& c) {
+        return c.diffFiles(repo, from, to, mergeBase, GitDiffPart::Files);
+    };
+    auto answer = co_await calls_.run(std::move(read));
+    if (!self || serial != loadSerial_) co_return;
+    std::optional<GitStatus> status = co_await statusTask;
+    if (!self || serial != loadSerial_) co_return;
+
+    if (!answer) {
+        // The status that came is dropped; diffs, selection and status stay.
+        error_ = answer.error();
+        summary_.reset();
+        Q_EMIT summaryChanged();
+        setLoading(false);
+        co_return;
+    }
+    applySummary(std::move(*answer), std::move(status));
+
+    if (selectedPath_) {
+        co_await loadFileDiff(*selectedPath_);
+        if (!self || serial != loadSerial_) co_return;
+    }
+    co_await loadCommits();
+    if (!self || serial != loadSerial_) co_return;
+    setLoading(false);
+}
+
+void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> status) {
+    const bool had = commitsLoaded_ || commitsKept_;
+    bool fresh = false;
+    if (had) {
+        const bool own = !next.commits.empty();
+        if (!own && summary_) next.commits = summary_->commits;
+        fresh = own || (summary_ && summary_->base == next.base && summary_->head == next.head);
+    } else {
+        fresh = !next.commits.empty();
+    }
+    const auto lists = [this](const std::string& path) { return change(path) != nullptr; };
+
+    summary_ = std::move(next);
+    commitsLoaded_ = hasNoCommits() || fresh;
+    commitsKept_ = had && !commitsLoaded_;
+    commitsError_.reset();
+    error_.reset();
+    Q_EMIT summaryChanged();
+    setStatus(std::move(status));
+
+    blames_.clear();
+    blameError_.reset();
+    Q_EMIT blameChanged();
+    contextError_.reset();
+
+    // The shown file's diff stays on screen while its fresh one loads.
+    std::optional<std::pair<std::string, GitFileDiff>> shown;
+    if (selectedPath_ && lists(*selectedPath_)) {
+        if (const auto found = files_.find(*selectedPath_); found != files_.end()) shown.emplace(*found);
+    }
+    files_.clear();
+    if (shown) files_.insert(std::move(*shown));
+    Q_EMIT filesChanged();
+
+    states_.clear();
+    Q_EMIT statesChanged();
+    context_.clear();
+    Q_EMIT contextChanged();
+    sources_.clear();
+    conflicts_.clear();
+    Q_EMIT conflictsChanged();
+    recentFiles_.clear();
+    documentCache_.clear();
+    documentPaths_.clear();
+    wantedDocuments_.clear();
+    ++documentGeneration_;
+
+    if (!selectedPath_ || !lists(*selectedPath_)) {
+        const std::vector<std::string> ordered = builders_.orderedPaths(summary_->files);
+        setSelectedPath(ordered.empty() ? std::nullopt : std::optional(ordered.front()));
+    }
+}
+
+QCoro::Task<> DiffCardModel::loadCommits() {
+    if (commitsLoaded_ || !summary_) co_return;
+    QPointer<DiffCardModel> self(this);
+    const std::string base = summary_->base;
+    const std::string head = summary_->head;
+    auto read = [repo = repoID_, base, head](TolvanClient& c) {
+        return c.diffFiles(repo, base, head, false, GitDiffPart::Commits);
+    };
+    auto answer = co_await calls_.run(std::move(read));
+    // The card moved to another range meanwhile: the answer is not for it.
+    if (!self || !summary_ || summary_->base != base || summary_->head != head) co_return;
+    if (answer) {
+        summary_->commits = std::move(answer->commits);
+        commitsLoaded_ = true;
+        commitsKept_ = false;
+        commitsError_.reset();
+    } else {
+        if (commitsKept_) {
+            summary_->commits.clear();
+            commitsKept_ = false;
+        }
+        commitsError_ = answer.error();
+    }
+    Q_EMIT summaryChanged();
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,30 @@
+#pragma once
+// The entries of a range field's drop-down menu as menu data: the pseudo
+// refs when offered, the repository's branches and its tags. Each entry's
+// id is the text a pick puts into the field. Remote-tracking refs are not
+// offered, and HEAD has no entry of its own: the checked-out branch carries
+// the mark instead. Pure; any thread.
+
+#include <vector>
+
+#include "TolvanUI/models/shell/MenuItemData.h"
+
+namespace tolvan {
+struct GitRef;
+}
+
+namespace tolvan::ui {
+
+class RefMenuItems {
+public:
+    static constexpr int kMaxBranches = 30;
+    static constexpr int kMaxTags = 15;
+
+    // With `pseudo`: "working tree", "staged" and a divider. Then the first
+    // 30 branches in list order (the checked-out one titled with " (HEAD)"
+    // after its name, picked by the bare name), a divider that is always
+    // there, and the first 15 tags.
+    static std::vector<MenuItemData> items(const std::vector<GitRef>& refs, bool pseudo);
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,227 @@
+#include "TolvanUI/models/diff/DiffCardModel.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/TolvanUI/models/diff/DiffCardFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+std::vector<std::string> diffFilesNames(int n) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= n; ++i) out.push_back("f" + std::to_string(i) + ".c");
+    return out;
+}
+
+TEST(DiffCardFiles, AFileDiffAskedBeforeAReloadIsDropped) {
+    DiffCard card;
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c", "b.c"}));
+    card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall& call) {
+        return diffOf(call.args.at(4).get<std::string>(), "late");
+    });
+    card.client->deferNext("fileDiff");
+    card.model->selectFile("b.c");
+    card.drain();
+    EXPECT_EQ(card.model->loadingFile(), "b.c");
+
+    card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall& call) {
+        return diffOf(call.args.at(4).get<std::string>(), "fresh");
+    });
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c", "b.c"}));
+    ASSERT_EQ(card.model->files().at("b.c").hunks.front().lines.back().text, "fresh");
+    ASSERT_TRUE(card.client->release("fileDiff"));  // the answer from before the reload
+    card.drain();
+    EXPECT_EQ(card.model->files().at("b.c").hunks.front().lines.back().text, "fresh");
+    EXPECT_EQ(card.model->sources().at("b.c").file.hunks.front().lines.back().text, "fresh");
+    EXPECT_EQ(card.model->loadingFile(), std::nullopt);
+}
+
+TEST(DiffCardFiles, ANewerRequestForThePathWinsOverASlowOne) {
+    DiffCard card;
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
+    card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "slow"); });
+    card.client->deferNext("fileDiff");
+    auto slow = card.model->loadFileDiff("a.c");
+    card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "quick"); });
+    auto quick = card.model->loadFileDiff("a.c");
+    card.drain();
+    ASSERT_TRUE(card.client->release("fileDiff"));
+    card.drain();
+    EXPECT_EQ(card.model->files().at("a.c").hunks.front().lines.back().text, "quick");
+}
+
+TEST(DiffCardFiles, AFailedFileDiffForgetsTheOldDiffAndAFileOutsideTheSummaryIsNeverAsked) {
+    DiffCard card;
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
+    ASSERT_TRUE(card.model->files().contains("a.c"));
+    card.client->fail("fileDiff", tolvan::testing::FakeFailure::Busy);
+    auto failing = card.model->loadFileDiff("a.c");
+    card.drain();
+    EXPECT_FALSE(card.model->files().contains("a.c"));
+    ASSERT_TRUE(card.model->fileError());
+    EXPECT_EQ(card.model->loadingFile(), std::nullopt);
+
+    card.client->clearCalls();
+    auto outside = card.model->loadFileDiff("elsewhere.c");
+    card.drain();
+    EXPECT_EQ(card.client->callCount("fileDiff"), 0u);
+    auto again = card.model->loadFileDiff("a.c");
+    card.drain();
+    EXPECT_FALSE(card.model->fileError());
+}
+
+TEST(DiffCardFiles, KeepsTheDataOfTwelveRecentFilesAndNeverDropsTheSelectedOne) {
+    DiffCard card;
+    const auto paths = diffFilesNames(14);
+    card.load(diffSummary("HEAD", "WORKTREE", paths));
+    for (const std::string& path : paths) {
+        card.model->selectFile(path);
+        card.drain();
+    }
+    EXPECT_EQ(card.model->recentFiles().size(), DiffCardModel::kRecentFiles);
+    EXPECT_EQ(card.model->recentFiles().front(), "f3.c");
+    EXPECT_EQ(card.model->files().size(), 12u);
+    EXPECT_EQ(card.model->sources().size(), 12u);
+    EXPECT_FALSE(card.model->files().contains("f1.c"));
+    EXPECT_LE(card.model->documentPaths().size(), DiffCardModel::kDocumentPaths);
+    EXPECT_FALSE(std::count(card.model->documentPaths().begin(), card.model->documentPaths().end(), "f2.c"));
+
+    // A held file is shown again without a request and becomes the most recent.
+    card.client->clearCalls();
+    card.model->selectFile("f5.c");
+    card.drain();
+    EXPECT_EQ(card.client->callCount("fileDiff"), 0u);
+    EXPECT_EQ(card.model->recentFiles().back(), "f5.c");
+    // A dropped one is asked again.
+    card.model->selectFile("f1.c");
+    card.drain();
+    EXPECT_EQ(card.fileDiffPaths(), std::vector<std::string>{"f1.c"});
+    EXPECT_EQ(card.model->recentFiles().size(), 12u);
+    EXPECT_TRUE(card.model->files().contains("f5.c"));
+}
+
+TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
+    DiffCard card;
+    const auto paths = diffFilesNames(13);
+    card.load(diffSummary("HEAD", "WORKTREE", paths));
+    for (const std::string& path : paths) {
+        auto loading = card.model->loadFileDiff(path);
+        card.drain();
+    }
+    // The 13th path pushed out the oldest documents (f1.c, though it stays
+    // selected), and leaving the recent files took f2.c's with its diff.
+    EXPECT_EQ(card.model->documentPaths().size(), 11u);
+    EXPECT_EQ(card.model->documentPaths().front(), "f3.c");
+    EXPECT_EQ(card.model->cachedDocumentSets(), 11u);
+
+    // The split layout adds a second set for the path, not a third.
+    card.model->setLayout(PatchLayout::Split);
+    int ready = 0;
+    std::vector<PatchDocument> got;
+    const auto onReady = [&](const std::string&, const std::vector<PatchDocument>& documents) {
+        ++ready;
+        got = documents;
+    };
+    EXPECT_FALSE(card.model->documents("f13.c", onReady));
+    card.drain();
+    EXPECT_EQ(ready, 1);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].side, PatchDocument::Side::Old);
+    EXPECT_EQ(card.model->cachedDocumentSets(), 12u);
+    // Asked again unchanged, they come from the cache at once.
+    const auto cached = card.model->documents("f13.c", onReady);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(*cached, got);
+    // A collapsed hunk is another key: the same path and layout is replaced.
+    card.model->toggleHunk("f13.c", 0);
+    EXPECT_FALSE(card.model->documents("f13.c", onReady));
+    card.drain();
+    EXPECT_EQ(ready, 2);
+    EXPECT_EQ(card.model->cachedDocumentSets(), 12u);
+    EXPECT_EQ(got[1].label, "f13.c:split:new:c1:x-1");
+}
+
+TEST(DiffCardFiles, ALayoutSwitchDuringABuildBuildsTheNewLayoutAndShowsOnlyIt) {
+    DiffCard card;
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
+    std::vector<std::vector<PatchDocument>> shown;
+    const auto onReady = [&](const std::string&, const std::vector<PatchDocument>& documents) { shown.push_back(documents); };
+    card.work->holding = true;
+    card.model->toggleHunk("a.c", 0);  // so the loaded documents do not fit
+    EXPECT_FALSE(card.model->documents("a.c", onReady));
+    ASSERT_EQ(card.work->held.size(), 1u);
+    card.model->setLayout(PatchLayout::Split);
+    EXPECT_FALSE(card.model->documents("a.c", onReady));
+    EXPECT_EQ(card.work->held.size(), 1u);  // one build per path at a time
+    card.work->releaseOne();
+    card.drain();
+    EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(card.work->held.size(), 1u);  // the newer key's build
+    card.work->releaseOne();
+    card.drain();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].size(), 2u);
+    EXPECT_FALSE(card.model->isBuildingDocuments("a.c"));
+}
+
+TEST(DiffCardFiles, AReloadDuringABuildThrowsTheBuildAway) {
+    DiffCard card;
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
+    int ready = 0;
+    card.work->holding = true;
+    card.model->setLayout(PatchLayout::Split);
+    EXPECT_FALSE(card.model->documents("a.c", [&](const std::string&, const std::vector<PatchDocument>&) { ++ready; }));
+    card.work->holding = false;
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
+    const auto afterReload = card.model->cachedDocumentSets();
+    card.work->releaseOne();
+    card.drain();
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(card.model->cachedDocumentSets(), afterReload);
+    EXPECT_FALSE(card.model->isBuildingDocuments("a.c"));
+}
+
+TEST(DiffCardFiles, ThePatchFontIsTheEditorFontLessOneAndAHalfButNotBelowEight) {
+    const struct Case {
+        double editor;
+        double patch;
+    } cases[] = {{9, 8}, {14, 12.5}, {13, 11.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor);
+        DiffCard card;
+        card.font.size = c.editor;
+        EXPECT_DOUBLE_EQ(card.model->patchFont().size, c.patch);
+    }
+}
+
+TEST(DiffCardFiles, StepsTheSelectionThroughTheListClamped) {
+    DiffCard card;
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c", "b.c", "c.c"}));
+    const struct Case {
+        int delta;
+        const char* selected;
+    } cases[] = {{1, "b.c"}, {5, "c.c"}, {-1, "b.c"}, {-9, "a.c"}};
+    for (const Case& c : cases) {
+        card.model->stepSelection(c.delta);
+        card.drain();
+        EXPECT_EQ(card.model->selected(), c.selected) << c.delta;
+    }
+    card.model->setOrder({"c.c", "a.c"});
+    card.model->stepSelection(-1);
+    EXPECT_EQ(card.model->selected(), "c.c");
+}
+
+TEST(DiffCardFiles, AnUntrackedFileGetsItsCountsWithItsFirstDiff) {
+    DiffCard card;
+    GitDiffSummary summary = diffSummary("HEAD", "WORKTREE", {"new.c"});
+    summary.files[0].untracked = true;
+    summary.files[0].additions.reset();
+    summary.files[0].deletions.reset();
+    card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("new.c", "x", 3); });
+    card.load(summary);
+    EXPECT_EQ(card.model->summary()->files[0].additions, 3);
+    EXPECT_EQ(card.model->summary()->files[0].deletions, 0);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
