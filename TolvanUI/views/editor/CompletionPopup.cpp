@@ -1,5 +1,7 @@
 #include "TolvanUI/views/editor/CompletionPopup.h"
 
+#include "TolvanUI/views/editor/DocumentText.h"
+
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QFocusEvent>
@@ -146,11 +148,7 @@ bool completionPopupIsInput(const QWidget* widget) {
 QString completionPopupText(const QWidget* input) {
     // The editor's own text view keeps its text; other editors are read out.
     if (const auto* view = qobject_cast<const EditorTextView*>(input)) return view->text();
-    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(input)) {
-        QString raw = edit->document()->toRawText();
-        raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        return raw;
-    }
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(input)) return documentText(*edit->document());
     if (const auto* line = qobject_cast<const QLineEdit*>(input)) return line->text();
     return {};
 }

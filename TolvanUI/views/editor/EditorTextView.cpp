@@ -1,5 +1,7 @@
 #include "TolvanUI/views/editor/EditorTextView.h"
 
+#include "TolvanUI/views/editor/DocumentText.h"
+
 #include <algorithm>
 
 #include <QAbstractTextDocumentLayout>
@@ -140,11 +142,7 @@ const QString& EditorTextView::text() const {
     return text_;
 }
 
-QString EditorTextView::documentText() const {
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return raw;
-}
+QString EditorTextView::documentText() const { return tolvan::ui::documentText(*document()); }
 
 bool EditorTextView::followEdit(int position, int removed, int added) {
     const qsizetype length = document()->characterCount() - 1;

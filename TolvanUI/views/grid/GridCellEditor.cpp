@@ -1,5 +1,7 @@
 #include "TolvanUI/views/grid/GridCellEditor.h"
 
+#include "TolvanUI/views/editor/DocumentText.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,9 +43,7 @@ QWidget* GridCellEditor::input() const {
 
 QString GridCellEditor::text() const {
     if (!lines_) return line_->text();
-    // toPlainText() would also turn no-break spaces into spaces.
-    QString text = lines_->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
+    QString text = documentText(*lines_->document());
     text.replace(QChar::LineSeparator, u'\n');  // Shift+Enter
     if (crlf_) text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
     return text;
