@@ -68,7 +68,10 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QColor ink = (option.state & QStyle::State_Selected)
                            ? option.palette.color(QPalette::HighlightedText)
                            : option.palette.color(QPalette::Text);
-    const QColor grey = Palette::color(PaletteRole::Secondary, dark);
+    // On the selection's fill every text takes its ink, so none is lost on it.
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor grey = selected ? ink : Palette::color(PaletteRole::Secondary, dark);
+    const QColor hashInk = selected ? ink : Palette::color(PaletteRole::Orange, dark);
 
     int left = box.left() + kInset;
     int right = box.right() - kInset + 1;
@@ -101,7 +104,7 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QString shortHash = QString::fromStdString(commit.shortHash);
     const QFontMetrics hashMetrics(hashFont);
     const int hashWidth = hashMetrics.horizontalAdvance(shortHash);
-    text(hashFont, Palette::color(PaletteRole::Orange, dark), QRect(left, top, hashWidth, height), shortHash,
+    text(hashFont, hashInk, QRect(left, top, hashWidth, height), shortHash,
          Qt::AlignLeft);
     left += hashWidth + kLogRowGap;
 

@@ -1,6 +1,8 @@
 #include "TolvanUI/views/log/LogCardView.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/log/CommitDetailView.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "tests/TolvanUI/models/log/LogCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
@@ -198,6 +201,35 @@ TEST(LogCardView, TheHeaderSwitchesTheGraphAndIgnoresTheSameRef) {
     auto failing = v.log->load();
     v.settle();
     EXPECT_EQ(v.view->bodyPage(), 0);
+}
+
+// A history with a branch merged back, its graph and a commit's detail, in
+// both looks, for a person to look at.
+TEST(LogCardViewScreenshots, GraphAndDetail) {
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        // The look is set before the card is made, as the program does.
+        QApplication::setPalette(ThemeController::palette(look));
+        LogView v;
+        v.card.client->answerAlways(
+            "log", logPage({logCommit("m0m0m0m0m0", Parents{"a1a1a1a1a1", "b1b1b1b1b1"}, "Merge branch 'totals'"),
+                            logCommit("a1a1a1a1a1", Parents{"c0c0c0c0c0"}, "Round the order totals"),
+                            logCommit("b1b1b1b1b1", Parents{"b0b0b0b0b0"}, "Show totals in the cart"),
+                            logCommit("b0b0b0b0b0", Parents{"c0c0c0c0c0"}, "Add a totals column"),
+                            logCommit("c0c0c0c0c0", Parents{"r0r0r0r0r0"}, "Customers by city"),
+                            logCommit("r0r0r0r0r0", Parents{}, "First commit")}));
+        auto loading = v.log->load();
+        v.settle();
+        QTest::mouseClick(v.view->list()->viewport(), Qt::LeftButton, {}, v.rowCentre(2));
+        v.settle();
+        v.view->detailView()->rebuild();
+        v.view->resize(1000, 420);
+        QApplication::processEvents();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        EXPECT_TRUE(v.view->grab().save(QStringLiteral("%1/log-card-%2.png").arg(folder, theme)));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 }  // namespace
