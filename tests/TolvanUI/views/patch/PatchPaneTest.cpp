@@ -152,14 +152,21 @@ TEST(PatchPane, AClickOnAHunksStageLabelReachesTheModelWithTheHunkAsShown) {
     // "s" stages the hunk at the caret and moves the caret to the next one.
     rig.staged.clear();
     rig.first().textView()->setFocus();
+    rig.first().scrollToY(rig.first().textView()->rect(rig.headerRow(1)).top(), false);
     rig.first().textView()->setCaret(rig.doc().starts()[static_cast<std::size_t>(rig.headerRow(1)) + 1]);
     QTest::keyClick(rig.first().textView(), Qt::Key_S);
     ASSERT_EQ(rig.staged.size(), 1u);
     EXPECT_EQ(*rig.staged[0].hunk, rig.card.model->files().at("a.c").hunks[1]);
     EXPECT_EQ(rig.doc().row(rig.first().textView()->caret()), rig.headerRow(2));
+    EXPECT_NEAR(rig.offsetOf(rig.headerRow(2)), 2, 1);  // brought into view
+    // With the caret off screen, "s" takes the hunk at the top.
+    rig.first().scrollToY(rig.first().textView()->rect(rig.headerRow(4)).top() + 20, false);
+    QTest::keyClick(rig.first().textView(), Qt::Key_S);
+    ASSERT_EQ(rig.staged.size(), 2u);
+    EXPECT_EQ(*rig.staged[1].hunk, rig.card.model->files().at("a.c").hunks[4]);
     // "u" is not on offer for a file with nothing staged: nothing is sent.
     QTest::keyClick(rig.first().textView(), Qt::Key_U);
-    EXPECT_EQ(rig.staged.size(), 1u);
+    EXPECT_EQ(rig.staged.size(), 2u);
 }
 
 TEST(PatchPane, SplitLayoutShowsBothSidesNextToEachOtherScrollingTogether) {
