@@ -58,12 +58,14 @@ void PatchPane::refresh() {
         if (auto now = model_->documents(*wantedPath_, std::move(ready))) showDocuments(std::move(*now), *wantedPath_);
     }
     if (!model_) return;
-    std::optional<PatchBlame> blame;
+    const PatchBlame* blame = nullptr;
     if (model_->blameOn() && wantedPath_) {
         const auto found = model_->blames().find(*wantedPath_);
-        if (found != model_->blames().end()) blame = found->second;
+        if (found != model_->blames().end()) blame = &found->second;
     }
-    if (blame != blame_) setBlame(std::move(blame));
+    // Compared before copied: most changes of the model leave the blame alone.
+    if (blame ? !blame_ || *blame_ != *blame : blame_.has_value())
+        setBlame(blame ? std::optional<PatchBlame>(*blame) : std::nullopt);
     if (model_->focusRequest() != focusRequest_) {
         focusRequest_ = model_->focusRequest();
         if (!panes_.empty() && isVisible()) panes_.front()->textView()->setFocus(Qt::OtherFocusReason);

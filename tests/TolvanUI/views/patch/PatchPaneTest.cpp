@@ -5,9 +5,12 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/GitActions.h"
+#include "TolvanUI/models/git/GitLink.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
+#include "TolvanUI/views/patch/PatchGutter.h"
 #include "TolvanUI/views/patch/PatchScrollView.h"
 #include "TolvanUI/views/patch/PatchTextView.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
@@ -210,6 +213,38 @@ TEST(PatchPane, SplitLayoutShowsBothSidesNextToEachOtherScrollingTogether) {
     const auto now = rig.pane->currentAnchor();
     ASSERT_TRUE(now);
     EXPECT_EQ(now->ids, place->ids);
+}
+
+TEST(PatchPane, BlameGoesToTheNewSideOnlyAndAClickOnItOpensTheCommit) {
+    PaneRig rig;
+    std::vector<GitLink> opened;
+    rig.card.model->setOpen([&](const GitLink& link) { opened.push_back(link); });
+    GitBlame blame;
+    blame.runs.push_back(GitBlameRun{"1234567890abcdef", "1234567", "ann", "2024-01-01", "Fix it", 1, 700});
+    rig.card.client->answer("blame", blame);
+    rig.card.model->toggleBlame();
+    rig.card.drain();
+    ASSERT_TRUE(rig.first().gutter()->blame());
+    EXPECT_EQ(rig.first().gutter()->blame()->runs, blame.runs);
+
+    rig.card.model->setLayout(PatchLayout::Split);
+    rig.card.drain();
+    ASSERT_EQ(rig.pane->panes().size(), 2u);
+    EXPECT_FALSE(rig.pane->panes()[0]->gutter()->blame());
+    ASSERT_TRUE(rig.pane->panes()[1]->gutter()->blame());
+
+    PatchGutter& gutter = *rig.pane->panes()[1]->gutter();
+    const int line = rig.doc(1).index().at(PatchRowID::line(0, 10));  // an added line, in the run
+    const QRectF row = rig.pane->panes()[1]->textView()->rect(line);
+    QTest::mouseClick(&gutter, Qt::LeftButton, {},
+                      QPoint(static_cast<int>(gutter.blameWidth() / 2),
+                             static_cast<int>(row.center().y() - rig.pane->panes()[1]->visibleTop())));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], GitLink::commit("1234567890abcdef", std::string("Fix it")));
+
+    rig.card.model->toggleBlame();
+    rig.card.drain();
+    EXPECT_FALSE(rig.pane->panes()[1]->gutter()->blame());
 }
 
 }  // namespace
