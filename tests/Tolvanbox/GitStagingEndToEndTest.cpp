@@ -72,7 +72,7 @@ TEST(GitStagingEndToEnd, StagesOneHunkOfTwoAndRefusesAHunkThatChangedSinceItWasS
     const GitFileDiff shown = box.newClient()->fileDiff(id, "HEAD", "WORKTREE", false, "notes.txt", std::nullopt);
     ASSERT_EQ(shown.hunks.size(), 2u);
     GitActions::StageHook stage = model.gitSteps().actions().stageHook(id);
-    stage(gitStagingRequest(shown.hunks[0]), shown.hunks[0]);
+    stage(DiffStageRequest{gitStagingRequest(shown.hunks[0]), shown.hunks[0]});
     ASSERT_TRUE(gitStagingEventually([&] {
         const auto status = model.git().repoStatus(id);
         return status && !status->entries.empty() && status->entries.front().staged &&
@@ -90,7 +90,7 @@ TEST(GitStagingEndToEnd, StagesOneHunkOfTwoAndRefusesAHunkThatChangedSinceItWasS
     // index keeps only the first hunk.
     tolvan::testing::GitSandbox::write(repo, "notes.txt",
                                        gitStagingLines(30, {{3, "third"}, {27, "twenty-seventh, typed again"}}));
-    stage(gitStagingRequest(shown.hunks[1]), shown.hunks[1]);
+    stage(DiffStageRequest{gitStagingRequest(shown.hunks[1]), shown.hunks[1]});
     ASSERT_TRUE(gitStagingEventually([&] { return model.errorBanner().has_value(); }));
     EXPECT_EQ(model.errorBanner()->sentence,
               "This hunk changed since it was shown, so nothing was staged. Look at the file again.");

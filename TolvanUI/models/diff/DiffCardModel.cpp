@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <QThreadPool>
+
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/diff/DiffRange.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 
 namespace tolvan::ui {
 
@@ -13,7 +16,7 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
                              QObject* parent)
     : CardModel(parent),
       calls_(std::move(calls)),
-      builders_(DiffPatchBuilders::standIns()),
+      detach_(poolDetach()),
       font_([] { return EditorFontChoices::normalised({}, EditorFontChoices::kDefaultSize); }),
       repoID_(std::move(repoID)),
       from_(std::move(from)),
@@ -41,7 +44,13 @@ std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, AppMode
     return model;
 }
 
-void DiffCardModel::setBuilders(DiffPatchBuilders builders) { builders_ = std::move(builders); }
+void DiffCardModel::setDetach(Detach detach) {
+    if (detach) detach_ = std::move(detach);
+}
+
+DiffCardModel::Detach DiffCardModel::poolDetach() {
+    return [](std::function<void()> work) { return runOnPool(*QThreadPool::globalInstance(), std::move(work)); };
+}
 
 void DiffCardModel::setFontSource(FontSource font) {
     if (font) font_ = std::move(font);

@@ -9,7 +9,8 @@
 // window installs; it never runs Git itself.
 //
 // GUI thread only. Heavy work (patch sources and documents, blame line maps,
-// context files) runs through the builders' `detach` on copied values. Every
+// context files) runs through `detach` (the thread pool) on copied values;
+// the documents it builds are shared, never changed afterwards. Every
 // answer is checked after its await: a load by its serial (only the newest
 // load applies anything and clears `loading`), a file diff, a blame or a
 // context by the document generation and the summary's base and head it was
@@ -36,11 +37,16 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
-#include "TolvanUI/models/diff/BlameLines.h"
-#include "TolvanUI/models/diff/DiffPatchBuilders.h"
-#include "TolvanUI/models/diff/DiffPatchTypes.h"
 #include "TolvanUI/models/diff/DiffStageRequest.h"
+#include "TolvanUI/models/diff/PatchAnchor.h"
+#include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/git/PendingDiscard.h"
+#include "TolvanUI/models/patch/ContextFile.h"
+#include "TolvanUI/models/patch/PatchAction.h"
+#include "TolvanUI/models/patch/PatchBlame.h"
+#include "TolvanUI/models/patch/PatchLayout.h"
+#include "TolvanUI/models/patch/PatchSource.h"
+#include "TolvanUI/models/patch/PatchState.h"
 #include "TolvanUI/models/changes/StageState.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
@@ -48,9 +54,10 @@
 namespace tolvan::ui {
 
 class AppModel;
+class PatchDocument;
 struct GitLink;
 
-class DiffCardModel : public CardModel, public ShowsLoading, public SelectsChangedFile {
+class DiffCardModel : public CardModel, public ShowsLoading, public SelectsChangedFile, public GitFedCard {
     Q_OBJECT
 public:
     using OpenLink = std::function<void(const GitLink&)>;
@@ -58,7 +65,11 @@ public:
     using OnRollback = std::function<void(const PendingDiscard&)>;
     using OnConflict = std::function<void(const std::string& path)>;
     using OnTake = std::function<void(const std::string& path, GitConflictSide side)>;
-    using DocumentsReady = std::function<void(const std::string& path, const std::vector<PatchDocument>& documents)>;
+    // One document for the unified layout; two (old side, new side) for split.
+    using Documents = std::vector<std::shared_ptr<const PatchDocument>>;
+    using DocumentsReady = std::function<void(const std::string& path, const Documents& documents)>;
+    // Runs `work` away from the GUI thread and resumes on it once it ended.
+    using Detach = std::function<QCoro::Task<>(std::function<void()>)>;
     // The editor font of this moment (family and size).
     using FontSource = std::function<EditorFontChoices()>;
 
@@ -90,9 +101,11 @@ public:
     static std::unique_ptr<DiffCardModel> make(const CardBody& body, AppModel& app);
     static std::unique_ptr<DiffCardModel> make(const CardBody& body, ClientCalls calls);
 
-    // Wiring: the builders of patch sources, documents and context files,
-    // and the editor font; both default to stand-ins (see DiffPatchBuilders).
-    void setBuilders(DiffPatchBuilders builders);
+    // Wiring: where heavy work runs (the application's thread pool unless
+    // a test says otherwise), and the editor font (the default size unless
+    // the window gives its preferences).
+    void setDetach(Detach detach);
+    static Detach poolDetach();
     void setFontSource(FontSource font);
 
     // The range. The view sets the ends (normalised) or flips the merge
@@ -106,7 +119,7 @@ public:
     void setMergeBase(bool on);
     bool isWorkingTree() const;
     bool isSingleCommit() const;
-    bool isCommitDiff() const;
+    bool isCommitDiff() const override;
     bool hasNoCommits() const;
 
     // What the last load gave.
@@ -117,11 +130,7 @@ public:
     bool commitsKept() const { return commitsKept_; }
     const std::optional<APIError>& error() const { return error_; }
     const std::optional<GitStatus>& status() const { return status_; }
-    // The window's fresh status after a step, taken in place.
     void setStatus(std::optional<GitStatus> status);
-    // Plain: a load was started since the card was last marked stale.
-    bool wasLoaded() const { return wasLoaded_; }
-    void setWasLoaded(bool loaded) { wasLoaded_ = loaded; }
 
     // The shown file and the loaded diffs.
     const std::optional<std::string>& selected() const { return selectedPath_; }
@@ -149,7 +158,7 @@ public:
 
     // Blame and context.
     bool blameOn() const { return blameOn_; }
-    const std::map<std::string, BlameLines>& blames() const { return blames_; }
+    const std::map<std::string, PatchBlame>& blames() const { return blames_; }
     const std::optional<QString>& blameError() const { return blameError_; }
     const std::optional<QString>& contextError() const { return contextError_; }
     bool isBlameLoading(const std::string& path) const { return blameLoading_.contains(path); }
@@ -192,7 +201,7 @@ public:
     // Loads or reloads the card: the changed files (and the status for a
     // range to the working tree or the index), then the selected file's
     // diff and the commits while they are not loaded.
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     // Flips the blame column; turning it on loads the selected file's blame.
     void toggleBlame();
 
@@ -205,7 +214,7 @@ public:
     PatchState patchState(const std::string& path) const;
     // The documents for the current layout, state, context and font, or
     // none while they are built; `onReady` is called with them then.
-    std::optional<std::vector<PatchDocument>> documents(const std::string& path, DocumentsReady onReady);
+    std::optional<Documents> documents(const std::string& path, DocumentsReady onReady);
     void perform(const PatchAction& action, const std::string& path);
     void toggleHunk(const std::string& path, int hunk);
     void collapseAll(const std::string& path, int hunk);
@@ -246,6 +255,15 @@ public:
     bool isLoading() const override { return loading_; }
     std::string checkoutId() const override { return repoID_; }
     std::optional<std::string> selectedPath() const override { return selectedPath_; }
+    // GitFedCard: the window's change feed and Git steps. `wasLoaded` is
+    // plain: a load was started since the card was last marked stale.
+    Kind gitCardKind() const override { return Kind::Diff; }
+    std::string gitCheckout() const override { return repoID_; }
+    bool wasLoaded() const override { return wasLoaded_; }
+    void setWasLoaded(bool loaded) override { wasLoaded_ = loaded; }
+    // The checkout's fresh status after a step, taken in place.
+    void takeStatus(const GitStatus& status) override { setStatus(status); }
+    bool hasSummary() const override { return summary_.has_value(); }
 
 Q_SIGNALS:
     void rangeChanged();       // from, to, mergeBase
@@ -292,7 +310,7 @@ private:
     std::vector<std::string> listedPaths() const;
     void rememberRecent(const std::string& path);
     void dropFile(const std::string& path);
-    void storeDocuments(std::vector<PatchDocument> documents, const DocumentKey& key);
+    void storeDocuments(Documents documents, const DocumentKey& key);
     void buildDocuments(const std::string& path);
     QCoro::Task<> runDocumentBuild(std::string path, WantedDocuments wanted, PatchSource source,
                                    std::uint64_t generation);
@@ -301,7 +319,7 @@ private:
     void announce();
 
     ClientCalls calls_;
-    DiffPatchBuilders builders_;
+    Detach detach_;
     FontSource font_;
     const std::string repoID_;
     std::string from_;
@@ -325,7 +343,7 @@ private:
     int focusRequest_ = 0;
     std::optional<GitStatus> status_;
     bool blameOn_ = false;
-    std::map<std::string, BlameLines> blames_;
+    std::map<std::string, PatchBlame> blames_;
     std::optional<QString> blameError_;
     std::optional<QString> contextError_;
     OpenLink open_;
@@ -347,7 +365,7 @@ private:
     std::set<std::string> contextLoading_;
     std::set<std::string> conflictLoading_;
     std::map<std::string, PatchAnchor> scrollMemory_;
-    std::vector<std::pair<DocumentKey, std::vector<PatchDocument>>> documentCache_;
+    std::vector<std::pair<DocumentKey, Documents>> documentCache_;
     std::vector<std::string> documentPaths_;
     std::map<std::string, WantedDocuments> wantedDocuments_;
     std::set<std::string> buildingDocuments_;

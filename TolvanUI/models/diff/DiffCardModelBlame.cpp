@@ -29,11 +29,13 @@ QCoro::Task<> DiffCardModel::loadBlame(std::string path) {
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
 
-    std::optional<BlameLines> lines;
+    std::optional<PatchBlame> lines;
     if (answer && stillCurrent(asked)) {
-        auto built = std::make_shared<BlameLines>();
-        std::function<void()> work = [built, blame = std::move(*answer)] { *built = BlameLines::make(blame); };
-        co_await builders_.detach(std::move(work));
+        auto built = std::make_shared<PatchBlame>();
+        std::function<void()> work = [built, blame = std::move(*answer)]() mutable {
+            *built = PatchBlame::of(std::move(blame.runs), blame.truncated);
+        };
+        co_await detach_(std::move(work));
         if (!self) co_return;
         lines = std::move(*built);
     }
@@ -62,10 +64,10 @@ QCoro::Task<> DiffCardModel::loadContext(std::string path) {
     std::optional<ContextFile> file;
     if (answer && answer->text && stillCurrent(asked)) {
         auto built = std::make_shared<ContextFile>();
-        std::function<void()> work = [built, make = builders_.context, text = std::move(*answer->text), path] {
-            *built = make(text, path);
+        std::function<void()> work = [built, text = std::move(*answer->text), path] {
+            *built = ContextFile::make(text, path);
         };
-        co_await builders_.detach(std::move(work));
+        co_await detach_(std::move(work));
         if (!self) co_return;
         file = std::move(*built);
     }

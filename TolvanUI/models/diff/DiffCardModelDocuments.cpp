@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
 namespace tolvan::ui {
@@ -34,7 +35,7 @@ PatchState DiffCardModel::patchState(const std::string& path) const {
     return state;
 }
 
-std::optional<std::vector<PatchDocument>> DiffCardModel::documents(const std::string& path, DocumentsReady onReady) {
+std::optional<DiffCardModel::Documents> DiffCardModel::documents(const std::string& path, DocumentsReady onReady) {
     if (!sources_.contains(path)) return std::nullopt;
     const auto held = context_.find(path);
     const ContextFile* context = held == context_.end() ? nullptr : &held->second;
@@ -61,12 +62,12 @@ void DiffCardModel::buildDocuments(const std::string& path) {
 QCoro::Task<> DiffCardModel::runDocumentBuild(std::string path, WantedDocuments wanted, PatchSource source,
                                               std::uint64_t generation) {
     QPointer<DiffCardModel> self(this);
-    auto built = std::make_shared<std::vector<PatchDocument>>();
-    DocumentRecipe recipe{path, wanted.key.layout, wanted.key.state, wanted.context, wanted.key.fontFamily,
-                          wanted.key.fontSize};
-    std::function<void()> work = [built, builders = builders_, source = std::move(source),
-                                  recipe = std::move(recipe)] { *built = builders.documents(source, recipe); };
-    co_await builders_.detach(std::move(work));
+    auto built = std::make_shared<Documents>();
+    std::function<void()> work = [built, source = std::move(source), key = wanted.key, context = wanted.context] {
+        *built = PatchDocument::build(source, key.state, context ? &*context : nullptr, key.layout,
+                                      EditorFontChoices{key.fontFamily, key.fontSize});
+    };
+    co_await detach_(std::move(work));
     if (!self) co_return;
     buildingDocuments_.erase(path);
     const auto now = wantedDocuments_.find(path);
@@ -85,7 +86,7 @@ QCoro::Task<> DiffCardModel::runDocumentBuild(std::string path, WantedDocuments 
     }
 }
 
-void DiffCardModel::storeDocuments(std::vector<PatchDocument> documents, const DocumentKey& key) {
+void DiffCardModel::storeDocuments(Documents documents, const DocumentKey& key) {
     std::erase_if(documentCache_, [&key](const auto& entry) {
         return entry.first.path == key.path && entry.first.layout == key.layout;
     });

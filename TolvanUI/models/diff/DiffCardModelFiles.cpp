@@ -12,6 +12,8 @@
 #include <QPointer>
 
 #include "TolvanCore/gitdiff/GitHunk.h"
+#include "TolvanUI/models/changes/ChangedFileTree.h"
+#include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
 namespace tolvan::ui {
@@ -91,19 +93,19 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
     const std::optional<ContextFile> context =
         held == context_.end() ? std::nullopt : std::optional<ContextFile>(held->second);
     const DocumentKey key = keyFor(path, layout, state, context ? &*context : nullptr);
-    DocumentRecipe recipe{path, layout, state, context, key.fontFamily, key.fontSize};
 
     struct Built {
         PatchSource source;
-        std::vector<PatchDocument> documents;
+        Documents documents;
     };
     auto built = std::make_shared<Built>();
-    std::function<void()> work = [built, builders = builders_, diff = *answer, status = fileChange.status,
-                                  recipe = std::move(recipe)] {
-        built->source = builders.source(diff, status);
-        built->documents = builders.documents(built->source, recipe);
+    std::function<void()> work = [built, diff = *answer, status = fileChange.status, key,
+                                  context = std::move(context)] {
+        built->source = PatchSource::make(diff, status);
+        built->documents = PatchDocument::build(built->source, key.state, context ? &*context : nullptr, key.layout,
+                                                EditorFontChoices{key.fontFamily, key.fontSize});
     };
-    co_await builders_.detach(std::move(work));
+    co_await detach_(std::move(work));
     if (!self) co_return;
     if (!current()) {
         finish();
@@ -137,7 +139,7 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
 std::vector<std::string> DiffCardModel::listedPaths() const {
     if (!order_.empty()) return order_;
     if (!summary_) return {};
-    return builders_.orderedPaths(summary_->files);
+    return ChangedFileTree::orderedPaths(summary_->files, {});
 }
 
 void DiffCardModel::stepSelection(int delta) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "TolvanCore/gitdiff/GitDiffPart.h"
+#include "TolvanUI/models/changes/ChangedFileTree.h"
 #include "TolvanUI/models/diff/DiffRange.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
@@ -104,7 +105,7 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
     ++documentGeneration_;
 
     if (!selectedPath_ || !lists(*selectedPath_)) {
-        const std::vector<std::string> ordered = builders_.orderedPaths(summary_->files);
+        const std::vector<std::string> ordered = ChangedFileTree::orderedPaths(summary_->files, {});
         setSelectedPath(ordered.empty() ? std::nullopt : std::optional(ordered.front()));
     }
 }

@@ -3,17 +3,13 @@
 // box's request, and for a single hunk the hunk exactly as the card showed
 // it (header, ranges and lines). The box finds a hunk by its line range, so
 // the window acts only while the box's current diff of the file still holds
-// an identical hunk: a range that now covers other lines is not touched.
-// Plain value; any thread.
+// an identical hunk (GitActions::hunkRefusal): a range that now covers other
+// lines is not touched. Plain value; any thread.
 
 #include <optional>
 
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitdiff/GitHunk.h"
-
-namespace tolvan {
-struct GitFileDiff;
-}
 
 namespace tolvan::ui {
 
@@ -21,9 +17,6 @@ struct DiffStageRequest {
     GitStageRequest request;
     std::optional<GitHunk> hunk;  // set exactly when request.hunk is
 
-    // True for whole paths; for a hunk, true only while `current` (the
-    // box's diff of the file now) holds a hunk equal to the one shown.
-    bool matches(const GitFileDiff& current) const;
     bool operator==(const DiffStageRequest&) const = default;
 };
 

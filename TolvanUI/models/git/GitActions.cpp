@@ -64,11 +64,13 @@ QString gitActionsStageLabel(GitStageCommand command) {
 GitActions::GitActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent)
     : QObject(parent), app_(app), runner_(runner), questions_(questions) {}
 
-std::optional<std::string> GitActions::hunkRefusal(const GitFileDiff& current, const GitStageRequest& request,
-                                                   const GitHunk& shown) {
+std::optional<std::string> GitActions::hunkRefusal(const GitFileDiff& current, const DiffStageRequest& sent) {
+    const GitStageRequest& request = sent.request;
+    if (!request.hunk) return std::nullopt;
     const std::string refused = "This hunk changed since it was shown, so nothing was " +
                                 gitActionsDone(request.command) + ". Look at the file again.";
-    if (!request.hunk) return refused;
+    if (!sent.hunk || request.paths.size() != 1 || current.path != request.paths.front()) return refused;
+    const GitHunk& shown = *sent.hunk;
     const GitHunkRange& asked = *request.hunk;
     const GitActionsSide wanted =
         gitActionsCutSide(request.command, asked.oldStart, asked.oldCount, asked.newStart, asked.newCount);
@@ -100,10 +102,11 @@ GitStepRunner::Call GitActions::stageCall(std::string checkout, GitStageRequest 
             const std::string head = unstage ? "INDEX" : "WORKTREE";
             // A hunk of several files is the box's to refuse.
             if (request.paths.size() == 1) {
+                const DiffStageRequest asked{request, shown};
                 const std::optional<std::string> refusal =
                     shown ? hunkRefusal(c.fileDiff(checkout, base, head, false, request.paths.front(), std::nullopt),
-                                        request, *shown)
-                          : hunkRefusal(GitFileDiff{}, request, GitHunk{});
+                                        asked)
+                          : hunkRefusal(GitFileDiff{}, asked);
                 if (refusal) throw APIError(kHunkChangedCode, *refusal);
             }
         }
@@ -180,9 +183,9 @@ QCoro::Task<> GitActions::continueOperation(std::string checkout, GitOperationAc
 
 GitActions::StageHook GitActions::stageHook(std::string checkout) {
     QPointer<GitActions> self(this);
-    return [self, checkout](GitStageRequest request, std::optional<GitHunk> shown) {
+    return [self, checkout](const DiffStageRequest& asked) {
         if (!self) return;
-        auto body = [self, checkout, request, shown](CancelToken) -> QCoro::Task<> {
+        auto body = [self, checkout, request = asked.request, shown = asked.hunk](CancelToken) -> QCoro::Task<> {
             if (self) co_await self->discard(checkout, request, false, shown);
         };
         TaskHandle<>::start(std::move(body));

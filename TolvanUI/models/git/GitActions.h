@@ -22,6 +22,7 @@
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitdiff/GitHunk.h"
+#include "TolvanUI/models/diff/DiffStageRequest.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 
 namespace tolvan {
@@ -41,8 +42,8 @@ public:
     static constexpr const char* kHunkChangedCode = "hunk_changed";
 
     // A changes card's stage, unstage or discard of whole paths or of one
-    // hunk (`shown`: the hunk as the card showed it; required with a hunk).
-    using StageHook = std::function<void(GitStageRequest request, std::optional<GitHunk> shown)>;
+    // hunk (with the hunk as the card showed it; required with a hunk).
+    using StageHook = std::function<void(const DiffStageRequest& request)>;
     // A changes card's rollback of files, named and counted for the question.
     using RollbackHook = std::function<void(PendingDiscard discard)>;
 
@@ -80,13 +81,15 @@ public:
     StageHook stageHook(std::string checkout);
     RollbackHook rollbackHook();
 
-    // Why a hunk may not act on `current`, the box's diff of the side the
-    // command cuts from (the index against the working tree for stage and
-    // discard, HEAD against the index for unstage): none when exactly one
-    // hunk there overlaps the request's range on that side and it has the
-    // shown hunk's range on that side and the same lines.
-    static std::optional<std::string> hunkRefusal(const GitFileDiff& current, const GitStageRequest& request,
-                                                  const GitHunk& shown);
+    // Why a request may not act on `current`, the box's diff of its file on
+    // the side the command cuts from (the index against the working tree for
+    // stage and discard, HEAD against the index for unstage). Whole paths
+    // always may. A hunk may only with the hunk as shown, when `current` is
+    // the diff of the request's one path, exactly one hunk there overlaps
+    // the request's range on that side, and that hunk has the shown hunk's
+    // range on that side and the same lines. The one hunk-identity check:
+    // the step runs it right before it sends.
+    static std::optional<std::string> hunkRefusal(const GitFileDiff& current, const DiffStageRequest& asked);
 
 private:
     AppModel& app_;

@@ -99,7 +99,7 @@ QCoro::Task<> GitState::loadDiffCard(QPointer<CardModel> card) {
         co_await loadRefs(repoId);
         if (!self || !card) co_return;
     }
-    QCoro::Task<> reloading = dynamic_cast<GitFedCard*>(card.data())->reloadGit();
+    QCoro::Task<> reloading = dynamic_cast<GitFedCard*>(card.data())->load();
     co_await std::move(reloading);
 }
 
@@ -113,7 +113,7 @@ QCoro::Task<> GitState::loadLogCard(QPointer<CardModel> card) {
         co_await loadRefs(repoId);
         if (!self || !card) co_return;
     }
-    QCoro::Task<> reloading = dynamic_cast<GitFedCard*>(card.data())->reloadGit();
+    QCoro::Task<> reloading = dynamic_cast<GitFedCard*>(card.data())->load();
     co_await std::move(reloading);
 }
 

@@ -13,7 +13,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/git/GitStepCard.h"
+#include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -41,10 +41,10 @@ QString gitStepOperationTitle(GitOperation operation) {
 // Reloads one changes card, the repository's refs first when the window has
 // none; the card is looked up again after every wait.
 QCoro::Task<> gitStepReloadCard(QPointer<AppModel> app, Uuid cardId, std::string repo) {
-    auto find = [&app, &cardId]() -> GitStepCard* {
+    auto find = [&app, &cardId]() -> GitFedCard* {
         if (!app) return nullptr;
         for (const auto& card : app->workspace().cards())
-            if (card->id() == cardId) return dynamic_cast<GitStepCard*>(&card->model());
+            if (card->id() == cardId) return dynamic_cast<GitFedCard*>(&card->model());
         return nullptr;
     };
     if (!find()) co_return;
@@ -121,7 +121,7 @@ QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::strin
     if (statusOnly) {
         auto inPlace = [](const std::string&, const std::string& to) { return gitStepUncommittedSide(to); };
         for (const auto& card : changesCards(checkout, inPlace))
-            if (auto* changes = dynamic_cast<GitStepCard*>(&card->model())) changes->takeStatus(result.status);
+            if (auto* changes = dynamic_cast<GitFedCard*>(&card->model())) changes->takeStatus(result.status);
     } else {
         co_await reloadAfterGitStep(checkout);
     }
@@ -175,7 +175,7 @@ QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
     };
     QPointer<AppModel> app(&app_);
     for (const auto& card : changesCards(checkout, uncommitted)) {
-        const auto* changes = dynamic_cast<const GitStepCard*>(&card->model());
+        const auto* changes = dynamic_cast<const GitFedCard*>(&card->model());
         // A card never shown was never loaded, and is left for its first show.
         if (!changes || !changes->wasLoaded()) continue;
         auto reload = [app, id = card->id(), repo](CancelToken) -> QCoro::Task<> {

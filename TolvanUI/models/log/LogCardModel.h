@@ -90,7 +90,6 @@ public:
     // The window's change feed reloads the log of a changed repository.
     Kind gitCardKind() const override { return Kind::Log; }
     std::string gitCheckout() const override { return repoID_; }
-    QCoro::Task<> reloadGit() override { return load(); }
     std::string authorFilter() const override { return author_; }
     // A first load has started.
     bool wasLoaded() const override { return wasLoaded_; }
@@ -100,7 +99,7 @@ public:
     QCoro::Task<> start(std::function<QCoro::Task<>()> loadRefsFirst);
     // (Re)loads the first page with the current ref and filters, then the
     // selected commit's detail.
-    QCoro::Task<> load();
+    QCoro::Task<> load() override;
     // The next page, when the box may hold more and none is on its way.
     QCoro::Task<> loadMore();
     // Asks for the next page when `row` lies within a page's reach of the

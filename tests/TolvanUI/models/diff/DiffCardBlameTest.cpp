@@ -30,11 +30,13 @@ TEST(DiffCardBlame, BlameIsAskedAtTheSummaryHeadAndMapsOverlapsToTheLaterRun) {
     card.drain();
     ASSERT_EQ(card.client->callCount("blame"), 1u);
     EXPECT_EQ(card.client->calls("blame")[0].args, nlohmann::json::parse(R"(["api","WORKTREE","a.c"])"));
-    const BlameLines& lines = card.model->blames().at("a.c");
-    EXPECT_EQ(lines.byLine.at(6), 0u);
-    EXPECT_EQ(lines.byLine.at(7), 1u);
-    EXPECT_EQ(lines.runAt(10)->hash, "h1");
-    EXPECT_FALSE(lines.runAt(11));
+    const PatchBlame& lines = card.model->blames().at("a.c");
+    EXPECT_EQ(lines.runIndex(6), 0);
+    EXPECT_EQ(lines.runIndex(7), 1);
+    EXPECT_EQ(lines.runIndex(8), 1);
+    EXPECT_EQ(lines.runIndex(10), 0);
+    EXPECT_EQ(lines.runs[0].hash, "h1");
+    EXPECT_FALSE(lines.runIndex(11));
 }
 
 TEST(DiffCardBlame, BlameIsNeverAskedForTheIndexOrADeletedOrUntrackedFile) {
@@ -119,7 +121,7 @@ TEST(DiffCardBlame, RevealingLinesLoadsTheContextOnceAndAnOldHeadsTextIsDropped)
     card.drain();
     ASSERT_EQ(card.client->callCount("fileAtRef"), 2u);
     EXPECT_EQ(card.client->calls("fileAtRef")[1].args, nlohmann::json::parse(R"(["api","t2","a.c"])"));
-    EXPECT_EQ(card.model->context().at("a.c").lines, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(card.model->context().at("a.c").lines, (std::vector<QString>{"one", "two", "three"}));
 }
 
 TEST(DiffCardBlame, AContextWithoutTextStoresNothingAndAFailureIsWorded) {

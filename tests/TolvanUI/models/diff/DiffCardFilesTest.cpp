@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/patch/PatchDocument.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -117,8 +118,8 @@ TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
     // The split layout adds a second set for the path, not a third.
     card.model->setLayout(PatchLayout::Split);
     int ready = 0;
-    std::vector<PatchDocument> got;
-    const auto onReady = [&](const std::string&, const std::vector<PatchDocument>& documents) {
+    DiffCardModel::Documents got;
+    const auto onReady = [&](const std::string&, const DiffCardModel::Documents& documents) {
         ++ready;
         got = documents;
     };
@@ -126,26 +127,34 @@ TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
     card.drain();
     EXPECT_EQ(ready, 1);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].side, PatchDocument::Side::Old);
+    EXPECT_EQ(got[0]->side(), PatchDocument::Side::Old);
+    EXPECT_EQ(got[1]->side(), PatchDocument::Side::New);
+    EXPECT_FALSE(got[1]->isCollapsedHeader(got[1]->headers().at(0)));
     EXPECT_EQ(card.model->cachedDocumentSets(), 12u);
-    // Asked again unchanged, they come from the cache at once.
+    // Asked again unchanged, the very same documents come from the cache at once.
     const auto cached = card.model->documents("f13.c", onReady);
     ASSERT_TRUE(cached);
     EXPECT_EQ(*cached, got);
+    const DiffCardModel::Documents before = got;
     // A collapsed hunk is another key: the same path and layout is replaced.
     card.model->toggleHunk("f13.c", 0);
     EXPECT_FALSE(card.model->documents("f13.c", onReady));
     card.drain();
     EXPECT_EQ(ready, 2);
     EXPECT_EQ(card.model->cachedDocumentSets(), 12u);
-    EXPECT_EQ(got[1].label, "f13.c:split:new:c1:x-1");
+    // Built for the split layout with the hunk collapsed and no context.
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_NE(got[1], before[1]);
+    EXPECT_EQ(got[1]->side(), PatchDocument::Side::New);
+    EXPECT_TRUE(got[1]->isCollapsedHeader(got[1]->headers().at(0)));
+    EXPECT_TRUE(got[0]->isCollapsedHeader(got[0]->headers().at(0)));
 }
 
 TEST(DiffCardFiles, ALayoutSwitchDuringABuildBuildsTheNewLayoutAndShowsOnlyIt) {
     DiffCard card;
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
-    std::vector<std::vector<PatchDocument>> shown;
-    const auto onReady = [&](const std::string&, const std::vector<PatchDocument>& documents) { shown.push_back(documents); };
+    std::vector<DiffCardModel::Documents> shown;
+    const auto onReady = [&](const std::string&, const DiffCardModel::Documents& documents) { shown.push_back(documents); };
     card.work->holding = true;
     card.model->toggleHunk("a.c", 0);  // so the loaded documents do not fit
     EXPECT_FALSE(card.model->documents("a.c", onReady));
@@ -161,6 +170,8 @@ TEST(DiffCardFiles, ALayoutSwitchDuringABuildBuildsTheNewLayoutAndShowsOnlyIt) {
     card.drain();
     ASSERT_EQ(shown.size(), 1u);
     ASSERT_EQ(shown[0].size(), 2u);
+    EXPECT_EQ(shown[0][0]->side(), PatchDocument::Side::Old);
+    EXPECT_TRUE(shown[0][1]->isCollapsedHeader(shown[0][1]->headers().at(0)));
     EXPECT_FALSE(card.model->isBuildingDocuments("a.c"));
 }
 
@@ -170,15 +181,26 @@ TEST(DiffCardFiles, AReloadDuringABuildThrowsTheBuildAway) {
     int ready = 0;
     card.work->holding = true;
     card.model->setLayout(PatchLayout::Split);
-    EXPECT_FALSE(card.model->documents("a.c", [&](const std::string&, const std::vector<PatchDocument>&) { ++ready; }));
+    EXPECT_FALSE(card.model->documents("a.c", [&](const std::string&, const DiffCardModel::Documents&) { ++ready; }));
     card.work->holding = false;
+    card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "fresh"); });
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
     const auto afterReload = card.model->cachedDocumentSets();
-    card.work->releaseOne();
+    card.work->releaseOne();  // the build from before the reload, of the old diff
     card.drain();
     EXPECT_EQ(ready, 0);
     EXPECT_EQ(card.model->cachedDocumentSets(), afterReload);
     EXPECT_FALSE(card.model->isBuildingDocuments("a.c"));
+
+    // What the card shows now is built from the reloaded diff.
+    std::optional<DiffCardModel::Documents> split;
+    const auto onReady = [&](const std::string&, const DiffCardModel::Documents& documents) { split = documents; };
+    if (const auto cached = card.model->documents("a.c", onReady)) split = cached;
+    card.drain();
+    ASSERT_TRUE(split);
+    ASSERT_EQ(split->size(), 2u);
+    EXPECT_TRUE(split->at(1)->text().contains(QStringLiteral("fresh")));
+    EXPECT_FALSE(split->at(1)->text().contains(QStringLiteral("new")));
 }
 
 TEST(DiffCardFiles, ThePatchFontIsTheEditorFontLessOneAndAHalfButNotBelowEight) {

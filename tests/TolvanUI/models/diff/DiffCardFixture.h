@@ -118,9 +118,7 @@ struct DiffCard {
     explicit DiffCard(const std::string& from = "HEAD", const std::string& to = "WORKTREE",
                       const std::string& repo = "api") {
         model = std::make_unique<DiffCardModel>(TestClientExecutor::calls(client, clock), repo, from, to);
-        DiffPatchBuilders builders = DiffPatchBuilders::standIns();
-        builders.detach = [held = work](std::function<void()> w) { return HeldWork::run(held, std::move(w)); };
-        model->setBuilders(std::move(builders));
+        model->setDetach([held = work](std::function<void()> w) { return HeldWork::run(held, std::move(w)); });
         model->setFontSource([this] { return font; });
         client->respondAlways("diffFiles", [this](const tolvan::testing::FakeCall& call) {
             return call.args.at(4) == "commits" ? commitsAnswer : filesAnswer;

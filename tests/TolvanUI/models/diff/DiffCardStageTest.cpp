@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/git/GitActions.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -204,13 +205,13 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
     }
 }
 
-TEST(DiffCardStage, AHunkActionCarriesTheHunkAsShownAndMatchesOnlyAnIdenticalOne) {
+TEST(DiffCardStage, AHunkActionCarriesTheHunkAsShownAndActsOnlyOnAnIdenticalOne) {
     StageCard stage({diffEntry("a.c", M, M)});
     stage.card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "new", 2); });
     auto loading = stage.model().loadFileDiff("a.c");
     stage.card.drain();
-    stage.model().perform(PatchAction::stage(GitStageCommand::Unstage, 1), "a.c");
-    stage.model().perform(PatchAction::stage(GitStageCommand::Stage, 2), "a.c");  // out of range
+    stage.model().perform(PatchAction::hunkCommand(GitStageCommand::Unstage, 1), "a.c");
+    stage.model().perform(PatchAction::hunkCommand(GitStageCommand::Stage, 2), "a.c");  // out of range
     ASSERT_EQ(stage.staged.size(), 1u);
     const DiffStageRequest& sent = stage.staged[0];
     EXPECT_EQ(sent.request.command, GitStageCommand::Unstage);
@@ -233,12 +234,14 @@ TEST(DiffCardStage, AHunkActionCarriesTheHunkAsShownAndMatchesOnlyAnIdenticalOne
         {"same range, other lines", diffOf("a.c", "other", 2), false},
         {"other file", diffOf("b.c", "new", 2), false},
     };
+    // The window's one check before it sends, on what the card handed over.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(sent.matches(c.current), c.matches);
+        EXPECT_EQ(!GitActions::hunkRefusal(c.current, sent), c.matches);
     }
     DiffStageRequest whole;
-    EXPECT_TRUE(whole.matches(GitFileDiff{}));
+    whole.request.paths = {"a.c"};
+    EXPECT_FALSE(GitActions::hunkRefusal(GitFileDiff{}, whole));
 }
 
 TEST(DiffCardStage, HunkActionsFollowTheStageStateAndThePermissions) {

@@ -5,7 +5,13 @@
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/git/GitActions.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/shell/BuiltFeatures.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -41,6 +47,47 @@ TEST(DiffCardWiring, AStoredDiffCardComesBackWiredToTheWindow) {
     EXPECT_EQ(rebuilt->body(), body);
     rebuilt->teardown();
     card->teardown();
+}
+
+TEST(DiffCardWiring, TheWindowsStepsRunTheCardsHunkAndTheCardTakesTheirStatusInPlace) {
+    WindowHarness h;
+    auto window = h.makeWindow();
+    CardBody body;
+    body.value = CardBody::Diff{"shop", "HEAD", "WORKTREE", {}, std::nullopt};
+    auto owned = DiffCardModel::make(body, *window);
+    ASSERT_TRUE(owned);
+    DiffCardModel& card = *owned;
+    const auto work = std::make_shared<HeldWork>();
+    card.setDetach([work](std::function<void()> w) { return HeldWork::run(work, std::move(w)); });
+    window->workspace().insert(
+        std::make_shared<WorkspaceCard>(cardId(1), std::move(owned), std::nullopt, Timestamp{}, false, std::nullopt));
+
+    h.client->answer("diffFiles", diffSummary("HEAD", "WORKTREE", {"a.c"}));
+    GitStatus before;
+    before.entries = {diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)};
+    h.client->answer("status", before);
+    const GitFileDiff shown = diffOf("a.c", "new", 2);
+    h.client->answerAlways("fileDiff", shown);
+    h.run(card.load());
+    ASSERT_TRUE(card.wasLoaded());
+    card.setPermissions(true, true, false);
+    card.setOnStage(window->gitSteps().actions().stageHook("shop"));
+
+    GitActionResult result;
+    result.status.branch = "main";
+    result.status.entries = {diffEntry("a.c", GitFileChange::Status::Modified, GitFileChange::Status::Modified)};
+    h.client->answer("stage", result);
+    card.perform(PatchAction::hunkCommand(GitStageCommand::Stage, 1), "a.c");
+    h.drain();
+    ASSERT_EQ(h.client->callCount("stage"), 1u);
+    const GitHunk& hunk = shown.hunks[1];
+    const GitStageRequest sent{GitStageCommand::Stage, {"a.c"},
+                               GitHunkRange{hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount}};
+    EXPECT_EQ(h.client->calls("stage").front().args[1], nlohmann::json(sent));
+    // Staging patches the card in place: its status, no reload.
+    EXPECT_EQ(card.status(), result.status);
+    EXPECT_EQ(card.stageState("a.c"), StageState::Partial);
+    EXPECT_EQ(h.client->callCount("diffFiles"), 1u);
 }
 
 }  // namespace

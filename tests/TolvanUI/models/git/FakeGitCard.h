@@ -19,7 +19,7 @@ public:
         if (const auto* log = shown.as<CardBody::Log>()) return log->repo;
         return {};
     }
-    QCoro::Task<> reloadGit() override {
+    QCoro::Task<> load() override {
         ++reloads;
         summary = true;
         co_return;

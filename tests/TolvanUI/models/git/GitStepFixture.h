@@ -12,17 +12,24 @@
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
-#include "TolvanUI/models/git/GitStepCard.h"
+#include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 
-class GitStepTestCard final : public StoredCardModel, public GitStepCard {
+class GitStepTestCard final : public StoredCardModel, public GitFedCard {
 public:
     using StoredCardModel::StoredCardModel;
+    Kind gitCardKind() const override { return Kind::Diff; }
+    std::string gitCheckout() const override {
+        const CardBody shown = body();
+        const auto* diff = shown.as<CardBody::Diff>();
+        return diff ? diff->repo : std::string();
+    }
     bool wasLoaded() const override { return loaded; }
+    void setWasLoaded(bool on) override { loaded = on; }
     void takeStatus(const GitStatus& status) override { statuses.push_back(status); }
     QCoro::Task<> load() override {
         ++loads;

@@ -1,0 +1,269 @@
+// PatchPane: following the model, showing a file's documents while keeping
+// the reader's place, the panes' layout and linked scrolling, blame and the
+// keyboard focus.
+
+#include "TolvanUI/views/patch/PatchPane.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/git/GitLink.h"
+#include "TolvanUI/models/patch/PatchDocument.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/patch/PatchGutter.h"
+#include "TolvanUI/views/patch/PatchScrollView.h"
+#include "TolvanUI/views/patch/PatchTextView.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+
+PatchPane::PatchPane(DiffCardModel& model, QWidget* parent) : QWidget(parent), model_(&model) {
+    const auto again = [this] { refresh(); };
+    connect(&model, &DiffCardModel::selectionChanged, this, again);
+    connect(&model, &DiffCardModel::layoutChanged, this, again);
+    connect(&model, &DiffCardModel::statesChanged, this, again);
+    connect(&model, &DiffCardModel::contextChanged, this, again);
+    connect(&model, &DiffCardModel::filesChanged, this, again);
+    connect(&model, &DiffCardModel::statusChanged, this, again);
+    connect(&model, &DiffCardModel::permissionsChanged, this, again);
+    connect(&model, &DiffCardModel::blameChanged, this, again);
+    connect(&model, &DiffCardModel::focusRequested, this, again);
+    refresh();
+}
+
+PatchPane::~PatchPane() { rememberPlace(); }
+
+void PatchPane::watchFont(Prefs& prefs) {
+    connect(&prefs, &Prefs::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(EditorFontChoices::kFamilyKey) || key == QLatin1String(EditorFontChoices::kSizeKey))
+            refresh();
+    });
+}
+
+void PatchPane::refresh() {
+    if (!model_) return;
+    wantedPath_ = model_->selected();
+    if (wantedPath_) {
+        const QPointer<PatchPane> self(this);
+        auto ready = [self](const std::string& path, const Documents& documents) {
+            if (self && self->wantedPath_ == path) self->showDocuments(documents, path);
+        };
+        if (auto now = model_->documents(*wantedPath_, std::move(ready))) showDocuments(std::move(*now), *wantedPath_);
+    }
+    if (!model_) return;
+    const PatchBlame* blame = nullptr;
+    if (model_->blameOn() && wantedPath_) {
+        const auto found = model_->blames().find(*wantedPath_);
+        if (found != model_->blames().end()) blame = &found->second;
+    }
+    // Compared before copied: most changes of the model leave the blame alone.
+    if (blame ? !blame_ || *blame_ != *blame : blame_.has_value())
+        setBlame(blame ? std::optional<PatchBlame>(*blame) : std::nullopt);
+    if (model_->focusRequest() != focusRequest_) {
+        focusRequest_ = model_->focusRequest();
+        if (!panes_.empty() && isVisible()) panes_.front()->textView()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PatchPane::showDocuments(Documents documents, const std::string& path) {
+    if (path_ == path && documents == documents_) return;
+    const bool samePath = path_ == path;
+
+    std::optional<PatchAnchor> anchor;
+    if (samePath) {
+        anchor = pendingAnchor_ ? pendingAnchor_ : currentAnchor();
+    } else if (model_) {
+        rememberPlace();
+        const auto kept = model_->scrollMemory().find(path);
+        if (kept != model_->scrollMemory().end()) anchor = kept->second;
+    }
+    pendingAnchor_.reset();
+
+    const auto hasFocus = [this] {
+        return std::any_of(panes_.begin(), panes_.end(), [](PatchScrollView* p) { return p->textView()->hasFocus(); });
+    };
+    const bool hadFocus = hasFocus();
+    // The row each caret stands on, to find again in the new documents.
+    std::vector<std::optional<PatchRowID>> carets;
+    if (samePath) {
+        for (PatchScrollView* pane : panes_) {
+            const auto& doc = pane->textView()->document();
+            const auto row = doc ? doc->row(pane->textView()->caret()) : std::nullopt;
+            carets.push_back(row ? std::optional(doc->ids()[static_cast<std::size_t>(*row)]) : std::nullopt);
+        }
+    }
+
+    makePanes(static_cast<int>(documents.size()));
+    for (std::size_t i = 0; i < panes_.size(); ++i) panes_[i]->show(documents[i]);
+    for (std::size_t i = 0; i < panes_.size() && i < carets.size(); ++i) {
+        if (!carets[i]) continue;
+        const PatchDocument& doc = *documents[i];
+        const auto found = doc.index().find(*carets[i]);
+        if (found == doc.index().end()) continue;
+        const qsizetype start = doc.starts()[static_cast<std::size_t>(found->second)];
+        panes_[i]->textView()->setCaret(std::min<qsizetype>(start, doc.text().size()));
+    }
+    path_ = path;
+    documents_ = std::move(documents);
+
+    // New gutters need the blame again.
+    std::optional<PatchBlame> blame = std::move(blame_);
+    setBlame(std::move(blame));
+    layoutPanes();
+    scrollTo(anchor, !samePath);
+    if (hadFocus && !hasFocus() && !panes_.empty()) panes_.front()->textView()->setFocus(Qt::OtherFocusReason);
+    if (!offeredFocus_ && isVisible()) {
+        offeredFocus_ = true;
+        offerFocus();
+    }
+}
+
+std::optional<PatchAnchor> PatchPane::currentAnchor() const {
+    if (panes_.empty()) return std::nullopt;
+    const PatchTextView& text = *panes_.front()->textView();
+    if (!text.document()) return std::nullopt;
+    const double top = panes_.front()->visibleTop();
+    const auto row = text.row(top + 1);
+    if (!row) return std::nullopt;
+    return PatchAnchor{{text.document()->ids()[static_cast<std::size_t>(*row)]}, text.rect(*row).top() - top};
+}
+
+void PatchPane::scrollTo(const std::optional<PatchAnchor>& anchor, bool resetX) {
+    if (panes_.empty()) return;
+    double y = 0;
+    const PatchTextView& first = *panes_.front()->textView();
+    if (anchor && first.document()) {
+        for (const PatchRowID& id : anchor->ids) {
+            const auto found = first.document()->index().find(id);
+            if (found == first.document()->index().end()) continue;
+            y = first.rect(found->second).top() - anchor->offset;
+            break;
+        }
+    }
+    // The rows of a split's two sides line up one to one: one y for all.
+    syncing_ = true;
+    for (PatchScrollView* pane : panes_) pane->scrollToY(y, resetX);
+    syncing_ = false;
+}
+
+void PatchPane::rememberPlace() {
+    if (!model_ || !path_) return;
+    if (const auto anchor = currentAnchor()) model_->scrollMemory()[*path_] = *anchor;
+}
+
+void PatchPane::makePanes(int count) {
+    if (static_cast<int>(panes_.size()) == count) return;
+    const bool hadFocus =
+        std::any_of(panes_.begin(), panes_.end(), [](PatchScrollView* p) { return p->textView()->hasFocus(); });
+    // A pane may be the one whose click or key led here: it goes later.
+    for (PatchScrollView* old : panes_) {
+        old->hide();
+        old->disconnect(this);
+        old->verticalScrollBar()->disconnect(this);
+        old->deleteLater();
+    }
+    panes_.clear();
+    const QPointer<PatchPane> self(this);
+    for (int i = 0; i < count; ++i) {
+        auto* pane = new PatchScrollView(this);
+        panes_.push_back(pane);
+        pane->textView()->setOnAction([self, i](const PatchAction& action, int row, bool alt) {
+            if (self) self->perform(action, row, alt, i);
+        });
+        pane->textView()->setOnKey([self, i](const QString& key) { return self && self->handleKey(key, i); });
+        connect(pane->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, i] { scrolled(i); });
+        pane->QWidget::show();
+    }
+    update();
+    if (hadFocus && !panes_.empty()) panes_.front()->textView()->setFocus(Qt::OtherFocusReason);
+}
+
+QRect PatchPane::dividerRect() const {
+    if (panes_.size() < 2) return {};
+    const int left = static_cast<int>(std::floor((width() - kDividerWidth) * 0.5));
+    return QRect(left, 0, kDividerWidth, height());
+}
+
+void PatchPane::layoutPanes() {
+    if (panes_.empty()) return;
+    if (panes_.size() == 1) {
+        panes_.front()->setGeometry(rect());
+    } else {
+        const QRect divider = dividerRect();
+        panes_[0]->setGeometry(0, 0, divider.left(), height());
+        const int right = divider.right() + 1;
+        panes_[1]->setGeometry(right, 0, width() - right, height());
+    }
+    for (PatchScrollView* pane : panes_) pane->fitWidth();
+}
+
+void PatchPane::scrolled(int leader) {
+    if (panes_.size() < 2 || syncing_ || leader < 0 || leader >= static_cast<int>(panes_.size())) return;
+    // Only the vertical position is shared; each side keeps its own x.
+    syncing_ = true;
+    const int y = panes_[static_cast<std::size_t>(leader)]->verticalScrollBar()->value();
+    for (PatchScrollView* pane : panes_)
+        if (pane->verticalScrollBar()->value() != y) pane->verticalScrollBar()->setValue(y);
+    syncing_ = false;
+}
+
+void PatchPane::setBlame(std::optional<PatchBlame> blame) {
+    blame_ = std::move(blame);
+    const QPointer<PatchPane> self(this);
+    for (PatchScrollView* pane : panes_) {
+        const auto& doc = pane->textView()->document();
+        // The old side of a split has no blame column.
+        std::optional<PatchBlame> own = doc && doc->side() == PatchDocument::Side::Old ? std::nullopt : blame_;
+        pane->gutter()->setOnBlame([self](const GitBlameRun& run) {
+            if (self && self->model_ && self->model_->open())
+                self->model_->open()(GitLink::commit(run.hash, run.summary));
+        });
+        if (pane->gutter()->blame() != own) pane->gutter()->setBlame(std::move(own));
+    }
+}
+
+void PatchPane::offerFocus() {
+    const QPointer<PatchPane> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible() || self->panes_.empty()) return;
+        // Never take the keyboard from another field, nor in another card.
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused && focused->window() == self->window() && focused != self->window()) return;
+        if (!self->isActiveCard_ || !self->isActiveCard_()) return;
+        self->panes_.front()->textView()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void PatchPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutPanes();
+}
+
+void PatchPane::paintEvent(QPaintEvent*) {
+    const QRect divider = dividerRect();
+    if (divider.isEmpty()) return;
+    QPainter painter(this);
+    const bool dark = Palette::isDark(this);
+    painter.fillRect(divider, dark ? QColor(255, 255, 255, static_cast<int>(std::lround(0.08 * 255)))
+                                   : QColor(0, 0, 0, static_cast<int>(std::lround(0.09 * 255))));
+}
+
+void PatchPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!panes_.empty()) offerFocus();
+}
+
+void PatchPane::hideEvent(QHideEvent* event) {
+    // The place survives the card leaving the screen, as long as the model lives.
+    rememberPlace();
+    QWidget::hideEvent(event);
+}
+
+}  // namespace tolvan::ui
