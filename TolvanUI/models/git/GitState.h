@@ -185,10 +185,9 @@ public:
                                                std::optional<CardOrigin> origin);
     void openGitLink(const GitLink& link, const std::string& repoId, const std::string& ref, const CardModel* source);
     static CardOrigin linkOrigin(const WorkspaceCard& source, const GitLink& link, const std::string& ref);
-    // Loads a diff card (the repository's refs first when none are known).
-    QCoro::Task<> loadDiffCard(QPointer<CardModel> card);
-    // Loads a log card (the repository's refs first when none are known).
-    QCoro::Task<> loadLogCard(QPointer<CardModel> card);
+    // Loads a diff or log card, the repository's refs first when none are
+    // known; the card counts as loaded from the start.
+    QCoro::Task<> loadGitCard(QPointer<CardModel> card);
     // Opens a symbol's definition; installed by the code navigation.
     using OpenDefinition = std::function<void(const SymbolHit&, const CardModel* source)>;
     void setOpenDefinition(OpenDefinition open) { openDefinition_ = std::move(open); }

@@ -100,12 +100,12 @@ QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
         const bool onScreen = shown.contains(id);
         if (fed->gitCardKind() == GitFedCard::Kind::Diff) {
             if (!fed->wasLoaded() || fed->isCommitDiff()) continue;
-            if (onScreen) auto loading = loadDiffCard(QPointer<CardModel>(&card->model()));
+            if (onScreen) auto loading = loadGitCard(QPointer<CardModel>(&card->model()));
             else fed->setWasLoaded(false);
         } else if (onScreen) {
             QPointer<CardModel> model(&card->model());
             card.reset();
-            QCoro::Task<> loading = loadLogCard(model);
+            QCoro::Task<> loading = loadGitCard(model);
             co_await std::move(loading);
             if (!self) co_return;
         } else {
@@ -125,11 +125,11 @@ void GitState::refreshStaleCard(const std::optional<Uuid>& cardId) {
     if (fed->gitCardKind() == GitFedCard::Kind::Diff) {
         // A card that never loaded is its view's to load when it shows.
         if (!fed->hasSummary() || fed->wasLoaded()) return;
-        auto loading = loadDiffCard(QPointer<CardModel>(&card->model()));
+        auto loading = loadGitCard(QPointer<CardModel>(&card->model()));
         return;
     }
     if (staleCards_.erase(*cardId) == 0) return;
-    auto loading = loadLogCard(QPointer<CardModel>(&card->model()));
+    auto loading = loadGitCard(QPointer<CardModel>(&card->model()));
 }
 
 }  // namespace tolvan::ui

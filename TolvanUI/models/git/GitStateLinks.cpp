@@ -52,8 +52,7 @@ void GitState::startCardLoad(CardModel& model) {
     auto* fed = dynamic_cast<GitFedCard*>(&model);
     if (!fed) return;
     QPointer<CardModel> card(&model);
-    if (fed->gitCardKind() == GitFedCard::Kind::Diff) auto loading = loadDiffCard(card);
-    else auto loading = loadLogCard(card);
+    auto loading = loadGitCard(card);
 }
 
 CardOrigin GitState::linkOrigin(const WorkspaceCard& source, const GitLink& link, const std::string& ref) {
@@ -88,24 +87,10 @@ void GitState::openGitLink(const GitLink& link, const std::string& repoId, const
     }
 }
 
-QCoro::Task<> GitState::loadDiffCard(QPointer<CardModel> card) {
+QCoro::Task<> GitState::loadGitCard(QPointer<CardModel> card) {
     auto* fed = card ? dynamic_cast<GitFedCard*>(card.data()) : nullptr;
     if (!fed) co_return;
     // Set before the load starts, so two triggers start one load.
-    fed->setWasLoaded(true);
-    QPointer<GitState> self(this);
-    const std::string repoId = repoIdOf(fed->gitCheckout());
-    if (!refs_.refs(repoId)) {
-        co_await loadRefs(repoId);
-        if (!self || !card) co_return;
-    }
-    QCoro::Task<> reloading = dynamic_cast<GitFedCard*>(card.data())->load();
-    co_await std::move(reloading);
-}
-
-QCoro::Task<> GitState::loadLogCard(QPointer<CardModel> card) {
-    auto* fed = card ? dynamic_cast<GitFedCard*>(card.data()) : nullptr;
-    if (!fed) co_return;
     fed->setWasLoaded(true);
     QPointer<GitState> self(this);
     const std::string repoId = repoIdOf(fed->gitCheckout());

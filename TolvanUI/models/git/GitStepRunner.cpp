@@ -40,21 +40,6 @@ QString gitStepOperationTitle(GitOperation operation) {
 
 // Reloads one changes card, the repository's refs first when the window has
 // none; the card is looked up again after every wait.
-QCoro::Task<> gitStepReloadCard(QPointer<AppModel> app, Uuid cardId, std::string repo) {
-    auto find = [&app, &cardId]() -> GitFedCard* {
-        if (!app) return nullptr;
-        for (const auto& card : app->workspace().cards())
-            if (card->id() == cardId) return dynamic_cast<GitFedCard*>(&card->model());
-        return nullptr;
-    };
-    if (!find()) co_return;
-    if (!app->git().refs().refs(repo)) {
-        co_await app->git().loadRefs(repo);
-        if (!find()) co_return;
-    }
-    co_await find()->load();
-}
-
 }  // namespace
 
 GitStepRunner::GitStepRunner(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
@@ -178,8 +163,8 @@ QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
         const auto* changes = dynamic_cast<const GitFedCard*>(&card->model());
         // A card never shown was never loaded, and is left for its first show.
         if (!changes || !changes->wasLoaded()) continue;
-        auto reload = [app, id = card->id(), repo](CancelToken) -> QCoro::Task<> {
-            co_await gitStepReloadCard(app, id, repo);
+        auto reload = [app, model = QPointer<CardModel>(&card->model())](CancelToken) -> QCoro::Task<> {
+            if (app) co_await app->git().loadGitCard(model);
         };
         TaskHandle<>::start(std::move(reload));
     }

@@ -43,7 +43,7 @@ LogCardWindow LogCardWindow::of(AppModel& app) {
     };
     out.askPick = app.logPickHook();
     out.startLoad = [window](LogCardModel& log) {
-        if (window) auto loading = window->git().loadLogCard(QPointer<CardModel>(&log));
+        if (window) auto loading = window->git().loadGitCard(QPointer<CardModel>(&log));
     };
     return out;
 }

@@ -83,7 +83,9 @@ TEST(GitActions, StageUnstageAndDiscardSendTheirRequestsUnderTheirLabels) {
         h.client->answer("stage", stepResult(""));
         h.client->deferNext("stage");
         auto acting = model->gitSteps().actions().discard("shop", c.request, c.confirmed, c.shown);
-        if (!c.asks) EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop"), c.label);
+        if (!c.asks) {
+            EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop"), c.label);
+        }
         h.client->releaseAll();
         h.run(std::move(acting));
         const auto& pending = model->gitSteps().questions().pendingDiscard();

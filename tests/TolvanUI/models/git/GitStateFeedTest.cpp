@@ -165,7 +165,9 @@ TEST(GitStateFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
         const int before = c.reloaded ? c.reloaded->reloads : 0;
         w.git().refreshStaleCard(w.idOf(c.focused));
         w.h.drain();
-        if (c.reloaded) EXPECT_EQ(c.reloaded->reloads, before + 1);
+        if (c.reloaded) {
+            EXPECT_EQ(c.reloaded->reloads, before + 1);
+        }
         EXPECT_EQ(neverLoaded->reloads, 0);
     }
     EXPECT_EQ(hiddenLog->reloads, 1);
