@@ -1,5 +1,7 @@
 #include "TolvanUI/views/diff/CommitList.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -168,9 +170,24 @@ void CommitList::refresh() {
     count_->setText(area_ == CommitFilter::Area::Rows ? CommitFilter::countText(passing.size(), all.size())
                                                       : QString());
     count_->setVisible(!count_->text().isEmpty());
-    if (hasError) error_->setText(CommitFilter::errorText(*diff_.commitsError()));
+    if (hasError) {
+        error_->setText(CommitFilter::errorText(*diff_.commitsError()));
+        fitError();
+    }
     empty_->setText(CommitFilter::emptyText(diff_.to()));
     body_->setCurrentIndex(static_cast<int>(area_));
+}
+
+void CommitList::fitError() {
+    // A wrapping label asks for little width; it gets its text's width, up
+    // to a readable measure and to what the tab has room for.
+    const int natural = error_->fontMetrics().horizontalAdvance(error_->text()) + 4;
+    error_->setMinimumWidth(std::min({natural, kErrorWidth, std::max(120, width() - 60)}));
+}
+
+void CommitList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (area_ == CommitFilter::Area::Error) fitError();
 }
 
 void CommitList::applyColors() {

@@ -31,6 +31,7 @@ class CommitList : public QWidget {
 public:
     static constexpr int kFilterHeight = 32;
     static constexpr int kAuthorWidth = 180;
+    static constexpr int kErrorWidth = 440;
 
     struct Services {
         SystemActions& system;
@@ -56,6 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildFilterRow();
@@ -63,6 +65,7 @@ private:
     void refresh();
     void scheduleRefresh();
     void applyColors();
+    void fitError();
 
     DiffCardModel& diff_;
     Services services_;
