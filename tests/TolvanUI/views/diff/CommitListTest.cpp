@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "TolvanUI/models/git/GitLink.h"
@@ -96,12 +97,15 @@ TEST(CommitList, FiltersBySubjectHashAndAuthorAndCountsWhatPasses) {
     EXPECT_EQ(v.view->rows()->rows().rowCount(), 0);
     EXPECT_EQ(v.view->countLabel()->text(), QStringLiteral("0 of 40"));
 
-    // The clear buttons empty the fields and the list is whole again.
+    // The clear buttons empty the fields and the list is whole again;
+    // clearing submits nothing.
+    QSignalSpy submitted(v.view->queryField(), &CommitSearchField::submitted);
     ASSERT_TRUE(v.view->queryField()->clearButton()->isVisible());
     QTest::mouseClick(v.view->queryField()->clearButton(), Qt::LeftButton);
     QTest::mouseClick(v.view->authorField()->clearButton(), Qt::LeftButton);
     v.settle();
     EXPECT_FALSE(v.view->queryField()->clearButton()->isVisible());
+    EXPECT_EQ(submitted.count(), 0);
     EXPECT_EQ(v.view->rows()->rows().rowCount(), 40);
     EXPECT_FALSE(v.view->countLabel()->isVisible());
 
