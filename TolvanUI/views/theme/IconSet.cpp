@@ -93,6 +93,33 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
              c.line(3.5, 3.5, 12.5, 12.5);
              c.line(12.5, 3.5, 3.5, 12.5);
          }},
+        {QStringLiteral("xmark.circle.fill"),
+         [](SymbolCanvas& c) {
+             // A filled disc with the cross cut out of it.
+             QPainterPath disc;
+             disc.addEllipse(c.rect(1.5, 1.5, 13, 13));
+             QPainterPath cross;
+             cross.moveTo(c.at(5.5, 5.5));
+             cross.lineTo(c.at(10.5, 10.5));
+             cross.moveTo(c.at(10.5, 5.5));
+             cross.lineTo(c.at(5.5, 10.5));
+             QPainterPathStroker stroker;
+             stroker.setWidth(1.6 * c.unit());
+             stroker.setCapStyle(Qt::RoundCap);
+             c.fill();
+             c.p.drawPath(disc.subtracted(stroker.createStroke(cross)));
+         }},
+        {QStringLiteral("person"),
+         [](SymbolCanvas& c) {
+             c.stroke();
+             c.p.drawEllipse(c.rect(5, 1.5, 6, 6));
+             QPainterPath body;
+             body.moveTo(c.at(2, 14.5));
+             body.cubicTo(c.at(2, 10), c.at(5, 9), c.at(8, 9));
+             body.cubicTo(c.at(11, 9), c.at(14, 10), c.at(14, 14.5));
+             body.closeSubpath();
+             c.p.drawPath(body);
+         }},
         {QStringLiteral("rectangle.stack"),
          [](SymbolCanvas& c) {
              c.stroke();

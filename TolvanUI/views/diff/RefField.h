@@ -1,0 +1,65 @@
+#pragma once
+// One end of a changes card's range: a small monospaced text field with a
+// drop-down of the repository's branches and tags (and, where the card
+// view offers them, the working tree and the staged state). Return in the
+// field, or a pick from the menu, commits the text: a pick first puts the
+// chosen text into the field, so `committed` sees it. The refs are read
+// each time the menu opens. GUI thread only.
+
+#include <functional>
+#include <vector>
+
+#include <QWidget>
+
+class QLineEdit;
+class QMenu;
+
+namespace tolvan {
+struct GitRef;
+}
+
+namespace tolvan::ui {
+
+class IconButton;
+
+class RefField : public QWidget {
+    Q_OBJECT
+public:
+    // The repository's refs in the window's order, or none while unloaded.
+    using Refs = std::function<std::vector<GitRef>()>;
+
+    static constexpr int kHeight = 20;
+    static constexpr int kPadding = 7;
+    static constexpr int kMinWidth = 80;
+    static constexpr int kMaxWidth = 260;
+
+    RefField(QString placeholder, bool pseudo, Refs refs, QWidget* parent = nullptr);
+
+    QString text() const;
+    // Sets the shown text without committing it.
+    void setText(const QString& text);
+    void setPseudo(bool pseudo) { pseudo_ = pseudo; }
+    // Puts `text` into the field and commits it.
+    void pick(const QString& text);
+    // Fills the menu from the refs of this moment (as it opens).
+    void fillMenu();
+
+    QLineEdit* field() const { return field_; }
+    IconButton* menuButton() const { return button_; }
+    QMenu* menu() const { return menu_; }
+
+Q_SIGNALS:
+    void committed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Refs refs_;
+    bool pseudo_ = false;
+    QLineEdit* field_ = nullptr;
+    IconButton* button_ = nullptr;
+    QMenu* menu_ = nullptr;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,36 @@
+#include "TolvanUI/models/diff/CommitRetry.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/TolvanUI/models/diff/DiffCardFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+TEST(CommitRetry, RunsWhileTheCommitsLoadAgainAndEndsWithTheirAnswer) {
+    DiffCard card("main", "topic");
+    const GitDiffSummary files = diffSummary("m1", "t1", {"a.c"});
+    card.client->answer("diffFiles", files);
+    card.client->fail("diffFiles", tolvan::testing::FakeFailure::Busy);
+    card.load(files);
+    ASSERT_TRUE(card.model->commitsError());
+    ASSERT_FALSE(card.model->commitsLoaded());
+
+    CommitRetry retry;
+    card.commitsAnswer = diffSummary("m1", "t1", {}, {"c1", "c2"});
+    card.client->deferNext("diffFiles");
+    auto running = retry.retry(*card.model);
+    EXPECT_TRUE(retry.running());
+    auto second = retry.retry(*card.model);  // one retry at a time
+    card.drain();
+    EXPECT_EQ(card.client->waiting("diffFiles"), 1u);
+    ASSERT_TRUE(card.client->release("diffFiles"));
+    card.drain();
+    EXPECT_FALSE(retry.running());
+    EXPECT_TRUE(card.model->commitsLoaded());
+    EXPECT_FALSE(card.model->commitsError());
+    EXPECT_EQ(card.model->summary()->commits.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

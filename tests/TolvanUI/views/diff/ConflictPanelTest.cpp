@@ -1,0 +1,164 @@
+#include "TolvanUI/views/diff/ConflictPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/models/diff/DiffCardFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+GitFileDiff panelMarkers(const std::string& path, int markers) {
+    GitFileDiff diff;
+    diff.path = path;
+    GitHunk hunk;
+    for (int i = 0; i < markers; ++i) {
+        hunk.lines.push_back(GitDiffLine{GitDiffLine::Kind::Added, "<<<<<<< HEAD", std::nullopt, 1, false});
+        hunk.lines.push_back(GitDiffLine{GitDiffLine::Kind::Added, "ours", std::nullopt, 2, false});
+        hunk.lines.push_back(GitDiffLine{GitDiffLine::Kind::Added, "=======", std::nullopt, 3, false});
+        hunk.lines.push_back(GitDiffLine{GitDiffLine::Kind::Added, ">>>>>>> feature", std::nullopt, 4, false});
+    }
+    diff.hunks.push_back(hunk);
+    return diff;
+}
+
+struct PanelCard {
+    DiffCard card;
+    std::vector<std::string> merged;
+    std::vector<std::pair<std::string, GitConflictSide>> taken;
+    std::unique_ptr<ConflictPanel> panel;
+
+    explicit PanelCard(bool canResolve = true) {
+        card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall& call) {
+            return panelMarkers(call.args.at(4).get<std::string>(), 3);
+        });
+        GitConflict conflict;
+        conflict.path = "src/app/main.c";
+        conflict.oursLabel = "main (HEAD)";
+        conflict.theirsLabel = "feature, being merged";
+        card.client->answerAlways("conflict", conflict);
+        GitStatus status;
+        status.entries = {diffEntry("src/app/main.c", std::nullopt, std::nullopt, false, true)};
+        card.load(diffSummary("HEAD", "WORKTREE", {"src/app/main.c"}), status);
+        card.model->setPermissions(canResolve, canResolve, canResolve);
+        card.model->setOnConflict([this](const std::string& path) { merged.push_back(path); });
+        card.model->setOnTake([this](const std::string& path, GitConflictSide side) { taken.emplace_back(path, side); });
+        panel = std::make_unique<ConflictPanel>(*card.model, "src/app/main.c");
+        panel->resize(560, 420);
+    }
+    void show() {
+        panel->show();
+        settle();
+    }
+    void settle() {
+        card.drain();
+        QApplication::processEvents();
+    }
+    QPushButton* dialogButton(const QString& text) const {
+        for (QAbstractButton* button : panel->takeDialog()->buttons())
+            if (button->text() == text) return qobject_cast<QPushButton*>(button);
+        return nullptr;
+    }
+};
+
+TEST(ConflictPanel, LoadsTheSidesWhenShownAndNamesTheConflicts) {
+    PanelCard p;
+    EXPECT_EQ(p.panel->oursLabel()->text(), QStringLiteral("\u2026"));
+    EXPECT_EQ(p.card.client->callCount("conflict"), 0u);
+    p.show();
+    EXPECT_EQ(p.card.client->callCount("conflict"), 1u);
+    EXPECT_EQ(p.panel->titleLabel()->text(), QStringLiteral("main.c: 3 conflicts"));
+    EXPECT_EQ(p.panel->oursLabel()->text(), QStringLiteral("main (HEAD)"));
+    EXPECT_EQ(p.panel->theirsLabel()->text(), QStringLiteral("feature, being merged"));
+
+    // Another file: its own sides load; its diff is not loaded, so no count.
+    p.panel->setPath("README");
+    p.settle();
+    EXPECT_EQ(p.card.client->callCount("conflict"), 2u);
+    EXPECT_EQ(p.panel->titleLabel()->text(), QStringLiteral("README is conflicted"));
+}
+
+TEST(ConflictPanel, ButtonsCallTheCardsHooksWithTheRightSide) {
+    PanelCard p;
+    p.show();
+    ASSERT_TRUE(p.panel->mergeButton()->isVisible());
+    QTest::mouseClick(p.panel->mergeButton(), Qt::LeftButton);
+    EXPECT_EQ(p.merged, std::vector<std::string>{"src/app/main.c"});
+
+    QTest::mouseClick(p.panel->takeTheirsButton(), Qt::LeftButton);
+    ASSERT_EQ(p.panel->pendingTake(), GitConflictSide::Theirs);
+    ASSERT_TRUE(p.panel->takeDialog());
+    EXPECT_EQ(p.panel->takeDialog()->text(), QStringLiteral("Take theirs for main.c?"));
+    EXPECT_EQ(p.panel->takeDialog()->informativeText(),
+              QStringLiteral("The whole file as feature, being merged has it. The other side's changes to it are "
+                             "dropped, and it is marked resolved."));
+    ASSERT_TRUE(p.dialogButton(QStringLiteral("Cancel")));
+    p.dialogButton(QStringLiteral("Cancel"))->click();
+    p.settle();
+    EXPECT_TRUE(p.taken.empty());
+    EXPECT_EQ(p.panel->pendingTake(), std::nullopt);
+
+    // Asked again, and confirmed this time.
+    QTest::mouseClick(p.panel->takeTheirsButton(), Qt::LeftButton);
+    ASSERT_TRUE(p.panel->takeDialog());
+    EXPECT_EQ(p.panel->takeDialog()->text(), QStringLiteral("Take theirs for main.c?"));
+    ASSERT_TRUE(p.dialogButton(QStringLiteral("Take Theirs")));
+    p.dialogButton(QStringLiteral("Take Theirs"))->click();
+    p.settle();
+    ASSERT_EQ(p.taken.size(), 1u);
+    EXPECT_EQ(p.taken.front(), std::make_pair(std::string("src/app/main.c"), GitConflictSide::Theirs));
+    EXPECT_EQ(p.panel->pendingTake(), std::nullopt);
+
+    QTest::mouseClick(p.panel->takeOursButton(), Qt::LeftButton);
+    ASSERT_TRUE(p.dialogButton(QStringLiteral("Take Ours")));
+    p.dialogButton(QStringLiteral("Take Ours"))->click();
+    p.settle();
+    ASSERT_EQ(p.taken.size(), 2u);
+    EXPECT_EQ(p.taken.back().second, GitConflictSide::Ours);
+
+    QTest::mouseClick(p.panel->markersButton(), Qt::LeftButton);
+    EXPECT_TRUE(p.card.model->markersShown().contains("src/app/main.c"));
+}
+
+TEST(ConflictPanel, WithoutTheRightToResolveOnlyTheNoteAndTheMarkers) {
+    PanelCard p(false);
+    p.show();
+    EXPECT_FALSE(p.panel->mergeButton()->isVisible());
+    EXPECT_FALSE(p.panel->takeOursButton()->isVisible());
+    EXPECT_FALSE(p.panel->takeTheirsButton()->isVisible());
+    EXPECT_TRUE(p.panel->noteLabel()->isVisible());
+    ASSERT_TRUE(p.panel->markersButton()->isVisible());
+    // Even called directly, nothing reaches the hooks.
+    p.panel->resolveInMergeWindow();
+    EXPECT_TRUE(p.merged.empty());
+    QTest::mouseClick(p.panel->markersButton(), Qt::LeftButton);
+    EXPECT_TRUE(p.card.model->markersShown().contains("src/app/main.c"));
+}
+
+TEST(ConflictPanelScreenshots, ResolvableAndNot) {
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    PanelCard resolvable;
+    resolvable.show();
+    PanelCard readOnly(false);
+    readOnly.show();
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        QApplication::processEvents();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        resolvable.panel->grab().save(QStringLiteral("%1/diff-conflict-panel-%2.png").arg(folder, theme));
+        readOnly.panel->grab().save(QStringLiteral("%1/diff-conflict-panel-note-%2.png").arg(folder, theme));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

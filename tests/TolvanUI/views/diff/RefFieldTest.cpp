@@ -1,0 +1,100 @@
+#include "TolvanUI/views/diff/RefField.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include "TolvanCore/git/GitRef.h"
+#include "TolvanUI/models/diff/DiffPartActions.h"
+#include "tests/TolvanUI/models/diff/DiffCardFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+GitRef fieldRef(std::string name, GitRef::Kind kind, bool head = false) {
+    GitRef ref;
+    ref.name = std::move(name);
+    ref.kind = kind;
+    ref.isHead = head;
+    return ref;
+}
+
+QStringList fieldEntries(QMenu* menu) {
+    QStringList out;
+    for (QAction* action : menu->actions()) out << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    return out;
+}
+
+QAction* fieldEntry(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+struct RangeFields {
+    DiffCard card{"HEAD", "WORKTREE"};
+    std::vector<GitRef> refs = {fieldRef("main", GitRef::Kind::Branch, true), fieldRef("origin/main", GitRef::Kind::Remote),
+                                fieldRef("topic", GitRef::Kind::Branch), fieldRef("v1.0", GitRef::Kind::Tag)};
+    RefField from{QStringLiteral("from"), false, [this] { return refs; }};
+    RefField to{QStringLiteral("to"), true, [this] { return refs; }};
+    int loads = 0;
+
+    RangeFields() {
+        from.setText(QStringLiteral("HEAD"));
+        to.setText(QStringLiteral("working tree"));
+        for (RefField* field : {&from, &to})
+            QObject::connect(field, &RefField::committed, [this] {
+                if (DiffPartActions::applyRange(*card.model, from.text(), to.text())) ++loads;
+            });
+    }
+};
+
+TEST(RefField, MenuListsPseudoRefsBranchesAndTagsAndAPickSetsTheRangeEnd) {
+    RangeFields f;
+    f.to.fillMenu();
+    EXPECT_EQ(fieldEntries(f.to.menu()), (QStringList{"working tree", "staged", "--", "main (HEAD)", "topic", "--",
+                                                      "v1.0"}));
+    f.from.fillMenu();
+    EXPECT_EQ(fieldEntries(f.from.menu()), (QStringList{"main (HEAD)", "topic", "--", "v1.0"}));
+
+    // The checked-out branch's entry puts its bare name in the field.
+    fieldEntry(f.from.menu(), QStringLiteral("main (HEAD)"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(f.from.text(), QStringLiteral("main"));
+    EXPECT_EQ(f.card.model->from(), "main");
+    EXPECT_EQ(f.card.model->to(), "WORKTREE");
+
+    fieldEntry(f.to.menu(), QStringLiteral("staged"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(f.to.text(), QStringLiteral("staged"));
+    EXPECT_EQ(f.card.model->to(), "INDEX");
+    EXPECT_EQ(f.loads, 2);
+
+    // The refs are read again as the menu opens.
+    f.refs.push_back(fieldRef("v2.0", GitRef::Kind::Tag));
+    f.from.fillMenu();
+    EXPECT_EQ(fieldEntries(f.from.menu()).back(), QStringLiteral("v2.0"));
+}
+
+TEST(RefField, ReturnCommitsATypedRefAndEditingAloneDoesNot) {
+    RangeFields f;
+    f.to.field()->clear();
+    QTest::keyClicks(f.to.field(), QStringLiteral(" topic~2 "));
+    EXPECT_EQ(f.card.model->to(), "WORKTREE");
+    QTest::keyClick(f.to.field(), Qt::Key_Return);
+    EXPECT_EQ(f.card.model->to(), "topic~2");
+    EXPECT_EQ(f.loads, 1);
+}
+
+TEST(RefField, WithoutRefsTheMenuHoldsOnlyItsDivider) {
+    RefField field(QStringLiteral("to"), false, {});
+    field.fillMenu();
+    EXPECT_EQ(fieldEntries(field.menu()), QStringList{"--"});
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
