@@ -3,9 +3,12 @@
 // card's view loads it when it comes on screen and lists the changed files,
 // and the first file's diff arrives for its pane.
 
+#include <algorithm>
+
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/changes/FileList.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"

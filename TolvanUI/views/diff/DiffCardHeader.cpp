@@ -20,18 +20,11 @@
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/diff/DiffCardHeaderTexts.h"
 #include "TolvanUI/views/diff/DiffCardViewSymbols.h"
-#include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 namespace {
 
 constexpr const char* kDiffCardHeaderRollback = "changes.rollback";
-
-void diffCardHeaderTone(QWidget* widget, PaletteRole role, QPalette::ColorRole slot = QPalette::WindowText) {
-    QPalette palette = widget->palette();
-    palette.setColor(slot, Palette::color(role, widget));
-    widget->setPalette(palette);
-}
 
 QString diffCardHeaderText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -39,7 +32,7 @@ QString diffCardHeaderText(const std::string& text) { return QString::fromStdStr
 
 DiffCardHeader::DiffCardHeader(DiffCardModel& diff, const DiffCardViewWindow& window, const DiffCardViewParts& parts,
                                QWidget* parent)
-    : QWidget(parent), diff_(diff), window_(window), parts_(parts) {
+    : QWidget(parent), diff_(diff), window_(window), parts_(parts), tones_(this) {
     setFixedHeight(kHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
@@ -49,7 +42,7 @@ DiffCardHeader::DiffCardHeader(DiffCardModel& diff, const DiffCardViewWindow& wi
         auto* made = new QLabel(this);
         made->setTextFormat(Qt::PlainText);
         made->setFont(mono);
-        diffCardHeaderTone(made, role);
+        tones_.add(made, role);
         return made;
     };
 
@@ -63,7 +56,7 @@ DiffCardHeader::DiffCardHeader(DiffCardModel& diff, const DiffCardViewWindow& wi
     mergeBase_->setFont(PartPaint::font(13, QFont::Bold, true));
     mergeBase_->setCursor(Qt::PointingHandCursor);
     mergeBase_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 2px; }"));
-    diffCardHeaderTone(mergeBase_, PaletteRole::Orange, QPalette::ButtonText);
+    tones_.add(mergeBase_, PaletteRole::Orange, QPalette::ButtonText);
     connect(mergeBase_, &QPushButton::clicked, this, &DiffCardHeader::toggleMergeBase);
     row->addWidget(mergeBase_);
     base_ = makeField(false);
@@ -257,6 +250,11 @@ void DiffCardHeader::fillMoreMenu(QMenu& menu) {
         menu.addSeparator();
         parts_.rollbackAllItem(menu, diff_);
     }
+}
+
+void DiffCardHeader::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) tones_.apply();
 }
 
 void DiffCardHeader::refresh() {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "TolvanUI/views/diff/DiffCardViewParts.h"
+#include "TolvanUI/views/diff/DiffCardViewTones.h"
 #include "TolvanUI/views/diff/DiffCardViewWindow.h"
 
 class QAction;
@@ -71,6 +72,9 @@ public:
 Q_SIGNALS:
     void tabChanged();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QLineEdit* makeField(bool head);
     std::optional<std::string> rollbackName() const;
@@ -80,6 +84,7 @@ private:
     DiffCardModel& diff_;
     DiffCardViewWindow window_;
     DiffCardViewParts parts_;
+    DiffCardViewTones tones_;
     Tab tab_ = Tab::Files;
     QLabel* title_ = nullptr;
     QLineEdit* head_ = nullptr;

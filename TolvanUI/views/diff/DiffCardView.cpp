@@ -18,20 +18,19 @@
 #include "TolvanUI/views/diff/DiffCardHeaderTexts.h"
 #include "TolvanUI/views/diff/DiffCardViewFiles.h"
 #include "TolvanUI/views/diff/DiffCardViewSymbols.h"
+#include "TolvanUI/views/diff/DiffCardViewTones.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 namespace {
 
-QWidget* diffCardViewLine(QWidget* parent, bool vertical) {
+QWidget* diffCardViewLine(QWidget* parent, bool vertical, DiffCardViewTones& tones) {
     auto* line = new QWidget(parent);
     if (vertical) line->setFixedWidth(1);
     else line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Palette::color(PaletteRole::Line, parent));
-    line->setPalette(palette);
+    tones.add(line, PaletteRole::Line, QPalette::Window);
     return line;
 }
 
@@ -49,7 +48,7 @@ QCoro::Task<> diffCardViewLoad(QPointer<DiffCardModel> diff, std::function<QCoro
 
 DiffCardView::DiffCardView(DiffCardModel& diff, DiffCardViewWindow window, DiffCardViewParts parts,
                            SystemActions* system, QWidget* parent)
-    : QWidget(parent), diff_(diff), window_(std::move(window)), parts_(std::move(parts)), system_(system) {
+    : QWidget(parent), diff_(diff), window_(std::move(window)), parts_(std::move(parts)), system_(system), tones_(this) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -113,12 +112,10 @@ void DiffCardView::buildNoteRow() {
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setFont(PartPaint::font(12));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, Palette::color(PaletteRole::Secondary, this));
-    text->setPalette(palette);
+    tones_.add(text, PaletteRole::Secondary);
     row->addWidget(text, 1);
     column->addWidget(inner);
-    column->addWidget(diffCardViewLine(noteRow_, false));
+    column->addWidget(diffCardViewLine(noteRow_, false, tones_));
     layout()->addWidget(noteRow_);
 }
 
@@ -149,12 +146,10 @@ void DiffCardView::buildBody() {
     list_ = new FileListView(system_, filesPage_);
     list_->setFixedWidth(kListWidth);
     list_->setAutoFillBackground(true);
-    QPalette listPalette = list_->palette();
-    listPalette.setColor(QPalette::Window, Palette::color(PaletteRole::Surface, this));
-    list_->setPalette(listPalette);
+    tones_.add(list_, PaletteRole::Surface, QPalette::Window);
     list_->list().setActions(DiffCardViewFiles::actions(diff_));
     across->addWidget(list_);
-    across->addWidget(diffCardViewLine(filesPage_, true));
+    across->addWidget(diffCardViewLine(filesPage_, true, tones_));
     pane_ = new FileDiffPane(diff_, window_, parts_, system_, filesPage_);
     across->addWidget(pane_, 1);
     body_->addWidget(filesPage_);
@@ -188,6 +183,11 @@ void DiffCardView::refresh() {
         shows_ = Shows::Files;
         body_->setCurrentWidget(filesPage_);
     }
+}
+
+void DiffCardView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) tones_.apply();
 }
 
 void DiffCardView::refreshList() { list_->list().setCard(DiffCardViewFiles::card(diff_)); }

@@ -19,6 +19,7 @@
 #include "TolvanCore/client/APIError.h"
 #include "TolvanUI/views/diff/DiffCardHeader.h"
 #include "TolvanUI/views/diff/DiffCardViewParts.h"
+#include "TolvanUI/views/diff/DiffCardViewTones.h"
 #include "TolvanUI/views/diff/DiffCardViewWindow.h"
 
 class QLabel;
@@ -65,6 +66,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildNoteRow();
@@ -79,6 +81,7 @@ private:
     DiffCardViewWindow window_;
     DiffCardViewParts parts_;
     SystemActions* system_ = nullptr;
+    DiffCardViewTones tones_;
     Shows shows_ = Shows::Progress;
     DiffCardHeader* header_ = nullptr;
     HeaderRule* rule_ = nullptr;

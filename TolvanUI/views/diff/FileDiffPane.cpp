@@ -51,29 +51,21 @@ private:
     QString full_;
 };
 
-void fileDiffPaneTone(QLabel* label, PaletteRole role, const QWidget* widget) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Palette::color(role, widget));
-    label->setPalette(palette);
-}
-
-QLabel* fileDiffPaneNote(QWidget* parent) {
+QLabel* fileDiffPaneNote(QWidget* parent, DiffCardViewTones& tones) {
     auto* note = new QLabel(parent);
     note->setTextFormat(Qt::PlainText);
     note->setFont(PartPaint::font(12));
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
-    fileDiffPaneTone(note, PaletteRole::Secondary, parent);
+    tones.add(note, PaletteRole::Secondary);
     return note;
 }
 
-QWidget* fileDiffPaneLine(QWidget* parent) {
+QWidget* fileDiffPaneLine(QWidget* parent, DiffCardViewTones& tones) {
     auto* line = new QWidget(parent);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Palette::color(PaletteRole::Line, parent));
-    line->setPalette(palette);
+    tones.add(line, PaletteRole::Line, QPalette::Window);
     return line;
 }
 
@@ -81,12 +73,12 @@ QWidget* fileDiffPaneLine(QWidget* parent) {
 
 FileDiffPane::FileDiffPane(DiffCardModel& diff, const DiffCardViewWindow& window, const DiffCardViewParts& parts,
                            SystemActions* system, QWidget* parent)
-    : QWidget(parent), diff_(diff), window_(window), parts_(parts), system_(system) {
+    : QWidget(parent), diff_(diff), window_(window), parts_(parts), system_(system), tones_(this) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     pages_ = new QStackedWidget(this);
-    note_ = fileDiffPaneNote(pages_);
+    note_ = fileDiffPaneNote(pages_, tones_);
     pages_->addWidget(note_);
 
     filePage_ = new QWidget(pages_);
@@ -94,10 +86,10 @@ FileDiffPane::FileDiffPane(DiffCardModel& diff, const DiffCardViewWindow& window
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     buildHeader(filePage_);
-    column->addWidget(fileDiffPaneLine(filePage_));
+    column->addWidget(fileDiffPaneLine(filePage_, tones_));
 
     content_ = new QStackedWidget(filePage_);
-    fileNote_ = fileDiffPaneNote(content_);
+    fileNote_ = fileDiffPaneNote(content_, tones_);
     content_->addWidget(fileNote_);
     conflictHolder_ = new QWidget(content_);
     auto* conflictLayout = new QVBoxLayout(conflictHolder_);
@@ -135,9 +127,7 @@ void FileDiffPane::buildHeader(QWidget* file) {
     auto* bar = new QWidget(file);
     bar->setFixedHeight(kHeaderHeight);
     bar->setAutoFillBackground(true);
-    QPalette background = bar->palette();
-    background.setColor(QPalette::Window, Palette::color(PaletteRole::Surface, this));
-    bar->setPalette(background);
+    tones_.add(bar, PaletteRole::Surface, QPalette::Window);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
@@ -146,7 +136,7 @@ void FileDiffPane::buildHeader(QWidget* file) {
         auto* made = new QLabel(bar);
         made->setTextFormat(Qt::PlainText);
         made->setFont(mono);
-        fileDiffPaneTone(made, role, this);
+        tones_.add(made, role);
         return made;
     };
     status_ = label(PaletteRole::Secondary);
@@ -154,7 +144,7 @@ void FileDiffPane::buildHeader(QWidget* file) {
     row->addWidget(status_);
     auto* oldPath = new FileDiffPaneHeadLabel(bar);
     oldPath->setFont(mono);
-    fileDiffPaneTone(oldPath, PaletteRole::Secondary, this);
+    tones_.add(oldPath, PaletteRole::Secondary);
     oldPath_ = oldPath;
     row->addWidget(oldPath_, 1);
     arrow_ = label(PaletteRole::Secondary);
@@ -162,7 +152,7 @@ void FileDiffPane::buildHeader(QWidget* file) {
     row->addWidget(arrow_);
     auto* path = new FileDiffPaneHeadLabel(bar);
     path->setFont(mono);
-    fileDiffPaneTone(path, PaletteRole::Ink, this);
+    tones_.add(path, PaletteRole::Ink);
     path_ = path;
     row->addWidget(path_, 2);
     row->addStretch(0);
@@ -206,6 +196,11 @@ void FileDiffPane::buildHeader(QWidget* file) {
     file->layout()->addWidget(bar);
 }
 
+void FileDiffPane::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) tones_.apply();
+}
+
 QString FileDiffPane::noteText() const {
     if (shows_ == Shows::Note) return note_->text();
     if (shows_ == Shows::FileNote) return fileNote_->text();
@@ -235,7 +230,7 @@ void FileDiffPane::refresh() {
 
 void FileDiffPane::refreshHeader(const GitFileChange& change) {
     status_->setText(StatusMark::letter(change.status));
-    fileDiffPaneTone(status_, StatusMark::role(change.status), this);
+    tones_.set(status_, StatusMark::role(change.status));
     static_cast<FileDiffPaneHeadLabel*>(oldPath_)->setFullText(
         change.oldPath ? QString::fromStdString(*change.oldPath) : QString());
     oldPath_->setVisible(change.oldPath.has_value());

@@ -15,6 +15,7 @@
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanUI/views/diff/DiffCardViewParts.h"
+#include "TolvanUI/views/diff/DiffCardViewTones.h"
 #include "TolvanUI/views/diff/DiffCardViewWindow.h"
 
 class QLabel;
@@ -64,6 +65,9 @@ public:
 
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildHeader(QWidget* file);
     void refreshHeader(const GitFileChange& change);
@@ -75,6 +79,7 @@ private:
     DiffCardViewWindow window_;
     DiffCardViewParts parts_;
     SystemActions* system_ = nullptr;
+    DiffCardViewTones tones_;
     Shows shows_ = Shows::Note;
     QStackedWidget* pages_ = nullptr;
     QLabel* note_ = nullptr;
