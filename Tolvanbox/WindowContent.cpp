@@ -10,6 +10,7 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
+#include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/shell/RootView.h"
@@ -37,10 +38,13 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     auto* panels = new WindowPanels(&window);
     // The run key rests while the palette or find in files is open in the
     // card's own window.
-    CardView::setContentFactory(CardKind::Sql, QueryCardView::contentFactory(prefs, system, [](const QWidget* view) {
+    const auto panelOpen = [](const QWidget* view) {
         const auto* open = view->window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
         return open && (open->paletteOpen() || open->findOpen());
-    }));
+    };
+    CardView::setContentFactory(CardKind::Sql, QueryCardView::contentFactory(prefs, system, panelOpen));
+    // The rollback key rests the same way.
+    CardView::setContentFactory(CardKind::Diff, DiffCardView::contentFactory(system, DiffCardViewParts{}, panelOpen));
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls, actions});
     auto* workspace = new WorkspaceView(model, prefs, &system);
     root->setWorkspaceView(workspace);

@@ -21,7 +21,7 @@ constexpr struct FeatureRow {
     {Feature::ShellCard, false, "Shell cards", true},
     {Feature::QueryCardView, true, "The query card view", false},
     {Feature::LogCard, true, "Log cards", true},
-    {Feature::DiffCardView, false, "The diff card view", false},
+    {Feature::DiffCardView, true, "The diff card view", false},
 };
 
 // The keymap's commands that open a panel or add a card.

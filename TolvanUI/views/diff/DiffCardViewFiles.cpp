@@ -1,0 +1,71 @@
+#include "TolvanUI/views/diff/DiffCardViewFiles.h"
+
+#include <QPointer>
+
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/git/GitLink.h"
+
+namespace tolvan::ui {
+
+ChangedFilesCard DiffCardViewFiles::card(const DiffCardModel& diff) {
+    ChangedFilesCard out;
+    if (diff.summary()) out.files = diff.summary()->files;
+    if (diff.isWorkingTree()) {
+        std::vector<std::string> paths;
+        paths.reserve(out.files.size());
+        for (const GitFileChange& file : out.files) paths.push_back(file.path);
+        for (const auto& [path, state] : diff.stageStates(paths)) out.stages[path] = state;
+    }
+    out.viewed = diff.viewed();
+    out.selectedPath = diff.selectedPath();
+    out.canStage = diff.canStage();
+    out.canDiscard = diff.canDiscard();
+    out.canResolve = diff.canResolve();
+    out.order = diff.order();
+    out.listFiltered = diff.listFiltered();
+    return out;
+}
+
+ChangedFilesActions DiffCardViewFiles::actions(DiffCardModel& diff) {
+    QPointer<DiffCardModel> model(&diff);
+    const auto onPath = [model](void (*act)(DiffCardModel&, const std::string&)) {
+        return [model, act](const std::string& path) {
+            if (model) act(*model, path);
+        };
+    };
+    ChangedFilesActions out;
+    out.select = onPath([](DiffCardModel& m, const std::string& path) { m.selectFile(path); });
+    out.requestFocus = [model] {
+        if (model) model->requestFocus();
+    };
+    // A conflicted file's toggle goes to resolving inside the model.
+    out.toggleStage = onPath([](DiffCardModel& m, const std::string& path) { m.toggleStage(path); });
+    out.stage = [model](const GitStageRequest& request) {
+        if (model) model->stageAll(request.command, request.paths);
+    };
+    out.stagePaths = [model](GitStageCommand command, const std::vector<std::string>& paths) {
+        if (model) model->stageAll(command, paths);
+    };
+    out.toggleStageAll = [model](const std::vector<std::string>& paths) {
+        if (model) model->toggleFolderStage(paths);
+    };
+    out.rollback = [model](const std::vector<std::string>& paths) {
+        if (model) model->rollback(paths, std::nullopt);
+    };
+    out.rollbackFolder = onPath([](DiffCardModel& m, const std::string& folder) { m.rollbackFolder(folder); });
+    out.resolve = onPath([](DiffCardModel& m, const std::string& path) {
+        if (m.stageState(path) == StageState::Conflicted) m.toggleStage(path);
+    });
+    out.toggleViewed = onPath([](DiffCardModel& m, const std::string& path) { m.toggleViewed(path); });
+    out.openFile = onPath([](DiffCardModel& m, const std::string& path) {
+        if (m.open()) m.open()(GitLink::file(path));
+    });
+    out.writeOrder = [model](const std::vector<std::string>& order, bool filtered) {
+        if (!model) return;
+        model->setOrder(order);
+        model->setListFiltered(filtered);
+    };
+    return out;
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,70 @@
+#include "TolvanUI/views/diff/DiffCardViewWindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+DiffCardViewWindow DiffCardViewWindow::of(AppModel& app) {
+    QPointer<AppModel> window(&app);
+    DiffCardViewWindow out;
+    out.mayWriteGit = [window] { return window && window->allowsGitWrites(); };
+    out.ownBox = [window] { return window && window->ownBox(); };
+    out.refs = [window](const std::string& checkout) -> std::optional<std::vector<GitRef>> {
+        const std::vector<GitRef>* refs = window ? window->git().refs().refs(gitMainCheckoutPath(checkout)) : nullptr;
+        if (!refs) return std::nullopt;
+        return *refs;
+    };
+    out.loadRefs = [window](std::string checkout) -> QCoro::Task<> {
+        if (window) co_await window->git().loadRefs(gitMainCheckoutPath(checkout));
+    };
+    out.openLink = [window](const GitLink& link, const std::string& checkout, const std::string& ref,
+                            const CardModel* source) {
+        if (window) window->git().openGitLink(link, checkout, ref, source);
+    };
+    out.stageHook = [window](const std::string& checkout) -> GitActions::StageHook {
+        if (!window) return {};
+        return window->gitSteps().actions().stageHook(checkout);
+    };
+    out.rollbackHook = [window]() -> GitActions::RollbackHook {
+        if (!window) return {};
+        return window->gitSteps().actions().rollbackHook();
+    };
+    out.takeSide = [window](const std::string& checkout, const std::string& path, GitConflictSide side) {
+        if (!window) return;
+        auto body = [window, checkout, path, side](CancelToken) -> QCoro::Task<> {
+            if (window) co_await window->gitSteps().actions().takeConflictSide(checkout, path, side);
+        };
+        TaskHandle<>::start(std::move(body));
+    };
+    out.copyPathText = [window](const std::string& checkout, const std::string& path) {
+        return window ? CopyPath::changesFilePath(*window, checkout, path) : QString::fromStdString(path);
+    };
+    out.isActive = [window](const CardModel& card) {
+        if (!window) return false;
+        const auto& active = window->workspace().activeId();
+        if (!active) return false;
+        for (const auto& shown : window->workspace().cards())
+            if (shown->id() == *active) return &shown->model() == &card;
+        return false;
+    };
+    out.watch = [window](QObject* context, std::function<void()> changed) {
+        if (!window) return;
+        QObject::connect(window, &AppModel::projectsChanged, context, changed);
+        QObject::connect(window, &AppModel::projectIdChanged, context, changed);
+        QObject::connect(&window->workspace(), &Workspace::activeIdChanged, context, changed);
+        QObject::connect(&window->git(), &GitState::refsChanged, context, changed);
+    };
+    return out;
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,62 @@
+#pragma once
+// What a diff card's view reaches of its window: whether Git may be written
+// and whether the box is the window's own, the repository's refs, the load
+// of refs, Git links, the stage and rollback hooks of the window's Git
+// actions, taking a conflict side, the path Copy Path gives, whether the card
+// is the active one and whether a panel that takes the keys is open, and a
+// way to hear when any of those may read differently. Each closure holds the
+// window model weakly and answers a safe default once it is gone; an absent
+// hook means the window offers no such action. GUI thread only.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QString>
+
+#include "TolvanCore/git/GitConflictSide.h"
+#include "TolvanCore/git/GitRef.h"
+#include "TolvanUI/models/git/GitActions.h"
+
+class QObject;
+class QWidget;
+
+namespace tolvan::ui {
+
+class AppModel;
+class CardModel;
+struct GitLink;
+
+struct DiffCardViewWindow {
+    std::function<bool()> mayWriteGit = [] { return false; };
+    std::function<bool()> ownBox = [] { return false; };
+    // The branches and tags of the repository of a checkout; none when not loaded.
+    std::function<std::optional<std::vector<GitRef>>(const std::string& checkout)> refs =
+        [](const std::string&) { return std::optional<std::vector<GitRef>>(); };
+    std::function<QCoro::Task<>(std::string checkout)> loadRefs;
+    // Opens what a link points at, after the card it came from.
+    std::function<void(const GitLink& link, const std::string& checkout, const std::string& ref,
+                       const CardModel* source)>
+        openLink;
+    // The window's stage and rollback hooks for a changes card of a checkout.
+    std::function<GitActions::StageHook(const std::string& checkout)> stageHook;
+    std::function<GitActions::RollbackHook()> rollbackHook;
+    std::function<void(const std::string& checkout, const std::string& path, GitConflictSide side)> takeSide;
+    // The text Copy Path puts on the clipboard for a file of a checkout.
+    std::function<QString(const std::string& checkout, const std::string& path)> copyPathText =
+        [](const std::string&, const std::string& path) { return QString::fromStdString(path); };
+    std::function<bool(const CardModel& card)> isActive = [](const CardModel&) { return false; };
+    // The command palette or find in files is open in the view's window, so
+    // card keys rest.
+    std::function<bool(const QWidget* view)> panelOpen = [](const QWidget*) { return false; };
+    // Calls `changed` (while `context` lives) when the permissions, the
+    // active card, the open panels or the refs may have changed.
+    std::function<void(QObject* context, std::function<void()> changed)> watch;
+
+    // The closures of a window model.
+    static DiffCardViewWindow of(AppModel& app);
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,75 @@
+#include "TolvanUI/views/diff/DiffCardViewWindow.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/git/GitQuestions.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/views/diff/DiffCardView.h"
+#include "tests/TolvanUI/models/diff/DiffCardFixture.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+// A working-tree card of checkout "api" in a real window model over the
+// scripted box, with the view's hooks installed by showing it.
+struct DiffCardInWindow {
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<DiffCardModel> diff;
+    RecordingSystemActions system;
+    std::unique_ptr<DiffCardView> view;
+
+    DiffCardInWindow() {
+        model = h.makeWindow();
+        model->setOwnBox(true);
+        diff = std::make_unique<DiffCardModel>(TestClientExecutor::calls(h.client, h.clock), "api", "HEAD",
+                                               "WORKTREE");
+        GitStatus status;
+        status.entries = {diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)};
+        h.client->answerAlways("status", status);
+        h.client->answerAlways("diffFiles", diffSummary("HEAD", "WORKTREE", {"a.c"}));
+        h.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall& call) {
+            return diffOf(call.args.at(4).get<std::string>());
+        });
+        view = std::make_unique<DiffCardView>(*diff, DiffCardViewWindow::of(*model), DiffCardViewParts{}, &system);
+        view->show();
+        h.drain();
+    }
+};
+
+TEST(DiffCardViewWindow, AStepOnABusyCheckoutSaysSo) {
+    DiffCardInWindow w;
+    ASSERT_TRUE(w.diff->summary());
+    ASSERT_TRUE(w.diff->canStage());
+    w.model->gitSteps().runner().markBusy("api", QStringLiteral("Pulling\u2026"));
+    w.h.client->clearCalls();
+    w.diff->toggleStage("a.c");
+    w.h.drain();
+    EXPECT_EQ(w.model->banner(), QStringLiteral("api is busy (Pulling\u2026). Try again when it ends."));
+    EXPECT_EQ(w.h.client->callCount("stage"), 0u);
+
+    // Once it ends the same click stages.
+    w.model->gitSteps().runner().clearGitBusy("api");
+    w.diff->toggleStage("a.c");
+    w.h.drain();
+    EXPECT_EQ(w.h.client->callCount("stage"), 1u);
+}
+
+TEST(DiffCardViewWindow, ARollbackBecomesTheWindowsQuestion) {
+    DiffCardInWindow w;
+    ASSERT_TRUE(w.diff->canDiscard());
+    w.diff->rollback({"a.c"}, std::nullopt);
+    const auto& pending = w.model->gitSteps().questions().pendingDiscard();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->checkout, "api");
+    EXPECT_EQ(pending->request.paths, std::vector<std::string>{"a.c"});
+    EXPECT_EQ(w.h.client->callCount("stage"), 0u) << "nothing is discarded before the question is answered";
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,87 @@
+// A diff card in a real window over the program's in-process box on a git
+// repository: the window opens the working-tree card of the checkout, the
+// card's view loads it when it comes on screen and lists the changed files,
+// and the first file's diff arrives for its pane.
+
+#include <algorithm>
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/changes/FileList.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/changes/FileListView.h"
+#include "TolvanUI/views/diff/DiffCardView.h"
+#include "TolvanUI/views/diff/FileDiffPane.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "tests/support/GitSandbox.h"
+#include "tests/support/LoopbackPorts.h"
+
+namespace tolvan::ui {
+namespace {
+
+bool diffCardEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 30'000); }
+
+TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
+    tolvan::testing::GitSandbox sandbox;
+    const auto repo = sandbox.makeRepo("shop");
+    tolvan::testing::GitSandbox::write(repo, "a.txt", "one\n");
+    tolvan::testing::GitSandbox::write(repo, "b.txt", "two\n");
+    sandbox.git(repo, {"add", "a.txt", "b.txt"});
+    sandbox.git(repo, {"commit", "-q", "-m", "Add a and b"});
+    tolvan::testing::GitSandbox::write(repo, "a.txt", "one\nmore\n");
+    tolvan::testing::GitSandbox::write(repo, "new.txt", "fresh\n");
+
+    DesktopBox box(sandbox.root() / "data");
+    auto prefs = Prefs::inMemory();
+    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
+    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
+    ProjectWindow* window = shell.openProjectWindow();
+    auto* session = window->findChild<WindowSession*>();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(diffCardEventually([&] { return session->isLoaded(); }));
+    AppModel& model = session->model();
+    auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+    ASSERT_TRUE(diffCardEventually([&] { return !model.repos().empty(); }));
+    const std::string id = model.repos().front().id;
+
+    const auto card = model.gitSteps().runner().openChanges(id);
+    ASSERT_NE(card, nullptr);
+    auto* diff = dynamic_cast<DiffCardModel*>(&card->model());
+    ASSERT_NE(diff, nullptr) << "diff cards open as their own model";
+    EXPECT_TRUE(diff->isWorkingTree());
+
+    DiffCardView* view = nullptr;
+    ASSERT_TRUE(diffCardEventually([&] {
+        view = window->findChild<DiffCardView*>();
+        return view && view->shows() == DiffCardView::Shows::Files;
+    }));
+    ASSERT_FALSE(diff->error()) << diff->error()->message;
+    std::vector<std::string> files;
+    for (const auto& entry : view->fileList()->list().entries())
+        if (!entry.isFolder()) files.push_back(entry.path);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "new.txt"}));
+    // The working tree of the window's own box stages and discards.
+    EXPECT_TRUE(diff->canStage());
+    EXPECT_TRUE(diff->canDiscard());
+    // The selected file's diff arrives for the pane.
+    ASSERT_TRUE(diff->selected());
+    ASSERT_TRUE(diffCardEventually([&] { return view->filePane()->shows() == FileDiffPane::Shows::Patch; }));
+    EXPECT_FALSE(diff->files().at(*diff->selected()).hunks.empty());
+
+    delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace tolvan::ui
