@@ -44,7 +44,8 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     };
     CardView::setContentFactory(CardKind::Sql, QueryCardView::contentFactory(prefs, system, panelOpen));
     // The rollback key rests the same way.
-    CardView::setContentFactory(CardKind::Diff, DiffCardView::contentFactory(system, DiffCardViewParts{}, panelOpen));
+    CardView::setContentFactory(CardKind::Diff,
+                                DiffCardView::contentFactory(system, DiffCardViewParts::standard(prefs, system, clock), panelOpen));
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls, actions});
     auto* workspace = new WorkspaceView(model, prefs, &system);
     root->setWorkspaceView(workspace);

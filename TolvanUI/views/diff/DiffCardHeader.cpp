@@ -24,6 +24,13 @@
 namespace tolvan::ui {
 namespace {
 
+// What stands in the header's row for a range field: the field itself, or
+// the ref field that holds it.
+QWidget* diffCardHeaderBox(QLineEdit* field, QWidget* header) {
+    QWidget* holder = field->parentWidget();
+    return holder && holder != header ? holder : field;
+}
+
 constexpr const char* kDiffCardHeaderRollback = "changes.rollback";
 
 QString diffCardHeaderText(const std::string& text) { return QString::fromStdString(text); }
@@ -50,7 +57,7 @@ DiffCardHeader::DiffCardHeader(DiffCardModel& diff, const DiffCardViewWindow& wi
     title_->setText(DiffCardHeaderTexts::workingTreeTitle());
     row->addWidget(title_);
     head_ = makeField(true);
-    row->addWidget(head_, 1);
+    row->addWidget(diffCardHeaderBox(head_, this), 1);
     mergeBase_ = new QPushButton(this);
     mergeBase_->setFlat(true);
     mergeBase_->setFont(PartPaint::font(13, QFont::Bold, true));
@@ -60,7 +67,7 @@ DiffCardHeader::DiffCardHeader(DiffCardModel& diff, const DiffCardViewWindow& wi
     connect(mergeBase_, &QPushButton::clicked, this, &DiffCardHeader::toggleMergeBase);
     row->addWidget(mergeBase_);
     base_ = makeField(false);
-    row->addWidget(base_, 1);
+    row->addWidget(diffCardHeaderBox(base_, this), 1);
     swap_ = new DiffCardViewIconButton(QStringLiteral("arrow.left.arrow.right"), QStringLiteral("Swap"), this);
     connect(swap_, &IconButton::clicked, this, &DiffCardHeader::swapRange);
     row->addWidget(swap_);
@@ -113,7 +120,12 @@ DiffCardHeader::DiffCardHeader(DiffCardModel& diff, const DiffCardViewWindow& wi
 }
 
 QLineEdit* DiffCardHeader::makeField(bool head) {
-    QLineEdit* field = parts_.refField ? parts_.refField(diff_, head, this) : nullptr;
+    QPointer<DiffCardHeader> self(this);
+    DiffCardViewParts::Refs refs = [self]() -> std::vector<GitRef> {
+        if (!self || !self->window_.refs) return {};
+        return self->window_.refs(self->diff_.repoID()).value_or(std::vector<GitRef>{});
+    };
+    QLineEdit* field = parts_.refField ? parts_.refField(diff_, head, std::move(refs), this) : nullptr;
     if (!field) {
         // A plain field until the ref field is placed: the window's refs as
         // completions, Return confirms.
@@ -261,8 +273,8 @@ void DiffCardHeader::refresh() {
     const bool workingTree = diff_.isWorkingTree();
     title_->setVisible(workingTree);
     title_->setToolTip(DiffCardHeaderTexts::workingTreeHelp(diff_.repoID()).toHtmlEscaped());
-    for (QWidget* ranged : {static_cast<QWidget*>(head_), static_cast<QWidget*>(mergeBase_),
-                            static_cast<QWidget*>(base_), static_cast<QWidget*>(swap_)})
+    for (QWidget* ranged : {diffCardHeaderBox(head_, this), static_cast<QWidget*>(mergeBase_),
+                            diffCardHeaderBox(base_, this), static_cast<QWidget*>(swap_)})
         ranged->setVisible(!workingTree);
     mergeBase_->setText(DiffCardHeaderTexts::mergeBaseLabel(diff_.mergeBase()));
     mergeBase_->setToolTip(DiffCardHeaderTexts::mergeBaseHelp(diff_.mergeBase()).toHtmlEscaped());

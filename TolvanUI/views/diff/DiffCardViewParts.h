@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "TolvanCore/git/GitRef.h"
 
 class QLineEdit;
 class QMenu;
@@ -16,7 +19,10 @@ class QWidget;
 
 namespace tolvan::ui {
 
+class Clock;
 class DiffCardModel;
+class Prefs;
+class SystemActions;
 
 struct DiffCardViewParts {
     // The patch of the card's selected file. It follows the model itself
@@ -29,11 +35,17 @@ struct DiffCardViewParts {
     // The take-a-side panel of one conflicted file.
     std::function<QWidget*(DiffCardModel& diff, const std::string& path, QWidget* parent)> conflictPanel;
     // A range field (`head`: the head field, else the base field). It offers
-    // the refs of the card's repository, and a pick from its menu confirms
-    // like Return does (it emits returnPressed).
-    std::function<QLineEdit*(DiffCardModel& diff, bool head, QWidget* parent)> refField;
+    // `refs` (the card's repository's, read as the menu opens), and a pick
+    // from its menu confirms like Return does (it emits returnPressed). The
+    // field may sit inside a widget of its own; that widget is placed.
+    using Refs = std::function<std::vector<GitRef>()>;
+    std::function<QLineEdit*(DiffCardModel& diff, bool head, Refs refs, QWidget* parent)> refField;
     // Adds the Rollback All item at the end of the header's menu.
     std::function<void(QMenu& menu, DiffCardModel& diff)> rollbackAllItem;
+
+    // The card's own parts: the patch pane, the commit list, the status
+    // counts, the conflict panel, the ref fields and Rollback All.
+    static DiffCardViewParts standard(Prefs& prefs, SystemActions& system, Clock& clock);
 };
 
 }  // namespace tolvan::ui
