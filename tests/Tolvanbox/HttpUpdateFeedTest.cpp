@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QThread>
 
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -55,16 +56,25 @@ TEST(HttpUpdateFeed, RefusesAddressesOthersCouldReadOrChange) {
 }
 
 TEST(HttpUpdateFeed, AnswersOnTheGuiThreadWithoutBlockingIt) {
+    // The server holds its answer until the GUI thread has looked, so the
+    // first look cannot race the worker: a fetch that waited for the
+    // exchange on this thread would come back with the answer already in.
     LoopbackHttpServer server({tolvan::testing::ok("{}")});
+    server.hold();
     HttpUpdateFeed feed;
     std::optional<FeedReply> got;
-    auto run = [](HttpUpdateFeed& f, QUrl url, std::optional<FeedReply>& out) -> QCoro::Task<> {
-        out = co_await f.fetch(std::move(url));
+    QThread* answeredOn = nullptr;
+    auto run = [](HttpUpdateFeed& f, QUrl url, std::optional<FeedReply>& out, QThread*& on) -> QCoro::Task<> {
+        auto reply = co_await f.fetch(std::move(url));
+        on = QThread::currentThread();
+        out = std::move(reply);
     };
-    auto task = run(feed, feedAt(server, "/feed"), got);
+    auto task = run(feed, feedAt(server, "/feed"), got, answeredOn);
     EXPECT_FALSE(got.has_value());  // the exchange runs elsewhere
+    server.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 20'000));
     EXPECT_EQ(*got, FeedReply::of(QByteArray("{}")));
+    EXPECT_EQ(answeredOn, QThread::currentThread());
     server.finish();
 }
 

@@ -80,6 +80,7 @@ LoopbackHttpServer::LoopbackHttpServer(const std::string& socketPath, std::vecto
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
+    release();
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(stopFd_, &one, sizeof one);
     if (thread_.joinable()) thread_.join();
@@ -97,6 +98,19 @@ std::vector<ReceivedRequest> LoopbackHttpServer::finish() {
 int LoopbackHttpServer::failedHandshakes() const {
     std::scoped_lock lock(mutex_);
     return failedHandshakes_;
+}
+
+void LoopbackHttpServer::hold() {
+    std::scoped_lock lock(mutex_);
+    held_ = true;
+}
+
+void LoopbackHttpServer::release() {
+    {
+        std::scoped_lock lock(mutex_);
+        held_ = false;
+    }
+    released_.notify_all();
 }
 
 std::string LoopbackHttpServer::answer(int status, const std::string& body, const std::string& extraFields) {
@@ -159,6 +173,10 @@ void LoopbackHttpServer::serveOne(int connection, const Answer& answer) {
         }
         std::scoped_lock lock(mutex_);
         received_.push_back(std::move(request));
+    }
+    {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return !held_; });
     }
     if (answer) {
         if (ssl != nullptr) {

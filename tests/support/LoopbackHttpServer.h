@@ -6,6 +6,7 @@
 // lets a test reach the client's time-out. Listening starts in the
 // constructor, so a client may connect right away.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,6 +54,11 @@ public:
     // Not for a server that holds a connection: that one ends only when destroyed.
     std::vector<ReceivedRequest> finish();
     int failedHandshakes() const;
+    // Holds each answer, once its request is in, until release(): the test
+    // can look at its client while the exchange surely is still open. Call
+    // before the client connects; finish() waits for the release.
+    void hold();
+    void release();
 
     // A whole answer with a Content-Length.
     static std::string answer(int status, const std::string& body, const std::string& extraFields = "");
@@ -72,6 +78,8 @@ private:
     // guarded by mutex_
     std::vector<ReceivedRequest> received_;
     int failedHandshakes_ = 0;
+    bool held_ = false;
+    std::condition_variable released_;
 };
 
 // A 200 answer with the body.
