@@ -14,6 +14,7 @@
 #include "TolvanUI/views/diff/FileDiffPane.h"
 #include "tests/TolvanUI/views/diff/DiffCardViewFixture.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -236,6 +237,68 @@ TEST(DiffCardViewScreenshots, CardWithFiles) {
     branches.show(1100, 360);
     saveShellScreenshots(*branches.view, QStringLiteral("diffcard"), QStringLiteral("range"),
                          [&] { QCoreApplication::processEvents(); });
+}
+
+// The card with its real parts: a C file's two hunks with word marks and
+// syntax colours in the patch pane, for a person to look at in both looks.
+TEST(DiffCardViewScreenshots, CardWithItsPatch) {
+    DiffView v;
+    auto prefs = Prefs::inMemory();
+    v.parts = DiffCardViewParts::standard(*prefs, v.system, v.card.clock);
+    using Line = GitDiffLine;
+    auto hunk = [](std::int64_t oldStart, std::int64_t newStart, std::vector<Line> lines) {
+        GitHunk h;
+        std::int64_t olds = 0, news = 0;
+        for (const Line& l : lines) {
+            if (l.kind != Line::Kind::Added) ++olds;
+            if (l.kind != Line::Kind::Removed) ++news;
+        }
+        h.oldStart = oldStart;
+        h.newStart = newStart;
+        h.oldCount = olds;
+        h.newCount = news;
+        h.header = "@@ -" + std::to_string(oldStart) + "," + std::to_string(olds) + " +" + std::to_string(newStart) +
+                   "," + std::to_string(news) + " @@";
+        h.lines = std::move(lines);
+        return h;
+    };
+    GitFileDiff diff;
+    diff.path = "src/cart.c";
+    diff.hunks = {
+        hunk(3, 3,
+             {{Line::Kind::Context, "#include \"cart.h\"", 3, 3, false},
+              {Line::Kind::Context, "", 4, 4, false},
+              {Line::Kind::Removed, "static double tax_rate = 0.2;", 5, std::nullopt, false},
+              {Line::Kind::Added, "static double tax_rate = 0.25;  /* from January */", std::nullopt, 5, false},
+              {Line::Kind::Context, "", 6, 6, false}}),
+        hunk(20, 20,
+             {{Line::Kind::Context, "double cart_total(const struct cart *c) {", 20, 20, false},
+              {Line::Kind::Context, "    double sum = 0;", 21, 21, false},
+              {Line::Kind::Removed, "    for (int i = 0; i < c->count; i++) sum += c->items[i].price;", 22, std::nullopt, false},
+              {Line::Kind::Added, "    for (size_t i = 0; i < c->count; i++)", std::nullopt, 22, false},
+              {Line::Kind::Added, "        sum += c->items[i].price * c->items[i].quantity;", std::nullopt, 23, false},
+              {Line::Kind::Context, "    return round_cents(sum * (1 + tax_rate));", 23, 24, false},
+              {Line::Kind::Context, "}", 24, 25, false}}),
+    };
+    GitDiffSummary summary = diffSummary("HEAD", "WORKTREE", {"src/cart.c", "README.md"});
+    summary.files[0].additions = 3;
+    summary.files[0].deletions = 2;
+    GitStatus status;
+    status.entries = {diffEntry("src/cart.c", std::nullopt, GitFileChange::Status::Modified),
+                      diffEntry("README.md", GitFileChange::Status::Modified, std::nullopt)};
+    v.card.client->answerAlways("status", status);
+    v.card.client->respondAlways("fileDiff", [diff](const tolvan::testing::FakeCall& call) {
+        GitFileDiff answer = diff;
+        answer.path = call.args.at(4).get<std::string>();
+        return answer;
+    });
+    v.card.filesAnswer = summary;
+    v.show(1100, 420);
+    v.card.model->selectFile("src/cart.c");
+    for (int i = 0; i < 5; ++i) v.settle();
+    saveShellScreenshots(*v.view, QStringLiteral("diffcard"), QStringLiteral("patch"), [&] {
+        for (int i = 0; i < 3; ++i) v.settle();
+    });
 }
 
 }  // namespace
