@@ -54,6 +54,16 @@ PaletteRole patchSyntaxRole(SyntaxToken::Kind kind) {
 
 bool patchIsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
+// `over` laid on the opaque `under`, as one opaque colour: a row filled with
+// it looks as the translucent fill over the surface, at the cost of a plain
+// copy instead of a blend.
+QColor patchTextOpaque(const QColor& over, const QColor& under) {
+    const double a = over.alphaF();
+    return QColor::fromRgbF(static_cast<float>(over.redF() * a + under.redF() * (1 - a)),
+                            static_cast<float>(over.greenF() * a + under.greenF() * (1 - a)),
+                            static_cast<float>(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
 }  // namespace
 
 PatchTextView::PatchTextView(QWidget* parent) : QWidget(parent), layouts_(kPatchLayoutCache) {
@@ -288,10 +298,20 @@ void PatchTextView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const bool dark = Palette::isDark(this);
     const QRect dirty = event->rect();
-    painter.fillRect(dirty, Palette::color(PaletteRole::Surface, dark));
-    if (!document_) return;
-    const auto range = rows(QRectF(dirty));
-    if (!range) return;
+    const QColor surface = Palette::color(PaletteRole::Surface, dark);
+    const auto range = document_ ? rows(QRectF(dirty)) : std::nullopt;
+    if (!range) {
+        painter.fillRect(dirty, surface);
+        return;
+    }
+    // Every row fills its own box, so only the insets above the first row and
+    // below the last one are filled apart.
+    const QRectF area(dirty);
+    const QRectF covered(area.left(), rect(range->first).top(), area.width(),
+                         rect(range->second).bottom() - rect(range->first).top());
+    if (area.top() < covered.top()) painter.fillRect(QRectF(area.left(), area.top(), area.width(), covered.top() - area.top()), surface);
+    if (area.bottom() > covered.bottom())
+        painter.fillRect(QRectF(area.left(), covered.bottom(), area.width(), area.bottom() - covered.bottom()), surface);
     const qsizetype selFrom = std::min(caret_, anchor_);
     const qsizetype selTo = std::max(caret_, anchor_);
     const QColor selection = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
@@ -299,7 +319,8 @@ void PatchTextView::paintEvent(QPaintEvent* event) {
     for (int r = range->first; r <= range->second; ++r) {
         const QRectF box = rect(r);
         const auto& row = document_->rows()[static_cast<std::size_t>(r)];
-        if (const auto fill = patchRowFill(row.kind)) painter.fillRect(box.intersected(QRectF(dirty)), Palette::color(*fill, dark));
+        const auto fill = patchRowFill(row.kind);
+        painter.fillRect(box.intersected(area), fill ? patchTextOpaque(Palette::color(*fill, dark), surface) : surface);
         const QTextLayout* l = layout(r);
         if (!l) continue;
         const int start = document_->starts()[static_cast<std::size_t>(r)];
