@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComplex>
 
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
@@ -13,6 +17,98 @@
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
+namespace {
+
+// The application's style for the vertical scroll bar, drawn in bands of
+// fewer than 96 scan lines. The raster engine splits a blend that tall over a
+// thread pool and waits for it; the bar's full-height groove and lines would
+// do that on every scroll step, and on a busy machine the wait for the pool's
+// threads is what made the slow frames. Clipped, each band blends on this
+// thread, pixel for pixel the same. Everything else goes to the style as is.
+class PatchScrollViewBarStyle final : public QStyle {
+public:
+    explicit PatchScrollViewBarStyle(QObject* parent) { setParent(parent); }
+
+    static QStyle* base() { return QApplication::style(); }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        constexpr int kBand = 64;
+        const QRect area = option->rect;
+        if (control != CC_ScrollBar || area.height() <= kBand) return base()->drawComplexControl(control, option, painter, widget);
+        for (int top = area.top(); top <= area.bottom(); top += kBand) {
+            painter->save();
+            painter->setClipRect(QRect(area.left(), top, area.width(), std::min(kBand, area.bottom() + 1 - top)),
+                                 Qt::IntersectClip);
+            base()->drawComplexControl(control, option, painter, widget);
+            painter->restore();
+        }
+    }
+
+    void polish(QWidget* widget) override { base()->polish(widget); }
+    void unpolish(QWidget* widget) override { base()->unpolish(widget); }
+    void polish(QPalette& palette) override { base()->polish(palette); }
+    QPalette standardPalette() const override { return base()->standardPalette(); }
+    QRect itemTextRect(const QFontMetrics& metrics, const QRect& rect, int flags, bool enabled,
+                       const QString& text) const override {
+        return base()->itemTextRect(metrics, rect, flags, enabled, text);
+    }
+    QRect itemPixmapRect(const QRect& rect, int flags, const QPixmap& pixmap) const override {
+        return base()->itemPixmapRect(rect, flags, pixmap);
+    }
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override {
+        base()->drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+    void drawItemPixmap(QPainter* painter, const QRect& rect, int alignment, const QPixmap& pixmap) const override {
+        base()->drawItemPixmap(painter, rect, alignment, pixmap);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        base()->drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        base()->drawControl(element, option, painter, widget);
+    }
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
+        return base()->subElementRect(element, option, widget);
+    }
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option, const QPoint& point,
+                                     const QWidget* widget) const override {
+        return base()->hitTestComplexControl(control, option, point, widget);
+    }
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        return base()->subControlRect(control, option, sub, widget);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        return base()->pixelMetric(metric, option, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        return base()->sizeFromContents(type, option, size, widget);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        return base()->styleHint(hint, option, widget, data);
+    }
+    QPixmap standardPixmap(StandardPixmap pixmap, const QStyleOption* option, const QWidget* widget) const override {
+        return base()->standardPixmap(pixmap, option, widget);
+    }
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        return base()->standardIcon(icon, option, widget);
+    }
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override {
+        return base()->generatedIconPixmap(mode, pixmap, option);
+    }
+    int layoutSpacing(QSizePolicy::ControlType first, QSizePolicy::ControlType second, Qt::Orientation orientation,
+                      const QStyleOption* option, const QWidget* widget) const override {
+        return base()->layoutSpacing(first, second, orientation, option, widget);
+    }
+};
+
+}  // namespace
 
 PatchScrollView::PatchScrollView(QWidget* parent)
     : QScrollArea(parent), textView_(new PatchTextView), gutter_(nullptr) {
@@ -22,6 +118,8 @@ PatchScrollView::PatchScrollView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidget(textView_);
     setFocusProxy(textView_);
+    // Owned by the bar: the bar keeps only a guarded pointer to its style.
+    verticalScrollBar()->setStyle(new PatchScrollViewBarStyle(verticalScrollBar()));
     gutter_ = new PatchGutter(textView_, this);
     connect(gutter_, &PatchGutter::thicknessChanged, this, [this] {
         placeGutter();
