@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -23,8 +24,10 @@ namespace {
 // fewer than 96 scan lines. The raster engine splits a blend that tall over a
 // thread pool and waits for it; the bar's full-height groove and lines would
 // do that on every scroll step, and on a busy machine the wait for the pool's
-// threads is what made the slow frames. Clipped, each band blends on this
-// thread, pixel for pixel the same. Everything else goes to the style as is.
+// threads is what made the slow frames. Each band is drawn into a small image
+// (the style sets clips of its own, so only the image's edge bounds it
+// safely) and laid on the bar on this thread. Everything else goes to the
+// style as is.
 class PatchScrollViewBarStyle final : public QStyle {
 public:
     explicit PatchScrollViewBarStyle(QObject* parent) { setParent(parent); }
@@ -35,13 +38,26 @@ public:
                             const QWidget* widget) const override {
         constexpr int kBand = 64;
         const QRect area = option->rect;
-        if (control != CC_ScrollBar || area.height() <= kBand) return base()->drawComplexControl(control, option, painter, widget);
+        if (control != CC_ScrollBar || area.height() <= kBand || !widget)
+            return base()->drawComplexControl(control, option, painter, widget);
+        const qreal ratio = widget->devicePixelRatioF();
+        const QSize size(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(kBand * ratio)));
+        if (band_.size() != size || band_.devicePixelRatio() != ratio) {
+            band_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            band_.setDevicePixelRatio(ratio);
+        }
         for (int top = area.top(); top <= area.bottom(); top += kBand) {
-            painter->save();
-            painter->setClipRect(QRect(area.left(), top, area.width(), std::min(kBand, area.bottom() + 1 - top)),
-                                 Qt::IntersectClip);
-            base()->drawComplexControl(control, option, painter, widget);
-            painter->restore();
+            band_.fill(Qt::transparent);
+            {
+                QPainter into(&band_);
+                into.setRenderHints(painter->renderHints());
+                into.setFont(painter->font());
+                into.translate(-area.left(), -top);
+                base()->drawComplexControl(control, option, &into, widget);
+            }
+            const int height = std::min(kBand, area.bottom() + 1 - top);
+            painter->drawImage(QRectF(area.left(), top, area.width(), height), band_,
+                               QRectF(0, 0, area.width() * ratio, height * ratio));
         }
     }
 
@@ -106,6 +122,9 @@ public:
                       const QStyleOption* option, const QWidget* widget) const override {
         return base()->layoutSpacing(first, second, orientation, option, widget);
     }
+
+private:
+    mutable QImage band_;  // reused from frame to frame
 };
 
 }  // namespace
