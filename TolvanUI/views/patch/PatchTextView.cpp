@@ -143,6 +143,9 @@ const QTextLayout* PatchTextView::layout(int row) const {
     if (const QTextLayout* cached = layouts_.object(row)) return cached;
 
     auto* layout = new QTextLayout(document_->rowText(row).toString(), font_);
+    // Keeps the shaped glyphs past endLayout, or every paint and hit test
+    // of the row would shape its text again.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(4 * advance_);
