@@ -16,6 +16,7 @@
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 #include "TolvanUI/views/design/EditorFont.h"
+#include "TolvanUI/views/patch/PatchTextViewRow.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -35,21 +36,6 @@ std::optional<PaletteRole> patchRowFill(PatchDocument::Row::Kind kind) {
         case K::Note: return std::nullopt;
     }
     return std::nullopt;
-}
-
-PaletteRole patchSyntaxRole(SyntaxToken::Kind kind) {
-    switch (kind) {
-        case SyntaxToken::Kind::Keyword: return PaletteRole::SyntaxKeyword;
-        case SyntaxToken::Kind::String: return PaletteRole::SyntaxString;
-        case SyntaxToken::Kind::Comment: return PaletteRole::SyntaxComment;
-        case SyntaxToken::Kind::Number: return PaletteRole::SyntaxNumber;
-        case SyntaxToken::Kind::Function: return PaletteRole::SyntaxFunction;
-        case SyntaxToken::Kind::Variable:
-        case SyntaxToken::Kind::Tag: return PaletteRole::SyntaxVariable;
-        case SyntaxToken::Kind::Type:
-        case SyntaxToken::Kind::Attribute: return PaletteRole::SyntaxType;
-    }
-    return PaletteRole::Ink;
 }
 
 bool patchIsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -133,50 +119,22 @@ QRectF PatchTextView::characterRect(qsizetype offset) const {
 
 double PatchTextView::baseline() const { return (lineHeight_ - (ascent_ + descent_)) * 0.5 + ascent_; }
 
-const QTextLayout* PatchTextView::layout(int row) const {
+const PatchTextViewRow* PatchTextView::laidRow(int row) const {
     if (!document_ || row < 0 || row >= document_->rowCount()) return nullptr;
     const bool dark = Palette::isDark(this);
     if (dark != layoutsDark_) {
         layouts_.clear();
         layoutsDark_ = dark;
     }
-    if (const QTextLayout* cached = layouts_.object(row)) return cached;
+    if (const PatchTextViewRow* cached = layouts_.object(row)) return cached;
+    auto* laid = new PatchTextViewRow(*document_, row, font_, 4 * advance_, dark);
+    layouts_.insert(row, laid);
+    return laid;
+}
 
-    auto* layout = new QTextLayout(document_->rowText(row).toString(), font_);
-    // Keeps the shaped glyphs past endLayout, or every paint and hit test
-    // of the row would shape its text again.
-    layout->setCacheEnabled(true);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(4 * advance_);
-    layout->setTextOption(option);
-    const int start = document_->starts()[static_cast<std::size_t>(row)];
-    QList<QTextLayout::FormatRange> formats;
-    for (const PatchDocument::Paint& p : document_->paintsOf(row)) {
-        QTextCharFormat format;
-        switch (p.kind) {
-            case PatchDocument::Paint::Kind::Syntax:
-                format.setForeground(Palette::color(patchSyntaxRole(p.token), dark));
-                if (p.token == SyntaxToken::Kind::Comment) format.setFontItalic(true);
-                break;
-            case PatchDocument::Paint::Kind::Changed:
-                format.setBackground(Palette::color(p.added ? PaletteRole::AddedWord : PaletteRole::RemovedWord, dark));
-                break;
-            case PatchDocument::Paint::Kind::Styled: format.setForeground(Palette::color(p.color, dark)); break;
-            case PatchDocument::Paint::Kind::Link: continue;
-        }
-        formats.append({p.start - start, p.length, format});
-    }
-    layout->setFormats(formats);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    if (line.isValid()) {
-        line.setLineWidth(1e7);
-        line.setPosition(QPointF(0, 0));
-    }
-    layout->endLayout();
-    layouts_.insert(row, layout);
-    return layout;
+const QTextLayout* PatchTextView::layout(int row) const {
+    const PatchTextViewRow* laid = laidRow(row);
+    return laid ? &laid->layout() : nullptr;
 }
 
 qsizetype PatchTextView::offsetAt(const QPointF& point) const {
@@ -324,20 +282,14 @@ void PatchTextView::paintEvent(QPaintEvent* event) {
         const auto& row = document_->rows()[static_cast<std::size_t>(r)];
         const auto fill = patchRowFill(row.kind);
         painter.fillRect(box.intersected(area), fill ? patchTextOpaque(Palette::color(*fill, dark), surface) : surface);
-        const QTextLayout* l = layout(r);
-        if (!l) continue;
+        const PatchTextViewRow* laid = laidRow(r);
+        if (!laid) continue;
+        const QTextLayout* l = &laid->layout();
         const int start = document_->starts()[static_cast<std::size_t>(r)];
         const int length = static_cast<int>(document_->rowText(r).size());
-        QList<QTextLayout::FormatRange> selections;
-        if (selFrom < start + length && selTo > start && selTo > selFrom) {
-            QTextCharFormat format;
-            format.setBackground(selection);
-            const int from = static_cast<int>(std::max<qsizetype>(selFrom, start)) - start;
-            const int to = static_cast<int>(std::min<qsizetype>(selTo, start + length)) - start;
-            selections.append({from, to - from, format});
-        }
         const QPointF origin(kPadding, box.top() + baseline() - ascent_);
-        l->draw(&painter, origin, selections);
+        laid->draw(painter, origin, static_cast<int>(std::clamp<qsizetype>(selFrom - start, 0, length)),
+                   static_cast<int>(std::clamp<qsizetype>(selTo - start, 0, length)), selection);
         if (row.noNewline && l->lineCount() > 0) {
             painter.save();
             painter.setFont(noteFont_);

@@ -205,5 +205,43 @@ TEST(PatchTextView, RowsShowTheirKindsFillOverTheSurface) {
     }
 }
 
+TEST(PatchTextView, AThemeChangeOrANewDocumentPaintsAsAFreshView) {
+    // Rows are laid out once and kept; what a view shows after the theme or
+    // the document changes must not come from rows laid out before.
+    const auto darkPalette = [](QPalette palette) {
+        palette.setColor(QPalette::Window, Qt::black);
+        return palette;
+    };
+    GitFileDiff other{"b.cpp"};
+    other.hunks = {hunk(1, 2, 1, 2, "-int a = 1;  // one\n+int a = 2;  // two\n c\n")};
+    other.newLines = 20;
+    const auto otherDoc = PatchDocument::build(PatchSource::make(other, GitFileChange::Status::Modified), PatchState{},
+                                               nullptr, PatchLayout::Unified, {})[0];
+    const struct {
+        const char* name;
+        bool dark;
+        bool otherDocument;
+    } cases[] = {{"to dark", true, false}, {"to another document", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchTextRig used;
+        (void)used.view.grab();  // lays out and keeps every row
+        PatchTextRig fresh;
+        if (c.dark) {
+            used.pane.setPalette(darkPalette(used.pane.palette()));
+            fresh.pane.setPalette(darkPalette(fresh.pane.palette()));
+        }
+        if (c.otherDocument) {
+            used.pane.show(otherDoc);
+            fresh.pane.show(otherDoc);
+        }
+        QCoreApplication::processEvents();
+        // Only the caret of a focused view may tell them apart.
+        used.view.clearFocus();
+        fresh.view.clearFocus();
+        EXPECT_TRUE(used.view.grab().toImage() == fresh.view.grab().toImage());
+    }
+}
+
 }  // namespace
 }  // namespace tolvan::ui
