@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -139,14 +140,11 @@ bool PatchTextViewRow::layGlyphRuns(const PatchDocument& document, int row, cons
         if (backs[i] != 0) marks_.push_back({xOf(i), xOf(j), QColor::fromRgba(backs[i])});
         i = j;
     }
+    upright_ = {upright->rawFont(), upright->glyphIndexes(), upright->positions()};
+    if (italic) italic_ = {italic->rawFont(), italic->glyphIndexes(), italic->positions()};
     // Runs of one ink and slant; blanks show no ink and join either side.
     const auto cut = [&](std::size_t from, std::size_t to, bool slant, QRgb color) {
-        const QGlyphRun& source = slant ? *italic : *upright;
-        QGlyphRun run;
-        run.setRawFont(source.rawFont());
-        run.setGlyphIndexes(source.glyphIndexes().mid(static_cast<qsizetype>(from), static_cast<qsizetype>(to - from)));
-        run.setPositions(source.positions().mid(static_cast<qsizetype>(from), static_cast<qsizetype>(to - from)));
-        runs_.push_back({run, QColor::fromRgba(color)});
+        runs_.push_back({static_cast<int>(from), static_cast<int>(to), slant, QColor::fromRgba(color)});
     };
     std::size_t from = 0;
     std::optional<std::pair<bool, QRgb>> look;
@@ -220,9 +218,13 @@ void PatchTextViewRow::draw(QPainter& painter, const QPointF& origin, int select
     }
     if (selected) fill(selectLeft, selectRight, selection);
     const QPen pen = painter.pen();
+    QGlyphRun glyphs;  // points into the kept glyphs, copies nothing
     for (const Run& run : runs_) {
+        const Shaped& shaped = run.slanted ? italic_ : upright_;
+        glyphs.setRawFont(shaped.font);
+        glyphs.setRawData(shaped.glyphs.constData() + run.from, shaped.positions.constData() + run.from, run.to - run.from);
         painter.setPen(run.color);
-        painter.drawGlyphRun(origin, run.glyphs);
+        painter.drawGlyphRun(origin, glyphs);
     }
     painter.setPen(pen);
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include <QColor>
-#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 
 class QFont;
@@ -38,9 +40,17 @@ public:
     void draw(QPainter& painter, const QPointF& origin, int selectFrom, int selectTo, const QColor& selection) const;
 
 private:
+    // Glyphs `from` to `to` of the upright or the italic shaping, in one ink.
     struct Run {
-        QGlyphRun glyphs;
+        int from = 0;
+        int to = 0;
+        bool slanted = false;
         QColor color;
+    };
+    struct Shaped {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
     };
     struct Mark {
         double left = 0;
@@ -53,6 +63,8 @@ private:
 
     std::unique_ptr<QTextLayout> layout_;
     bool glyphs_ = false;
+    Shaped upright_;
+    Shaped italic_;
     std::vector<Run> runs_;
     std::vector<Mark> marks_;
 };
