@@ -102,18 +102,26 @@ bool PatchTextViewRow::layGlyphRuns(const PatchDocument& document, int row, cons
     for (const PatchDocument::Paint& p : document.paintsOf(row)) {
         const auto from = static_cast<std::size_t>(std::clamp<qsizetype>(p.start - start, 0, length));
         const auto to = static_cast<std::size_t>(std::clamp<qsizetype>(p.start - start + p.length, 0, length));
-        for (std::size_t i = from; i < to; ++i) {
-            switch (p.kind) {
-                case PatchDocument::Paint::Kind::Syntax:
-                    colors[i] = Palette::color(patchRowSyntaxRole(p.token), dark).rgba();
-                    if (p.token == SyntaxToken::Kind::Comment) slanted[i] = anySlanted = true;
-                    break;
-                case PatchDocument::Paint::Kind::Changed:
-                    backs[i] = Palette::color(p.added ? PaletteRole::AddedWord : PaletteRole::RemovedWord, dark).rgba();
-                    break;
-                case PatchDocument::Paint::Kind::Styled: colors[i] = Palette::color(p.color, dark).rgba(); break;
-                case PatchDocument::Paint::Kind::Link: break;
+        switch (p.kind) {
+            case PatchDocument::Paint::Kind::Syntax: {
+                const QRgb color = Palette::color(patchRowSyntaxRole(p.token), dark).rgba();
+                const bool comment = p.token == SyntaxToken::Kind::Comment;
+                for (std::size_t i = from; i < to; ++i) {
+                    colors[i] = color;
+                    if (comment) slanted[i] = true;
+                }
+                anySlanted = anySlanted || (comment && to > from);
+                break;
             }
+            case PatchDocument::Paint::Kind::Changed:
+                std::fill(backs.begin() + static_cast<std::ptrdiff_t>(from), backs.begin() + static_cast<std::ptrdiff_t>(to),
+                          Palette::color(p.added ? PaletteRole::AddedWord : PaletteRole::RemovedWord, dark).rgba());
+                break;
+            case PatchDocument::Paint::Kind::Styled:
+                std::fill(colors.begin() + static_cast<std::ptrdiff_t>(from), colors.begin() + static_cast<std::ptrdiff_t>(to),
+                          Palette::color(p.color, dark).rgba());
+                break;
+            case PatchDocument::Paint::Kind::Link: break;
         }
     }
     std::optional<QGlyphRun> italic;
