@@ -12,9 +12,12 @@
 // - scrolling: a file of 20,000 changed lines (the box's limit) shown whole;
 //   each frame moves the vertical scroll bar one page and runs the events,
 //   which repaint the text view and the gutter. Frames without a repaint of
-//   the text view are counted (none should be).
+//   the text view are counted (none should be). Beside each frame's wall
+//   time, the GUI thread's own CPU time in it: on a busy machine the two part
+//   where the thread waited to be scheduled, which the code cannot help.
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -49,6 +52,13 @@ constexpr int kFiles = 200;
 constexpr int kHunksPerFile = 5;
 constexpr int kChangedPerHunk = 20;  // 10 removed, 10 added
 constexpr int kFrames = 400;
+
+// The calling thread's CPU time so far.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 bool spinUntil(const std::function<bool()>& condition, int ms = 60'000) {
     QElapsedTimer clock;
@@ -204,6 +214,7 @@ void BM_ScrollLargeFile(benchmark::State& state) {
     auto* paints = new PaintCount(pane.textView());
     QScrollBar* bar = pane.verticalScrollBar();
     std::vector<double> frames;
+    std::vector<double> cpu;
     int unpainted = 0;
     for (auto _ : state) {
         bar->setValue(0);
@@ -211,11 +222,13 @@ void BM_ScrollLargeFile(benchmark::State& state) {
         for (int i = 0; i < kFrames; ++i) {
             if (bar->value() >= bar->maximum()) bar->setValue(0), QCoreApplication::processEvents();
             QElapsedTimer clock;
+            const double cpuBefore = threadCpuMs();
             clock.start();
             const int before = paints->count;
             bar->setValue(bar->value() + bar->pageStep());
             QCoreApplication::processEvents();
             frames.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            cpu.push_back(threadCpuMs() - cpuBefore);
             if (paints->count == before) ++unpainted;
         }
         state.SetIterationTime(quantile(frames, 0.5) / 1e3);
@@ -223,6 +236,8 @@ void BM_ScrollLargeFile(benchmark::State& state) {
     state.counters["median_ms"] = quantile(frames, 0.5);
     state.counters["p99_ms"] = quantile(frames, 0.99);
     state.counters["max_ms"] = quantile(frames, 1.0);
+    state.counters["cpu_median_ms"] = quantile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = quantile(cpu, 0.99);
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["unpainted"] = unpainted;
     state.counters["rows"] = docs.front()->rowCount();
@@ -242,12 +257,14 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line,
                       "open the first file to painted median %.1f ms max %.1f ms (goal 300), %.0f unpainted; all 200 "
                       "files built in %.0f ms · scroll a page at a time frame median %.2f ms p99 %.2f ms max %.2f ms "
-                      "(goals 8 and 16) over %.0f frames of a %.0f-row file built in %.0f ms, %.0f without a repaint "
+                      "(goals 8 and 16; GUI-thread CPU per frame median %.2f ms p99 %.2f ms) over %.0f frames of a %.0f-row file built in %.0f ms, %.0f without a repaint "
                       "(20,000 changed lines over 200 files)",
                       counterOf(runs, "BM_OpenFirstFile", "median_ms"), counterOf(runs, "BM_OpenFirstFile", "max_ms"),
                       counterOf(runs, "BM_OpenFirstFile", "unpainted"), counterOf(runs, "BM_BuildAllFiles", "all_ms"),
                       counterOf(runs, "BM_ScrollLargeFile", "median_ms"), counterOf(runs, "BM_ScrollLargeFile", "p99_ms"),
-                      counterOf(runs, "BM_ScrollLargeFile", "max_ms"), counterOf(runs, "BM_ScrollLargeFile", "frames"),
+                      counterOf(runs, "BM_ScrollLargeFile", "max_ms"),
+                      counterOf(runs, "BM_ScrollLargeFile", "cpu_median_ms"),
+                      counterOf(runs, "BM_ScrollLargeFile", "cpu_p99_ms"), counterOf(runs, "BM_ScrollLargeFile", "frames"),
                       counterOf(runs, "BM_ScrollLargeFile", "rows"), counterOf(runs, "BM_ScrollLargeFile", "build_ms"),
                       counterOf(runs, "BM_ScrollLargeFile", "unpainted"));
         return std::string(line);

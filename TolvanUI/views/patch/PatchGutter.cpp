@@ -30,6 +30,24 @@ std::optional<PaletteRole> patchGutterFill(PatchDocument::Row::Kind kind) {
     }
 }
 
+// `over` laid on the opaque `under`, as one opaque colour: a plain copy
+// instead of a blend.
+QColor patchGutterOpaque(const QColor& over, const QColor& under) {
+    const double a = over.alphaF();
+    return QColor::fromRgbF(static_cast<float>(over.redF() * a + under.redF() * (1 - a)),
+                            static_cast<float>(over.greenF() * a + under.greenF() * (1 - a)),
+                            static_cast<float>(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+// A translucent fill in strips of fewer than 96 scan lines: the raster engine
+// splits taller blends over a thread pool and waits for it, which costs more
+// than the blend itself and stalls the frame when the machine is busy.
+void patchGutterBlendInStrips(QPainter& painter, const QRectF& area, const QColor& color) {
+    constexpr double kStrip = 64;
+    for (double top = area.top(); top < area.bottom(); top += kStrip)
+        painter.fillRect(QRectF(area.left(), top, area.width(), std::min(kStrip, area.bottom() - top)), color);
+}
+
 }  // namespace
 
 PatchGutter::PatchGutter(PatchTextView* textView, QWidget* parent) : QWidget(parent), textView_(textView) {
@@ -106,7 +124,8 @@ void PatchGutter::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const bool dark = Palette::isDark(this);
     const QRect dirty = event->rect();
-    painter.fillRect(dirty, Palette::color(PaletteRole::Panel, dark));
+    const QColor panel = Palette::color(PaletteRole::Panel, dark);
+    painter.fillRect(dirty, panel);
     const auto* doc = textView_ ? textView_->document().get() : nullptr;
     if (doc) {
         const QFont font = numberFont();
@@ -123,7 +142,8 @@ void PatchGutter::paintEvent(QPaintEvent* event) {
                 const QRectF box = textView_->rect(r);
                 const double top = fromText(box.top());
                 if (const auto fill = patchGutterFill(row.kind))
-                    painter.fillRect(QRectF(0, top, width() - 1, box.height()), Palette::color(*fill, dark));
+                    painter.fillRect(QRectF(0, top, width() - 1, box.height()),
+                                     patchGutterOpaque(Palette::color(*fill, dark), panel));
                 const double y = top + textView_->baseline();
                 if (const auto run = labels.empty() ? std::nullopt : labels[static_cast<std::size_t>(r - range->first)]) {
                     const GitBlameRun& g = blame_->runs[static_cast<std::size_t>(*run)];
@@ -163,9 +183,13 @@ void PatchGutter::paintEvent(QPaintEvent* event) {
                 }
             }
         }
-        if (blame_) painter.fillRect(QRectF(b - 1, dirty.top(), 1, dirty.height()), Palette::color(PaletteRole::FaintLine, dark));
+        if (blame_)
+            patchGutterBlendInStrips(painter, QRectF(b - 1, dirty.top(), 1, dirty.height()),
+                                     Palette::color(PaletteRole::FaintLine, dark));
     }
-    painter.fillRect(QRectF(width() - 1, dirty.top(), 1, dirty.height()), Palette::color(PaletteRole::Line, dark));
+    // The edge lies on the panel alone (the row fills stop short of it).
+    painter.fillRect(QRectF(width() - 1, dirty.top(), 1, dirty.height()),
+                     patchGutterOpaque(Palette::color(PaletteRole::Line, dark), panel));
 }
 
 std::optional<int> PatchGutter::blameRun(const QPointF& point) const {

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComplex>
 
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
@@ -13,6 +18,116 @@
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
+namespace {
+
+// The application's style for the vertical scroll bar, drawn in bands of
+// fewer than 96 scan lines. The raster engine splits a blend that tall over a
+// thread pool and waits for it; the bar's full-height groove and lines would
+// do that on every scroll step, and on a busy machine the wait for the pool's
+// threads is what made the slow frames. Each band is drawn into a small image
+// (the style sets clips of its own, so only the image's edge bounds it
+// safely) and laid on the bar on this thread. Everything else goes to the
+// style as is.
+class PatchScrollViewBarStyle final : public QStyle {
+public:
+    explicit PatchScrollViewBarStyle(QObject* parent) { setParent(parent); }
+
+    static QStyle* base() { return QApplication::style(); }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        constexpr int kBand = 64;
+        const QRect area = option->rect;
+        if (control != CC_ScrollBar || area.height() <= kBand || !widget)
+            return base()->drawComplexControl(control, option, painter, widget);
+        const qreal ratio = widget->devicePixelRatioF();
+        const QSize size(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(kBand * ratio)));
+        if (band_.size() != size || band_.devicePixelRatio() != ratio) {
+            band_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            band_.setDevicePixelRatio(ratio);
+        }
+        for (int top = area.top(); top <= area.bottom(); top += kBand) {
+            band_.fill(Qt::transparent);
+            {
+                QPainter into(&band_);
+                into.setRenderHints(painter->renderHints());
+                into.setFont(painter->font());
+                into.translate(-area.left(), -top);
+                base()->drawComplexControl(control, option, &into, widget);
+            }
+            const int height = std::min(kBand, area.bottom() + 1 - top);
+            painter->drawImage(QRectF(area.left(), top, area.width(), height), band_,
+                               QRectF(0, 0, area.width() * ratio, height * ratio));
+        }
+    }
+
+    void polish(QWidget* widget) override { base()->polish(widget); }
+    void unpolish(QWidget* widget) override { base()->unpolish(widget); }
+    void polish(QPalette& palette) override { base()->polish(palette); }
+    QPalette standardPalette() const override { return base()->standardPalette(); }
+    QRect itemTextRect(const QFontMetrics& metrics, const QRect& rect, int flags, bool enabled,
+                       const QString& text) const override {
+        return base()->itemTextRect(metrics, rect, flags, enabled, text);
+    }
+    QRect itemPixmapRect(const QRect& rect, int flags, const QPixmap& pixmap) const override {
+        return base()->itemPixmapRect(rect, flags, pixmap);
+    }
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override {
+        base()->drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+    void drawItemPixmap(QPainter* painter, const QRect& rect, int alignment, const QPixmap& pixmap) const override {
+        base()->drawItemPixmap(painter, rect, alignment, pixmap);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        base()->drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        base()->drawControl(element, option, painter, widget);
+    }
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
+        return base()->subElementRect(element, option, widget);
+    }
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option, const QPoint& point,
+                                     const QWidget* widget) const override {
+        return base()->hitTestComplexControl(control, option, point, widget);
+    }
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        return base()->subControlRect(control, option, sub, widget);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        return base()->pixelMetric(metric, option, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        return base()->sizeFromContents(type, option, size, widget);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        return base()->styleHint(hint, option, widget, data);
+    }
+    QPixmap standardPixmap(StandardPixmap pixmap, const QStyleOption* option, const QWidget* widget) const override {
+        return base()->standardPixmap(pixmap, option, widget);
+    }
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        return base()->standardIcon(icon, option, widget);
+    }
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override {
+        return base()->generatedIconPixmap(mode, pixmap, option);
+    }
+    int layoutSpacing(QSizePolicy::ControlType first, QSizePolicy::ControlType second, Qt::Orientation orientation,
+                      const QStyleOption* option, const QWidget* widget) const override {
+        return base()->layoutSpacing(first, second, orientation, option, widget);
+    }
+
+private:
+    mutable QImage band_;  // reused from frame to frame
+};
+
+}  // namespace
 
 PatchScrollView::PatchScrollView(QWidget* parent)
     : QScrollArea(parent), textView_(new PatchTextView), gutter_(nullptr) {
@@ -22,6 +137,8 @@ PatchScrollView::PatchScrollView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidget(textView_);
     setFocusProxy(textView_);
+    // Owned by the bar: the bar keeps only a guarded pointer to its style.
+    verticalScrollBar()->setStyle(new PatchScrollViewBarStyle(verticalScrollBar()));
     gutter_ = new PatchGutter(textView_, this);
     connect(gutter_, &PatchGutter::thicknessChanged, this, [this] {
         placeGutter();

@@ -16,6 +16,7 @@
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 #include "TolvanUI/views/design/EditorFont.h"
+#include "TolvanUI/views/patch/PatchTextViewRow.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -37,22 +38,17 @@ std::optional<PaletteRole> patchRowFill(PatchDocument::Row::Kind kind) {
     return std::nullopt;
 }
 
-PaletteRole patchSyntaxRole(SyntaxToken::Kind kind) {
-    switch (kind) {
-        case SyntaxToken::Kind::Keyword: return PaletteRole::SyntaxKeyword;
-        case SyntaxToken::Kind::String: return PaletteRole::SyntaxString;
-        case SyntaxToken::Kind::Comment: return PaletteRole::SyntaxComment;
-        case SyntaxToken::Kind::Number: return PaletteRole::SyntaxNumber;
-        case SyntaxToken::Kind::Function: return PaletteRole::SyntaxFunction;
-        case SyntaxToken::Kind::Variable:
-        case SyntaxToken::Kind::Tag: return PaletteRole::SyntaxVariable;
-        case SyntaxToken::Kind::Type:
-        case SyntaxToken::Kind::Attribute: return PaletteRole::SyntaxType;
-    }
-    return PaletteRole::Ink;
-}
-
 bool patchIsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// `over` laid on the opaque `under`, as one opaque colour: a row filled with
+// it looks as the translucent fill over the surface, at the cost of a plain
+// copy instead of a blend.
+QColor patchTextOpaque(const QColor& over, const QColor& under) {
+    const double a = over.alphaF();
+    return QColor::fromRgbF(static_cast<float>(over.redF() * a + under.redF() * (1 - a)),
+                            static_cast<float>(over.greenF() * a + under.greenF() * (1 - a)),
+                            static_cast<float>(over.blueF() * a + under.blueF() * (1 - a)));
+}
 
 }  // namespace
 
@@ -123,47 +119,22 @@ QRectF PatchTextView::characterRect(qsizetype offset) const {
 
 double PatchTextView::baseline() const { return (lineHeight_ - (ascent_ + descent_)) * 0.5 + ascent_; }
 
-const QTextLayout* PatchTextView::layout(int row) const {
+const PatchTextViewRow* PatchTextView::laidRow(int row) const {
     if (!document_ || row < 0 || row >= document_->rowCount()) return nullptr;
     const bool dark = Palette::isDark(this);
     if (dark != layoutsDark_) {
         layouts_.clear();
         layoutsDark_ = dark;
     }
-    if (const QTextLayout* cached = layouts_.object(row)) return cached;
+    if (const PatchTextViewRow* cached = layouts_.object(row)) return cached;
+    auto* laid = new PatchTextViewRow(*document_, row, font_, 4 * advance_, dark);
+    layouts_.insert(row, laid);
+    return laid;
+}
 
-    auto* layout = new QTextLayout(document_->rowText(row).toString(), font_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(4 * advance_);
-    layout->setTextOption(option);
-    const int start = document_->starts()[static_cast<std::size_t>(row)];
-    QList<QTextLayout::FormatRange> formats;
-    for (const PatchDocument::Paint& p : document_->paintsOf(row)) {
-        QTextCharFormat format;
-        switch (p.kind) {
-            case PatchDocument::Paint::Kind::Syntax:
-                format.setForeground(Palette::color(patchSyntaxRole(p.token), dark));
-                if (p.token == SyntaxToken::Kind::Comment) format.setFontItalic(true);
-                break;
-            case PatchDocument::Paint::Kind::Changed:
-                format.setBackground(Palette::color(p.added ? PaletteRole::AddedWord : PaletteRole::RemovedWord, dark));
-                break;
-            case PatchDocument::Paint::Kind::Styled: format.setForeground(Palette::color(p.color, dark)); break;
-            case PatchDocument::Paint::Kind::Link: continue;
-        }
-        formats.append({p.start - start, p.length, format});
-    }
-    layout->setFormats(formats);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    if (line.isValid()) {
-        line.setLineWidth(1e7);
-        line.setPosition(QPointF(0, 0));
-    }
-    layout->endLayout();
-    layouts_.insert(row, layout);
-    return layout;
+const QTextLayout* PatchTextView::layout(int row) const {
+    const PatchTextViewRow* laid = laidRow(row);
+    return laid ? &laid->layout() : nullptr;
 }
 
 qsizetype PatchTextView::offsetAt(const QPointF& point) const {
@@ -288,10 +259,20 @@ void PatchTextView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const bool dark = Palette::isDark(this);
     const QRect dirty = event->rect();
-    painter.fillRect(dirty, Palette::color(PaletteRole::Surface, dark));
-    if (!document_) return;
-    const auto range = rows(QRectF(dirty));
-    if (!range) return;
+    const QColor surface = Palette::color(PaletteRole::Surface, dark);
+    const auto range = document_ ? rows(QRectF(dirty)) : std::nullopt;
+    if (!range) {
+        painter.fillRect(dirty, surface);
+        return;
+    }
+    // Every row fills its own box, so only the insets above the first row and
+    // below the last one are filled apart.
+    const QRectF area(dirty);
+    const QRectF covered(area.left(), rect(range->first).top(), area.width(),
+                         rect(range->second).bottom() - rect(range->first).top());
+    if (area.top() < covered.top()) painter.fillRect(QRectF(area.left(), area.top(), area.width(), covered.top() - area.top()), surface);
+    if (area.bottom() > covered.bottom())
+        painter.fillRect(QRectF(area.left(), covered.bottom(), area.width(), area.bottom() - covered.bottom()), surface);
     const qsizetype selFrom = std::min(caret_, anchor_);
     const qsizetype selTo = std::max(caret_, anchor_);
     const QColor selection = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
@@ -299,21 +280,16 @@ void PatchTextView::paintEvent(QPaintEvent* event) {
     for (int r = range->first; r <= range->second; ++r) {
         const QRectF box = rect(r);
         const auto& row = document_->rows()[static_cast<std::size_t>(r)];
-        if (const auto fill = patchRowFill(row.kind)) painter.fillRect(box.intersected(QRectF(dirty)), Palette::color(*fill, dark));
-        const QTextLayout* l = layout(r);
-        if (!l) continue;
+        const auto fill = patchRowFill(row.kind);
+        painter.fillRect(box.intersected(area), fill ? patchTextOpaque(Palette::color(*fill, dark), surface) : surface);
+        const PatchTextViewRow* laid = laidRow(r);
+        if (!laid) continue;
+        const QTextLayout* l = &laid->layout();
         const int start = document_->starts()[static_cast<std::size_t>(r)];
         const int length = static_cast<int>(document_->rowText(r).size());
-        QList<QTextLayout::FormatRange> selections;
-        if (selFrom < start + length && selTo > start && selTo > selFrom) {
-            QTextCharFormat format;
-            format.setBackground(selection);
-            const int from = static_cast<int>(std::max<qsizetype>(selFrom, start)) - start;
-            const int to = static_cast<int>(std::min<qsizetype>(selTo, start + length)) - start;
-            selections.append({from, to - from, format});
-        }
         const QPointF origin(kPadding, box.top() + baseline() - ascent_);
-        l->draw(&painter, origin, selections);
+        laid->draw(painter, origin, static_cast<int>(std::clamp<qsizetype>(selFrom - start, 0, length)),
+                   static_cast<int>(std::clamp<qsizetype>(selTo - start, 0, length)), selection);
         if (row.noNewline && l->lineCount() > 0) {
             painter.save();
             painter.setFont(noteFont_);

@@ -25,6 +25,7 @@ class QTextLayout;
 namespace tolvan::ui {
 
 class PatchDocument;
+class PatchTextViewRow;
 
 class PatchTextView : public QWidget {
     Q_OBJECT
@@ -88,6 +89,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    const PatchTextViewRow* laidRow(int row) const;
     const QTextLayout* layout(int row) const;
     qsizetype offsetAt(const QPointF& point) const;
     void measure();
@@ -106,7 +108,7 @@ private:
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
     bool selecting_ = false;
-    mutable QCache<int, QTextLayout> layouts_;
+    mutable QCache<int, PatchTextViewRow> layouts_;
     mutable bool layoutsDark_ = false;
 };
 

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QTest>
 
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
+#include "TolvanUI/models/window/PaletteColors.h"
 #include "TolvanUI/views/patch/PatchScrollView.h"
 #include "TolvanUI/views/patch/PatchTextView.h"
+#include "TolvanUI/views/theme/Palette.h"
 #include "tests/TolvanUI/models/patch/PatchFixture.h"
 
 namespace tolvan::ui {
@@ -139,6 +142,47 @@ TEST(PatchGutter, FollowsTheTextWhenScrolled) {
     QCoreApplication::processEvents();
     QTest::mouseClick(&rig.gutter, Qt::LeftButton, {}, QPoint(10, 3 + PatchTextView::kInsetY));
     EXPECT_EQ(rig.opened, (std::vector<std::string>{"2222222222"}));
+}
+
+QColor patchGutterTestBlend(const QColor& over, const QColor& under) {
+    const double a = over.alphaF();
+    return QColor::fromRgbF(static_cast<float>(over.redF() * a + under.redF() * (1 - a)),
+                            static_cast<float>(over.greenF() * a + under.greenF() * (1 - a)),
+                            static_cast<float>(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+TEST(PatchGutter, MarksRowsAndItsEdgeOverThePanel) {
+    PatchGutterRig rig(gutterDocs(PatchLayout::Unified)[0]);
+    const PatchDocument& doc = *rig.pane.textView()->document();
+    const auto rowOf = [&](PatchDocument::Row::Kind kind) {
+        for (int r = 0; r < doc.rowCount(); ++r)
+            if (doc.rows()[static_cast<std::size_t>(r)].kind == kind) return r;
+        return -1;
+    };
+    const QImage image = rig.gutter.grab().toImage();
+    const QColor panel = Palette::color(PaletteRole::Panel, false);
+    const struct {
+        const char* name;
+        int x;
+        PatchDocument::Row::Kind kind;
+        std::optional<PaletteRole> fill;
+    } cases[] = {
+        {"an added row", 1, PatchDocument::Row::Kind::Added, PaletteRole::AddedMark},
+        {"a removed row", 1, PatchDocument::Row::Kind::Removed, PaletteRole::RemovedMark},
+        {"a header row", 1, PatchDocument::Row::Kind::Header, PaletteRole::SelectedFill},
+        {"a context row", 1, PatchDocument::Row::Kind::Context, std::nullopt},
+        {"the edge beside an added row", image.width() - 1, PatchDocument::Row::Kind::Added, PaletteRole::Line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = rowOf(c.kind);
+        ASSERT_GE(row, 0);
+        const QColor expected = c.fill ? patchGutterTestBlend(Palette::color(*c.fill, false), panel) : panel;
+        const QColor actual = image.pixelColor(c.x, static_cast<int>(rig.rowY(row)));
+        EXPECT_NEAR(actual.red(), expected.red(), 1);
+        EXPECT_NEAR(actual.green(), expected.green(), 1);
+        EXPECT_NEAR(actual.blue(), expected.blue(), 1);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "TolvanUI/views/patch/PatchScrollView.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QImage>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTest>
 
@@ -122,6 +128,52 @@ TEST(PatchScrollView, ScrollingAScreenRepaintsTheGutterBesideTheNewRows) {
     ASSERT_TRUE(top);
     EXPECT_GT(*top, 10);
     EXPECT_EQ(rig.pane.gutter()->geometry().right() + 1, rig.pane.viewport()->geometry().left());
+}
+
+TEST(PatchScrollView, TheVerticalBarLooksAsTheApplicationStyleDrawsIt) {
+    // The bar is drawn in bands of a few dozen scan lines; the bands must
+    // join without a seam, in either theme and anywhere along the bar.
+    const struct {
+        const char* name;
+        bool dark;
+        double at;  // of the scroll range
+    } cases[] = {
+        {"light, at the top", false, 0.0},
+        {"light, in the middle", false, 0.5},
+        {"dark, near the end", true, 0.9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchScrollRig rig;
+        if (c.dark) {
+            QPalette dark = rig.pane.palette();
+            dark.setColor(QPalette::Window, Qt::black);
+            dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+            rig.pane.setPalette(dark);
+        }
+        rig.show(longSource());
+        QScrollBar* bar = rig.pane.verticalScrollBar();
+        ASSERT_GT(bar->height(), 200);
+        bar->setValue(static_cast<int>(bar->maximum() * c.at));
+        QCoreApplication::processEvents();
+        ASSERT_NE(bar->style(), QApplication::style());
+        const QImage banded = bar->grab().toImage();
+        bar->setStyle(nullptr);
+        ASSERT_EQ(bar->style(), QApplication::style());
+        const QImage whole = bar->grab().toImage();
+        EXPECT_EQ(banded.size(), whole.size());
+        // Laid over the background band by band, it may round an edge pixel differently.
+        int apart = 0;
+        for (int y = 0; y < banded.height(); ++y)
+            for (int x = 0; x < banded.width(); ++x) {
+                const QColor one = banded.pixelColor(x, y);
+                const QColor two = whole.pixelColor(x, y);
+                if (std::abs(one.red() - two.red()) > 1 || std::abs(one.green() - two.green()) > 1 ||
+                    std::abs(one.blue() - two.blue()) > 1 || std::abs(one.alpha() - two.alpha()) > 1)
+                    ++apart;
+            }
+        EXPECT_EQ(apart, 0);
+    }
 }
 
 }  // namespace

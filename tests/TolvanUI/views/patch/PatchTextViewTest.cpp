@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMenu>
+#include <QPalette>
 #include <QTest>
 
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
+#include "TolvanUI/models/window/PaletteColors.h"
 #include "TolvanUI/views/patch/PatchScrollView.h"
+#include "TolvanUI/views/theme/Palette.h"
 #include "tests/TolvanUI/models/patch/PatchFixture.h"
 
 namespace tolvan::ui {
@@ -153,6 +157,90 @@ TEST(PatchTextView, RowGeometry) {
     EXPECT_EQ(rows->first, 1);
     EXPECT_EQ(rows->second, 3);
     EXPECT_TRUE(rig.view.rect(99).isNull());
+}
+
+// `over` blended on `under` as the raster engine does, channel by channel.
+QColor patchTextTestBlend(const QColor& over, const QColor& under) {
+    const double a = over.alphaF();
+    return QColor::fromRgbF(static_cast<float>(over.redF() * a + under.redF() * (1 - a)),
+                            static_cast<float>(over.greenF() * a + under.greenF() * (1 - a)),
+                            static_cast<float>(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+void expectNearColor(const QColor& actual, const QColor& expected) {
+    EXPECT_NEAR(actual.red(), expected.red(), 1) << actual.name().toStdString() << " vs " << expected.name().toStdString();
+    EXPECT_NEAR(actual.green(), expected.green(), 1) << actual.name().toStdString() << " vs " << expected.name().toStdString();
+    EXPECT_NEAR(actual.blue(), expected.blue(), 1) << actual.name().toStdString() << " vs " << expected.name().toStdString();
+}
+
+TEST(PatchTextView, RowsShowTheirKindsFillOverTheSurface) {
+    // Rows: H -1/_ +_/1 c2/2 E H c40/40 +_/41 E, then the empty area below.
+    const struct {
+        const char* name;
+        int row;  // -1: below the last row
+        std::optional<PaletteRole> fill;
+    } cases[] = {
+        {"a header", 0, PaletteRole::SelectedFill}, {"a removed line", 1, PaletteRole::RemovedFill},
+        {"an added line", 2, PaletteRole::AddedFill}, {"a context line", 3, std::nullopt},
+        {"an expander", 4, PaletteRole::Panel},      {"below the last row", -1, std::nullopt},
+    };
+    for (const bool dark : {false, true}) {
+        PatchTextRig rig;
+        if (dark) {
+            QPalette palette = rig.pane.palette();
+            palette.setColor(QPalette::Window, Qt::black);
+            rig.pane.setPalette(palette);
+        }
+        ASSERT_EQ(Palette::isDark(&rig.view), dark);
+        const QImage image = rig.view.grab().toImage();
+        const QColor surface = Palette::color(PaletteRole::Surface, dark);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dark ? " (dark)" : " (light)"));
+            const double y = c.row >= 0 ? rig.view.rect(c.row).center().y()
+                                        : rig.view.rect(rig.doc().rowCount() - 1).bottom() + 10;
+            ASSERT_LT(y, image.height());
+            const QColor expected = c.fill ? patchTextTestBlend(Palette::color(*c.fill, dark), surface) : surface;
+            expectNearColor(image.pixelColor(image.width() - 3, static_cast<int>(y)), expected);
+        }
+    }
+}
+
+TEST(PatchTextView, AThemeChangeOrANewDocumentPaintsAsAFreshView) {
+    // Rows are laid out once and kept; what a view shows after the theme or
+    // the document changes must not come from rows laid out before.
+    const auto darkPalette = [](QPalette palette) {
+        palette.setColor(QPalette::Window, Qt::black);
+        return palette;
+    };
+    GitFileDiff other{"b.cpp"};
+    other.hunks = {hunk(1, 2, 1, 2, "-int a = 1;  // one\n+int a = 2;  // two\n c\n")};
+    other.newLines = 20;
+    const auto otherDoc = PatchDocument::build(PatchSource::make(other, GitFileChange::Status::Modified), PatchState{},
+                                               nullptr, PatchLayout::Unified, {})[0];
+    const struct {
+        const char* name;
+        bool dark;
+        bool otherDocument;
+    } cases[] = {{"to dark", true, false}, {"to another document", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PatchTextRig used;
+        (void)used.view.grab();  // lays out and keeps every row
+        PatchTextRig fresh;
+        if (c.dark) {
+            used.pane.setPalette(darkPalette(used.pane.palette()));
+            fresh.pane.setPalette(darkPalette(fresh.pane.palette()));
+        }
+        if (c.otherDocument) {
+            used.pane.show(otherDoc);
+            fresh.pane.show(otherDoc);
+        }
+        QCoreApplication::processEvents();
+        // Only the caret of a focused view may tell them apart.
+        used.view.clearFocus();
+        fresh.view.clearFocus();
+        EXPECT_TRUE(used.view.grab().toImage() == fresh.view.grab().toImage());
+    }
 }
 
 }  // namespace
