@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -131,20 +132,10 @@ GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunn
     GitRunner write = runner;
     write.mode = GitRunner::Mode::Write;
 
-    if (command == GitStageCommand::Stage) {
-        const GitStatus now = freshStatus(this->runner(checkout));
-        for (const GitStatusEntry& entry : now.entries) {
-            if (entry.path != path) continue;
-            if (entry.untracked) {
-                // An untracked file has no hunks in the index's diff: it goes in whole.
-                write.run({"add", "--", path});
-                return GitActionResult{"", statusAfterWrite(checkout)};
-            }
-            break;
-        }
-    }
-
-    std::vector<std::string> diff = {"diff", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty", "--no-color"};
+    // The file's own diff only, whatever its name holds: the patch is cut
+    // from one file's hunks.
+    std::vector<std::string> diff = {"--literal-pathspecs", "diff", "--no-ext-diff", "--no-textconv",
+                                     "--ignore-submodules=dirty", "--no-color"};
     if (command == GitStageCommand::Unstage) diff.emplace_back("--cached");
     diff.insert(diff.end(), {"--", path});
     const std::string text = write.run(diff).text();
@@ -154,6 +145,16 @@ GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunn
         unstage ? GitPatchText::patch(text, GitPatchText::Side::Old, hunk.oldStart, hunk.oldCount)
                 : GitPatchText::patch(text, GitPatchText::Side::New, hunk.newStart, hunk.newCount);
     if (!patch) {
+        // An untracked file has no hunks in the index's diff: it goes in
+        // whole. Asked of this one path, not of a whole status, which in a
+        // large checkout costs as much as the rest of the step.
+        if (command == GitStageCommand::Stage && text.empty()) {
+            const std::vector<std::string> untracked = untrackedFiles(runner, path);
+            if (std::find(untracked.begin(), untracked.end(), path) != untracked.end()) {
+                write.run({"--literal-pathspecs", "add", "--", path});
+                return GitActionResult{"", statusAfterWrite(checkout)};
+            }
+        }
         if (unstage) throw DaemonError::invalid("nothing of this hunk is staged");
         throw DaemonError::invalid(std::string("nothing of this hunk is left to ") +
                                    (command == GitStageCommand::Stage ? "stage" : "discard"));

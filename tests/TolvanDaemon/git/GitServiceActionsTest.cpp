@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -172,6 +173,70 @@ TEST_F(GitServiceActions, StagesASingleHunk) {
     const std::string onDisk = testing::git(repo_, {"show", ":list.txt"});
     EXPECT_NE(onDisk.find("line twenty-eight"), std::string::npos);
     EXPECT_EQ(testing::git(repo_, {"diff"}), "");  // the first hunk was discarded, the second is staged
+}
+
+TEST_F(GitServiceActions, AHunkStagesOnlyItsOwnFileWhateverTheNameHolds) {
+    struct Case {
+        std::string file;
+        std::string beside;  // changed the same way, and left out of the index
+        bool tracked;        // else untracked: the file goes in whole
+    };
+    const Case cases[] = {
+        {"notes.txt", "other.txt", false},
+        {"a*.txt", "ab.txt", false},
+        {"sub/[x].txt", "sub/x.txt", false},
+        {"plain.txt", "plain2.txt", true},
+        {"b*.txt", "bc.txt", true},
+        {"deep/[y].txt", "deep/y.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::create_directories((repo_ / c.file).parent_path());
+        if (c.tracked) {
+            testing::writeText(repo_ / c.file, "one\n");
+            testing::writeText(repo_ / c.beside, "one\n");
+            testing::git(repo_, {"add", "--", c.file, c.beside});
+            testing::git(repo_, {"commit", "-q", "-m", "both"});
+        }
+        testing::writeText(repo_ / c.file, "one\ntwo\n");
+        testing::writeText(repo_ / c.beside, "one\ntwo\n");
+        const GitHunkRange hunk = c.tracked ? GitHunkRange{1, 1, 1, 2} : GitHunkRange{0, 0, 1, 2};
+        const GitActionResult result = git_.stage("falcon", {GitStageCommand::Stage, {c.file}, hunk});
+        EXPECT_EQ(testing::git(repo_, {"diff", "--cached", "--name-only", "-z"}), c.file + '\0');
+        EXPECT_EQ(testing::git(repo_, {"show", ":" + c.file}), "one\ntwo\n");
+        const GitFileChange::Status wanted = c.tracked ? GitFileChange::Status::Modified : GitFileChange::Status::Added;
+        bool listed = false;
+        for (const GitStatusEntry& entry : result.status.entries)
+            if (entry.path == c.file) listed = entry.staged == wanted;
+        EXPECT_TRUE(listed);
+        testing::git(repo_, {"reset", "-q"});
+    }
+}
+
+TEST_F(GitServiceActions, StagingAHunkReadsTheWholeStatusOnlyAfterTheWrite) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
+    commitFile("list.txt", text, "list");
+    std::string changed = text;
+    changed.replace(changed.find("line 2\n"), 7, "line two\n");
+    testing::writeText(repo_ / "list.txt", changed);
+    testing::RecordingGit recorded;
+    GitStatusCache::shared().invalidateAll();
+
+    const GitActionResult result = git_.stage("falcon", {GitStageCommand::Stage, {"list.txt"}, GitHunkRange{1, 5, 1, 5}});
+    // The status a step answers with is one git status, run after the apply.
+    const auto calls = recorded.calls();
+    const auto apply = std::find_if(calls.begin(), calls.end(), [](const std::vector<std::string>& call) {
+        return std::find(call.begin(), call.end(), "apply") != call.end();
+    });
+    ASSERT_NE(apply, calls.end());
+    EXPECT_EQ(recorded.calls("status").size(), 1u);
+    EXPECT_TRUE(std::none_of(calls.begin(), apply, [](const std::vector<std::string>& call) {
+        return std::find(call.begin(), call.end(), "status") != call.end();
+    }));
+    ASSERT_EQ(result.status.entries.size(), 1u);
+    EXPECT_EQ(result.status.entries.front().staged, GitFileChange::Status::Modified);
+    EXPECT_FALSE(result.status.entries.front().unstaged);
 }
 
 TEST_F(GitServiceActions, DiscardRemovesNewFoldersWhole) {
