@@ -7,13 +7,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <future>
 #include <limits>
+#include <string_view>
 #include <map>
 
 #include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitStageCommand.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
+#include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/gitparsers/GitPatchText.h"
 #include "TolvanCore/gitparsers/PathBatches.h"
 #include "TolvanDaemon/box/DaemonError.h"
@@ -42,6 +45,21 @@ void checkHunkFits(const GitHunkRange& hunk) {
     for (const auto& [start, count] : {std::pair{hunk.oldStart, hunk.oldCount}, std::pair{hunk.newStart, hunk.newCount}})
         if (start < 0 || count < 0 || start > kMax - std::max<std::int64_t>(count, 1))
             throw DaemonError::invalid("invalid hunk");
+}
+
+// True when the patch changes lines of a file present on both of its sides:
+// no file is added, deleted, renamed or copied by it.
+bool stageKeepsPaths(std::string_view patch) {
+    bool header = true;
+    bool keeps = true;
+    gitText::forEachPiece(patch, '\n', [&](std::string_view line) {
+        if (line.starts_with("@@")) header = false;
+        if (!header) return;
+        for (const std::string_view mark : {"new file mode", "deleted file mode", "rename from", "rename to",
+                                            "copy from", "copy to", "--- /dev/null", "+++ /dev/null"})
+            if (line.starts_with(mark)) keeps = false;
+    });
+    return keeps;
 }
 
 }  // namespace
@@ -160,6 +178,16 @@ GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunn
                                    (command == GitStageCommand::Stage ? "stage" : "discard"));
     }
 
+    // Moving a hunk of a file that stays in the index and on disk leaves the
+    // untracked files as they are: git lists them beside the write, and the
+    // status after it skips them (in a large checkout they are most of its
+    // cost).
+    std::future<GitRunner::Output> others;
+    if (command != GitStageCommand::Discard && stageKeepsPaths(*patch)) {
+        others = std::async(std::launch::async, [read = runner] {
+            return read.run({"ls-files", "--others", "--exclude-standard", "-z"});
+        });
+    }
     GitRunner::Options apply;
     apply.input = *patch;
     switch (command) {
@@ -167,7 +195,8 @@ GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunn
         case GitStageCommand::Unstage: write.run({"apply", "--cached", "--reverse", "--recount", "-"}, apply); break;
         case GitStageCommand::Discard: write.run({"apply", "--reverse", "--recount", "-"}, apply); break;
     }
-    return GitActionResult{"", statusAfterWrite(checkout)};
+    if (!others.valid()) return GitActionResult{"", statusAfterWrite(checkout)};
+    return GitActionResult{"", statusAfterHunkWrite(checkout, [&others] { return others.get(); })};
 }
 
 }  // namespace tolvan

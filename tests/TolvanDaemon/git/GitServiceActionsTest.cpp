@@ -213,30 +213,76 @@ TEST_F(GitServiceActions, AHunkStagesOnlyItsOwnFileWhateverTheNameHolds) {
     }
 }
 
-TEST_F(GitServiceActions, StagingAHunkReadsTheWholeStatusOnlyAfterTheWrite) {
+TEST_F(GitServiceActions, AMovedHunkAnswersTheStatusGitGivesAfterIt) {
     std::string text;
     for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
-    commitFile("list.txt", text, "list");
     std::string changed = text;
     changed.replace(changed.find("line 2\n"), 7, "line two\n");
-    testing::writeText(repo_ / "list.txt", changed);
-    testing::RecordingGit recorded;
-    GitStatusCache::shared().invalidateAll();
+    changed.replace(changed.find("line 28\n"), 8, "line twenty-eight\n");
+    commitFile("list.txt", text, "list");
+    commitFile("gone.txt", "going\n", "gone");
+    commitFile(".gitignore", "*.log\n", "ignore");
+    // Beside every case: untracked files, one in a new folder, an ignored
+    // one and a repository of its own.
+    testing::writeText(repo_ / "loose.txt", "loose\n");
+    fs::create_directories(repo_ / "fresh/deeper");
+    testing::writeText(repo_ / "fresh/deeper/new.txt", "new\n");
+    testing::writeText(repo_ / "build.log", "log\n");
+    testing::initRepo(repo_ / "vendored");
 
-    const GitActionResult result = git_.stage("falcon", {GitStageCommand::Stage, {"list.txt"}, GitHunkRange{1, 5, 1, 5}});
-    // The status a step answers with is one git status, run after the apply.
-    const auto calls = recorded.calls();
-    const auto apply = std::find_if(calls.begin(), calls.end(), [](const std::vector<std::string>& call) {
-        return std::find(call.begin(), call.end(), "apply") != call.end();
-    });
-    ASSERT_NE(apply, calls.end());
-    EXPECT_EQ(recorded.calls("status").size(), 1u);
-    EXPECT_TRUE(std::none_of(calls.begin(), apply, [](const std::vector<std::string>& call) {
-        return std::find(call.begin(), call.end(), "status") != call.end();
-    }));
-    ASSERT_EQ(result.status.entries.size(), 1u);
-    EXPECT_EQ(result.status.entries.front().staged, GitFileChange::Status::Modified);
-    EXPECT_FALSE(result.status.entries.front().unstaged);
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        GitStageRequest request;
+    };
+    const Case cases[] = {
+        {"stage a hunk of a changed file", [&] { testing::writeText(repo_ / "list.txt", changed); },
+         {GitStageCommand::Stage, {"list.txt"}, GitHunkRange{25, 7, 25, 7}}},
+        {"unstage a hunk of a changed file",
+         [&] {
+             testing::writeText(repo_ / "list.txt", changed);
+             testing::git(repo_, {"add", "list.txt"});
+         },
+         {GitStageCommand::Unstage, {"list.txt"}, GitHunkRange{1, 5, 1, 5}}},
+        {"unstage the only hunk of an added file, which is untracked again",
+         [&] {
+             testing::writeText(repo_ / "added.txt", "added\n");
+             testing::git(repo_, {"add", "added.txt"});
+         },
+         {GitStageCommand::Unstage, {"added.txt"}, GitHunkRange{0, 0, 1, 1}}},
+        {"stage the deletion of a file gone from disk", [&] { fs::remove(repo_ / "gone.txt"); },
+         {GitStageCommand::Stage, {"gone.txt"}, GitHunkRange{1, 1, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::git(repo_, {"reset", "-q", "--hard"});
+        fs::remove(repo_ / "added.txt");
+        c.before();
+        GitStatusCache::shared().invalidateAll();
+        std::vector<std::vector<std::string>> calls;
+        GitActionResult result;
+        {
+            // The write waits, so a list of untracked files read beside it
+            // shows the index from before it.
+            testing::RecordingGit recorded("case \" $* \" in *\" apply \"*) sleep 0.5;; esac");
+            result = git_.stage("falcon", c.request);
+            calls = recorded.calls();
+        }
+        // No whole status before the write: the answer's status is read after it.
+        const auto isApply = [](const std::vector<std::string>& call) {
+            return std::find(call.begin(), call.end(), "apply") != call.end();
+        };
+        const auto apply = std::find_if(calls.begin(), calls.end(), isApply);
+        ASSERT_NE(apply, calls.end());
+        EXPECT_TRUE(std::none_of(calls.begin(), apply, [](const std::vector<std::string>& call) {
+            return std::find(call.begin(), call.end(), "status") != call.end();
+        }));
+        GitStatusCache::shared().invalidateAll();
+        EXPECT_EQ(result.status, git_.status("falcon"));
+        EXPECT_FALSE(result.status.entries.empty());
+        ASSERT_TRUE(result.status.nestedRepos.has_value());
+        EXPECT_EQ(*result.status.nestedRepos, std::vector<std::string>{"vendored"});
+    }
 }
 
 TEST_F(GitServiceActions, DiscardRemovesNewFoldersWhole) {
