@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -116,6 +117,9 @@ public:
     // Always runs git. tooLarge when git's answer passed the output cap, so
     // a partial list of changes is never taken for the whole.
     GitStatus freshStatus(const GitRunner& runner);
+    // A status read from git's porcelain v2 text, with the operation under
+    // way and whether the checkout's own drivers were off.
+    GitStatus statusOfPorcelain(const GitRunner& runner, std::string_view porcelain);
     std::optional<GitOperation> operationInProgress(const GitRunner& runner);
 
     // The repository's worktrees, the registered checkout first and main.
@@ -287,6 +291,12 @@ private:
     // The status after a write whose git run succeeded; empty when it
     // cannot be read (see the actions above).
     GitStatus statusAfterWrite(const std::string& checkout);
+    // The same after a write that kept every path's place in the index and
+    // on disk (a hunk of a file present on both sides moved): git's status
+    // without untracked files, and the untracked files `others` answers
+    // (git's list of them, read beside the write), which such a write cannot
+    // change. The whole status when the list failed.
+    GitStatus statusAfterHunkWrite(const std::string& checkout, const std::function<GitRunner::Output()>& others);
     // Runs `args`, "--" and the paths in batches that keep the command line bounded.
     void runInBatches(const GitRunner& write, const std::vector<std::string>& args,
                       const std::vector<std::string>& paths);

@@ -6,13 +6,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <future>
 #include <limits>
+#include <string_view>
 #include <map>
 
 #include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitStageCommand.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
+#include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/gitparsers/GitPatchText.h"
 #include "TolvanCore/gitparsers/PathBatches.h"
 #include "TolvanDaemon/box/DaemonError.h"
@@ -41,6 +45,21 @@ void checkHunkFits(const GitHunkRange& hunk) {
     for (const auto& [start, count] : {std::pair{hunk.oldStart, hunk.oldCount}, std::pair{hunk.newStart, hunk.newCount}})
         if (start < 0 || count < 0 || start > kMax - std::max<std::int64_t>(count, 1))
             throw DaemonError::invalid("invalid hunk");
+}
+
+// True when the patch changes lines of a file present on both of its sides:
+// no file is added, deleted, renamed or copied by it.
+bool stageKeepsPaths(std::string_view patch) {
+    bool header = true;
+    bool keeps = true;
+    gitText::forEachPiece(patch, '\n', [&](std::string_view line) {
+        if (line.starts_with("@@")) header = false;
+        if (!header) return;
+        for (const std::string_view mark : {"new file mode", "deleted file mode", "rename from", "rename to",
+                                            "copy from", "copy to", "--- /dev/null", "+++ /dev/null"})
+            if (line.starts_with(mark)) keeps = false;
+    });
+    return keeps;
 }
 
 }  // namespace
@@ -131,20 +150,10 @@ GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunn
     GitRunner write = runner;
     write.mode = GitRunner::Mode::Write;
 
-    if (command == GitStageCommand::Stage) {
-        const GitStatus now = freshStatus(this->runner(checkout));
-        for (const GitStatusEntry& entry : now.entries) {
-            if (entry.path != path) continue;
-            if (entry.untracked) {
-                // An untracked file has no hunks in the index's diff: it goes in whole.
-                write.run({"add", "--", path});
-                return GitActionResult{"", statusAfterWrite(checkout)};
-            }
-            break;
-        }
-    }
-
-    std::vector<std::string> diff = {"diff", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty", "--no-color"};
+    // The file's own diff only, whatever its name holds: the patch is cut
+    // from one file's hunks.
+    std::vector<std::string> diff = {"--literal-pathspecs", "diff", "--no-ext-diff", "--no-textconv",
+                                     "--ignore-submodules=dirty", "--no-color"};
     if (command == GitStageCommand::Unstage) diff.emplace_back("--cached");
     diff.insert(diff.end(), {"--", path});
     const std::string text = write.run(diff).text();
@@ -154,11 +163,31 @@ GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunn
         unstage ? GitPatchText::patch(text, GitPatchText::Side::Old, hunk.oldStart, hunk.oldCount)
                 : GitPatchText::patch(text, GitPatchText::Side::New, hunk.newStart, hunk.newCount);
     if (!patch) {
+        // An untracked file has no hunks in the index's diff: it goes in
+        // whole. Asked of this one path, not of a whole status, which in a
+        // large checkout costs as much as the rest of the step.
+        if (command == GitStageCommand::Stage && text.empty()) {
+            const std::vector<std::string> untracked = untrackedFiles(runner, path);
+            if (std::find(untracked.begin(), untracked.end(), path) != untracked.end()) {
+                write.run({"--literal-pathspecs", "add", "--", path});
+                return GitActionResult{"", statusAfterWrite(checkout)};
+            }
+        }
         if (unstage) throw DaemonError::invalid("nothing of this hunk is staged");
         throw DaemonError::invalid(std::string("nothing of this hunk is left to ") +
                                    (command == GitStageCommand::Stage ? "stage" : "discard"));
     }
 
+    // Moving a hunk of a file that stays in the index and on disk leaves the
+    // untracked files as they are: git lists them beside the write, and the
+    // status after it skips them (in a large checkout they are most of its
+    // cost).
+    std::future<GitRunner::Output> others;
+    if (command != GitStageCommand::Discard && stageKeepsPaths(*patch)) {
+        others = std::async(std::launch::async, [read = runner] {
+            return read.run({"ls-files", "--others", "--exclude-standard", "-z"});
+        });
+    }
     GitRunner::Options apply;
     apply.input = *patch;
     switch (command) {
@@ -166,7 +195,8 @@ GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunn
         case GitStageCommand::Unstage: write.run({"apply", "--cached", "--reverse", "--recount", "-"}, apply); break;
         case GitStageCommand::Discard: write.run({"apply", "--reverse", "--recount", "-"}, apply); break;
     }
-    return GitActionResult{"", statusAfterWrite(checkout)};
+    if (!others.valid()) return GitActionResult{"", statusAfterWrite(checkout)};
+    return GitActionResult{"", statusAfterHunkWrite(checkout, [&others] { return others.get(); })};
 }
 
 }  // namespace tolvan

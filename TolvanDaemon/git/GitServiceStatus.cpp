@@ -24,6 +24,11 @@ namespace {
 constexpr GitOperation kStatusMarkerOperations[] = {GitOperation::Rebase, GitOperation::Rebase, GitOperation::Merge,
                                                     GitOperation::CherryPick, GitOperation::Revert};
 
+DaemonError statusTooLarge() {
+    return DaemonError::tooLarge("this checkout has too many changes to list: git's status passed " +
+                                 std::to_string(GitRunner::kDefaultMaxBytes >> 20) + " MiB");
+}
+
 bool statusPathExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -54,14 +59,39 @@ GitStatus GitService::status(const std::string& checkout) {
 GitStatus GitService::freshStatus(const GitRunner& runner) {
     const GitRunner::Output out = runner.run(
         {"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignore-submodules=dirty"});
-    if (out.truncated) {
-        throw DaemonError::tooLarge("this checkout has too many changes to list: git's status passed " +
-                                    std::to_string(GitRunner::kDefaultMaxBytes >> 20) + " MiB");
-    }
-    GitStatus status = GitStatusParser::parse(out.data);
+    if (out.truncated) throw statusTooLarge();
+    return statusOfPorcelain(runner, out.data);
+}
+
+GitStatus GitService::statusOfPorcelain(const GitRunner& runner, std::string_view porcelain) {
+    GitStatus status = GitStatusParser::parse(porcelain);
     status.operation = operationInProgress(runner);
     if (runner.localDriversOff()) status.localDriversOff = true;
     return status;
+}
+
+GitStatus GitService::statusAfterHunkWrite(const std::string& checkout,
+                                           const std::function<GitRunner::Output()>& others) {
+    try {
+        const GitRunner read = runner(checkout);
+        return GitStatusCache::shared().load(statusKey(read), [&] {
+            GitRunner::Output out = read.run(
+                {"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=no", "--ignore-submodules=dirty"});
+            const GitRunner::Output untracked = others();
+            if (out.truncated || untracked.truncated) throw statusTooLarge();
+            // As git's own status lists them: after the tracked entries, in
+            // the same order, a folder only for a repository of its own.
+            gitText::forEachPiece(untracked.data, '\0', [&](std::string_view path) {
+                if (path.empty()) return;
+                out.data += "? ";
+                out.data += path;
+                out.data += '\0';
+            });
+            return statusOfPorcelain(read, out.data);
+        });
+    } catch (const std::exception&) {
+        return statusAfterWrite(checkout);
+    }
 }
 
 std::optional<GitOperation> GitService::operationInProgress(const GitRunner& runner) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -172,6 +173,116 @@ TEST_F(GitServiceActions, StagesASingleHunk) {
     const std::string onDisk = testing::git(repo_, {"show", ":list.txt"});
     EXPECT_NE(onDisk.find("line twenty-eight"), std::string::npos);
     EXPECT_EQ(testing::git(repo_, {"diff"}), "");  // the first hunk was discarded, the second is staged
+}
+
+TEST_F(GitServiceActions, AHunkStagesOnlyItsOwnFileWhateverTheNameHolds) {
+    struct Case {
+        std::string file;
+        std::string beside;  // changed the same way, and left out of the index
+        bool tracked;        // else untracked: the file goes in whole
+    };
+    const Case cases[] = {
+        {"notes.txt", "other.txt", false},
+        {"a*.txt", "ab.txt", false},
+        {"sub/[x].txt", "sub/x.txt", false},
+        {"plain.txt", "plain2.txt", true},
+        {"b*.txt", "bc.txt", true},
+        {"deep/[y].txt", "deep/y.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::create_directories((repo_ / c.file).parent_path());
+        if (c.tracked) {
+            testing::writeText(repo_ / c.file, "one\n");
+            testing::writeText(repo_ / c.beside, "one\n");
+            testing::git(repo_, {"add", "--", c.file, c.beside});
+            testing::git(repo_, {"commit", "-q", "-m", "both"});
+        }
+        testing::writeText(repo_ / c.file, "one\ntwo\n");
+        testing::writeText(repo_ / c.beside, "one\ntwo\n");
+        const GitHunkRange hunk = c.tracked ? GitHunkRange{1, 1, 1, 2} : GitHunkRange{0, 0, 1, 2};
+        const GitActionResult result = git_.stage("falcon", {GitStageCommand::Stage, {c.file}, hunk});
+        EXPECT_EQ(testing::git(repo_, {"diff", "--cached", "--name-only", "-z"}), c.file + '\0');
+        EXPECT_EQ(testing::git(repo_, {"show", ":" + c.file}), "one\ntwo\n");
+        const GitFileChange::Status wanted = c.tracked ? GitFileChange::Status::Modified : GitFileChange::Status::Added;
+        bool listed = false;
+        for (const GitStatusEntry& entry : result.status.entries)
+            if (entry.path == c.file) listed = entry.staged == wanted;
+        EXPECT_TRUE(listed);
+        testing::git(repo_, {"reset", "-q"});
+    }
+}
+
+TEST_F(GitServiceActions, AMovedHunkAnswersTheStatusGitGivesAfterIt) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\n";
+    std::string changed = text;
+    changed.replace(changed.find("line 2\n"), 7, "line two\n");
+    changed.replace(changed.find("line 28\n"), 8, "line twenty-eight\n");
+    commitFile("list.txt", text, "list");
+    commitFile("gone.txt", "going\n", "gone");
+    commitFile(".gitignore", "*.log\n", "ignore");
+    // Beside every case: untracked files, one in a new folder, an ignored
+    // one and a repository of its own.
+    testing::writeText(repo_ / "loose.txt", "loose\n");
+    fs::create_directories(repo_ / "fresh/deeper");
+    testing::writeText(repo_ / "fresh/deeper/new.txt", "new\n");
+    testing::writeText(repo_ / "build.log", "log\n");
+    testing::initRepo(repo_ / "vendored");
+
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        GitStageRequest request;
+    };
+    const Case cases[] = {
+        {"stage a hunk of a changed file", [&] { testing::writeText(repo_ / "list.txt", changed); },
+         {GitStageCommand::Stage, {"list.txt"}, GitHunkRange{25, 7, 25, 7}}},
+        {"unstage a hunk of a changed file",
+         [&] {
+             testing::writeText(repo_ / "list.txt", changed);
+             testing::git(repo_, {"add", "list.txt"});
+         },
+         {GitStageCommand::Unstage, {"list.txt"}, GitHunkRange{1, 5, 1, 5}}},
+        {"unstage the only hunk of an added file, which is untracked again",
+         [&] {
+             testing::writeText(repo_ / "added.txt", "added\n");
+             testing::git(repo_, {"add", "added.txt"});
+         },
+         {GitStageCommand::Unstage, {"added.txt"}, GitHunkRange{0, 0, 1, 1}}},
+        {"stage the deletion of a file gone from disk", [&] { fs::remove(repo_ / "gone.txt"); },
+         {GitStageCommand::Stage, {"gone.txt"}, GitHunkRange{1, 1, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::git(repo_, {"reset", "-q", "--hard"});
+        fs::remove(repo_ / "added.txt");
+        c.before();
+        GitStatusCache::shared().invalidateAll();
+        std::vector<std::vector<std::string>> calls;
+        GitActionResult result;
+        {
+            // The write waits, so a list of untracked files read beside it
+            // shows the index from before it.
+            testing::RecordingGit recorded("case \" $* \" in *\" apply \"*) sleep 0.5;; esac");
+            result = git_.stage("falcon", c.request);
+            calls = recorded.calls();
+        }
+        // No whole status before the write: the answer's status is read after it.
+        const auto isApply = [](const std::vector<std::string>& call) {
+            return std::find(call.begin(), call.end(), "apply") != call.end();
+        };
+        const auto apply = std::find_if(calls.begin(), calls.end(), isApply);
+        ASSERT_NE(apply, calls.end());
+        EXPECT_TRUE(std::none_of(calls.begin(), apply, [](const std::vector<std::string>& call) {
+            return std::find(call.begin(), call.end(), "status") != call.end();
+        }));
+        GitStatusCache::shared().invalidateAll();
+        EXPECT_EQ(result.status, git_.status("falcon"));
+        EXPECT_FALSE(result.status.entries.empty());
+        ASSERT_TRUE(result.status.nestedRepos.has_value());
+        EXPECT_EQ(*result.status.nestedRepos, std::vector<std::string>{"vendored"});
+    }
 }
 
 TEST_F(GitServiceActions, DiscardRemovesNewFoldersWhole) {
