@@ -52,7 +52,6 @@
 #include "TolvanUI/models/git/GitActions.h"
 #include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/git/GitState.h"
-#include "TolvanUI/models/git/GitStepCard.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -115,26 +114,6 @@ bool stageBenchWait(const std::function<bool()>& condition, int ms = 120'000) {
     return true;
 }
 
-// The diff card as the window's Git steps and change feed reach it: the
-// status a step returns taken in place, the feed's reloads. The diff card
-// model does not implement the window's card interfaces yet; once it does,
-// this goes and the card opens through the window's own builder.
-class StageBenchCard final : public DiffCardModel, public GitStepCard, public GitFedCard {
-public:
-    using DiffCardModel::DiffCardModel;
-    bool wasLoaded() const override { return DiffCardModel::wasLoaded(); }
-    void setWasLoaded(bool loaded) override { DiffCardModel::setWasLoaded(loaded); }
-    void takeStatus(const GitStatus& status) override { setStatus(status); }
-    QCoro::Task<> load() override { return DiffCardModel::load(); }
-    Kind gitCardKind() const override { return Kind::Diff; }
-    std::string gitCheckout() const override { return repoID(); }
-    QCoro::Task<> reloadGit() override { return DiffCardModel::load(); }
-    bool isCommitDiff() const override { return DiffCardModel::isCommitDiff(); }
-    bool hasSummary() const override { return summary().has_value(); }
-};
-static_assert(!std::is_base_of_v<GitStepCard, DiffCardModel> && !std::is_base_of_v<GitFedCard, DiffCardModel>,
-              "the diff card model takes the runner's status itself now: open it through the window's builder");
-
 struct StageHunkBench {
     tolvan::testing::TempDir dir;
     std::filesystem::path repo = dir.path() / "big";
@@ -152,7 +131,7 @@ struct StageHunkBench {
     WindowSession* session = nullptr;
     std::string repoId;
     std::shared_ptr<WorkspaceCard> card;
-    StageBenchCard* diff = nullptr;
+    DiffCardModel* diff = nullptr;
 
     StageHunkBench() {
         QElapsedTimer clock;
@@ -170,18 +149,14 @@ struct StageHunkBench {
         if (!stageBenchWait([&] { return !app.repos().empty(); })) fail("the repository was never registered");
         repoId = app.repos().front().id;
 
-        app.setCardBuilder(CardBody::Kind::Diff, [&app](const CardBody& body) -> std::unique_ptr<CardModel> {
-            const auto* range = body.as<CardBody::Diff>();
-            if (!range) return nullptr;
-            return std::make_unique<StageBenchCard>(app.calls(), range->repo, range->from, range->to);
-        });
         card = app.openers().openDiffCard(repoId, "HEAD", "WORKTREE", std::nullopt);
-        diff = dynamic_cast<StageBenchCard*>(&card->model());
+        diff = dynamic_cast<DiffCardModel*>(&card->model());
         if (!diff) fail("the diff card did not open as a diff card");
         diff->setPermissions(true, true, false);
-        diff->setOnStage([hook = app.gitSteps().actions().stageHook(repoId)](const DiffStageRequest& request) {
-            hook(request.request, request.hunk);
-        });
+        // As the card's view installs it.
+        diff->setOnStage(app.gitSteps().actions().stageHook(repoId));
+        // Loaded as the card's view loads it when it comes on screen.
+        diff->setWasLoaded(true);
         bool loaded = false;
         auto load = [&]() -> QCoro::Task<> {
             co_await diff->load();
