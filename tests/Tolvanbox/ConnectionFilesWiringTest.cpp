@@ -21,13 +21,9 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/views/connections/ExportConnectionsDialog.h"
 #include "TolvanUI/views/connections/ImportConnectionsDialog.h"
@@ -37,11 +33,13 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "tests/TolvanUI/support/FileDialogAnswer.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
+
+using tolvan::testing::ShellWindow;
 
 // Opens the Connections menu with a click and chooses `commandId`.
 void connectionFilesChoose(ProjectWindow& window, WindowRegistry& registry, const char* commandId) {
@@ -59,15 +57,11 @@ void connectionFilesChoose(ProjectWindow& window, WindowRegistry& registry, cons
 
 TEST(ConnectionFilesWiring, ExportsSealedPasswordsAndImportsThemWithThePassphrase) {
     tolvan::testing::TempDir dir;
-    DesktopBox box(dir.path() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->isLoaded(); }, 20'000));
-    AppModel& model = session->model();
+    ShellWindow run(dir.path() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
 
     DBConnection shop;
     shop.id = "shop";
@@ -78,10 +72,10 @@ TEST(ConnectionFilesWiring, ExportsSealedPasswordsAndImportsThemWithThePassphras
     shop.database = "shop";
     auto adding = model.connectionSchemas().saveConnection(SaveConnection{shop, "s3cret-password"}, true, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.connections().empty(); }, 10'000));
-    DatabaseService& database = *box.services().database;
+    DatabaseService& database = *run.box.services().database;
     ASSERT_EQ(database.store().password("shop"), "s3cret-password");
 
-    connectionFilesChoose(*window, shell.windows(), AppMenus::kExportConnections);
+    connectionFilesChoose(*window, run.shell.windows(), AppMenus::kExportConnections);
     ExportConnectionsDialog* exporting = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (exporting = window->findChild<ExportConnectionsDialog*>()); }, 5'000));
     EXPECT_EQ(exporting->sheet().offeredModes().size(), 3u);  // the computer's own box
@@ -106,11 +100,11 @@ TEST(ConnectionFilesWiring, ExportsSealedPasswordsAndImportsThemWithThePassphras
     EXPECT_EQ(text.find("a passphrase"), std::string::npos);
 
     // The connection leaves the box, then comes back from the file.
-    const auto client = box.newClient();
+    const auto client = run.box.newClient();
     client->deleteConnection("shop");
     ASSERT_EQ(database.store().find("shop"), std::nullopt);
     model.setAllConnections(client->connections());
-    connectionFilesChoose(*window, shell.windows(), AppMenus::kImportConnections);
+    connectionFilesChoose(*window, run.shell.windows(), AppMenus::kImportConnections);
     ASSERT_TRUE(QTest::qWaitFor([] { return tolvan::testing::openFileDialog() != nullptr; }, 5'000));
     ASSERT_TRUE(tolvan::testing::chooseInFileDialog(QString::fromStdString(path)));
     ImportConnectionsDialog* importing = nullptr;

@@ -12,11 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
@@ -24,11 +20,13 @@
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
+
+using tolvan::testing::ShellWindow;
 
 // Asks the window for a new connection's sheet, as Add Connection… does.
 ConnectionSheet* connectionSheetWiringOpen(ProjectWindow& window, AppModel& model) {
@@ -51,17 +49,13 @@ TEST(ConnectionSheetWiring, ConnectionsWhoseIdsComeOutAlikeAreAllKept) {
     tolvan::testing::TempDir dir;
     const auto file = dir / "shop.db";
     std::ofstream(file).flush();  // an empty file is an empty SQLite database
-    DesktopBox box(dir.path() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
+    ShellWindow run(dir.path() / "data");
+    ProjectWindow* window = run.window;
     // The shell owns no window: this one goes before the shell and its clock.
     const std::unique_ptr<ProjectWindow> owned(window);
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->isLoaded(); }, 20'000));
-    AppModel& model = session->model();
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
 
     // A SQLite file with the name left empty is named and identified "shop".
     ConnectionSheet* sheet = connectionSheetWiringOpen(*window, model);
@@ -93,7 +87,7 @@ TEST(ConnectionSheetWiring, ConnectionsWhoseIdsComeOutAlikeAreAllKept) {
         connectionSheetWiringAdd(*window, sheet);
     }
 
-    const auto client = box.newClient();
+    const auto client = run.box.newClient();
     std::vector<std::string> names;
     for (const DBConnection& c : client->connections()) names.push_back(c.name);
     std::sort(names.begin(), names.end());

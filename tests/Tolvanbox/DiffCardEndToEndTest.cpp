@@ -14,22 +14,19 @@
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/changes/FileListView.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "tests/support/GitSandbox.h"
-#include "tests/support/LoopbackPorts.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-bool diffCardEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 30'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     tolvan::testing::GitSandbox sandbox;
@@ -41,17 +38,13 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     tolvan::testing::GitSandbox::write(repo, "a.txt", "one\nmore\n");
     tolvan::testing::GitSandbox::write(repo, "new.txt", "fresh\n");
 
-    DesktopBox box(sandbox.root() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(diffCardEventually([&] { return session->isLoaded(); }));
-    AppModel& model = session->model();
+    ShellWindow run(sandbox.root() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(diffCardEventually([&] { return !model.repos().empty(); }));
+    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
     const std::string id = model.repos().front().id;
 
     const auto card = model.gitSteps().runner().openChanges(id);
@@ -61,7 +54,7 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     EXPECT_TRUE(diff->isWorkingTree());
 
     DiffCardView* view = nullptr;
-    ASSERT_TRUE(diffCardEventually([&] {
+    ASSERT_TRUE(eventually([&] {
         view = window->findChild<DiffCardView*>();
         return view && view->shows() == DiffCardView::Shows::Files;
     }));
@@ -76,7 +69,7 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     EXPECT_TRUE(diff->canDiscard());
     // The selected file's diff arrives for the pane.
     ASSERT_TRUE(diff->selected());
-    ASSERT_TRUE(diffCardEventually([&] { return view->filePane()->shows() == FileDiffPane::Shows::Patch; }));
+    ASSERT_TRUE(eventually([&] { return view->filePane()->shows() == FileDiffPane::Shows::Patch; }));
     EXPECT_FALSE(diff->files().at(*diff->selected()).hunks.empty());
 
     delete window;

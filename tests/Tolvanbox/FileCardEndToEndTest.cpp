@@ -16,22 +16,19 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileCardModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-bool fileCardEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 void fileCardWrite(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -52,7 +49,7 @@ void fileCardRun(QCoro::Task<> task) {
         co_await std::move(t);
         finished = true;
     }(std::move(task), done);
-    ASSERT_TRUE(fileCardEventually([&] { return done; }));
+    ASSERT_TRUE(eventually([&] { return done; }));
 }
 
 TEST(FileCardEndToEnd, OpensTypesSavesMergesDiskChangesAndSavesOverAStaleVersion) {
@@ -61,27 +58,24 @@ TEST(FileCardEndToEnd, OpensTypesSavesMergesDiskChangesAndSavesOverAStaleVersion
     std::filesystem::create_directories(project / "src");
     const auto file = project / "src" / "app.ts";
     fileCardWrite(file, "const a = 1;\nconst b = 2;\nconst c = 3;\nconst d = 4;\n");
-    DesktopBox box{dir.path() / "data"};
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell{&box, *prefs, tolvan::testing::unusedLoopbackPort()};
-    std::shared_ptr<TolvanClient> client = box.newClient();
+    ShellWindow run(dir.path() / "data", ShellWindow::Open::Later);
+    std::shared_ptr<TolvanClient> client = run.box.newClient();
     const FileRoot root = client->saveFileRoot(FileRoot{"proj", "project", project.string()});
-    ProjectWindow* window = shell.openProjectWindow();
+    run.open();
+    ProjectWindow* window = run.window;
     auto closeWindow = qScopeGuard([&] {
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(fileCardEventually([&] { return session->isLoaded(); }));
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
 
-    const auto card = session->model().openers().openFile(root.id, "src/app.ts", std::nullopt);
+    const auto card = run.model().openers().openFile(root.id, "src/app.ts", std::nullopt);
     auto* model = dynamic_cast<FileCardModel*>(&card->model());
     ASSERT_NE(model, nullptr);
-    session->model().workspace().setActiveId(card->id());
+    run.model().workspace().setActiveId(card->id());
     FileCardView* view = nullptr;
-    ASSERT_TRUE(fileCardEventually([&] {
+    ASSERT_TRUE(eventually([&] {
         view = window->findChild<FileCardView*>();
         return view && view->isVisible() && model->content();
     }));

@@ -8,20 +8,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileSearch.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-bool fileSearchEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 void fileSearchWrite(const std::filesystem::path& file) {
     std::filesystem::create_directories(file.parent_path());
@@ -33,27 +30,23 @@ TEST(FileSearchEndToEnd, TheWindowFindsTheFilesOfItsProjectsFolder) {
     const auto notes = dir.path() / "notes";
     for (const char* name : {"main.go", "Readme.md", "a10.txt", "a9.txt", "src/deep/main_test.go"})
         fileSearchWrite(notes / name);
-    DesktopBox box(dir.path() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(fileSearchEventually([&] { return session->isLoaded(); }));
-    AppModel& model = session->model();
+    ShellWindow run(dir.path() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
 
     bool added = false;
     auto adding = [](AppModel& m, std::string path, bool& done) -> QCoro::Task<> {
         co_await m.registerFolder(std::move(path), false, m.projectId(), true);
         done = true;
     }(model, notes.string(), added);
-    ASSERT_TRUE(fileSearchEventually([&] { return added && !model.roots().empty(); }));
+    ASSERT_TRUE(eventually([&] { return added && !model.roots().empty(); }));
     const std::string root = model.roots().front().id;
 
     // The box indexes the folder on its own time: search until it answers.
     FileSearch& search = model.fileSearch();
-    ASSERT_TRUE(fileSearchEventually([&] {
+    ASSERT_TRUE(eventually([&] {
         bool done = false;
         auto searching = [](FileSearch& s, bool& finished) -> QCoro::Task<> {
             co_await s.searchFiles(QStringLiteral(" main "), false);
@@ -73,7 +66,7 @@ TEST(FileSearchEndToEnd, TheWindowFindsTheFilesOfItsProjectsFolder) {
         co_await s.searchFiles(QString(), true);
         finished = true;
     }(search, listed);
-    ASSERT_TRUE(fileSearchEventually([&] { return listed; }));
+    ASSERT_TRUE(eventually([&] { return listed; }));
     EXPECT_EQ(search.hits(), (std::vector<FileHit>{{root, "a9.txt"}, {root, "a10.txt"}, {root, "main.go"},
                                                    {root, "Readme.md"}}));
     // The window and its model go before the shell and the box they use.

@@ -15,18 +15,15 @@
 #include "TolvanUI/models/git/GitActions.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "tests/support/GitSandbox.h"
-#include "tests/support/LoopbackPorts.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-bool gitStagingEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 30'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 std::string gitStagingLines(int count, const std::map<int, std::string>& changed) {
     std::string text;
@@ -51,29 +48,25 @@ TEST(GitStagingEndToEnd, StagesOneHunkOfTwoAndRefusesAHunkThatChangedSinceItWasS
     sandbox.git(repo, {"commit", "-q", "-m", "Notes"});
     tolvan::testing::GitSandbox::write(repo, "notes.txt", gitStagingLines(30, {{3, "third"}, {27, "twenty-seventh"}}));
 
-    DesktopBox box(sandbox.root() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
+    ShellWindow run(sandbox.root() / "data");
+    ProjectWindow* window = run.window;
     auto closeWindow = qScopeGuard([&] {
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(gitStagingEventually([&] { return session->isLoaded(); }));
-    AppModel& model = session->model();
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(gitStagingEventually([&] { return !model.repos().empty(); }));
+    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
     const std::string id = model.repos().front().id;
 
     // The hunks as a changes card shows them: HEAD against the working tree.
-    const GitFileDiff shown = box.newClient()->fileDiff(id, "HEAD", "WORKTREE", false, "notes.txt", std::nullopt);
+    const GitFileDiff shown = run.box.newClient()->fileDiff(id, "HEAD", "WORKTREE", false, "notes.txt", std::nullopt);
     ASSERT_EQ(shown.hunks.size(), 2u);
     GitActions::StageHook stage = model.gitSteps().actions().stageHook(id);
     stage(DiffStageRequest{gitStagingRequest(shown.hunks[0]), shown.hunks[0]});
-    ASSERT_TRUE(gitStagingEventually([&] {
+    ASSERT_TRUE(eventually([&] {
         const auto status = model.git().repoStatus(id);
         return status && !status->entries.empty() && status->entries.front().staged &&
                model.gitSteps().runner().gitBusy().empty();
@@ -91,7 +84,7 @@ TEST(GitStagingEndToEnd, StagesOneHunkOfTwoAndRefusesAHunkThatChangedSinceItWasS
     tolvan::testing::GitSandbox::write(repo, "notes.txt",
                                        gitStagingLines(30, {{3, "third"}, {27, "twenty-seventh, typed again"}}));
     stage(DiffStageRequest{gitStagingRequest(shown.hunks[1]), shown.hunks[1]});
-    ASSERT_TRUE(gitStagingEventually([&] { return model.errorBanner().has_value(); }));
+    ASSERT_TRUE(eventually([&] { return model.errorBanner().has_value(); }));
     EXPECT_EQ(model.errorBanner()->sentence,
               "This hunk changed since it was shown, so nothing was staged. Look at the file again.");
     EXPECT_EQ(sandbox.git(repo, {"diff", "--cached", "--", "notes.txt"}), staged);

@@ -8,20 +8,17 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/GitState.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/support/GitSandbox.h"
-#include "tests/support/LoopbackPorts.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-bool gitStateEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 30'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 std::size_t gitStateWorktreeCount(const GitState& git, const std::string& repoId) {
     const auto found = git.worktrees().find(repoId);
@@ -34,32 +31,28 @@ TEST(GitStateEndToEnd, ChangesOnDiskReachTheWindowThroughItsChangeFeed) {
     tolvan::testing::GitSandbox::write(repo, "readme.txt", "hello\n");
     sandbox.git(repo, {"add", "readme.txt"});
     sandbox.git(repo, {"commit", "-m", "First"});
-    DesktopBox box(sandbox.root() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(gitStateEventually([&] { return session->isLoaded(); }));
-    AppModel& model = session->model();
+    ShellWindow run(sandbox.root() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
     GitState& git = model.git();
     ASSERT_TRUE(git.environment());
     ASSERT_FALSE(git.gitMissing());
 
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(gitStateEventually([&] { return !model.repos().empty(); }));
+    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
     const std::string id = model.repos().front().id;
-    ASSERT_TRUE(gitStateEventually([&] { return git.repoStatus(id).has_value(); }));
+    ASSERT_TRUE(eventually([&] { return git.repoStatus(id).has_value(); }));
     EXPECT_TRUE(git.repoStatus(id)->entries.empty());
     auto listing = git.loadWorktrees(id, true);
-    ASSERT_TRUE(gitStateEventually([&] { return gitStateWorktreeCount(git, id) == 1; }));
+    ASSERT_TRUE(eventually([&] { return gitStateWorktreeCount(git, id) == 1; }));
 
     // An edit staged in a terminal (the box watches git's own folder): the
     // feed reloads the status the window holds.
     tolvan::testing::GitSandbox::write(repo, "readme.txt", "hello again\n");
     sandbox.git(repo, {"add", "readme.txt"});
-    ASSERT_TRUE(gitStateEventually([&] {
+    ASSERT_TRUE(eventually([&] {
         const auto status = git.repoStatus(id);
         return status && !status->entries.empty();
     }));
@@ -67,14 +60,14 @@ TEST(GitStateEndToEnd, ChangesOnDiskReachTheWindowThroughItsChangeFeed) {
 
     // A worktree made in a terminal: the feed reloads the list the window holds.
     sandbox.git(repo, {"worktree", "add", "-b", "fix", (sandbox.root() / "shop-fix").string()});
-    ASSERT_TRUE(gitStateEventually([&] { return gitStateWorktreeCount(git, id) == 2; }));
+    ASSERT_TRUE(eventually([&] { return gitStateWorktreeCount(git, id) == 2; }));
     std::optional<GitWorktree> fix;
     for (const GitWorktree& w : git.worktrees().at(id))
         if (!w.isMain) fix = w;
     ASSERT_TRUE(fix);
     git.activateWorktree(*fix, false);
     EXPECT_EQ(git.activeCheckout(id), fix->id);
-    ASSERT_TRUE(gitStateEventually([&] { return git.repoStatus(fix->id).has_value(); }));
+    ASSERT_TRUE(eventually([&] { return git.repoStatus(fix->id).has_value(); }));
     EXPECT_EQ(git.repoStatus(fix->id)->branch, "fix");
     delete window;
 }

@@ -32,7 +32,7 @@
 namespace tolvan::ui {
 namespace {
 
-bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+bool localServerEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
 
 std::uint16_t freePort() { return tolvan::testing::unusedLoopbackPort(); }
 bool accepts(std::uint16_t port) { return tolvan::testing::loopbackAccepts(port); }
@@ -50,7 +50,7 @@ struct LocalServerHostTest : ::testing::Test {
 TEST_F(LocalServerHostTest, ServesTheBoxAndNamesATakenPort) {
     LocalServer server(serverHost, deviceHost, *prefs, clock, port);
     server.start();
-    ASSERT_TRUE(eventually([&] { return server.state().kind == ServerState::Kind::Running; }));
+    ASSERT_TRUE(localServerEventually([&] { return server.state().kind == ServerState::Kind::Running; }));
     EXPECT_TRUE(accepts(port));
     const std::string agentSocket = *server.agentSocketPath();
     EXPECT_TRUE(std::filesystem::is_socket(agentSocket));
@@ -60,14 +60,14 @@ TEST_F(LocalServerHostTest, ServesTheBoxAndNamesATakenPort) {
     InProcessServerHost otherHost{box.services()};
     LocalServer other(otherHost, deviceHost, *prefs, clock, port);
     other.start();
-    ASSERT_TRUE(eventually([&] { return other.state().isFailed(); }));
+    ASSERT_TRUE(localServerEventually([&] { return other.state().isFailed(); }));
     EXPECT_EQ(other.state().failure->sentence,
               QStringLiteral("Port %1 is in use by another app.").arg(port));
     EXPECT_FALSE(other.hasTask());
 
     server.shutdown();
     EXPECT_FALSE(server.hasTask() && server.state().kind == ServerState::Kind::Running && accepts(port));
-    ASSERT_TRUE(eventually([&] { return !server.hasTask(); }));
+    ASSERT_TRUE(localServerEventually([&] { return !server.hasTask(); }));
     EXPECT_EQ(server.state().kind, ServerState::Kind::Stopped);
     EXPECT_FALSE(accepts(port));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(agentSocket)));
@@ -91,7 +91,7 @@ TEST_F(LocalServerHostTest, TheProgramStartsItsServerUnlessToldNotTo) {
         desktop.launch();
         EXPECT_EQ(desktop.server().hasTask(), c.starts);
         if (c.starts) {
-            ASSERT_TRUE(eventually([&] { return desktop.server().state().kind == ServerState::Kind::Running; }));
+            ASSERT_TRUE(localServerEventually([&] { return desktop.server().state().kind == ServerState::Kind::Running; }));
         }
         desktop.quit();
         EXPECT_FALSE(accepts(port)) << "a quit leaves nothing listening";
@@ -117,7 +117,7 @@ TEST_F(LocalServerHostTest, APairingWalksFromTheQRCodeToAPairedDevice) {
     ASSERT_EQ(window.controller().content(), PairingContent::RemoteAccessOff);
     QTest::mouseClick(window.buttons().back(), Qt::LeftButton);  // Turn On Remote Access
 
-    ASSERT_TRUE(eventually([&] { return window.controller().content() == PairingContent::Waiting; }))
+    ASSERT_TRUE(localServerEventually([&] { return window.controller().content() == PairingContent::Waiting; }))
         << server.state().failure.value_or(ServerFailure{}).sentence.toStdString();
     EXPECT_TRUE(server.lastRun()->https);
     const QString link = window.controller().link();
@@ -132,7 +132,7 @@ TEST_F(LocalServerHostTest, APairingWalksFromTheQRCodeToAPairedDevice) {
         PairRedeem redeem{setup->code, "Studio iPad", DeviceKind::Ipad, std::nullopt};
         granted = box.services().pairing->redeem(redeem, "::ffff:192.168.1.20", Timestamp::now());
     });
-    const bool asked = eventually([&] { return window.controller().content() == PairingContent::DeviceAsks; });
+    const bool asked = localServerEventually([&] { return window.controller().content() == PairingContent::DeviceAsks; });
     if (asked && window.buttons().back()->text() == QStringLiteral("Allow Studio iPad"))
         QTest::mouseClick(window.buttons().back(), Qt::LeftButton);
     else

@@ -10,21 +10,18 @@
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/log/LogCardModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/log/CommitDetailView.h"
 #include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "tests/support/GitSandbox.h"
-#include "tests/support/LoopbackPorts.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-bool logCardEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 30'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
     tolvan::testing::GitSandbox sandbox;
@@ -35,23 +32,19 @@ TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
     tolvan::testing::GitSandbox::write(repo, "a.txt", "one\ntwo\n");
     sandbox.git(repo, {"commit", "-q", "-am", "Grow a"});
 
-    DesktopBox box(sandbox.root() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(logCardEventually([&] { return session->isLoaded(); }));
-    AppModel& model = session->model();
+    ShellWindow run(sandbox.root() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(logCardEventually([&] { return !model.repos().empty(); }));
+    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
     const std::string id = model.repos().front().id;
 
     const auto card = model.git().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
     auto* log = dynamic_cast<LogCardModel*>(&card->model());
     ASSERT_NE(log, nullptr);
-    ASSERT_TRUE(logCardEventually([&] { return !log->loading() && !log->commits().empty(); }));
+    ASSERT_TRUE(eventually([&] { return !log->loading() && !log->commits().empty(); }));
     ASSERT_FALSE(log->error()) << log->error()->message;
     ASSERT_GE(log->commits().size(), 2u);
     EXPECT_EQ(log->commits()[0].subject, "Grow a");
@@ -65,11 +58,11 @@ TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
 
     // The window shows the card with its list and the detail beside it.
     LogCardView* view = nullptr;
-    ASSERT_TRUE(logCardEventually([&] {
+    ASSERT_TRUE(eventually([&] {
         view = window->findChild<LogCardView*>();
         return view && view->bodyPage() == 2;
     }));
-    ASSERT_TRUE(logCardEventually(
+    ASSERT_TRUE(eventually(
         [&] { return view->detailView()->shows() == CommitDetailView::Shows::Detail; }));
 
     delete window;

@@ -15,11 +15,7 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/workspace/Project.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/ProjectPickerMenu.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -28,13 +24,14 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/sidebar/ProjectPicker.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-bool pickerWiringEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 // Clicks the picker and, in the menu it opens, the entry `id`.
 bool pickerWiringChoose(ProjectPicker* picker, const QString& id) {
@@ -53,15 +50,11 @@ bool pickerWiringChoose(ProjectPicker* picker, const QString& id) {
 
 TEST(ProjectPickerWiring, TheProjectMenuReachesTheSidebarTheBoxSettingsAndNewWindows) {
     tolvan::testing::TempDir dir;
-    DesktopBox box(dir.path() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(pickerWiringEventually([&] { return session->isLoaded(); }));
-    AppModel& model = session->model();
+    ShellWindow run(dir.path() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
     const std::string first = model.projectId().value_or("");
     ASSERT_FALSE(first.empty());
     auto* picker = window->findChild<ProjectPicker*>();
@@ -71,45 +64,45 @@ TEST(ProjectPickerWiring, TheProjectMenuReachesTheSidebarTheBoxSettingsAndNewWin
     // Add Connection… goes through the sidebar to the window's sheet.
     ASSERT_TRUE(pickerWiringChoose(picker, QString::fromLatin1(ProjectPickerMenu::kAddConnection)));
     ConnectionSheet* sheet = nullptr;
-    ASSERT_TRUE(pickerWiringEventually(
+    ASSERT_TRUE(eventually(
         [&] { return (sheet = window->findChild<ConnectionSheet*>()) && sheet->isVisible(); }));
     QPointer<ConnectionSheet> open(sheet);
     sheet->reject();
-    ASSERT_TRUE(pickerWiringEventually([&] { return !open || !open->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return !open || !open->isVisible(); }));
 
     // New Empty Project… makes the project on the box and moves the window there.
     ASSERT_TRUE(pickerWiringChoose(picker, QString::fromLatin1(ProjectPickerMenu::kNewEmpty)));
-    ASSERT_TRUE(pickerWiringEventually([&] { return picker->newProjectSheet() != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return picker->newProjectSheet() != nullptr; }));
     PartPromptSheet* naming = picker->newProjectSheet();
     QTest::keyClicks(naming->field(), QStringLiteral("Web App"));
     QTest::mouseClick(naming->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(pickerWiringEventually([&] { return model.projectId() == std::optional<std::string>("web-app"); }));
-    const auto client = box.newClient();
+    ASSERT_TRUE(eventually([&] { return model.projectId() == std::optional<std::string>("web-app"); }));
+    const auto client = run.box.newClient();
     const auto projects = client->projects();
     EXPECT_TRUE(std::any_of(projects.begin(), projects.end(),
                             [](const Project& p) { return p.id == "web-app" && p.name == "Web App"; }));
-    ASSERT_TRUE(pickerWiringEventually([&] { return shell.settingsWindow() && shell.settingsWindow()->isVisible(); }));
-    EXPECT_EQ(shell.settingsWindow()->currentTab(), QStringLiteral("projects"));
-    EXPECT_EQ(prefs->stringValue(QStringLiteral("settings.project")), QStringLiteral("web-app"));
+    ASSERT_TRUE(eventually([&] { return run.shell.settingsWindow() && run.shell.settingsWindow()->isVisible(); }));
+    EXPECT_EQ(run.shell.settingsWindow()->currentTab(), QStringLiteral("projects"));
+    EXPECT_EQ(run.prefs->stringValue(QStringLiteral("settings.project")), QStringLiteral("web-app"));
     EXPECT_EQ(picker->accessibleName(), QStringLiteral("Web App"));
 
     // A project entry switches the window back.
     ASSERT_TRUE(pickerWiringChoose(picker, QStringLiteral("picker.switch:") + QString::fromStdString(first)));
-    ASSERT_TRUE(pickerWiringEventually([&] { return model.projectId() == first; }));
+    ASSERT_TRUE(eventually([&] { return model.projectId() == first; }));
 
     // Open in New Window: a second window, on the project chosen.
     ASSERT_TRUE(pickerWiringChoose(picker, QStringLiteral("picker.open:web-app")));
-    ASSERT_TRUE(pickerWiringEventually([&] { return shell.windows().windows().size() == 2; }));
-    ProjectWindow* second = shell.windows().windows().back();
+    ASSERT_TRUE(eventually([&] { return run.shell.windows().windows().size() == 2; }));
+    ProjectWindow* second = run.shell.windows().windows().back();
     ASSERT_NE(second, window);
     auto* other = second->findChild<WindowSession*>();
     ASSERT_NE(other, nullptr);
-    ASSERT_TRUE(pickerWiringEventually([&] { return other->isLoaded(); }));
+    ASSERT_TRUE(eventually([&] { return other->isLoaded(); }));
     EXPECT_EQ(other->model().projectId(), std::optional<std::string>("web-app"));
     EXPECT_EQ(model.projectId(), first);
 
     // The shell owns no window: they go before the shell and its clock.
-    for (ProjectWindow* w : shell.windows().windows()) delete w;
+    for (ProjectWindow* w : run.shell.windows().windows()) delete w;
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
@@ -28,18 +27,16 @@
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/theme/BarButton.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "tests/support/BoxConnections.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-bool queryViewEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFile) {
     tolvan::testing::TempDir dir;
@@ -47,56 +44,53 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     tolvan::testing::execSQLite(file, "create table items (id integer primary key, name text not null);"
                                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
                                       " insert into items select i, 'item ' || i from n;");
-    DesktopBox box{dir.path() / "data"};
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell{&box, *prefs, tolvan::testing::unusedLoopbackPort()};
-    std::shared_ptr<TolvanClient> client = box.newClient();
-    ProjectWindow* window = shell.openProjectWindow();
+    ShellWindow run(dir.path() / "data", ShellWindow::Open::Later);
+    std::shared_ptr<TolvanClient> client = run.box.newClient();
+    run.open();
+    ProjectWindow* window = run.window;
     auto closeWindow = qScopeGuard([&] {
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(queryViewEventually([&] { return session->isLoaded(); }));
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
     const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview);
     bool saved = false;
     std::optional<APIError> failure;
     auto save = [&]() -> QCoro::Task<> {
-        failure = co_await session->model().connectionSchemas().saveConnection(connection, true, std::nullopt);
+        failure = co_await run.model().connectionSchemas().saveConnection(connection, true, std::nullopt);
         saved = true;
     };
     auto saving = save();
-    ASSERT_TRUE(queryViewEventually([&] { return saved; }));
+    ASSERT_TRUE(eventually([&] { return saved; }));
     ASSERT_FALSE(failure) << failure->message;
 
-    const auto card = session->model().openers().openQueryCard("shop", "");
+    const auto card = run.model().openers().openQueryCard("shop", "");
     auto* model = dynamic_cast<QueryCardModel*>(&card->model());
     ASSERT_NE(model, nullptr);
-    session->model().workspace().setActiveId(card->id());
+    run.model().workspace().setActiveId(card->id());
     QueryCardView* view = nullptr;
-    ASSERT_TRUE(queryViewEventually([&] {
+    ASSERT_TRUE(eventually([&] {
         view = window->findChild<QueryCardView*>();
         return view && view->isVisible();
     }));
 
     // A new card takes the keys: typed into the editor, run by the key.
     window->activateWindow();
-    EXPECT_TRUE(queryViewEventually([&] { return view->editor()->textView()->hasFocus(); }));
+    EXPECT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
     QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, name from items order by id"));
     EXPECT_EQ(model->sql(), QStringLiteral("select id, name from items order by id"));
     QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(queryViewEventually([&] { return !model->isRunning() && model->state(); }));
+    ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->state(); }));
     ASSERT_FALSE(model->error()) << model->error()->message;
-    ASSERT_TRUE(queryViewEventually([&] { return view->resultContent()->isAncestorOf(view->grid()); }));
+    ASSERT_TRUE(eventually([&] { return view->resultContent()->isAncestorOf(view->grid()); }));
     EXPECT_EQ(view->grid()->table()->model()->rowCount(), 500);
 
     // Scrolling to the end reads the rest.
     GridTableView* table = view->grid()->table();
     for (int pages = 0; pages < 6 && model->grid().rowCount() < 1234; ++pages) {
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
-        ASSERT_TRUE(queryViewEventually([&] { return !model->fetching(); }));
+        ASSERT_TRUE(eventually([&] { return !model->fetching(); }));
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(model->grid().rowCount(), 1234);
@@ -109,14 +103,14 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     QTest::keyClicks(view->editor()->textView(), QStringLiteral("update items set name = 'renamed' where id <= 3"));
     EXPECT_EQ(view->runButton()->title(), QStringLiteral("Preview"));
     QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(queryViewEventually([&] { return model->pending().has_value() && !model->isRunning(); }));
+    ASSERT_TRUE(eventually([&] { return model->pending().has_value() && !model->isRunning(); }));
     EXPECT_TRUE(view->bars()->previewRow()->isVisible());
     EXPECT_EQ(view->bars()->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
     EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select name from items where id = 2"),
               std::string("item 2"));
     ASSERT_TRUE(view->bars()->applyButton()->isEnabled());
     QTest::mouseClick(view->bars()->applyButton(), Qt::LeftButton);
-    ASSERT_TRUE(queryViewEventually([&] { return !model->pending() && !model->isRunning() && model->state(); }));
+    ASSERT_TRUE(eventually([&] { return !model->pending() && !model->isRunning() && model->state(); }));
     ASSERT_FALSE(model->error()) << model->error()->message;
     EXPECT_EQ(model->ranAs(), QueryCardModel::RanAs::Write);
     EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select name from items where id = 2"),
@@ -124,7 +118,7 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     EXPECT_FALSE(view->bars()->previewRow()->isVisible());
 
     // The file's tables complete in the editor once its schema is loaded.
-    ASSERT_TRUE(queryViewEventually([&] { return session->model().connectionSchemas().schema("shop") != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return run.model().connectionSchemas().schema("shop") != nullptr; }));
     view->editor()->textView()->selectAll();
     QTest::keyClicks(view->editor()->textView(), QStringLiteral("select * from ite"));
     ASSERT_TRUE(view->editor()->popup()->isOpen());

@@ -23,7 +23,6 @@
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -37,21 +36,18 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/theme/BarButton.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 #include "tests/support/BoxConnections.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/PostgresServer.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-// The box answers from its own threads; the window takes the answers on its loop.
-bool tableEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 // The value of one cell, read straight from the database through the box.
 std::optional<std::string> tableCell(TolvanClient& client, const std::string& connection, const std::string& sql) {
@@ -64,16 +60,10 @@ std::optional<std::string> tableCell(TolvanClient& client, const std::string& co
 
 struct TableCardRun {
     tolvan::testing::TempDir dir;
-    DesktopBox box{dir.path() / "data"};
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    DesktopShell shell{&box, *prefs, tolvan::testing::unusedLoopbackPort()};
+    ShellWindow desktop{dir.path() / "data", ShellWindow::Open::Later};
     ProjectWindow* window = nullptr;
     WindowSession* session = nullptr;
-    std::shared_ptr<TolvanClient> client = box.newClient();
+    std::shared_ptr<TolvanClient> client = desktop.box.newClient();
 
     // The window, its model and its sync loop go while the shell's clock is
     // still there.
@@ -83,10 +73,11 @@ struct TableCardRun {
     }
 
     void open() {
-        window = shell.openProjectWindow();
-        session = window->findChild<WindowSession*>();
+        desktop.open();
+        window = desktop.window;
+        session = desktop.session;
         ASSERT_NE(session, nullptr);
-        ASSERT_TRUE(tableEventually([&] { return session->isLoaded(); }));
+        ASSERT_TRUE(desktop.loaded());
     }
 
     // Saves the connection through the window, as its sheet does.
@@ -98,7 +89,7 @@ struct TableCardRun {
             done = true;
         };
         auto adding = add();
-        ASSERT_TRUE(tableEventually([&] { return done; }));
+        ASSERT_TRUE(eventually([&] { return done; }));
         ASSERT_FALSE(failure) << failure->message;
     }
 
@@ -113,7 +104,7 @@ struct TableCardRun {
         const auto card = session->model().openers().openTableCard(connection, *table, {}, std::nullopt);
         auto& model = static_cast<TableCardModel&>(card->model());
         TableCardView* view = nullptr;
-        ASSERT_TRUE(tableEventually([&] {
+        ASSERT_TRUE(eventually([&] {
             view = window->findChild<TableCardView*>();
             return view && view->isVisible() && model.grid().rowCount() == 3 && !model.loading();
         }));
@@ -138,7 +129,7 @@ struct TableCardRun {
 
         // Save on a preview-first connection runs the write and rolls it back.
         QTest::mouseClick(view->editBar()->saveButton(), Qt::LeftButton);
-        ASSERT_TRUE(tableEventually([&] {
+        ASSERT_TRUE(eventually([&] {
             const auto& sheet = model.editor().sheet();
             return sheet && sheet->result && view->saveSheets()->sheet() && !model.editor().isSaving();
         }));
@@ -148,7 +139,7 @@ struct TableCardRun {
         if (shots) testing::saveShellScreenshots(*sheet, QStringLiteral("table"), QStringLiteral("save-preview"), [] {});
 
         QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
-        ASSERT_TRUE(tableEventually([&] {
+        ASSERT_TRUE(eventually([&] {
             return !model.editor().sheet() && model.editor().edits().isEmpty() && !model.editor().isSaving();
         }));
         EXPECT_FALSE(model.editor().error()) << model.editor().error()->toStdString();

@@ -14,38 +14,31 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/Project.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "tests/TolvanUI/support/FileDialogAnswer.h"
 #include "tests/support/GitSandbox.h"
-#include "tests/support/LoopbackPorts.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
-bool welcomeEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 20'000); }
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
 
 TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
     tolvan::testing::GitSandbox sandbox;
     const auto notes = sandbox.root() / "notes";
     std::filesystem::create_directories(notes);
     const auto shop = sandbox.makeRepo("shop");
-    DesktopBox box(sandbox.root() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
-    auto* session = window->findChild<WindowSession*>();
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(welcomeEventually([&] { return session->isLoaded(); }));
-    const std::string project = session->model().projectId().value_or("");
+    ShellWindow run(sandbox.root() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    const std::string project = run.model().projectId().value_or("");
     ASSERT_FALSE(project.empty());
-    const auto client = box.newClient();
+    const auto client = run.box.newClient();
     const auto projectOnBox = [&] {
         const auto projects = client->projects();
         const auto found =
@@ -65,7 +58,7 @@ TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
         SCOPED_TRACE(c.name);
         // The welcome stays while no card is open; it is rebuilt as the project changes.
         QAbstractButton* addFolder = nullptr;
-        ASSERT_TRUE(welcomeEventually([&] {
+        ASSERT_TRUE(eventually([&] {
             addFolder = window->findChild<QAbstractButton*>(QStringLiteral("addFolder"));
             return addFolder && addFolder->isVisible();
         }));
@@ -75,7 +68,7 @@ TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
 
         const std::string path = canonicalPath(c.folder.string());
         std::string member;
-        ASSERT_TRUE(welcomeEventually([&] {
+        ASSERT_TRUE(eventually([&] {
             if (c.isRepo) {
                 for (const GitRepo& repo : client->repos())
                     if (repo.path == path) member = repo.id;
@@ -90,7 +83,7 @@ TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
         }));
     }
     // The untouched first project took the first folder's name.
-    ASSERT_TRUE(welcomeEventually([&] { return projectOnBox().name == "notes"; })) << projectOnBox().name;
+    ASSERT_TRUE(eventually([&] { return projectOnBox().name == "notes"; })) << projectOnBox().name;
     delete window;
 }
 

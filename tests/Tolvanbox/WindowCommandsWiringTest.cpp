@@ -9,12 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
@@ -26,23 +23,22 @@
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
+
+using tolvan::testing::ShellWindow;
 
 TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionSheetSavesOnTheBox) {
     tolvan::testing::TempDir dir;
     const auto database = dir.path() / "shop.db";
     std::ofstream{database};  // an empty file is an empty database
-    DesktopBox box(dir.path() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    auto shell = std::make_unique<DesktopShell>(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell->openProjectWindow();
-    shell->windows().focusWindowChanged(window->windowHandle());
-    ASSERT_EQ(shell->windows().active(), window);
+    ShellWindow run(dir.path() / "data");
+    ProjectWindow* window = run.window;
+    run.shell.windows().focusWindowChanged(window->windowHandle());
+    ASSERT_EQ(run.shell.windows().active(), window);
     auto* model = window->findChild<AppModel*>();
     auto* view = window->findChild<WorkspaceView*>();
     ASSERT_NE(model, nullptr);
@@ -81,7 +77,7 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     EXPECT_EQ(model->selectedConnectionId(), "shop");
     // The window-modal sheet held the focus; the desktop gives it back.
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->windows().active() == window; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.shell.windows().active() == window; }, 5'000));
 
     QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
     ASSERT_EQ(model->workspace().cards().size(), 1u);
@@ -92,8 +88,7 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(model->workspace().cards().empty());
 
-    for (ProjectWindow* open : shell->windows().windows()) delete open;
-    shell.reset();
+    for (ProjectWindow* open : run.shell.windows().windows()) delete open;
 }
 
 }  // namespace

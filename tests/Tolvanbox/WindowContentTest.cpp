@@ -6,28 +6,24 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/shell/StatusBar.h"
 #include "TolvanUI/views/shell/WindowButtons.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
 
+using tolvan::testing::ShellWindow;
+
 TEST(WindowContent, AProjectWindowLoadsFromTheBoxWhenItShows) {
     tolvan::testing::TempDir dir;
-    DesktopBox box(dir.path() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    auto shell = std::make_unique<DesktopShell>(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell->openProjectWindow();
+    ShellWindow run(dir.path() / "data");
+    ProjectWindow* window = run.window;
     auto* root = window->findChild<RootView*>(QStringLiteral("rootView"));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(window->body(), root);
@@ -54,8 +50,7 @@ TEST(WindowContent, AProjectWindowLoadsFromTheBoxWhenItShows) {
     EXPECT_TRUE(model->ownBox());
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->syncLoopRunning(); }, 20'000));
     EXPECT_FALSE(model->errorBanner().has_value());
-    for (ProjectWindow* open : shell->windows().windows()) delete open;
-    shell.reset();
+    for (ProjectWindow* open : run.shell.windows().windows()) delete open;
 }
 
 }  // namespace

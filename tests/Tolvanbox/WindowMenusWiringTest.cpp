@@ -8,11 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -20,11 +16,13 @@
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
-#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {
+
+using tolvan::testing::ShellWindow;
 
 // Opens `menuId` with a click on the menu bar and clicks the item `commandId`,
 // with the desktop's focus in the open menu as on a real desktop.
@@ -43,17 +41,13 @@ void chooseFromMenuBar(ProjectWindow& window, WindowRegistry& registry, const ch
 
 TEST(WindowMenusWiring, ClickedItemsActOnTheirWindowAndItsActiveCard) {
     tolvan::testing::TempDir dir;
-    DesktopBox box(dir.path() / "data");
-    auto prefs = Prefs::inMemory();
-    prefs->setBool(QStringLiteral("server.startOnLaunch"), false);
-    DesktopShell shell(&box, *prefs, tolvan::testing::unusedLoopbackPort());
-    ProjectWindow* window = shell.openProjectWindow();
-    auto* session = window->findChild<WindowSession*>();
+    ShellWindow run(dir.path() / "data");
+    ProjectWindow* window = run.window;
     auto* view = window->findChild<WorkspaceView*>();
-    ASSERT_NE(session, nullptr);
+    ASSERT_NE(run.session, nullptr);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->isLoaded(); }, 20'000));
-    AppModel& model = session->model();
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
 
     Card stored;
     stored.id = Uuid::random();
@@ -64,11 +58,11 @@ TEST(WindowMenusWiring, ClickedItemsActOnTheirWindowAndItsActiveCard) {
     model.workspace().setActive(card->id());
     ASSERT_EQ(model.workspace().activeId(), card->id());
 
-    chooseFromMenuBar(*window, shell.windows(), WindowCommands::kCardMenu, WindowCommands::kFlag);
+    chooseFromMenuBar(*window, run.shell.windows(), WindowCommands::kCardMenu, WindowCommands::kFlag);
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->flagged(); }, 5'000));
     EXPECT_EQ(model.workspace().activeId(), card->id());
 
-    chooseFromMenuBar(*window, shell.windows(), WindowCommands::kHelpMenu, WindowCommands::kShortcuts);
+    chooseFromMenuBar(*window, run.shell.windows(), WindowCommands::kHelpMenu, WindowCommands::kShortcuts);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->shortcutSheet() != nullptr; }, 5'000));
     EXPECT_TRUE(model.shortcutsOpen());
     delete window;
