@@ -4,28 +4,10 @@
 
 #include <QTextDocument>
 
+#include "TolvanUI/models/window/SyntaxRoles.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
-
-namespace {
-
-PaletteRole syntaxPainterRole(SyntaxToken::Kind kind) {
-    switch (kind) {
-        case SyntaxToken::Kind::Keyword: return PaletteRole::SyntaxKeyword;
-        case SyntaxToken::Kind::String: return PaletteRole::SyntaxString;
-        case SyntaxToken::Kind::Comment: return PaletteRole::SyntaxComment;
-        case SyntaxToken::Kind::Number: return PaletteRole::SyntaxNumber;
-        case SyntaxToken::Kind::Function: return PaletteRole::SyntaxFunction;
-        case SyntaxToken::Kind::Type:
-        case SyntaxToken::Kind::Attribute: return PaletteRole::SyntaxType;
-        case SyntaxToken::Kind::Variable:
-        case SyntaxToken::Kind::Tag: return PaletteRole::SyntaxVariable;
-    }
-    return PaletteRole::Ink;
-}
-
-}  // namespace
 
 SyntaxPainter::SyntaxPainter(QObject* parent) : QSyntaxHighlighter(parent) {
     states_.push_back(Highlighter::State{});
@@ -115,7 +97,7 @@ void SyntaxPainter::highlightBlock(const QString& text) {
                         tokens_);
     for (const SyntaxToken& token : tokens_) {
         if (token.length <= 0) continue;
-        setFormat(token.start, token.length, Palette::color(syntaxPainterRole(token.kind), dark_));
+        setFormat(token.start, token.length, Palette::color(syntaxRole(token.kind), dark_));
     }
     setCurrentBlockState(stateId(highlighter_.state));
 }

@@ -12,25 +12,11 @@
 
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/window/SyntaxRoles.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 namespace {
-
-PaletteRole patchRowSyntaxRole(SyntaxToken::Kind kind) {
-    switch (kind) {
-        case SyntaxToken::Kind::Keyword: return PaletteRole::SyntaxKeyword;
-        case SyntaxToken::Kind::String: return PaletteRole::SyntaxString;
-        case SyntaxToken::Kind::Comment: return PaletteRole::SyntaxComment;
-        case SyntaxToken::Kind::Number: return PaletteRole::SyntaxNumber;
-        case SyntaxToken::Kind::Function: return PaletteRole::SyntaxFunction;
-        case SyntaxToken::Kind::Variable:
-        case SyntaxToken::Kind::Tag: return PaletteRole::SyntaxVariable;
-        case SyntaxToken::Kind::Type:
-        case SyntaxToken::Kind::Attribute: return PaletteRole::SyntaxType;
-    }
-    return PaletteRole::Ink;
-}
 
 std::unique_ptr<QTextLayout> patchRowLayout(const QString& text, const QFont& font, double tabStop) {
     auto layout = std::make_unique<QTextLayout>(text, font);
@@ -104,7 +90,7 @@ bool PatchTextViewRow::layGlyphRuns(const PatchDocument& document, int row, cons
         const auto to = static_cast<std::size_t>(std::clamp<qsizetype>(p.start - start + p.length, 0, length));
         switch (p.kind) {
             case PatchDocument::Paint::Kind::Syntax: {
-                const QRgb color = Palette::color(patchRowSyntaxRole(p.token), dark).rgba();
+                const QRgb color = Palette::color(syntaxRole(p.token), dark).rgba();
                 const bool comment = p.token == SyntaxToken::Kind::Comment;
                 for (std::size_t i = from; i < to; ++i) {
                     colors[i] = color;
@@ -176,7 +162,7 @@ void PatchTextViewRow::setFormats(const PatchDocument& document, int row, bool d
         QTextCharFormat format;
         switch (p.kind) {
             case PatchDocument::Paint::Kind::Syntax:
-                format.setForeground(Palette::color(patchRowSyntaxRole(p.token), dark));
+                format.setForeground(Palette::color(syntaxRole(p.token), dark));
                 if (p.token == SyntaxToken::Kind::Comment) format.setFontItalic(true);
                 break;
             case PatchDocument::Paint::Kind::Changed:
