@@ -62,17 +62,8 @@ constexpr int kFilesPerFolder = 5'000;
 constexpr int kExpansions = 10;
 constexpr int kFrames = 600;
 
-// Spins the event loop until `condition` holds: no sleeps between the
-// looks, so a wait ends as soon as what it waits for happened.
 bool waitFor(const std::function<bool()>& condition, int ms = 60'000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return tolvan::bench::spinUntil(condition, ms);
 }
 
 std::string folderName(int i) {

@@ -101,17 +101,8 @@ std::string stageBenchLines(bool changed) {
     return text;
 }
 
-// Spins the event loop until `condition` holds, with no sleeps between the
-// looks.
 bool stageBenchWait(const std::function<bool()>& condition, int ms = 120'000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return tolvan::bench::spinUntil(condition, ms);
 }
 
 struct StageHunkBench {

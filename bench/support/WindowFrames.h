@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
@@ -18,6 +21,20 @@ inline double quantile(std::vector<double> values, double q) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
+}
+
+// Spins the event loop until `condition` holds: no sleeps between the
+// looks, so a wait ends as soon as what it waits for happened. False when
+// `ms` passed first.
+inline bool spinUntil(const std::function<bool()>& condition, int ms = 60'000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 // Lives as long as the widget; `count` grows by one per paint event.
