@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QCoroTask>
@@ -228,6 +229,9 @@ public:
     QCoro::Task<> loadContext(std::string path);
     QCoro::Task<> loadConflict(std::string path);
     QCoro::Task<> loadCommits();
+    // The commit list's Retry: the error goes first, so the list shows its
+    // progress while the commits load again.
+    QCoro::Task<> retryCommits();
 
     // Staging, discards.
     std::optional<StageState> stageState(const std::string& path) const;
@@ -330,6 +334,7 @@ private:
     bool commitsLoaded_ = false;
     std::optional<APIError> commitsError_;
     bool commitsKept_ = false;
+    std::optional<std::pair<std::string, std::string>> commitsAsked_;  // base and head of the commits in flight
     bool wasLoaded_ = false;
     std::optional<APIError> error_;
     std::optional<std::string> selectedPath_;

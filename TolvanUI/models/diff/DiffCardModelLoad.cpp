@@ -110,15 +110,29 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
     }
 }
 
+QCoro::Task<> DiffCardModel::retryCommits() {
+    if (commitsError_) {
+        commitsError_.reset();
+        Q_EMIT summaryChanged();
+    }
+    co_await loadCommits();
+}
+
 QCoro::Task<> DiffCardModel::loadCommits() {
     if (commitsLoaded_ || !summary_) co_return;
     QPointer<DiffCardModel> self(this);
     const std::string base = summary_->base;
     const std::string head = summary_->head;
+    // One request per range in flight: a second ask for the same range
+    // waits for nothing and sends nothing.
+    const std::pair<std::string, std::string> range{base, head};
+    if (commitsAsked_ == range) co_return;
+    commitsAsked_ = range;
     auto read = [repo = repoID_, base, head](TolvanClient& c) {
         return c.diffFiles(repo, base, head, false, GitDiffPart::Commits);
     };
     auto answer = co_await calls_.run(std::move(read));
+    if (self && commitsAsked_ == range) commitsAsked_.reset();
     // The card moved to another range meanwhile: the answer is not for it.
     if (!self || !summary_ || summary_->base != base || summary_->head != head) co_return;
     if (answer) {

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/diff/CommitRetry.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
@@ -51,7 +50,6 @@ protected:
 
 CommitList::CommitList(DiffCardModel& diff, Services services, QWidget* parent)
     : QWidget(parent), diff_(diff), services_(services) {
-    retrying_ = new CommitRetry(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -60,7 +58,6 @@ CommitList::CommitList(DiffCardModel& diff, Services services, QWidget* parent)
     buildBody();
     connect(&diff_, &DiffCardModel::summaryChanged, this, &CommitList::scheduleRefresh);
     connect(&diff_, &DiffCardModel::rangeChanged, this, &CommitList::scheduleRefresh);
-    connect(retrying_, &CommitRetry::runningChanged, this, &CommitList::scheduleRefresh);
     applyColors();
     refresh();
 }
@@ -143,7 +140,7 @@ std::vector<std::size_t> CommitList::filteredCommits() const {
 }
 
 void CommitList::retryCommits() {
-    auto retry = retrying_->retry(diff_);
+    auto retry = diff_.retryCommits();
 }
 
 void CommitList::scheduleRefresh() {
@@ -164,8 +161,7 @@ void CommitList::refresh() {
     for (const std::size_t i : passing) shown.push_back(all[i]);
     rows_->setCommits(std::move(shown));
 
-    // A retry in flight shows its progress, not the error it replaces.
-    const bool hasError = diff_.commitsError().has_value() && !retrying_->running();
+    const bool hasError = diff_.commitsError().has_value();
     area_ = CommitFilter::area(hasError, diff_.commitsLoaded(), all.size());
     count_->setText(area_ == CommitFilter::Area::Rows ? CommitFilter::countText(passing.size(), all.size())
                                                       : QString());

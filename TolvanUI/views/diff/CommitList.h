@@ -19,7 +19,6 @@ class QStackedWidget;
 
 namespace tolvan::ui {
 
-class CommitRetry;
 class CommitRows;
 class CommitSearchField;
 class DiffCardModel;
@@ -69,7 +68,6 @@ private:
 
     DiffCardModel& diff_;
     Services services_;
-    CommitRetry* retrying_ = nullptr;
     CommitSearchField* query_ = nullptr;
     CommitSearchField* author_ = nullptr;
     QLabel* count_ = nullptr;

@@ -154,8 +154,9 @@ TEST(PatchTextViewRow, KeepsTheLayoutForHitTests) {
         ASSERT_EQ(laid.layout().lineCount(), 1);
         EXPECT_EQ(laid.layout().text(), doc->rowText(row).toString());
         // Glyph-run rows hit-test on the same monospaced positions they paint.
-        if (laid.paintsGlyphRuns() && !doc->rowText(row).contains(u'\t'))
+        if (laid.paintsGlyphRuns() && !doc->rowText(row).contains(u'\t')) {
             EXPECT_NEAR(laid.layout().lineAt(0).naturalTextWidth(), advance * doc->rowText(row).size(), 0.5);
+        }
     }
 }
 

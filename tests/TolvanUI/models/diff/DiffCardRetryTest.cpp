@@ -1,4 +1,4 @@
-#include "TolvanUI/models/diff/CommitRetry.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 namespace tolvan::ui::testing {
 namespace {
 
-TEST(CommitRetry, RunsWhileTheCommitsLoadAgainAndEndsWithTheirAnswer) {
+// Retry clears the error first, so the list shows its progress while the
+// commits load again; a second retry meanwhile sends nothing.
+TEST(DiffCardRetry, ClearsTheErrorWhileTheCommitsLoadAgainAndEndsWithTheirAnswer) {
     DiffCard card("main", "topic");
     const GitDiffSummary files = diffSummary("m1", "t1", {"a.c"});
     card.client->answer("diffFiles", files);
@@ -16,17 +18,16 @@ TEST(CommitRetry, RunsWhileTheCommitsLoadAgainAndEndsWithTheirAnswer) {
     ASSERT_TRUE(card.model->commitsError());
     ASSERT_FALSE(card.model->commitsLoaded());
 
-    CommitRetry retry;
     card.commitsAnswer = diffSummary("m1", "t1", {}, {"c1", "c2"});
     card.client->deferNext("diffFiles");
-    auto running = retry.retry(*card.model);
-    EXPECT_TRUE(retry.running());
-    auto second = retry.retry(*card.model);  // one retry at a time
+    auto running = card.model->retryCommits();
+    EXPECT_FALSE(card.model->commitsError());
+    EXPECT_FALSE(card.model->commitsLoaded());
+    auto second = card.model->retryCommits();  // one request at a time
     card.drain();
     EXPECT_EQ(card.client->waiting("diffFiles"), 1u);
     ASSERT_TRUE(card.client->release("diffFiles"));
     card.drain();
-    EXPECT_FALSE(retry.running());
     EXPECT_TRUE(card.model->commitsLoaded());
     EXPECT_FALSE(card.model->commitsError());
     EXPECT_EQ(card.model->summary()->commits.size(), 2u);
