@@ -266,7 +266,12 @@ public:
     bool wasLoaded() const override { return wasLoaded_; }
     void setWasLoaded(bool loaded) override { wasLoaded_ = loaded; }
     // The checkout's fresh status after a step, taken in place.
-    void takeStatus(const GitStatus& status) override { setStatus(status); }
+    // A status taken in place comes from a step that just ran, so it is
+    // newer than any a load in flight asked for before the step.
+    void takeStatus(const GitStatus& status) override {
+        ++statusTaken_;
+        setStatus(status);
+    }
     bool hasSummary() const override { return summary_.has_value(); }
 
 Q_SIGNALS:
@@ -379,6 +384,7 @@ private:
     std::vector<std::string> recentFiles_;
     // Each load's number; only the newest applies what it got.
     std::uint64_t loadSerial_ = 0;
+    std::uint64_t statusTaken_ = 0;  // moves with every status taken in place
     // The newest file diff request per path, by its number.
     std::map<std::string, std::uint64_t> fileRequests_;
     std::uint64_t fileSerial_ = 0;

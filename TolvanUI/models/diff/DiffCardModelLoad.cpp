@@ -25,6 +25,7 @@ QCoro::Task<std::optional<GitStatus>> DiffCardModel::fetchStatus(ClientCalls cal
 QCoro::Task<> DiffCardModel::load() {
     QPointer<DiffCardModel> self(this);
     const std::uint64_t serial = ++loadSerial_;
+    const std::uint64_t taken = statusTaken_;
     wasLoaded_ = true;
     setLoading(true);
 
@@ -37,6 +38,8 @@ QCoro::Task<> DiffCardModel::load() {
     if (!self || serial != loadSerial_) co_return;
     std::optional<GitStatus> status = co_await statusTask;
     if (!self || serial != loadSerial_) co_return;
+    // A step's status taken while this load waited is the newer one.
+    if (statusTaken_ != taken) status = status_;
 
     if (!answer) {
         // The status that came is dropped; diffs, selection and status stay.

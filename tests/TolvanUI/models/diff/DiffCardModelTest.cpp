@@ -176,6 +176,31 @@ TEST(DiffCardModel, AFailedReloadKeepsDiffsSelectionAndStatus) {
     EXPECT_FALSE(card.model->error());
 }
 
+// A reload asked before a step and answered after it must not put the
+// status from before the step back over the one the step handed in.
+TEST(DiffCardModel, AStatusTakenInPlaceWhileALoadWaitsStays) {
+    DiffCard card;
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}), statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
+    card.client->deferNext("status");
+    card.filesAnswer = diffSummary("HEAD", "WORKTREE", {"a.c"});
+    card.client->answer("status", statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
+    auto reload = card.model->load();
+    card.drain();
+
+    card.model->takeStatus(statusWith({diffEntry("a.c", GitFileChange::Status::Modified, std::nullopt)}));
+    ASSERT_TRUE(card.client->release("status"));
+    card.drain();
+    ASSERT_TRUE(card.model->status());
+    ASSERT_EQ(card.model->status()->entries.size(), 1u);
+    EXPECT_TRUE(card.model->status()->entries[0].staged.has_value());
+    EXPECT_FALSE(card.model->status()->entries[0].unstaged.has_value());
+    EXPECT_FALSE(card.model->loading());
+
+    // The next load, with no step in between, takes its own answer again.
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}), statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
+    EXPECT_FALSE(card.model->status()->entries[0].staged.has_value());
+}
+
 TEST(DiffCardModel, StatusIsAskedOnlyForRangesToTheWorkingTreeOrTheIndex) {
     const struct Case {
         const char* to;
