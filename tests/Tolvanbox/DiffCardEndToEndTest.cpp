@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "TolvanUI/views/changes/FileListView.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
+#include "TolvanUI/views/patch/PatchPane.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
@@ -71,6 +73,16 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     ASSERT_TRUE(diff->selected());
     ASSERT_TRUE(eventually([&] { return view->filePane()->shows() == FileDiffPane::Shows::Patch; }));
     EXPECT_FALSE(diff->files().at(*diff->selected()).hunks.empty());
+    // The active card's patch takes the keys when no field holds them.
+    window->activateWindow();
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    auto* patch = view->findChild<PatchPane*>();
+    ASSERT_NE(patch, nullptr);
+    patch->offerFocus();
+    EXPECT_TRUE(eventually([&] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused && patch->isAncestorOf(focused);
+    }));
 
     delete window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -14,9 +14,10 @@ namespace tolvan::ui {
 
 DiffCardViewParts DiffCardViewParts::standard(Prefs& prefs, SystemActions& system, Clock& clock) {
     DiffCardViewParts parts;
-    parts.patchPane = [&prefs](DiffCardModel& diff, QWidget* parent) -> QWidget* {
+    parts.patchPane = [&prefs](DiffCardModel& diff, IsActiveCard isActiveCard, QWidget* parent) -> QWidget* {
         auto* pane = new PatchPane(diff, parent);
         pane->watchFont(prefs);
+        pane->setIsActiveCard(std::move(isActiveCard));
         return pane;
     };
     parts.commitList = [&system, &clock](DiffCardModel& diff, QWidget* parent) -> QWidget* {

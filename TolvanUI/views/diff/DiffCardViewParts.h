@@ -26,8 +26,11 @@ class SystemActions;
 
 struct DiffCardViewParts {
     // The patch of the card's selected file. It follows the model itself
-    // (selection, layout, patch states, context, blame, focus requests).
-    std::function<QWidget*(DiffCardModel& diff, QWidget* parent)> patchPane;
+    // (selection, layout, patch states, context, blame, focus requests) and
+    // takes the keyboard focus only while `isActiveCard` says its card is
+    // the window's active one.
+    using IsActiveCard = std::function<bool()>;
+    std::function<QWidget*(DiffCardModel& diff, IsActiveCard isActiveCard, QWidget* parent)> patchPane;
     // The commits tab: the filter row and the commits of the range.
     std::function<QWidget*(DiffCardModel& diff, QWidget* parent)> commitList;
     // The status counts of the checkout, shown while the card holds a status.

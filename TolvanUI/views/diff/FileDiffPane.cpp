@@ -95,7 +95,10 @@ FileDiffPane::FileDiffPane(DiffCardModel& diff, const DiffCardViewWindow& window
     auto* conflictLayout = new QVBoxLayout(conflictHolder_);
     conflictLayout->setContentsMargins(0, 0, 0, 0);
     content_->addWidget(conflictHolder_);
-    patch_ = parts_.patchPane ? parts_.patchPane(diff_, content_) : nullptr;
+    if (parts_.patchPane) {
+        auto isActive = [this] { return window_.isActive && window_.isActive(diff_); };
+        patch_ = parts_.patchPane(diff_, std::move(isActive), content_);
+    }
     if (!patch_) patch_ = new QWidget(content_);  // the patch's slot, empty until a pane is given
     content_->addWidget(patch_);
     errorHolder_ = new QWidget(content_);

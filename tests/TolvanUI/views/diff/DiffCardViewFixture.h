@@ -36,7 +36,7 @@ struct DiffView {
     explicit DiffView(const std::string& from = "HEAD", const std::string& to = "WORKTREE",
                       const std::string& repo = "api")
         : card(from, to, repo) {
-        parts.patchPane = [](DiffCardModel&, QWidget* parent) -> QWidget* {
+        parts.patchPane = [](DiffCardModel&, DiffCardViewParts::IsActiveCard, QWidget* parent) -> QWidget* {
             auto* standIn = new QLabel(QStringLiteral("patch"), parent);
             standIn->setObjectName(QStringLiteral("patchStandIn"));
             return standIn;
