@@ -13,6 +13,7 @@
 
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/views/patch/PatchFindBar.h"
 #include "TolvanUI/views/patch/PatchGutter.h"
 #include "TolvanUI/views/patch/PatchTextView.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -130,7 +131,7 @@ private:
 }  // namespace
 
 PatchScrollView::PatchScrollView(QWidget* parent)
-    : QScrollArea(parent), textView_(new PatchTextView), gutter_(nullptr) {
+    : QScrollArea(parent), textView_(new PatchTextView), gutter_(nullptr), findBar_(nullptr) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -146,6 +147,15 @@ PatchScrollView::PatchScrollView(QWidget* parent)
     });
     // The gutter draws from the text view's position, so it follows every scroll.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, gutter_, qOverload<>(&QWidget::update));
+    findBar_ = new PatchFindBar(*this);
+    connect(findBar_, &PatchFindBar::visibilityChanged, this, &PatchScrollView::placeGutter);
+    textView_->setOnFind([this](PatchTextView::Find find, const std::optional<QString>& seed) {
+        switch (find) {
+            case PatchTextView::Find::Open: findBar_->open(seed); break;
+            case PatchTextView::Find::Next: findBar_->findNext(false); break;
+            case PatchTextView::Find::Previous: findBar_->findNext(true); break;
+        }
+    });
     placeGutter();
     textView_->resize(viewport()->size());
 }
@@ -153,9 +163,20 @@ PatchScrollView::PatchScrollView(QWidget* parent)
 PatchScrollView::~PatchScrollView() = default;
 
 void PatchScrollView::placeGutter() {
-    setViewportMargins(gutter_->thickness(), 0, 0, 0);
+    // The find bar, while open, takes a strip across the top of the pane.
+    const int bar = findBar_ && findBar_->isVisibleTo(this) ? findBar_->sizeHint().height() : 0;
+    setViewportMargins(gutter_->thickness(), bar, 0, 0);
     const QRect area = viewport()->geometry();
     gutter_->setGeometry(area.left() - gutter_->thickness(), area.top(), gutter_->thickness(), area.height());
+    if (bar > 0) findBar_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), bar);
+}
+
+void PatchScrollView::reveal(qsizetype offset) {
+    const auto& doc = textView_->document();
+    if (!doc) return;
+    const QRectF box = textView_->characterRect(offset);
+    ensureVisible(static_cast<int>(box.center().x()), static_cast<int>(box.center().y()),
+                  viewport()->width() / 4, static_cast<int>(std::ceil(textView_->lineHeight() * 2)));
 }
 
 void PatchScrollView::show(std::shared_ptr<const PatchDocument> document) {

@@ -14,6 +14,7 @@
 namespace tolvan::ui {
 
 class PatchDocument;
+class PatchFindBar;
 class PatchGutter;
 class PatchTextView;
 
@@ -25,6 +26,7 @@ public:
 
     PatchTextView* textView() const { return textView_; }
     PatchGutter* gutter() const { return gutter_; }
+    PatchFindBar* findBar() const { return findBar_; }
 
     // The document's text with the caret at its start; the gutter sized for
     // its numbers; the text view as wide as its longest line and at least as
@@ -41,6 +43,8 @@ public:
     // The next (+1) or previous (-1) hunk header: to 2 px below the top, with
     // the caret at its start.
     void jumpHunk(int step);
+    // Scrolls so the row holding `offset` is on screen, and its character.
+    void reveal(qsizetype offset);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,6 +56,7 @@ private:
 
     PatchTextView* textView_;
     PatchGutter* gutter_;
+    PatchFindBar* findBar_;
 };
 
 }  // namespace tolvan::ui

@@ -13,10 +13,12 @@
 #include <QPointer>
 #include <QTextLayout>
 
+#include "TolvanUI/models/editor/EditorCommands.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/patch/PatchTextViewRow.h"
+#include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -344,6 +346,24 @@ void PatchTextView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PatchTextView::keyPressEvent(QKeyEvent* event) {
+    // The find keys follow the person's keymap, as in the editor.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    const auto command =
+        EditorCommands::commandFor(AppKeyFilter::chordOf(*event), event->nativeScanCode(), held == Qt::ControlModifier);
+    if (onFind_ && command &&
+        (*command == EditorCommand::Find || *command == EditorCommand::FindNext ||
+         *command == EditorCommand::FindPrevious)) {
+        if (*command == EditorCommand::Find) {
+            const auto seed = document_ ? EditorCommands::selectionAsFindText(document_->text(), std::min(caret_, anchor_),
+                                                                              std::max(caret_, anchor_))
+                                        : std::nullopt;
+            if (!event->isAutoRepeat()) onFind_(Find::Open, seed);
+        } else {
+            onFind_(*command == EditorCommand::FindNext ? Find::Next : Find::Previous, std::nullopt);
+        }
+        event->accept();
+        return;
+    }
     const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (mods == Qt::NoModifier && event->text().size() == 1 && event->text()[0].isPrint() && onKey_ &&
         onKey_(event->text())) {

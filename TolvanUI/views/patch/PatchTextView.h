@@ -34,6 +34,11 @@ public:
     using ActionHandler = std::function<void(const PatchAction& action, int row, bool alt)>;
     // A one-character key typed without Ctrl, Alt or Super; true when used.
     using KeyHandler = std::function<bool(const QString& key)>;
+    // A find key of the editor keymap: open the find bar (with the
+    // selection as its text when it can be one), or the next or previous
+    // match.
+    enum class Find { Open, Next, Previous };
+    using FindHandler = std::function<void(Find find, const std::optional<QString>& seed)>;
 
     static constexpr int kInsetY = 4;     // above the first row and below the last
     static constexpr int kPadding = 8;    // left of every row's text
@@ -45,6 +50,7 @@ public:
     const std::shared_ptr<const PatchDocument>& document() const { return document_; }
     void setOnAction(ActionHandler handler) { onAction_ = std::move(handler); }
     void setOnKey(KeyHandler handler) { onKey_ = std::move(handler); }
+    void setOnFind(FindHandler handler) { onFind_ = std::move(handler); }
 
     // Metrics of the document's font (the editor font without a document).
     double lineHeight() const { return lineHeight_; }
@@ -73,7 +79,9 @@ public:
 
     // The caret and the selection, as offsets into the document's text.
     qsizetype caret() const { return caret_; }
+    qsizetype anchor() const { return anchor_; }
     void setCaret(qsizetype offset);
+    void setSelection(qsizetype anchor, qsizetype caret) { select(anchor, caret); }
     QString selectedText() const;
     // The menu the context-menu event shows at `row` (for tests and the event).
     std::unique_ptr<QMenu> contextMenu(std::optional<int> row);
@@ -99,6 +107,7 @@ private:
     std::shared_ptr<const PatchDocument> document_;
     ActionHandler onAction_;
     KeyHandler onKey_;
+    FindHandler onFind_;
     QFont font_;
     QFont noteFont_;
     double lineHeight_ = 20;

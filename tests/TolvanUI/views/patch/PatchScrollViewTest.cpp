@@ -7,6 +7,8 @@
 #include <QApplication>
 
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
+#include "TolvanUI/views/patch/PatchFindBar.h"
 #include "TolvanUI/views/patch/PatchGutter.h"
 #include "TolvanUI/views/patch/PatchTextView.h"
 #include "tests/TolvanUI/models/patch/PatchFixture.h"
@@ -174,6 +177,73 @@ TEST(PatchScrollView, TheVerticalBarLooksAsTheApplicationStyleDrawsIt) {
             }
         EXPECT_EQ(apart, 0);
     }
+}
+
+}  // namespace
+}  // namespace tolvan::ui
+
+namespace tolvan::ui {
+namespace {
+
+// The editor's find keys open a find bar over the read-only patch; matches
+// ignore case, wrap at the ends and come into view.
+TEST(PatchScrollViewFind, FindsThroughTheKeymapsKeysAndWraps) {
+    PatchScrollRig rig;
+    rig.show(longSource());
+    rig.view.setFocus();
+    const QString& text = rig.view.document()->text();
+    const qsizetype first = text.indexOf(QStringLiteral("new 14"));
+    const qsizetype last = text.lastIndexOf(QStringLiteral("new 14"));
+    ASSERT_GE(first, 0);
+    ASSERT_LT(first, last);
+
+    QTest::keyClick(&rig.view, Qt::Key_F, Qt::ControlModifier);
+    PatchFindBar* bar = rig.pane.findBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->findField()->hasFocus());
+    // The viewport makes room for the bar.
+    EXPECT_GE(rig.pane.viewport()->geometry().top(), bar->height());
+
+    QTest::keyClicks(bar->findField(), QStringLiteral("NEW 14"));
+    EXPECT_EQ(rig.view.selectedText(), QStringLiteral("new 14"));
+    EXPECT_EQ(std::min(rig.view.caret(), rig.view.anchor()), first);
+    // Previous from the first match wraps to the last one, which scrolls into view.
+    EXPECT_TRUE(bar->findNext(true));
+    EXPECT_EQ(std::min(rig.view.caret(), rig.view.anchor()), last);
+    const QRectF box = rig.view.characterRect(last);
+    EXPECT_GE(box.top(), rig.pane.visibleTop());
+    EXPECT_LE(box.bottom(), rig.pane.visibleTop() + rig.pane.viewport()->height());
+    // Next from the last wraps to the first.
+    QTest::keyClick(bar->findField(), Qt::Key_Return);
+    EXPECT_EQ(std::min(rig.view.caret(), rig.view.anchor()), first);
+
+    bar->findField()->setText(QStringLiteral("absent"));
+    EXPECT_FALSE(bar->findNext(false));
+    EXPECT_EQ(bar->note()->text(), QStringLiteral("Not found"));
+
+    QTest::keyClick(bar->findField(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(rig.view.hasFocus());
+    EXPECT_EQ(rig.pane.viewport()->geometry().top(), 0);
+}
+
+// A one-line selection seeds the search; one over two lines does not.
+TEST(PatchScrollViewFind, TheSelectionSeedsTheSearchOnlyWhenItIsOneLine) {
+    PatchScrollRig rig;
+    rig.show(longSource());
+    rig.view.setFocus();
+    const QString& text = rig.view.document()->text();
+    const qsizetype at = text.indexOf(QStringLiteral("old 3"));
+    rig.view.setSelection(at, at + 5);
+    QTest::keyClick(&rig.view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(rig.pane.findBar()->findField()->text(), QStringLiteral("old 3"));
+    QTest::keyClick(rig.pane.findBar()->findField(), Qt::Key_Escape);
+
+    rig.view.setFocus();
+    const qsizetype other = text.indexOf(QStringLiteral("old 1"));
+    rig.view.setSelection(other, other + 10);  // past the line's end
+    QTest::keyClick(&rig.view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(rig.pane.findBar()->findField()->text(), QStringLiteral("old 3"));
 }
 
 }  // namespace
