@@ -1,5 +1,5 @@
 // A diff card in a real window over the program's in-process box on a git
-// repository: the window opens the working-tree card of the checkout, the
+// repository: the Changes key opens the working-tree card of the checkout, the
 // card's view loads it when it comes on screen and lists the changed files,
 // and the first file's diff arrives for its pane.
 
@@ -15,7 +15,9 @@
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/changes/FileListView.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
@@ -49,8 +51,12 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
     const std::string id = model.repos().front().id;
 
-    const auto card = model.gitSteps().runner().openChanges(id);
-    ASSERT_NE(card, nullptr);
+    // The Changes key opens the working-tree card of the project's repository.
+    run.shell.windows().focusWindowChanged(window->windowHandle());
+    QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+    ASSERT_EQ(model.workspace().cards().size(), 1u);
+    const auto card = model.workspace().cards().front();
+    ASSERT_EQ(card, model.gitSteps().runner().openChanges(id)) << "the same card, not a second";
     auto* diff = dynamic_cast<DiffCardModel*>(&card->model());
     ASSERT_NE(diff, nullptr) << "diff cards open as their own model";
     EXPECT_TRUE(diff->isWorkingTree());

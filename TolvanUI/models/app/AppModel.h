@@ -334,6 +334,9 @@ public:
     // The same, with the commands that reach the desktop: Copy Path copies
     // the active card's path and is false when there was none to copy.
     bool runCommand(const QString& commandId, SystemActions& system);
+    // The changes card of the Git commands' target checkout; false when Git
+    // writes are not allowed here or the project has no repository.
+    bool openTargetChanges();
     // A query card with empty SQL on the current connection, last in the
     // stack; without a connection, says so and asks the workspace for one.
     void newSQLCard();

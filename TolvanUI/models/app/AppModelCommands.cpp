@@ -11,6 +11,9 @@
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/shell/CommandTargets.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
@@ -54,9 +57,20 @@ bool AppModel::runCommand(const QString& commandId) {
         if (std::find(offered.begin(), offered.end(), *tab) != offered.end()) setSidebarTab(*tab);
     } else if (is(C::kShortcuts)) {
         setShortcutsOpen(true);
+    } else if (is(C::kChanges)) {
+        return openTargetChanges();
     } else {
         return false;
     }
+    return true;
+}
+
+bool AppModel::openTargetChanges() {
+    // Another device's box takes Git writes only where the project allows them.
+    if (!allowsGitWrites()) return false;
+    const auto target = CommandTargets::gitTarget(*this);
+    if (!target) return false;
+    gitSteps_->runner().openChanges(target->id);
     return true;
 }
 

@@ -25,6 +25,7 @@ constexpr WindowCommand kWindowCommandTable[] = {
     {WindowCommands::kSidebarTables, "The Sidebar's Tables Tab", WindowCommands::kGoMenu},
     {WindowCommands::kSidebarStack, "The Sidebar's Stack Tab (Compose)", WindowCommands::kGoMenu},
     {WindowCommands::kShortcuts, "Keyboard Shortcuts", WindowCommands::kHelpMenu},
+    {WindowCommands::kChanges, "Changes", WindowCommands::kGitMenu},
 };
 
 // Where a menu draws a line before an entry: the groups of the Card menu.

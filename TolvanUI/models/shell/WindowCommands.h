@@ -47,10 +47,13 @@ public:
     static constexpr const char* kSidebarTables = "sidebar.connections";
     static constexpr const char* kSidebarStack = "sidebar.stack";
     static constexpr const char* kShortcuts = "app.shortcuts";
+    // The changes card of the checkout the window's Git commands target.
+    static constexpr const char* kChanges = "git.changes";
 
     static constexpr const char* kCardMenu = "card";
     static constexpr const char* kGoMenu = "go";
     static constexpr const char* kHelpMenu = "help";
+    static constexpr const char* kGitMenu = "git";
 
     // In menu order.
     static std::span<const WindowCommand> all();

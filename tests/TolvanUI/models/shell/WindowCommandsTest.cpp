@@ -70,9 +70,12 @@ TEST(WindowCommands, MenusListEachCommandOnceWithItsKey) {
                 EXPECT_EQ(item.enabled, hasWindow);
             }
         }
-        EXPECT_EQ(listed.size(), WindowCommands::all().size());
-        for (const WindowCommand& command : WindowCommands::all())
-            EXPECT_EQ(listed.count(QString::fromLatin1(command.id)), 1u) << command.id;
+        // The Git menu is made from the window's Git state, titled with the
+        // checkout it acts on; these fixed menus leave its commands out.
+        for (const WindowCommand& command : WindowCommands::all()) {
+            const bool git = std::string_view(command.menu) == WindowCommands::kGitMenu;
+            EXPECT_EQ(listed.count(QString::fromLatin1(command.id)), git ? 0u : 1u) << command.id;
+        }
     }
 }
 

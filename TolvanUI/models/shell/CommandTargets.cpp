@@ -1,0 +1,67 @@
+#include "TolvanUI/models/shell/CommandTargets.h"
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+namespace {
+
+// The repository, worktree or root a changes, log or file card shows.
+std::optional<std::string> commandTargetsCardKey(const AppModel& model) {
+    const auto card = model.workspace().activeCard();
+    if (!card) return std::nullopt;
+    if (const auto* git = dynamic_cast<const GitFedCard*>(&card->model())) return git->gitCheckout();
+    if (const auto* file = dynamic_cast<const FileCardModel*>(&card->model())) return file->rootId();
+    return std::nullopt;
+}
+
+std::string commandTargetsName(const AppModel& model, const GitRepo& repo, const std::string& checkout) {
+    const auto worktree = model.git().worktree(checkout);
+    return worktree && !worktree->isMain ? worktree->name : repo.name;
+}
+
+}  // namespace
+
+std::optional<CheckoutRef> CommandTargets::gitTarget(const AppModel& model) {
+    const auto& repos = model.repos();
+    const auto key = commandTargetsCardKey(model);
+    const GitRepo* repo = nullptr;
+    if (key) {
+        const std::string main = gitMainCheckoutPath(*key);
+        for (const GitRepo& candidate : repos)
+            if (candidate.id == main) {
+                repo = &candidate;
+                break;
+            }
+    }
+    if (!repo) {
+        if (repos.empty()) return std::nullopt;
+        repo = &repos.front();
+    }
+    std::string checkout = model.git().activeCheckout(repo->id);
+    // A card on a worktree acts on that worktree, unless an agent works in it.
+    if (key && *key != repo->id) {
+        if (const auto worktree = model.git().worktree(*key); worktree && !worktree->isAgent) checkout = *key;
+    }
+    return CheckoutRef{checkout, commandTargetsName(model, *repo, checkout)};
+}
+
+std::vector<CheckoutRef> CommandTargets::otherCheckouts(const AppModel& model) {
+    const auto target = gitTarget(model);
+    const std::string skip = target ? gitMainCheckoutPath(target->id) : std::string();
+    std::vector<CheckoutRef> out;
+    for (const GitRepo& repo : model.repos()) {
+        if (target && repo.id == skip) continue;
+        const std::string checkout = model.git().activeCheckout(repo.id);
+        out.push_back(CheckoutRef{checkout, commandTargetsName(model, repo, checkout)});
+    }
+    return out;
+}
+
+}  // namespace tolvan::ui
