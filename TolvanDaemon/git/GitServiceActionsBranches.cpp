@@ -164,7 +164,10 @@ void GitService::removeWorktree(const std::string& checkout, bool force) {
         throw DaemonError::invalid("the main checkout is the repo, remove the repo instead");
     const GitWorktree main = this->checkout(worktree.repo);
     const GitRunner write{main.path, GitRunner::Mode::Write, std::nullopt, false};
-    if (force) write.run({"worktree", "remove", "--force", "--", worktree.path});
+    // git keeps a locked worktree through one --force; the confirmed forced
+    // removal of a locked one needs it twice.
+    if (force && worktree.locked) write.run({"worktree", "remove", "--force", "--force", "--", worktree.path});
+    else if (force) write.run({"worktree", "remove", "--force", "--", worktree.path});
     else write.run({"worktree", "remove", "--", worktree.path});
     worktreeCache_.drop(worktree.repo);
 }

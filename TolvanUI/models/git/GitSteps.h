@@ -1,8 +1,9 @@
 #pragma once
 // A window's Git steps as one area: the step runner with its busy marks,
 // the pending Git questions, the branch actions and the everyday change
-// actions (staging, commits, conflict sides, operations). Owned by AppModel;
-// GUI thread only.
+// actions (staging, commits, conflict sides, operations), worktrees and
+// stashes, the conflict merge window, cherry-pick and revert, and removals.
+// Owned by AppModel; GUI thread only.
 
 #include <memory>
 
@@ -12,9 +13,13 @@ namespace tolvan::ui {
 
 class AppModel;
 class BranchActions;
+class ConflictMerges;
 class GitActions;
 class GitQuestions;
 class GitStepRunner;
+class PickActions;
+class RemovalActions;
+class WorktreeActions;
 
 class GitSteps : public QObject {
     Q_OBJECT
@@ -26,12 +31,20 @@ public:
     GitQuestions& questions() const { return *questions_; }
     BranchActions& branches() const { return *branches_; }
     GitActions& actions() const { return *actions_; }
+    WorktreeActions& worktrees() const { return *worktrees_; }
+    ConflictMerges& conflictMerges() const { return *conflictMerges_; }
+    PickActions& picks() const { return *picks_; }
+    RemovalActions& removals() const { return *removals_; }
 
 private:
     GitStepRunner* runner_;
     GitQuestions* questions_;
     BranchActions* branches_;
     GitActions* actions_;
+    WorktreeActions* worktrees_;
+    ConflictMerges* conflictMerges_;
+    PickActions* picks_;
+    RemovalActions* removals_;
 };
 
 }  // namespace tolvan::ui
