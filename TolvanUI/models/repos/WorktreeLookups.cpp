@@ -1,0 +1,23 @@
+#include "TolvanUI/models/repos/WorktreeLookups.h"
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitState.h"
+
+namespace tolvan::ui {
+
+WorktreeLookups WorktreeLookups::of(const AppModel& model, const AgentSignalCalls& calls,
+                                    const GitWorktree& worktree) {
+    WorktreeLookups out;
+    out.connection = model.envConnection(worktree);
+    out.connections = model.allConnections();
+    out.reviewBase = reviewBaseOf(model, worktree);
+    out.progress = calls.progress(worktree);
+    out.unseen = calls.unseen(worktree);
+    return out;
+}
+
+std::string WorktreeLookups::reviewBaseOf(const AppModel& model, const GitWorktree& worktree) {
+    return worktree.base ? *worktree.base : model.git().defaultBranch(worktree.repo);
+}
+
+}  // namespace tolvan::ui

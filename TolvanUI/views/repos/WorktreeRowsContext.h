@@ -1,0 +1,19 @@
+#pragma once
+// What the worktree rows and the Agents group take from the window: its
+// model, the desktop's actions (copy, show in the file manager) and the
+// model's agent-signal operations. GUI thread only.
+
+#include "TolvanUI/models/repos/AgentSignalCalls.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class SystemActions;
+
+struct WorktreeRowsContext {
+    AppModel& model;
+    SystemActions& system;
+    AgentSignalCalls calls;
+};
+
+}  // namespace tolvan::ui

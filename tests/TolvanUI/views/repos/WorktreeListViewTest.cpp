@@ -1,0 +1,270 @@
+#include "TolvanUI/views/repos/WorktreeListView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+
+#include "TolvanUI/models/git/GitQuestions.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/repos/AgentsOpen.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/repos/AgentsGroupView.h"
+#include "TolvanUI/views/repos/ProductionChip.h"
+#include "TolvanUI/views/repos/WorktreeRowView.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/models/repos/AgentQueueFixture.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using State = AgentSignal::State;
+
+Timestamp listNow(const AppModel& model) {
+    using namespace std::chrono;
+    return Timestamp::fromMillis(duration_cast<milliseconds>(model.clock().wallNow().time_since_epoch()).count());
+}
+
+// A window on its own box with the repository shop: its main checkout, a
+// feature worktree on a production database, and three agents' worktrees
+// (one done and unseen, one writing, one quiet).
+struct WorktreeScreen {
+    WorktreeScreen() {
+        model = h.makeWindow();
+        model->setOwnBox(true);
+        model->setAllConnections({queueConnection("prod", "Shop prod", "db.example.com", "shop", DBEnvironment::Production)});
+        const Timestamp now = listNow(*model);
+        auto ago = [&](std::int64_t s) { return Timestamp::fromMillis(now.millisSinceEpoch - s * 1000); };
+        GitWorktree feature = queueWorktree("feature-login", std::string("feature/login"), false);
+        feature.db = queueDB("db.example.com", 5432, "shop", "prod");
+        GitWorktree done = queueWorktree("agent-a1b2c3d", std::string("fix/crash"));
+        done.signal = AgentSignal{State::Done, std::string("tests pass"), ago(120)};
+        done.lastChange = ago(900);
+        GitWorktree writing = queueWorktree("agent-2", std::string("agent/two"));
+        writing.lastChange = ago(60);
+        GitWorktree quiet = queueWorktree("agent-10", std::string("agent/ten"));
+        quiet.lastChange = ago(7200);
+        model->git().setWorktrees("shop", {queueMain(), feature, done, writing, quiet});
+        GitStatus three;
+        three.entries.resize(3);
+        model->git().setRepoStatus("shop--feature-login", three);
+
+        calls.hasUnseenSignal = [this](const GitWorktree& w) {
+            return w.signal && w.signal->state != State::Working && !seen.count(w.id);
+        };
+        calls.agentQueueOrder = [this](const GitWorktree& a, const GitWorktree& b, Timestamp) {
+            auto rank = [this](const GitWorktree& w) { return calls.hasUnseenSignal(w) ? 0 : w.name == "agent-2" ? 1 : 2; };
+            return rank(a) < rank(b);
+        };
+        calls.reviewWorktree = [this](const GitWorktree& w) {
+            reviewed.push_back(w.id);
+            seen.insert(w.id);
+            if (seenChanged) seenChanged();
+        };
+        calls.reviewProgress = [](const GitWorktree& w) -> std::optional<ReviewProgress> {
+            if (w.name == "agent-a1b2c3d") return ReviewProgress{2, 5};
+            return std::nullopt;
+        };
+        calls.watch = [this](QObject*, std::function<void()> changed) {
+            auto previous = seenChanged;
+            seenChanged = [previous, changed] {
+                if (previous) previous();
+                changed();
+            };
+        };
+    }
+    void show(int width = 300) {
+        view = std::make_unique<WorktreeListView>(WorktreeRowsContext{*model, system, calls}, "shop", open,
+                                                  WorktreeListView::UnderActive{});
+        view->resize(width, view->sizeHint().height());
+        view->show();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            h.drain();
+        }
+        if (view) view->resize(view->width(), view->sizeHint().height());
+        QApplication::processEvents();
+    }
+    WorktreeRowView* row(const std::string& id) const {
+        for (WorktreeRowView* r : view->plainRows())
+            if (r->worktree().id == id) return r;
+        for (WorktreeRowView* r : view->agentsGroup()->rows())
+            if (r->worktree().id == id) return r;
+        return nullptr;
+    }
+    QAction* menuItem(QMenu* menu, const QString& title) const {
+        for (QAction* a : menu->actions())
+            if (a->text() == title) return a;
+        return nullptr;
+    }
+
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    RecordingSystemActions system;
+    AgentSignalCalls calls;
+    AgentsOpen open;
+    std::set<std::string> seen;
+    std::vector<std::string> reviewed;
+    std::function<void()> seenChanged;
+    std::unique_ptr<WorktreeListView> view;
+};
+
+TEST(WorktreeListView, PlainRowsReviewOnClickAndOfferWorkHereOnHover) {
+    WorktreeScreen s;
+    s.show();
+    ASSERT_EQ(s.view->plainRows().size(), 2u);
+    WorktreeRowView* main = s.row("shop");
+    WorktreeRowView* feature = s.row("shop--feature-login");
+    ASSERT_TRUE(main && feature);
+    EXPECT_EQ(main->look().symbol, WorktreeRowLook::Symbol::Active);
+    EXPECT_EQ(feature->look().changed, 3);
+    EXPECT_TRUE(feature->chip()->isShowing());
+    EXPECT_TRUE(feature->toolTip().startsWith(QStringLiteral("feature/login: where it was made from is not known")));
+
+    QTest::mouseClick(feature, Qt::LeftButton, {}, QPoint(40, 11));
+    EXPECT_EQ(s.reviewed, (std::vector<std::string>{"shop--feature-login"}));
+
+    // Hover: the inactive plain row offers Work Here, the active one does not.
+    QEnterEvent enter(QPointF(40, 11), QPointF(40, 11), QPointF(40, 11));
+    QApplication::sendEvent(main, &enter);
+    EXPECT_EQ(main->workHereButton(), nullptr);
+    QApplication::sendEvent(feature, &enter);
+    ASSERT_NE(feature->workHereButton(), nullptr);
+    EXPECT_TRUE(feature->workHereButton()->isVisible());
+    EXPECT_FALSE(feature->chip()->isVisible());
+    QTest::mouseClick(feature->workHereButton(), Qt::LeftButton);
+    s.settle();
+    EXPECT_EQ(s.model->git().activeCheckout("shop"), "shop--feature-login");
+    EXPECT_EQ(s.row("shop--feature-login")->look().symbol, WorktreeRowLook::Symbol::Active);
+}
+
+TEST(WorktreeListView, ANarrowRowHidesTheChipInsteadOfTruncatingIt) {
+    WorktreeScreen s;
+    s.show(150);
+    WorktreeRowView* feature = s.row("shop--feature-login");
+    ASSERT_NE(feature, nullptr);
+    EXPECT_EQ(feature->chip()->text(), QStringLiteral("Shop prod"));
+    EXPECT_FALSE(feature->chip()->isShowing());
+}
+
+TEST(WorktreeListView, ContextMenuEntriesAct) {
+    WorktreeScreen s;
+    s.show();
+    QMenu* menu = s.row("shop--feature-login")->showMenu(QPoint(10, 10));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(s.menuItem(menu, QStringLiteral("Copy Path")), nullptr);
+    s.menuItem(menu, QStringLiteral("Copy Path"))->trigger();
+    EXPECT_EQ(s.system.copied, (std::vector<QString>{"/work/shop/.claude/worktrees/feature-login"}));
+    s.menuItem(menu, QStringLiteral("Show in File Manager"))->trigger();
+    EXPECT_EQ(s.system.revealed.size(), 1u);
+    s.menuItem(menu, QStringLiteral("Remove Worktree\u2026"))->trigger();
+    ASSERT_TRUE(s.model->gitSteps().questions().pendingRemoval());
+    EXPECT_FALSE(s.model->gitSteps().questions().pendingRemoval()->forced);
+    menu->close();
+
+    QMenu* mainMenu = s.row("shop")->showMenu(QPoint(10, 10));
+    EXPECT_EQ(s.menuItem(mainMenu, QStringLiteral("Remove Worktree\u2026")), nullptr);
+    ASSERT_NE(s.menuItem(mainMenu, QStringLiteral("Work in This Worktree")), nullptr);
+    EXPECT_FALSE(s.menuItem(mainMenu, QStringLiteral("Work in This Worktree"))->isEnabled());
+    mainMenu->close();
+}
+
+TEST(WorktreeListView, AgentsGroupOpensOnClickSortsAndLosesItsDotOnReview) {
+    WorktreeScreen s;
+    s.show();
+    AgentsGroupView* group = s.view->agentsGroup();
+    EXPECT_EQ(group->agentCount(), 3);
+    EXPECT_FALSE(group->isOpen());
+    EXPECT_EQ(group->unseenIds(), (std::vector<std::string>{"shop--agent-a1b2c3d"}));
+    EXPECT_TRUE(group->rows().empty());
+
+    QTest::mouseClick(group, Qt::LeftButton, {}, group->headerRect().center());
+    s.settle();
+    ASSERT_TRUE(group->isOpen());
+    ASSERT_EQ(group->rows().size(), 3u);
+    EXPECT_EQ(group->rows()[0]->worktree().name, "agent-a1b2c3d");
+    EXPECT_EQ(group->rows()[0]->look().symbol, WorktreeRowLook::Symbol::Unseen);
+    EXPECT_EQ(group->rows()[0]->look().title, QStringLiteral("fix/crash"));
+    EXPECT_EQ(AgentDetail::line(group->rows()[0]->look().parts), QStringLiteral("viewed 2/5 \u00B7 quiet 15 min"));
+    EXPECT_EQ(group->rows()[1]->worktree().name, "agent-2");
+
+    QTest::mouseClick(group->rows()[0], Qt::LeftButton, {}, QPoint(60, 11));
+    s.settle();
+    EXPECT_EQ(s.reviewed, (std::vector<std::string>{"shop--agent-a1b2c3d"}));
+    EXPECT_TRUE(group->unseenIds().empty());
+    EXPECT_EQ(group->rows()[0]->worktree().name, "agent-2");
+}
+
+TEST(WorktreeListView, ANewSignalOpensAClosedGroupOnceAndOpenGroupsPoll) {
+    WorktreeScreen s;
+    s.seen.insert("shop--agent-a1b2c3d");
+    s.show();
+    AgentsGroupView* group = s.view->agentsGroup();
+    ASSERT_FALSE(group->isOpen());
+    EXPECT_FALSE(group->pollRunning());
+
+    auto list = s.model->git().repoWorktrees("shop");
+    list[3].signal = AgentSignal{State::Waiting, std::nullopt, listNow(*s.model)};
+    s.model->git().setWorktrees("shop", list);
+    s.settle();
+    EXPECT_TRUE(group->isOpen());
+    EXPECT_TRUE(group->pollRunning());
+
+    // Closed again while still unseen: it stays closed.
+    QTest::mouseClick(group, Qt::LeftButton, {}, group->headerRect().center());
+    s.settle();
+    EXPECT_FALSE(group->isOpen());
+    EXPECT_FALSE(group->pollRunning());
+    list[3].lastChange = listNow(*s.model);
+    s.model->git().setWorktrees("shop", list);
+    s.settle();
+    EXPECT_FALSE(group->isOpen());
+
+    // Open: 30 s later the worktrees are asked for once.
+    s.h.client->answerAlways("worktrees", list);
+    QTest::mouseClick(group, Qt::LeftButton, {}, group->headerRect().center());
+    s.settle();
+    s.h.client->clearCalls();
+    s.h.clock.advance(std::chrono::seconds(29));
+    s.settle();
+    EXPECT_EQ(s.h.client->callCount("worktrees"), 0u);
+    s.h.clock.advance(std::chrono::seconds(1));
+    s.settle();
+    EXPECT_EQ(s.h.client->callCount("worktrees"), 1u);
+}
+
+// The worktree list with a production database, the agents' group open with
+// one unseen, one writing and one quiet agent, in both looks.
+TEST(WorktreeListViewScreenshots, WorktreesAndAgents) {
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        WorktreeScreen s;
+        s.open.setOpen("shop", true);
+        s.show(300);
+        s.settle();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        QWidget frame;
+        frame.setAutoFillBackground(true);
+        s.view->setParent(&frame);
+        frame.resize(300, s.view->sizeHint().height() + 8);
+        s.view->setGeometry(0, 4, 300, s.view->sizeHint().height());
+        frame.show();
+        s.settle();
+        EXPECT_TRUE(frame.grab().save(QStringLiteral("%1/worktree-list-%2.png").arg(folder, theme)));
+        s.view->setParent(nullptr);
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
