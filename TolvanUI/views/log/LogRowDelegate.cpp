@@ -60,14 +60,13 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QRect box = option.rect;
 
     painter->save();
-    if (option.state & QStyle::State_Selected) {
-        const QPalette::ColorGroup group =
-            (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
-        painter->fillRect(box, option.palette.color(group, QPalette::Highlight));
-    }
+    // The ink of the same group as the fill: an inactive window's selection
+    // is a light fill that takes dark text.
+    const QPalette::ColorGroup group = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    if (option.state & QStyle::State_Selected) painter->fillRect(box, option.palette.color(group, QPalette::Highlight));
     const QColor ink = (option.state & QStyle::State_Selected)
-                           ? option.palette.color(QPalette::HighlightedText)
-                           : option.palette.color(QPalette::Text);
+                           ? option.palette.color(group, QPalette::HighlightedText)
+                           : option.palette.color(group, QPalette::Text);
     // On the selection's fill every text takes its ink, so none is lost on it.
     const bool selected = option.state & QStyle::State_Selected;
     const QColor grey = selected ? ink : Palette::color(PaletteRole::Secondary, dark);
