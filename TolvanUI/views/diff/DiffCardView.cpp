@@ -232,6 +232,10 @@ void DiffCardView::installHooks() {
     diff_.setOnTake([model, take](const std::string& path, GitConflictSide side) {
         if (model && take) take(model->repoID(), path, side);
     });
+    const auto resolve = window_.resolve;
+    diff_.setOnConflict([model, resolve](const std::string& path) {
+        if (model && resolve) resolve(model->repoID(), path);
+    });
 }
 
 void DiffCardView::applyPermissions() {

@@ -6,6 +6,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/git/ConflictMerges.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -43,6 +44,13 @@ DiffCardViewWindow DiffCardViewWindow::of(AppModel& app) {
         if (!window) return;
         auto body = [window, checkout, path, side](CancelToken) -> QCoro::Task<> {
             if (window) co_await window->gitSteps().actions().takeConflictSide(checkout, path, side);
+        };
+        TaskHandle<>::start(std::move(body));
+    };
+    out.resolve = [window](const std::string& checkout, const std::string& path) {
+        if (!window) return;
+        auto body = [window, checkout, path](CancelToken) -> QCoro::Task<> {
+            if (window) co_await window->gitSteps().conflictMerges().openConflictMerge(checkout, path);
         };
         TaskHandle<>::start(std::move(body));
     };

@@ -44,6 +44,8 @@ struct DiffCardViewWindow {
     std::function<GitActions::StageHook(const std::string& checkout)> stageHook;
     std::function<GitActions::RollbackHook()> rollbackHook;
     std::function<void(const std::string& checkout, const std::string& path, GitConflictSide side)> takeSide;
+    // Opens the merge window of a conflicted file of a checkout.
+    std::function<void(const std::string& checkout, const std::string& path)> resolve;
     // The text Copy Path puts on the clipboard for a file of a checkout.
     std::function<QString(const std::string& checkout, const std::string& path)> copyPathText =
         [](const std::string&, const std::string& path) { return QString::fromStdString(path); };

@@ -72,6 +72,9 @@ struct DiffView {
         w.takeSide = [this](const std::string& checkout, const std::string& path, GitConflictSide) {
             log.push_back("take " + checkout + " " + path);
         };
+        w.resolve = [this](const std::string& checkout, const std::string& path) {
+            log.push_back("resolve " + checkout + " " + path);
+        };
         w.copyPathText = [](const std::string& checkout, const std::string& path) {
             return QString::fromStdString("/home/you/" + checkout + "/" + path);
         };

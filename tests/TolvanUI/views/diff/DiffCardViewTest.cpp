@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "TolvanUI/models/changes/FileList.h"
+#include "TolvanUI/models/diff/DiffPartActions.h"
 #include "TolvanUI/views/changes/FileListRowModel.h"
 #include "TolvanUI/views/changes/FileListRows.h"
 #include "TolvanUI/views/changes/FileListView.h"
@@ -173,6 +174,18 @@ TEST(DiffCardView, AWorkingTreeCardHandsStagingAndRollbackToTheWindow) {
     ASSERT_TRUE(v.card.model->onTake());
     v.card.model->onTake()("a.c", GitConflictSide::Ours);
     EXPECT_EQ(v.log.back(), "take api a.c");
+}
+
+// "Resolve in the Merge Window…" of a conflicted file reaches the window.
+TEST(DiffCardView, AConflictedFileOpensTheWindowsMergeWindow) {
+    DiffView v;
+    GitStatus status;
+    status.entries = {diffEntry("a.c", std::nullopt, std::nullopt, false, true)};
+    v.card.client->answerAlways("status", status);
+    v.card.filesAnswer = diffSummary("HEAD", "WORKTREE", {"a.c"});
+    v.show();
+    DiffPartActions::resolveInMergeWindow(*v.card.model, "a.c");
+    EXPECT_EQ(v.log.back(), "resolve api a.c");
 }
 
 TEST(DiffCardView, OtherCardsGetNoStageOrConflictHooks) {
