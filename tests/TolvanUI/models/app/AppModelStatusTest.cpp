@@ -9,7 +9,9 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/WorktreeDatabases.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -67,8 +69,8 @@ TEST(AppModelStatus, EnvConnectionIsTheSavedOneTheEnvNamesAndAddingIsForThisComp
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         model->setOwnBox(c.ownBox);
-        EXPECT_EQ(model->envConnection(c.worktree).has_value(), c.saved);
-        EXPECT_EQ(model->canAddEnvConnection(c.worktree), c.canAdd);
+        EXPECT_EQ(model->gitRepos().databases().worktreeConnection(c.worktree).has_value(), c.saved);
+        EXPECT_EQ(model->gitRepos().databases().canOfferEnvConnection(c.worktree), c.canAdd);
     }
 }
 
@@ -88,7 +90,7 @@ TEST(AppModelStatus, AddingTheEnvConnectionClosesThePopoverAndDraftsItUnderAFree
         model->git().loads().setStatusDBOpen(true);
         h.client->answer("envConnection", readFromEnv(c.delivered));
         h.client->deferNext("envConnection");
-        auto adding = model->addEnvConnection(fixWorktree(std::nullopt));
+        auto adding = model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt));
         EXPECT_FALSE(model->git().loads().statusDBOpen());  // closed before the box answers
         h.client->release("envConnection");
         h.run(std::move(adding));
@@ -105,7 +107,7 @@ TEST(AppModelStatus, AFailedEnvReadGoesToTheErrorBannerAndDraftsNothing) {
     auto model = h.makeWindow();
     model->setOwnBox(true);
     h.client->fail("envConnection", FakeFailure::NotFound);
-    h.run(model->addEnvConnection(fixWorktree(std::nullopt)));
+    h.run(model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt)));
     EXPECT_FALSE(model->git().loads().envConnection());
     EXPECT_TRUE(model->errorBanner());
 }
@@ -119,7 +121,7 @@ TEST(AppModelStatus, AnEnvAnswerAfterTheWindowClosedTouchesNothing) {
     auto waiter = [](QCoro::Task<> t, bool& done) -> QCoro::Task<> {
         co_await std::move(t);
         done = true;
-    }(model->addEnvConnection(fixWorktree(std::nullopt)), finished);
+    }(model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt)), finished);
     model.reset();
     h.client->release("envConnection");
     h.drain();
@@ -139,7 +141,7 @@ TEST(AppModelStatus, OpenInTablesClosesThePopoverShowsTheDatabaseTabAndSelectsAg
     QSignalSpy sidebar(model.get(), &AppModel::sidebarWanted);
     h.drain();
     h.clock.advance(std::chrono::seconds(30));
-    model->openConnectionInTables(savedNamed("dev", "Shop Dev"));
+    model->gitRepos().databases().showConnectionInSidebar("dev");
     h.drain();
     EXPECT_FALSE(model->git().loads().statusDBOpen());
     EXPECT_EQ(sidebar.count(), 1);
