@@ -8,7 +8,8 @@
 #include "TolvanCore/git/GitConfigEntry.h"
 #include "TolvanCore/git/GitLocalDrivers.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/git/GitQuestions.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
@@ -100,9 +101,11 @@ QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> finge
             if (!self) co_return;
         }
         for (const auto& card : app_.workspace().cards()) {
-            auto* diff = dynamic_cast<DiffCardModel*>(&card->model());
-            if (!diff || diff->repoID() != checkout || !diff->wasLoaded()) continue;
-            auto reloading = app_.git().loadGitCard(QPointer<CardModel>(diff));
+            auto* fed = dynamic_cast<GitFedCard*>(&card->model());
+            if (!fed || fed->gitCardKind() != GitFedCard::Kind::Diff || fed->gitCheckout() != checkout ||
+                !fed->wasLoaded())
+                continue;
+            auto reloading = app_.git().loadGitCard(QPointer<CardModel>(&card->model()));
         }
     }
 }
