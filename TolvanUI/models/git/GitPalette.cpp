@@ -28,8 +28,8 @@
 namespace tolvan::ui {
 namespace {
 
-using Group = PaletteItem::Group;
-using Tone = PaletteItem::Tone;
+using PaletteGroup = PaletteItem::Group;
+using PaletteTone = PaletteItem::Tone;
 
 QString gitPaletteText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -83,10 +83,10 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
             QPointer<DiffCardModel> card(diff);
             if (diff->to() != "INDEX") {
                 items.push_back({.id = "a.blame",
-                                 .group = Group::Actions,
+                                 .group = PaletteGroup::Actions,
                                  .title = QStringLiteral("Toggle Blame"),
                                  .subtitle = diff->blameOn() ? QStringLiteral("On, this diff") : QStringLiteral("This diff"),
-                                 .tone = Tone::Orange,
+                                 .tone = PaletteTone::Orange,
                                  .symbol = "person.text.rectangle",
                                  .run = [card] {
                                      if (card) card->toggleBlame();
@@ -96,10 +96,10 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                                  : diff->to() == "INDEX"  ? QStringLiteral("staged")
                                                           : gitPaletteText(diff->to());
             items.push_back({.id = "a.difflog",
-                             .group = Group::Actions,
+                             .group = PaletteGroup::Actions,
                              .title = QStringLiteral("Open Log"),
                              .subtitle = QStringLiteral("Log of ") + side,
-                             .tone = Tone::Orange,
+                             .tone = PaletteTone::Orange,
                              .symbol = "list.bullet.rectangle",
                              .run = [card] {
                                  if (card && card->open()) card->open()(GitLink::log());
@@ -122,22 +122,22 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
         if (writes) {
             const QString key = KeyText::command("git.changes");
             items.push_back({.id = id + ".changes",
-                             .group = Group::Branches,
+                             .group = PaletteGroup::Branches,
                              .title = QStringLiteral("Changes") + r.suffix,
                              .subtitle = r.prefix + QStringLiteral("HEAD \u2192 working tree \u00b7 Stage and commit") +
                                          (key.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + key),
-                             .tone = Tone::Amber,
+                             .tone = PaletteTone::Amber,
                              .symbol = "checkmark.circle",
                              .run = [app, checkout] {
                                  if (app) app->gitSteps().runner().openChanges(checkout);
                              }});
         }
         items.push_back({.id = id + ".worktree",
-                         .group = Group::Branches,
+                         .group = PaletteGroup::Branches,
                          .title = QStringLiteral("Working Tree \u2192 ") + gitPaletteText(branch) + r.suffix,
                          .subtitle = r.prefix + QStringLiteral("Commits and uncommitted changes against ") +
                                      gitPaletteText(branch),
-                         .tone = Tone::Amber,
+                         .tone = PaletteTone::Amber,
                          .symbol = "square.and.pencil",
                          .run = [app, checkout] {
                              if (!app) return;
@@ -145,19 +145,19 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                                                          std::nullopt);
                          }});
         items.push_back({.id = id + ".staged",
-                         .group = Group::Branches,
+                         .group = PaletteGroup::Branches,
                          .title = QStringLiteral("Staged") + r.suffix,
                          .subtitle = r.prefix + QStringLiteral("Staged \u2192 HEAD"),
-                         .tone = Tone::Green,
+                         .tone = PaletteTone::Green,
                          .symbol = "tray.full",
                          .run = [app, checkout] {
                              if (app) app->openers().openDiffCard(checkout, "HEAD", "INDEX", std::nullopt);
                          }});
         items.push_back({.id = id + ".log",
-                         .group = Group::Branches,
+                         .group = PaletteGroup::Branches,
                          .title = QStringLiteral("Log") + r.suffix,
                          .subtitle = r.prefix + QStringLiteral("HEAD"),
-                         .tone = Tone::Orange,
+                         .tone = PaletteTone::Orange,
                          .symbol = "list.bullet.rectangle",
                          .run = [app, checkout] {
                              if (app) app->git().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
@@ -170,10 +170,10 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                 if (self) co_await self->openCommit(wanted, repoId);
             };
             items.push_back({.id = id + ".commit",
-                             .group = Group::Branches,
+                             .group = PaletteGroup::Branches,
                              .title = QStringLiteral("Commit ") + lower + r.suffix,
                              .subtitle = gitPaletteText(repo.name),
-                             .tone = Tone::Orange,
+                             .tone = PaletteTone::Orange,
                              .symbol = "smallcircle.filled.circle",
                              .run = [app, open] { gitPaletteStart(app, [open](AppModel&) { return open(); }); },
                              .split = std::function<void()>([app, open] {

@@ -14,9 +14,9 @@
 namespace tolvan::ui::testing {
 namespace {
 
-using State = AgentSignal::State;
+using AgentState = AgentSignal::State;
 
-GitWorktree agentAt(std::string name, std::optional<State> state, std::int64_t atSeconds,
+GitWorktree agentAt(std::string name, std::optional<AgentState> state, std::int64_t atSeconds,
                     std::optional<std::int64_t> changedSecondsAgo = std::nullopt, std::int64_t now = 100000) {
     GitWorktree w;
     w.id = "shop--" + name;
@@ -33,15 +33,15 @@ TEST(AgentSignals, SeenMarksSurviveAReloadOfTheWindowAndOnlyNewerSignalsCountAsU
     {
         auto first = h.makeWindow();
         AgentSignals& agents = first->gitRepos().agents();
-        const GitWorktree done = agentAt("a", State::Done, 500);
+        const GitWorktree done = agentAt("a", AgentState::Done, 500);
         EXPECT_TRUE(agents.hasUnseenSignal(done));
         agents.markAgentSeen(done);
         EXPECT_FALSE(agents.hasUnseenSignal(done));
         // A working signal is recorded too, and never unseen.
-        agents.markAgentSeen(agentAt("w", State::Working, 700));
-        EXPECT_FALSE(agents.hasUnseenSignal(agentAt("w", State::Working, 900)));
+        agents.markAgentSeen(agentAt("w", AgentState::Working, 700));
+        EXPECT_FALSE(agents.hasUnseenSignal(agentAt("w", AgentState::Working, 900)));
         // An older signal does not move the mark back.
-        agents.markAgentSeen(agentAt("a", State::Done, 400));
+        agents.markAgentSeen(agentAt("a", AgentState::Done, 400));
         // No signal: nothing stored.
         agents.markAgentSeen(agentAt("none", std::nullopt, 0));
         EXPECT_EQ(agents.agentsSeenKey(),
@@ -57,10 +57,10 @@ TEST(AgentSignals, SeenMarksSurviveAReloadOfTheWindowAndOnlyNewerSignalsCountAsU
         bool unseen;
     };
     const Case cases[] = {
-        {"the signal seen", agentAt("a", State::Done, 500), false},
-        {"one second newer", agentAt("a", State::Waiting, 501), true},
-        {"never seen", agentAt("b", State::Done, 1), true},
-        {"working", agentAt("b", State::Working, 1), false},
+        {"the signal seen", agentAt("a", AgentState::Done, 500), false},
+        {"one second newer", agentAt("a", AgentState::Waiting, 501), true},
+        {"never seen", agentAt("b", AgentState::Done, 1), true},
+        {"working", agentAt("b", AgentState::Working, 1), false},
         {"no signal", agentAt("b", std::nullopt, 0), false},
     };
     for (const Case& c : cases) {
@@ -93,16 +93,16 @@ TEST(AgentSignals, AReloadedWorktreeListNoticesOnlyNewUnseenSignals) {
     AgentNotifier notifier(system, [] { return false; });
     AgentSignals& agents = model->gitRepos().agents();
     agents.setNotifier(&notifier);
-    agents.markAgentSeen(agentAt("seen", State::Done, 50));
+    agents.markAgentSeen(agentAt("seen", AgentState::Done, 50));
     // The first list notices nothing, even with done signals.
-    h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", State::Done, 10)});
+    h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", AgentState::Done, 10)});
     h.run(model->git().loadWorktrees("shop", true));
     EXPECT_TRUE(system.notifications.empty());
-    h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", State::Done, 10), agentAt("b", State::Waiting, 20),
-                                                           agentAt("c", State::Working, 30), agentAt("seen", State::Done, 50)});
+    h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", AgentState::Done, 10), agentAt("b", AgentState::Waiting, 20),
+                                                           agentAt("c", AgentState::Working, 30), agentAt("seen", AgentState::Done, 50)});
     h.run(model->git().loadWorktrees("shop", true));
     ASSERT_EQ(system.notifications.size(), 1u);  // only b: a is unchanged, c works, seen was seen
-    h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", State::Done, 11), agentAt("b", State::Waiting, 20)});
+    h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", AgentState::Done, 11), agentAt("b", AgentState::Waiting, 20)});
     h.run(model->git().loadWorktrees("shop", true));
     EXPECT_EQ(system.notifications.size(), 2u);  // a's time changed
 }
@@ -114,10 +114,10 @@ TEST(AgentSignals, TheQueueGoesUnseenThenRecentThenTheRestLatestFirstThenByName)
     const Timestamp now = Timestamp::fromMillis(100000 * 1000);
     std::vector<GitWorktree> list = {
         agentAt("agent-10", std::nullopt, 0),
-        agentAt("old", State::Working, 1, 1200),
-        agentAt("recent", State::Working, 1, 300),
+        agentAt("old", AgentState::Working, 1, 1200),
+        agentAt("recent", AgentState::Working, 1, 300),
         agentAt("agent-2", std::nullopt, 0),
-        agentAt("waiting", State::Waiting, 5, 5000),
+        agentAt("waiting", AgentState::Waiting, 5, 5000),
         agentAt("future", std::nullopt, 0, -60),
         agentAt("Agent-3", std::nullopt, 0),
     };
