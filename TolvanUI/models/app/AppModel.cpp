@@ -18,6 +18,7 @@
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -47,6 +48,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     // Coming back to the program reads every folder listing the tree holds.
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
     gitSteps_ = new GitSteps(*this, this);
+    gitRepos_ = new GitRepos(*this, this);
     gitSteps_->runner().setStashLoader([git = git_.get()](std::string checkout, bool force) {
         return git->loadStashes(std::move(checkout), force);
     });

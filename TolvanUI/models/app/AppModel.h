@@ -60,6 +60,7 @@ class FileTree;
 class ConnectionSchemas;
 class FileSearch;
 class GitState;
+class GitRepos;
 class GitSteps;
 class Prefs;
 class CardModel;
@@ -278,16 +279,9 @@ public:
     // environment, the change feed, the background fetch and Git cards.
     GitState& git() const { return *git_; }
 
-    // A worktree's .env database as a connection: the saved one it names, and
-    // on this computer the offer to add it when none is saved.
-    std::optional<DBConnection> envConnection(const GitWorktree& worktree) const;
-    bool canAddEnvConnection(const GitWorktree& worktree) const;
-    // Reads the .env connection from the box and leaves it, under a free id,
-    // in GitLoads::envConnection for the connection sheet; a failure goes to
-    // the error banner.
-    QCoro::Task<> addEnvConnection(GitWorktree worktree);
-    // Shows the sidebar on its database tab with `connection` selected.
-    void openConnectionInTables(const DBConnection& connection);
+    // Per repository: filter trust, palette entries, branch stars and
+    // removal, agents' signals, worktree databases.
+    GitRepos& gitRepos() const { return *gitRepos_; }
 
     // Git steps: the runner (one step per checkout), questions, branch and
     // change actions.
@@ -484,6 +478,7 @@ private:
     std::unique_ptr<FileSearch> fileSearch_;
     std::unique_ptr<FileTree> fileTree_;
     GitSteps* gitSteps_ = nullptr;  // child; never replaced
+    GitRepos* gitRepos_ = nullptr;  // child; never replaced
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

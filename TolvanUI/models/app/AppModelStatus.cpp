@@ -1,6 +1,4 @@
-// The window model's checkout state that the status bar and the Git menu
-// read: loaded worktrees and statuses, the worktree's .env connection and
-// the language activity line.
+// The window model's language activity line and index statuses.
 
 #include "TolvanUI/models/app/AppModel.h"
 
@@ -21,41 +19,6 @@ namespace {
 constexpr Clock::Duration kIndexPollInterval = std::chrono::milliseconds(500);
 
 }  // namespace
-
-std::optional<DBConnection> AppModel::envConnection(const GitWorktree& worktree) const {
-    return StatusDatabaseLook::savedConnection(worktree, allConnections_);
-}
-
-bool AppModel::canAddEnvConnection(const GitWorktree& worktree) const {
-    if (!ownBox_ || !worktree.db) return false;
-    return !envConnection(worktree);
-}
-
-QCoro::Task<> AppModel::addEnvConnection(GitWorktree worktree) {
-    QPointer<AppModel> self(this);
-    git_->loads().setStatusDBOpen(false);
-    auto request = [checkout = worktree.id](TolvanClient& c) { return c.envConnection(checkout); };
-    auto answer = co_await calls_.run(std::move(request));
-    if (!self) co_return;
-    if (!answer) {
-        report(answer.error(), worktree.id);
-        co_return;
-    }
-    ImportedConnection imported = std::move(*answer);
-    // The id as delivered when it is free, else the first free "-2", "-3", ...
-    std::vector<std::string> taken;
-    for (const DBConnection& c : allConnections_) taken.push_back(c.id);
-    imported.connection.id = MemberIds::unique(imported.connection.id, imported.connection.id, taken);
-    git_->loads().setEnvConnection(EnvConnectionDraft{std::move(worktree), std::move(imported)});
-}
-
-void AppModel::openConnectionInTables(const DBConnection& connection) {
-    git_->loads().setStatusDBOpen(false);
-    Q_EMIT sidebarWanted();
-    setSidebarTab(SidebarTab::Db);
-    // Selecting the selected connection again loads its schema again.
-    setSelectedConnectionId(connection.id);
-}
 
 std::optional<IndexActivity> AppModel::indexActivity() const {
     const std::vector<LanguagePackInfo>& packs = files_->packs();

@@ -8,7 +8,7 @@
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/files/SearchScopeAction.h"
+#include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -24,7 +24,11 @@ struct FileTree::Pass {
 };
 
 FileTree::FileTree(AppModel& model, ClientCalls calls, Prefs& prefs, QObject* parent)
-    : QObject(parent), model_(&model), calls_(std::move(calls)), prefs_(prefs) {}
+    : QObject(parent),
+      model_(&model),
+      calls_(calls),
+      prefs_(prefs),
+      scopes_(new SearchScopes(model, *this, std::move(calls), this)) {}
 
 FileTree::~FileTree() {
     for (const auto& [folder, flight] : reads_) flight.task.cancel();
@@ -229,58 +233,6 @@ void FileTree::setPinned(std::vector<FileRef> pinned) {
     if (pinned == pinned_) return;
     pinned_ = std::move(pinned);
     Q_EMIT pinnedChanged();
-}
-
-// --- Search scopes ---
-
-QCoro::Task<> FileTree::changeSearchScope(std::string root, SearchScopeAction change) {
-    QPointer<FileTree> self(this);
-    const std::string key = gitMainCheckoutPath(root);
-    // One change per scope at a time: each reads what the one before wrote.
-    while (true) {
-        const auto running = scopeChanges_.find(key);
-        if (running == scopeChanges_.end() || running->second.isDone()) break;
-        const TaskHandle<> before = running->second;
-        QCoro::Task<> waiting = before.finished();
-        co_await std::move(waiting);
-        if (!self) co_return;
-    }
-    const TaskHandle<> task = TaskHandle<>::start([self, root, key, change](CancelToken) -> QCoro::Task<> {
-        if (!self) co_return;
-        // Named, not temporaries inside the awaits: g++ 12 mishandles those.
-        auto ask = [root](TolvanClient& c) { return c.searchScope(root); };
-        auto read = co_await self->calls_.run(std::move(ask));
-        if (!self) co_return;
-        if (!read) {
-            if (self->model_ && !ClientCalls::isCancelled(read.error())) self->model_->report(read.error());
-            co_return;
-        }
-        SearchScope scope = read->scope;
-        change.applyTo(scope);
-        auto put = [root, scope](TolvanClient& c) { return c.setSearchScope(root, scope); };
-        auto written = co_await self->calls_.run(std::move(put));
-        if (!self) co_return;
-        if (!written) {
-            if (self->model_ && !ClientCalls::isCancelled(written.error())) self->model_->report(written.error());
-            co_return;
-        }
-        self->searchScopes_[key] = std::move(*written);
-        // The listings show which folders search skips: read them again.
-        std::vector<FileRef> folders;
-        for (const auto& [folder, entries] : self->listings_)
-            if (gitMainCheckoutPath(folder.root) == key) folders.push_back(folder);
-        for (const FileRef& folder : folders) {
-            QCoro::Task<> reading = self->reread(folder.root, folder.path, false);
-            co_await std::move(reading);
-            if (!self) co_return;
-        }
-    });
-    if (!task.isDone()) scopeChanges_[key] = task;
-    QCoro::Task<> ending = task.finished();
-    co_await std::move(ending);
-    if (!self) co_return;
-    if (const auto kept = scopeChanges_.find(key); kept != scopeChanges_.end() && kept->second.isDone())
-        scopeChanges_.erase(kept);
 }
 
 // --- Removing a root ---

@@ -24,7 +24,6 @@
 #include <QString>
 
 #include "TolvanCore/files/FileEntry.h"
-#include "TolvanCore/files/SearchScopeInfo.h"
 #include "TolvanUI/models/files/FileRef.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -37,7 +36,7 @@ namespace tolvan::ui {
 
 class AppModel;
 class Prefs;
-struct SearchScopeAction;
+class SearchScopes;
 
 class FileTree : public QObject {
     Q_OBJECT
@@ -87,14 +86,8 @@ public:
     // Unpins a pinned file where it stands, else pins it last; then saves.
     void togglePin(const FileRef& file);
 
-    // The box's last answer about each root's search scope, under the root
-    // id cut at its first "--": a repository and its worktrees share one.
-    const std::map<std::string, SearchScopeInfo>& searchScopes() const { return searchScopes_; }
-    // Changes what search reads in the root: the scope is read from the box
-    // just before it is written, one change per scope at a time, then every
-    // listing of the same scope is read again (errors reported), one after
-    // the other. A failure is reported and ends the change.
-    QCoro::Task<> changeSearchScope(std::string root, SearchScopeAction change);
+    // The search scope of each root, read and changed on the box.
+    SearchScopes& scopes() const { return *scopes_; }
 
     // Deletes the root on the box; then the projects, the pins and the
     // roots follow. A refusal is reported and changes nothing.
@@ -131,8 +124,7 @@ private:
     bool refreshAgain_ = false;
     std::vector<FileRef> pinned_;
     std::map<FileRef, Flight> reads_;
-    std::map<std::string, SearchScopeInfo> searchScopes_;
-    std::map<std::string, TaskHandle<>> scopeChanges_;  // the change under way per scope
+    SearchScopes* scopes_;  // child
 };
 
 }  // namespace tolvan::ui

@@ -8,6 +8,8 @@
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/AgentSignals.h"
+#include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -62,6 +64,7 @@ void GitState::restoreActiveWorktrees() {
     if (const auto stored = prefs_.stringMapValue(activeWorktreesKey()))
         for (const auto& [repoId, checkout] : *stored) restored[repoId.toStdString()] = checkout.toStdString();
     setActiveWorktree(std::move(restored));
+    app_.gitRepos().agents().restoreSeen();
 }
 
 void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
@@ -152,7 +155,11 @@ QCoro::Task<> GitState::fetchWorktrees(std::string repoId) {
     if (!self || !answer) co_return;
     const auto known = worktrees_.find(repoId);
     const bool unchanged = known != worktrees_.end() && known->second == *answer;
+    // The first list of a repository tells of no signals; later ones of news.
+    const std::optional<std::vector<GitWorktree>> before =
+        known == worktrees_.end() ? std::nullopt : std::optional(known->second);
     setWorktrees(repoId, *answer);
+    if (before) app_.gitRepos().agents().noticeAgentSignals(*before, *answer);
     // An active worktree that is gone falls back to the main checkout; what
     // this computer remembers stays until the next choice.
     if (const auto active = activeWorktree_.find(repoId); active != activeWorktree_.end()) {
@@ -165,6 +172,10 @@ QCoro::Task<> GitState::fetchWorktrees(std::string repoId) {
         }
     }
     if (!unchanged) app_.scopeToProject();
+}
+
+void GitState::dropRefs(const std::string& repoId) {
+    if (refs_.byRepo.erase(repoIdOf(repoId)) != 0) Q_EMIT refsChanged();
 }
 
 QCoro::Task<> GitState::loadRefs(std::string repoId) {

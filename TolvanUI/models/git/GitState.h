@@ -122,6 +122,8 @@ public:
     const RefTable& refs() const { return refs_; }
     QCoro::Task<> loadRefs(std::string repoId);
     QCoro::Task<GitLoads::Result> fetchRefs(std::string checkout);
+    // Forgets a repository's refs (it left the box).
+    void dropRefs(const std::string& repoId);
     // "main", else "master", else the checked-out branch, else "HEAD".
     std::string defaultBranch(const std::string& id) const;
 

@@ -9,7 +9,9 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileTree.h"
+#include "TolvanCore/files/SearchScope.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
+#include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -215,7 +217,8 @@ void FilesSection::choose(const QString& commandId, const SidebarRow& row) {
     } else if (commandId == QLatin1String(FilesSectionRows::kSearchScope)) {
         const FileEntry* entry = row.kind == SidebarRow::Kind::Folder ? entryOf(row) : nullptr;
         const auto change = entry ? SearchScopeAction::of(*entry) : std::nullopt;
-        if (change) auto changing = tree.changeSearchScope(row.rootId, *change);
+        if (change)
+            auto changing = tree.scopes().updateSearchScope(row.rootId, [c = *change](SearchScope& s) { c.applyTo(s); });
     } else if (commandId == QLatin1String(FilesSectionRows::kRemove)) {
         askRemoval(row.rootId);
     }

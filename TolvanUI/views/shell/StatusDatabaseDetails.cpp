@@ -9,7 +9,8 @@
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/shell/StatusPopoverText.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitRepos.h"
+#include "TolvanUI/models/git/WorktreeDatabases.h"
 
 namespace tolvan::ui {
 namespace {
@@ -48,8 +49,9 @@ StatusDatabaseDetails::StatusDatabaseDetails(AppModel& model, GitWorktree worktr
         head->addWidget(detailsText(line, 11, QFont::Normal, PaletteRole::Secondary, this));
     column->addLayout(head);
 
-    const std::optional<DBConnection> saved = model.envConnection(worktree_);
-    const auto actions = StatusDatabaseLook::actions(saved.has_value(), model.canAddEnvConnection(worktree_));
+    const WorktreeDatabases& databases = model.gitRepos().databases();
+    const std::optional<DBConnection> saved = databases.worktreeConnection(worktree_);
+    const auto actions = StatusDatabaseLook::actions(saved.has_value(), databases.canOfferEnvConnection(worktree_));
     if (actions.empty()) return;
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -61,16 +63,15 @@ StatusDatabaseDetails::StatusDatabaseDetails(AppModel& model, GitWorktree worktr
             if (!model_) return;
             switch (action) {
                 case DatabaseAction::OpenInTables:
-                    model_->openConnectionInTables(*saved);
+                    model_->gitRepos().databases().showConnectionInSidebar(saved->id);
                     break;
                 case DatabaseAction::EditConnection:
-                    model_->git().loads().setStatusDBOpen(false);
-                    model_->git().loads().setEditConnection(*saved);
+                    model_->gitRepos().databases().editWorktreeConnection(worktree_);
                     break;
                 case DatabaseAction::AddConnection: {
                     // Runs on after the popover closes; the model guards itself.
                     auto body = [model = model_, worktree = worktree_](CancelToken) -> QCoro::Task<> {
-                        if (model) co_await model->addEnvConnection(worktree);
+                        if (model) co_await model->gitRepos().databases().offerEnvConnection(worktree);
                     };
                     TaskHandle<>::start(std::move(body));
                     break;

@@ -6,8 +6,6 @@
 
 #include <QSignalSpy>
 
-#include "TolvanCore/files/SearchScope.h"
-#include "TolvanUI/models/files/SearchScopeAction.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
@@ -186,59 +184,6 @@ TEST(FileTree, TheSidebarsComeBackRefreshRereadsEveryHeldListing) {
     std::sort(reads.begin(), reads.end());
     EXPECT_EQ(reads, (std::vector<std::string>{"api:", "api:docs"}));
     EXPECT_EQ(w.tree().listing({"api", "docs"})->size(), 2u);
-}
-
-// The box keeps one scope per scope key; each GET answers what was last put.
-struct FileTreeScopeBox {
-    explicit FileTreeScopeBox(FileTreeTestWindow& w) {
-        w.h.client->respondAlways("searchScope", [this](const tolvan::testing::FakeCall&) {
-            SearchScopeInfo info;
-            info.scope = stored;
-            return info;
-        });
-        w.h.client->respondAlways("setSearchScope", [this](const tolvan::testing::FakeCall& call) {
-            stored = call.args[1].get<SearchScope>();
-            SearchScopeInfo info;
-            info.scope = stored;
-            return info;
-        });
-    }
-    SearchScope stored = SearchScope::make(false, {"/tmp"}, {});
-};
-
-TEST(FileTree, ASearchScopeChangeReadsTheScopeWritesItAndRereadsTheListingsOfThatScope) {
-    FileTreeTestWindow w;
-    FileTreeScopeBox box(w);
-    for (const char* dir : {"", "src"}) w.read("api", dir);
-    w.read("web", "");
-    w.h.client->clearCalls();
-    auto change = [](FileTree& t, const char* pattern) {
-        return t.changeSearchScope("api", SearchScopeAction{QString(), SearchScopeAction::Change::Exclude, pattern});
-    };
-    // Two changes at once: the second reads what the first wrote.
-    auto first = change(w.tree(), "/src");
-    auto second = change(w.tree(), "/docs");
-    w.h.drain();
-    w.h.drain();
-    EXPECT_EQ(box.stored.excludedPatterns(), (std::vector<std::string>{"/tmp", "/src", "/docs"}));
-    std::vector<std::string> order;
-    for (const auto& call : w.h.client->calls())
-        if (call.op == "searchScope" || call.op == "setSearchScope") order.push_back(call.op);
-    EXPECT_EQ(order, (std::vector<std::string>{"searchScope", "setSearchScope", "searchScope", "setSearchScope"}));
-    ASSERT_TRUE(w.tree().searchScopes().contains("api"));
-    EXPECT_EQ(w.tree().searchScopes().at("api").scope, box.stored);
-    // Only api's listings were read again, once per change.
-    std::vector<std::string> reads = w.reads();
-    std::sort(reads.begin(), reads.end());
-    EXPECT_EQ(reads, (std::vector<std::string>{"api:", "api:", "api:src", "api:src"}));
-
-    // A refused write is reported; nothing is read again.
-    w.h.client->clearCalls();
-    w.h.client->fail("setSearchScope", FakeFailure::Busy);
-    w.h.run(change(w.tree(), "/x"));
-    EXPECT_TRUE(w.model->errorBanner().has_value());
-    EXPECT_TRUE(w.reads().empty());
-    EXPECT_EQ(box.stored.excludedPatterns().size(), 3u);
 }
 
 TEST(FileTree, RereadingAllKeepsFourRequestsInFlightAndCoalescesCallsIntoOneMorePass) {

@@ -1,0 +1,69 @@
+#pragma once
+// The search scope of each file root: which folders the box's text search
+// and file finder walk. Worktrees of a repository share their repository
+// root's scope, so the cache is keyed by the root id cut at its first "--".
+// A change reads the scope from the box just before it writes it, one change
+// per scope at a time, then reads every listing of that scope again so the
+// folders' not-searched marks follow. A box without scope routes leaves the
+// scope blank without a word. Owned by the window's FileTree; GUI thread only.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include "TolvanCore/files/SearchScopeInfo.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+
+namespace tolvan {
+struct FileEntry;
+struct SearchScope;
+}  // namespace tolvan
+
+namespace tolvan::ui {
+
+class AppModel;
+class FileTree;
+struct SearchScopeAction;
+
+class SearchScopes : public QObject {
+    Q_OBJECT
+public:
+    using Change = std::function<void(SearchScope&)>;
+
+    SearchScopes(AppModel& model, FileTree& tree, ClientCalls calls, QObject* parent = nullptr);
+
+    // The box's last answer per scope key.
+    const std::map<std::string, SearchScopeInfo>& searchScopes() const { return searchScopes_; }
+    // The cached answer of the root's scope; none before it was read.
+    std::optional<SearchScopeInfo> searchScopeInfo(const std::string& rootId) const;
+    // Reads the root's scope; "unsupported" clears it quietly, any other
+    // failure is reported and keeps what was cached.
+    QCoro::Task<> loadSearchScope(std::string rootId);
+    // Changes the root's scope on a fresh read of it, then rereads the
+    // listings of that scope one after the other. A failure is reported and
+    // ends the change with nothing stored.
+    QCoro::Task<> updateSearchScope(std::string rootId, Change change);
+    // The folder menu's entry for a listed folder; none when the scope
+    // cannot bring it in or take it out by itself.
+    static std::optional<SearchScopeAction> searchScopeMenuItem(const FileEntry& folder);
+
+Q_SIGNALS:
+    void searchScopesChanged();
+
+private:
+    void store(const std::string& key, std::optional<SearchScopeInfo> info);
+
+    QPointer<AppModel> model_;
+    FileTree& tree_;
+    ClientCalls calls_;
+    std::map<std::string, SearchScopeInfo> searchScopes_;
+    std::map<std::string, TaskHandle<>> changes_;  // the change under way per scope
+};
+
+}  // namespace tolvan::ui
