@@ -16,10 +16,12 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/git/BranchStars.h"
+#include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
-#include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/RemovalActions.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -49,6 +51,10 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
     gitSteps_ = new GitSteps(*this, this);
     gitRepos_ = new GitRepos(*this, this);
+    // A confirmed repository removal leaves the box's list through the
+    // repository state, which also drops what the window held of it.
+    gitSteps_->removals().setRepoRemover(
+        [stars = &gitRepos_->stars()](std::string repoId) { return stars->removeRepo(std::move(repoId)); });
     gitSteps_->runner().setStashLoader([git = git_.get()](std::string checkout, bool force) {
         return git->loadStashes(std::move(checkout), force);
     });

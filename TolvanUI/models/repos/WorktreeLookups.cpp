@@ -1,14 +1,16 @@
 #include "TolvanUI/models/repos/WorktreeLookups.h"
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/WorktreeDatabases.h"
 
 namespace tolvan::ui {
 
 WorktreeLookups WorktreeLookups::of(const AppModel& model, const AgentSignalCalls& calls,
                                     const GitWorktree& worktree) {
     WorktreeLookups out;
-    out.connection = model.envConnection(worktree);
+    out.connection = model.gitRepos().databases().worktreeConnection(worktree);
     out.connections = model.allConnections();
     out.reviewBase = reviewBaseOf(model, worktree);
     out.progress = calls.progress(worktree);

@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitRepos.h"
+#include "TolvanUI/models/git/WorktreeDatabases.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -22,7 +24,7 @@ ProductionChip::ProductionChip(const AppModel& model, const GitWorktree& worktre
 }
 
 QString ProductionChip::textFor(const AppModel& model, const GitWorktree& worktree) {
-    const auto connection = model.envConnection(worktree);
+    const auto connection = model.gitRepos().databases().worktreeConnection(worktree);
     if (!connection || connection->environment != DBEnvironment::Production) return {};
     return QString::fromStdString(connection->name);
 }

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitRepos.h"
+#include "TolvanUI/models/git/WorktreeDatabases.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/git/GitQuestions.h"
 #include "TolvanUI/models/git/GitState.h"
@@ -227,7 +229,7 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
     facts.active = look_.active;
     facts.gitWritesAllowed = model.allowsGitWrites();
     facts.ownBox = model.ownBox();
-    facts.canAddConnection = model.canAddEnvConnection(worktree_);
+    facts.canAddConnection = model.gitRepos().databases().canOfferEnvConnection(worktree_);
     facts.reviewBase = WorktreeLookups::reviewBaseOf(model, worktree_);
     QPointer<AppModel> weak(&model);
     for (const WorktreeMenuEntry& entry : WorktreeMenu::entries(worktree_, facts)) {
@@ -258,7 +260,7 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
                     break;
                 case Item::AddConnection:
                     TaskHandle<>::start([weak, w](CancelToken) -> QCoro::Task<> {
-                        if (weak) co_await weak->addEnvConnection(w);
+                        if (weak) co_await weak->gitRepos().databases().offerEnvConnection(w);
                     });
                     break;
                 case Item::CopyPath: system->copyText(QString::fromStdString(w.path)); break;

@@ -151,13 +151,10 @@ TEST(RemovalActions, AStashDropReloadsTheListAndARepositoryLeavesWithItsFolder) 
     EXPECT_EQ(h.client->calls("stashAction").front().args, nlohmann::json::array({"shop", 1, "drop", "abc"}));
     EXPECT_GE(h.client->callCount("stashes"), 1u);  // reloaded after the refusal too
 
-    std::vector<std::string> removedRepos;
-    model->gitSteps().removals().setRepoRemover([&removedRepos](std::string id) -> QCoro::Task<bool> {
-        removedRepos.push_back(id);
-        co_return true;
-    });
+    // The window's own repository state removes it from the box.
     h.run(model->gitSteps().removals().remove(PendingRemoval{GitRepo{"web", "web", "/home/you/web"}, false, {}}));
-    EXPECT_EQ(removedRepos, std::vector<std::string>{"web"});
+    ASSERT_EQ(h.client->callCount("deleteRepo"), 1u);
+    EXPECT_EQ(h.client->calls("deleteRepo").front().args, nlohmann::json::array({"web"}));
     EXPECT_EQ(model->banner(), QStringLiteral("web left Tolvanbox. Its folder stays at /home/you/web."));
 }
 
