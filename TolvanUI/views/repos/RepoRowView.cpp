@@ -15,7 +15,7 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "TolvanUI/views/sidebar/FoldChevron.h"
-#include "TolvanUI/views/theme/IconSet.h"
+#include "TolvanUI/views/repos/RepoSymbols.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -122,7 +122,7 @@ void RepoRowView::paintEvent(QPaintEvent*) {
         if (!row_.symbolHidden) {
             const double s = row_.symbolSize + 1.5;
             const QRectF box(x + (12 - s) / 2.0, band.center().y() - s / 2.0 + 0.5, s, s);
-            IconSet::paint(painter, box, row_.symbol, Palette::color(row_.symbolRole, this));
+            paintRepoSymbol(painter, box, row_.symbol, Palette::color(row_.symbolRole, this));
         }
         x += 12 + 6;
     }
@@ -149,7 +149,7 @@ void RepoRowView::paintEvent(QPaintEvent*) {
         }
         if (!row_.badge.isEmpty()) {
             const QRectF box(right - 11, band.center().y() - 5.5 + 0.5, 11, 11);
-            IconSet::paint(painter, box, row_.badge, muted);
+            paintRepoSymbol(painter, box, row_.badge, muted);
             right -= 11 + 4;
         }
     }
