@@ -331,7 +331,7 @@ void RepoSection::appendChanges(std::vector<RepoRow>& rows, const std::string& r
     changes.trailing = RepoTexts::changeCounts(*status);
     changes.trailingFixed = true;
     const QString first = writes ? QStringLiteral("What is not committed. Stage and commit it (%1).")
-                                       .arg(KeyText::command("changes.commit"))
+                                       .arg(KeyText::command("git.changes"))
                                  : QStringLiteral("Uncommitted changes against %1.").arg(base);
     changes.help = first + QLatin1Char('\n') + RepoTexts::countsLine(*status);
     rows.push_back(changes);

@@ -181,7 +181,8 @@ bool RepoRowView::event(QEvent* event) {
         QString text = row_.help;
         if (!row_.badge.isEmpty() && !row_.badgeHelp.isEmpty() && help->pos().x() > width() - 60) text = row_.badgeHelp;
         if (text.isEmpty()) QToolTip::hideText();
-        else QToolTip::showText(help->globalPos(), text, this);
+        // Names and subjects are the repository's own text, never markup.
+        else QToolTip::showText(help->globalPos(), QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()), this);
         return true;
     }
     return QWidget::event(event);
