@@ -15,6 +15,7 @@
 #include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
+#include "TolvanUI/views/repos/RepoSectionView.h"
 #include "TolvanUI/views/sidebar/ComposeSectionView.h"
 #include "TolvanUI/views/sidebar/SavedWorkspacesSectionView.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
@@ -62,6 +63,9 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     };
     sidebar.sections.compose = [](SidebarFrame& frame, QWidget* parent) -> QWidget* {
         return new ComposeSectionView(*frame.model(), parent);
+    };
+    sidebar.sections.repos = [&system, panels](SidebarFrame& frame, QWidget* parent) -> QWidget* {
+        return RepoSectionView::standard(frame, system, *panels, parent);
     };
     root->setSidebarView(new Sidebar(model, system, std::move(sidebar)));
     // The welcome's and the add-card menu's SQL entries do what the key does.

@@ -1,0 +1,151 @@
+#pragma once
+// The repository section of the sidebar's Git tab: for every repository of
+// the window's project a header that folds it and, while it is open, the
+// changes and stashes of its active checkout or its worktrees, and its
+// branches (starred first, in the user's order). The rows are made from the
+// window model's Git state whenever it changes (one queued rebuild per
+// burst); clicks, menus, the hover button of a branch and the drag of a
+// star come back here and end in the model's operations or in its pending
+// questions. Opening a repository loads its status, worktrees and stashes;
+// the program becoming active refreshes open repositories. The fold flags
+// of the Worktrees and Branches groups are the program's, in Prefs; the
+// rest of the view state lives as long as the section. GUI thread only.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "TolvanCore/git/GitRef.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/repos/RepoRow.h"
+#include "TolvanUI/models/repos/RepoSectionHooks.h"
+#include "TolvanUI/models/shell/MenuItemData.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+
+class RepoSection : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kWorktreesFoldedKey = "sidebar.git.worktreesFolded";
+    static constexpr const char* kBranchesFoldedKey = "sidebar.git.branchesFolded";
+    static constexpr std::size_t kBranchLimit = 10;
+    static constexpr const char* kNoStashHashText =
+        "This box lists stashes without their commit. Update it to see what a stash holds.";
+
+    explicit RepoSection(AppModel& model, QObject* parent = nullptr);
+
+    void setHooks(RepoSectionHooks hooks) { hooks_ = std::move(hooks); }
+    const RepoSectionHooks& hooks() const { return hooks_; }
+    // Starts the sidebar's add-folder flow ("Add Folder…" of the empty state).
+    void setAddRepo(std::function<void()> addRepo) { addRepo_ = std::move(addRepo); }
+    void addRepo() const;
+
+    const std::vector<RepoRow>& rows() const { return rows_; }
+    const RepoRow* row(const QString& key) const;
+    // Builds the rows now (changes are otherwise gathered into one queued
+    // rebuild) and starts the loads of repositories that appeared open.
+    void refresh();
+
+    // View state.
+    const std::set<std::string>& agentsOpen() const { return agentsOpen_; }
+    void setAgentsOpen(const std::string& repoId, bool open);
+    const std::set<std::string>& stashesOpen() const { return stashesOpen_; }
+    const std::optional<QString>& hovered() const { return hovered_; }
+    void setHovered(const QString& rowId, bool hovering);
+    bool worktreesFolded() const;
+    bool branchesFolded() const;
+    void toggleGroup(const std::string& group);
+    const std::optional<std::string>& draggingStar() const { return draggingStar_; }
+    const std::optional<QString>& dropTarget() const { return dropTarget_; }
+
+    // A single click on a row; `alt`: Alt was held (a branch compares).
+    void activate(const QString& key, bool alt = false);
+    // The branch row's hover button.
+    void pressHover(const QString& key);
+    // The row's context menu; empty for a row without one.
+    std::vector<MenuItemData> menu(const QString& key) const;
+    void choose(const RepoRow& row, const QString& id);
+
+    // Star drag and drop: every decision rests on draggingStar and the star
+    // list read at the moment of the call.
+    void startStarDrag(const std::string& repoId, const std::string& name);
+    bool dropPasses(const std::string& repoId, const std::string& name) const;
+    void dropEntered(const std::string& repoId, const std::string& name);
+    void dropExited(const std::string& repoId, const std::string& name);
+    // Clears the drag, then (when the drop passes) reorders the stars in a
+    // task of its own; answers whether the drop was taken.
+    bool performDrop(const std::string& repoId, const std::string& name);
+    static QString dropKey(const std::string& repoId, const std::string& name);
+
+    // Lookups of the loaded state.
+    std::optional<std::string> currentBranch(const std::string& repoId) const;
+    std::optional<QString> checkoutLabel(const std::string& repoId) const;
+    std::vector<std::string> starredBranches(const std::string& repoId) const;
+    static std::map<std::string, GitRef> refsByName(const std::vector<GitRef>& refs);
+    static std::map<std::string, GitWorktree> worktreesByBranch(const std::vector<GitWorktree>& worktrees);
+
+    // The loads of an open repository and the refresh when the program
+    // becomes active again.
+    QCoro::Task<> loadOpenRepository(std::string repoId);
+    void refreshOnActivation();
+
+    // Star edits as the menu and the drop make them.
+    QCoro::Task<> setStarred(bool star, std::string branch, std::string repoId);
+
+Q_SIGNALS:
+    void rowsChanged();
+    void hoveredChanged();
+    void dragChanged();  // draggingStar, dropTarget
+
+private:
+    void scheduleRefresh();
+    bool isOpen(const std::string& repoId) const;
+    void appendRepository(std::vector<RepoRow>& rows, const GitRepo& repo) const;
+    void appendChanges(std::vector<RepoRow>& rows, const std::string& repoId, int level) const;
+    void appendStashes(std::vector<RepoRow>& rows, const std::string& checkout, int level) const;
+    void appendWorktrees(std::vector<RepoRow>& rows, const GitRepo& repo) const;
+    void appendBranches(std::vector<RepoRow>& rows, const GitRepo& repo) const;
+    RepoRow branchRow(const GitRepo& repo, const GitRef& branch, const std::optional<std::string>& current,
+                      const std::vector<std::string>& starred, const std::string& defaultBranch,
+                      const std::map<std::string, GitWorktree>& holders) const;
+    QString branchHelp(const GitRepo& repo, const GitRef& branch, const std::string& defaultBranch, bool starred,
+                       bool current) const;
+    std::optional<std::pair<QString, QString>> branchAction(const GitRepo& repo, const GitRef& branch) const;
+    QString checkoutName(const std::string& repoId) const;
+    std::optional<GitWorktree> holder(const std::string& repoId, const std::string& branch) const;
+    std::optional<GitRepo> repo(const std::string& repoId) const;
+    std::vector<MenuItemData> repositoryMenu(const RepoRow& row) const;
+    std::vector<MenuItemData> branchMenu(const RepoRow& row) const;
+    std::vector<MenuItemData> changesMenu(const RepoRow& row) const;
+    std::vector<MenuItemData> stashMenu(const RepoRow& row) const;
+    void showChanges(const std::string& checkout);
+    void showStash(const std::string& checkout, const GitStash& stash);
+    void openBranch(const std::string& repoId, const std::string& branch, bool alt);
+    void checkFilterHints();
+    Timestamp now() const;
+
+    QPointer<AppModel> model_;
+    RepoSectionHooks hooks_;
+    std::function<void()> addRepo_;
+    std::vector<RepoRow> rows_;
+    std::set<std::string> agentsOpen_;
+    std::set<std::string> stashesOpen_;
+    std::optional<QString> hovered_;
+    std::optional<std::string> draggingStar_;
+    std::optional<QString> dropTarget_;
+    std::map<std::string, bool> shownOpen_;             // repository id -> open state its loads ran for
+    std::map<std::string, bool> driversOff_;            // checkout id -> localDriversOff last seen
+    bool refreshQueued_ = false;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,287 @@
+// What the rows of the repository section do: clicks, the hover button,
+// the context menus and their commands, and the loads of an open
+// repository and of the program becoming active again.
+#include "TolvanUI/models/repos/RepoSection.h"
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/git/BranchActions.h"
+#include "TolvanUI/models/git/GitActionsMenu.h"
+#include "TolvanUI/models/git/GitQuestions.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/runtime/AwaitAll.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+
+namespace tolvan::ui {
+namespace {
+
+QString repoActionsQ(const std::string& text) { return QString::fromStdString(text); }
+
+MenuItemData repoActionsItem(const char* id, const QString& title, bool enabled = true) {
+    return MenuItemData::action(QString::fromLatin1(id), title, enabled);
+}
+
+// The Git actions of a checkout, then a divider.
+void repoActionsGitMenu(std::vector<MenuItemData>& items, const AppModel& model, const std::string& checkout) {
+    const std::vector<MenuItemData> git =
+        GitActionsMenu::items(model.git().repoStatus(checkout), model.git().remotes(checkout));
+    items.insert(items.end(), git.begin(), git.end());
+    items.push_back(MenuItemData::separator());
+}
+
+}  // namespace
+
+void RepoSection::activate(const QString& key, bool alt) {
+    const RepoRow* found = row(key);
+    if (!found || !model_) return;
+    const RepoRow r = *found;
+    switch (r.kind) {
+        case RepoRow::Kind::Header: model_->sidebar().setFold(r.repoId, !r.open, SidebarFolds::List::Git); break;
+        case RepoRow::Kind::GroupHeader: toggleGroup(r.branch); break;
+        case RepoRow::Kind::Changes: showChanges(r.checkout); break;
+        case RepoRow::Kind::Staged: model_->openers().openDiffCard(r.checkout, "HEAD", "INDEX", std::nullopt); break;
+        case RepoRow::Kind::StashesHeader:
+            if (r.open) stashesOpen_.erase(r.checkout);
+            else stashesOpen_.insert(r.checkout);
+            refresh();
+            break;
+        case RepoRow::Kind::Stash:
+            if (r.stash) showStash(r.checkout, *r.stash);
+            break;
+        case RepoRow::Kind::Worktree:
+            if (r.worktree) model_->git().activateWorktree(*r.worktree, true);
+            break;
+        case RepoRow::Kind::Branch: openBranch(r.repoId, r.branch, alt); break;
+        case RepoRow::Kind::AllBranches:
+            if (hooks_.openPalette) hooks_.openPalette(QStringLiteral(":"), repoActionsQ(r.repoId));
+            break;
+        case RepoRow::Kind::Empty: addRepo(); break;
+        case RepoRow::Kind::GitMissing:
+        case RepoRow::Kind::Agents: break;
+    }
+}
+
+void RepoSection::pressHover(const QString& key) {
+    const RepoRow* found = row(key);
+    if (!found || !model_ || found->kind != RepoRow::Kind::Branch || found->hoverLabel.isEmpty()) return;
+    auto going = model_->gitSteps().branches().goToCheckedOutWorktree(found->branch, found->repoId);
+}
+
+void RepoSection::showChanges(const std::string& checkout) {
+    if (!model_) return;
+    if (model_->allowsGitWrites()) model_->gitSteps().runner().openChanges(checkout);
+    else model_->openers().openDiffCard(checkout, model_->git().defaultBranch(checkout), "WORKTREE", std::nullopt);
+}
+
+void RepoSection::showStash(const std::string& checkout, const GitStash& stash) {
+    if (!model_) return;
+    if (stash.hash) model_->git().openCommitCard(checkout, *stash.hash, std::nullopt);
+    else model_->setBanner(QString::fromLatin1(kNoStashHashText));
+}
+
+std::vector<MenuItemData> RepoSection::menu(const QString& key) const {
+    const RepoRow* found = row(key);
+    if (!found || !model_) return {};
+    switch (found->kind) {
+        case RepoRow::Kind::Header: return repositoryMenu(*found);
+        case RepoRow::Kind::Branch: return branchMenu(*found);
+        case RepoRow::Kind::Changes: return changesMenu(*found);
+        case RepoRow::Kind::Stash: return stashMenu(*found);
+        default: return {};
+    }
+}
+
+std::vector<MenuItemData> RepoSection::repositoryMenu(const RepoRow& row) const {
+    std::vector<MenuItemData> items;
+    const std::optional<GitRepo> owner = repo(row.repoId);
+    if (!owner) return items;
+    const std::string checkout = model_->git().activeCheckout(row.repoId);
+    const QString base = repoActionsQ(model_->git().defaultBranch(row.repoId));
+    if (model_->allowsGitWrites()) repoActionsGitMenu(items, *model_, checkout);
+    items.push_back(repoActionsItem("repo.compare", QStringLiteral("Compare with %1").arg(base)));
+    items.push_back(repoActionsItem("repo.compareCommits", QStringLiteral("Compare Commits with %1").arg(base)));
+    items.push_back(repoActionsItem("repo.unstaged", QStringLiteral("Unstaged Changes")));
+    items.push_back(repoActionsItem("repo.log", QStringLiteral("Log")));
+    if (model_->git().worktree(checkout)) {
+        items.push_back(MenuItemData::separator());
+        items.push_back(repoActionsItem("repo.copyPath", QStringLiteral("Copy Path")));
+        items.push_back(repoActionsItem("repo.reveal", QStringLiteral("Show in File Manager")));
+    }
+    items.push_back(MenuItemData::separator());
+    items.push_back(repoActionsItem("repo.reload", QStringLiteral("Reload Branches and Worktrees")));
+    if (model_->ownBox())
+        items.push_back(repoActionsItem("repo.drivers", owner->trustLocalDrivers.value_or(false)
+                                                            ? QStringLiteral("This Repo's Own Filters\u2026")
+                                                            : QStringLiteral("Trust This Repo's Own Filters\u2026")));
+    items.push_back(MenuItemData::separator());
+    items.push_back(repoActionsItem("repo.remove", QStringLiteral("Remove %1\u2026").arg(repoActionsQ(owner->name))));
+    return items;
+}
+
+std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
+    std::vector<MenuItemData> items;
+    const std::string checkout = model_->git().activeCheckout(row.repoId);
+    const QString name = repoActionsQ(row.branch);
+    const std::string defaultBranch = model_->git().defaultBranch(row.repoId);
+    if (model_->allowsGitWrites()) {
+        if (row.current) repoActionsGitMenu(items, *model_, checkout);
+        const auto held = holder(row.repoId, row.branch);
+        if (held) {
+            const QString holderName = repoActionsQ(held->name);
+            if (held->isAgent) items.push_back(repoActionsItem("branch.review", QStringLiteral("Review %1").arg(holderName)));
+            items.push_back(repoActionsItem("branch.workIn", QStringLiteral("Work in %1").arg(holderName), held->id != checkout));
+        } else {
+            items.push_back(repoActionsItem("branch.switch",
+                                            QStringLiteral("Switch %1 to %2").arg(checkoutName(row.repoId), name)));
+            if (model_->ownBox()) items.push_back(repoActionsItem("branch.newWorktree", QStringLiteral("Open in a New Worktree")));
+        }
+        const std::vector<GitRef>* refs = model_->git().refs().refs(row.repoId);
+        const auto byName = refs ? refsByName(*refs) : std::map<std::string, GitRef>{};
+        const auto ref = byName.find(row.branch);
+        if (ref != byName.end() && !ref->second.otherUpstream)
+            items.push_back(repoActionsItem("branch.pull", held ? QStringLiteral("Pull %1").arg(name)
+                                                                : QStringLiteral("Update %1 from Its Remote").arg(name)));
+        items.push_back(repoActionsItem("branch.newBranch", QStringLiteral("New Branch from %1\u2026").arg(name)));
+        if (model_->ownBox() && row.branch != defaultBranch && !held)
+            items.push_back(repoActionsItem("branch.delete", QStringLiteral("Delete Branch\u2026")));
+        items.push_back(MenuItemData::separator());
+    }
+    items.push_back(repoActionsItem("branch.compare", QStringLiteral("Compare with %1").arg(repoActionsQ(defaultBranch))));
+    items.push_back(repoActionsItem("branch.log", QStringLiteral("Log of %1").arg(name)));
+    items.push_back(repoActionsItem("branch.copy", QStringLiteral("Copy Branch Name")));
+    items.push_back(MenuItemData::separator());
+    items.push_back(repoActionsItem("branch.star", row.starred ? QStringLiteral("Unstar") : QStringLiteral("Star")));
+    return items;
+}
+
+std::vector<MenuItemData> RepoSection::changesMenu(const RepoRow& row) const {
+    std::vector<MenuItemData> items;
+    if (model_->allowsGitWrites()) items.push_back(repoActionsItem("changes.open", QStringLiteral("Commit\u2026")));
+    items.push_back(repoActionsItem(
+        "changes.compare", QStringLiteral("Compare with %1").arg(repoActionsQ(model_->git().defaultBranch(row.checkout)))));
+    items.push_back(repoActionsItem("changes.unstaged", QStringLiteral("Unstaged Changes")));
+    items.push_back(repoActionsItem("changes.reload", QStringLiteral("Reload Status")));
+    return items;
+}
+
+std::vector<MenuItemData> RepoSection::stashMenu(const RepoRow& row) const {
+    if (model_->allowsGitWrites() && hooks_.stashActions && row.stash) return hooks_.stashActions(row.checkout, *row.stash);
+    return {repoActionsItem("stash.show", QStringLiteral("Show Changes"))};
+}
+
+void RepoSection::choose(const RepoRow& row, const QString& id) {
+    if (!model_) return;
+    AppModel& model = *model_;
+    const std::string checkout = model.git().activeCheckout(row.repoId);
+    const std::string defaultBranch = model.git().defaultBranch(row.repoId);
+    if (id.startsWith(QStringLiteral("git."))) {
+        auto running = GitActionsMenu::choose(model, row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, id);
+        return;
+    }
+    if (row.kind == RepoRow::Kind::Stash) {
+        if (id == QStringLiteral("stash.show") && row.stash) showStash(row.checkout, *row.stash);
+        else if (hooks_.chooseStashAction && row.stash) hooks_.chooseStashAction(row.checkout, *row.stash, id);
+        return;
+    }
+    const std::optional<GitRepo> owner = repo(row.repoId);
+    if (id == QStringLiteral("repo.compare")) {
+        model.openers().openDiffCard(checkout, defaultBranch, "WORKTREE", std::nullopt);
+    } else if (id == QStringLiteral("repo.compareCommits")) {
+        const std::optional<QString> label = checkoutLabel(row.repoId);
+        const std::string to = label && !label->isEmpty() ? label->toStdString() : std::string("HEAD");
+        model.openers().openDiffCard(checkout, defaultBranch, to, std::nullopt);
+    } else if (id == QStringLiteral("repo.unstaged") || id == QStringLiteral("changes.unstaged")) {
+        model.openers().openDiffCard(row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, "INDEX", "WORKTREE",
+                                     std::nullopt);
+    } else if (id == QStringLiteral("repo.log")) {
+        model.git().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+    } else if (id == QStringLiteral("repo.copyPath") || id == QStringLiteral("repo.reveal")) {
+        const auto entry = model.git().worktree(checkout);
+        if (!entry) return;
+        if (id == QStringLiteral("repo.copyPath") && hooks_.copyText) hooks_.copyText(repoActionsQ(entry->path));
+        if (id == QStringLiteral("repo.reveal") && hooks_.reveal) hooks_.reveal(repoActionsQ(entry->path));
+    } else if (id == QStringLiteral("repo.reload")) {
+        QPointer<AppModel> weak(&model);
+        [](QPointer<AppModel> m, std::string repoId, std::string active) -> QCoro::Task<> {
+            if (!m) co_return;
+            co_await m->git().loadRefs(repoId);
+            if (!m) co_return;
+            co_await m->git().loadWorktrees(repoId, true, GitState::kWorktreesAge);
+            if (!m) co_return;
+            co_await m->git().loadStatus(active, true);
+        }(weak, row.repoId, checkout);
+    } else if (id == QStringLiteral("repo.drivers")) {
+        if (owner && hooks_.loadDrivers) auto reading = hooks_.loadDrivers(*owner);
+    } else if (id == QStringLiteral("repo.remove")) {
+        if (owner && hooks_.askRemoveRepository) hooks_.askRemoveRepository(*owner);
+    } else if (id == QStringLiteral("branch.review")) {
+        if (const auto held = holder(row.repoId, row.branch); held && hooks_.reviewWorktree) hooks_.reviewWorktree(*held);
+    } else if (id == QStringLiteral("branch.workIn")) {
+        if (const auto held = holder(row.repoId, row.branch)) model.git().activateWorktree(*held, true);
+    } else if (id == QStringLiteral("branch.switch")) {
+        auto going = model.gitSteps().branches().goToCheckedOutWorktree(row.branch, row.repoId);
+    } else if (id == QStringLiteral("branch.newWorktree")) {
+        if (hooks_.makeWorktree) auto making = hooks_.makeWorktree(row.repoId, row.branch);
+    } else if (id == QStringLiteral("branch.pull")) {
+        auto pulling = model.gitSteps().branches().updateBranch(row.branch, row.repoId);
+    } else if (id == QStringLiteral("branch.newBranch")) {
+        model.gitSteps().questions().setNewBranchDraft(NewBranchDraft{checkout, row.branch, false});
+    } else if (id == QStringLiteral("branch.delete")) {
+        model.gitSteps().questions().setPendingRemoval(
+            PendingRemoval{PendingRemoval::Branch{row.repoId, row.branch}, false, std::nullopt});
+    } else if (id == QStringLiteral("branch.compare")) {
+        model.openers().openDiffCard(row.repoId, defaultBranch, row.branch, std::nullopt);
+    } else if (id == QStringLiteral("branch.log")) {
+        model.git().openLogCard(row.repoId, row.branch, std::nullopt, std::nullopt, std::nullopt);
+    } else if (id == QStringLiteral("branch.copy")) {
+        if (hooks_.copyText) hooks_.copyText(repoActionsQ(row.branch));
+    } else if (id == QStringLiteral("branch.star")) {
+        auto starring = setStarred(!row.starred, row.branch, row.repoId);
+    } else if (id == QStringLiteral("changes.open")) {
+        model.gitSteps().runner().openChanges(row.checkout);
+    } else if (id == QStringLiteral("changes.compare")) {
+        model.openers().openDiffCard(row.checkout, model.git().defaultBranch(row.checkout), "WORKTREE", std::nullopt);
+    } else if (id == QStringLiteral("changes.reload")) {
+        auto loading = model.git().loadStatus(row.checkout, true);
+    }
+}
+
+QCoro::Task<> RepoSection::loadOpenRepository(std::string repoId) {
+    QPointer<AppModel> model(model_);
+    if (!model || !isOpen(repoId)) co_return;
+    GitState& git = model->git();
+    const std::string active = git.activeCheckout(repoId);
+    std::vector<QCoro::Task<>> loads;
+    loads.push_back(git.loadStatus(active));
+    loads.push_back(git.loadWorktrees(repoId, false, GitState::kWorktreesAge));
+    loads.push_back(git.loadStashes(active));
+    if (!git.refs().refs(repoId)) loads.push_back(git.loadRefs(repoId));
+    co_await awaitAll(std::move(loads));
+    // The other checkouts' statuses, one after another; agents' worktrees
+    // are left to the Agents group.
+    if (!model) co_return;
+    for (const GitWorktree& w : model->git().repoWorktrees(repoId)) {
+        if (!model || model->git().gitMissing()) co_return;
+        if (w.isAgent || w.id == model->git().activeCheckout(repoId)) continue;
+        co_await model->git().loadStatus(w.id);
+    }
+}
+
+void RepoSection::refreshOnActivation() {
+    if (!model_) return;
+    for (const GitRepo& r : model_->repos()) {
+        if (!isOpen(r.id)) continue;
+        QPointer<AppModel> weak(model_);
+        [](QPointer<AppModel> m, std::string repoId) -> QCoro::Task<> {
+            if (!m) co_return;
+            co_await m->git().loadStatus(m->git().activeCheckout(repoId));
+            if (!m) co_return;
+            co_await m->git().loadWorktrees(repoId, false, std::chrono::seconds(60));
+        }(weak, r.id);
+    }
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,234 @@
+// The branch rows of the repository section: which branches stand in the
+// list and in which order, what a row shows and says, its click and hover
+// button, and the drag and drop that reorders the stars.
+#include "TolvanUI/models/repos/RepoSection.h"
+
+#include <algorithm>
+
+#include "TolvanCore/gitparsers/BranchList.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/repos/RepoTexts.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+
+namespace tolvan::ui {
+namespace {
+
+QString repoBranchesQ(const std::string& text) { return QString::fromStdString(text); }
+
+bool repoBranchesHas(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+}  // namespace
+
+void RepoSection::appendBranches(std::vector<RepoRow>& rows, const GitRepo& repo) const {
+    const std::vector<GitRef>* refs = model_->git().refs().refs(repo.id);
+    std::vector<std::string> names;
+    if (refs)
+        for (const GitRef& ref : *refs)
+            if (ref.kind == GitRef::Kind::Branch) names.push_back(ref.name);
+    if (names.empty()) return;
+    const bool folded = branchesFolded();
+    RepoRow group;
+    group.kind = RepoRow::Kind::GroupHeader;
+    group.key = QStringLiteral("g:b:") + repoBranchesQ(repo.id);
+    group.repoId = repo.id;
+    group.branch = "Branches";
+    group.title = QStringLiteral("Branches");
+    group.foldable = true;
+    group.open = !folded;
+    group.trailing = folded ? QString::number(names.size()) : QString();
+    group.help = folded ? QStringLiteral("Unfold Branches") : QStringLiteral("Fold Branches");
+    rows.push_back(group);
+    if (folded) return;
+
+    const auto byName = refsByName(*refs);
+    const std::string defaultBranch = model_->git().defaultBranch(repo.id);
+    const std::optional<std::string> current = currentBranch(repo.id);
+    const std::vector<std::string> starred = starredBranches(repo.id);
+    const auto holders = worktreesByBranch(model_->git().repoWorktrees(repo.id));
+    const std::vector<std::string> shown = BranchList::order(names, starred, current, kBranchLimit);
+    std::set<std::string> placed;
+    for (const std::string& name : shown) {
+        const auto ref = byName.find(name);
+        if (ref == byName.end() || !placed.insert(name).second) continue;
+        rows.push_back(branchRow(repo, ref->second, current, starred, defaultBranch, holders));
+    }
+    // Branch names count once each, as the rows do.
+    if (placed.size() >= byName.size()) return;
+    RepoRow all;
+    all.kind = RepoRow::Kind::AllBranches;
+    all.level = 1;
+    all.key = QStringLiteral("all:") + repoBranchesQ(repo.id);
+    all.repoId = repo.id;
+    all.symbol = QStringLiteral("magnifyingglass");
+    all.title = QStringLiteral("All %1").arg(byName.size());
+    all.titleMuted = true;
+    all.help = QStringLiteral("Find a branch of %1 in %2 (%2 :). %3 switches, the menu opens its log or diff.")
+                   .arg(repoBranchesQ(repo.name), KeyText::command("go.search"), QStringLiteral("Enter"));
+    rows.push_back(all);
+}
+
+RepoRow RepoSection::branchRow(const GitRepo& repo, const GitRef& branch, const std::optional<std::string>& current,
+                               const std::vector<std::string>& starred, const std::string& defaultBranch,
+                               const std::map<std::string, GitWorktree>& holders) const {
+    RepoRow row;
+    row.kind = RepoRow::Kind::Branch;
+    row.level = 1;
+    row.key = QStringLiteral("b:") + repoBranchesQ(repo.id + branch.name);
+    row.repoId = repo.id;
+    row.branch = branch.name;
+    row.current = current && *current == branch.name;
+    row.starred = repoBranchesHas(starred, branch.name);
+    if (row.current) {
+        row.symbol = QStringLiteral("smallcircle.filled.circle");
+        row.symbolRole = PaletteRole::Accent;
+    } else {
+        row.symbol = QStringLiteral("star.fill");
+        row.symbolSize = 8;
+        row.symbolHidden = !row.starred;
+    }
+    row.title = repoBranchesQ(branch.name);
+    row.titleStrong = row.current;
+    row.elideMiddle = true;
+    if (const auto held = holders.find(branch.name); held != holders.end()) {
+        row.worktree = held->second;
+        row.badge = held->second.isAgent ? QStringLiteral("sparkles") : QStringLiteral("folder");
+        row.badgeHelp = QStringLiteral("Checked out in %1").arg(repoBranchesQ(held->second.name));
+    }
+    if (branch.otherUpstream || (!branch.ahead && !branch.behind)) {
+        row.trailing = RepoTexts::ageText(branch.time(), now());
+        row.trailingFixed = true;
+    } else {
+        row.behind = branch.behind;
+        row.ahead = branch.ahead;
+    }
+    row.help = branchHelp(repo, branch, defaultBranch, row.starred, row.current);
+    if (hovered_ && *hovered_ == row.key)
+        if (const auto action = branchAction(repo, branch)) {
+            row.hoverLabel = action->first;
+            row.hoverHelp = action->second;
+        }
+    if (dropTarget_ && *dropTarget_ == dropKey(repo.id, branch.name)) {
+        const auto dragged = draggingStar_ ? std::find(starred.begin(), starred.end(), *draggingStar_) : starred.end();
+        const auto target = std::find(starred.begin(), starred.end(), branch.name);
+        row.dropLine = dragged != starred.end() && target != starred.end() && dragged < target ? RepoRow::DropEdge::Bottom
+                                                                                            : RepoRow::DropEdge::Top;
+    }
+    return row;
+}
+
+QString RepoSection::branchHelp(const GitRepo& repo, const GitRef& branch, const std::string& defaultBranch,
+                                bool starred, bool current) const {
+    QStringList lines{repoBranchesQ(branch.name), repoBranchesQ(branch.subject), QStringLiteral("Click to open its log.")};
+    if (starred)
+        lines << QStringLiteral("Starred: always at the top. Drag it onto another star to reorder, Unstar in the menu.");
+    if (branch.name != defaultBranch)
+        lines << QStringLiteral("Alt+click to compare: %1 \u2192 %2.").arg(repoBranchesQ(branch.name), repoBranchesQ(defaultBranch));
+    if (current) lines << QStringLiteral("Checked out in %1.").arg(checkoutName(repo.id));
+    std::optional<QString> age;
+    if (!branch.otherUpstream && (branch.ahead || branch.behind) && branch.time())
+        age = RepoTexts::ageText(branch.time(), now()) + QStringLiteral(" ago");
+    for (const QString& line : RepoTexts::trackingLines(branch, age)) lines << line;
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::optional<std::pair<QString, QString>> RepoSection::branchAction(const GitRepo& repo, const GitRef& branch) const {
+    if (!model_ || !model_->allowsGitWrites()) return std::nullopt;
+    if (currentBranch(repo.id) == branch.name) return std::nullopt;
+    const auto held = holder(repo.id, branch.name);
+    const QString name = repoBranchesQ(branch.name);
+    if (held && held->isAgent) {
+        const QString holderName = repoBranchesQ(held->name);
+        return std::pair{QStringLiteral("Review"),
+                         QStringLiteral("Review what %1 changed. It is an agent's worktree, Work in %1 is in the menu.")
+                             .arg(holderName)};
+    }
+    if (held)
+        return std::pair{QStringLiteral("Work There"),
+                         QStringLiteral("Work in %1, where %2 is checked out.").arg(repoBranchesQ(held->name), name)};
+    return std::pair{QStringLiteral("Switch"), QStringLiteral("Switch %1 to %2.").arg(checkoutName(repo.id), name)};
+}
+
+void RepoSection::openBranch(const std::string& repoId, const std::string& branch, bool alt) {
+    if (!model_) return;
+    const std::string defaultBranch = model_->git().defaultBranch(repoId);
+    if (!alt) {
+        model_->git().openLogCard(repoId, branch, std::nullopt, std::nullopt, std::nullopt);
+    } else if (branch != defaultBranch) {
+        model_->openers().openDiffCard(repoId, defaultBranch, branch, std::nullopt);
+    } else if (model_->allowsGitWrites()) {
+        model_->gitSteps().runner().openChanges(model_->git().activeCheckout(repoId));
+    }
+}
+
+QString RepoSection::dropKey(const std::string& repoId, const std::string& name) {
+    return repoBranchesQ(repoId) + QLatin1Char('\n') + repoBranchesQ(name);
+}
+
+void RepoSection::startStarDrag(const std::string& repoId, const std::string& name) {
+    if (!repoBranchesHas(starredBranches(repoId), name)) return;  // only stars are dragged
+    draggingStar_ = name;
+    Q_EMIT dragChanged();
+}
+
+bool RepoSection::dropPasses(const std::string& repoId, const std::string& name) const {
+    if (!draggingStar_ || *draggingStar_ == name) return false;
+    const std::vector<std::string> starred = starredBranches(repoId);
+    return repoBranchesHas(starred, *draggingStar_) && repoBranchesHas(starred, name);
+}
+
+void RepoSection::dropEntered(const std::string& repoId, const std::string& name) {
+    if (!dropPasses(repoId, name)) return;
+    dropTarget_ = dropKey(repoId, name);
+    refresh();
+    Q_EMIT dragChanged();
+}
+
+void RepoSection::dropExited(const std::string& repoId, const std::string& name) {
+    if (dropTarget_ != dropKey(repoId, name)) return;  // another row may have taken it already
+    dropTarget_.reset();
+    refresh();
+    Q_EMIT dragChanged();
+}
+
+bool RepoSection::performDrop(const std::string& repoId, const std::string& name) {
+    const bool passes = dropPasses(repoId, name);
+    const std::optional<std::string> dragged = draggingStar_;
+    draggingStar_.reset();
+    dropTarget_.reset();
+    refresh();
+    Q_EMIT dragChanged();
+    if (!passes || !dragged) return false;
+    // The list is read again when the task runs: it may have changed since.
+    QPointer<RepoSection> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, repoId, name, moving = *dragged] {
+            if (!self) return;
+            const auto moved = BranchList::move(moving, name, self->starredBranches(repoId));
+            if (moved && self->hooks_.setStarredBranches) auto saving = self->hooks_.setStarredBranches(*moved, repoId);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+QCoro::Task<> RepoSection::setStarred(bool star, std::string branch, std::string repoId) {
+    if (hooks_.setStarred) {
+        co_await hooks_.setStarred(star, branch, repoId);
+        co_return;
+    }
+    std::vector<std::string> list = starredBranches(repoId);
+    if (repoBranchesHas(list, branch) == star) co_return;
+    if (star) list.push_back(branch);
+    else std::erase(list, branch);
+    if (hooks_.setStarredBranches) co_await hooks_.setStarredBranches(std::move(list), std::move(repoId));
+}
+
+}  // namespace tolvan::ui

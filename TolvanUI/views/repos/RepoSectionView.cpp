@@ -1,0 +1,149 @@
+#include "TolvanUI/views/repos/RepoSectionView.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/repos/RepoSection.h"
+#include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/sidebar/SidebarFrame.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/views/repos/RepoRowView.h"
+#include "TolvanUI/views/sidebar/SidebarEmpty.h"
+
+namespace tolvan::ui {
+
+RepoSectionView::RepoSectionView(AppModel& model, RepoSection& section, RepoSectionViews views, QWidget* parent)
+    : QScrollArea(parent), model_(&model), section_(&section), views_(std::move(views)) {
+    setObjectName(QStringLiteral("repoSection"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column_ = new QWidget(this);
+    column_->setObjectName(QStringLiteral("repoSectionColumn"));
+    column_->setAutoFillBackground(false);
+    layout_ = new QVBoxLayout(column_);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    setWidget(column_);
+    viewport()->setAutoFillBackground(false);
+
+    empty_ = new SidebarEmpty(QStringLiteral("No repositories."), QStringLiteral("Add Folder\u2026"),
+                              QStringLiteral("A folder with a git checkout brings its branches, worktrees and changes."),
+                              column_);
+    QPointer<RepoSection> owner(section_);
+    connect(empty_, &SidebarEmpty::addClicked, this, [owner] {
+        if (owner) owner->addRepo();
+    });
+    missing_ = new QWidget(column_);
+    missing_->setObjectName(QStringLiteral("repoGitMissing"));
+    auto* missingColumn = new QVBoxLayout(missing_);
+    missingColumn->setContentsMargins(8, 8, 8, 8);
+    missingText_ = new QLabel(missing_);
+    missingText_->setTextFormat(Qt::PlainText);
+    missingText_->setWordWrap(true);
+    missingColumn->addWidget(missingText_);
+    auto* again = new QPushButton(QStringLiteral("Check Again"), missing_);
+    QPointer<AppModel> weak(model_);
+    connect(again, &QPushButton::clicked, this, [weak] {
+        if (weak) auto checking = weak->git().checkGitAgain();
+    });
+    missingColumn->addWidget(again, 0, Qt::AlignLeft);
+
+    connect(section_, &RepoSection::rowsChanged, this, &RepoSectionView::showRows);
+    connect(section_, &RepoSection::hoveredChanged, this, &RepoSectionView::showRows);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [owner](Qt::ApplicationState state) {
+            if (owner && state == Qt::ApplicationActive) owner->refreshOnActivation();
+        });
+    section_->refresh();
+    showRows();
+}
+
+RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& system, WindowPanels& panels,
+                                           QWidget* parent, RepoSectionViews views) {
+    AppModel& model = *frame.model();
+    auto* section = new RepoSection(model);
+    RepoSectionHooks hooks;
+    SystemActions* actions = &system;
+    hooks.copyText = [actions](const QString& text) { actions->copyText(text); };
+    hooks.reveal = [actions](const QString& path) { actions->revealInFileManager(path); };
+    QPointer<WindowPanels> palette(&panels);
+    hooks.openPalette = [palette](const QString& seed, const QString& scope) {
+        if (!palette) return;
+        palette->openPalette(seed);
+        palette->setPaletteScope(scope);
+    };
+    section->setHooks(std::move(hooks));
+    QPointer<SidebarFrame> adding(&frame);
+    section->setAddRepo([adding] {
+        if (adding) adding->addFolder();
+    });
+    auto* view = new RepoSectionView(model, *section, std::move(views), parent);
+    section->setParent(view);
+    return view;
+}
+
+RepoSection& RepoSectionView::section() const { return *section_; }
+
+QWidget* RepoSectionView::rowView(const QString& key) const {
+    const auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : it->second.data();
+}
+
+void RepoSectionView::showRows() {
+    if (!section_ || !model_) return;
+    while (layout_->count() > 0) delete layout_->takeAt(0);
+    std::map<QString, QPointer<QWidget>> kept;
+    bool empty = false;
+    bool missing = false;
+    for (const RepoRow& row : section_->rows()) {
+        if (row.kind == RepoRow::Kind::Empty) {
+            empty = true;
+            layout_->addWidget(empty_);
+            continue;
+        }
+        if (row.kind == RepoRow::Kind::GitMissing) {
+            missing = true;
+            const auto advice = model_->git().missingAdvice();
+            missingText_->setText(advice ? advice->text : QString());
+            layout_->addWidget(missing_);
+            continue;
+        }
+        QWidget* view = rowView(row.key);
+        const bool placed = (row.kind == RepoRow::Kind::Worktree && views_.worktreeRow) ||
+                            (row.kind == RepoRow::Kind::Agents && views_.agentsGroup);
+        if (!view) {
+            if (row.kind == RepoRow::Kind::Worktree && views_.worktreeRow) view = views_.worktreeRow(*section_, row, column_);
+            else if (row.kind == RepoRow::Kind::Agents) view = views_.agentsGroup ? views_.agentsGroup(*section_, row, column_) : nullptr;
+            else {
+                auto* made = new RepoRowView(*section_, row, column_);
+                if (row.kind == RepoRow::Kind::Header && row.branchLine && views_.branchLine)
+                    made->setTrailingWidget(views_.branchLine(*model_, row.repoId, made));
+                view = made;
+            }
+            if (!view) continue;
+        } else if (auto* plain = qobject_cast<RepoRowView*>(view); plain && !placed) {
+            plain->setRow(row);
+            if (row.kind == RepoRow::Kind::Header) {
+                if (!row.branchLine) plain->setTrailingWidget(nullptr);
+                else if (!plain->trailingWidget() && views_.branchLine)
+                    plain->setTrailingWidget(views_.branchLine(*model_, row.repoId, plain));
+            }
+        }
+        kept[row.key] = view;
+        layout_->addWidget(view);
+        view->show();
+    }
+    for (auto& [key, view] : byKey_)
+        if (view && !kept.contains(key)) view->deleteLater();
+    byKey_ = std::move(kept);
+    empty_->setVisible(empty);
+    missing_->setVisible(missing);
+    layout_->addStretch(1);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,60 @@
+#pragma once
+// The repository section of the sidebar's Git tab: the prompt while Git is
+// missing, the empty state without repositories, else one row view per
+// row of the RepoSection model, in a scrolling column. Row views are kept
+// by row key across rebuilds, so a hovered row or a placed branch line
+// stays. Also tells the model when the program becomes active. GUI thread
+// only.
+
+#include <map>
+
+#include <QPointer>
+#include <QScrollArea>
+
+#include "TolvanUI/views/repos/RepoSectionViews.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tolvan::ui {
+
+class AppModel;
+class RepoRowView;
+class RepoSection;
+class SidebarEmpty;
+class SidebarFrame;
+class SystemActions;
+class WindowPanels;
+
+class RepoSectionView : public QScrollArea {
+    Q_OBJECT
+public:
+    RepoSectionView(AppModel& model, RepoSection& section, RepoSectionViews views, QWidget* parent = nullptr);
+
+    // The section of a window's sidebar: its model lives with the view; the
+    // clipboard, the file manager, the palette and the add-folder flow are
+    // the window's. The operations other areas build are joined through
+    // section().setHooks() and `views`.
+    static RepoSectionView* standard(SidebarFrame& frame, SystemActions& system, WindowPanels& panels, QWidget* parent,
+                                     RepoSectionViews views = {});
+
+    RepoSection& section() const;
+    // The view of the row with `key`: a RepoRowView, or a placed view.
+    QWidget* rowView(const QString& key) const;
+    SidebarEmpty* empty() const { return empty_; }
+
+private:
+    void showRows();
+
+    QPointer<AppModel> model_;
+    QPointer<RepoSection> section_;
+    RepoSectionViews views_;
+    QWidget* column_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+    SidebarEmpty* empty_ = nullptr;
+    QWidget* missing_ = nullptr;
+    QLabel* missingText_ = nullptr;
+    std::map<QString, QPointer<QWidget>> byKey_;
+};
+
+}  // namespace tolvan::ui

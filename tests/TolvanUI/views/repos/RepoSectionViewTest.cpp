@@ -1,0 +1,172 @@
+#include "TolvanUI/views/repos/RepoSectionView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/repos/RepoSection.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/repos/RepoRowView.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+GitRef repoViewBranch(std::string name, bool head = false, std::optional<std::int64_t> ahead = std::nullopt,
+                      std::optional<std::int64_t> behind = std::nullopt) {
+    GitRef r;
+    r.name = std::move(name);
+    r.isHead = head;
+    r.ahead = ahead;
+    r.behind = behind;
+    r.subject = "Tip of " + r.name;
+    r.date = "2026-12-10T10:00:00Z";
+    return r;
+}
+
+GitStatusEntry repoViewEntry(std::string path, bool staged, bool untracked) {
+    GitStatusEntry e;
+    e.path = std::move(path);
+    if (staged) e.staged = GitFileChange::Status::Modified;
+    else if (!untracked) e.unstaged = GitFileChange::Status::Modified;
+    e.untracked = untracked;
+    return e;
+}
+
+struct RepoView {
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    RepoSection* section = nullptr;
+    std::unique_ptr<RepoSectionView> view;
+    std::map<std::string, std::vector<std::string>> stars{{"shop", {"main", "release"}}};
+
+    RepoView() {
+        model = h.makeWindow();
+        model->setOwnBox(true);
+        model->setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}, GitRepo{"api", "Api", "/home/you/api"}});
+        model->sidebar().setFold("api", false, SidebarFolds::List::Git);
+        GitWorktree main;
+        main.id = "shop";
+        main.repo = "shop";
+        main.name = "shop";
+        main.path = "/home/you/shop";
+        main.branch = "feature";
+        main.isMain = true;
+        h.client->answerAlways("worktrees", std::vector<GitWorktree>{main});
+        h.client->answerAlways("refs", std::vector<GitRef>{repoViewBranch("main"), repoViewBranch("release", false, 1, 0),
+                                                           repoViewBranch("feature", true, 2, 1), repoViewBranch("docs")});
+        GitStatus status;
+        status.branch = "feature";
+        status.entries = {repoViewEntry("a.txt", false, false), repoViewEntry("b.txt", false, false),
+                          repoViewEntry("new.txt", false, true), repoViewEntry("c.txt", true, false)};
+        h.client->answerAlways("status", status);
+        h.client->answerAlways("stashes",
+                               std::vector<GitStash>{GitStash{0, "On feature: try the cache", "2026-12-18T09:00:00Z", "abc"},
+                                                     GitStash{1, "WIP on main: 1234567 fix", "2026-11-01T09:00:00Z", "def"}});
+        auto* made = new RepoSection(*model);
+        RepoSectionHooks hooks;
+        hooks.starredBranches = [this](const std::string& repo) {
+            const auto it = stars.find(repo);
+            return it == stars.end() ? std::vector<std::string>{"main"} : it->second;
+        };
+        made->setHooks(std::move(hooks));
+        section = made;
+        view = std::make_unique<RepoSectionView>(*model, *made, RepoSectionViews{});
+        made->setParent(view.get());
+        view->resize(300, 460);
+        view->show();
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 6; ++i) {
+            h.drain();
+            h.clock.advance(std::chrono::milliseconds(1));
+            QApplication::processEvents();
+        }
+        section->refresh();
+        QApplication::processEvents();
+    }
+    RepoRowView* row(const char* key) const {
+        return qobject_cast<RepoRowView*>(view->rowView(QString::fromUtf8(key)));
+    }
+};
+
+TEST(RepoSectionView, AClickOnTheHeaderFoldsTheRepository) {
+    RepoView v;
+    RepoRowView* header = v.row("r:shop");
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(v.row("b:shopmain"), nullptr);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(40, 11));
+    v.settle();
+    EXPECT_FALSE(v.model->sidebar().folds().isOpen("shop", SidebarFolds::List::Git, true));
+    EXPECT_EQ(v.row("b:shopmain"), nullptr);
+    EXPECT_EQ(v.row("r:shop"), header);  // the header's view stays
+}
+
+TEST(RepoSectionView, TheStashesHeaderUnfoldsItsStashes) {
+    RepoView v;
+    ASSERT_NE(v.row("st:shop"), nullptr);
+    EXPECT_EQ(v.row("sh:shop:0"), nullptr);
+    QTest::mouseClick(v.row("st:shop"), Qt::LeftButton, {}, QPoint(40, 11));
+    v.settle();
+    ASSERT_NE(v.row("sh:shop:0"), nullptr);
+    EXPECT_EQ(v.row("sh:shop:0")->row().title, "try the cache (feature)");
+}
+
+TEST(RepoSectionView, ABranchRowsMenuAndHoverButton) {
+    RepoView v;
+    RepoRowView* docs = v.row("b:shopdocs");
+    ASSERT_NE(docs, nullptr);
+    QStringList titles;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = docs->findChild<QMenu*>(QStringLiteral("repoRowMenu"))) {
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) titles << action->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 11), docs->mapToGlobal(QPoint(40, 11)));
+    QApplication::sendEvent(docs, &event);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Switch shop to docs")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Star")));
+
+    v.section->setHovered(QStringLiteral("b:shopdocs"), true);
+    QApplication::processEvents();
+    ASSERT_TRUE(v.row("b:shopdocs")->hoverButton()->isVisible());
+    EXPECT_EQ(v.row("b:shopdocs")->hoverButton()->text(), "Switch");
+    v.section->setHovered(QStringLiteral("b:shopdocs"), false);
+    QApplication::processEvents();
+    EXPECT_FALSE(v.row("b:shopdocs")->hoverButton()->isVisible());
+}
+
+TEST(RepoSectionViewScreenshots, RepositoriesBranchesChangesAndStashes) {
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        RepoView v;
+        QTest::mouseClick(v.row("st:shop"), Qt::LeftButton, {}, QPoint(40, 11));
+        v.settle();
+        v.section->setHovered(QStringLiteral("b:shopdocs"), true);
+        v.section->startStarDrag("shop", "main");
+        v.section->dropEntered("shop", "release");
+        v.settle();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        EXPECT_TRUE(v.view->grab().save(QStringLiteral("%1/repo-section-%2.png").arg(folder, theme)));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
