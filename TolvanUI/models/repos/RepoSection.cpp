@@ -6,6 +6,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
@@ -22,7 +23,9 @@ QString repoSectionQ(const std::string& text) { return QString::fromStdString(te
 
 }  // namespace
 
-RepoSection::RepoSection(AppModel& model, QObject* parent) : QObject(parent), model_(&model) {
+RepoSection::RepoSection(AppModel& model, QObject* parent)
+    : QObject(parent), model_(&model), agentsOpen_(new AgentsOpen(this)) {
+    connect(agentsOpen_, &AgentsOpen::changed, this, &RepoSection::scheduleRefresh);
     GitState& git = model.git();
     for (auto signal : {&GitState::refsChanged, &GitState::worktreesChanged, &GitState::repoStatusChanged,
                         &GitState::stashesChanged, &GitState::activeWorktreeChanged, &GitState::environmentChanged})
@@ -71,10 +74,6 @@ void RepoSection::toggleGroup(const std::string& group) {
     const char* key = group == "Worktrees" ? kWorktreesFoldedKey : kBranchesFoldedKey;
     model_->prefs().setBool(QString::fromLatin1(key), !model_->prefs().boolValue(QString::fromLatin1(key), false));
     refresh();
-}
-
-void RepoSection::setAgentsOpen(const std::string& repoId, bool open) {
-    if (open ? agentsOpen_.insert(repoId).second : agentsOpen_.erase(repoId) > 0) refresh();
 }
 
 void RepoSection::setHovered(const QString& rowId, bool hovering) {
@@ -307,7 +306,7 @@ void RepoSection::appendWorktrees(std::vector<RepoRow>& rows, const GitRepo& rep
     agents.level = 1;
     agents.key = QStringLiteral("a:") + repoSectionQ(repo.id);
     agents.repoId = repo.id;
-    agents.open = agentsOpen_.contains(repo.id);
+    agents.open = agentsOpen_->isOpen(repo.id);
     if (std::any_of(worktrees.begin(), worktrees.end(), [](const GitWorktree& w) { return w.isAgent; }))
         rows.push_back(agents);
 }

@@ -31,6 +31,8 @@
 
 namespace tolvan::ui {
 
+class AgentsOpen;
+
 class AppModel;
 
 class RepoSection : public QObject {
@@ -57,8 +59,8 @@ public:
     void refresh();
 
     // View state.
-    const std::set<std::string>& agentsOpen() const { return agentsOpen_; }
-    void setAgentsOpen(const std::string& repoId, bool open);
+    // The repositories whose Agents group is open; the group's view folds it.
+    AgentsOpen& agentsOpen() const { return *agentsOpen_; }
     const std::set<std::string>& stashesOpen() const { return stashesOpen_; }
     const std::optional<QString>& hovered() const { return hovered_; }
     void setHovered(const QString& rowId, bool hovering);
@@ -138,7 +140,7 @@ private:
     RepoSectionHooks hooks_;
     std::function<void()> addRepo_;
     std::vector<RepoRow> rows_;
-    std::set<std::string> agentsOpen_;
+    AgentsOpen* agentsOpen_;  // child
     std::set<std::string> stashesOpen_;
     std::optional<QString> hovered_;
     std::optional<std::string> draggingStar_;

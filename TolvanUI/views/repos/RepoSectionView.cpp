@@ -8,10 +8,13 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/repos/RepoSection.h"
+#include "TolvanUI/models/repos/RepoSectionWindow.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/views/repos/AgentsGroupView.h"
 #include "TolvanUI/views/repos/RepoRowView.h"
+#include "TolvanUI/views/repos/WorktreeRowView.h"
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"
 
 namespace tolvan::ui {
@@ -77,7 +80,25 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& s
         palette->openPalette(seed);
         palette->setPaletteScope(scope);
     };
+    RepoSectionWindow::fillHooks(hooks, model);
     section->setHooks(std::move(hooks));
+    // The worktree rows and the Agents group, unless the caller places its own.
+    const WorktreeRowsContext rows{model, system, RepoSectionWindow::agentCalls(model)};
+    if (!views.worktreeRow) {
+        views.worktreeRow = [rows](RepoSection& owner, const RepoRow& row, QWidget* into) -> QWidget* {
+            if (!row.worktree) return nullptr;
+            auto* made = new WorktreeRowView(rows, *row.worktree, row.level, into);
+            QObject::connect(made, &WorktreeRowView::hoverChanged, &owner, &RepoSection::setHovered);
+            return made;
+        };
+    }
+    if (!views.agentsGroup) {
+        views.agentsGroup = [rows](RepoSection& owner, const RepoRow& row, QWidget* into) -> QWidget* {
+            auto* made = new AgentsGroupView(rows, row.repoId, owner.agentsOpen(), into);
+            QObject::connect(made, &AgentsGroupView::hoverChanged, &owner, &RepoSection::setHovered);
+            return made;
+        };
+    }
     QPointer<SidebarFrame> adding(&frame);
     section->setAddRepo([adding] {
         if (adding) adding->addFolder();
@@ -98,6 +119,7 @@ void RepoSectionView::showRows() {
     if (!section_ || !model_) return;
     while (layout_->count() > 0) delete layout_->takeAt(0);
     std::map<QString, QPointer<QWidget>> kept;
+    std::map<QString, RepoRow> placedRows;
     bool empty = false;
     bool missing = false;
     for (const RepoRow& row : section_->rows()) {
@@ -116,6 +138,16 @@ void RepoSectionView::showRows() {
         QWidget* view = rowView(row.key);
         const bool placed = (row.kind == RepoRow::Kind::Worktree && views_.worktreeRow) ||
                             (row.kind == RepoRow::Kind::Agents && views_.agentsGroup);
+        // A placed worktree row shows the worktree it was made with, so a
+        // changed row gets a new view; the Agents group follows the model.
+        if (view && placed && row.kind == RepoRow::Kind::Worktree) {
+            const auto before = placedRows_.find(row.key);
+            if (before == placedRows_.end() || before->second != row) {
+                view->deleteLater();
+                view = nullptr;
+            }
+        }
+        if (placed) placedRows[row.key] = row;
         if (!view) {
             if (row.kind == RepoRow::Kind::Worktree && views_.worktreeRow) view = views_.worktreeRow(*section_, row, column_);
             else if (row.kind == RepoRow::Kind::Agents) view = views_.agentsGroup ? views_.agentsGroup(*section_, row, column_) : nullptr;
@@ -141,6 +173,7 @@ void RepoSectionView::showRows() {
     for (auto& [key, view] : byKey_)
         if (view && !kept.contains(key)) view->deleteLater();
     byKey_ = std::move(kept);
+    placedRows_ = std::move(placedRows);
     empty_->setVisible(empty);
     missing_->setVisible(missing);
     layout_->addStretch(1);

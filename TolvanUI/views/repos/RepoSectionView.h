@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include "TolvanUI/models/repos/RepoRow.h"
 #include "TolvanUI/views/repos/RepoSectionViews.h"
 
 class QLabel;
@@ -47,6 +48,7 @@ private:
     void showRows();
 
     QPointer<AppModel> model_;
+    std::map<QString, RepoRow> placedRows_;  // the rows the placed views were made for
     QPointer<RepoSection> section_;
     RepoSectionViews views_;
     QWidget* column_ = nullptr;
