@@ -145,20 +145,20 @@ QCoro::Task<> RepoBranchState::publish(AppModel& model, std::string checkout) {
     co_await model.gitSteps().branches().push(std::move(checkout));
 }
 
-QCoro::Task<> RepoBranchState::refresh(AppModel& model, GitRepo repo, std::string checkout) {
+QCoro::Task<> RepoBranchState::refresh(AppModel& model, GitRepo repo, std::string checkout, CancelToken token) {
     QPointer<AppModel> self(&model);
     co_await model.git().loadStatus(checkout, false);
-    if (!self) co_return;
+    if (!self || token.isCancelled()) co_return;
     if (!self->git().refs().refs(repo.id)) {
         co_await self->git().loadRefs(repo.id);
-        if (!self) co_return;
+        if (!self || token.isCancelled()) co_return;
     }
     if (!self->git().worktrees().contains(repo.id)) {
         co_await self->git().loadWorktrees(repo.id, false, GitState::kWorktreesAge);
-        if (!self) co_return;
+        if (!self || token.isCancelled()) co_return;
     }
     co_await self->git().loadStashes(checkout, false);
-    if (!self) co_return;
+    if (!self || token.isCancelled()) co_return;
     co_await self->git().loadRemotes(checkout, false);
 }
 

@@ -18,6 +18,7 @@
 #include "TolvanCore/git/GitRemoteInfo.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 
 namespace tolvan::ui {
@@ -63,8 +64,9 @@ struct RepoBranchState {
     static QCoro::Task<> publish(AppModel& model, std::string checkout);
     // The loads while the line shows, each within its age: the checkout's
     // status, the repository's refs and worktrees when none are known, the
-    // checkout's stashes and remote information.
-    static QCoro::Task<> refresh(AppModel& model, GitRepo repo, std::string checkout);
+    // checkout's stashes and remote information; a cancelled token stops it
+    // between two loads.
+    static QCoro::Task<> refresh(AppModel& model, GitRepo repo, std::string checkout, CancelToken token = {});
 };
 
 }  // namespace tolvan::ui
