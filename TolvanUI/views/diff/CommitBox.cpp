@@ -168,15 +168,14 @@ CommitBox::CommitBox(DiffCardModel& diff, DiffCardViewWindow window, QWidget* pa
     auto* strip = new QHBoxLayout(warning_);
     strip->setContentsMargins(10, 0, 10, 0);
     strip->setSpacing(8);
-    strip->addStretch(1);
     strip->addWidget(new DiffCardViewSymbol(QStringLiteral("exclamationmark.triangle.fill"), PaletteRole::Amber, 11,
                                             warning_),
                      0, Qt::AlignVCenter);
+    // Wraps only when the card is too narrow for the sentence.
     auto* warningText = commitBoxLabel(QString::fromLatin1(CommitBoxState::kPushedWarning), 12, warning_);
     warningText->setWordWrap(true);
     tones_.add(warningText, PaletteRole::Ink);
-    strip->addWidget(warningText, 0, Qt::AlignVCenter);
-    strip->addStretch(1);
+    strip->addWidget(warningText, 1, Qt::AlignVCenter);
     column->addWidget(warning_);
 
     // The key stays with the window and acts only while it is set.

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QToolButton>
 
@@ -53,7 +54,9 @@ protected:
         double x = 8;
         const QColor tint = Palette::color(tint_, dark);
         if (!symbol_.isEmpty()) {
-            IconSet::paint(painter, QRectF(x, (height() - 12) / 2.0, 12, 12), symbol_, tint);
+            const QRectF box(x, (height() - 12) / 2.0, 12, 12);
+            if (IconSet::hasSymbol(symbol_)) IconSet::paint(painter, box, symbol_, tint);
+            else paintCloudUp(painter, box, tint);
             x += 12 + 4;
         }
         const QFont font = PartPaint::font(11, QFont::Medium);
@@ -70,6 +73,24 @@ protected:
     }
 
 private:
+    // A cloud with an arrow up through it: sending a branch to a remote.
+    static void paintCloudUp(QPainter& painter, const QRectF& box, const QColor& color) {
+        QPainterPath cloud;
+        const double w = box.width();
+        const double h = box.height();
+        const QPointF o = box.topLeft();
+        cloud.moveTo(o + QPointF(0.28 * w, 0.86 * h));
+        cloud.cubicTo(o + QPointF(-0.06 * w, 0.86 * h), o + QPointF(-0.02 * w, 0.42 * h), o + QPointF(0.26 * w, 0.44 * h));
+        cloud.cubicTo(o + QPointF(0.30 * w, 0.12 * h), o + QPointF(0.74 * w, 0.10 * h), o + QPointF(0.78 * w, 0.42 * h));
+        cloud.cubicTo(o + QPointF(1.04 * w, 0.42 * h), o + QPointF(1.04 * w, 0.86 * h), o + QPointF(0.74 * w, 0.86 * h));
+        painter.setPen(QPen(color, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(cloud);
+        const QPointF top = o + QPointF(0.5 * w, 0.38 * h);
+        painter.drawLine(top, o + QPointF(0.5 * w, 0.98 * h));
+        painter.drawPolyline(QPolygonF({top + QPointF(-0.16 * w, 0.16 * h), top, top + QPointF(0.16 * w, 0.16 * h)}));
+    }
+
     QString badge_;
     QString symbol_;
     PaletteRole tint_;

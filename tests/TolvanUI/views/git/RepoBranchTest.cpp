@@ -125,6 +125,7 @@ TEST(RepoBranchScreenshots, AllStates) {
         QWidget strip;
         auto* column = new QVBoxLayout(&strip);
         column->setContentsMargins(8, 8, 8, 8);
+        column->setAlignment(Qt::AlignLeft);
         std::vector<std::unique_ptr<RepoLineRig>> rigs;
         const std::vector<std::pair<GitStatus, std::vector<std::string>>> states = {
             {repoLineStatus("origin/feature", 3, 1), {"origin"}},
