@@ -184,9 +184,9 @@ CommitBox::CommitBox(DiffCardModel& diff, DiffCardViewWindow window, QWidget* pa
     addAction(key_);
 
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
+        fitField();
         const QString text = field_->toPlainText();
         if (text != diff_.commitMessage()) diff_.setCommitMessage(text);
-        fitField();
     });
     connect(amend_, &QCheckBox::toggled, this, [this](bool on) { diff_.setAmend(on); });
     connect(button_, &QToolButton::clicked, this, [this] { commit(false); });
@@ -255,8 +255,11 @@ void CommitBox::fitField() {
     for (QTextBlock block = field_->document()->begin(); block.isValid(); block = block.next())
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
     lines = std::clamp(lines, 1, kCommitBoxMaxLines);
-    const int height = static_cast<int>(std::ceil(metrics.lineSpacing() * lines)) + 2;
-    if (field_->height() != height) field_->setFixedHeight(height);
+    const int height = static_cast<int>(std::ceil(metrics.lineSpacing())) * lines + 4;
+    if (field_->minimumHeight() == height && field_->maximumHeight() == height) return;
+    field_->setFixedHeight(height);
+    // The frame around it takes the new height now, not on a later pass.
+    frame_->setFixedHeight(height + 12);
 }
 
 bool CommitBox::eventFilter(QObject* watched, QEvent* event) {

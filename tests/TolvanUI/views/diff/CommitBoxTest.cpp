@@ -78,6 +78,22 @@ TEST(CommitBox, TypingAndClickingCommitsThroughTheWindow) {
     EXPECT_TRUE(rig.box->field()->toPlainText().isEmpty());
 }
 
+TEST(CommitBox, AMessageFromTheCardReachesTheFieldWholeAndTheFieldGrows) {
+    CommitBoxRig rig;
+    const int oneLine = rig.box->field()->height();
+    const QString message = QStringLiteral("Round the totals\n\nThe cart showed cents.\n");
+    rig.v.card.model->setCommitMessage(message);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.box->field()->toPlainText(), message);
+    // Taking the card's text is no edit: the card keeps it as it was.
+    EXPECT_EQ(rig.v.card.model->commitMessage(), message);
+    EXPECT_GT(rig.box->field()->height(), 2 * oneLine);
+    // Never more than six lines; the rest scrolls.
+    rig.v.card.model->setCommitMessage(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9"));
+    QCoreApplication::processEvents();
+    EXPECT_LT(rig.box->field()->height(), 7 * oneLine);
+}
+
 TEST(CommitBox, AmendFillsABlankMessageAndPushesThroughItsMenuItem) {
     CommitBoxRig rig;
     QTest::mouseClick(rig.box->amendBox(), Qt::LeftButton, {}, QPoint(4, rig.box->amendBox()->height() / 2));

@@ -125,7 +125,6 @@ TEST(RepoBranchScreenshots, AllStates) {
         QWidget strip;
         auto* column = new QVBoxLayout(&strip);
         column->setContentsMargins(8, 8, 8, 8);
-        column->setAlignment(Qt::AlignLeft);
         std::vector<std::unique_ptr<RepoLineRig>> rigs;
         const std::vector<std::pair<GitStatus, std::vector<std::string>>> states = {
             {repoLineStatus("origin/feature", 3, 1), {"origin"}},
@@ -138,7 +137,7 @@ TEST(RepoBranchScreenshots, AllStates) {
         for (const auto& [status, remotes] : states) {
             rigs.push_back(std::make_unique<RepoLineRig>(status, remotes));
             rigs.back()->line->setParent(&strip);
-            column->addWidget(rigs.back()->line.get());
+            column->addWidget(rigs.back()->line.get(), 0, Qt::AlignLeft);
         }
         strip.resize(220, 170);
         strip.show();
