@@ -2,6 +2,7 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitLastMessage.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/GitActions.h"
 
 namespace tolvan::ui {

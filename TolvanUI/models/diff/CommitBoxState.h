@@ -13,10 +13,11 @@
 #include <QString>
 
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {
 
+class DiffCardModel;
 class GitActions;
 
 struct CommitBoxState {
