@@ -115,6 +115,12 @@ QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::strin
 
 QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
     if (ClientCalls::isCancelled(error)) co_return;
+    if (!app_.ownBox() && isRemoteWritesOff(error)) {
+        // The box changed nothing; the window names the project's switch,
+        // the box's own words say where it is turned on.
+        app_.showErrorBanner(kRemoteWritesOffText, error.sentence(), checkout);
+        co_return;
+    }
     QPointer<GitStepRunner> self(this);
     // Read before anything is reloaded: was an operation already waiting?
     const std::optional<GitStatus> before = app_.git().repoStatus(checkout);
@@ -139,6 +145,12 @@ QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
     } else {
         app_.report(error, checkout);
     }
+}
+
+bool GitStepRunner::isRemoteWritesOff(const APIError& error) {
+    return error.code == "forbidden" &&
+           QString::fromStdString(error.message).startsWith(QLatin1String("git writes from other devices are off"),
+                                                            Qt::CaseInsensitive);
 }
 
 void GitStepRunner::adoptStatus(const std::string& checkout, const GitStatus& status) {

@@ -50,6 +50,10 @@ public:
     bool isBusy(const std::string& checkout) const { return busy_.contains(checkout); }
     // What a step on a busy checkout says instead of running.
     static QString busyText(const std::string& checkout, const QString& label);
+    // What a window on another box says when the box refused a Git write
+    // because the project takes none from other devices.
+    static constexpr const char* kRemoteWritesOffText = "Git writes from other devices are off for this project.";
+    static bool isRemoteWritesOff(const APIError& error);
     // Says so in the banner and answers true when the checkout is busy.
     bool refuseWhenBusy(const std::string& checkout);
     // For the switch, which runs its own step: the checkout's mark.

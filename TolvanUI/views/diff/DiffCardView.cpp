@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/changes/FileList.h"
+#include "TolvanUI/models/diff/OperationBarState.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/GitLink.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -15,11 +16,13 @@
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/diff/CommitBox.h"
 #include "TolvanUI/views/diff/DiffCardHeaderTexts.h"
 #include "TolvanUI/views/diff/DiffCardViewFiles.h"
 #include "TolvanUI/views/diff/DiffCardViewSymbols.h"
 #include "TolvanUI/views/diff/DiffCardViewTones.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
+#include "TolvanUI/views/diff/OperationBar.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -57,6 +60,7 @@ DiffCardView::DiffCardView(DiffCardModel& diff, DiffCardViewWindow window, DiffC
     rule_ = new HeaderRule(this);
     layout->addWidget(rule_);
     buildNoteRow();
+    buildGitBars();
     buildBody();
 
     for (auto signal : {&DiffCardModel::summaryChanged, &DiffCardModel::rangeChanged})
@@ -119,6 +123,36 @@ void DiffCardView::buildNoteRow() {
     layout()->addWidget(noteRow_);
 }
 
+void DiffCardView::buildGitBars() {
+    // Under the header: the operation bar, then the commit box, each with
+    // its rule below; either shows only while refreshGitBars says so.
+    operationBar_ = new OperationBar(diff_.repoID(), window_, [this](const std::string& path) { diff_.selectFile(path); },
+                                     this);
+    layout()->addWidget(operationBar_);
+    operationRule_ = diffCardViewLine(this, false, tones_);
+    layout()->addWidget(operationRule_);
+    commitBox_ = new CommitBox(diff_, window_, this);
+    layout()->addWidget(commitBox_);
+    commitRule_ = diffCardViewLine(this, false, tones_);
+    layout()->addWidget(commitRule_);
+    connect(&diff_, &DiffCardModel::statusChanged, this, &DiffCardView::refreshGitBars);
+}
+
+void DiffCardView::refreshGitBars() {
+    const bool workingTree = diff_.isWorkingTree();
+    const std::optional<OperationBarState::Inputs> operation =
+        OperationBarState::shows(workingTree, window_.ownBox(), diff_.status())
+            ? OperationBarState::inputs(diff_.status(), window_.gitBusy(diff_.repoID()))
+            : std::nullopt;
+    if (operation) operationBar_->setInputs(*operation);
+    operationBar_->setVisible(operation.has_value());
+    operationRule_->setVisible(operation.has_value());
+    const bool commits = workingTree && window_.mayWriteGit();
+    commitBox_->setVisible(commits);
+    commitRule_->setVisible(commits);
+    if (commits) commitBox_->refresh();
+}
+
 void DiffCardView::buildBody() {
     body_ = new QStackedWidget(this);
     errorHolder_ = new QWidget(body_);
@@ -159,9 +193,10 @@ void DiffCardView::buildBody() {
 void DiffCardView::refresh() {
     const bool workingTree = diff_.isWorkingTree();
     rule_->setLoading(diff_.loading() && diff_.summary().has_value());
-    // The commit box and the operation bar are not placed yet; a window that
-    // may not write Git says where commits happen.
+    // A window that may not write Git says where commits happen instead of
+    // offering the commit box.
     noteRow_->setVisible(workingTree && !window_.mayWriteGit());
+    refreshGitBars();
     // A working-tree card has no commits tab.
     const Tab tab = workingTree ? Tab::Files : header_->tab();
     if (diff_.error()) {

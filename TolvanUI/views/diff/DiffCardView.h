@@ -28,11 +28,13 @@ class QStackedWidget;
 namespace tolvan::ui {
 
 class AppModel;
+class CommitBox;
 class DiffCardModel;
 class ErrorBox;
 class FileDiffPane;
 class FileListView;
 class HeaderRule;
+class OperationBar;
 class SystemActions;
 class WorkspaceCard;
 
@@ -63,6 +65,8 @@ public:
     FileDiffPane* filePane() const { return pane_; }
     QWidget* commitList() const { return commits_; }
     ErrorBox* errorBox() const { return errorBox_; }
+    OperationBar* operationBar() const { return operationBar_; }
+    CommitBox* commitBox() const { return commitBox_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -70,6 +74,8 @@ protected:
 
 private:
     void buildNoteRow();
+    void buildGitBars();
+    void refreshGitBars();
     void buildBody();
     void refresh();
     void refreshList();
@@ -86,6 +92,10 @@ private:
     DiffCardHeader* header_ = nullptr;
     HeaderRule* rule_ = nullptr;
     QWidget* noteRow_ = nullptr;
+    OperationBar* operationBar_ = nullptr;
+    QWidget* operationRule_ = nullptr;
+    CommitBox* commitBox_ = nullptr;
+    QWidget* commitRule_ = nullptr;
     QStackedWidget* body_ = nullptr;
     QWidget* errorHolder_ = nullptr;
     ErrorBox* errorBox_ = nullptr;

@@ -5,9 +5,11 @@
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/git/ConflictMerges.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -65,12 +67,34 @@ DiffCardViewWindow DiffCardViewWindow::of(AppModel& app) {
             if (shown->id() == *active) return &shown->model() == &card;
         return false;
     };
+    out.gitBusy = [window](const std::string& checkout) -> std::optional<QString> {
+        if (!window) return std::nullopt;
+        const auto& busy = window->gitSteps().runner().gitBusy();
+        const auto found = busy.find(checkout);
+        if (found == busy.end()) return std::nullopt;
+        return found->second;
+    };
+    out.commit = [window](QPointer<DiffCardModel> diff, bool push) -> QCoro::Task<bool> {
+        if (!window) co_return false;
+        co_return co_await CommitBoxState::commit(window->gitSteps().actions(), diff, push);
+    };
+    out.fillLastMessage = [window](QPointer<DiffCardModel> diff) -> QCoro::Task<> {
+        if (window) co_await CommitBoxState::fillLastMessage(window->calls(), diff);
+    };
+    out.continueOperation = [window](const std::string& checkout, GitOperationAction action) {
+        if (!window) return;
+        auto body = [window, checkout, action](CancelToken) -> QCoro::Task<> {
+            if (window) co_await window->gitSteps().actions().continueOperation(checkout, action);
+        };
+        TaskHandle<>::start(std::move(body));
+    };
     out.watch = [window](QObject* context, std::function<void()> changed) {
         if (!window) return;
         QObject::connect(window, &AppModel::projectsChanged, context, changed);
         QObject::connect(window, &AppModel::projectIdChanged, context, changed);
         QObject::connect(&window->workspace(), &Workspace::activeIdChanged, context, changed);
         QObject::connect(&window->git(), &GitState::refsChanged, context, changed);
+        QObject::connect(&window->gitSteps().runner(), &GitStepRunner::gitBusyChanged, context, changed);
     };
     return out;
 }

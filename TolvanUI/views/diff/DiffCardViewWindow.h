@@ -14,10 +14,12 @@
 #include <vector>
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include "TolvanCore/git/GitConflictSide.h"
 #include "TolvanCore/git/GitRef.h"
+#include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanUI/models/git/GitActions.h"
 
 class QObject;
@@ -27,6 +29,7 @@ namespace tolvan::ui {
 
 class AppModel;
 class CardModel;
+class DiffCardModel;
 struct GitLink;
 
 struct DiffCardViewWindow {
@@ -53,8 +56,18 @@ struct DiffCardViewWindow {
     // The command palette or find in files is open in the view's window, so
     // card keys rest.
     std::function<bool(const QWidget* view)> panelOpen = [](const QWidget*) { return false; };
+    // The label of the Git step running on a checkout; none while none runs.
+    std::function<std::optional<QString>(const std::string& checkout)> gitBusy =
+        [](const std::string&) { return std::optional<QString>(); };
+    // The commit box's steps: commit the card (true when it ran), and fill in
+    // the last commit's message once Amend is turned on.
+    std::function<QCoro::Task<bool>(QPointer<DiffCardModel> diff, bool push)> commit;
+    std::function<QCoro::Task<>(QPointer<DiffCardModel> diff)> fillLastMessage;
+    // Continues, skips or aborts the stopped operation of a checkout.
+    std::function<void(const std::string& checkout, GitOperationAction action)> continueOperation;
     // Calls `changed` (while `context` lives) when the permissions, the
-    // active card, the open panels or the refs may have changed.
+    // active card, the open panels, the refs or the busy checkouts may have
+    // changed.
     std::function<void(QObject* context, std::function<void()> changed)> watch;
 
     // The closures of a window model.

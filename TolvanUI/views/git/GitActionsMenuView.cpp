@@ -1,31 +1,66 @@
 #include "TolvanUI/views/git/GitActionsMenuView.h"
 
+#include <memory>
+
 #include <QMenu>
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitActionsMenu.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/views/shell/MenuBarBuilder.h"
 
 namespace tolvan::ui {
+namespace {
 
-void GitActionsMenuView::fill(QMenu& menu, AppModel& model, const std::string& checkout, QObject* context) {
-    QPointer<AppModel> weak(&model);
-    for (const MenuItemData& item : GitActionsMenu::items(model.git().repoStatus(checkout), model.git().remotes(checkout))) {
-        QString title = item.title;
-        QAction* action = menu.addAction(title.replace(QLatin1Char('&'), QLatin1String("&&")));
-        action->setEnabled(item.enabled);
-        if (item.id.isEmpty()) continue;
-        const QString id = item.id;
-        QObject::connect(action, &QAction::triggered, context, [weak, checkout, id] {
-            if (!weak) return;
-            auto body = [weak, checkout, id](CancelToken) -> QCoro::Task<> {
-                if (weak) co_await GitActionsMenu::choose(*weak, checkout, id);
-            };
-            TaskHandle<>::start(std::move(body));
-        });
+using GitActionsMenuDispatch = std::function<void(const QString&)>;
+
+// Fills every stash's own submenu below `stashes` through `stashMenu`.
+void gitActionsMenuFillStashes(QMenu& stashes, AppModel& model, const std::string& checkout,
+                               const GitActionsMenuView::StashMenu& stashMenu) {
+    if (!stashMenu) return;
+    const auto listed = model.git().stashes().find(checkout);
+    if (listed == model.git().stashes().end()) return;
+    for (const GitStash& stash : listed->second) {
+        const QString name = QString::fromLatin1(GitActionsMenu::kStashPrefix) + QString::number(stash.index);
+        if (auto* own = stashes.findChild<QMenu*>(name, Qt::FindDirectChildrenOnly)) stashMenu(*own, model, checkout, stash);
     }
+}
+
+}  // namespace
+
+void GitActionsMenuView::fill(QMenu& menu, AppModel& model, const std::string& checkout, QObject* context,
+                              StashMenu stashMenu) {
+    QPointer<AppModel> weak(&model);
+    GitActionsMenuDispatch dispatch = [weak, checkout](const QString& id) {
+        if (!weak) return;
+        auto body = [weak, checkout, id](CancelToken) -> QCoro::Task<> {
+            if (weak) co_await GitActionsMenu::choose(*weak, checkout, id);
+        };
+        TaskHandle<>::start(std::move(body));
+    };
+    const std::vector<MenuItemData> items = GitActionsMenu::items(GitActionsMenu::inputs(model, checkout));
+    MenuBarBuilder::fill(&menu, items, dispatch);
+    QPointer<QMenu> stashes = menu.findChild<QMenu*>(QString::fromLatin1(GitActionsMenu::kStashes), Qt::FindDirectChildrenOnly);
+    if (stashes) gitActionsMenuFillStashes(*stashes, model, checkout, stashMenu);
+
+    // The list follows the loads while the menu is up.
+    QObject::connect(&model.git(), &GitState::stashesChanged, stashes ? static_cast<QObject*>(stashes) : context,
+                     [weak, stashes, checkout, dispatch, stashMenu] {
+                         if (!weak || !stashes) return;
+                         const std::vector<MenuItemData> now = GitActionsMenu::items(GitActionsMenu::inputs(*weak, checkout));
+                         for (const MenuItemData& item : now) {
+                             if (item.id != QLatin1String(GitActionsMenu::kStashes)) continue;
+                             stashes->setTitle(item.title);
+                             MenuBarBuilder::fill(stashes, item.items, dispatch);
+                             gitActionsMenuFillStashes(*stashes, *weak, checkout, stashMenu);
+                         }
+                     });
+    auto load = [weak, checkout](CancelToken) -> QCoro::Task<> {
+        if (weak) co_await weak->git().loadStashes(checkout, false);
+    };
+    TaskHandle<>::start(std::move(load));
 }
 
 }  // namespace tolvan::ui

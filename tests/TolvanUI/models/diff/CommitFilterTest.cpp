@@ -76,7 +76,7 @@ TEST(CommitFilter, AreaAndNotes) {
         {false, false, 3, Area::Loading},  // old commits kept while new ones load
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.error << c.loaded << c.total);
+        SCOPED_TRACE(::testing::Message() << c.error << c.loaded << c.total);
         EXPECT_EQ(CommitFilter::area(c.error, c.loaded, c.total), c.area);
     }
     EXPECT_EQ(CommitFilter::emptyText("WORKTREE"), QStringLiteral("No commits since the base, only changes on disk."));

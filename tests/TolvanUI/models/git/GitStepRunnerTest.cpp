@@ -133,6 +133,42 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
     }
 }
 
+TEST(GitStepRunner, AWriteRefusedForOtherDevicesNamesTheProjectsSwitch) {
+    const APIError off("forbidden",
+                       "git writes from other devices are off for shop: on the computer, Settings \u2192 Projects \u2192 Git Writes");
+    const APIError driver("forbidden", "this repo sets filter.lfs.process, so other devices may not write it");
+    struct Case {
+        const char* what;
+        bool ownBox;
+        APIError error;
+        std::string sentence;
+        bool statusRead;
+    };
+    const Case cases[] = {
+        {"another box, the project's switch is off", false, off,
+         "Git writes from other devices are off for this project.", false},
+        {"another box, refused for another reason", false, driver,
+         "This repo sets filter.lfs.process, so other devices may not write it.", true},
+        {"the own box words the box's error", true, off,
+         "Git writes from other devices are off for shop: on the computer, Settings \u2192 Projects \u2192 Git Writes.",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowHarness h;
+        auto model = h.makeWindow();
+        model->setOwnBox(c.ownBox);
+        h.client->fail("commit", c.error);
+        h.client->answer("status", GitStatus{});
+        EXPECT_FALSE(h.run(model->gitSteps().actions().commit("shop", "Fix", false, false)));
+        ASSERT_TRUE(model->errorBanner());
+        EXPECT_EQ(model->errorBanner()->sentence, c.sentence);
+        // The box changed nothing, so nothing is read again.
+        EXPECT_EQ(h.client->callCount("status"), c.statusRead ? 1u : 0u);
+        if (!c.statusRead) { EXPECT_EQ(model->errorBanner()->details, c.error.sentence()); }
+    }
+}
+
 TEST(GitStepRunner, InPlaceStepsPatchTheCardsAndOthersReloadOnlyLoadedOnes) {
     WindowHarness h;
     auto model = h.makeWindow();

@@ -336,14 +336,15 @@ TEST(StatusBranchMenu, OffersTheBoxsGitStepsAndRunsThem) {
     QMenu* menu = button->menu();
     Q_EMIT menu->aboutToShow();
     QStringList titles;
-    for (QAction* action : menu->actions()) titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"Pull (2)", "Pull with Rebase", "Push (1)", "Fetch"}));
+    for (QAction* action : menu->actions()) titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    EXPECT_EQ(titles, (QStringList{"Commit\u2026", "---", "Pull (2)", "Pull with Rebase", "Push (1)", "Fetch",
+                                   "Never fetched", "---", "New Branch\u2026", "Stash Changes\u2026", "Stashes"}));
 
     GitActionResult pulled;
     pulled.status = status;
     pulled.status.behind = 0;
     f.h.client->answer("pull", pulled);
-    menu->actions().at(0)->trigger();
+    menu->actions().at(titles.indexOf(QStringLiteral("Pull (2)")))->trigger();
     f.settle();
     ASSERT_EQ(f.h.client->callCount("pull"), 1u);
     EXPECT_EQ(f.h.client->calls("pull").front().args[0], "web");
@@ -360,10 +361,16 @@ TEST(StatusBranchMenu, ACheckoutWithoutRemotesOffersNothingToSync) {
     ASSERT_NE(button, nullptr);
     Q_EMIT button->menu()->aboutToShow();
     QStringList enabled;
-    for (QAction* action : button->menu()->actions())
-        if (action->isEnabled()) enabled << action->text();
-    EXPECT_TRUE(enabled.isEmpty()) << enabled.join(", ").toStdString();
-    EXPECT_EQ(button->menu()->actions().last()->text(), "No remote, nothing to pull or push");
+    QStringList texts;
+    for (QAction* action : button->menu()->actions()) {
+        texts << action->text();
+        if (action->isEnabled() && !action->isSeparator()) enabled << action->text();
+    }
+    // Nothing syncs; committing, branching and stashing stay.
+    for (const char* sync : {"Pull", "Pull with Rebase", "Push", "Publish Branch", "Fetch"})
+        EXPECT_FALSE(enabled.contains(QString::fromLatin1(sync))) << sync;
+    EXPECT_TRUE(enabled.contains(QStringLiteral("New Branch\u2026")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("No remote, nothing to pull or push")));
 }
 
 TEST(StatusBranchMenu, AnotherBoxWithoutGitWritesShowsAPlainLabel) {

@@ -1,0 +1,70 @@
+#pragma once
+// The commit box of a working-tree changes card as data: what it says and
+// which of its controls can act, derived from the card's message and Amend
+// choice, the checkout's status and busy text and the window's keys and
+// box; and its two steps, the commit and filling in the last commit's
+// message when Amend is turned on. It keeps nothing: the message and Amend
+// live in the card's model. `of` is pure; the steps run on the GUI thread.
+
+#include <optional>
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
+namespace tolvan::ui {
+
+class DiffCardModel;
+class GitActions;
+
+struct CommitBoxState {
+    static constexpr const char* kPlaceholder = "Commit message";
+    static constexpr const char* kPushedWarning =
+        "The last commit is already pushed. Amending rewrites it and pushing then needs a force push, so only do it "
+        "if nobody pulled it.";
+
+    struct Inputs {
+        std::optional<GitStatus> status;
+        QString message;
+        bool amend = false;
+        std::optional<QString> busy;  // the step running on the checkout
+        bool shortcutLive = false;    // the card is current and no panel takes the keys
+        QString keyText;              // of the commit command; empty without a key
+        bool ownBox = true;
+        bool hooksAllowed = false;
+    };
+
+    int staged = 0;
+    int notStaged = 0;
+    bool canCommit = false;
+    bool lastPushed = false;  // amending it needs a force push
+    bool pushEnabled = false;
+    bool warning = false;     // the pushed-amend strip shows
+    QString buttonTitle;      // "Commit" or "Amend", with the key while live
+    QString pushTitle;        // "Commit and Push" or "Amend and Push"
+    QString buttonToolTip;
+    QString amendToolTip;
+    QString statusLine;
+    std::optional<QString> hooksNote;  // another box only
+    QString hooksToolTip;
+
+    static CommitBoxState of(const Inputs& in);
+
+    // Commits the card's checkout with the message (sent as written) and
+    // Amend as they are now, then pushes with `push`; a commit that ran
+    // empties the message and turns Amend off. False when nothing ran or it
+    // failed (the window said why), and the card is left as it was.
+    static QCoro::Task<bool> commit(GitActions& actions, QPointer<DiffCardModel> diff, bool push);
+    // Amend was turned on: while the message is blank, the last commit's
+    // message fills it in (empty text when it cannot be read). An answer
+    // that comes after Amend went off again or a message was written
+    // changes nothing.
+    static QCoro::Task<> fillLastMessage(ClientCalls calls, QPointer<DiffCardModel> diff);
+    // Whether the message holds more than white space and new lines.
+    static bool isBlank(const QString& message);
+};
+
+}  // namespace tolvan::ui

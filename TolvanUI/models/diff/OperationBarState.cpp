@@ -1,0 +1,61 @@
+#include "TolvanUI/models/diff/OperationBarState.h"
+
+#include <algorithm>
+
+namespace tolvan::ui {
+
+QString OperationBarState::word(GitOperation operation) {
+    return QString::fromLatin1(commandWord(operation).data(), static_cast<qsizetype>(commandWord(operation).size()));
+}
+
+QString OperationBarState::title(GitOperation operation) {
+    QString text = word(operation);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+QString OperationBarState::linkTitle(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+QString OperationBarState::linkToolTip(const std::string& path) {
+    return QStringLiteral("Resolve %1.").arg(QString::fromStdString(path));
+}
+
+OperationBarState OperationBarState::of(const Inputs& in) {
+    OperationBarState s;
+    const QString title = OperationBarState::title(in.operation);
+    const int count = static_cast<int>(in.files.size());
+    if (in.files.empty()) {
+        s.stateText = title + QStringLiteral(" stopped \u00b7 All resolved, continue when ready");
+    } else {
+        s.stateText = title + QStringLiteral(" stopped \u00b7 %1 conflicted:").arg(count);
+        s.links.assign(in.files.begin(), in.files.begin() + std::min(count, kLinks));
+        if (count > kLinks) s.more = QStringLiteral("+%1").arg(count - kLinks);
+    }
+    s.busy = in.busy;
+    s.enabled = !in.busy;
+    s.skip = in.operation != GitOperation::Merge;
+    s.continueTitle = in.operation == GitOperation::Merge ? QStringLiteral("Commit the Merge") : QStringLiteral("Continue");
+    s.continueEnabled = in.files.empty();
+    s.abortToolTip = QStringLiteral("Go back to where it was before the %1.").arg(word(in.operation));
+    return s;
+}
+
+bool OperationBarState::shows(bool workingTree, bool ownBox, const std::optional<GitStatus>& status) {
+    return workingTree && ownBox && status && status->operation;
+}
+
+std::optional<OperationBarState::Inputs> OperationBarState::inputs(const std::optional<GitStatus>& status,
+                                                                   std::optional<QString> busy) {
+    if (!status || !status->operation) return std::nullopt;
+    Inputs in;
+    in.operation = *status->operation;
+    for (const GitStatusEntry& entry : status->entries)
+        if (entry.conflicted) in.files.push_back(entry.path);
+    in.busy = std::move(busy);
+    return in;
+}
+
+}  // namespace tolvan::ui

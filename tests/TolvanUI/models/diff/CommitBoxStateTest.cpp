@@ -1,0 +1,189 @@
+#include "TolvanUI/models/diff/CommitBoxState.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/git/GitLastMessage.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "tests/TolvanUI/models/diff/DiffCardFixture.h"
+#include "tests/TolvanUI/models/git/GitStepFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using Status = GitFileChange::Status;
+using tolvan::testing::FakeFailure;
+
+GitStatus commitBoxStatus(std::vector<GitStatusEntry> entries, std::optional<std::string> upstream = std::nullopt,
+                          std::optional<std::int64_t> ahead = std::nullopt) {
+    GitStatus s;
+    s.branch = "main";
+    s.upstream = std::move(upstream);
+    s.ahead = ahead;
+    s.entries = std::move(entries);
+    return s;
+}
+
+TEST(CommitBoxState, WhatTheBoxOffersFollowsMessageAmendStatusAndBusy) {
+    const GitStatus staged = commitBoxStatus({diffEntry("a.c", Status::Modified, Status::Modified),
+                                              diffEntry("b.c", std::nullopt, Status::Modified),
+                                              diffEntry("new.c", std::nullopt, std::nullopt, true)});
+    const GitStatus nothingStaged = commitBoxStatus({diffEntry("b.c", std::nullopt, Status::Modified)});
+    const GitStatus pushed = commitBoxStatus({diffEntry("a.c", Status::Modified, std::nullopt)}, "origin/main", 0);
+    const GitStatus unpushed = commitBoxStatus({diffEntry("a.c", Status::Modified, std::nullopt)}, "origin/main", 2);
+    struct Case {
+        const char* what;
+        std::optional<GitStatus> status;
+        QString message;
+        bool amend;
+        std::optional<QString> busy;
+        bool canCommit;
+        bool pushEnabled;
+        bool warning;
+        QString statusLine;
+    };
+    const Case cases[] = {
+        {"staged files and a message", staged, "Fix", false, std::nullopt, true, true, false, "1 staged \u00b7 3 not staged"},
+        {"only blanks and new lines", staged, " \n\t\n", false, std::nullopt, false, false, false,
+         "1 staged \u00b7 3 not staged"},
+        {"nothing staged", nothingStaged, "Fix", false, std::nullopt, false, false, false, "0 staged \u00b7 1 not staged"},
+        {"nothing staged but amending", nothingStaged, "Fix", true, std::nullopt, true, true, false,
+         "0 staged \u00b7 1 not staged"},
+        {"no status yet: counts 0, not pushed", std::nullopt, "Fix", true, std::nullopt, true, true, false,
+         "0 staged \u00b7 0 not staged"},
+        {"a step runs", staged, "Fix", false, QStringLiteral("Pulling\u2026"), false, false, false, "Pulling\u2026"},
+        {"amending a pushed commit", pushed, "Fix", true, std::nullopt, true, false, true, "1 staged \u00b7 0 not staged"},
+        {"a pushed commit, not amending", pushed, "Fix", false, std::nullopt, true, true, false,
+         "1 staged \u00b7 0 not staged"},
+        {"amending an unpushed commit", unpushed, "Fix", true, std::nullopt, true, true, false,
+         "1 staged \u00b7 0 not staged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommitBoxState s = CommitBoxState::of({c.status, c.message, c.amend, c.busy, true, "Ctrl+Enter", true, true});
+        EXPECT_EQ(s.canCommit, c.canCommit);
+        EXPECT_EQ(s.pushEnabled, c.pushEnabled);
+        EXPECT_EQ(s.warning, c.warning);
+        EXPECT_EQ(s.statusLine, c.statusLine);
+    }
+}
+
+TEST(CommitBoxState, LabelsNameTheKeyOnlyWhileItActs) {
+    struct Case {
+        const char* what;
+        bool amend;
+        bool live;
+        QString key;
+        QString title;
+        QString push;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"live", false, true, "Ctrl+Enter", "Commit Ctrl+Enter", "Commit and Push",
+         "Commit the staged files (Ctrl+Enter), or \u25be to push them too."},
+        {"not the current card", false, false, "Ctrl+Enter", "Commit", "Commit and Push",
+         "Commit the staged files (Ctrl+Enter when this card is the current one), or \u25be to push them too."},
+        {"amending", true, true, "Ctrl+Enter", "Amend Ctrl+Enter", "Amend and Push",
+         "Commit the staged files (Ctrl+Enter), or \u25be to push them too."},
+        {"no key for the command", false, true, "", "Commit", "Commit and Push",
+         "Commit the staged files (), or \u25be to push them too."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommitBoxState s = CommitBoxState::of({std::nullopt, "x", c.amend, std::nullopt, c.live, c.key, true, true});
+        EXPECT_EQ(s.buttonTitle, c.title);
+        EXPECT_EQ(s.pushTitle, c.push);
+        EXPECT_EQ(s.buttonToolTip, c.tip);
+    }
+    // The hooks note only on another box, by what the project lets devices do.
+    EXPECT_FALSE(CommitBoxState::of({}).hooksNote);
+    EXPECT_EQ(CommitBoxState::of({std::nullopt, "", false, std::nullopt, false, "", false, true}).hooksNote,
+              QStringLiteral("Trusted like the terminal: hooks run code on the computer."));
+    EXPECT_EQ(CommitBoxState::of({std::nullopt, "", false, std::nullopt, false, "", false, false}).hooksNote,
+              QStringLiteral("The repo's hooks do not run from here."));
+}
+
+TEST(CommitBoxState, ACommitThatRanClearsTheBoxAndAFailedOneKeepsIt) {
+    struct Case {
+        const char* what;
+        bool fails;
+        bool push;
+        QString messageAfter;
+        bool amendAfter;
+    };
+    const Case cases[] = {
+        {"committed", false, false, "", false},
+        {"committed and pushed", false, true, "", false},
+        {"refused by the box", true, false, "Fix the login\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowHarness h;
+        auto model = h.makeWindow();
+        DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
+        diff.setCommitMessage(QStringLiteral("Fix the login\n"));
+        diff.setAmend(true);
+        if (c.fails) h.client->fail("commit", FakeFailure::Conflict);
+        else h.client->answer("commit", stepResult("[main 1a2b3c4] Fix the login\n"));
+        EXPECT_EQ(h.run(CommitBoxState::commit(model->gitSteps().actions(), &diff, c.push)), !c.fails);
+        // The message is sent as written, with its new line.
+        EXPECT_EQ(h.client->calls("commit").front().args,
+                  nlohmann::json::array({"shop", "Fix the login\n", true, c.push}));
+        EXPECT_EQ(diff.commitMessage(), c.messageAfter);
+        EXPECT_EQ(diff.amend(), c.amendAfter);
+    }
+}
+
+TEST(CommitBoxState, ABusyCheckoutCommitsNothingAndKeepsTheBox) {
+    WindowHarness h;
+    auto model = h.makeWindow();
+    DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
+    diff.setCommitMessage(QStringLiteral("Fix"));
+    model->gitSteps().runner().markBusy("shop", QStringLiteral("Pulling\u2026"));
+    EXPECT_FALSE(h.run(CommitBoxState::commit(model->gitSteps().actions(), &diff, false)));
+    EXPECT_EQ(h.client->callCount("commit"), 0u);
+    EXPECT_EQ(diff.commitMessage(), QStringLiteral("Fix"));
+    model->gitSteps().runner().clearGitBusy("shop");
+}
+
+TEST(CommitBoxState, TheLastMessageFillsOnlyABlankMessageWhileAmendStaysOn) {
+    struct Case {
+        const char* what;
+        QString before;
+        bool fails;
+        // What happens while the read is on its way.
+        std::function<void(DiffCardModel&)> meanwhile;
+        QString after;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"blank field", "", false, nullptr, "Fix the login\n\nLonger text.\n", true},
+        {"blanks only count as blank", "  \n", false, nullptr, "Fix the login\n\nLonger text.\n", true},
+        {"a written message stays", "Mine", false, nullptr, "Mine", false},
+        {"the read failed", "", true, nullptr, "", true},
+        {"Amend went off meanwhile", "", false, [](DiffCardModel& d) { d.setAmend(false); }, "", true},
+        {"a message was written meanwhile", "", false,
+         [](DiffCardModel& d) { d.setCommitMessage(QStringLiteral("Typed")); }, "Typed", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowHarness h;
+        auto model = h.makeWindow();
+        DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
+        diff.setCommitMessage(c.before);
+        diff.setAmend(true);
+        if (c.fails) h.client->fail("lastMessage", FakeFailure::Transport);
+        else h.client->answer("lastMessage", GitLastMessage{"Fix the login\n\nLonger text.\n"});
+        h.client->deferNext("lastMessage");
+        auto filling = CommitBoxState::fillLastMessage(model->calls(), &diff);
+        h.drain();
+        if (c.meanwhile) c.meanwhile(diff);
+        h.client->release("lastMessage");
+        h.run(std::move(filling));
+        EXPECT_EQ(h.client->callCount("lastMessage"), c.asked ? 1u : 0u);
+        EXPECT_EQ(diff.commitMessage(), c.after);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,147 @@
+#include "TolvanUI/views/diff/OperationBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/diff/CommitBox.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/views/diff/DiffCardViewFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+GitStatus operationBarStatus(GitOperation operation, int conflicted) {
+    GitStatus s;
+    s.branch = "main";
+    s.operation = operation;
+    for (int i = 0; i < conflicted; ++i)
+        s.entries.push_back(diffEntry("src/part" + std::to_string(i) + ".c", std::nullopt, std::nullopt, false, true));
+    s.entries.push_back(diffEntry("notes.md", GitFileChange::Status::Modified, std::nullopt));
+    return s;
+}
+
+// The bar as the changes card places it, with a window that records the
+// operation steps it is asked for.
+struct OperationBarRig {
+    DiffView v;
+    std::optional<QString> busy;
+    std::vector<std::pair<std::string, GitOperationAction>> steps;
+
+    DiffCardView& show(const GitStatus& status) {
+        v.card.filesAnswer = diffSummary("HEAD", "WORKTREE", {"notes.md"});
+        v.card.client->answerAlways("status", status);
+        DiffCardViewWindow w = v.window();
+        w.gitBusy = [this](const std::string&) { return busy; };
+        w.continueOperation = [this](const std::string& checkout, GitOperationAction action) {
+            steps.emplace_back(checkout, action);
+        };
+        v.view = std::make_unique<DiffCardView>(*v.card.model, std::move(w), v.parts, &v.system);
+        v.view->resize(1000, 400);
+        v.view->show();
+        v.settle();
+        return *v.view;
+    }
+    OperationBar& bar() { return *v.view->operationBar(); }
+};
+
+TEST(OperationBar, EachOperationShowsItsButtonsAndRunsItsSteps) {
+    struct Case {
+        GitOperation operation;
+        bool skip;
+        QString last;
+    };
+    const Case cases[] = {{GitOperation::Merge, false, "Commit the Merge"},
+                          {GitOperation::Rebase, true, "Continue"},
+                          {GitOperation::CherryPick, true, "Continue"},
+                          {GitOperation::Revert, true, "Continue"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last.toStdString() + (c.skip ? " with skip" : ""));
+        OperationBarRig rig;
+        rig.show(operationBarStatus(c.operation, 0));
+        ASSERT_TRUE(rig.bar().isVisible());
+        EXPECT_EQ(rig.bar().skipButton()->isVisible(), c.skip);
+        EXPECT_EQ(rig.bar().continueButton()->text(), c.last);
+        ASSERT_TRUE(rig.bar().continueButton()->isEnabled());
+        // Under the header, above the commit box.
+        EXPECT_LT(rig.bar().y(), rig.v.view->commitBox()->y());
+        QTest::mouseClick(rig.bar().continueButton(), Qt::LeftButton);
+        QTest::mouseClick(rig.bar().abortButton(), Qt::LeftButton);
+        if (c.skip) QTest::mouseClick(rig.bar().skipButton(), Qt::LeftButton);
+        std::vector<std::pair<std::string, GitOperationAction>> expected = {{"api", GitOperationAction::Continue},
+                                                                            {"api", GitOperationAction::Abort}};
+        if (c.skip) expected.emplace_back("api", GitOperationAction::Skip);
+        EXPECT_EQ(rig.steps, expected);
+    }
+}
+
+TEST(OperationBar, ConflictedFilesAreLinksIntoTheCardAndHoldContinue) {
+    OperationBarRig rig;
+    rig.show(operationBarStatus(GitOperation::Rebase, 4));
+    const auto links = rig.bar().links()->findChildren<QToolButton*>(QStringLiteral("conflictLink"));
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_EQ(links.front()->text(), QStringLiteral("part0.c"));
+    EXPECT_EQ(links.front()->toolTip(), QStringLiteral("Resolve src/part0.c."));
+    EXPECT_EQ(rig.bar().stateLabel()->text(), QStringLiteral("Rebase stopped \u00b7 4 conflicted:"));
+    EXPECT_FALSE(rig.bar().continueButton()->isEnabled());
+    EXPECT_TRUE(rig.bar().abortButton()->isEnabled());
+    EXPECT_TRUE(rig.bar().skipButton()->isEnabled());
+    QTest::mouseClick(links.at(1), Qt::LeftButton);
+    EXPECT_EQ(rig.v.card.model->selected(), std::optional<std::string>("src/part1.c"));
+
+    // While any step runs on the checkout the whole bar rests.
+    rig.busy = QStringLiteral("Skipping\u2026");
+    ASSERT_TRUE(rig.v.watched);
+    rig.v.watched();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rig.bar().abortButton()->isEnabled());
+    EXPECT_FALSE(rig.bar().skipButton()->isEnabled());
+    EXPECT_EQ(rig.bar().busyLabel()->text(), QStringLiteral("Skipping\u2026"));
+    for (QToolButton* link : rig.bar().links()->findChildren<QToolButton*>(QStringLiteral("conflictLink")))
+        if (link->isVisible()) EXPECT_FALSE(link->isEnabled());
+
+    // The step ended the rebase: the bar goes.
+    rig.busy.reset();
+    GitStatus done = operationBarStatus(GitOperation::Rebase, 0);
+    done.operation.reset();
+    rig.v.card.model->setStatus(done);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(rig.bar().isVisible());
+}
+
+TEST(OperationBar, AnotherBoxShowsNoBar) {
+    OperationBarRig rig;
+    rig.v.own = false;
+    rig.show(operationBarStatus(GitOperation::Merge, 1));
+    EXPECT_FALSE(rig.bar().isVisible());
+}
+
+// A merge with conflicts and a rebase waiting to continue, in both looks.
+TEST(OperationBarScreenshots, MergeAndRebase) {
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        {
+            OperationBarRig rig;
+            rig.show(operationBarStatus(GitOperation::Merge, 5));
+            EXPECT_TRUE(rig.bar().grab().save(QStringLiteral("%1/operation-bar-merge-%2.png").arg(folder, theme)));
+            // The whole card top: header, bar, commit box.
+            EXPECT_TRUE(rig.v.view->grab(QRect(0, 0, 1000, 190))
+                            .save(QStringLiteral("%1/changes-card-top-%2.png").arg(folder, theme)));
+        }
+        {
+            OperationBarRig rig;
+            rig.show(operationBarStatus(GitOperation::Rebase, 0));
+            EXPECT_TRUE(rig.bar().grab().save(QStringLiteral("%1/operation-bar-rebase-%2.png").arg(folder, theme)));
+        }
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
