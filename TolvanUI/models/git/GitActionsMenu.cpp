@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/WorktreeActions.h"
 
 namespace tolvan::ui {
 namespace {
@@ -91,10 +92,6 @@ GitActionsMenu::Inputs GitActionsMenu::inputs(const AppModel& model, const std::
     return in;
 }
 
-std::string GitActionsMenu::proposedStashName(const std::optional<GitStatus>& status) {
-    return "wip on " + (status && status->branch ? *status->branch : std::string("HEAD"));
-}
-
 QCoro::Task<> GitActionsMenu::choose(AppModel& model, std::string checkout, QString id) {
     BranchActions& branches = model.gitSteps().branches();
     if (id == QLatin1String(kCommit)) model.gitSteps().runner().openChanges(checkout);
@@ -104,10 +101,8 @@ QCoro::Task<> GitActionsMenu::choose(AppModel& model, std::string checkout, QStr
     else if (id == QLatin1String(kFetch)) co_await branches.fetch(std::move(checkout));
     else if (id == QLatin1String(kNewBranch))
         model.gitSteps().questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
-    else if (id == QLatin1String(kStash)) {
-        std::string name = proposedStashName(model.git().repoStatus(checkout));
-        model.gitSteps().questions().setStashDraft(StashDraft{std::move(checkout), std::move(name)});
-    }
+    else if (id == QLatin1String(kStash))
+        model.gitSteps().worktrees().stashDraft(checkout);
 }
 
 }  // namespace tolvan::ui

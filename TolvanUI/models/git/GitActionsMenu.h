@@ -47,9 +47,6 @@ public:
     static std::vector<MenuItemData> items(const Inputs& inputs);
     // The same read from the window's Git state for `checkout` now.
     static Inputs inputs(const AppModel& model, const std::string& checkout);
-    // The stash sheet's proposed name: "wip on " and the branch, "HEAD"
-    // without a status or on a detached head.
-    static std::string proposedStashName(const std::optional<GitStatus>& status);
     // Runs the step behind the item `id` for `checkout`, or leaves the draft
     // its sheet shows; unknown ids (and the stashes' own submenus) do nothing.
     static QCoro::Task<> choose(AppModel& model, std::string checkout, QString id);

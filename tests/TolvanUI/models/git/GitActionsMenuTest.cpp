@@ -141,24 +141,25 @@ TEST(GitActionsMenu, NewBranchAndStashLeaveTheirDraftsAndCommitOpensTheChanges) 
     ASSERT_TRUE(questions.newBranchDraft());
     EXPECT_EQ(*questions.newBranchDraft(), (NewBranchDraft{"shop", std::nullopt, false}));
 
+    // The stash sheet's name follows the checkout's branch.
     struct Case {
         const char* what;
+        const char* checkout;
         std::optional<GitStatus> status;
         std::string name;
     };
     const Case cases[] = {
-        {"no status", std::nullopt, "wip on HEAD"},
-        {"detached", branchStatus(std::nullopt, std::nullopt), "wip on HEAD"},
-        {"on a branch", branchStatus("feature", std::nullopt), "wip on feature"},
+        {"no status", "other", std::nullopt, "wip on HEAD"},
+        {"detached", "shop", branchStatus(std::nullopt, std::nullopt), "wip on HEAD"},
+        {"on a branch", "shop", branchStatus("feature", std::nullopt, std::nullopt, std::nullopt, 1), "wip on feature"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(GitActionsMenu::proposedStashName(c.status), c.name);
+        if (c.status) model->git().setRepoStatus(c.checkout, *c.status);
+        h.run(GitActionsMenu::choose(*model, c.checkout, QString::fromLatin1(GitActionsMenu::kStash)));
+        ASSERT_TRUE(questions.stashDraft());
+        EXPECT_EQ(*questions.stashDraft(), (StashDraft{c.checkout, c.name}));
     }
-    model->git().setRepoStatus("shop", branchStatus("feature", std::nullopt, std::nullopt, std::nullopt, 1));
-    h.run(GitActionsMenu::choose(*model, "shop", QString::fromLatin1(GitActionsMenu::kStash)));
-    ASSERT_TRUE(questions.stashDraft());
-    EXPECT_EQ(*questions.stashDraft(), (StashDraft{"shop", "wip on feature"}));
 
     // Neither draft sent anything to the box.
     EXPECT_EQ(h.client->callCount("newBranch"), 0u);
