@@ -270,7 +270,7 @@ void FileMergeView::applyResult() {
     }
     QPointer<FileMergeView> self(this);
     if (applyAction_) applyAction_();
-    if (self && !self->closing_) QDialog::accept();
+    if (self && !self->closing_ && !self->ownerCloses_) QDialog::accept();
 }
 
 void FileMergeView::reject() {
@@ -280,7 +280,7 @@ void FileMergeView::reject() {
     }
     QPointer<FileMergeView> self(this);
     if (cancelAction_) cancelAction_();
-    if (self && !self->closing_) QDialog::reject();
+    if (self && !self->closing_ && !self->ownerCloses_) QDialog::reject();
 }
 
 }  // namespace tolvan::ui

@@ -41,6 +41,10 @@ public:
     // otherwise says what is missing and applies nothing.
     void applyResult();
     void reject() override;
+    // The owner closes the window itself (with done()): Apply and Cancel
+    // (also Escape and the window's close) only call its actions, since an
+    // apply may fail and a cancel may ask first.
+    void setOwnerCloses(bool on) { ownerCloses_ = on; }
 
     FileMergeRow* row(int id) const;
     QLabel* summaryLabel() const { return summary_; }
@@ -74,6 +78,7 @@ private:
     std::optional<int> shownCurrent_;
     std::optional<int> scrollTarget_;
     bool closing_ = false;
+    bool ownerCloses_ = false;
 
     QLabel* summary_ = nullptr;
     QLabel* note_ = nullptr;
