@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 
 class QDialog;
@@ -24,7 +25,6 @@ class QWidget;
 namespace tolvan::ui {
 
 class AppModel;
-class ConflictMergeWindow;
 class GitDialogSlot;
 class GitSheets;
 class Prefs;
