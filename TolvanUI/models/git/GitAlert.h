@@ -13,40 +13,38 @@
 namespace tolvan::ui {
 
 struct GitAlert {
-  static constexpr const char *kCancel = "cancel";
+    static constexpr const char* kCancel = "cancel";
 
-  enum class Role { Plain, Destructive, Cancel };
-  struct Button {
-    QString id;
-    QString text;
-    Role role = Role::Plain;
-    bool operator==(const Button &) const = default;
-  };
-  struct Run {
-    QString text;
-    bool monospace = false;
-    bool operator==(const Run &) const = default;
-  };
+    enum class Role { Plain, Destructive, Cancel };
+    struct Button {
+        QString id;
+        QString text;
+        Role role = Role::Plain;
+        bool operator==(const Button&) const = default;
+    };
+    struct Run {
+        QString text;
+        bool monospace = false;
+        bool operator==(const Run&) const = default;
+    };
 
-  QString title;
-  std::vector<Run> message;
-  std::vector<Button> buttons;
-  bool cancelIsDefault = false;
+    QString title;
+    std::vector<Run> message;
+    std::vector<Button> buttons;
+    bool cancelIsDefault = false;
 
-  // The message as one plain text.
-  QString messageText() const {
-    QString out;
-    for (const Run &run : message)
-      out += run.text;
-    return out;
-  }
-  QStringList buttonTexts() const {
-    QStringList out;
-    for (const Button &button : buttons)
-      out << button.text;
-    return out;
-  }
-  bool operator==(const GitAlert &) const = default;
+    // The message as one plain text.
+    QString messageText() const {
+        QString out;
+        for (const Run& run : message) out += run.text;
+        return out;
+    }
+    QStringList buttonTexts() const {
+        QStringList out;
+        for (const Button& button : buttons) out << button.text;
+        return out;
+    }
+    bool operator==(const GitAlert&) const = default;
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

@@ -18,12 +18,12 @@ namespace tolvan::ui {
 
 class StashActions {
 public:
-  static constexpr const char *kShow = "stash.show";
-  static constexpr const char *kApply = "stash.apply";
-  static constexpr const char *kPop = "stash.pop";
-  static constexpr const char *kDrop = "stash.drop";
+    static constexpr const char* kShow = "stash.show";
+    static constexpr const char* kApply = "stash.apply";
+    static constexpr const char* kPop = "stash.pop";
+    static constexpr const char* kDrop = "stash.drop";
 
-  static std::vector<MenuItemData> items(const GitStash &stash, bool ownBox);
+    static std::vector<MenuItemData> items(const GitStash& stash, bool ownBox);
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

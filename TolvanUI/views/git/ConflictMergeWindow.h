@@ -27,52 +27,50 @@ class PartButton;
 class Prefs;
 
 class ConflictMergeWindow : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  struct Actions {
-    std::function<void(const ConflictMerge &shown, bool overwrite)> apply;
-    std::function<void(const ConflictMerge &shown, bool force)> cancel;
-    // Drops this window and opens the file's merge afresh.
-    std::function<void(const ConflictMerge &shown)> reload;
-    // The drop question went away without dropping.
-    std::function<void(const ConflictMerge &shown)> keepMerging;
-  };
+    struct Actions {
+        std::function<void(const ConflictMerge& shown, bool overwrite)> apply;
+        std::function<void(const ConflictMerge& shown, bool force)> cancel;
+        // Drops this window and opens the file's merge afresh.
+        std::function<void(const ConflictMerge& shown)> reload;
+        // The drop question went away without dropping.
+        std::function<void(const ConflictMerge& shown)> keepMerging;
+    };
 
-  // Opens the window over `parent`; it goes with the merge view.
-  static ConflictMergeWindow *open(QWidget *parent, const ConflictMerge &merge,
-                                   Prefs &prefs, Actions actions);
+    // Opens the window over `parent`; it goes with the merge view.
+    static ConflictMergeWindow* open(QWidget* parent, const ConflictMerge& merge, Prefs& prefs, Actions actions);
 
-  FileMergeView *view() const { return view_; }
-  const ConflictMerge &shown() const { return merge_; }
-  // The same merge (same key and session) as the model holds it now: the
-  // bar, the note and the drop question follow it.
-  void update(const ConflictMerge &merge, std::optional<bool> markersOnDisk);
+    FileMergeView* view() const { return view_; }
+    const ConflictMerge& shown() const { return merge_; }
+    // The same merge (same key and session) as the model holds it now: the
+    // bar, the note and the drop question follow it.
+    void update(const ConflictMerge& merge, std::optional<bool> markersOnDisk);
 
-  QWidget *errorBar() const { return errorBar_; }
-  QLabel *errorLabel() const { return errorText_; }
-  PartButton *reloadButton() const { return reload_; }
-  PartButton *overwriteButton() const { return overwrite_; }
-  QWidget *noteBar() const { return noteBar_; }
-  QLabel *noteLabel() const { return noteText_; }
-  QMessageBox *dropQuestion() const { return drop_; }
+    QWidget* errorBar() const { return errorBar_; }
+    QLabel* errorLabel() const { return errorText_; }
+    PartButton* reloadButton() const { return reload_; }
+    PartButton* overwriteButton() const { return overwrite_; }
+    QWidget* noteBar() const { return noteBar_; }
+    QLabel* noteLabel() const { return noteText_; }
+    QMessageBox* dropQuestion() const { return drop_; }
 
 private:
-  ConflictMergeWindow(FileMergeView *view, const ConflictMerge &merge,
-                      Actions actions);
-  void build();
-  void showDropQuestion();
+    ConflictMergeWindow(FileMergeView* view, const ConflictMerge& merge, Actions actions);
+    void build();
+    void showDropQuestion();
 
-  FileMergeView *view_;
-  ConflictMerge merge_;
-  Actions actions_;
-  QWidget *errorBar_ = nullptr;
-  QLabel *errorText_ = nullptr;
-  PartButton *reload_ = nullptr;
-  PartButton *overwrite_ = nullptr;
-  QWidget *noteBar_ = nullptr;
-  QLabel *noteText_ = nullptr;
-  QPointer<QMessageBox> drop_;
-  int dropGeneration_ = 0;
+    FileMergeView* view_;
+    ConflictMerge merge_;
+    Actions actions_;
+    QWidget* errorBar_ = nullptr;
+    QLabel* errorText_ = nullptr;
+    PartButton* reload_ = nullptr;
+    PartButton* overwrite_ = nullptr;
+    QWidget* noteBar_ = nullptr;
+    QLabel* noteText_ = nullptr;
+    QPointer<QMessageBox> drop_;
+    int dropGeneration_ = 0;
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

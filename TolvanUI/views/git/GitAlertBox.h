@@ -20,11 +20,10 @@ struct GitAlert;
 
 class GitAlertBox {
 public:
-  // Opened already; `chosen` runs once, after the box went away.
-  static QMessageBox *open(QWidget *parent, const GitAlert &alert,
-                           std::function<void(const QString &id)> chosen);
-  // The button of `box` with the given id, for tests.
-  static QAbstractButton *button(QMessageBox *box, const QString &id);
+    // Opened already; `chosen` runs once, after the box went away.
+    static QMessageBox* open(QWidget* parent, const GitAlert& alert, std::function<void(const QString& id)> chosen);
+    // The button of `box` with the given id, for tests.
+    static QAbstractButton* button(QMessageBox* box, const QString& id);
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

@@ -5,22 +5,20 @@
 namespace tolvan::ui {
 
 void GitDialogSlot::refresh() {
-  close();
-  if (make_)
-    shown_ = make_(generation_);
+    close();
+    if (make_) shown_ = make_(generation_);
 }
 
 void GitDialogSlot::close() {
-  ++generation_; // the closing dialog's answer is not current any more
-  QPointer<QDialog> old = shown_;
-  shown_ = nullptr;
-  if (old)
-    old->done(QDialog::Rejected);
+    ++generation_;  // the closing dialog's answer is not current any more
+    QPointer<QDialog> old = shown_;
+    shown_ = nullptr;
+    if (old) old->done(QDialog::Rejected);
 }
 
 void GitDialogSlot::forget() {
-  ++generation_;
-  shown_ = nullptr;
+    ++generation_;
+    shown_ = nullptr;
 }
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

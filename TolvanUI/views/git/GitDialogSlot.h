@@ -16,27 +16,27 @@ namespace tolvan::ui {
 
 class GitDialogSlot {
 public:
-  // The dialog for the record set now, made with `generation`; none when
-  // nothing is asked.
-  using Make = std::function<QDialog *(int generation)>;
+    // The dialog for the record set now, made with `generation`; none when
+    // nothing is asked.
+    using Make = std::function<QDialog*(int generation)>;
 
-  explicit GitDialogSlot(Make make) : make_(std::move(make)) {}
-  ~GitDialogSlot() { close(); }
-  GitDialogSlot(const GitDialogSlot &) = delete;
-  GitDialogSlot &operator=(const GitDialogSlot &) = delete;
+    explicit GitDialogSlot(Make make) : make_(std::move(make)) {}
+    ~GitDialogSlot() { close(); }
+    GitDialogSlot(const GitDialogSlot&) = delete;
+    GitDialogSlot& operator=(const GitDialogSlot&) = delete;
 
-  void refresh();
-  // Closes the dialog showing, without its answer.
-  void close();
-  bool isCurrent(int generation) const { return generation == generation_; }
-  // The dialog closed by itself: it is no longer this place's.
-  void forget();
-  QDialog *shown() const { return shown_; }
+    void refresh();
+    // Closes the dialog showing, without its answer.
+    void close();
+    bool isCurrent(int generation) const { return generation == generation_; }
+    // The dialog closed by itself: it is no longer this place's.
+    void forget();
+    QDialog* shown() const { return shown_; }
 
 private:
-  Make make_;
-  QPointer<QDialog> shown_;
-  int generation_ = 0;
+    Make make_;
+    QPointer<QDialog> shown_;
+    int generation_ = 0;
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

@@ -30,51 +30,40 @@ class GitSheets;
 class Prefs;
 
 class GitDialogs : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  enum class Dialog {
-    Switch,
-    Leave,
-    Rollback,
-    Pick,
-    ConflictMerge,
-    Trust,
-    ConflictPick,
-    Removal,
-    NewBranch
-  };
+    enum class Dialog { Switch, Leave, Rollback, Pick, ConflictMerge, Trust, ConflictPick, Removal, NewBranch };
 
-  // Shows over `window`, which owns it.
-  GitDialogs(AppModel &model, QWidget &window, Prefs &prefs,
-             GitDialogAnswers answers);
-  ~GitDialogs() override;
+    // Shows over `window`, which owns it.
+    GitDialogs(AppModel& model, QWidget& window, Prefs& prefs, GitDialogAnswers answers);
+    ~GitDialogs() override;
 
-  // The dialog showing in a place; none while nothing is asked there.
-  QDialog *shown(Dialog which) const;
-  ConflictMergeWindow *conflictMergeWindow() const { return mergeWindow_; }
-  GitSheets &sheets() const { return *sheets_; }
-  const GitDialogAnswers &answers() const { return answers_; }
+    // The dialog showing in a place; none while nothing is asked there.
+    QDialog* shown(Dialog which) const;
+    ConflictMergeWindow* conflictMergeWindow() const { return mergeWindow_; }
+    GitSheets& sheets() const { return *sheets_; }
+    const GitDialogAnswers& answers() const { return answers_; }
 
 private:
-  QDialog *makeSwitch(int generation);
-  QDialog *makeLeave(int generation);
-  QDialog *makeRollback(int generation);
-  QDialog *makePick(int generation);
-  QDialog *makeConflictMerge();
-  QDialog *makeTrust(int generation);
-  QDialog *makeConflictPick(int generation);
-  QDialog *makeRemoval(int generation);
-  QDialog *makeNewBranch(int generation);
-  void conflictMergeChanged();
-  GitDialogSlot &slot(Dialog which) const;
+    QDialog* makeSwitch(int generation);
+    QDialog* makeLeave(int generation);
+    QDialog* makeRollback(int generation);
+    QDialog* makePick(int generation);
+    QDialog* makeConflictMerge();
+    QDialog* makeTrust(int generation);
+    QDialog* makeConflictPick(int generation);
+    QDialog* makeRemoval(int generation);
+    QDialog* makeNewBranch(int generation);
+    void conflictMergeChanged();
+    GitDialogSlot& slot(Dialog which) const;
 
-  AppModel &model_;
-  QWidget &window_;
-  Prefs &prefs_;
-  GitDialogAnswers answers_;
-  std::array<std::unique_ptr<GitDialogSlot>, 9> slots_;
-  QPointer<ConflictMergeWindow> mergeWindow_;
-  GitSheets *sheets_ = nullptr;
+    AppModel& model_;
+    QWidget& window_;
+    Prefs& prefs_;
+    GitDialogAnswers answers_;
+    std::array<std::unique_ptr<GitDialogSlot>, 9> slots_;
+    QPointer<ConflictMergeWindow> mergeWindow_;
+    GitSheets* sheets_ = nullptr;
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

@@ -22,26 +22,25 @@ class GitDialogSlot;
 struct GitDialogAnswers;
 
 class GitSheets : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  enum class Sheet { Stash, CopyIgnored };
+    enum class Sheet { Stash, CopyIgnored };
 
-  // `answers` outlives this presenter.
-  GitSheets(AppModel &model, QWidget &window, const GitDialogAnswers &answers,
-            QObject *parent = nullptr);
-  ~GitSheets() override;
+    // `answers` outlives this presenter.
+    GitSheets(AppModel& model, QWidget& window, const GitDialogAnswers& answers, QObject* parent = nullptr);
+    ~GitSheets() override;
 
-  QDialog *shown(Sheet which) const;
+    QDialog* shown(Sheet which) const;
 
 private:
-  QDialog *makeStash(int generation);
-  QDialog *makeCopyIgnored(int generation);
-  GitDialogSlot &slot(Sheet which) const;
+    QDialog* makeStash(int generation);
+    QDialog* makeCopyIgnored(int generation);
+    GitDialogSlot& slot(Sheet which) const;
 
-  AppModel &model_;
-  QWidget &window_;
-  const GitDialogAnswers &answers_;
-  std::array<std::unique_ptr<GitDialogSlot>, 2> slots_;
+    AppModel& model_;
+    QWidget& window_;
+    const GitDialogAnswers& answers_;
+    std::array<std::unique_ptr<GitDialogSlot>, 2> slots_;
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

@@ -22,47 +22,45 @@ class AppModel;
 class PartSwitcher;
 
 class NewBranchSheet : public PartSheet {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  using Place = NewBranchPlace;
-  // Makes a worktree of a repository (its main checkout) on a new branch.
-  using MakeWorktree =
-      std::function<void(std::string repo, std::string branch, bool newBranch,
-                         std::optional<std::string> from)>;
+    using Place = NewBranchPlace;
+    // Makes a worktree of a repository (its main checkout) on a new branch.
+    using MakeWorktree =
+        std::function<void(std::string repo, std::string branch, bool newBranch, std::optional<std::string> from)>;
 
-  NewBranchSheet(AppModel &model, NewBranchDraft draft,
-                 MakeWorktree makeWorktree, QWidget *parent = nullptr);
+    NewBranchSheet(AppModel& model, NewBranchDraft draft, MakeWorktree makeWorktree, QWidget* parent = nullptr);
 
-  const NewBranchDraft &draft() const { return draft_; }
-  QString targetName() const { return target_; }
-  Place place() const { return place_; }
-  void setPlace(Place place);
+    const NewBranchDraft& draft() const { return draft_; }
+    QString targetName() const { return target_; }
+    Place place() const { return place_; }
+    void setPlace(Place place);
 
-  QLineEdit *nameField() const { return name_; }
-  QLineEdit *fromField() const { return from_; }
-  PartSwitcher *placeSwitcher() const { return switcher_; }
-  QLabel *footerLabel() const { return footer_; }
-  PartButton *createButton() const { return create_; }
-  PartButton *cancelButton() const { return cancel_; }
+    QLineEdit* nameField() const { return name_; }
+    QLineEdit* fromField() const { return from_; }
+    PartSwitcher* placeSwitcher() const { return switcher_; }
+    QLabel* footerLabel() const { return footer_; }
+    PartButton* createButton() const { return create_; }
+    PartButton* cancelButton() const { return cancel_; }
 
 protected:
-  void keyPressEvent(QKeyEvent *event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  void refresh();
-  void create();
+    void refresh();
+    void create();
 
-  AppModel &model_;
-  NewBranchDraft draft_;
-  MakeWorktree makeWorktree_;
-  QString target_;
-  Place place_ = Place::Here;
-  QLineEdit *name_ = nullptr;
-  QLineEdit *from_ = nullptr;
-  PartSwitcher *switcher_ = nullptr;
-  QLabel *footer_ = nullptr;
-  PartButton *create_ = nullptr;
-  PartButton *cancel_ = nullptr;
+    AppModel& model_;
+    NewBranchDraft draft_;
+    MakeWorktree makeWorktree_;
+    QString target_;
+    Place place_ = Place::Here;
+    QLineEdit* name_ = nullptr;
+    QLineEdit* from_ = nullptr;
+    PartSwitcher* switcher_ = nullptr;
+    QLabel* footer_ = nullptr;
+    PartButton* create_ = nullptr;
+    PartButton* cancel_ = nullptr;
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

@@ -19,14 +19,13 @@ class AppModel;
 
 class StashActionsMenu {
 public:
-  // Apply or pop the stash as listed, then reload the stashes.
-  using RunStashAction = std::function<void(
-      std::string checkout, GitStash stash, GitStashAction action)>;
+    // Apply or pop the stash as listed, then reload the stashes.
+    using RunStashAction = std::function<void(std::string checkout, GitStash stash, GitStashAction action)>;
 
-  // Adds the entries to `menu`; `context` ends their connections when it
-  // goes. The actions hold the model weakly.
-  static void fill(QMenu &menu, AppModel &model, const std::string &checkout,
-                   const GitStash &stash, RunStashAction run, QObject *context);
+    // Adds the entries to `menu`; `context` ends their connections when it
+    // goes. The actions hold the model weakly.
+    static void fill(QMenu& menu, AppModel& model, const std::string& checkout, const GitStash& stash,
+                     RunStashAction run, QObject* context);
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

@@ -17,29 +17,28 @@ namespace tolvan::ui {
 class AppModel;
 
 class StashSheet : public PartSheet {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  using Stash = std::function<void(std::string checkout, std::string name)>;
+    using Stash = std::function<void(std::string checkout, std::string name)>;
 
-  StashSheet(AppModel &model, StashDraft draft, Stash stash,
-             QWidget *parent = nullptr);
+    StashSheet(AppModel& model, StashDraft draft, Stash stash, QWidget* parent = nullptr);
 
-  const StashDraft &draft() const { return draft_; }
-  QLineEdit *nameField() const { return name_; }
-  PartButton *stashButton() const { return stash_; }
-  PartButton *cancelButton() const { return cancel_; }
+    const StashDraft& draft() const { return draft_; }
+    QLineEdit* nameField() const { return name_; }
+    PartButton* stashButton() const { return stash_; }
+    PartButton* cancelButton() const { return cancel_; }
 
 protected:
-  void keyPressEvent(QKeyEvent *event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  void run();
+    void run();
 
-  StashDraft draft_;
-  Stash stashAction_;
-  QLineEdit *name_ = nullptr;
-  PartButton *stash_ = nullptr;
-  PartButton *cancel_ = nullptr;
+    StashDraft draft_;
+    Stash stashAction_;
+    QLineEdit* name_ = nullptr;
+    PartButton* stash_ = nullptr;
+    PartButton* cancel_ = nullptr;
 };
 
-} // namespace tolvan::ui
+}  // namespace tolvan::ui

@@ -45,6 +45,9 @@ public:
     // (also Escape and the window's close) only call its actions, since an
     // apply may fail and a cancel may ask first.
     void setOwnerCloses(bool on) { ownerCloses_ = on; }
+    // What the footer says Apply does, for an owner whose Apply does not
+    // put the result into a card.
+    void setFooterNote(const QString& note);
 
     FileMergeRow* row(int id) const;
     QLabel* summaryLabel() const { return summary_; }
@@ -79,6 +82,7 @@ private:
     std::optional<int> scrollTarget_;
     bool closing_ = false;
     bool ownerCloses_ = false;
+    QString footerNote_;
 
     QLabel* summary_ = nullptr;
     QLabel* note_ = nullptr;
