@@ -12,6 +12,7 @@
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/files/FileCardView.h"
+#include "TolvanUI/views/git/GitDialogs.h"
 #include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
@@ -78,6 +79,8 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     });
     root->attach(window);
     new ConnectionFilesPresenter(*files, model, system, &window);
+    // The window's Git questions and sheets, over the whole window.
+    new GitDialogs(model, window, prefs, GitDialogAnswers{});
     // The title follows the window's project.
     AppModel* titled = &model;
     QObject::connect(titled, &AppModel::projectsChanged, &window,

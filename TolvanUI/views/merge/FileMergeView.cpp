@@ -172,7 +172,8 @@ QWidget* FileMergeView::buildFooter() {
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(14, 0, 14, 0);
     layout->setSpacing(10);
-    note_ = fileMergeViewLabel(FileMergeLayout::footerNote(), 11, QFont::Normal, PaletteRole::Secondary, footer);
+    footerNote_ = FileMergeLayout::footerNote();
+    note_ = fileMergeViewLabel(footerNote_, 11, QFont::Normal, PaletteRole::Secondary, footer);
     layout->addWidget(note_);
     layout->addStretch(1);
     cancelButton_ = new PartButton(QStringLiteral("Cancel"), PartButton::Look::Neutral, footer);
@@ -217,6 +218,11 @@ void FileMergeView::replaceRow(int id) {
     rows_[static_cast<std::size_t>(id)] = row;
 }
 
+void FileMergeView::setFooterNote(const QString& note) {
+    footerNote_ = note;
+    note_->setText(note);
+}
+
 FileMergeRow* FileMergeView::row(int id) const {
     if (id < 0 || id >= static_cast<int>(rows_.size())) return nullptr;
     return rows_[static_cast<std::size_t>(id)];
@@ -228,7 +234,7 @@ void FileMergeView::refreshCounts() {
     const bool can = session_->canApply();
     apply_->setEnabled(can);
     apply_->setToolTip(FileMergeLayout::applyHelp(can));
-    if (can) note_->setText(FileMergeLayout::footerNote());
+    if (can) note_->setText(footerNote_);
 }
 
 void FileMergeView::partChanged(int id) {
@@ -270,7 +276,7 @@ void FileMergeView::applyResult() {
     }
     QPointer<FileMergeView> self(this);
     if (applyAction_) applyAction_();
-    if (self && !self->closing_) QDialog::accept();
+    if (self && !self->closing_ && !self->ownerCloses_) QDialog::accept();
 }
 
 void FileMergeView::reject() {
@@ -280,7 +286,7 @@ void FileMergeView::reject() {
     }
     QPointer<FileMergeView> self(this);
     if (cancelAction_) cancelAction_();
-    if (self && !self->closing_) QDialog::reject();
+    if (self && !self->closing_ && !self->ownerCloses_) QDialog::reject();
 }
 
 }  // namespace tolvan::ui

@@ -41,6 +41,13 @@ public:
     // otherwise says what is missing and applies nothing.
     void applyResult();
     void reject() override;
+    // The owner closes the window itself (with done()): Apply and Cancel
+    // (also Escape and the window's close) only call its actions, since an
+    // apply may fail and a cancel may ask first.
+    void setOwnerCloses(bool on) { ownerCloses_ = on; }
+    // What the footer says Apply does, for an owner whose Apply does not
+    // put the result into a card.
+    void setFooterNote(const QString& note);
 
     FileMergeRow* row(int id) const;
     QLabel* summaryLabel() const { return summary_; }
@@ -74,6 +81,8 @@ private:
     std::optional<int> shownCurrent_;
     std::optional<int> scrollTarget_;
     bool closing_ = false;
+    bool ownerCloses_ = false;
+    QString footerNote_;
 
     QLabel* summary_ = nullptr;
     QLabel* note_ = nullptr;

@@ -261,6 +261,12 @@ void WorkspaceView::presentConnectionDraft() {
     } else if (loads.envConnection()) {
         inputs.imported = loads.envConnection()->imported;
         inputs.source = QString::fromStdString(loads.envConnection()->worktree.name);
+        // The worktree rows show which connection a worktree's .env names:
+        // read them again at once, however fresh the list is.
+        QPointer<AppModel> reloading(&model_);
+        inputs.saved = [reloading, repo = loads.envConnection()->worktree.repo] {
+            if (reloading) auto loading = reloading->git().loadWorktrees(repo, true, GitState::kWorktreesAge);
+        };
     } else {
         return;
     }

@@ -197,6 +197,37 @@ TEST(WorkspaceSheets, ConnectionsLeftByTheGitViewsOpenInTheConnectionSheet) {
     EXPECT_EQ(d.view->connectionSheet(), nullptr);
 }
 
+TEST(WorkspaceSheets, SavingAConnectionFromAWorktreeReloadsItsWorktreesAtOnce) {
+    DeckHarness d;
+    d.h.run(d.model->git().loadWorktrees("shop"));
+    ASSERT_EQ(d.h.client->calls("worktrees").size(), 1u);
+    EnvConnectionDraft draft;
+    draft.worktree.repo = "shop";
+    draft.worktree.name = "api";
+    draft.imported.connection.id = "dev-2";
+    d.model->git().loads().setEnvConnection(draft);
+    d.settle();
+    ConnectionSheet* sheet = d.view->connectionSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->state().inputs().saved);
+    // What a successful save runs: the list was read just now, and is read again.
+    sheet->state().inputs().saved();
+    d.h.drain();
+    const auto reads = d.h.client->calls("worktrees");
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[1].args.at(0), "shop");
+
+    // An edited connection starts no reload.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    settleSheets(d);
+    DBConnection saved;
+    saved.id = "dev";
+    d.model->git().loads().setEditConnection(saved);
+    d.settle();
+    ASSERT_NE(d.view->connectionSheet(), nullptr);
+    EXPECT_FALSE(d.view->connectionSheet()->state().inputs().saved);
+}
+
 TEST(WorkspaceSheets, ShortcutSheetScreenshots) {
     DeckHarness d;
     d.model->setShortcutsOpen(true);

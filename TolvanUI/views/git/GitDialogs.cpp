@@ -1,0 +1,277 @@
+#include "TolvanUI/views/git/GitDialogs.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/BranchActions.h"
+#include "TolvanUI/models/git/GitActions.h"
+#include "TolvanUI/models/git/GitDialogTexts.h"
+#include "TolvanUI/models/git/GitQuestions.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/views/git/ConflictMergeWindow.h"
+#include "TolvanUI/views/git/GitAlertBox.h"
+#include "TolvanUI/views/git/GitDialogSlot.h"
+#include "TolvanUI/views/git/GitSheets.h"
+#include "TolvanUI/views/git/NewBranchSheet.h"
+#include "TolvanUI/views/merge/FileMergeView.h"
+
+namespace tolvan::ui {
+namespace {
+
+using GitDialogsAnswer = std::function<void(const QString& id)>;
+
+}  // namespace
+
+GitDialogs::GitDialogs(AppModel& model, QWidget& window, Prefs& prefs, GitDialogAnswers answers)
+    : QObject(&window), model_(model), window_(window), prefs_(prefs), answers_(std::move(answers)) {
+    const auto place = [this](Dialog which, GitDialogSlot::Make make) {
+        slots_[static_cast<std::size_t>(which)] = std::make_unique<GitDialogSlot>(std::move(make));
+    };
+    place(Dialog::Switch, [this](int g) { return makeSwitch(g); });
+    place(Dialog::Leave, [this](int g) { return makeLeave(g); });
+    place(Dialog::Rollback, [this](int g) { return makeRollback(g); });
+    place(Dialog::Pick, [this](int g) { return makePick(g); });
+    place(Dialog::ConflictMerge, [this](int) { return makeConflictMerge(); });
+    place(Dialog::Trust, [this](int g) { return makeTrust(g); });
+    place(Dialog::ConflictPick, [this](int g) { return makeConflictPick(g); });
+    place(Dialog::Removal, [this](int g) { return makeRemoval(g); });
+    place(Dialog::NewBranch, [this](int g) { return makeNewBranch(g); });
+
+    GitQuestions& questions = model_.gitSteps().questions();
+    const auto follow = [this, &questions](void (GitQuestions::*changed)(), Dialog which) {
+        connect(&questions, changed, this, [this, which] { slot(which).refresh(); });
+    };
+    follow(&GitQuestions::pendingSwitchChanged, Dialog::Switch);
+    follow(&GitQuestions::pendingLeaveChanged, Dialog::Leave);
+    follow(&GitQuestions::pendingDiscardChanged, Dialog::Rollback);
+    follow(&GitQuestions::pendingPickChanged, Dialog::Pick);
+    connect(&questions, &GitQuestions::conflictMergeChanged, this, [this] { conflictMergeChanged(); });
+    follow(&GitQuestions::trustQuestionChanged, Dialog::Trust);
+    follow(&GitQuestions::conflictPickChanged, Dialog::ConflictPick);
+    follow(&GitQuestions::pendingRemovalChanged, Dialog::Removal);
+    follow(&GitQuestions::newBranchDraftChanged, Dialog::NewBranch);
+    sheets_ = new GitSheets(model_, window_, answers_, this);
+    // What was asked before the window showed.
+    for (const auto& each : slots_) each->refresh();
+}
+
+GitDialogs::~GitDialogs() = default;
+
+GitDialogSlot& GitDialogs::slot(Dialog which) const { return *slots_[static_cast<std::size_t>(which)]; }
+
+QDialog* GitDialogs::shown(Dialog which) const { return slot(which).shown(); }
+
+namespace {
+
+// The alert of one place: it answers only while it is that place's dialog,
+// clears its record first and then acts on the record it presented.
+QDialog* gitDialogsAlert(GitDialogs* host, GitDialogSlot& place, int generation, QWidget& window, const GitAlert& alert,
+                         std::function<void()> clear, GitDialogsAnswer act) {
+    QPointer<GitDialogs> self(host);
+    GitDialogSlot* owner = &place;
+    return GitAlertBox::open(&window, alert, [self, owner, generation, clear, act](const QString& id) {
+        if (!self || !owner->isCurrent(generation)) return;
+        owner->forget();
+        if (clear) clear();
+        if (id != QLatin1String(GitAlert::kCancel) && act) act(id);
+    });
+}
+
+}  // namespace
+
+QDialog* GitDialogs::makeSwitch(int generation) {
+    GitQuestions& questions = model_.gitSteps().questions();
+    if (!questions.pendingSwitch()) return nullptr;
+    const PendingSwitch presented = *questions.pendingSwitch();
+    const GitAlert alert =
+        GitDialogTexts::switchAlert(presented, GitDialogTexts::checkoutName(model_.git(), presented.checkout));
+    QPointer<AppModel> model(&model_);
+    return gitDialogsAlert(
+        this, slot(Dialog::Switch), generation, window_, alert,
+        [model, id = presented.id()] {
+            if (model) model->gitSteps().questions().clearPendingSwitch(id);
+        },
+        [model, presented](const QString& id) {
+            if (!model) return;
+            const GitDirtySwitch dirty =
+                id == QLatin1String(GitDialogTexts::kTakeAlong) ? GitDirtySwitch::Carry : GitDirtySwitch::Stash;
+            auto switching = model->gitSteps().branches().answerSwitch(presented, dirty);
+        });
+}
+
+QDialog* GitDialogs::makeLeave(int generation) {
+    GitQuestions& questions = model_.gitSteps().questions();
+    if (!questions.pendingLeave()) return nullptr;
+    const PendingLeave presented = *questions.pendingLeave();
+    const GitAlert alert = GitDialogTexts::leaveAlert(
+        presented, GitDialogTexts::checkoutName(model_.git(), presented.checkout), model_.ownBox());
+    QPointer<AppModel> model(&model_);
+    return gitDialogsAlert(
+        this, slot(Dialog::Leave), generation, window_, alert,
+        [model, id = presented.id()] {
+            if (model) model->gitSteps().questions().clearPendingLeave(id);
+        },
+        [model, presented](const QString& id) {
+            if (!model) return;
+            if (id == QLatin1String(GitDialogTexts::kBranchFirst)) {
+                model->gitSteps().branches().makeBranchFirst(presented);
+            } else if (id == QLatin1String(GitDialogTexts::kSwitchAnyway) && model->ownBox()) {
+                auto switching = model->gitSteps().branches().switchAnyway(presented);
+            }
+        });
+}
+
+QDialog* GitDialogs::makeRollback(int generation) {
+    GitQuestions& questions = model_.gitSteps().questions();
+    if (!questions.pendingDiscard()) return nullptr;
+    const PendingDiscard presented = *questions.pendingDiscard();
+    QPointer<AppModel> model(&model_);
+    return gitDialogsAlert(
+        this, slot(Dialog::Rollback), generation, window_, GitDialogTexts::rollbackDialog(presented),
+        [model, id = presented.id()] {
+            if (model) model->gitSteps().questions().clearPendingDiscard(id);
+        },
+        [model, presented](const QString&) {
+            if (model) auto discarding = model->gitSteps().actions().confirmDiscard(presented);
+        });
+}
+
+QDialog* GitDialogs::makePick(int generation) {
+    GitQuestions& questions = model_.gitSteps().questions();
+    if (!questions.pendingPick()) return nullptr;
+    const PendingPick presented = *questions.pendingPick();
+    QPointer<AppModel> model(&model_);
+    QPointer<GitDialogs> self(this);
+    return gitDialogsAlert(
+        this, slot(Dialog::Pick), generation, window_, GitDialogTexts::pickDialog(presented),
+        [model, id = presented.id()] {
+            if (model) model->gitSteps().questions().clearPendingPick(id);
+        },
+        [self, presented](const QString&) {
+            if (self && self->answers_.pick) self->answers_.pick(presented);
+        });
+}
+
+QDialog* GitDialogs::makeTrust(int generation) {
+    GitQuestions& questions = model_.gitSteps().questions();
+    if (!questions.trustQuestion()) return nullptr;
+    const TrustQuestion presented = *questions.trustQuestion();
+    QPointer<AppModel> model(&model_);
+    QPointer<GitDialogs> self(this);
+    return gitDialogsAlert(
+        this, slot(Dialog::Trust), generation, window_, GitDialogTexts::trustAlert(presented),
+        [model, id = presented.id()] {
+            if (model) model->gitSteps().questions().clearTrustQuestion(id);
+        },
+        [self, presented](const QString& id) {
+            if (!self || !self->answers_.setTrust) return;
+            if (id == QLatin1String(GitDialogTexts::kTrust))
+                self->answers_.setTrust(presented.repo, presented.drivers.fingerprint, true);
+            else if (id == QLatin1String(GitDialogTexts::kStopTrusting))
+                self->answers_.setTrust(presented.repo, std::nullopt, false);
+        });
+}
+
+QDialog* GitDialogs::makeConflictPick(int generation) {
+    GitQuestions& questions = model_.gitSteps().questions();
+    if (!questions.conflictPick()) return nullptr;
+    const ConflictPick presented = *questions.conflictPick();
+    QPointer<AppModel> model(&model_);
+    return gitDialogsAlert(
+        this, slot(Dialog::ConflictPick), generation, window_, GitDialogTexts::conflictPickAlert(presented),
+        [model, id = presented.id()] {
+            if (model) model->gitSteps().questions().clearConflictPick(id);
+        },
+        [model, presented](const QString& id) {
+            if (!model) return;
+            const GitConflictSide side =
+                id == QLatin1String(GitDialogTexts::kOurs) ? GitConflictSide::Ours : GitConflictSide::Theirs;
+            auto taking =
+                model->gitSteps().actions().takeConflictSide(presented.checkout, presented.conflict.path, side);
+        });
+}
+
+QDialog* GitDialogs::makeRemoval(int generation) {
+    GitQuestions& questions = model_.gitSteps().questions();
+    if (!questions.pendingRemoval()) return nullptr;
+    const PendingRemoval presented = *questions.pendingRemoval();
+    const QString explanation = presented.explanation(model_.projects(), model_.projectId());
+    QPointer<AppModel> model(&model_);
+    QPointer<GitDialogs> self(this);
+    return gitDialogsAlert(
+        this, slot(Dialog::Removal), generation, window_, GitDialogTexts::removalAlert(presented, explanation),
+        [model, id = presented.id()] {
+            if (model) model->gitSteps().questions().clearPendingRemoval(id);
+        },
+        [self, presented](const QString&) {
+            if (self && self->answers_.remove) self->answers_.remove(presented, true);
+        });
+}
+
+QDialog* GitDialogs::makeNewBranch(int generation) {
+    GitQuestions& questions = model_.gitSteps().questions();
+    if (!questions.newBranchDraft()) return nullptr;
+    const NewBranchDraft presented = *questions.newBranchDraft();
+    auto* sheet = new NewBranchSheet(model_, presented, answers_.makeWorktree, &window_);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<AppModel> model(&model_);
+    GitDialogSlot* owner = &slot(Dialog::NewBranch);
+    QPointer<GitDialogs> self(this);
+    connect(sheet, &QDialog::finished, this, [self, owner, generation, model, id = presented.id()] {
+        if (!self || !owner->isCurrent(generation)) return;
+        owner->forget();
+        if (model) model->gitSteps().questions().clearNewBranchDraft(id);
+    });
+    sheet->open();
+    return sheet;
+}
+
+QDialog* GitDialogs::makeConflictMerge() {
+    GitQuestions& questions = model_.gitSteps().questions();
+    const std::optional<ConflictMerge>& merge = questions.conflictMerge();
+    if (!merge || !merge->session) return nullptr;
+    QPointer<GitDialogs> self(this);
+    ConflictMergeWindow::Actions actions;
+    actions.apply = [self](const ConflictMerge& shown, bool overwrite) {
+        if (self && self->answers_.applyConflictMerge) self->answers_.applyConflictMerge(shown, overwrite);
+    };
+    actions.cancel = [self](const ConflictMerge& shown, bool force) {
+        if (self && self->answers_.cancelConflictMerge) self->answers_.cancelConflictMerge(shown, force);
+    };
+    actions.reload = [self](const ConflictMerge& shown) {
+        if (!self) return;
+        // The window goes first; the fresh one comes from the disk and the
+        // three sides, without the picks made here.
+        self->model_.gitSteps().questions().clearConflictMerge(shown.id());
+        if (self->answers_.openConflictMerge) self->answers_.openConflictMerge(shown.checkout, shown.path);
+    };
+    actions.keepMerging = [self](const ConflictMerge& shown) {
+        if (!self) return;
+        GitQuestions& held = self->model_.gitSteps().questions();
+        if (!held.conflictMerge() || held.conflictMerge()->id() != shown.id()) return;
+        ConflictMerge kept = *held.conflictMerge();
+        kept.askCancel = false;
+        held.setConflictMerge(std::move(kept));
+    };
+    ConflictMergeWindow* window = ConflictMergeWindow::open(&window_, *merge, prefs_, std::move(actions));
+    mergeWindow_ = window;
+    window->update(*merge, answers_.conflictMarkersOnDisk ? answers_.conflictMarkersOnDisk(*merge) : std::nullopt);
+    return window->view();
+}
+
+void GitDialogs::conflictMergeChanged() {
+    const std::optional<ConflictMerge>& merge = model_.gitSteps().questions().conflictMerge();
+    // The same merge as the window shows: its bar and question follow the
+    // record; another merge (or the same file merged afresh) replaces it.
+    if (merge && mergeWindow_ && slot(Dialog::ConflictMerge).shown() && merge->id() == mergeWindow_->shown().id() &&
+        merge->session == mergeWindow_->shown().session) {
+        mergeWindow_->update(*merge,
+                             answers_.conflictMarkersOnDisk ? answers_.conflictMarkersOnDisk(*merge) : std::nullopt);
+        return;
+    }
+    slot(Dialog::ConflictMerge).refresh();
+}
+
+}  // namespace tolvan::ui

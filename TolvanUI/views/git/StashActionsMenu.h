@@ -1,0 +1,31 @@
+#pragma once
+// The menu of one stash of a checkout: its entries as the stash actions
+// give them, each starting its action on the window model. Show Changes
+// opens the stash commit's card; Drop… only raises the removal question.
+// GUI thread only.
+
+#include <functional>
+#include <string>
+
+#include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/gitactions/GitStashAction.h"
+
+class QMenu;
+class QObject;
+
+namespace tolvan::ui {
+
+class AppModel;
+
+class StashActionsMenu {
+public:
+    // Apply or pop the stash as listed, then reload the stashes.
+    using RunStashAction = std::function<void(std::string checkout, GitStash stash, GitStashAction action)>;
+
+    // Adds the entries to `menu`; `context` ends their connections when it
+    // goes. The actions hold the model weakly.
+    static void fill(QMenu& menu, AppModel& model, const std::string& checkout, const GitStash& stash,
+                     RunStashAction run, QObject* context);
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,50 @@
+#include "TolvanUI/views/git/StashSheet.h"
+
+#include <QKeyEvent>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitDialogTexts.h"
+#include "TolvanUI/models/git/GitSheetTexts.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartField.h"
+#include "TolvanUI/views/design/PartForm.h"
+
+namespace tolvan::ui {
+
+StashSheet::StashSheet(AppModel& model, StashDraft draft, Stash stash, QWidget* parent)
+    : PartSheet(GitSheetTexts::stashTitle(GitDialogTexts::checkoutName(model.git(), draft.checkout)), parent),
+      draft_(std::move(draft)),
+      stashAction_(std::move(stash)) {
+    setFixedWidth(480);
+    name_ = new PartField(this);
+    name_->setPlaceholderText(QStringLiteral("wip on main"));
+    name_->setAccessibleName(QStringLiteral("Name"));
+    name_->setText(QString::fromStdString(draft_.name));
+    auto* form = new PartForm;
+    form->addSection({}, {PartForm::row(QStringLiteral("Name"), name_)},
+                     QString::fromLatin1(GitSheetTexts::kStashFooter));
+    setContent(form);
+    form->setMinimumHeight(form->widget()->sizeHint().height());
+    cancel_ = addButton(QStringLiteral("Cancel"), false);
+    stash_ = addButton(QStringLiteral("Stash"), true);
+    connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(stash_, &QAbstractButton::clicked, this, &StashSheet::run);
+    name_->setFocus();
+    name_->selectAll();
+}
+
+void StashSheet::run() {
+    // As typed: a blank name lets git write its own message.
+    if (stashAction_) stashAction_(draft_.checkout, name_->text().toStdString());
+    accept();
+}
+
+void StashSheet::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        run();
+        return;
+    }
+    PartSheet::keyPressEvent(event);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,116 @@
+#include "TolvanUI/views/git/NewBranchSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
+#include "tests/TolvanUI/views/git/GitDialogsViewFixture.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using Place = NewBranchSheet::Place;
+
+NewBranchSheet* newBranchSheetShown(GitDialogsView& v, NewBranchDraft draft) {
+    v.questions().setNewBranchDraft(std::move(draft));
+    v.settle();
+    return qobject_cast<NewBranchSheet*>(v.dialogs->shown(GitDialogs::Dialog::NewBranch));
+}
+
+TEST(NewBranchSheet, CreateSendsTheTrimmedNameForEveryPlace) {
+    struct Case {
+        Place place;
+        QString from;
+        std::optional<std::string> sent;
+    };
+    const Case cases[] = {
+        {Place::Here, "", std::nullopt},
+        {Place::Only, "  main\t", std::string("main")},
+        {Place::Worktree, " v1.2 ", std::string("v1.2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.place));
+        GitDialogsView v;
+        NewBranchSheet* sheet = newBranchSheetShown(v, NewBranchDraft{"shop", std::nullopt, false});
+        ASSERT_NE(sheet, nullptr);
+        QTest::keyClicks(sheet->nameField(), QStringLiteral("  feature/cart "));
+        QTest::keyClicks(sheet->fromField(), c.from);
+        PartSwitcher* places = sheet->placeSwitcher();
+        QTest::mouseClick(places, Qt::LeftButton, {},
+                          places->segmentRect(static_cast<int>(c.place)).center().toPoint());
+        EXPECT_EQ(sheet->place(), c.place);
+        QTest::mouseClick(sheet->createButton(), Qt::LeftButton);
+        v.settle();
+        v.h.tick();
+        EXPECT_FALSE(v.questions().newBranchDraft());
+        EXPECT_EQ(v.dialogs->shown(GitDialogs::Dialog::NewBranch), nullptr);
+        const auto made = v.h.client->calls("createBranch");
+        if (c.place == Place::Worktree) {
+            EXPECT_TRUE(made.empty());
+            ASSERT_EQ(v.worktrees.size(), 1u);
+            EXPECT_EQ(v.worktrees[0], std::make_tuple(std::string("shop"), std::string("feature/cart"), true, c.sent));
+        } else {
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].args.at(1).at("name"), "feature/cart");
+            EXPECT_EQ(made[0].args.at(1).value("switchTo", false), c.place == Place::Here);
+            if (c.sent)
+                EXPECT_EQ(made[0].args.at(1).at("from"), *c.sent);
+            else
+                EXPECT_TRUE(!made[0].args.at(1).contains("from") || made[0].args.at(1).at("from").is_null());
+        }
+    }
+}
+
+TEST(NewBranchSheet, ABlankNameCannotBeCreated) {
+    GitDialogsView v;
+    NewBranchSheet* sheet = newBranchSheetShown(v, NewBranchDraft{"shop", std::nullopt, false});
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    QTest::keyClicks(sheet->nameField(), QStringLiteral(" \t "));
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+    v.settle();
+    EXPECT_TRUE(v.questions().newBranchDraft());
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::keyClicks(sheet->nameField(), QStringLiteral("x"));
+    EXPECT_TRUE(sheet->createButton()->isEnabled());
+}
+
+TEST(NewBranchSheet, OpensFromTheDraftAndOffersANewWorktreeOnlyOnTheOwnBox) {
+    {
+        GitDialogsView v;
+        GitWorktree tree;
+        tree.id = "shop--cart";
+        tree.name = "cart";
+        tree.path = "/home/you/cart";
+        v.model->git().setWorktrees("shop", {tree});
+        NewBranchSheet* sheet = newBranchSheetShown(v, NewBranchDraft{"shop--cart", std::string("main"), true});
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->shownTitle(), QStringLiteral("New Branch in cart"));
+        EXPECT_TRUE(sheet->nameField()->text().isEmpty());
+        EXPECT_EQ(sheet->fromField()->text(), QStringLiteral("main"));
+        EXPECT_EQ(sheet->place(), Place::Worktree);
+        EXPECT_EQ(sheet->footerLabel()->text(), QStringLiteral("Made from main and checked out in a new folder "
+                                                               "beside cart, which stays as it is."));
+        sheet->fromField()->clear();
+        EXPECT_EQ(sheet->footerLabel()->text(), QStringLiteral("Made from HEAD and checked out in a new folder "
+                                                               "beside cart, which stays as it is."));
+    }
+    {
+        GitDialogsView v(false);
+        NewBranchSheet* sheet = newBranchSheetShown(v, NewBranchDraft{"shop", std::nullopt, true});
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->place(), Place::Here);
+        PartSwitcher* places = sheet->placeSwitcher();
+        EXPECT_EQ(places->accessibleLabel(1), QStringLiteral("Only Make It"));
+        EXPECT_EQ(places->accessibleLabel(0), QStringLiteral("Switch to It Here"));
+        sheet->setPlace(Place::Worktree);
+        EXPECT_EQ(sheet->place(), Place::Here);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
