@@ -26,8 +26,7 @@ MenuItemData repoActionsItem(const char* id, const QString& title, bool enabled 
 
 // The Git actions of a checkout, then a divider.
 void repoActionsGitMenu(std::vector<MenuItemData>& items, const AppModel& model, const std::string& checkout) {
-    const std::vector<MenuItemData> git =
-        GitActionsMenu::items(model.git().repoStatus(checkout), model.git().remotes(checkout));
+    const std::vector<MenuItemData> git = GitActionsMenu::items(GitActionsMenu::inputs(model, checkout));
     items.insert(items.end(), git.begin(), git.end());
     items.push_back(MenuItemData::separator());
 }
