@@ -80,7 +80,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     root->attach(window);
     new ConnectionFilesPresenter(*files, model, system, &window);
     // The window's Git questions and sheets, over the whole window.
-    new GitDialogs(model, window, prefs, GitDialogAnswers{});
+    new GitDialogs(model, window, prefs, GitDialogAnswers::of(model));
     // The title follows the window's project.
     AppModel* titled = &model;
     QObject::connect(titled, &AppModel::projectsChanged, &window,

@@ -1,5 +1,7 @@
 #include "TolvanUI/models/git/ConflictMerges.h"
 
+#include "TolvanCore/gitparsers/ConflictMarkers.h"
+
 #include <QPointer>
 
 #include "TolvanCore/client/TolvanClient.h"
@@ -35,18 +37,6 @@ std::string conflictMergesReason(const APIError& error, const std::string& path,
 
 ConflictMerges::ConflictMerges(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent)
     : QObject(parent), app_(app), runner_(runner), questions_(questions) {}
-
-bool ConflictMerges::hasConflictMarkers(std::string_view text) {
-    // Git's markers open a line: "<<<<<<< ours", "=======", ">>>>>>> theirs".
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = text.substr(start, end - start);
-        if (line.starts_with("<<<<<<<") || line.starts_with(">>>>>>>")) return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 std::string ConflictMerges::noMarkersNote(const std::string& path) {
     return conflictMergesLeaf(path) +
@@ -103,7 +93,7 @@ QCoro::Task<> ConflictMerges::openConflictMerge(std::string checkout, std::strin
     merge.opened = session->resultText().toStdString();
     merge.session = std::move(session);
     merge.etag = file->etag;
-    if (file->text && !hasConflictMarkers(*file->text)) merge.diskNote = noMarkersNote(path);
+    if (file->text && !tolvan::hasConflictMarkers(*file->text)) merge.diskNote = noMarkersNote(path);
     questions_.setConflictMerge(std::move(merge));
 }
 
@@ -165,7 +155,7 @@ QCoro::Task<GitStepRunner::Answer> ConflictMerges::save(std::string key, Conflic
         etag = now->etag;
         if (self) {
             std::optional<std::string> note;
-            if (now->text && !hasConflictMarkers(*now->text)) note = noMarkersNote(merge.path);
+            if (now->text && !tolvan::hasConflictMarkers(*now->text)) note = noMarkersNote(merge.path);
             self->editOpen(key, [&](ConflictMerge& shown) { shown.diskNote = note; });
         }
     }

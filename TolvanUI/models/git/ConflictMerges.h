@@ -53,8 +53,6 @@ public:
     // Closes the window when nothing was changed or with `force`; else asks.
     void cancelConflictMerge(const ConflictMerge& merge, bool force);
 
-    // Whether `text` still has a line of git's conflict markers.
-    static bool hasConflictMarkers(std::string_view text);
     // The window's note for a file whose disk text has no markers left.
     static std::string noMarkersNote(const std::string& path);
     // The error sentence of a write refused because the file changed on disk.

@@ -29,10 +29,6 @@ GitAlert gitDialogTextsPlain(QString title, QString message) {
     return alert;
 }
 
-bool gitDialogTextsLineStarts(std::string_view text, std::size_t at, std::string_view marker) {
-    return text.substr(at).starts_with(marker);
-}
-
 }  // namespace
 
 QString GitDialogTexts::checkoutName(const GitState& git, const std::string& checkout) {
@@ -190,27 +186,6 @@ QString GitDialogTexts::visibleConfigText(std::string_view text) {
             out += c;
     }
     return out;
-}
-
-bool GitDialogTexts::hasConflictMarkers(std::string_view text) {
-    bool opened = false;
-    for (std::size_t at = 0; at <= text.size();) {
-        if (!opened && gitDialogTextsLineStarts(text, at, "<<<<<<<"))
-            opened = true;
-        else if (opened && gitDialogTextsLineStarts(text, at, ">>>>>>>"))
-            return true;
-        const std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) break;
-        at = end + 1;
-    }
-    return false;
-}
-
-QString GitDialogTexts::noMarkersNote(const std::string& path) {
-    return fileName(path) + QStringLiteral(
-                                " on disk has no conflict markers left: it may have "
-                                "been resolved elsewhere. Apply writes "
-                                "this result over it.");
 }
 
 }  // namespace tolvan::ui

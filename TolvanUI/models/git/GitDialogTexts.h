@@ -66,15 +66,10 @@ public:
     // order it runs.
     static QString visibleConfigText(std::string_view text);
 
-    // Whether a file's text still holds git's conflict markers: a line that
-    // begins with "<<<<<<<" and a later one that begins with ">>>>>>>".
-    static bool hasConflictMarkers(std::string_view text);
     // What Apply does in the conflict merge window.
     static QString conflictMergeNote() {
         return QStringLiteral("Apply writes the result into the file and marks it resolved.");
     }
-    // The merge window's note while the file on disk has no markers left.
-    static QString noMarkersNote(const std::string& path);
 };
 
 }  // namespace tolvan::ui

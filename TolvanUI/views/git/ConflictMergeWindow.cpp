@@ -112,18 +112,18 @@ void ConflictMergeWindow::build() {
         layout->insertWidget(0, errorBar_);
         layout->insertWidget(1, noteBar_);
     }
-    update(merge_, std::nullopt);
+    update(merge_);
 }
 
-void ConflictMergeWindow::update(const ConflictMerge& merge, std::optional<bool> markersOnDisk) {
+void ConflictMergeWindow::update(const ConflictMerge& merge) {
     merge_ = merge;
     errorText_->setText(merge.error ? QString::fromStdString(*merge.error) : QString());
     errorBar_->setVisible(merge.error.has_value());
     reload_->setVisible(merge.changedOnDisk);
     overwrite_->setVisible(merge.changedOnDisk);
-    const bool markersGone = markersOnDisk.has_value() && !*markersOnDisk;
-    noteText_->setText(markersGone ? GitDialogTexts::noMarkersNote(merge.path) : QString());
-    noteBar_->setVisible(markersGone);
+    // The model notes when the file on disk has no conflict markers left.
+    noteText_->setText(merge.diskNote ? QString::fromStdString(*merge.diskNote) : QString());
+    noteBar_->setVisible(merge.diskNote.has_value());
     if (merge.askCancel && !drop_) showDropQuestion();
     if (!merge.askCancel && drop_) {
         ++dropGeneration_;  // closed by the model: no answer

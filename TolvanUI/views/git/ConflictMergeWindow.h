@@ -45,7 +45,7 @@ public:
     const ConflictMerge& shown() const { return merge_; }
     // The same merge (same key and session) as the model holds it now: the
     // bar, the note and the drop question follow it.
-    void update(const ConflictMerge& merge, std::optional<bool> markersOnDisk);
+    void update(const ConflictMerge& merge);
 
     QWidget* errorBar() const { return errorBar_; }
     QLabel* errorLabel() const { return errorText_; }

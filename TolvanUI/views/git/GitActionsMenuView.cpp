@@ -9,6 +9,8 @@
 #include "TolvanUI/models/git/GitActionsMenu.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/views/git/GitDialogAnswers.h"
+#include "TolvanUI/views/git/StashActionsMenu.h"
 #include "TolvanUI/views/shell/MenuBarBuilder.h"
 
 namespace tolvan::ui {
@@ -33,6 +35,12 @@ void gitActionsMenuFillStashes(QMenu& stashes, AppModel& model, const std::strin
 void GitActionsMenuView::fill(QMenu& menu, AppModel& model, const std::string& checkout, QObject* context,
                               StashMenu stashMenu) {
     QPointer<AppModel> weak(&model);
+    // Each stash's own actions, as every menu of the window offers them.
+    if (!stashMenu) {
+        stashMenu = [](QMenu& into, AppModel& owner, const std::string& at, const GitStash& stash) {
+            StashActionsMenu::fill(into, owner, at, stash, GitDialogAnswers::of(owner).runStashAction, &into);
+        };
+    }
     GitActionsMenuDispatch dispatch = [weak, checkout](const QString& id) {
         if (!weak) return;
         auto body = [weak, checkout, id](CancelToken) -> QCoro::Task<> {

@@ -20,6 +20,8 @@
 
 namespace tolvan::ui {
 
+class AppModel;
+
 struct GitDialogAnswers {
     // The cherry-pick or revert the user confirmed.
     std::function<void(PendingPick presented)> pick;
@@ -33,9 +35,6 @@ struct GitDialogAnswers {
     std::function<void(ConflictMerge presented, bool overwrite)> applyConflictMerge;
     std::function<void(ConflictMerge presented, bool force)> cancelConflictMerge;
     std::function<void(std::string checkout, std::string path)> openConflictMerge;
-    // Whether the file on disk still holds conflict markers, as last read;
-    // none when not known. The window says so when they are gone.
-    std::function<std::optional<bool>(const ConflictMerge& shown)> conflictMarkersOnDisk;
 
     // Stash everything uncommitted of a checkout under `name` (as typed),
     // then load its stashes again, forced, whatever the outcome.
@@ -53,6 +52,10 @@ struct GitDialogAnswers {
     // Trust (with the fingerprint of the drivers asked about) or stop
     // trusting (without one) a repository's own filters and drivers.
     std::function<void(GitRepo repo, std::optional<std::string> fingerprint, bool trust)> setTrust;
+
+    // The answers of a window: its model's own operations, holding the
+    // model weakly.
+    static GitDialogAnswers of(AppModel& model);
 };
 
 }  // namespace tolvan::ui

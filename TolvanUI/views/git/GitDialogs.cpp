@@ -257,7 +257,7 @@ QDialog* GitDialogs::makeConflictMerge() {
     };
     ConflictMergeWindow* window = ConflictMergeWindow::open(&window_, *merge, prefs_, std::move(actions));
     mergeWindow_ = window;
-    window->update(*merge, answers_.conflictMarkersOnDisk ? answers_.conflictMarkersOnDisk(*merge) : std::nullopt);
+    window->update(*merge);
     return window->view();
 }
 
@@ -267,8 +267,7 @@ void GitDialogs::conflictMergeChanged() {
     // record; another merge (or the same file merged afresh) replaces it.
     if (merge && mergeWindow_ && slot(Dialog::ConflictMerge).shown() && merge->id() == mergeWindow_->shown().id() &&
         merge->session == mergeWindow_->shown().session) {
-        mergeWindow_->update(*merge,
-                             answers_.conflictMarkersOnDisk ? answers_.conflictMarkersOnDisk(*merge) : std::nullopt);
+        mergeWindow_->update(*merge);
         return;
     }
     slot(Dialog::ConflictMerge).refresh();

@@ -27,18 +27,20 @@ void StashActionsMenu::fill(QMenu& menu, AppModel& model, const std::string& che
         action->setData(item.id);
         const QString id = item.id;
         QObject::connect(action, &QAction::triggered, context, [weak, checkout, stash, run, id] {
-            if (!weak) return;
-            if (id == QLatin1String(StashActions::kShow)) {
-                if (stash.hash) weak->git().openCommitCard(checkout, *stash.hash, std::nullopt);
-            } else if (id == QLatin1String(StashActions::kApply) || id == QLatin1String(StashActions::kPop)) {
-                if (run)
-                    run(checkout, stash,
-                        id == QLatin1String(StashActions::kApply) ? GitStashAction::Apply : GitStashAction::Pop);
-            } else if (id == QLatin1String(StashActions::kDrop) && weak->ownBox() && stash.hash) {
-                weak->gitSteps().questions().setPendingRemoval(
-                    PendingRemoval{PendingRemoval::Stash{checkout, stash}, false, std::nullopt});
-            }
+            if (weak) choose(*weak, checkout, stash, id, run);
         });
+    }
+}
+
+void StashActionsMenu::choose(AppModel& model, const std::string& checkout, const GitStash& stash, const QString& id,
+                              const RunStashAction& run) {
+    if (id == QLatin1String(StashActions::kShow)) {
+        if (stash.hash) model.git().openCommitCard(checkout, *stash.hash, std::nullopt);
+    } else if (id == QLatin1String(StashActions::kApply) || id == QLatin1String(StashActions::kPop)) {
+        if (run) run(checkout, stash, id == QLatin1String(StashActions::kApply) ? GitStashAction::Apply : GitStashAction::Pop);
+    } else if (id == QLatin1String(StashActions::kDrop) && model.ownBox() && stash.hash) {
+        model.gitSteps().questions().setPendingRemoval(
+            PendingRemoval{PendingRemoval::Stash{checkout, stash}, false, std::nullopt});
     }
 }
 

@@ -26,6 +26,10 @@ public:
     // goes. The actions hold the model weakly.
     static void fill(QMenu& menu, AppModel& model, const std::string& checkout, const GitStash& stash,
                      RunStashAction run, QObject* context);
+    // What choosing the entry `id` does: show the stash, apply or pop it
+    // through `run`, or ask to drop it.
+    static void choose(AppModel& model, const std::string& checkout, const GitStash& stash, const QString& id,
+                       const RunStashAction& run);
 };
 
 }  // namespace tolvan::ui

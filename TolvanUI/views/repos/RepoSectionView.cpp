@@ -7,11 +7,15 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/StashActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/views/git/GitDialogAnswers.h"
+#include "TolvanUI/views/git/RepoBranch.h"
+#include "TolvanUI/views/git/StashActionsMenu.h"
 #include "TolvanUI/views/repos/AgentsGroupView.h"
 #include "TolvanUI/views/repos/RepoRowView.h"
 #include "TolvanUI/views/repos/WorktreeRowView.h"
@@ -81,6 +85,13 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& s
         palette->setPaletteScope(scope);
     };
     RepoSectionWindow::fillHooks(hooks, model);
+    QPointer<AppModel> weak(&model);
+    hooks.stashActions = [weak](const std::string&, const GitStash& stash) {
+        return weak ? StashActions::items(stash, weak->ownBox()) : std::vector<MenuItemData>{};
+    };
+    hooks.chooseStashAction = [weak](const std::string& checkout, const GitStash& stash, const QString& id) {
+        if (weak) StashActionsMenu::choose(*weak, checkout, stash, id, GitDialogAnswers::of(*weak).runStashAction);
+    };
     section->setHooks(std::move(hooks));
     // The worktree rows and the Agents group, unless the caller places its own.
     const WorktreeRowsContext rows{model, system, RepoSectionWindow::agentCalls(model)};
@@ -90,6 +101,12 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& s
             auto* made = new WorktreeRowView(rows, *row.worktree, row.level, into);
             QObject::connect(made, &WorktreeRowView::hoverChanged, &owner, &RepoSection::setHovered);
             return made;
+        };
+    }
+    if (!views.branchLine) {
+        views.branchLine = [](AppModel& owner, const std::string& repoId, QWidget* into) -> QWidget* {
+            const auto repo = owner.git().repo(repoId);
+            return repo ? new RepoBranch(owner, *repo, into) : nullptr;
         };
     }
     if (!views.agentsGroup) {

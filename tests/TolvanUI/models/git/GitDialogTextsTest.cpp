@@ -251,24 +251,5 @@ TEST(GitDialogTexts, RollbackIsDestructiveAndPickIsNot) {
     }
 }
 
-TEST(GitDialogTexts, ConflictMarkersNeedAnOpeningAndAClosingLine) {
-    struct Case {
-        std::string text;
-        bool markers;
-    };
-    const Case cases[] = {
-        {"a\n<<<<<<< ours\nx\n=======\ny\n>>>>>>> theirs\n", true},
-        {"<<<<<<< HEAD\nx\n>>>>>>> b", true},
-        {"resolved\ntext\n", false},
-        {"a line with <<<<<<< inside\n>>>>>>> x\n", false},
-        {">>>>>>> before\n<<<<<<< after\n", false},
-        {"", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(GitDialogTexts::hasConflictMarkers(c.text), c.markers);
-    }
-}
-
 }  // namespace
 }  // namespace tolvan::ui::testing

@@ -144,14 +144,15 @@ TEST(ConflictMergeWindow, TheBarFollowsTheFailedApply) {
 
 TEST(ConflictMergeWindow, SaysWhenTheFileOnDiskHasNoMarkersLeft) {
     MergeView v;
-    v.markersOnDisk = false;
-    v.questions().setConflictMerge(*v.questions().conflictMerge());
+    ConflictMerge noted = *v.questions().conflictMerge();
+    noted.diskNote = "cart.txt on disk has no conflict markers left.";
+    v.questions().setConflictMerge(noted);
     v.settle();
     ASSERT_NE(v.window(), nullptr);
     EXPECT_TRUE(v.window()->noteBar()->isVisibleTo(v.view()));
-    EXPECT_EQ(v.window()->noteLabel()->text(), GitDialogTexts::noMarkersNote("src/cart.txt"));
-    v.markersOnDisk = true;
-    v.questions().setConflictMerge(*v.questions().conflictMerge());
+    EXPECT_EQ(v.window()->noteLabel()->text(), QStringLiteral("cart.txt on disk has no conflict markers left."));
+    noted.diskNote.reset();
+    v.questions().setConflictMerge(noted);
     v.settle();
     EXPECT_FALSE(v.window()->noteBar()->isVisibleTo(v.view()));
 }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "TolvanCore/text/TextMerge.h"
+#include "TolvanUI/models/git/ConflictMerges.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/NewBranchSheet.h"
@@ -126,7 +127,7 @@ std::vector<GitDialogsShot> gitDialogsShots() {
                  "Reload it (merge again, and what you "
                  "did here is lost) or overwrite it with this result.";
              merge.changedOnDisk = true;
-             v.markersOnDisk = false;
+             merge.diskNote = ConflictMerges::noMarkersNote(merge.path);
              v.questions().setConflictMerge(merge);
          },
          alert(Dialog::ConflictMerge)},

@@ -45,7 +45,6 @@ struct GitDialogsView {
             if (cancelDecides) cancelDecides(m, force);
         };
         a.openConflictMerge = [this](std::string checkout, std::string path) { opens.emplace_back(checkout, path); };
-        a.conflictMarkersOnDisk = [this](const ConflictMerge&) { return markersOnDisk; };
         a.stash = [this](std::string checkout, std::string name) { stashes.emplace_back(checkout, name); };
         a.copyIgnoredFiles = [this](CopyIgnoredDraft d, std::vector<std::string> paths) {
             copies.emplace_back(d.id(), paths);
@@ -88,7 +87,6 @@ struct GitDialogsView {
     std::unique_ptr<AppModel> model;
     std::unique_ptr<QWidget> window;
     GitDialogs* dialogs = nullptr;  // owned by the window
-    std::optional<bool> markersOnDisk;
     std::function<void(const ConflictMerge&, bool)> cancelDecides;
 
     std::vector<PendingPick> picks;
