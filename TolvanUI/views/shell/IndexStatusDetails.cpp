@@ -1,20 +1,56 @@
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/views/shell/ThinProgress.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/shell/StatusPopoverText.h"
+#include "TolvanUI/views/shell/ThinProgress.h"
+#include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 namespace {
 
 constexpr int kIndexDetailsInner = IndexStatusDetails::kWidth - 28;
 
+class IndexDetailsDivider : public QWidget {
+public:
+    explicit IndexDetailsDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Palette::color(PaletteRole::Line, this));
+    }
+};
+
+// "Language Support…": a plain text button in the accent green.
+class IndexDetailsLink : public QAbstractButton {
+public:
+    IndexDetailsLink(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+        setText(text);
+        setFont(PartPaint::font(12));
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(Palette::color(PaletteRole::Accent, this));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+
 }  // namespace
 
-IndexStatusDetails::IndexStatusDetails(AppModel& model, QWidget* parent) : QWidget(parent), model_(&model) {
+IndexStatusDetails::IndexStatusDetails(AppModel& model, LanguageSupport* languages, QWidget* parent)
+    : QWidget(parent), model_(&model), languages_(languages) {
     setObjectName(QStringLiteral("indexStatusDetails"));
     setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
@@ -31,8 +67,30 @@ IndexStatusDetails::IndexStatusDetails(AppModel& model, QWidget* parent) : QWidg
     head->addWidget(progress_);
     column->addWidget(activity_);
 
+    rows_ = new QWidget(this);
+    auto* rowsColumn = new QVBoxLayout(rows_);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(12);
+    column->addWidget(rows_);
+
     installed_ = new StatusPopoverText(11, QFont::Normal, PaletteRole::Secondary, kIndexDetailsInner, this);
     column->addWidget(installed_);
+
+    if (languages_) {
+        divider_ = new IndexDetailsDivider(this);
+        column->addWidget(divider_);
+        supportButton_ = new IndexDetailsLink(QStringLiteral("Language Support\u2026"), this);
+        column->addWidget(supportButton_, 0, Qt::AlignLeft);
+        connect(supportButton_, &QAbstractButton::clicked, this, [this] {
+            if (!languages_) return;
+            // Close the popover first, then open the sheet.
+            QPointer<LanguageSupport> languages = languages_;
+            languages->setStatusDetailsOpen(false);
+            if (languages) languages->setLanguageSupportOpen(true);
+        });
+        connect(languages_, &LanguageSupport::changed, this, &IndexStatusDetails::refresh);
+    }
+    rows_->setVisible(false);
 
     connect(&model.files(), &FilesState::languageChanged, this, &IndexStatusDetails::refresh);
     connect(&model, &AppModel::scopeChanged, this, &IndexStatusDetails::refresh);
@@ -45,16 +103,39 @@ QString IndexStatusDetails::installedText() const { return installed_->isHidden(
 
 void IndexStatusDetails::refresh() {
     if (!model_) return;
-    const auto activity = model_->indexActivity();
+    const auto activity = languages_ ? languages_->languageStatus() : model_->indexActivity();
     activity_->setHidden(!activity);
     if (activity) {
         activityText_->setLine(activity->text);
         progress_->setValue(activity->fraction);
     }
     const FilesState& files = model_->files();
-    const auto installed = IndexActivity::installedPackIds(files.packs(), files.symbolStatus());
+    const auto installed = languages_ ? languages_->installedPackIDs()
+                                      : IndexActivity::installedPackIds(files.packs(), files.symbolStatus());
     installed_->setHidden(installed.empty());
-    installed_->setLine(QStringLiteral("Installed: ") + IndexActivity::packNames(files.packs(), installed));
+    installed_->setLine(QStringLiteral("Installed: ") +
+                        (languages_ ? languages_->packNames(installed) : IndexActivity::packNames(files.packs(), installed)));
+    refreshRows();
+}
+
+void IndexStatusDetails::refreshRows() {
+    if (!languages_) return;
+    const auto roots = languages_->indexedRoots();
+    bool same = roots.size() == summaries_.size();
+    for (std::size_t i = 0; same && i < roots.size(); ++i) same = summaries_[i]->root() == roots[i];
+    if (same) return;
+    // Summaries follow the language support themselves; only the set of roots rebuilds them.
+    for (RootIndexSummary* summary : summaries_) {
+        summary->hide();
+        summary->deleteLater();
+    }
+    summaries_.clear();
+    for (const FileRoot& root : roots) {
+        auto* summary = new RootIndexSummary(*languages_, root, {}, rows_);
+        rows_->layout()->addWidget(summary);
+        summaries_.push_back(summary);
+    }
+    rows_->setVisible(!summaries_.empty());
 }
 
 }  // namespace tolvan::ui

@@ -1,14 +1,22 @@
 #pragma once
 // The content of the index status popover: the activity line with its bar,
-// and the language packs installed on the box. It follows the window's
-// language state while it is open. GUI thread only.
+// one index summary with "Rebuild" per root the box reported on, the
+// language packs installed on the box, and the way to the language support
+// sheet. It follows the window's language state while it is open. GUI
+// thread only.
+
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
+
 namespace tolvan::ui {
 
 class AppModel;
+class LanguageSupport;
+class RootIndexSummary;
 class StatusPopoverText;
 class ThinProgress;
 
@@ -17,20 +25,30 @@ class IndexStatusDetails : public QWidget {
 public:
     static constexpr int kWidth = 300;
 
-    explicit IndexStatusDetails(AppModel& model, QWidget* parent = nullptr);
+    // Without language support the popover shows only the line and the
+    // installed packs.
+    explicit IndexStatusDetails(AppModel& model, LanguageSupport* languages = nullptr, QWidget* parent = nullptr);
 
     QString activityText() const;
     QString installedText() const;
     ThinProgress* progress() const { return progress_; }
+    const std::vector<RootIndexSummary*>& summaries() const { return summaries_; }
+    QAbstractButton* languageSupportButton() const { return supportButton_; }
 
 private:
     void refresh();
+    void refreshRows();
 
     QPointer<AppModel> model_;
     QWidget* activity_ = nullptr;
     StatusPopoverText* activityText_ = nullptr;
     ThinProgress* progress_ = nullptr;
     StatusPopoverText* installed_ = nullptr;
+    QPointer<LanguageSupport> languages_;
+    QWidget* rows_ = nullptr;
+    std::vector<RootIndexSummary*> summaries_;
+    QWidget* divider_ = nullptr;
+    QAbstractButton* supportButton_ = nullptr;
 };
 
 }  // namespace tolvan::ui

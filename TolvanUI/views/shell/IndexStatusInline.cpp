@@ -5,6 +5,7 @@
 #include <QPropertyAnimation>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/shell/ThinProgress.h"
@@ -48,9 +49,17 @@ IndexStatusInline::~IndexStatusInline() {
     popover_->close();
 }
 
+void IndexStatusInline::setLanguageSupport(LanguageSupport* languages) {
+    if (languages_ == languages) return;
+    if (languages_) disconnect(languages_, nullptr, this, nullptr);
+    languages_ = languages;
+    if (languages_) connect(languages_, &LanguageSupport::changed, this, &IndexStatusInline::refresh);
+    refresh();
+}
+
 void IndexStatusInline::refresh() {
     if (!model_) return;
-    const auto activity = model_->indexActivity();
+    const auto activity = languages_ ? languages_->languageStatus() : model_->indexActivity();
     if (activity) {
         activityText_ = activity->text;
         setAccessibleName(activityText_);
@@ -88,7 +97,7 @@ void IndexStatusInline::followFlag() {
     }
     if (popover_ || !isVisible()) return;
     QPointer<AppModel> model = model_;
-    popover_ = new StatusPopover(new IndexStatusDetails(*model_), this, [model] {
+    popover_ = new StatusPopover(new IndexStatusDetails(*model_, languages_), this, [model] {
         if (model) model->files().setStatusDetailsOpen(false);
     });
     popover_->place();

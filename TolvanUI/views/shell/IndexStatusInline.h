@@ -14,6 +14,7 @@ class QPropertyAnimation;
 namespace tolvan::ui {
 
 class AppModel;
+class LanguageSupport;
 class StatusPopover;
 class ThinProgress;
 
@@ -32,6 +33,9 @@ public:
     StatusPopover* popover() const { return popover_; }
     // Without animation the piece appears and goes at once (tests, screenshots).
     void setAnimated(bool animated) { animated_ = animated; }
+    // The window's language support: its line (install marks and watch
+    // included) and the popover's rows and sheet button come from it.
+    void setLanguageSupport(LanguageSupport* languages);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -46,6 +50,7 @@ private:
     void fadeTo(bool shown);
 
     QPointer<AppModel> model_;
+    QPointer<LanguageSupport> languages_;
     bool hasActivity_ = false;
     bool animated_ = true;
     QString activityText_;  // painted, never a mnemonic

@@ -7,38 +7,12 @@
 
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/CardViewSymbols.h"
 
 namespace tolvan::ui {
 namespace {
-
-// A turning arc, mini size; it ticks only while shown.
-class FileActionsSpinner : public QWidget {
-public:
-    explicit FileActionsSpinner(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
-        setFixedSize(14, 14);
-        timer_->setInterval(50);
-        connect(timer_, &QTimer::timeout, this, [this] {
-            angle_ = (angle_ + 30) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { timer_->start(); }
-    void hideEvent(QHideEvent*) override { timer_->stop(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Palette::color(PaletteRole::Secondary, this), 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -angle_ * 16, 270 * 16);
-    }
-
-private:
-    QTimer* timer_;
-    int angle_ = 0;
-};
 
 QKeySequence fileSaveSequence() {
     return QKeySequence(KeyText::chord(FileHeaderPlan::saveKey()));
@@ -60,7 +34,7 @@ CardViewFileActions::CardViewFileActions(CardModel& card, Prefs& prefs, QWidget*
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    spinner_ = new FileActionsSpinner(this);
+    spinner_ = new MiniSpinner(this);
     view_ = new CardViewIconButton(QString(), QString(), this);
     wrap_ = new CardViewIconButton(QString(), QString(), this);
     discard_ = new CardViewIconButton(QString(), QString(), this);

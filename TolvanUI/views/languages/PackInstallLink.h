@@ -1,0 +1,39 @@
+#pragma once
+// An inline link that installs a list of language packs ("Install Go,
+// Lua"), or says they are installing; nothing over an empty list. Text at
+// the size the placing view gives. GUI thread only.
+
+#include <vector>
+
+#include <QAbstractButton>
+#include <QPointer>
+
+#include "TolvanCore/symbols/LanguagePackInfo.h"
+
+namespace tolvan::ui {
+
+class LanguageSupport;
+
+class PackInstallLink : public QAbstractButton {
+    Q_OBJECT
+public:
+    PackInstallLink(LanguageSupport& support, std::vector<LanguagePackInfo> packs, double size,
+                    QWidget* parent = nullptr);
+
+    void setPacks(std::vector<LanguagePackInfo> packs);
+    bool showsInstalling() const { return installing_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+    std::vector<std::string> ids() const;
+
+    QPointer<LanguageSupport> support_;
+    std::vector<LanguagePackInfo> packs_;
+    bool installing_ = false;
+};
+
+}  // namespace tolvan::ui
