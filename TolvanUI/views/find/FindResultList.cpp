@@ -1,5 +1,7 @@
 #include "TolvanUI/views/find/FindResultList.h"
 
+#include <cmath>
+
 #include <QAbstractListModel>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -85,13 +87,13 @@ private:
         p.setFont(PartPaint::font(11, QFont::Normal, true));
         p.setPen(FindPanelTone::color(FindPanelTone::Secondary, dark));
         const QString count = FindPanelRows::countText(file);
-        const double countWidth = p.fontMetrics().horizontalAdvance(count);
+        const double countWidth = std::ceil(p.fontMetrics().horizontalAdvance(count)) + 1;
         p.drawText(QRectF(right - countWidth, content.top(), countWidth, content.height()), Qt::AlignVCenter, count);
         right -= countWidth + 8;
         p.setFont(PartPaint::font(11));
         if (rows_.lists.severalRoots) {
             const QString root = rows_.rootName ? rows_.rootName(file.root) : QString::fromStdString(file.root);
-            const double w = std::min<double>(p.fontMetrics().horizontalAdvance(root), right - x);
+            const double w = std::min<double>(std::ceil(p.fontMetrics().horizontalAdvance(root)) + 1, right - x);
             p.drawText(QRectF(right - w, content.top(), w, content.height()), Qt::AlignVCenter,
                        p.fontMetrics().elidedText(root, Qt::ElideRight, static_cast<int>(w)));
             right -= w + 8;
@@ -99,7 +101,7 @@ private:
         p.setFont(PartPaint::font(12, QFont::DemiBold));
         p.setPen(FindPanelTone::color(FindPanelTone::Primary, dark));
         const QString name = FindPanelRows::fileName(file.path);
-        const double nameWidth = std::min<double>(p.fontMetrics().horizontalAdvance(name), right - x);
+        const double nameWidth = std::min<double>(std::ceil(p.fontMetrics().horizontalAdvance(name)) + 1, right - x);
         p.drawText(QRectF(x, content.top(), nameWidth, content.height()), Qt::AlignVCenter,
                    p.fontMetrics().elidedText(name, Qt::ElideRight, static_cast<int>(nameWidth)));
         x += nameWidth + 8;
@@ -205,6 +207,15 @@ void FindResultList::mousePressEvent(QMouseEvent* event) {
         if (row.kind == FindPanelRow::Kind::Line) Q_EMIT hitClicked(row.index);
     }
     event->accept();
+}
+
+bool FindResultList::viewportEvent(QEvent* event) {
+    // The pointer left the list: no row is under it any more.
+    if (event->type() == QEvent::Leave && !rows_->hovered.isEmpty()) {
+        rows_->hovered.clear();
+        viewport()->update();
+    }
+    return QListView::viewportEvent(event);
 }
 
 void FindResultList::contextMenuEvent(QContextMenuEvent* event) {
