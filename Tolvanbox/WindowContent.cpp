@@ -12,6 +12,7 @@
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/files/FileCardView.h"
+#include "TolvanUI/views/find/FindInFilesPanel.h"
 #include "TolvanUI/views/git/GitDialogs.h"
 #include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/shell/RootView.h"
@@ -77,6 +78,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         if (action == AddCardAction::NewSql) adding->newSQLCard();
         if (action == AddCardAction::NewNote) adding->runCommand(QString::fromLatin1(WindowCommands::kNewNote));
     });
+    FindInFilesPanel::install(*root, model, *panels, system);
     root->attach(window);
     new ConnectionFilesPresenter(*files, model, system, &window);
     // The window's Git questions and sheets, over the whole window.

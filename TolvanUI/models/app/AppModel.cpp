@@ -15,6 +15,7 @@
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/BranchStars.h"
 #include "TolvanUI/models/git/GitRepos.h"
@@ -46,6 +47,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     compose_ = std::make_unique<ComposeStacks>(*this, calls_, clock_);
     sidebar_->setCompose(compose_.get());
     fileSearch_ = std::make_unique<FileSearch>(*this, calls_, clock_);
+    find_ = std::make_unique<FindInFiles>(clock_);
     fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
     // Coming back to the program reads every folder listing the tree holds.
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });

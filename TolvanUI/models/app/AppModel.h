@@ -59,6 +59,7 @@ class ComposeStacks;
 class FileTree;
 class ConnectionSchemas;
 class FileSearch;
+class FindInFiles;
 class GitState;
 class GitRepos;
 class GitSteps;
@@ -291,6 +292,8 @@ public:
     FilesState& files() const { return *files_; }
     // The palette's file and symbol hits.
     FileSearch& fileSearch() const { return *fileSearch_; }
+    // The find panel's query and the last search's results.
+    FindInFiles& find() const { return *find_; }
     // The sidebar's file tree: listings, open folders and pinned files.
     FileTree& fileTree() const { return *fileTree_; }
     // Connections and their schemas: loads, saves, deletes.
@@ -476,6 +479,7 @@ private:
     std::unique_ptr<SQLLibrary> library_;
     std::unique_ptr<ComposeStacks> compose_;
     std::unique_ptr<FileSearch> fileSearch_;
+    std::unique_ptr<FindInFiles> find_;
     std::unique_ptr<FileTree> fileTree_;
     GitSteps* gitSteps_ = nullptr;  // child; never replaced
     GitRepos* gitRepos_ = nullptr;  // child; never replaced

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
@@ -57,6 +58,8 @@ bool AppModel::runCommand(const QString& commandId) {
         if (std::find(offered.begin(), offered.end(), *tab) != offered.end()) setSidebarTab(*tab);
     } else if (is(C::kShortcuts)) {
         setShortcutsOpen(true);
+    } else if (is(C::kFindInFiles)) {
+        find_->requestOpen();
     } else if (is(C::kChanges)) {
         return openTargetChanges();
     } else {

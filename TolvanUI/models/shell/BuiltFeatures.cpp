@@ -12,7 +12,7 @@ constexpr struct FeatureRow {
 } kFeatureRows[] = {
     {Feature::CommandPalette, false, "The command palette", false},
     {Feature::CardSwitcher, false, "The card switcher", false},
-    {Feature::FindInFiles, false, "Find in files", false},
+    {Feature::FindInFiles, true, "Find in files", false},
     {Feature::SqlCard, true, "SQL cards", true},
     {Feature::TableCard, true, "Table cards", true},
     {Feature::DiffCard, false, "Diff cards", true},

@@ -20,6 +20,7 @@ constexpr WindowCommand kWindowCommandTable[] = {
     {WindowCommands::kRail, "Show / Hide the Cards List", WindowCommands::kCardMenu},
     {WindowCommands::kBack, "Back", WindowCommands::kGoMenu},
     {WindowCommands::kForward, "Forward", WindowCommands::kGoMenu},
+    {WindowCommands::kFindInFiles, "Find in Files\u2026", WindowCommands::kGoMenu},
     {WindowCommands::kSidebarGit, "The Sidebar's Git Tab", WindowCommands::kGoMenu},
     {WindowCommands::kSidebarFiles, "The Sidebar's Files Tab", WindowCommands::kGoMenu},
     {WindowCommands::kSidebarTables, "The Sidebar's Tables Tab", WindowCommands::kGoMenu},

@@ -42,6 +42,7 @@ public:
     static constexpr const char* kRail = "view.rail";
     static constexpr const char* kBack = "go.back";
     static constexpr const char* kForward = "go.forward";
+    static constexpr const char* kFindInFiles = "go.findInFiles";
     static constexpr const char* kSidebarGit = "sidebar.repos";
     static constexpr const char* kSidebarFiles = "sidebar.files";
     static constexpr const char* kSidebarTables = "sidebar.connections";

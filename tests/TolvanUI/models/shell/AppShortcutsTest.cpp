@@ -19,7 +19,7 @@ TEST(AppShortcuts, KeysOfPanelsAndCardsNotBuiltAreHeldBack) {
         {"Ctrl+Shift+O", true, nullptr},    // a file in the palette
         {"Ctrl+E", true, nullptr},          // the card switcher
         {"Ctrl+Shift+E", true, nullptr},
-        {"Ctrl+Shift+F", true, nullptr},    // find in files
+        {"Ctrl+Shift+F", false, "go.findInFiles"},
         {"Ctrl+Shift+N", false, "card.newNote"},
         {"Ctrl+`", true, nullptr},          // a shell card
         {"Ctrl+T", false, "card.newSQL"},

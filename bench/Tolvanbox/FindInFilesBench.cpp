@@ -1,0 +1,204 @@
+// Find in files in a program window over the real in-process box, offscreen,
+// on a folder root made at bench time: 100,000 files of 4,000 bytes (400 MB)
+// in 100 folders. Timed from the last key typed into the panel's search
+// field, through the 180 ms pause, every root's search and the merge, to the
+// result list's repaint showing the first hits. Two words:
+// - a rare word, in one file of 1,000 (100 files): the box reads all 400 MB;
+// - a common word, on one line of every file: the box stops at the line
+//   limit, so the run shows the first 2,000 lines.
+// The goal is 300 ms for both. The files are read once before timing, so
+// they are in the page cache as after any earlier search.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/find/FindInFiles.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/views/find/FindInFilesPanel.h"
+#include "TolvanUI/views/find/FindResultList.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "bench/support/BenchSummary.h"
+#include "bench/support/WindowFrames.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using tolvan::bench::PaintCount;
+using tolvan::bench::quantile;
+
+using namespace tolvan;
+using namespace tolvan::ui;
+
+constexpr int kFolders = 100;
+constexpr int kFilesPerFolder = 1'000;
+constexpr int kFileBytes = 4'000;
+constexpr int kRuns = 10;
+
+bool waitFor(const std::function<bool()>& condition, int ms = 120'000) {
+    return tolvan::bench::spinUntil(condition, ms);
+}
+
+// 4,000 bytes of code-like lines; the common word on line 3, the rare one
+// on line 20 of every thousandth file.
+std::string fileText(int n) {
+    std::string text;
+    text.reserve(kFileBytes);
+    int line = 0;
+    while (text.size() < static_cast<std::size_t>(kFileBytes) - 80) {
+        ++line;
+        if (line == 3) text += "import { commonHelper } from './shared';\n";
+        else if (line == 20 && n % 1000 == 7) text += "    return rareQuokkaValue(items, " + std::to_string(n) + ");\n";
+        else text += "    const value" + std::to_string(line) + " = compute(items, offset + " + std::to_string(n) + ");\n";
+    }
+    text.resize(kFileBytes - 1, ' ');
+    text += '\n';
+    return text;
+}
+
+struct FindBench {
+    tolvan::testing::TempDir dir;
+    std::filesystem::path rootPath = dir.path() / "big";
+    std::unique_ptr<DesktopBox> box;
+    std::unique_ptr<Prefs> prefs = [] {
+        auto p = Prefs::inMemory();
+        p->setBool(QStringLiteral("server.startOnLaunch"), false);
+        return p;
+    }();
+    std::unique_ptr<DesktopShell> shell;
+    ProjectWindow* window = nullptr;
+    WindowSession* session = nullptr;
+    FindInFilesPanel* panel = nullptr;
+    WindowPanels* panels = nullptr;
+
+    FindBench() {
+        for (int f = 0; f < kFolders; ++f) {
+            const auto folder = rootPath / ("d" + std::to_string(f));
+            std::filesystem::create_directories(folder);
+            for (int i = 0; i < kFilesPerFolder; ++i)
+                std::ofstream(folder / ("file_" + std::to_string(i) + ".ts")) << fileText(f * kFilesPerFolder + i);
+        }
+        box = std::make_unique<DesktopBox>(dir.path() / "data");
+        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
+        window = shell->openProjectWindow();
+        session = window->findChild<WindowSession*>();
+        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
+        AppModel& model = session->model();
+        bool done = false;
+        auto add = [&]() -> QCoro::Task<> {
+            co_await model.registerFolder(rootPath.string(), false, model.projectId(), true);
+            co_await model.loadFileRoots();
+            done = true;
+        };
+        auto adding = add();
+        if (!waitFor([&] { return done; }) || model.roots().empty()) std::abort();
+        window->resize(1200, 800);
+        window->show();
+        panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+        panel = window->findChild<FindInFilesPanel*>();
+        if (!panels || !panel) std::abort();
+        panels->setFindOpen(true);
+        if (!waitFor([&] { return panel->isVisible(); })) std::abort();
+        // Warm: every file read once, as by an earlier search.
+        search("rareQuokkaValue");
+        search("zz_nowhere");
+    }
+
+    ~FindBench() {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    AppModel& model() const { return session->model(); }
+
+    // Types `word` (after clearing the field) and returns the milliseconds
+    // from the last key to the list's repaint with rows; negative on failure.
+    double search(const std::string& word) {
+        QLineEdit* field = panel->searchField();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        waitFor([&] { return model().find().files().empty() && !model().find().searching(); });
+        const QString text = QString::fromStdString(word);
+        QTest::keyClicks(field, text.left(text.size() - 1));
+        auto* paints = new PaintCount(panel->list()->viewport());
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(field, text.back().toLatin1());
+        int shownAt = -1;
+        const bool shown = waitFor([&] {
+            const auto& shownQuery = model().find().shown();
+            if (shownAt < 0 && shownQuery && shownQuery->text == word && !model().find().searching())
+                shownAt = paints->count;
+            return shownAt >= 0 && (model().find().files().empty() || paints->count > shownAt);
+        });
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        delete paints;
+        return shown ? ms : -1;
+    }
+};
+
+FindBench& bench() { return tolvan::bench::BenchWindow<FindBench>::shared(); }
+
+void runWord(benchmark::State& state, const std::string& word) {
+    FindBench& b = bench();
+    std::vector<double> times;
+    std::int64_t lines = 0, read = 0;
+    for (auto _ : state) {
+        const double ms = b.search(word);
+        if (ms < 0 || b.model().find().files().empty()) {
+            state.SkipWithError("the hits never showed");
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+        times.push_back(ms);
+        lines = b.model().find().lineCount();
+        read = b.model().find().searched();
+    }
+    state.counters["median_ms"] = quantile(times, 0.5);
+    state.counters["max_ms"] = quantile(times, 1.0);
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["read"] = static_cast<double>(read);
+}
+
+void BM_RareWord(benchmark::State& state) { runWord(state, "rareQuokkaValue"); }
+void BM_CommonWord(benchmark::State& state) { runWord(state, "commonHelper"); }
+BENCHMARK(BM_RareWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_CommonWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
+        tolvan::bench::BenchWindow<FindBench>::drop();
+        using tolvan::bench::counterOf;
+        char line[600];
+        std::snprintf(line, sizeof line,
+                      "find in files, last key to first hits painted: rare word median %.1f ms max %.1f ms (%.0f "
+                      "lines, %.0f files read) \u00B7 common word median %.1f ms max %.1f ms (%.0f lines, %.0f files "
+                      "read); goal 300 ms, the 180 ms pause included (100,000 files, 400 MB)",
+                      counterOf(runs, "BM_RareWord", "median_ms"), counterOf(runs, "BM_RareWord", "max_ms"),
+                      counterOf(runs, "BM_RareWord", "lines"), counterOf(runs, "BM_RareWord", "read"),
+                      counterOf(runs, "BM_CommonWord", "median_ms"), counterOf(runs, "BM_CommonWord", "max_ms"),
+                      counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"));
+        return std::string(line);
+    });
+    return status;
+}

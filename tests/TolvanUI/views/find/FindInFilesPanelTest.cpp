@@ -1,0 +1,216 @@
+#include "TolvanUI/views/find/FindInFilesPanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/find/FindInFiles.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/find/FindResultList.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using tolvan::testing::FakeCall;
+
+TextLineHit panelLine(std::int64_t line, std::string text, std::int64_t start, std::int64_t length) {
+    return TextLineHit{line, start, length, std::move(text), {TextMark{start, length}}};
+}
+
+// A window model over two roots, its panels and the panel in a host window.
+struct PanelWindow {
+    PanelWindow() {
+        model = harness.makeWindow(std::nullopt);
+        model->setAllRoots({FileRoot{"api", "API", "/home/you/api", false}, FileRoot{"web", "Web app", "/home/you/web", false}});
+        harness.client->respondAlways("searchText", [this](const FakeCall& call) {
+            const auto found = answers.find(call.args.at(0).get<std::string>());
+            TextSearchResult result;
+            if (found != answers.end()) result.files = found->second;
+            result.searched = 4;
+            return result;
+        });
+        host.resize(900, 640);
+        panel = new FindInFilesPanel(*model, panels, system, &host);
+        QObject::connect(&panels, &WindowPanels::panelsChanged, panel, [this] { panel->setVisible(panels.findOpen()); });
+        panel->hide();
+        panel->resize(panel->sizeHint());
+        host.show();
+    }
+    ~PanelWindow() { delete panel; }
+    void show() {
+        panels.setFindOpen(true);
+        settle();
+    }
+    void settle(int ms = FindInFiles::kDebounceMs) {
+        harness.drain();
+        harness.clock.advance(std::chrono::milliseconds(ms));
+        harness.drain();
+        QApplication::processEvents();
+    }
+    void type(const QString& text) {
+        QTest::keyClicks(panel->searchField(), text);
+        settle();
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(panel->searchField(), key, mods); }
+    std::size_t asked() const { return harness.client->callCount("searchText"); }
+
+    WindowHarness harness;
+    std::unique_ptr<AppModel> model;
+    WindowPanels panels;
+    RecordingSystemActions system;
+    QWidget host;
+    FindInFilesPanel* panel = nullptr;
+    std::map<std::string, std::vector<TextFileHits>> answers = {
+        {"api",
+         {TextFileHits{"api", "src/app/main.ts", {panelLine(3, "const foo = 1;", 6, 3), panelLine(9, "foo(bar)", 0, 3)}, 0},
+          TextFileHits{"api", "lib/util.go", {panelLine(7, "// foo here", 3, 3)}, 2}}},
+    };
+};
+
+TEST(FindInFilesPanel, TypingSearchesAfterTheWaitAndTheArrowsWalkTheHits) {
+    PanelWindow w;
+    w.show();
+    EXPECT_EQ(w.asked(), 0u);  // no text, no request
+    EXPECT_EQ(w.panel->emptyText(),
+              "Type what to find. It searches every file of the project, in the active worktree of each repo.");
+    w.type(QStringLiteral("foo"));
+    EXPECT_EQ(w.asked(), 2u);  // one request per root, for the whole word only
+    const auto& lists = w.panel->list()->lists();
+    ASSERT_EQ(lists.rows.size(), 5u);
+    EXPECT_FALSE(lists.severalRoots);
+    EXPECT_EQ(w.panel->selection(), 0);
+    EXPECT_TRUE(w.panel->summaryText().startsWith(QStringLiteral("3 lines in 2 files \u00B7 8 files read")));
+    for (int i = 0; i < 3; ++i) w.key(Qt::Key_Down);
+    EXPECT_EQ(w.panel->selection(), 2);
+    w.key(Qt::Key_Up);
+    EXPECT_EQ(w.panel->selection(), 1);
+    // A change of a switch searches again and goes back to the first hit.
+    w.panel->toggle(1)->click();
+    EXPECT_EQ(w.panel->selection(), 0);
+    EXPECT_TRUE(w.model->find().query().wholeWord);
+    w.settle();
+    EXPECT_EQ(w.asked(), 4u);
+    EXPECT_EQ(w.panel->toggle(1)->accessibleName(), "Whole Words");
+    EXPECT_EQ(w.panel->toggle(1)->accessibleDescription(), "Not inside a longer name");
+    EXPECT_EQ(w.panel->toggle(2)->toolTip(), "Regex (ICU)");
+}
+
+TEST(FindInFilesPanel, EnterOpensTheSelectedLineInAFileCardAndClosesThePanel) {
+    PanelWindow w;
+    w.show();
+    w.type(QStringLiteral("foo"));
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Return);
+    w.settle(0);
+    EXPECT_FALSE(w.panels.findOpen());
+    const auto card = w.model->workspace().activeCard();
+    ASSERT_TRUE(card);
+    const CardBody body = card->model().body();
+    const auto* file = body.as<CardBody::File>();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->root, "api");
+    EXPECT_EQ(file->path, "lib/util.go");
+}
+
+TEST(FindInFilesPanel, WithNoHitsEnterDoesNothingAndEscapeCloses) {
+    PanelWindow w;
+    w.answers.clear();
+    w.show();
+    w.type(QStringLiteral("zzz"));
+    EXPECT_EQ(w.panel->emptyText(), "Nothing found.");
+    w.key(Qt::Key_Return);
+    QTest::keyClick(w.panel->maskField(), Qt::Key_Return);
+    EXPECT_TRUE(w.panels.findOpen());
+    EXPECT_TRUE(w.model->workspace().cards().empty());
+    w.key(Qt::Key_Escape);
+    EXPECT_FALSE(w.panels.findOpen());
+}
+
+TEST(FindInFilesPanel, ClickingALineOpensItAndCopyPathNamesTheLine) {
+    PanelWindow w;
+    w.show();
+    w.type(QStringLiteral("foo"));
+    w.panel->copyPath(2);
+    EXPECT_EQ(w.system.copied, (std::vector<QString>{QStringLiteral("lib/util.go:7")}));
+    FindResultList* list = w.panel->list();
+    // A file header takes no click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_TRUE(w.panels.findOpen());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->indexOfHit(1)).center());
+    EXPECT_FALSE(w.panels.findOpen());
+    const auto card = w.model->workspace().activeCard();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->model().body().as<CardBody::File>()->path, "src/app/main.ts");
+}
+
+TEST(FindInFilesPanel, TheCommandSeedsTheTextFromAOneLineSelection) {
+    const struct Case {
+        const char* name;
+        QString text;
+        bool regex;
+        std::string seeded;
+    } cases[] = {
+        {"a word", QStringLiteral("foo"), false, "foo"},
+        {"escaped under regex", QStringLiteral("a.b"), true, "a\\.b"},
+        {"two lines leave the text", QStringLiteral("one\ntwo"), false, "kept"},
+        {"spaces leave the text", QStringLiteral("   "), false, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelWindow w;
+        TextQuery query;
+        query.text = "kept";
+        query.regex = c.regex;
+        w.model->find().setQuery(query);
+        auto* editor = new QPlainTextEdit(&w.host);
+        editor->setPlainText(c.text);
+        editor->selectAll();
+        editor->show();
+        w.host.activateWindow();
+        editor->setFocus();
+        QApplication::processEvents();
+        w.panels.setPaletteOpen(true);
+        w.model->runCommand(QStringLiteral("go.findInFiles"));
+        EXPECT_TRUE(w.panels.findOpen());
+        EXPECT_FALSE(w.panels.paletteOpen());
+        EXPECT_EQ(w.model->find().query().text, c.seeded);
+        // Asked again while open, nothing changes.
+        editor->setPlainText(QStringLiteral("other"));
+        editor->selectAll();
+        w.model->runCommand(QStringLiteral("go.findInFiles"));
+        EXPECT_EQ(w.model->find().query().text, c.seeded);
+    }
+}
+
+TEST(FindInFilesPanelScreenshots, ResultsInBothLooks) {
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        PanelWindow w;
+        w.answers["web"] = {TextFileHits{"web", "README.md", {panelLine(12, "Call foo() before the first render.", 5, 3)}, 0}};
+        w.show();
+        w.type(QStringLiteral("foo"));
+        w.key(Qt::Key_Down);
+        QApplication::processEvents();
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        EXPECT_TRUE(w.panel->grab().save(QStringLiteral("%1/find-in-files-%2.png").arg(folder, theme)));
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
