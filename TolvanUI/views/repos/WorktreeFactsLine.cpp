@@ -26,8 +26,7 @@ const QString kFactsLineDot = QStringLiteral(" \u00B7 ");
 
 QFont factsLineFont(QFont font) {
     font.setPixelSize(11);
-    // Digits of equal width, so ages that tick do not make the line jump.
-    font.setFeature(QFont::Tag("tnum"), 1);
+    // Qt 6.4 cannot ask for tabular digits; the system font's are already.
     return font;
 }
 
