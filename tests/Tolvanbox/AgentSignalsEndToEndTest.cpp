@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/cli/NotifyCommand.h"
