@@ -8,7 +8,10 @@
 #include <QMessageBox>
 
 #include "TolvanUI/models/about/AboutInfo.h"
+#include "TolvanUI/models/app/AgentNotifier.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/AgentSignals.h"
+#include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
@@ -30,6 +33,7 @@
 #include "TolvanUI/views/about/AboutWindow.h"
 #include "TolvanUI/views/design/PlainMessageText.h"
 #include "TolvanUI/views/desktop/DesktopSystemActions.h"
+#include "TolvanUI/views/runtime/DesktopAppState.h"
 #include "TolvanUI/views/devices/DevicesWindow.h"
 #include "TolvanUI/views/devices/PairingWindow.h"
 #include "TolvanUI/views/grid/GridCloseAlert.h"
@@ -66,6 +70,8 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
         if (key == QLatin1String(kAppThemeKey)) theme_->applyStored(prefs_);
     });
     system_ = std::make_unique<DesktopSystemActions>();
+    appState_ = std::make_unique<DesktopAppState>();
+    agentNotifier_ = std::make_unique<AgentNotifier>(*system_, [state = appState_.get()] { return state->isActive(); });
     runner_ = std::make_unique<ProcessCommandRunner>();
     // The link under the user's home needs no administrator; ~/.local/bin is
     // on PATH in Debian's default profile.
@@ -204,8 +210,9 @@ ProjectWindow* DesktopShell::openProjectWindow(std::optional<std::string> projec
         actions.openSettings = [self, from] {
             if (self && from) self->runCommand(QString::fromLatin1(AppMenus::kSettings), from);
         };
-        new WindowSession(*window, *box_, executor_, *clock_, prefs_, *quit_, *system_, *grids_, actions,
-                          std::move(projectId));
+        auto* session = new WindowSession(*window, *box_, executor_, *clock_, prefs_, *quit_, *system_, *grids_,
+                                          actions, std::move(projectId));
+        session->model().gitRepos().agents().setNotifier(agentNotifier_.get());
     }
     if (LocalServer* server = this->server()) {
         window->stripLayout()->addWidget(new ServerStatusButton(*server, prefs_, [self] {

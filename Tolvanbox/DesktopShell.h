@@ -16,6 +16,8 @@
 
 namespace tolvan::ui {
 
+class AgentNotifier;
+class DesktopAppState;
 class ThreadPoolExecutor;
 class CommandLineTool;
 class CommandRunner;
@@ -69,6 +71,7 @@ public:
     // The open pairing window, if any.
     PairingWindow* pairingWindow() const;
     DevicesWindow* devicesWindow() const { return devicesWindow_.get(); }
+    AgentNotifier& agentNotifier() const { return *agentNotifier_; }
     // A later copy of the program asked this one to show itself: the key (or
     // newest) project window comes to the front, or a new one opens.
     void showWindows();
@@ -115,6 +118,10 @@ private:
     std::unique_ptr<CommandRunner> runner_;
     std::unique_ptr<CommandLineTool> tool_;
     std::unique_ptr<DesktopSystemActions> system_;
+    // Whether the program is in front, and the one notifier of agents'
+    // signals that every window's model tells its news to.
+    std::unique_ptr<DesktopAppState> appState_;
+    std::unique_ptr<AgentNotifier> agentNotifier_;
     QPointer<QWidget> about_;
     std::unique_ptr<DesktopServer> server_;
     // Built when the Devices window first opens.

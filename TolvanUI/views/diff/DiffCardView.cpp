@@ -55,6 +55,7 @@ DiffCardView::DiffCardView(DiffCardModel& diff, DiffCardViewWindow window, DiffC
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    buildFactsRow();
     header_ = new DiffCardHeader(diff_, window_, parts_, this);
     layout->addWidget(header_);
     rule_ = new HeaderRule(this);
@@ -68,6 +69,7 @@ DiffCardView::DiffCardView(DiffCardModel& diff, DiffCardViewWindow window, DiffC
     // The permissions and hooks follow the range: a range edited into HEAD
     // against the working tree stages from then on, and out of it no more.
     connect(&diff_, &DiffCardModel::rangeChanged, this, [this] {
+        refreshFactsRow();
         applyPermissions();
         installHooks();
     });
@@ -99,6 +101,25 @@ std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> DiffCardView::conte
         if (panelOpen) window.panelOpen = panelOpen;
         return new DiffCardView(*diff, std::move(window), parts, &system, parent);
     };
+}
+
+void DiffCardView::buildFactsRow() {
+    if (!window_.worktreeFacts) return;
+    factsRow_ = new QWidget(this);
+    auto* column = new QVBoxLayout(factsRow_);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (QWidget* line = window_.worktreeFacts(diff_.repoID(), factsRow_)) column->addWidget(line);
+    layout()->addWidget(factsRow_);
+    refreshFactsRow();
+}
+
+void DiffCardView::refreshFactsRow() {
+    if (!factsRow_) return;
+    // A review of a worktree's uncommitted work against a base: never the
+    // plain changes card, never a main checkout (its id has no "--").
+    const bool review = diff_.to() == "WORKTREE" && diff_.from() != "HEAD" &&
+                        diff_.repoID().find("--") != std::string::npos;
+    factsRow_->setVisible(review);
 }
 
 void DiffCardView::buildNoteRow() {

@@ -67,12 +67,17 @@ public:
     ErrorBox* errorBox() const { return errorBox_; }
     OperationBar* operationBar() const { return operationBar_; }
     CommitBox* commitBox() const { return commitBox_; }
+    // The holder of the reviewed worktree's facts line; none without the
+    // window's hook. Shown only on a review of a worktree's working tree.
+    QWidget* factsRow() const { return factsRow_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void buildFactsRow();
+    void refreshFactsRow();
     void buildNoteRow();
     void buildGitBars();
     void refreshGitBars();
@@ -91,6 +96,7 @@ private:
     Shows shows_ = Shows::Progress;
     DiffCardHeader* header_ = nullptr;
     HeaderRule* rule_ = nullptr;
+    QWidget* factsRow_ = nullptr;
     QWidget* noteRow_ = nullptr;
     OperationBar* operationBar_ = nullptr;
     QWidget* operationRule_ = nullptr;

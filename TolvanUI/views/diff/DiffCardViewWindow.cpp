@@ -14,6 +14,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/repos/WorktreeFactsLine.h"
 
 namespace tolvan::ui {
 
@@ -22,6 +23,9 @@ DiffCardViewWindow DiffCardViewWindow::of(AppModel& app) {
     DiffCardViewWindow out;
     out.mayWriteGit = [window] { return window && window->allowsGitWrites(); };
     out.ownBox = [window] { return window && window->ownBox(); };
+    out.worktreeFacts = [window](const std::string& checkout, QWidget* parent) -> QWidget* {
+        return window ? new WorktreeFactsLine(*window, checkout, parent) : nullptr;
+    };
     out.refs = [window](const std::string& checkout) -> std::optional<std::vector<GitRef>> {
         const std::vector<GitRef>* refs = window ? window->git().refs().refs(gitMainCheckoutPath(checkout)) : nullptr;
         if (!refs) return std::nullopt;

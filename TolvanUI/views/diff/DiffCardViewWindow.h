@@ -69,6 +69,9 @@ struct DiffCardViewWindow {
     // active card, the open panels, the refs or the busy checkouts may have
     // changed.
     std::function<void(QObject* context, std::function<void()> changed)> watch;
+    // The facts line of the worktree checkout a review card shows; none
+    // means the window shows no such line.
+    std::function<QWidget*(const std::string& checkout, QWidget* parent)> worktreeFacts;
 
     // The closures of a window model.
     static DiffCardViewWindow of(AppModel& app);

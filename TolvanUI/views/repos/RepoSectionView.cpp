@@ -93,27 +93,11 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& s
         if (weak) StashActionsMenu::choose(*weak, checkout, stash, id, GitDialogAnswers::of(*weak).runStashAction);
     };
     section->setHooks(std::move(hooks));
-    // The worktree rows and the Agents group, unless the caller places its own.
-    const WorktreeRowsContext rows{model, system, RepoSectionWindow::agentCalls(model)};
-    if (!views.worktreeRow) {
-        views.worktreeRow = [rows](RepoSection& owner, const RepoRow& row, QWidget* into) -> QWidget* {
-            if (!row.worktree) return nullptr;
-            auto* made = new WorktreeRowView(rows, *row.worktree, row.level, into);
-            QObject::connect(made, &WorktreeRowView::hoverChanged, &owner, &RepoSection::setHovered);
-            return made;
-        };
-    }
+    views = withWorktreeRows(std::move(views), WorktreeRowsContext{model, system, RepoSectionWindow::agentCalls(model)});
     if (!views.branchLine) {
         views.branchLine = [](AppModel& owner, const std::string& repoId, QWidget* into) -> QWidget* {
             const auto repo = owner.git().repo(repoId);
             return repo ? new RepoBranch(owner, *repo, into) : nullptr;
-        };
-    }
-    if (!views.agentsGroup) {
-        views.agentsGroup = [rows](RepoSection& owner, const RepoRow& row, QWidget* into) -> QWidget* {
-            auto* made = new AgentsGroupView(rows, row.repoId, owner.agentsOpen(), into);
-            QObject::connect(made, &AgentsGroupView::hoverChanged, &owner, &RepoSection::setHovered);
-            return made;
         };
     }
     QPointer<SidebarFrame> adding(&frame);
@@ -123,6 +107,25 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& s
     auto* view = new RepoSectionView(model, *section, std::move(views), parent);
     section->setParent(view);
     return view;
+}
+
+RepoSectionViews RepoSectionView::withWorktreeRows(RepoSectionViews views, const WorktreeRowsContext& rows) {
+    if (!views.worktreeRow) {
+        views.worktreeRow = [rows](RepoSection& owner, const RepoRow& row, QWidget* into) -> QWidget* {
+            if (!row.worktree) return nullptr;
+            auto* made = new WorktreeRowView(rows, *row.worktree, row.level, into);
+            QObject::connect(made, &WorktreeRowView::hoverChanged, &owner, &RepoSection::setHovered);
+            return made;
+        };
+    }
+    if (!views.agentsGroup) {
+        views.agentsGroup = [rows](RepoSection& owner, const RepoRow& row, QWidget* into) -> QWidget* {
+            auto* made = new AgentsGroupView(rows, row.repoId, owner.agentsOpen(), into);
+            QObject::connect(made, &AgentsGroupView::hoverChanged, &owner, &RepoSection::setHovered);
+            return made;
+        };
+    }
+    return views;
 }
 
 RepoSection& RepoSectionView::section() const { return *section_; }

@@ -26,6 +26,7 @@ class SidebarEmpty;
 class SidebarFrame;
 class SystemActions;
 class WindowPanels;
+struct WorktreeRowsContext;
 
 class RepoSectionView : public QScrollArea {
     Q_OBJECT
@@ -38,6 +39,10 @@ public:
     // section().setHooks() and `views`.
     static RepoSectionView* standard(SidebarFrame& frame, SystemActions& system, WindowPanels& panels, QWidget* parent,
                                      RepoSectionViews views = {});
+
+    // `views` with the standard worktree rows and Agents group over `rows`
+    // where it places none of its own.
+    static RepoSectionViews withWorktreeRows(RepoSectionViews views, const WorktreeRowsContext& rows);
 
     RepoSection& section() const;
     // The view of the row with `key`: a RepoRowView, or a placed view.

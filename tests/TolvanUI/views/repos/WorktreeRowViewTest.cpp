@@ -1,4 +1,4 @@
-#include "TolvanUI/views/repos/WorktreeListView.h"
+#include "TolvanUI/views/repos/WorktreeRowView.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,11 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
+#include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/repos/AgentsGroupView.h"
 #include "TolvanUI/views/repos/ProductionChip.h"
-#include "TolvanUI/views/repos/WorktreeRowView.h"
+#include "TolvanUI/views/repos/RepoSectionView.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/repos/AgentQueueFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
@@ -32,11 +33,13 @@ Timestamp listNow(const AppModel& model) {
 
 // A window on its own box with the repository shop: its main checkout, a
 // feature worktree on a production database, and three agents' worktrees
-// (one done and unseen, one writing, one quiet).
+// (one done and unseen, one writing, one quiet), in the repository section
+// with its standard worktree rows and Agents group.
 struct WorktreeScreen {
     WorktreeScreen() {
         model = h.makeWindow();
         model->setOwnBox(true);
+        model->setAllRepos({GitRepo{"shop", "Shop", "/work/shop"}});
         model->setAllConnections({queueConnection("prod", "Shop prod", "db.example.com", "shop", DBEnvironment::Production)});
         const Timestamp now = listNow(*model);
         auto ago = [&](std::int64_t s) { return Timestamp::fromMillis(now.millisSinceEpoch - s * 1000); };
@@ -50,6 +53,9 @@ struct WorktreeScreen {
         GitWorktree quiet = queueWorktree("agent-10", std::string("agent/ten"));
         quiet.lastChange = ago(7200);
         model->git().setWorktrees("shop", {queueMain(), feature, done, writing, quiet});
+        h.client->answerAlways("worktrees", model->git().repoWorktrees("shop"));
+        h.client->answerAlways("refs", std::vector<GitRef>{});
+        h.client->answerAlways("stashes", std::vector<GitStash>{});
         GitStatus three;
         three.entries.resize(3);
         model->git().setRepoStatus("shop--feature-login", three);
@@ -70,34 +76,52 @@ struct WorktreeScreen {
             if (w.name == "agent-a1b2c3d") return ReviewProgress{2, 5};
             return std::nullopt;
         };
-        calls.watch = [this](QObject*, std::function<void()> changed) {
+        calls.watch = [this](QObject* context, std::function<void()> changed) {
             auto previous = seenChanged;
-            seenChanged = [previous, changed] {
+            seenChanged = [previous, changed, alive = QPointer<QObject>(context)] {
                 if (previous) previous();
-                changed();
+                if (alive) changed();
             };
         };
     }
     void show(int width = 300) {
-        view = std::make_unique<WorktreeListView>(WorktreeRowsContext{*model, system, calls}, "shop", open,
-                                                  WorktreeListView::UnderActive{});
-        view->resize(width, view->sizeHint().height());
+        section = new RepoSection(*model);
+        RepoSectionHooks hooks;
+        SystemActions* actions = &system;
+        hooks.copyText = [actions](const QString& text) { actions->copyText(text); };
+        hooks.reveal = [actions](const QString& path) { actions->revealInFileManager(path); };
+        hooks.reviewWorktree = calls.reviewWorktree;
+        section->setHooks(std::move(hooks));
+        view = std::make_unique<RepoSectionView>(
+            *model, *section, RepoSectionView::withWorktreeRows({}, WorktreeRowsContext{*model, system, calls}));
+        section->setParent(view.get());
+        view->resize(width, 600);
         view->show();
         settle();
     }
     void settle() {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
+        for (int i = 0; i < 6; ++i) {
             h.drain();
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        if (view) view->resize(view->width(), view->sizeHint().height());
+        section->refresh();
         QApplication::processEvents();
     }
+    AgentsGroupView* agents() const { return view->findChild<AgentsGroupView*>(); }
+    // The plain worktree rows the section placed, in its order.
+    std::vector<WorktreeRowView*> plainRows() const {
+        std::vector<WorktreeRowView*> out;
+        for (const RepoRow& r : section->rows())
+            if (auto* row = qobject_cast<WorktreeRowView*>(view->rowView(r.key))) out.push_back(row);
+        return out;
+    }
     WorktreeRowView* row(const std::string& id) const {
-        for (WorktreeRowView* r : view->plainRows())
+        for (WorktreeRowView* r : plainRows())
             if (r->worktree().id == id) return r;
-        for (WorktreeRowView* r : view->agentsGroup()->rows())
-            if (r->worktree().id == id) return r;
+        if (AgentsGroupView* group = agents())
+            for (WorktreeRowView* r : group->rows())
+                if (r->worktree().id == id) return r;
         return nullptr;
     }
     QAction* menuItem(QMenu* menu, const QString& title) const {
@@ -110,17 +134,17 @@ struct WorktreeScreen {
     std::unique_ptr<AppModel> model;
     RecordingSystemActions system;
     AgentSignalCalls calls;
-    AgentsOpen open;
+    RepoSection* section = nullptr;
     std::set<std::string> seen;
     std::vector<std::string> reviewed;
     std::function<void()> seenChanged;
-    std::unique_ptr<WorktreeListView> view;
+    std::unique_ptr<RepoSectionView> view;
 };
 
-TEST(WorktreeListView, PlainRowsReviewOnClickAndOfferWorkHereOnHover) {
+TEST(WorktreeRowView, PlainRowsReviewOnClickAndOfferWorkHereOnHover) {
     WorktreeScreen s;
     s.show();
-    ASSERT_EQ(s.view->plainRows().size(), 2u);
+    ASSERT_EQ(s.plainRows().size(), 2u);
     WorktreeRowView* main = s.row("shop");
     WorktreeRowView* feature = s.row("shop--feature-login");
     ASSERT_TRUE(main && feature);
@@ -146,7 +170,7 @@ TEST(WorktreeListView, PlainRowsReviewOnClickAndOfferWorkHereOnHover) {
     EXPECT_EQ(s.row("shop--feature-login")->look().symbol, WorktreeRowLook::Symbol::Active);
 }
 
-TEST(WorktreeListView, ANarrowRowHidesTheChipInsteadOfTruncatingIt) {
+TEST(WorktreeRowView, ANarrowRowHidesTheChipInsteadOfTruncatingIt) {
     WorktreeScreen s;
     s.show(150);
     WorktreeRowView* feature = s.row("shop--feature-login");
@@ -155,7 +179,7 @@ TEST(WorktreeListView, ANarrowRowHidesTheChipInsteadOfTruncatingIt) {
     EXPECT_FALSE(feature->chip()->isShowing());
 }
 
-TEST(WorktreeListView, ContextMenuEntriesAct) {
+TEST(WorktreeRowView, ContextMenuEntriesAct) {
     WorktreeScreen s;
     s.show();
     QMenu* menu = s.row("shop--feature-login")->showMenu(QPoint(10, 10));
@@ -177,10 +201,11 @@ TEST(WorktreeListView, ContextMenuEntriesAct) {
     mainMenu->close();
 }
 
-TEST(WorktreeListView, AgentsGroupOpensOnClickSortsAndLosesItsDotOnReview) {
+TEST(WorktreeRowView, AgentsGroupOpensOnClickSortsAndLosesItsDotOnReview) {
     WorktreeScreen s;
     s.show();
-    AgentsGroupView* group = s.view->agentsGroup();
+    AgentsGroupView* group = s.agents();
+    ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->agentCount(), 3);
     EXPECT_FALSE(group->isOpen());
     EXPECT_EQ(group->unseenIds(), (std::vector<std::string>{"shop--agent-a1b2c3d"}));
@@ -203,11 +228,12 @@ TEST(WorktreeListView, AgentsGroupOpensOnClickSortsAndLosesItsDotOnReview) {
     EXPECT_EQ(group->rows()[0]->worktree().name, "agent-2");
 }
 
-TEST(WorktreeListView, ANewSignalOpensAClosedGroupOnceAndOpenGroupsPoll) {
+TEST(WorktreeRowView, ANewSignalOpensAClosedGroupOnceAndOpenGroupsPoll) {
     WorktreeScreen s;
     s.seen.insert("shop--agent-a1b2c3d");
     s.show();
-    AgentsGroupView* group = s.view->agentsGroup();
+    AgentsGroupView* group = s.agents();
+    ASSERT_NE(group, nullptr);
     ASSERT_FALSE(group->isOpen());
     EXPECT_FALSE(group->pollRunning());
 
@@ -241,27 +267,21 @@ TEST(WorktreeListView, ANewSignalOpensAClosedGroupOnceAndOpenGroupsPoll) {
     EXPECT_EQ(s.h.client->callCount("worktrees"), 1u);
 }
 
-// The worktree list with a production database, the agents' group open with
+// The section's worktrees with a production database, the agents' group open with
 // one unseen, one writing and one quiet agent, in both looks.
-TEST(WorktreeListViewScreenshots, WorktreesAndAgents) {
+TEST(WorktreeRowViewScreenshots, WorktreesAndAgents) {
     const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
     QDir().mkpath(folder);
     for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
         QApplication::setPalette(ThemeController::palette(look));
         WorktreeScreen s;
-        s.open.setOpen("shop", true);
         s.show(300);
+        s.section->agentsOpen().setOpen("shop", true);
         s.settle();
         const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        QWidget frame;
-        frame.setAutoFillBackground(true);
-        s.view->setParent(&frame);
-        frame.resize(300, s.view->sizeHint().height() + 8);
-        s.view->setGeometry(0, 4, 300, s.view->sizeHint().height());
-        frame.show();
+        s.view->resize(300, std::min(600, s.view->widget()->sizeHint().height() + 8));
         s.settle();
-        EXPECT_TRUE(frame.grab().save(QStringLiteral("%1/worktree-list-%2.png").arg(folder, theme)));
-        s.view->setParent(nullptr);
+        EXPECT_TRUE(s.view->grab().save(QStringLiteral("%1/worktree-rows-%2.png").arg(folder, theme)));
     }
     QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }

@@ -1,0 +1,57 @@
+#pragma once
+// The facts of the worktree a diff card reviews, on one line above the
+// card's header: where it branched off, its .env database, its last change
+// and its agent's last word, with the whole story in the tool tip, and
+// "Add Connection…" while no saved connection is named by its .env. Shows
+// nothing (and takes no room) for a main checkout, an unknown checkout or a
+// worktree without facts. Drawn afresh whenever the window's worktrees,
+// connections or agent marks change; ages are as of the last drawing.
+// GUI thread only.
+
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "TolvanUI/models/repos/WorktreeFacts.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class PartButton;
+
+class WorktreeFactsLine : public QWidget {
+    Q_OBJECT
+public:
+    WorktreeFactsLine(AppModel& model, std::string checkout, QWidget* parent = nullptr);
+
+    const std::vector<WorktreeFactsGroup>& groups() const { return groups_; }
+    // The facts as plain text, " · " between the groups.
+    QString text() const { return WorktreeFacts::plainText(groups_); }
+    // The tool tip's lines, joined by line feeds.
+    const QString& help() const { return help_; }
+    // Present while the worktree's .env database may be added.
+    PartButton* addConnectionButton() const { return add_; }
+    // Reads the model again.
+    void refresh();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QRect textRect() const;
+    void placeButton();
+
+    QPointer<AppModel> model_;
+    std::string checkout_;
+    std::vector<WorktreeFactsGroup> groups_;
+    QString help_;
+    PartButton* add_ = nullptr;
+};
+
+}  // namespace tolvan::ui
