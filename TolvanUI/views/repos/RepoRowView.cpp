@@ -13,9 +13,10 @@
 
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PlainToolTip.h"
+#include "TolvanUI/views/repos/RepoSymbols.h"
 #include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "TolvanUI/views/sidebar/FoldChevron.h"
-#include "TolvanUI/views/repos/RepoSymbols.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -143,7 +144,8 @@ void RepoRowView::paintEvent(QPaintEvent*) {
         };
         if (row_.ahead) drawRight(QStringLiteral("\u2191%1").arg(*row_.ahead), Palette::color(PaletteRole::Green, this));
         if (row_.behind) drawRight(QStringLiteral("\u2193%1").arg(*row_.behind), Palette::color(PaletteRole::Blue, this));
-        if (!row_.trailing.isEmpty() && !trailing_) {
+        // A group header draws its count in the fixed font below.
+        if (!row_.trailing.isEmpty() && !trailing_ && !group) {
             const QString text = fm.elidedText(row_.trailing, Qt::ElideMiddle, std::max(0, (right - x) / 2));
             drawRight(text, muted);
         }
@@ -153,6 +155,8 @@ void RepoRowView::paintEvent(QPaintEvent*) {
             right -= 11 + 4;
         }
     }
+    const QFont countFont = repoRowFont(font(), 11, true);
+    if (group && !row_.trailing.isEmpty()) right -= QFontMetrics(countFont).horizontalAdvance(row_.trailing) + 4;
     QFont titleFont = repoRowFont(font(), group ? 11 : 12);
     if (row_.titleStrong) titleFont.setWeight(QFont::Medium);
     if (group) titleFont.setWeight(QFont::DemiBold);
@@ -163,8 +167,7 @@ void RepoRowView::paintEvent(QPaintEvent*) {
                                         row_.elideMiddle ? Qt::ElideMiddle : Qt::ElideRight, std::max(0, right - x));
     painter.drawText(QRect(x, band.top(), std::max(0, right - x), band.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
     if (group && !row_.trailing.isEmpty()) {
-        const QFont count = repoRowFont(font(), 11, true);
-        painter.setFont(count);
+        painter.setFont(countFont);
         painter.setPen(muted);
         painter.drawText(QRect(0, band.top(), all.width() - 8, band.height()), Qt::AlignVCenter | Qt::AlignRight,
                          row_.trailing);
@@ -182,7 +185,7 @@ bool RepoRowView::event(QEvent* event) {
         if (!row_.badge.isEmpty() && !row_.badgeHelp.isEmpty() && help->pos().x() > width() - 60) text = row_.badgeHelp;
         if (text.isEmpty()) QToolTip::hideText();
         // Names and subjects are the repository's own text, never markup.
-        else QToolTip::showText(help->globalPos(), QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()), this);
+        else QToolTip::showText(help->globalPos(), plainToolTip(text), this);
         return true;
     }
     return QWidget::event(event);

@@ -14,6 +14,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PlainToolTip.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -33,13 +34,6 @@ QFont factsLineFont(QFont font) {
 Timestamp factsLineNow(const AppModel& model) {
     using namespace std::chrono;
     return Timestamp::fromMillis(duration_cast<milliseconds>(model.clock().wallNow().time_since_epoch()).count());
-}
-
-// The tool tip as rich text of escaped lines, so a branch or agent text
-// that looks like markup is shown as written.
-QString factsLineToolTip(const QString& lines) {
-    if (lines.isEmpty()) return {};
-    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(lines.toHtmlEscaped());
 }
 
 QCoro::Task<> factsLineOffer(QPointer<AppModel> model, GitWorktree worktree) {
@@ -93,7 +87,7 @@ void WorktreeFactsLine::refresh() {
                                      .toHtmlEscaped());
         }
     }
-    setToolTip(factsLineToolTip(help_));
+    setToolTip(plainToolTip(help_));
     setAccessibleName(text());
     add_->setVisible(offer);
     setVisible(!groups_.empty());

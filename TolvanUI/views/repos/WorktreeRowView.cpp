@@ -9,18 +9,19 @@
 #include <QPainterPath>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitRepos.h"
-#include "TolvanUI/models/git/WorktreeDatabases.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/git/GitQuestions.h"
+#include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/WorktreeDatabases.h"
 #include "TolvanUI/models/repos/WorktreeFacts.h"
 #include "TolvanUI/models/repos/WorktreeMenu.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PlainToolTip.h"
 #include "TolvanUI/views/git/GitActionsMenuView.h"
 #include "TolvanUI/views/repos/ProductionChip.h"
 #include "TolvanUI/views/repos/SignalDot.h"
@@ -75,9 +76,9 @@ WorktreeRowView::WorktreeRowView(const WorktreeRowsContext& context, GitWorktree
                                            : std::vector<AgentDetailPart>{},
                                   changed);
     setFixedHeight(look_.height());
-    setToolTip(WorktreeFacts::helpLines(worktree_, WorktreeLookups::of(model, context_.calls, worktree_), status,
-                                        active, now)
-                   .join(QLatin1Char('\n')));
+    setToolTip(plainToolTip(
+        WorktreeFacts::helpLines(worktree_, WorktreeLookups::of(model, context_.calls, worktree_), status, active, now)
+            .join(QLatin1Char('\n'))));
     setAccessibleName(look_.title);
 
     chip_ = new ProductionChip(model, worktree_, this);

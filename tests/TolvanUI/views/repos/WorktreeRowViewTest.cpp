@@ -151,7 +151,9 @@ TEST(WorktreeRowView, PlainRowsReviewOnClickAndOfferWorkHereOnHover) {
     EXPECT_EQ(main->look().symbol, WorktreeRowLook::Symbol::Active);
     EXPECT_EQ(feature->look().changed, 3);
     EXPECT_TRUE(feature->chip()->isShowing());
-    EXPECT_TRUE(feature->toolTip().startsWith(QStringLiteral("feature/login: where it was made from is not known")));
+    // The tool tip shows the branch's text as written, never as markup.
+    EXPECT_TRUE(feature->toolTip().contains(QStringLiteral("feature/login: where it was made from is not known")));
+    EXPECT_TRUE(feature->toolTip().startsWith(QStringLiteral("<p style='white-space:pre'>")));
 
     QTest::mouseClick(feature, Qt::LeftButton, {}, QPoint(40, 11));
     EXPECT_EQ(s.reviewed, (std::vector<std::string>{"shop--feature-login"}));
