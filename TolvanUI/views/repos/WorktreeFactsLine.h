@@ -31,7 +31,7 @@ public:
     QString text() const { return WorktreeFacts::plainText(groups_); }
     // The tool tip's lines, joined by line feeds.
     const QString& help() const { return help_; }
-    // Present while the worktree's .env database may be added.
+    // Shown while the worktree's .env database may be added.
     PartButton* addConnectionButton() const { return add_; }
     // Reads the model again.
     void refresh();
