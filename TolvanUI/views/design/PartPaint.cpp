@@ -37,6 +37,17 @@ void PartPaint::rowHighlight(QPainter& painter, const QRectF& row, bool selected
     fillRounded(painter, row.adjusted(pad, 0, -pad, 0), 5, fill);
 }
 
+void PartPaint::floatingPanel(QPainter& painter, const QRectF& rect, bool dark) {
+    const QRectF body = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    fillRounded(painter, body, 9, PartTone::color(PartTone::Panel, dark));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(PartTone::color(PartTone::Hairline, dark), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(body, 9, 9);
+    painter.restore();
+}
+
 void PartPaint::fieldChrome(QPainter& painter, const QRectF& rect, bool invalid, bool dark) {
     fillRounded(painter, rect, kRadius, PartTone::color(PartTone::Field, dark));
     if (invalid) strokeRoundedInside(painter, rect, kRadius, PartTone::color(PartTone::Error, dark));

@@ -26,6 +26,8 @@ public:
     static void rowHighlight(QPainter& painter, const QRectF& row, bool selected, bool hovered, double inset,
                              double outset, bool dark);
     static void fieldChrome(QPainter& painter, const QRectF& rect, bool invalid, bool dark);
+    // A floating panel's body: the panel fill with a hairline edge, 9 px round.
+    static void floatingPanel(QPainter& painter, const QRectF& rect, bool dark);
     // The system font at a size in points as drawn here (13 means 13 pixels).
     static QFont font(double size, QFont::Weight weight = QFont::Normal, bool mono = false);
 };

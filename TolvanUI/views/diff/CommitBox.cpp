@@ -17,11 +17,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TolvanCore/workspace/KeymapPreset.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/views/design/CommandKeys.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/diff/DiffCardViewSymbols.h"
@@ -32,26 +32,6 @@ namespace {
 
 constexpr const char* kCommitBoxCommand = "changes.commit";
 constexpr int kCommitBoxMaxLines = 6;
-
-// The sequences the commit command's default chords stand for; a chord on
-// Return also answers the keypad's Enter.
-QList<QKeySequence> commitBoxKeys() {
-    QList<QKeySequence> keys;
-    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    const auto it = defaults.find(kCommitBoxCommand);
-    if (it == defaults.end()) return keys;
-    for (const KeyChord& chord : it->second) {
-        const QKeySequence sequence(KeyText::chord(chord));
-        if (sequence.isEmpty()) continue;
-        keys.append(sequence);
-        const QKeyCombination combination = sequence[0];
-        if (combination.key() == Qt::Key_Enter)
-            keys.append(QKeySequence(QKeyCombination(combination.keyboardModifiers(), Qt::Key_Return)));
-        else if (combination.key() == Qt::Key_Return)
-            keys.append(QKeySequence(QKeyCombination(combination.keyboardModifiers(), Qt::Key_Enter)));
-    }
-    return keys;
-}
 
 // The rounded ground of the message field, outlined in the accent colour
 // while the field has the focus.
@@ -236,7 +216,7 @@ void CommitBox::refresh() {
     hooks_->setText(s.hooksNote.value_or(QString()));
     hooks_->setToolTip(s.hooksToolTip.toHtmlEscaped());
     warning_->setVisible(s.warning);
-    key_->setShortcuts(live ? commitBoxKeys() : QList<QKeySequence>());
+    key_->setShortcuts(live ? commandKeySequences(kCommitBoxCommand) : QList<QKeySequence>());
     key_->setEnabled(s.canCommit);
 }
 

@@ -428,13 +428,7 @@ void FindInFilesPanel::hideEvent(QHideEvent* event) {
 
 void FindInFilesPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const bool dark = PartTone::isDark(this);
-    PartPaint::fillRounded(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9,
-                           PartTone::color(PartTone::Panel, dark));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(PartTone::color(PartTone::Hairline, dark), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    PartPaint::floatingPanel(painter, rect(), PartTone::isDark(this));
 }
 
 }  // namespace tolvan::ui

@@ -13,7 +13,6 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/workspace/KeymapPreset.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
@@ -28,6 +27,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CardRule.h"
+#include "TolvanUI/views/design/CommandKeys.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
@@ -41,26 +41,6 @@
 
 namespace tolvan::ui {
 namespace {
-
-// The sequences a command's default chords stand for; a chord on Return
-// also answers the keypad's Enter.
-QList<QKeySequence> queryCardKeys(std::string_view commandId) {
-    QList<QKeySequence> keys;
-    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    const auto it = defaults.find(commandId);
-    if (it == defaults.end()) return keys;
-    for (const KeyChord& chord : it->second) {
-        const QKeySequence sequence(KeyText::chord(chord));
-        if (sequence.isEmpty()) continue;
-        keys.append(sequence);
-        const QKeyCombination combination = sequence[0];
-        if (combination.key() == Qt::Key_Enter)
-            keys.append(QKeySequence(QKeyCombination(combination.keyboardModifiers(), Qt::Key_Return)));
-        else if (combination.key() == Qt::Key_Return)
-            keys.append(QKeySequence(QKeyCombination(combination.keyboardModifiers(), Qt::Key_Enter)));
-    }
-    return keys;
-}
 
 std::optional<QString> queryCardKeyText(std::string_view commandId) {
     const QString text = KeyText::command(commandId);
@@ -372,8 +352,8 @@ void QueryCardView::refreshControls() {
     }
     run_->setEnabled(!query_->sql().trimmed().isEmpty());
     const bool active = isActive();
-    runKey_->setShortcuts(active ? queryCardKeys("sql.run") : QList<QKeySequence>());
-    cancelKey_->setShortcuts(active && running ? queryCardKeys("sql.cancel") : QList<QKeySequence>());
+    runKey_->setShortcuts(active ? commandKeySequences("sql.run") : QList<QKeySequence>());
+    cancelKey_->setShortcuts(active && running ? commandKeySequences("sql.cancel") : QList<QKeySequence>());
     if (editBar_) editBar_->setActive(active);
 }
 
