@@ -21,9 +21,14 @@ std::optional<qsizetype> EditorDefinitionHost::indexAt(const QPoint& point) cons
     const QTextCursor near = view_->cursorForPosition(point);
     const QTextBlock block = near.block();
     if (!block.isValid() || block.length() <= 1 || !block.layout()) return std::nullopt;
-    const QRectF blockBox = view_->blockBoundingGeometry(block).translated(view_->contentOffset());
-    const QPointF inBlock = QPointF(point) - blockBox.topLeft();
     const QTextLayout* layout = block.layout();
+    if (layout->lineCount() == 0) return std::nullopt;
+    // The block's origin on screen, from where its first character stands.
+    QTextCursor start(block);
+    const QRect first = view_->cursorRect(start);
+    const QTextLine line0 = layout->lineAt(0);
+    const QPointF origin(first.left() - line0.cursorToX(0), first.top() - line0.y());
+    const QPointF inBlock = QPointF(point) - origin;
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         if (inBlock.y() < line.y() || inBlock.y() >= line.y() + line.height()) continue;

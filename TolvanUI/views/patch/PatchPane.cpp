@@ -269,8 +269,6 @@ void PatchPane::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-}  // namespace tolvan::ui
-
 void PatchPane::updateLinkers() {
     for (PatchScrollView* pane : panes_) {
         if (!model_ || !path_) {
@@ -284,3 +282,6 @@ void PatchPane::updateLinkers() {
         pane->linker()->setSource(std::move(source));
     }
 }
+
+}  // namespace tolvan::ui
+
