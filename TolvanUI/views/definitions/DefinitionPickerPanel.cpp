@@ -121,8 +121,8 @@ void DefinitionPickerPanel::paintEvent(QPaintEvent*) {
     // The slab: a soft shadow, the surface and a hairline border.
     for (int i = 1; i <= 6; ++i) {
         QPainterPath shadow;
-        shadow.addRoundedRect(QRectF(content).adjusted(-i, -i + 4, i, i + 4), 9 + i, 9 + i);
-        p.fillPath(shadow, QColor(0, 0, 0, dark ? 14 : 7));
+        shadow.addRoundedRect(QRectF(content).adjusted(-i, -i + 2, i, i + 2), 9 + i, 9 + i);
+        p.fillPath(shadow, QColor(0, 0, 0, dark ? 10 : 5));
     }
     QPainterPath slab;
     slab.addRoundedRect(QRectF(content).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
@@ -193,7 +193,7 @@ void DefinitionPickerPanel::paintEvent(QPaintEvent*) {
         const int right = box.right() - 8;
         const QString where = DefinitionChoice::location(hit);
         p.setFont(mono);
-        const int whereWidth = std::min(p.fontMetrics().horizontalAdvance(where), (right - textLeft) / 2);
+        const int whereWidth = std::min(p.fontMetrics().horizontalAdvance(where) + 2, (right - textLeft) / 2);
         const int first = box.top() + 5 + 13;
         p.setPen(secondary);
         p.drawText(QPoint(right - whereWidth, first),

@@ -25,8 +25,8 @@ SymbolHit definitionLinkerHit(const std::string& path, std::int64_t line, std::o
     hit.name = "parse";
     hit.kind = container ? SymbolKind::Method : SymbolKind::Function;
     hit.line = line;
-    hit.container = std::move(container);
     hit.signature = container ? "parse(text: string): Node" : "def parse(text)";
+    hit.container = std::move(container);
     return hit;
 }
 
