@@ -13,6 +13,12 @@
 #include "TolvanUI/views/shell/AppKeyFilter.h"
 
 namespace tolvan::ui {
+namespace {
+
+// The property of a key widget that names the linker serving it.
+constexpr const char* kDefinitionLinkerProperty = "tolvanDefinitionLinker";
+
+}  // namespace
 
 DefinitionLinker::DefinitionLinker(std::unique_ptr<DefinitionTextHost> host, QObject* parent)
     : QObject(parent), host_(std::move(host)), picker_(std::make_unique<DefinitionPicker>()) {
@@ -23,6 +29,7 @@ DefinitionLinker::DefinitionLinker(std::unique_ptr<DefinitionTextHost> host, QOb
         pointer_->installEventFilter(this);
     }
     if (keys_ && keys_ != pointer_) keys_->installEventFilter(this);
+    if (keys_) keys_->setProperty(kDefinitionLinkerProperty, QVariant::fromValue(static_cast<QObject*>(this)));
 }
 
 DefinitionLinker::~DefinitionLinker() { detach(); }
@@ -31,7 +38,10 @@ void DefinitionLinker::detach() {
     if (!attached_) return;
     attached_ = false;
     if (pointer_) pointer_->removeEventFilter(this);
-    if (keys_) keys_->removeEventFilter(this);
+    if (keys_) {
+        keys_->removeEventFilter(this);
+        keys_->setProperty(kDefinitionLinkerProperty, QVariant());
+    }
     if (task_) task_->cancel();
     task_.reset();
     picker_->close();
@@ -45,11 +55,22 @@ bool DefinitionLinker::isCtrlAlone(Qt::KeyboardModifiers modifiers) {
 
 bool DefinitionLinker::isGoKey(const QKeyEvent& event) {
     const auto chord = AppKeyFilter::chordOf(event);
-    if (!chord) return false;
+    return chord && isGoChord(*chord);
+}
+
+bool DefinitionLinker::isGoChord(const KeyChord& chord) {
+    // The keymap settings will make this the user's; until then the
+    // program's own preset decides, as for the window commands.
     const auto& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
     const auto bound = defaults.find(std::string_view("go.definition"));
     if (bound == defaults.end()) return false;
-    return std::find(bound->second.begin(), bound->second.end(), *chord) != bound->second.end();
+    return std::find(bound->second.begin(), bound->second.end(), chord) != bound->second.end();
+}
+
+DefinitionLinker* DefinitionLinker::servingKeys(const QWidget* widget) {
+    if (!widget) return nullptr;
+    auto* linker = qobject_cast<DefinitionLinker*>(widget->property(kDefinitionLinkerProperty).value<QObject*>());
+    return linker && linker->attached_ && linker->source_ ? linker : nullptr;
 }
 
 std::optional<DefinitionQuery> DefinitionLinker::queryAt(qsizetype index) const {
@@ -66,7 +87,8 @@ void DefinitionLinker::underline(const std::optional<TextRange>& range) {
 void DefinitionLinker::endHover() {
     if (!underlined_) return;
     underline(std::nullopt);
-    if (pointer_) pointer_->unsetCursor();
+    if (pointer_ && pointer_->rect().contains(pointer_->mapFromGlobal(QCursor::pos())))
+        pointer_->setCursor(Qt::IBeamCursor);
 }
 
 void DefinitionLinker::hover(bool ctrlAlone, const QPoint& point) {
@@ -80,6 +102,11 @@ void DefinitionLinker::hover(bool ctrlAlone, const QPoint& point) {
                 }
                 underline(range);
                 pointer_->setCursor(Qt::PointingHandCursor);
+                // The view sets its own cursor after this event has passed
+                // the filter: the hand is set again once it has.
+                QTimer::singleShot(0, this, [self = QPointer<DefinitionLinker>(this)] {
+                    if (self && self->underlined_ && self->pointer_) self->pointer_->setCursor(Qt::PointingHandCursor);
+                });
                 return;
             }
         }

@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
+#include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/definitions/DefinitionLookup.h"
 #include "TolvanUI/models/definitions/DefinitionSource.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -59,6 +60,10 @@ public:
     static bool isCtrlAlone(Qt::KeyboardModifiers modifiers);
     // The "go.definition" key of the keymap.
     static bool isGoKey(const QKeyEvent& event);
+    static bool isGoChord(const KeyChord& chord);
+    // The linker whose text view takes the keys at `widget`, if any: the
+    // program's key filter hands it the "go.definition" key.
+    static DefinitionLinker* servingKeys(const QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

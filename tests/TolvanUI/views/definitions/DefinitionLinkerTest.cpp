@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 
@@ -12,6 +14,7 @@
 #include "TolvanUI/views/definitions/DefinitionPicker.h"
 #include "TolvanUI/views/definitions/EditorDefinitionHost.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
+#include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -138,6 +141,43 @@ TEST(DefinitionLinkerTest, GoKeyInWhiteSpaceSaysNoSymbol) {
     ASSERT_TRUE(e.linker->picker().isShown());
     EXPECT_EQ(e.linker->picker().choice().message(), QStringLiteral("No symbol at the caret."));
     EXPECT_TRUE(e.harness.client->calls("definitions").empty());
+}
+
+// In the program every key passes its app-wide filter first: the go to
+// definition key reaches the linker of the view with the focus, once per
+// press, and does nothing at all in a field that has no linker.
+TEST(DefinitionLinkerTest, TheProgramsKeyFilterHandsTheGoKeyToTheFocusedViewOnly) {
+    LinkedEditor e;
+    QStringList dispatched;
+    AppKeyFilter filter([&](const QString& id) {
+        dispatched << id;
+        return true;
+    });
+    qApp->installEventFilter(&filter);
+    auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&filter); });
+    e.harness.client->answer("definitions", std::vector<SymbolHit>{definitionLinkerHit("lib/parse.py", 3)});
+    e.view.activateWindow();
+    e.view.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e.view));
+    e.view.setCaretOffset(kParseAt, false);
+    QTest::keyClick(&e.view, Qt::Key_B, Qt::ControlModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier, QString(), true);
+    QApplication::sendEvent(&e.view, &repeat);
+    e.settle();
+    ASSERT_EQ(e.harness.client->calls("definitions").size(), 1u);
+    ASSERT_EQ(e.opened.size(), 1u);
+    EXPECT_EQ(e.view.text(), QStringLiteral("import json\nresult = parse(json.loads(data))\n"));
+
+    QLineEdit field;
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    QTest::keyClick(&field, Qt::Key_B, Qt::ControlModifier);
+    e.settle();
+    EXPECT_EQ(e.harness.client->calls("definitions").size(), 1u);
+    EXPECT_TRUE(field.text().isEmpty());
+    EXPECT_TRUE(dispatched.isEmpty());
 }
 
 TEST(DefinitionLinkerTest, DetachWhileALookupWaitsShowsNothingLater) {
