@@ -155,7 +155,9 @@ TEST(DefinitionSourceTest, LookupOutcomes) {
             w.harness.run(DefinitionLookup::resolve(w.source("app/main.ts"), query, CancelToken()));
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(outcome.message, c.message);
-        if (c.kind != DefinitionLookup::Outcome::Kind::Say) EXPECT_EQ(outcome.hits, c.hits);
+        if (c.kind != DefinitionLookup::Outcome::Kind::Say) {
+            EXPECT_EQ(outcome.hits, c.hits);
+        }
     }
 }
 
