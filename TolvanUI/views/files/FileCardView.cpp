@@ -161,6 +161,9 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     });
     editor_->setCodeText(file.text(), file.caret().offset());
     refresh();
+    // A reveal asked for before this view was built (a definition opened in
+    // a new card whose file loaded first) is carried out on its text now.
+    if (file.content() && file.content()->text) editor_->applyPendingMove();
 }
 
 FileCardView::~FileCardView() {
