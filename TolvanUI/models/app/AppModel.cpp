@@ -30,6 +30,7 @@
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/definitions/DefinitionOpening.h"
 
 namespace tolvan::ui {
 
@@ -40,6 +41,9 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
       restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
     git_ = std::make_unique<GitState>(*this, calls_, clock_, prefs_);
+    git_->setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {
+        if (self) DefinitionOpening::openDefinition(*self, hit, from);
+    });
     connectionSchemas_ = std::make_unique<ConnectionSchemas>(*this, calls_, clock_);
     openers_ = std::make_unique<CardOpeners>(*this, calls_, clock_, prefs_);
     sidebar_ = std::make_unique<SidebarState>(prefs_, boxName_, projectId_);

@@ -112,6 +112,7 @@ public:
     // The range. The view sets the ends (normalised) or flips the merge
     // base, then calls load().
     const std::string& repoID() const { return repoID_; }
+    const ClientCalls& calls() const { return calls_; }
     const std::string& from() const { return from_; }
     const std::string& to() const { return to_; }
     bool mergeBase() const { return mergeBase_; }

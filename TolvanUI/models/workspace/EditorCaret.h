@@ -40,6 +40,7 @@ public:
     bool pending() const { return pending_; }
     void setPending(bool pending) { pending_ = pending; }
     void setOnJump(JumpHandler handler) { onJump_ = std::move(handler); }
+    const JumpHandler& onJump() const { return onJump_; }
 
     // The editor's selection now starts at `offset` of `text`; `editing` is
     // true while the user's typing moves it.

@@ -18,6 +18,7 @@
 #include "TolvanUI/models/editor/GoToLine.h"
 #include "TolvanUI/models/editor/MinimalReplacement.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
+#include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/editor/EditorFindBar.h"
@@ -328,6 +329,26 @@ void EditorTextView::applyPendingMove() {
     restoringScroll_ = false;
     setFocus(Qt::OtherFocusReason);
     setCaretOffset(caret_->offset(), true);
+    // An opened definition selects its name and shows it in the upper third.
+    const auto length = DefinitionOpening::takeSelection(caret_);
+    if (!length || *length <= 0) return;
+    const qsizetype start = std::clamp<qsizetype>(caret_->offset(), 0, text().size());
+    QTextCursor selection(document());
+    selection.setPosition(int(start));
+    selection.setPosition(int(start + std::min<qsizetype>(*length, text().size() - start)), QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+    QTimer::singleShot(0, this, [view = QPointer<EditorTextView>(this)] {
+        if (view) view->scrollCaretToUpperThird();
+    });
+}
+
+void EditorTextView::scrollCaretToUpperThird() {
+    // Lines are the scroll unit: put the caret's line a third of the way down.
+    const int line = textCursor().block().firstLineNumber();
+    const QRect box = cursorRect();
+    const int visibleLines = std::max(1, viewport()->height() / std::max(1, box.height()));
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(std::clamp(line - visibleLines / 3, bar->minimum(), bar->maximum()));
 }
 
 void EditorTextView::attachScrollMemory(std::shared_ptr<ScrollMemory> memory) {

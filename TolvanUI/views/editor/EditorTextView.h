@@ -91,6 +91,8 @@ public:
     void setCaret(EditorCaret* caret);
     EditorCaret* caret() const;
     void applyPendingMove();
+    // Scrolls so the caret's line sits in the upper third of the view.
+    void scrollCaretToUpperThird();
     // True from an edit of the user's until the next turn.
     bool isEditing() const { return editing_; }
 

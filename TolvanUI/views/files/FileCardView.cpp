@@ -35,6 +35,9 @@
 #include "TolvanUI/views/readers/MarkdownReader.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/models/definitions/DefinitionCardSource.h"
+#include "TolvanUI/views/definitions/DefinitionLinker.h"
+#include "TolvanUI/views/definitions/EditorDefinitionHost.h"
 
 namespace tolvan::ui {
 namespace {
@@ -117,6 +120,7 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     editor_ = new CodeEditor(stack_);
     editor_->setCaret(&file.caret());
     stack_->addWidget(editor_);
+    linker_ = new DefinitionLinker(std::make_unique<EditorDefinitionHost>(*editor_), this);
     picture_ = new QLabel(stack_);
     picture_->setAlignment(Qt::AlignCenter);
     stack_->addWidget(picture_);
@@ -157,11 +161,15 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     });
     editor_->setCodeText(file.text(), file.caret().offset());
     refresh();
+    // A reveal asked for before this view was built (a definition opened in
+    // a new card whose file loaded first) is carried out on its text now.
+    if (file.content() && file.content()->text) editor_->applyPendingMove();
 }
 
 FileCardView::~FileCardView() {
     // The editor is still there: its text passes to the model.
     if (file_) file_->detachTextSource(this);
+    if (linker_) linker_->detach();
 }
 
 std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> FileCardView::contentFactory(Prefs& prefs,
@@ -431,6 +439,8 @@ void FileCardView::showEditor() {
         file.highlightsAnyway() ? std::numeric_limits<qsizetype>::max() : FileCardModel::kHighlightLimit;
     editor_->painter()->paint(editor_->document(), language, {}, SQLDialect{}, limit);
     stack_->setCurrentWidget(editor_);
+    // A fresh source on every update: the pack a file lacks may have arrived.
+    linker_->setSource(DefinitionCardSource::make(app_, *file_));
 }
 
 void FileCardView::fitBarText() {

@@ -28,6 +28,7 @@ namespace tolvan::ui {
 
 class AppModel;
 class CodeEditor;
+class DefinitionLinker;
 class FileCardModel;
 class HTMLPreview;
 class MarkdownReader;
@@ -64,6 +65,7 @@ public:
 
     // Parts, for the tests.
     CodeEditor* editor() const { return editor_; }
+    DefinitionLinker* linker() const { return linker_; }
     QWidget* diskBar() const { return bar_; }
     QLabel* diskBarText() const { return barText_; }
     PartButton* mergeButton() const { return merge_; }
@@ -108,6 +110,7 @@ private:
     QWidget* spinner_ = nullptr;
     QWidget* errorPage_ = nullptr;
     CodeEditor* editor_ = nullptr;
+    DefinitionLinker* linker_ = nullptr;
     QLabel* picture_ = nullptr;
     MarkdownReader* reader_ = nullptr;  // made on first use
     QString readerText_;

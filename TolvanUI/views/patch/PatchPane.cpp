@@ -17,6 +17,7 @@
 #include "TolvanUI/models/git/GitLink.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/patch/PatchGutter.h"
 #include "TolvanUI/views/patch/PatchScrollView.h"
 #include "TolvanUI/views/patch/PatchTextView.h"
@@ -123,6 +124,7 @@ void PatchPane::showDocuments(Documents documents, const std::string& path) {
         offeredFocus_ = true;
         offerFocus();
     }
+    updateLinkers();
 }
 
 std::optional<PatchAnchor> PatchPane::currentAnchor() const {
@@ -164,6 +166,7 @@ void PatchPane::makePanes(int count) {
         std::any_of(panes_.begin(), panes_.end(), [](PatchScrollView* p) { return p->textView()->hasFocus(); });
     // A pane may be the one whose click or key led here: it goes later.
     for (PatchScrollView* old : panes_) {
+        old->linker()->detach();
         old->hide();
         old->disconnect(this);
         old->verticalScrollBar()->disconnect(this);
@@ -266,4 +269,19 @@ void PatchPane::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+void PatchPane::updateLinkers() {
+    for (PatchScrollView* pane : panes_) {
+        if (!model_ || !path_) {
+            pane->linker()->setSource(std::nullopt);
+            continue;
+        }
+        DefinitionSource source{model_->calls(), model_->repoID(), *path_, {}, {}, std::nullopt, true};
+        source.open = [model = model_](const SymbolHit& hit) {
+            if (model && model->open()) model->open()(GitLink::definition(hit));
+        };
+        pane->linker()->setSource(std::move(source));
+    }
+}
+
 }  // namespace tolvan::ui
+

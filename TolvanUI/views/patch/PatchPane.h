@@ -69,6 +69,9 @@ public:
     // back at the left edge when `resetX`.
     void scrollTo(const std::optional<PatchAnchor>& anchor, bool resetX);
     void offerFocus();
+    // Each pane's definition links ask the diff's box, in its repository,
+    // for the shown path; none without the model.
+    void updateLinkers();
 
     // What the text views report, by the index of the pane they sit in.
     void perform(const PatchAction& action, int row, bool alt, int pane);

@@ -13,6 +13,8 @@
 
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/views/definitions/DefinitionLinker.h"
+#include "TolvanUI/views/definitions/PatchDefinitionHost.h"
 #include "TolvanUI/views/patch/PatchFindBar.h"
 #include "TolvanUI/views/patch/PatchGutter.h"
 #include "TolvanUI/views/patch/PatchTextView.h"
@@ -141,6 +143,9 @@ PatchScrollView::PatchScrollView(QWidget* parent)
     // Owned by the bar: the bar keeps only a guarded pointer to its style.
     verticalScrollBar()->setStyle(new PatchScrollViewBarStyle(verticalScrollBar()));
     gutter_ = new PatchGutter(textView_, this);
+    linker_ = new DefinitionLinker(std::make_unique<PatchDefinitionHost>(*textView_), this);
+    linker_->setAccepts(PatchDefinitionHost::acceptsFor(*textView_));
+    linker_->setLocate(PatchDefinitionHost::locateFor(*textView_));
     connect(gutter_, &PatchGutter::thicknessChanged, this, [this] {
         placeGutter();
         horizontalScrollBar()->setValue(0);

@@ -13,6 +13,7 @@
 
 namespace tolvan::ui {
 
+class DefinitionLinker;
 class PatchDocument;
 class PatchFindBar;
 class PatchGutter;
@@ -27,6 +28,9 @@ public:
     PatchTextView* textView() const { return textView_; }
     PatchGutter* gutter() const { return gutter_; }
     PatchFindBar* findBar() const { return findBar_; }
+    // Go to definition on the text; detached by the patch view before it
+    // drops the pane.
+    DefinitionLinker* linker() const { return linker_; }
 
     // The document's text with the caret at its start; the gutter sized for
     // its numbers; the text view as wide as its longest line and at least as
@@ -57,6 +61,7 @@ private:
     PatchTextView* textView_;
     PatchGutter* gutter_;
     PatchFindBar* findBar_;
+    DefinitionLinker* linker_;
 };
 
 }  // namespace tolvan::ui

@@ -83,6 +83,7 @@ void PatchTextView::setDocument(std::shared_ptr<const PatchDocument> document) {
     layouts_.clear();
     if (fontChanged) measure();
     caret_ = anchor_ = 0;
+    link_.reset();
     selecting_ = false;
     update();
 }
@@ -306,6 +307,35 @@ void PatchTextView::paintEvent(QPaintEvent* event) {
             painter.fillRect(QRectF(x, box.top() + 1, 1, lineHeight_ - 2), Palette::color(PaletteRole::Ink, dark));
         }
     }
+    if (link_ && link_->second > 0) {
+        // The definition link: a line in the link colour under its characters.
+        const QRectF first = characterRect(link_->first);
+        const QRectF last = characterRect(link_->first + link_->second - 1);
+        const QColor colour = dark ? QColor::fromRgbF(0.243, 0.902, 0.690) : QColor::fromRgbF(0.059, 0.612, 0.455);
+        const double y = first.top() + baseline() + 2;
+        painter.fillRect(QRectF(first.left(), y, last.right() - first.left(), 1), colour);
+    }
+}
+
+std::optional<qsizetype> PatchTextView::characterAt(const QPointF& point) const {
+    if (!document_) return std::nullopt;
+    const auto r = row(point.y());
+    if (!r) return std::nullopt;
+    const QTextLayout* l = layout(*r);
+    const int length = static_cast<int>(document_->rowText(*r).size());
+    if (!l || l->lineCount() == 0 || length == 0) return std::nullopt;
+    const QTextLine line = l->lineAt(0);
+    const double x = point.x() - kPadding;
+    if (x < 0 || x >= line.naturalTextWidth()) return std::nullopt;
+    const int at = std::clamp(line.xToCursor(x, QTextLine::CursorOnCharacter), 0, length - 1);
+    return document_->starts()[static_cast<std::size_t>(*r)] + at;
+}
+
+void PatchTextView::setLink(std::optional<std::pair<qsizetype, qsizetype>> link) {
+    if (link == link_) return;
+    if (link_) update(characterRect(link_->first).toAlignedRect().adjusted(-2, 0, 4000, 0));
+    link_ = link;
+    if (link_) update(characterRect(link_->first).toAlignedRect().adjusted(-2, 0, 4000, 0));
 }
 
 void PatchTextView::mousePressEvent(QMouseEvent* event) {

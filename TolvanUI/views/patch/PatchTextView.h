@@ -66,6 +66,12 @@ public:
     QRectF characterRect(qsizetype offset) const;
     // Where a row's text baseline lies below its top.
     double baseline() const;
+    // The offset of the character whose box holds `point`; none past a
+    // row's text or on an empty row.
+    std::optional<qsizetype> characterAt(const QPointF& point) const;
+    // The range (offset, length) drawn as a definition link, or none.
+    void setLink(std::optional<std::pair<qsizetype, qsizetype>> link);
+    const std::optional<std::pair<qsizetype, qsizetype>>& link() const { return link_; }
 
     // The action of the label under `point` on `row`: the nearest character,
     // its box grown by 2 px, must hold the point.
@@ -116,6 +122,7 @@ private:
     double descent_ = 4;
     qsizetype caret_ = 0;
     qsizetype anchor_ = 0;
+    std::optional<std::pair<qsizetype, qsizetype>> link_;
     bool selecting_ = false;
     mutable QCache<int, PatchTextViewRow> layouts_;
     mutable bool layoutsDark_ = false;

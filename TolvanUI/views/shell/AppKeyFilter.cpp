@@ -1,9 +1,12 @@
 #include "TolvanUI/views/shell/AppKeyFilter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
+#include "TolvanUI/views/definitions/DefinitionLinker.h"
 
 namespace tolvan::ui {
 namespace {
@@ -51,6 +54,14 @@ bool AppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto chord = chordOf(*press);
     // The key of a panel or card not built yet: no field may take it either.
     if (chord && AppShortcuts::isHeldBack(*chord)) return true;
+    // Go to definition belongs to the code view with the focus (a file
+    // card's editor, a patch pane); anywhere else the key does nothing.
+    if (chord && DefinitionLinker::isGoChord(*chord)) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) focus = qobject_cast<QWidget*>(watched);
+        if (auto* linker = DefinitionLinker::servingKeys(focus); linker && !press->isAutoRepeat()) linker->goAtCaret();
+        return true;
+    }
     const auto command = chord ? AppShortcuts::commandFor(*chord) : std::nullopt;
     if (!command) return QObject::eventFilter(watched, event);
     // A held key repeats: the command runs once, the repeats are swallowed.

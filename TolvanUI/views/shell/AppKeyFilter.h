@@ -2,7 +2,8 @@
 // The program's app-wide keys: one filter on the application sees every key
 // press before the widget with the focus, and turns the chords that act
 // anywhere (Quit, Settings, and the window commands that act on the key
-// project window) into their command. Those chords carry no QAction
+// project window) into their command, and hands the go to definition key
+// to the code view with the focus. Those chords carry no QAction
 // shortcut, so no window or field takes them first. GUI thread only.
 
 #include <functional>

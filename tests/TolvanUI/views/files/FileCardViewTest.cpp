@@ -14,6 +14,7 @@
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -74,6 +75,44 @@ struct FileViewRig {
     }
     void refresh() { h.run(model().refresh()); }
 };
+
+// An opened definition selects its name whether the card's view was built
+// before the caret was sent there or only after (a new card whose file
+// loaded first).
+TEST(FileCardView, AnOpenedDefinitionSelectsItsNameWhenTheViewComesBeforeOrAfter) {
+    for (const bool viewFirst : {true, false}) {
+        SCOPED_TRACE(viewFirst ? "view first" : "reveal first");
+        WindowHarness h;
+        h.seedShop();
+        auto app = h.makeWindow();
+        h.open(*app);
+        h.client->answer("readFile", fileCardVersion("import os\n\ndef parse(text):\n    return text\n", "e1", "lib/p.py"));
+        const auto card = app->openers().openFile("r", "lib/p.py", std::nullopt);
+        h.drain();
+        auto& file = static_cast<FileCardModel&>(card->model());
+        ASSERT_TRUE(file.content());
+        SymbolHit hit;
+        hit.root = "r";
+        hit.path = "lib/p.py";
+        hit.name = "parse";
+        hit.line = 3;
+        hit.column = 4;
+        std::unique_ptr<FileCardView> view;
+        auto build = [&] {
+            view = std::make_unique<FileCardView>(*app, file, *h.prefs, nullptr, nullptr);
+            view->resize(600, 300);
+            view->show();
+            h.drain();
+        };
+        if (viewFirst) build();
+        DefinitionOpening::reveal(file, hit);
+        if (!viewFirst) build();
+        h.drain();
+        EXPECT_EQ(view->editor()->textCursor().selectedText(), QStringLiteral("parse"));
+        EXPECT_EQ(view->editor()->textCursor().selectionStart(), 15);
+        view.reset();
+    }
+}
 
 TEST(FileCardView, OpensTheFileInTheEditorTypingEditsTheModelAndSaveWritesIt) {
     FileViewRig rig("const a = 1;\n");

@@ -1,0 +1,105 @@
+#include "TolvanUI/models/definitions/DefinitionOpening.h"
+
+#include <unordered_map>
+
+#include <QPointer>
+#include <QString>
+
+#include "TolvanCore/symbols/DefinitionResolver.h"
+#include "TolvanCore/workspace/Place.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui::DefinitionOpening {
+
+namespace {
+
+// Keyed by the caret's identity; only ever touched on the GUI thread.
+std::unordered_map<const EditorCaret*, std::int64_t>& definitionOpeningSelections() {
+    static std::unordered_map<const EditorCaret*, std::int64_t> table;
+    return table;
+}
+
+std::u16string_view definitionOpeningUnits(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
+bool definitionOpeningHasText(const FileCardModel& card) { return card.content() && card.content()->text; }
+
+QCoro::Task<> definitionOpeningAwaitText(QPointer<FileCardModel> card, QPointer<AppModel> app, SymbolHit hit) {
+    for (int wait = 0; wait <= kLoadWaits; ++wait) {
+        if (!card || !app) co_return;
+        if (definitionOpeningHasText(*card) || card->error()) break;
+        if (wait == kLoadWaits) break;
+        const CancelToken never;
+        co_await app->openers().clock().sleep(std::chrono::milliseconds(kLoadWaitMs), never);
+    }
+    if (card && definitionOpeningHasText(*card)) reveal(*card, hit);
+}
+
+}  // namespace
+
+std::string originLabel(const SymbolHit& hit) { return hit.container ? *hit.container + "::" + hit.name : hit.name; }
+
+std::optional<std::int64_t> takeSelection(const EditorCaret* caret) {
+    auto& table = definitionOpeningSelections();
+    const auto found = table.find(caret);
+    if (found == table.end()) return std::nullopt;
+    const auto length = found->second;
+    table.erase(found);
+    return length;
+}
+
+void reveal(FileCardModel& card, const SymbolHit& hit) {
+    const QString text = card.text();
+    const auto units = definitionOpeningUnits(text);
+    const auto offset = utf16OffsetOfLine(hit.line, hit.column, units);
+    const QString name = QString::fromStdString(hit.name);
+    qsizetype length = name.size();
+    if (offset + length > text.size() || QStringView(text).mid(offset, length) != name) length = 0;
+    auto& table = definitionOpeningSelections();
+    if (length > 0)
+        table[&card.caret()] = length;
+    else
+        table.erase(&card.caret());
+    card.caret().reveal(offset, text);
+}
+
+void openDefinition(AppModel& app, const SymbolHit& hit, const CardModel* from) {
+    std::optional<CardOrigin> origin;
+    const auto& cards = app.workspace().cards();
+    if (from) {
+        for (const auto& card : cards)
+            if (&card->model() == from) origin = CardOrigin{card->id(), originLabel(hit)};
+    }
+    for (const auto& card : cards) {
+        auto* file = qobject_cast<FileCardModel*>(&card->model());
+        if (!file || file->rootId() != hit.root || file->path() != hit.path) continue;
+        if (!definitionOpeningHasText(*file)) break;
+        const auto focused = app.workspace().focusedId();
+        if (focused && *focused == card->id() && file->caret().onJump()) {
+            const QString text = file->text();
+            const auto units = definitionOpeningUnits(text);
+            const auto to = utf16OffsetOfLine(hit.line, hit.column, units);
+            file->caret().onJump()(EditorCaret::Spot{file->caret().offset(), file->caret().line()},
+                                   EditorCaret::Spot{to, Place::lineIndex(to, units)});
+        }
+        reveal(*file, hit);
+        app.openers().openFile(hit.root, hit.path, origin);
+        return;
+    }
+    auto opened = app.openers().openFile(hit.root, hit.path, origin);
+    if (!opened) return;
+    auto* file = qobject_cast<FileCardModel*>(&opened->model());
+    if (!file) return;
+    TaskHandle<>::start([card = QPointer<FileCardModel>(file), window = QPointer<AppModel>(&app),
+                         hit](CancelToken) { return definitionOpeningAwaitText(card, window, hit); });
+}
+
+}  // namespace tolvan::ui::DefinitionOpening

@@ -1,0 +1,99 @@
+#include "TolvanUI/models/definitions/DefinitionCardSource.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/symbols/InstallPacksRequest.h"
+#include "TolvanCore/symbols/LanguagePackInfo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+LanguagePackInfo definitionCardSourcePack(const std::string& id, const std::string& name,
+                                          std::vector<std::string> extensions, bool installed) {
+    LanguagePackInfo pack;
+    pack.id = id;
+    pack.name = name;
+    pack.extensions = std::move(extensions);
+    pack.installed = installed;
+    return pack;
+}
+
+struct NoticeWindow {
+    NoticeWindow() { model = harness.makeWindow(std::nullopt); }
+    void settle() {
+        harness.drain();
+        harness.tick();
+    }
+    WindowHarness harness;
+    std::unique_ptr<AppModel> model;
+};
+
+// The notice of a missing pack goes to the window's banner; the install is
+// offered only for a pack the box lists as not installed, and only for the
+// notice itself.
+TEST(DefinitionCardSourceTest, TheMissingPackNoticeOffersToInstallThatPack) {
+    const struct {
+        const char* name;
+        bool installed;
+        bool notice;  // false: another text is said
+        const char* offered;  // null: no action
+    } cases[] = {
+        {"a pack not installed", false, true, "Install Lua"},
+        {"the pack already installed (the index has not caught up)", true, true, nullptr},
+        {"another text", false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoticeWindow w;
+        w.harness.client->answer("languagePacks",
+                                 std::vector<LanguagePackInfo>{
+                                     definitionCardSourcePack("go", "Go", {"go"}, false),
+                                     definitionCardSourcePack("lua", "Lua", {"lua"}, c.installed)});
+        const QString text = c.notice ? DefinitionSource::noticeFor("lua") : QStringLiteral("Something else.");
+        DefinitionCardSource::sayNotice(*w.model, text, std::string("lua"));
+        w.settle();
+        EXPECT_EQ(w.model->banner(), text);
+        if (!c.offered) {
+            EXPECT_FALSE(w.model->bannerAction());
+            continue;
+        }
+        ASSERT_TRUE(w.model->bannerAction());
+        EXPECT_EQ(w.model->bannerAction()->title, c.offered);
+        EXPECT_EQ(w.model->bannerAction()->message, text.toStdString());
+    }
+}
+
+TEST(DefinitionCardSourceTest, TheInstallActionInstallsThatOnePackAndClearsTheBanner) {
+    NoticeWindow w;
+    w.harness.client->answer("languagePacks",
+                             std::vector<LanguagePackInfo>{definitionCardSourcePack("lua", "Lua", {"lua"}, false)});
+    const QString notice = DefinitionSource::noticeFor("lua");
+    EXPECT_EQ(notice, QStringLiteral("No Go to Definition for .lua files yet."));
+    DefinitionCardSource::sayNotice(*w.model, notice, std::string("lua"));
+    w.settle();
+    ASSERT_TRUE(w.model->bannerAction());
+    w.model->bannerAction()->run();
+    w.settle();
+    const auto installs = w.harness.client->calls("installPack");
+    ASSERT_EQ(installs.size(), 1u);
+    EXPECT_EQ(installs.front().args.at(0).get<InstallPacksRequest>().ids, std::vector<std::string>{"lua"});
+    EXPECT_FALSE(w.model->banner());
+}
+
+TEST(DefinitionCardSourceTest, AFailedInstallSaysTheBoxsErrorInTheBanner) {
+    NoticeWindow w;
+    w.harness.client->answer("languagePacks",
+                             std::vector<LanguagePackInfo>{definitionCardSourcePack("lua", "Lua", {"lua"}, false)});
+    w.harness.client->fail("installPack", APIError("unavailable", "the pack folder is missing"));
+    DefinitionCardSource::sayNotice(*w.model, DefinitionSource::noticeFor("lua"), std::string("lua"));
+    w.settle();
+    ASSERT_TRUE(w.model->bannerAction());
+    w.model->bannerAction()->run();
+    w.settle();
+    EXPECT_EQ(w.model->banner(), QStringLiteral("The pack folder is missing."));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing

@@ -1,0 +1,203 @@
+// Go to definition in a real window over the program's in-process box, with
+// the Python and TypeScript packs installed from the program's own pack
+// folder: a Ctrl+click on a call in a file card, and the go to definition
+// key with the caret on one, land on the declaration's card and line.
+
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+
+#include <QApplication>
+#include <QTest>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/symbols/InstallPacksRequest.h"
+#include "TolvanCore/symbols/LanguagePackInfo.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/deck/CodeEditor.h"
+#include "TolvanUI/views/definitions/DefinitionLinker.h"
+#include "TolvanUI/views/files/FileCardView.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
+
+namespace tolvan::ui {
+namespace {
+
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
+
+const std::vector<std::string> kDefinitionEndToEndPacks = {"python", "typescript"};
+
+void definitionEndToEndWrite(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The box's store registers installed grammars with the process's grammar
+// cache: they are taken out again so that no other test sees them.
+struct DefinitionEndToEndGrammars {
+    DefinitionEndToEndGrammars() { forget(); }
+    ~DefinitionEndToEndGrammars() { forget(); }
+    static void forget() {
+        for (const auto& id : kDefinitionEndToEndPacks) GrammarCache::shared().remove(id);
+    }
+};
+
+struct DefinitionEndToEnd : ::testing::Test {
+    DefinitionEndToEnd() {
+        project = dir.path() / "project";
+        definitionEndToEndWrite(project / "lib/shapes.py",
+                                "import math\n\n\ndef circle_area(radius):\n    return math.pi * radius ** 2\n");
+        definitionEndToEndWrite(project / "app/main.py",
+                                "from lib.shapes import circle_area\n\nprint(circle_area(2))\n");
+        definitionEndToEndWrite(project / "web/util.ts",
+                                "export function greet(name: string): string {\n  return 'hi ' + name;\n}\n");
+        definitionEndToEndWrite(project / "web/main.ts",
+                                "import { greet } from './util';\n\nconsole.log(greet('you'));\n");
+    }
+
+    // Installs the packs through the box, as the language support sheet
+    // does, then adds the project and waits for its first symbol build.
+    void prepare() {
+        client = run.box.newClient();
+        client->installPack(InstallPacksRequest{kDefinitionEndToEndPacks});
+        ASSERT_TRUE(eventually([&] {
+            int installed = 0;
+            for (const LanguagePackInfo& pack : client->languagePacks())
+                if (pack.installed && (pack.id == "python" || pack.id == "typescript")) ++installed;
+            return installed == 2;
+        }));
+        root = client->saveFileRoot(FileRoot{"proj", "project", project.string()}).id;
+        ASSERT_TRUE(eventually([&] {
+            const SymbolStatus status = client->symbolStatus(root);
+            return status.ready && status.missing.empty() && status.indexed >= 4;
+        }));
+        run.open();
+        window = run.window;
+        ASSERT_NE(run.session, nullptr);
+        ASSERT_TRUE(run.loaded());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    ~DefinitionEndToEnd() override {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Opens a file card and answers its view once its text is shown.
+    FileCardView* open(const std::string& path, FileCardModel*& model) {
+        const auto card = run.model().openers().openFile(root, path, std::nullopt);
+        model = card ? qobject_cast<FileCardModel*>(&card->model()) : nullptr;
+        if (!model) return nullptr;
+        run.model().workspace().setActiveId(card->id());
+        FileCardView* shown = nullptr;
+        const bool ready = eventually([&] {
+            shown = viewOf(*model);
+            return shown && shown->isVisible() && model->content() && shown->editor()->text() == model->text();
+        });
+        return ready ? shown : nullptr;
+    }
+
+    FileCardView* viewOf(const FileCardModel& model) const {
+        for (FileCardView* view : window->findChildren<FileCardView*>())
+            if (view->editor()->text() == model.text() && view->linker() && view->linker()->source() &&
+                view->linker()->source()->path == model.path())
+                return view;
+        return nullptr;
+    }
+
+    // The middle of the character at `offset`, in the editor's viewport.
+    static QPoint pointOf(const CodeEditor& editor, qsizetype offset) {
+        QTextCursor cursor(editor.document());
+        cursor.setPosition(int(offset));
+        const QRect left = editor.cursorRect(cursor);
+        cursor.setPosition(int(offset + 1));
+        const QRect right = editor.cursorRect(cursor);
+        return QPoint((left.left() + right.left()) / 2, left.center().y());
+    }
+
+    // The focused card, when it is the file card of `path`.
+    FileCardModel* focusedFile(const std::string& path) {
+        const auto& focused = run.model().workspace().focusedId();
+        if (!focused) return nullptr;
+        for (const auto& card : run.model().workspace().cards()) {
+            if (card->id() != *focused) continue;
+            auto* file = qobject_cast<FileCardModel*>(&card->model());
+            return file && file->path() == path && file->content() ? file : nullptr;
+        }
+        return nullptr;
+    }
+
+    DefinitionEndToEndGrammars grammars;
+    tolvan::testing::TempDir dir;
+    std::filesystem::path project;
+    ShellWindow run{dir.path() / "data", ShellWindow::Open::Later};
+    std::shared_ptr<TolvanClient> client;
+    std::string root;
+    ProjectWindow* window = nullptr;
+};
+
+TEST_F(DefinitionEndToEnd, CtrlClickOnACallOpensItsDeclarationAtItsLine) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    const struct {
+        const char* from;
+        const char* call;  // the call's text on its line
+        const char* to;
+        std::int64_t line;  // 0-based, of the declaration
+        const char* name;
+    } cases[] = {
+        {"app/main.py", "print(circle_area", "lib/shapes.py", 3, "circle_area"},
+        {"web/main.ts", "console.log(greet", "web/util.ts", 0, "greet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        FileCardModel* from = nullptr;
+        FileCardView* view = open(c.from, from);
+        ASSERT_NE(view, nullptr);
+        const QString call = QString::fromLatin1(c.call);
+        const qsizetype name = from->text().indexOf(call) + call.size() - qsizetype(std::strlen(c.name)) + 1;
+        QTest::mouseClick(view->editor()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          pointOf(*view->editor(), name));
+        FileCardModel* landed = nullptr;
+        ASSERT_TRUE(eventually([&] { return (landed = focusedFile(c.to)) != nullptr; }, 15'000));
+        ASSERT_TRUE(eventually([&] { return landed->caret().line() == c.line; }, 15'000));
+        // The name is selected in the declaration's editor.
+        FileCardView* shown = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            shown = viewOf(*landed);
+            return shown && shown->editor()->textCursor().selectedText() == QString::fromLatin1(c.name);
+        }));
+    }
+}
+
+// The key goes through the program's own key filter, as a real key press on
+// the window does, and reaches the linker of the editor with the focus.
+TEST_F(DefinitionEndToEnd, TheGoToDefinitionKeyLooksUpTheNameAtTheCaret) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    FileCardModel* from = nullptr;
+    FileCardView* view = open("web/main.ts", from);
+    ASSERT_NE(view, nullptr);
+    view->editor()->setFocus();
+    ASSERT_TRUE(eventually([&] { return QApplication::focusWidget() == view->editor(); }));
+    view->editor()->setCaretOffset(from->text().indexOf(QStringLiteral("greet('you')")) + 2, false);
+    QTest::keyClick(window->windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    FileCardModel* landed = nullptr;
+    ASSERT_TRUE(eventually([&] { return (landed = focusedFile("web/util.ts")) != nullptr; }, 15'000));
+    EXPECT_TRUE(eventually([&] { return landed->caret().line() == 0; }, 15'000));
+    EXPECT_EQ(from->text(), view->editor()->text());  // nothing typed into the text
+}
+
+}  // namespace
+}  // namespace tolvan::ui
