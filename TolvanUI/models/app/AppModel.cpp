@@ -23,6 +23,7 @@
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/git/RemovalActions.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -47,6 +48,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     sidebar_->setCompose(compose_.get());
     fileSearch_ = std::make_unique<FileSearch>(*this, calls_, clock_);
     fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
+    languages_ = std::make_unique<LanguageSupport>(*this);
     // Coming back to the program reads every folder listing the tree holds.
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
     gitSteps_ = new GitSteps(*this, this);

@@ -59,6 +59,7 @@ class ComposeStacks;
 class FileTree;
 class ConnectionSchemas;
 class FileSearch;
+class LanguageSupport;
 class GitState;
 class GitRepos;
 class GitSteps;
@@ -289,6 +290,8 @@ public:
 
     // Language support
     FilesState& files() const { return *files_; }
+    // Language packs, install prompts and the per-root status loop.
+    LanguageSupport& languages() const { return *languages_; }
     // The palette's file and symbol hits.
     FileSearch& fileSearch() const { return *fileSearch_; }
     // The sidebar's file tree: listings, open folders and pinned files.
@@ -477,6 +480,7 @@ private:
     std::unique_ptr<ComposeStacks> compose_;
     std::unique_ptr<FileSearch> fileSearch_;
     std::unique_ptr<FileTree> fileTree_;
+    std::unique_ptr<LanguageSupport> languages_;
     GitSteps* gitSteps_ = nullptr;  // child; never replaced
     GitRepos* gitRepos_ = nullptr;  // child; never replaced
 };

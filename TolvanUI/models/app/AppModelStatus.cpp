@@ -10,6 +10,7 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/app/MemberIds.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 
@@ -23,7 +24,10 @@ constexpr Clock::Duration kIndexPollInterval = std::chrono::milliseconds(500);
 std::optional<IndexActivity> AppModel::indexActivity() const {
     const std::vector<LanguagePackInfo>& packs = files_->packs();
     auto names = [&packs](const std::vector<std::string>& ids) { return IndexActivity::packNames(packs, ids); };
-    return IndexActivity::derive(roots_, files_->symbolStatus(), {}, std::nullopt, names);
+    std::set<std::string> requested;
+    for (const auto& [id, at] : files_->installRequested()) requested.insert(id);
+    // Roots whose last read failed are unknown, not still at their last work.
+    return IndexActivity::derive(roots_, files_->currentSymbolStatus(), requested, languages_->installWatch(), names);
 }
 
 QCoro::Task<> AppModel::loadSymbolStatuses() {

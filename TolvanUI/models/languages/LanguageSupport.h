@@ -1,0 +1,129 @@
+#pragma once
+// The window's language support: the box's language packs and the symbol
+// index status of every root of the project, kept current by one loop per
+// window that polls quickly while the box installs or indexes and rarely
+// when it is idle, and follows a pack install until the box has been quiet
+// for a moment. Also installs, removes and rebuilds, and the install prompts
+// of the project's roots. The state the views read lives in the window's
+// FilesState; the install watch here. GUI thread only.
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/symbols/LanguagePackInfo.h"
+#include "TolvanUI/models/languages/LanguageRules.h"
+#include "TolvanUI/models/runtime/CancelToken.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/window/IndexActivity.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class FilesState;
+class SymbolStatusPoll;
+class SymbolStatusPolls;
+
+class LanguageSupport : public QObject {
+    Q_OBJECT
+public:
+    using Instant = Clock::Instant;
+
+    static constexpr Clock::Duration kInstallMarkLifetime = std::chrono::seconds(5);
+    static constexpr Clock::Duration kActiveMaxAge = std::chrono::milliseconds(400);
+    static constexpr Clock::Duration kIdleMaxAge = std::chrono::seconds(115);
+    static constexpr Clock::Duration kActiveWait = std::chrono::milliseconds(500);
+    static constexpr Clock::Duration kIdleWait = std::chrono::seconds(120);
+    static constexpr Clock::Duration kActiveStep = std::chrono::milliseconds(100);
+    static constexpr Clock::Duration kIdleStep = std::chrono::milliseconds(250);
+    static constexpr Clock::Duration kWatchQuiet = std::chrono::seconds(2);
+    static constexpr Clock::Duration kWatchGiveUp = std::chrono::seconds(60);
+    static constexpr const char* kDeclinedKeyPrefix = "packs.notNow.";
+
+    explicit LanguageSupport(AppModel& model);
+    ~LanguageSupport() override;
+
+    // The install the window follows; none when no install is under way.
+    const std::optional<InstallWatch>& installWatch() const { return installWatch_; }
+    // The language support sheet is shown (the window then runs no key commands).
+    bool languageSupportOpen() const { return languageSupportOpen_; }
+    void setLanguageSupportOpen(bool open);
+
+    // Packs
+    std::optional<LanguagePackInfo> languagePack(const std::string& extension) const;
+    std::vector<LanguagePackInfo> suggestedPacks() const;
+    bool isInstallingPack(const std::string& id) const;
+    // Returns at once; the request runs in its own task. Ids the list shows
+    // installed are left out; with none left nothing happens.
+    void installLanguagePacks(const std::vector<std::string>& ids);
+    void markInstallRequested(const std::vector<std::string>& ids, Instant now, Clock::Duration lifetime);
+    QCoro::Task<> removeLanguagePack(std::string id);
+    QCoro::Task<> rebuildIndex(std::string rootId);
+    // A failure keeps the last list and records the box's error.
+    QCoro::Task<> refreshPacks();
+    void loadDeclinedPacks();
+    void declinePackPrompt(const PackPrompt& prompt);
+    // The next pass of the loop starts at once and asks the box for every root.
+    void kickSymbolPoll();
+    // Display names of pack ids, ids the list does not hold as they are.
+    QString packNames(const std::vector<std::string>& ids) const;
+
+    // Install prompts and rebuilding
+    std::vector<PackPrompt> packPrompts() const;
+    std::optional<PackPrompt> packPrompt(const FileRoot& root) const;
+    // Returns at once; loads the roots first when there are none.
+    void rebuildAllIndexes();
+
+    // The status loop. start() runs it unless it runs; stop() cancels it.
+    void start();
+    void stop();
+    bool isRunning() const { return loop_.isValid() && !loop_.isDone(); }
+    QCoro::Task<> runLanguageSupport(CancelToken token);
+    // One poll of the project's roots; without an age, the active or idle one.
+    QCoro::Task<> refreshSymbolStatus(std::optional<Clock::Duration> maxAge = std::nullopt,
+                                      CancelToken token = CancelToken());
+    QCoro::Task<> checkInstallWatch();
+    bool symbolWorkActive() const;
+    bool languageWorkActive() const;
+
+    // Rate-limited status of one root, for the palette and the missing-pack chip.
+    QCoro::Task<> loadSymbolStatus(std::string rootId, double maxAgeSeconds);
+    QCoro::Task<> refreshSymbolStatuses();
+    std::optional<std::string> missingPackExtension(const std::string& rootId, const std::string& path) const;
+    std::optional<QString> symbolStatusText() const;
+
+    // Tests give each window group its own polls; windows share the process's.
+    void setPolls(std::shared_ptr<SymbolStatusPolls> polls);
+
+Q_SIGNALS:
+    void installWatchChanged();
+    void languageSupportOpenChanged();
+
+private:
+    FilesState& files() const;
+    std::shared_ptr<SymbolStatusPoll> poll() const;
+    void setInstallWatch(std::optional<InstallWatch> watch);
+    void removeInstallMarks(const std::vector<std::string>& ids);
+    void noteStatusAnswer(const std::string& rootId, const std::expected<SymbolStatus, APIError>& answer);
+    QCoro::Task<> finishWatch(InstallWatch watch);
+    QString declinedKey() const;
+
+    AppModel& model_;
+    std::shared_ptr<SymbolStatusPolls> polls_;
+    std::optional<InstallWatch> installWatch_;
+    bool languageSupportOpen_ = false;
+    TaskHandle<> loop_;
+    // Cancelled when the window's model goes, so the mark expiries' sleeps end.
+    CancelToken lifetime_;
+};
+
+}  // namespace tolvan::ui
