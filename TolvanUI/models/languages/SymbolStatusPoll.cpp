@@ -23,14 +23,16 @@ QCoro::Task<SymbolStatusPoll::Answer> SymbolStatusPoll::status(ClientCalls calls
     }
     // The request records its own answer, so whoever joined it sees the same
     // outcome and the cache holds it even when the first caller went away.
+    // The poll outlives the window that sent the request, and so its clock:
+    // the answer is dated when it was asked for, never through that clock.
     std::weak_ptr<SymbolStatusPoll> weak = weak_from_this();
-    Clock* time = &clock;
-    auto body = [weak, calls, time, rootId](CancelToken) -> QCoro::Task<Answer> {
+    const Clock::Instant asked = clock.continuousNow();
+    auto body = [weak, calls, asked, rootId](CancelToken) -> QCoro::Task<Answer> {
         auto read = [rootId](TolvanClient& c) { return c.symbolStatus(rootId); };
         Answer answer = co_await calls.run(std::move(read));
         if (const auto poll = weak.lock()) {
             poll->asking_.erase(rootId);
-            if (answer) poll->known_[rootId] = Known{*answer, time->continuousNow()};
+            if (answer) poll->known_[rootId] = Known{*answer, asked};
         }
         co_return answer;
     };

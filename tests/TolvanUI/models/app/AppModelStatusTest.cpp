@@ -126,6 +126,7 @@ TEST(AppModelStatus, TheWindowsLoopPollsWhileTheBoxIsBusySlowsWhenIdleAndNewRoot
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 5u);
     model->languages().stop();
+    h.drain();
     EXPECT_FALSE(model->languages().isRunning());
 }
 
