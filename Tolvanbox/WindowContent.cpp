@@ -4,6 +4,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/window/AddCardEntries.h"
@@ -14,6 +15,7 @@
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/find/FindInFilesPanel.h"
 #include "TolvanUI/views/git/GitDialogs.h"
+#include "TolvanUI/views/languages/LanguageSupportSheet.h"
 #include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
@@ -83,6 +85,11 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     new ConnectionFilesPresenter(*files, model, system, &window);
     // The window's Git questions and sheets, over the whole window.
     new GitDialogs(model, window, prefs, GitDialogAnswers::of(model));
+    // Language support: the sheet opens over the window on the model's flag,
+    // and the status loop runs while the window's content stands.
+    LanguageSupportSheet::follow(model.languages(), &window);
+    model.languages().start();
+    QObject::connect(root, &QObject::destroyed, &model.languages(), &LanguageSupport::stop);
     // The title follows the window's project.
     AppModel* titled = &model;
     QObject::connect(titled, &AppModel::projectsChanged, &window,

@@ -24,6 +24,7 @@
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/git/RemovalActions.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -53,6 +54,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     fileSearch_ = std::make_unique<FileSearch>(*this, calls_, clock_);
     find_ = std::make_unique<FindInFiles>(clock_);
     fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
+    languages_ = std::make_unique<LanguageSupport>(*this);
     // Coming back to the program reads every folder listing the tree holds.
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
     gitSteps_ = new GitSteps(*this, this);
@@ -86,7 +88,6 @@ AppModel::~AppModel() {
     // Tasks hold the model weakly; cancelling wakes their sleeps so they end.
     autosave_.cancel();
     recentSave_.cancel();
-    indexWatch_.cancel();
     git_->stopBackgroundFetch();
 }
 

@@ -60,6 +60,7 @@ class FileTree;
 class ConnectionSchemas;
 class FileSearch;
 class FindInFiles;
+class LanguageSupport;
 class GitState;
 class GitRepos;
 class GitSteps;
@@ -290,6 +291,8 @@ public:
 
     // Language support
     FilesState& files() const { return *files_; }
+    // Language packs, install prompts and the per-root status loop.
+    LanguageSupport& languages() const { return *languages_; }
     // The palette's file and symbol hits.
     FileSearch& fileSearch() const { return *fileSearch_; }
     // The find panel's query and the last search's results.
@@ -306,12 +309,6 @@ public:
     SQLLibrary& library() const { return *library_; }
     // What the box is installing or indexing for this project; none when idle.
     std::optional<IndexActivity> indexActivity() const;
-    // Asks the box for the index status of every root of the project.
-    QCoro::Task<> loadSymbolStatuses();
-    // Reads the statuses now and again every half second while the box is
-    // busy with them; one watch at a time, ending when all is idle.
-    void watchIndexing();
-    bool watchingIndexing() const { return indexWatch_.isValid() && !indexWatch_.isDone(); }
 
     // Restoring what this computer keeps per project
     void setWindowRestore(std::shared_ptr<WindowRestore> restore);
@@ -473,7 +470,6 @@ private:
     LogCardWindow::AskPick logPickHook_;
     std::shared_ptr<WindowRestore> restore_;
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
-    TaskHandle<> indexWatch_;
     std::unique_ptr<ConnectionSchemas> connectionSchemas_;
     std::unique_ptr<SidebarState> sidebar_;
     std::unique_ptr<SQLLibrary> library_;
@@ -481,6 +477,7 @@ private:
     std::unique_ptr<FileSearch> fileSearch_;
     std::unique_ptr<FindInFiles> find_;
     std::unique_ptr<FileTree> fileTree_;
+    std::unique_ptr<LanguageSupport> languages_;
     GitSteps* gitSteps_ = nullptr;  // child; never replaced
     GitRepos* gitRepos_ = nullptr;  // child; never replaced
 };

@@ -7,6 +7,7 @@
 
 #include <QCollator>
 
+#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 
 namespace tolvan::ui {
@@ -65,9 +66,9 @@ bool LanguageSections::showsInstallAll(const LanguageSupport& support, const std
 }
 
 std::vector<std::string> LanguageSections::summaryInstall(const LanguageSupport& support, const std::string& rootId) {
-    const SymbolStatus* status = support.statusOf(rootId);
+    const SymbolStatus* status = LanguageAnswers::statusOf(support, rootId);
     if (!status) return {};
-    return support.missingPacks(status->suggested);
+    return LanguageAnswers::missingPacks(support, status->suggested);
 }
 
 }  // namespace tolvan::ui

@@ -1,91 +1,233 @@
 #include "TolvanUI/models/languages/LanguageSupport.h"
 
 #include <algorithm>
+#include <utility>
 
-#include <QLocale>
+#include <QPointer>
+
+#include "TolvanCore/symbols/InstallPacksRequest.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/FilesState.h"
+#include "TolvanUI/models/languages/SymbolStatusPoll.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
 
 namespace tolvan::ui {
-namespace {
 
-bool languageSupportHas(const std::vector<std::string>& ids, const std::string& id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
+LanguageSupport::LanguageSupport(AppModel& model) : model_(model), polls_(SymbolStatusPolls::process()) {
+    connect(this, &LanguageSupport::installWatchChanged, this, &LanguageSupport::changed);
+    connect(this, &LanguageSupport::languageSupportOpenChanged, this, &LanguageSupport::changed);
+    connect(&files(), &FilesState::languageChanged, this, &LanguageSupport::changed);
+    connect(&files(), &FilesState::statusDetailsOpenChanged, this, &LanguageSupport::changed);
+    connect(&model_, &AppModel::scopeChanged, this, &LanguageSupport::changed);
+    // The project's roots changed: the loop asks the box about them at once.
+    connect(&model_, &AppModel::scopeChanged, this, &LanguageSupport::kickSymbolPoll);
 }
 
-}  // namespace
-
-std::optional<IndexActivity> LanguageSupport::languageStatus() const {
-    auto names = [this](const std::vector<std::string>& ids) { return packNames(ids); };
-    return IndexActivity::derive(roots(), symbolStatus(), installRequested(), installWatch(), names);
+LanguageSupport::~LanguageSupport() {
+    loop_.cancel();
+    lifetime_.cancel();
 }
 
-QString LanguageSupport::packNames(const std::vector<std::string>& ids) const {
-    return IndexActivity::packNames(packs(), ids);
-}
+FilesState& LanguageSupport::files() const { return model_.files(); }
 
-std::vector<std::string> LanguageSupport::installedPackIDs() const {
-    return IndexActivity::installedPackIds(packs(), symbolStatus());
-}
+const std::vector<FileRoot>& LanguageSupport::roots() const { return model_.roots(); }
 
-std::optional<LanguagePackInfo> LanguageSupport::packInfo(const std::string& id) const {
-    for (const LanguagePackInfo& pack : packs())
-        if (pack.id == id) return pack;
-    return std::nullopt;
-}
+const std::map<std::string, SymbolStatus>& LanguageSupport::symbolStatus() const { return files().symbolStatus(); }
 
-std::optional<QString> LanguageSupport::packDownloadSize(const std::vector<std::string>& ids) const {
-    bool found = false;
-    qint64 total = 0;
-    for (const std::string& id : ids) {
-        if (const auto pack = packInfo(id)) {
-            found = true;
-            total += pack->size;
-        }
-    }
-    if (!found) return std::nullopt;
-    return QLocale().formattedDataSize(total, 1, QLocale::DataSizeSIFormat);
-}
+const std::vector<LanguagePackInfo>& LanguageSupport::packs() const { return files().packs(); }
 
-const SymbolStatus* LanguageSupport::statusOf(const std::string& rootId) const {
-    const auto& statuses = symbolStatus();
-    const auto it = statuses.find(rootId);
-    return it == statuses.end() ? nullptr : &it->second;
-}
-
-std::vector<std::string> LanguageSupport::neededPacks(const std::string& rootId) const {
-    const SymbolStatus* status = statusOf(rootId);
-    if (!status) return {};
-    std::vector<std::string> ids;
-    for (const std::string& id : status->suggested)
-        if (!languageSupportHas(ids, id)) ids.push_back(id);
-    // `missing` is a std::map, so its extensions come in plain string order.
-    for (const auto& [extension, count] : status->missing) {
-        if (const auto pack = languagePack(extension); pack && !languageSupportHas(ids, pack->id))
-            ids.push_back(pack->id);
-    }
+std::set<std::string> LanguageSupport::installRequested() const {
+    std::set<std::string> ids;
+    for (const auto& [id, at] : files().installRequested()) ids.insert(id);
     return ids;
 }
 
-std::vector<std::string> LanguageSupport::missingPacks(const std::vector<std::string>& ids) const {
-    std::vector<std::string> missing;
-    for (const std::string& id : ids) {
-        const auto pack = packInfo(id);
-        if (!pack || !pack->installed) missing.push_back(id);
+const APIError* LanguageSupport::statusError(const std::string& rootId) const {
+    const auto& errors = files().symbolStatusErrors();
+    const auto it = errors.find(rootId);
+    return it == errors.end() ? nullptr : &it->second;
+}
+
+bool LanguageSupport::statusDetailsOpen() const { return files().statusDetailsOpen(); }
+
+void LanguageSupport::setStatusDetailsOpen(bool open) { files().setStatusDetailsOpen(open); }
+
+std::shared_ptr<SymbolStatusPoll> LanguageSupport::poll() const { return polls_->shared(model_.boxName()); }
+
+void LanguageSupport::setPolls(std::shared_ptr<SymbolStatusPolls> polls) { polls_ = std::move(polls); }
+
+void LanguageSupport::setLanguageSupportOpen(bool open) {
+    setIfChanged(this, languageSupportOpen_, open, &LanguageSupport::languageSupportOpenChanged);
+}
+
+void LanguageSupport::setInstallWatch(std::optional<InstallWatch> watch) {
+    setIfChanged(this, installWatch_, std::move(watch), &LanguageSupport::installWatchChanged);
+}
+
+std::optional<LanguagePackInfo> LanguageSupport::languagePack(const std::string& extension) const {
+    return LanguageRules::languagePack(files().packs(), extension);
+}
+
+std::vector<LanguagePackInfo> LanguageSupport::suggestedPacks() const {
+    return LanguageRules::suggestedPacks(files().packs(), files().symbolStatus());
+}
+
+bool LanguageSupport::isInstallingPack(const std::string& id) const {
+    if (files().installRequested().contains(id)) return true;
+    for (const auto& [root, status] : files().currentSymbolStatus())
+        if (std::find(status.installing.begin(), status.installing.end(), id) != status.installing.end()) return true;
+    return false;
+}
+
+QString LanguageSupport::packNames(const std::vector<std::string>& ids) const {
+    return IndexActivity::packNames(files().packs(), ids);
+}
+
+void LanguageSupport::markInstallRequested(const std::vector<std::string>& ids, Instant now,
+                                           Clock::Duration lifetime) {
+    auto marks = files().installRequested();
+    for (const std::string& id : ids) marks[id] = now;
+    files().setInstallRequested(std::move(marks));
+    QPointer<LanguageSupport> self(this);
+    Clock* clock = &model_.clock();
+    auto expire = [self, clock, ids, now, lifetime, token = lifetime_](CancelToken) -> QCoro::Task<> {
+        if (!co_await clock->sleep(lifetime, token) || !self) co_return;
+        // A later request of the same pack left its own time and keeps its mark.
+        auto marks = self->files().installRequested();
+        for (const std::string& id : ids) {
+            const auto mark = marks.find(id);
+            if (mark != marks.end() && mark->second == now) marks.erase(mark);
+        }
+        self->files().setInstallRequested(std::move(marks));
+    };
+    TaskHandle<>::start(std::move(expire));
+}
+
+void LanguageSupport::removeInstallMarks(const std::vector<std::string>& ids) {
+    auto marks = files().installRequested();
+    for (const std::string& id : ids) marks.erase(id);
+    files().setInstallRequested(std::move(marks));
+}
+
+void LanguageSupport::installLanguagePacks(const std::vector<std::string>& ids) {
+    std::vector<std::string> collected;
+    for (const std::string& id : ids)
+        if (!LanguageRules::isInstalled(files().packs(), id)) collected.push_back(id);
+    if (collected.empty()) return;
+    const Instant now = model_.clock().continuousNow();
+    markInstallRequested(collected, now, kInstallMarkLifetime);
+    InstallWatch watch;
+    if (installWatch_) watch.ids = installWatch_->ids;
+    for (const std::string& id : collected)
+        if (std::find(watch.ids.begin(), watch.ids.end(), id) == watch.ids.end()) watch.ids.push_back(id);
+    watch.started = now;
+    setInstallWatch(std::move(watch));
+
+    QPointer<LanguageSupport> self(this);
+    ClientCalls calls = model_.calls();
+    auto send = [self, calls, collected](CancelToken) -> QCoro::Task<> {
+        auto install = [request = InstallPacksRequest{collected}](TolvanClient& c) { c.installPack(request); };
+        auto answer = co_await calls.run(std::move(install));
+        if (!self) co_return;
+        if (!answer) {
+            // Nothing may keep showing packs as installing that never will.
+            self->removeInstallMarks(collected);
+            self->setInstallWatch(std::nullopt);
+            self->model_.report(answer.error());
+        }
+        self->kickSymbolPoll();
+    };
+    TaskHandle<>::start(std::move(send));
+}
+
+QCoro::Task<> LanguageSupport::removeLanguagePack(std::string id) {
+    QPointer<LanguageSupport> self(this);
+    auto remove = [id](TolvanClient& c) { c.removePack(id); };
+    auto answer = co_await model_.calls().run(std::move(remove));
+    if (!self) co_return;
+    if (!answer) model_.report(answer.error());
+    co_await refreshPacks();
+    if (!self) co_return;
+    kickSymbolPoll();
+}
+
+QCoro::Task<> LanguageSupport::rebuildIndex(std::string rootId) {
+    QPointer<LanguageSupport> self(this);
+    auto rebuild = [rootId](TolvanClient& c) { c.rebuildIndex(rootId); };
+    auto answer = co_await model_.calls().run(std::move(rebuild));
+    if (!self) co_return;
+    if (!answer) model_.report(answer.error());
+    kickSymbolPoll();
+}
+
+QCoro::Task<> LanguageSupport::refreshPacks() {
+    QPointer<LanguageSupport> self(this);
+    auto read = [](TolvanClient& c) { return c.languagePacks(); };
+    auto answer = co_await model_.calls().run(std::move(read));
+    if (!self) co_return;
+    if (answer) {
+        files().setPacks(std::move(*answer));
+        files().setPacksError(std::nullopt);
+    } else if (!ClientCalls::isCancelled(answer.error())) {
+        // The last list stays: an unreachable box is not a box without packs.
+        files().setPacksError(answer.error());
     }
-    return missing;
 }
 
-std::vector<std::string> LanguageSupport::rootsNeedingPack(const std::string& id) const {
-    std::vector<std::string> names;
-    for (const FileRoot& root : roots())
-        if (languageSupportHas(neededPacks(root.id), id)) names.push_back(root.name);
-    return names;
+QString LanguageSupport::declinedKey() const {
+    return QString::fromLatin1(kDeclinedKeyPrefix) + Prefs::keyPart(model_.boxName());
 }
 
-std::vector<FileRoot> LanguageSupport::indexedRoots() const {
-    std::vector<FileRoot> indexed;
-    for (const FileRoot& root : roots())
-        if (statusOf(root.id)) indexed.push_back(root);
-    return indexed;
+void LanguageSupport::loadDeclinedPacks() {
+    std::set<std::string> ids;
+    if (const auto stored = model_.prefs().stringListValue(declinedKey()))
+        for (const QString& id : *stored) ids.insert(id.toStdString());
+    files().setPacksDeclined(std::move(ids));
+}
+
+void LanguageSupport::declinePackPrompt(const PackPrompt& prompt) {
+    auto ids = files().packsDeclined();
+    ids.insert(prompt.id());
+    QStringList stored;
+    for (const std::string& id : ids) stored << QString::fromStdString(id);  // the set is sorted
+    files().setPacksDeclined(std::move(ids));
+    model_.prefs().setStringList(declinedKey(), stored);
+}
+
+void LanguageSupport::kickSymbolPoll() {
+    poll()->forgetKnown();
+    files().setPollKick(true);
+}
+
+std::optional<PackPrompt> LanguageSupport::packPrompt(const FileRoot& root) const {
+    return LanguageRules::packPrompt(root, files().symbolStatus(), files().packs(), files().packsDeclined());
+}
+
+std::vector<PackPrompt> LanguageSupport::packPrompts() const {
+    std::vector<PackPrompt> out;
+    for (const FileRoot& root : model_.roots())
+        if (auto prompt = packPrompt(root)) out.push_back(std::move(*prompt));
+    return out;
+}
+
+void LanguageSupport::rebuildAllIndexes() {
+    QPointer<LanguageSupport> self(this);
+    auto all = [self](CancelToken) -> QCoro::Task<> {
+        if (!self) co_return;
+        if (self->model_.roots().empty()) {
+            co_await self->model_.loadFileRoots();
+            if (!self) co_return;
+        }
+        // Side by side: each reports its own failure and kicks the poll.
+        for (const FileRoot& root : self->model_.roots()) {
+            std::string id = root.id;
+            TaskHandle<>::start([self, id](CancelToken) -> QCoro::Task<> {
+                if (self) co_await self->rebuildIndex(id);
+            });
+        }
+    };
+    TaskHandle<>::start(std::move(all));
 }
 
 }  // namespace tolvan::ui

@@ -1,74 +1,151 @@
 #pragma once
-// What the language views read from and hand to the window model: the
-// project's roots, the box's symbol statuses and pack list, the install marks
-// and watch, and the pack and index actions. The window model provides it;
-// the derived answers below are computed from those reads every time they
-// are asked, so they never go stale. GUI thread only.
+// The window's language support: the box's language packs and the symbol
+// index status of every root of the project, kept current by one loop per
+// window that polls quickly while the box installs or indexes and rarely
+// when it is idle, and follows a pack install until the box has been quiet
+// for a moment. Also installs, removes and rebuilds, and the install prompts
+// of the project's roots. The state the views read lives in the window's
+// FilesState; the install watch here. What the views derive from these
+// reads is in LanguageAnswers. GUI thread only.
 
+#include <expected>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
+#include "TolvanCore/client/APIError.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanUI/models/languages/LanguageRules.h"
+#include "TolvanUI/models/runtime/CancelToken.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/window/IndexActivity.h"
 
 namespace tolvan::ui {
 
+class AppModel;
+class FilesState;
+class SymbolStatusPoll;
+class SymbolStatusPolls;
+
 class LanguageSupport : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using Instant = Clock::Instant;
 
-    // The window project's roots, in order.
-    virtual const std::vector<FileRoot>& roots() const = 0;
-    // Root id to the status the box last gave (any root the window holds).
-    virtual const std::map<std::string, SymbolStatus>& symbolStatus() const = 0;
-    virtual const std::vector<LanguagePackInfo>& packs() const = 0;
-    // Pack ids whose install request is still marked.
-    virtual std::set<std::string> installRequested() const = 0;
-    virtual std::optional<InstallWatch> installWatch() const = 0;
-    virtual bool isInstallingPack(const std::string& id) const = 0;
-    // The pack that reads files with this extension, if any.
-    virtual std::optional<LanguagePackInfo> languagePack(const std::string& extension) const = 0;
+    static constexpr Clock::Duration kInstallMarkLifetime = std::chrono::seconds(5);
+    static constexpr Clock::Duration kActiveMaxAge = std::chrono::milliseconds(400);
+    static constexpr Clock::Duration kIdleMaxAge = std::chrono::seconds(115);
+    static constexpr Clock::Duration kActiveWait = std::chrono::milliseconds(500);
+    static constexpr Clock::Duration kIdleWait = std::chrono::seconds(120);
+    static constexpr Clock::Duration kActiveStep = std::chrono::milliseconds(100);
+    static constexpr Clock::Duration kIdleStep = std::chrono::milliseconds(250);
+    static constexpr Clock::Duration kWatchQuiet = std::chrono::seconds(2);
+    static constexpr Clock::Duration kWatchGiveUp = std::chrono::seconds(60);
+    static constexpr const char* kDeclinedKeyPrefix = "packs.notNow.";
 
-    virtual bool statusDetailsOpen() const = 0;
-    virtual void setStatusDetailsOpen(bool open) = 0;
-    virtual bool languageSupportOpen() const = 0;
-    virtual void setLanguageSupportOpen(bool open) = 0;
+    explicit LanguageSupport(AppModel& model);
+    ~LanguageSupport() override;
 
-    // Actions return at once; the work and its error report are the model's.
-    virtual void installLanguagePacks(const std::vector<std::string>& ids) = 0;
-    virtual void removeLanguagePack(const std::string& id) = 0;
-    virtual void declinePackPrompt(const FileRoot& root, const std::vector<std::string>& ids) = 0;
-    virtual void rebuildIndex(const std::string& rootId) = 0;
-    virtual void refreshPacks() = 0;
+    // What the views read: the window project's roots in order, the status
+    // the box last gave per root (a failed read keeps it; see statusError),
+    // the pack list, and the packs whose install request is still marked.
+    const std::vector<FileRoot>& roots() const;
+    const std::map<std::string, SymbolStatus>& symbolStatus() const;
+    const std::vector<LanguagePackInfo>& packs() const;
+    std::set<std::string> installRequested() const;
+    // Why the root's last status read failed; none when it succeeded.
+    const APIError* statusError(const std::string& rootId) const;
+    // The index status popover is open.
+    bool statusDetailsOpen() const;
+    void setStatusDetailsOpen(bool open);
 
-    // Derived answers.
-    std::optional<IndexActivity> languageStatus() const;
+    // The install the window follows; none when no install is under way.
+    const std::optional<InstallWatch>& installWatch() const { return installWatch_; }
+    // The language support sheet is shown (the window then runs no key commands).
+    bool languageSupportOpen() const { return languageSupportOpen_; }
+    void setLanguageSupportOpen(bool open);
+
+    // Packs
+    std::optional<LanguagePackInfo> languagePack(const std::string& extension) const;
+    std::vector<LanguagePackInfo> suggestedPacks() const;
+    bool isInstallingPack(const std::string& id) const;
+    // Returns at once; the request runs in its own task. Ids the list shows
+    // installed are left out; with none left nothing happens.
+    void installLanguagePacks(const std::vector<std::string>& ids);
+    void markInstallRequested(const std::vector<std::string>& ids, Instant now, Clock::Duration lifetime);
+    QCoro::Task<> removeLanguagePack(std::string id);
+    QCoro::Task<> rebuildIndex(std::string rootId);
+    // A failure keeps the last list and records the box's error.
+    QCoro::Task<> refreshPacks();
+    void loadDeclinedPacks();
+    void declinePackPrompt(const PackPrompt& prompt);
+    // The next pass of the loop starts at once and asks the box for every root.
+    void kickSymbolPoll();
+    // Display names of pack ids, ids the list does not hold as they are.
     QString packNames(const std::vector<std::string>& ids) const;
-    std::vector<std::string> installedPackIDs() const;
-    std::optional<LanguagePackInfo> packInfo(const std::string& id) const;
-    // The summed download size as a decimal file size; none when no id is known.
-    std::optional<QString> packDownloadSize(const std::vector<std::string>& ids) const;
-    // Suggested packs first, then the packs of the extensions no pack reads.
-    std::vector<std::string> neededPacks(const std::string& rootId) const;
-    // Of those, the ones the pack list lacks or shows as not installed.
-    std::vector<std::string> missingPacks(const std::vector<std::string>& ids) const;
-    std::vector<std::string> rootsNeedingPack(const std::string& id) const;
-    // The project's roots the box has reported on, in order.
-    std::vector<FileRoot> indexedRoots() const;
-    const SymbolStatus* statusOf(const std::string& rootId) const;
+
+    // Install prompts and rebuilding
+    std::vector<PackPrompt> packPrompts() const;
+    std::optional<PackPrompt> packPrompt(const FileRoot& root) const;
+    // Returns at once; loads the roots first when there are none.
+    void rebuildAllIndexes();
+
+    // The status loop. start() runs it unless it runs; stop() cancels it.
+    void start();
+    void stop();
+    bool isRunning() const { return loop_.isValid() && !loop_.isDone(); }
+    QCoro::Task<> runLanguageSupport(CancelToken token);
+    // One poll of the project's roots; without an age, the active or idle one.
+    QCoro::Task<> refreshSymbolStatus(std::optional<Clock::Duration> maxAge = std::nullopt,
+                                      CancelToken token = CancelToken());
+    QCoro::Task<> checkInstallWatch();
+    bool symbolWorkActive() const;
+    bool languageWorkActive() const;
+
+    // Rate-limited status of one root, for the palette and the missing-pack chip.
+    QCoro::Task<> loadSymbolStatus(std::string rootId, double maxAgeSeconds);
+    QCoro::Task<> refreshSymbolStatuses();
+    std::optional<std::string> missingPackExtension(const std::string& rootId, const std::string& path) const;
+    std::optional<QString> symbolStatusText() const;
+
+    // Tests give each window group its own polls; windows share the process's.
+    void setPolls(std::shared_ptr<SymbolStatusPolls> polls);
+
+    // The window's model, for the answers that read its state.
+    AppModel& model() const { return model_; }
 
 Q_SIGNALS:
+    void installWatchChanged();
+    void languageSupportOpenChanged();
     // Any read above may have changed.
     void changed();
+
+private:
+    FilesState& files() const;
+    std::shared_ptr<SymbolStatusPoll> poll() const;
+    void setInstallWatch(std::optional<InstallWatch> watch);
+    void removeInstallMarks(const std::vector<std::string>& ids);
+    void noteStatusAnswer(const std::string& rootId, const std::expected<SymbolStatus, APIError>& answer);
+    QCoro::Task<> finishWatch(InstallWatch watch);
+    QString declinedKey() const;
+
+    AppModel& model_;
+    std::shared_ptr<SymbolStatusPolls> polls_;
+    std::optional<InstallWatch> installWatch_;
+    bool languageSupportOpen_ = false;
+    TaskHandle<> loop_;
+    // Cancelled when the window's model goes, so the mark expiries' sleeps end.
+    CancelToken lifetime_;
 };
 
 }  // namespace tolvan::ui

@@ -7,6 +7,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
+#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
@@ -34,7 +35,7 @@ QString LanguageTexts::countsLine(const SymbolStatus& status) {
 }
 
 std::optional<QString> LanguageTexts::needsLine(const LanguageSupport& support, const std::string& rootId) {
-    const auto missing = support.missingPacks(support.neededPacks(rootId));
+    const auto missing = LanguageAnswers::missingPacks(support, LanguageAnswers::neededPacks(support, rootId));
     if (missing.empty()) return std::nullopt;
     return QStringLiteral("Needs ") + support.packNames(missing);
 }
@@ -54,7 +55,7 @@ std::optional<QString> LanguageTexts::notReadLine(const std::map<std::string, st
 
 QString LanguageTexts::installLabel(const LanguageSupport& support, const std::vector<std::string>& ids,
                                     const QString& title) {
-    const auto size = support.packDownloadSize(ids);
+    const auto size = LanguageAnswers::packDownloadSize(support, ids);
     return size ? title + QStringLiteral(" \u00B7 ") + *size : title;
 }
 
@@ -79,7 +80,7 @@ QString LanguageTexts::extensionsText(const LanguagePackInfo& pack) {
 QString LanguageTexts::rowDetail(const LanguageSupport& support, const LanguagePackInfo& pack) {
     QString detail = extensionsText(pack);
     if (pack.installed) return detail;
-    const auto roots = support.rootsNeedingPack(pack.id);
+    const auto roots = LanguageAnswers::rootsNeedingPack(support, pack.id);
     if (roots.empty()) return detail;
     QStringList names;
     for (const std::string& name : roots) names << QString::fromStdString(name);
@@ -113,7 +114,7 @@ QString LanguageTexts::promptHeadline(const LanguageSupport& support, const File
 
 QString LanguageTexts::promptNote(const LanguageSupport& support, const std::vector<std::string>& ids) {
     QString note = whatPacksServe() + QStringLiteral(" need language support");
-    if (const auto size = support.packDownloadSize(ids)) note += QStringLiteral(" (") + *size + QLatin1Char(')');
+    if (const auto size = LanguageAnswers::packDownloadSize(support, ids)) note += QStringLiteral(" (") + *size + QLatin1Char(')');
     return note + QLatin1Char('.');
 }
 
@@ -127,7 +128,7 @@ QString LanguageTexts::linkText(const LanguageSupport& support, const std::vecto
 
 QString LanguageTexts::linkToolTip(const LanguageSupport& support, const std::vector<std::string>& ids) {
     QString tip = QStringLiteral("Download language support for ") + whatPacksServe();
-    if (const auto size = support.packDownloadSize(ids)) tip += QStringLiteral(", ") + *size;
+    if (const auto size = LanguageAnswers::packDownloadSize(support, ids)) tip += QStringLiteral(", ") + *size;
     return tip + QLatin1Char('.');
 }
 

@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/languages/LanguageSections.h"
+#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartForm.h"
@@ -29,7 +31,7 @@ std::string LanguageSupportSheet::structureKey() const {
     // Rows are rebuilt only when the set of roots, sections or packs changes,
     // so a row under the pointer keeps its hover through status updates.
     std::string key;
-    for (const FileRoot& root : support_->indexedRoots()) key += root.id + '\n';
+    for (const FileRoot& root : LanguageAnswers::indexedRoots(*support_)) key += root.id + '\n';
     key += '\x1f';
     for (const LanguageSection& section : LanguageSections::sections(support_->packs())) {
         key += section.bundle + '\x1e';
@@ -44,7 +46,7 @@ void LanguageSupportSheet::refresh() {
         rebuild();
         return;
     }
-    const auto roots = support_->indexedRoots();
+    const auto roots = LanguageAnswers::indexedRoots(*support_);
     for (RootIndexSummary* summary : summaries_)
         summary->setInstall(LanguageSections::summaryInstall(*support_, summary->root().id));
     std::size_t index = 0;
@@ -65,7 +67,7 @@ void LanguageSupportSheet::rebuild() {
     form_->setInSheet(!embedded_);
     layout_->addWidget(form_);
 
-    const auto roots = support_->indexedRoots();
+    const auto roots = LanguageAnswers::indexedRoots(*support_);
     if (!roots.empty()) {
         std::vector<QWidget*> items;
         for (const FileRoot& root : roots) {
@@ -135,7 +137,10 @@ void LanguageSupportSheet::refreshHeaders() {
 
 void LanguageSupportSheet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (support_) support_->refreshPacks();
+    // The read runs on its own; the sheet follows the list through changed().
+    TaskHandle<>::start([support = support_](CancelToken) -> QCoro::Task<> {
+        if (support) co_await support->refreshPacks();
+    });
 }
 
 QStringList LanguageSupportSheet::sectionTitles() const {

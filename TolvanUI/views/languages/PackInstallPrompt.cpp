@@ -96,7 +96,7 @@ PackInstallPrompt::PackInstallPrompt(LanguageSupport& support, FileRoot root, st
         if (support_) support_->installLanguagePacks(ids_);
     });
     connect(notNow_, &QAbstractButton::clicked, this, [this] {
-        if (support_) support_->declinePackPrompt(root_, ids_);
+        if (support_) support_->declinePackPrompt(PackPrompt{root_, ids_});
     });
     connect(&support, &LanguageSupport::changed, this, &PackInstallPrompt::refresh);
     refresh();

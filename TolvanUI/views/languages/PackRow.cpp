@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -81,7 +82,11 @@ PackRow::PackRow(LanguageSupport& support, LanguagePackInfo pack, QWidget* paren
     connect(action_, &QAbstractButton::clicked, this, [this] {
         if (!support_) return;
         const auto state = LanguageTexts::rowState(*support_, pack_, hovering_);
-        if (state.action == LanguageTexts::RowAction::Remove) support_->removeLanguagePack(pack_.id);
+        if (state.action == LanguageTexts::RowAction::Remove) {
+            TaskHandle<>::start([support = support_, id = pack_.id](CancelToken) -> QCoro::Task<> {
+                if (support) co_await support->removeLanguagePack(id);
+            });
+        }
         if (state.action == LanguageTexts::RowAction::Install) support_->installLanguagePacks({pack_.id});
     });
     connect(&support, &LanguageSupport::changed, this, &PackRow::refresh);

@@ -4,7 +4,9 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -50,7 +52,9 @@ RootIndexSummary::RootIndexSummary(LanguageSupport& support, FileRoot root, std:
     row->addLayout(right, 0);
 
     connect(rebuild_, &QAbstractButton::clicked, this, [this] {
-        if (support_) support_->rebuildIndex(root_.id);
+        TaskHandle<>::start([support = support_, id = root_.id](CancelToken) -> QCoro::Task<> {
+            if (support) co_await support->rebuildIndex(id);
+        });
     });
     connect(install_, &QAbstractButton::clicked, this, [this] {
         if (support_ && !installIds_.empty()) support_->installLanguagePacks(installIds_);
@@ -76,13 +80,18 @@ QStringList RootIndexSummary::detailLines() const {
 
 void RootIndexSummary::refresh() {
     if (!support_) return;
-    const SymbolStatus* status = support_->statusOf(root_.id);
+    const SymbolStatus* status = LanguageAnswers::statusOf(*support_, root_.id);
     const bool busy = status && status->phase != SymbolPhase::Idle;
     phase_->setText(busy ? LanguageTexts::phaseWord(status->phase) : QString());
     phase_->setVisible(busy);
 
     std::vector<QString> lines;
-    if (status) {
+    // A failed read makes the root unknown: its last status no longer holds,
+    // and the box's reason says why.
+    if (const APIError* error = support_->statusError(root_.id)) {
+        lines.push_back(QStringLiteral("Status unknown"));
+        lines.push_back(QString::fromStdString(error->sentence()));
+    } else if (status) {
         lines.push_back(LanguageTexts::countsLine(*status));
         if (const auto needs = LanguageTexts::needsLine(*support_, root_.id)) lines.push_back(*needs);
         if (const auto notRead = LanguageTexts::notReadLine(status->missing)) lines.push_back(*notRead);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
@@ -103,14 +104,14 @@ QString IndexStatusDetails::installedText() const { return installed_->isHidden(
 
 void IndexStatusDetails::refresh() {
     if (!model_) return;
-    const auto activity = languages_ ? languages_->languageStatus() : model_->indexActivity();
+    const auto activity = languages_ ? LanguageAnswers::languageStatus(*languages_) : model_->indexActivity();
     activity_->setHidden(!activity);
     if (activity) {
         activityText_->setLine(activity->text);
         progress_->setValue(activity->fraction);
     }
     const FilesState& files = model_->files();
-    const auto installed = languages_ ? languages_->installedPackIDs()
+    const auto installed = languages_ ? LanguageAnswers::installedPackIDs(*languages_)
                                       : IndexActivity::installedPackIds(files.packs(), files.symbolStatus());
     installed_->setHidden(installed.empty());
     installed_->setLine(QStringLiteral("Installed: ") +
@@ -120,7 +121,7 @@ void IndexStatusDetails::refresh() {
 
 void IndexStatusDetails::refreshRows() {
     if (!languages_) return;
-    const auto roots = languages_->indexedRoots();
+    const auto roots = LanguageAnswers::indexedRoots(*languages_);
     bool same = roots.size() == summaries_.size();
     for (std::size_t i = 0; same && i < roots.size(); ++i) same = summaries_[i]->root() == roots[i];
     if (same) return;

@@ -5,6 +5,7 @@
 #include <QPropertyAnimation>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
@@ -36,8 +37,6 @@ IndexStatusInline::IndexStatusInline(AppModel& model, QWidget* parent)
     });
     connect(&model.files(), &FilesState::languageChanged, this, &IndexStatusInline::refresh);
     connect(&model, &AppModel::scopeChanged, this, &IndexStatusInline::refresh);
-    // The project's roots changed: ask the box what it is doing with them.
-    connect(&model, &AppModel::scopeChanged, &model, &AppModel::watchIndexing);
     connect(&model.files(), &FilesState::statusDetailsOpenChanged, this, &IndexStatusInline::followFlag);
     hide();
     refresh();
@@ -59,7 +58,7 @@ void IndexStatusInline::setLanguageSupport(LanguageSupport* languages) {
 
 void IndexStatusInline::refresh() {
     if (!model_) return;
-    const auto activity = languages_ ? languages_->languageStatus() : model_->indexActivity();
+    const auto activity = languages_ ? LanguageAnswers::languageStatus(*languages_) : model_->indexActivity();
     if (activity) {
         activityText_ = activity->text;
         setAccessibleName(activityText_);

@@ -15,6 +15,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/git/GitActionsMenuView.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/views/shell/IndexStatusInline.h"
 #include "TolvanUI/views/shell/StatusDatabase.h"
 #include "TolvanUI/views/theme/IconSet.h"
@@ -103,6 +104,7 @@ StatusBar::StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent)
     row->addWidget(leftHost, 1);
     row->addSpacing(8);
     index_ = new IndexStatusInline(model, this);
+    index_->setLanguageSupport(&model.languages());
     row->addWidget(index_);
 
     Workspace& workspace = model.workspace();

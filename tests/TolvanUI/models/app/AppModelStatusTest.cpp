@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/languages/SymbolStatusPoll.h"
+
 #include <QSignalSpy>
 
 #include "TolvanCore/db/ImportedConnection.h"
@@ -56,6 +59,7 @@ TEST(AppModelStatus, WorktreesAreFoundByCheckoutOnceTheirRepositoryIsLoaded) {
 TEST(AppModelStatus, IndexActivityFollowsTheProjectRootsStatuses) {
     WindowHarness h;
     auto model = h.makeWindow(std::nullopt);
+    model->languages().setPolls(std::make_shared<SymbolStatusPolls>());
     FileRoot api;
     api.id = "api";
     api.name = "api";
@@ -69,55 +73,61 @@ TEST(AppModelStatus, IndexActivityFollowsTheProjectRootsStatuses) {
     busy.total = 4;
     h.client->answer("symbolStatus", busy);
     QSignalSpy changed(&model->files(), &FilesState::languageChanged);
-    h.run(model->loadSymbolStatuses());
-    EXPECT_EQ(changed.count(), 1);
+    h.run(model->languages().refreshSymbolStatus(std::chrono::seconds(0)));
+    EXPECT_GE(changed.count(), 1);
     ASSERT_TRUE(model->indexActivity());
     EXPECT_EQ(model->indexActivity()->fraction, 0.25);
 
-    // A failed read keeps the last status.
+    // A failed read keeps the last status but no longer shows it as work.
     h.client->fail("symbolStatus", FakeFailure::Transport);
-    h.run(model->loadSymbolStatuses());
-    EXPECT_TRUE(model->indexActivity());
+    h.run(model->languages().refreshSymbolStatus(std::chrono::seconds(0)));
+    EXPECT_EQ(model->files().symbolStatus().at("api").phase, SymbolPhase::Indexing);
+    EXPECT_FALSE(model->indexActivity());
 }
 
-}  // namespace
-}  // namespace tolvan::ui::testing
-
-namespace tolvan::ui::testing {
-namespace {
-
-TEST(AppModelStatus, TheIndexWatchPollsWhileTheBoxIsBusyAndEndsWhenIdle) {
+TEST(AppModelStatus, TheWindowsLoopPollsWhileTheBoxIsBusySlowsWhenIdleAndNewRootsAskAtOnce) {
     WindowHarness h;
     auto model = h.makeWindow(std::nullopt);
+    model->languages().setPolls(std::make_shared<SymbolStatusPolls>());
     FileRoot api;
     api.id = "api";
     api.name = "api";
     model->setAllRoots({api});
     SymbolStatus busy;
     busy.phase = SymbolPhase::Walking;
-    SymbolStatus idle;
     h.client->answer("symbolStatus", busy);
     h.client->answer("symbolStatus", busy);
-    h.client->answerAlways("symbolStatus", idle);
-    model->watchIndexing();
-    model->watchIndexing();  // one watch at a time
+    h.client->answerAlways("symbolStatus", SymbolStatus{});
+    model->languages().start();
+    model->languages().start();  // one loop at a time
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 1u);
     EXPECT_TRUE(model->indexActivity());
-    h.clock.advance(std::chrono::milliseconds(499));
+    h.clock.advance(std::chrono::milliseconds(400));
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 1u);
-    h.clock.advance(std::chrono::milliseconds(1));
+    h.clock.advance(std::chrono::milliseconds(100));
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 2u);
     h.clock.advance(std::chrono::milliseconds(500));
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 3u);
     EXPECT_FALSE(model->indexActivity());
-    EXPECT_FALSE(model->watchingIndexing());
     h.clock.advance(std::chrono::seconds(5));
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 3u);
+
+    // The project's roots changed: the loop asks about them without waiting.
+    FileRoot web;
+    web.id = "web";
+    web.name = "web";
+    model->setAllRoots({api, web});
+    h.clock.advance(std::chrono::milliseconds(250));
+    h.drain();
+    EXPECT_EQ(h.client->callCount("symbolStatus"), 5u);
+    model->languages().stop();
+    h.drain();
+    EXPECT_FALSE(model->languages().isRunning());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/TolvanUI/support/FakeLanguageSupport.h"
+#include "tests/TolvanUI/support/LanguageFixture.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -20,7 +20,7 @@ std::vector<std::string> names(const LanguageSection& section) {
 }
 
 TEST(LanguageSectionsOrder, FixedBundlesFirstThenOthersInPlainOrder) {
-    using P = FakeLanguageSupport;
+    using P = LanguageFixture;
     const std::vector<LanguagePackInfo> packs = {
         P::pack("z", "Z", false, 1, "zeta"),  P::pack("d", "D", false, 1, "data"), P::pack("w", "W", false, 1, "web"),
         P::pack("x", "X", false, 1, "extras"), P::pack("t", "T", false, 1, "Tools"), P::pack("o", "O", false, 1, "other"),
@@ -32,7 +32,7 @@ TEST(LanguageSectionsOrder, FixedBundlesFirstThenOthersInPlainOrder) {
 }
 
 TEST(LanguageSectionsOrder, NamesByNumberAndCaseInsensitiveStably) {
-    using P = FakeLanguageSupport;
+    using P = LanguageFixture;
     const std::vector<LanguagePackInfo> packs = {P::pack("a10", "Alpha 10", false), P::pack("go1", "go", false),
                                                  P::pack("a9", "Alpha 9", false), P::pack("go2", "Go", false)};
     const auto sections = LanguageSections::sections(packs);
@@ -41,8 +41,8 @@ TEST(LanguageSectionsOrder, NamesByNumberAndCaseInsensitiveStably) {
 }
 
 TEST(LanguageSectionsInstallAll, TwoOrMoreMissingAndNoneInstalling) {
-    FakeLanguageSupport f;
-    using P = FakeLanguageSupport;
+    LanguageFixture f;
+    using P = LanguageFixture;
     LanguageSection section{"web", {P::pack("a", "A", false), P::pack("b", "B", true), P::pack("c", "C", false)}};
     const auto ids = LanguageSections::installAllCandidates(section);
     EXPECT_EQ(ids, (std::vector<std::string>{"a", "c"}));

@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "tests/TolvanUI/support/FakeLanguageSupport.h"
+#include "tests/TolvanUI/support/LanguageFixture.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -32,12 +32,12 @@ TEST(LanguageTextsSummary, CountsAndTheFourLargestUnreadTypes) {
 }
 
 TEST(LanguageTextsRow, ExtensionsNeedsAndTheRightPart) {
-    FakeLanguageSupport f;
-    f.rootList = {FakeLanguageSupport::root("api"), FakeLanguageSupport::root("web")};
+    LanguageFixture f;
+    f.rootList = {LanguageFixture::root("api"), LanguageFixture::root("web")};
     SymbolStatus needsTs;
     needsTs.suggested = {"ts"};
     f.statuses = {{"api", needsTs}, {"web", needsTs}};
-    LanguagePackInfo ts = FakeLanguageSupport::pack("ts", "TypeScript", false);
+    LanguagePackInfo ts = LanguageFixture::pack("ts", "TypeScript", false);
     ts.extensions = {"ts", ".tsx", "mts", "cts", "js", "jsx"};
     EXPECT_EQ(LanguageTexts::rowDetail(f, ts), QStringLiteral(".ts .tsx .mts .cts .js \u00B7 Needed by api, web"));
     ts.installed = true;
@@ -66,19 +66,19 @@ TEST(LanguageTextsRow, ExtensionsNeedsAndTheRightPart) {
         SCOPED_TRACE(c.name);
         f.installingIds.clear();
         if (c.installing) f.installingIds.insert("ts");
-        LanguagePackInfo p = FakeLanguageSupport::pack("ts", "TypeScript", c.installed, c.size);
+        LanguagePackInfo p = LanguageFixture::pack("ts", "TypeScript", c.installed, c.size);
         EXPECT_EQ(LanguageTexts::rowState(f, p, c.hovering), c.state);
     }
 }
 
 TEST(LanguageTextsPrompt, NamesSizesAndTheKeymapsPaletteKey) {
-    FakeLanguageSupport f;
-    f.packList = {FakeLanguageSupport::pack("go", "Go", false, 1'000'000)};
+    LanguageFixture f;
+    f.packList = {LanguageFixture::pack("go", "Go", false, 1'000'000)};
     const QString serve = QStringLiteral("Go to Definition and %1 symbols").arg(KeyText::command("go.search"));
-    EXPECT_EQ(LanguageTexts::promptHeadline(f, FakeLanguageSupport::root("api"), {"go"}), QStringLiteral("api uses Go"));
+    EXPECT_EQ(LanguageTexts::promptHeadline(f, LanguageFixture::root("api"), {"go"}), QStringLiteral("api uses Go"));
     EXPECT_EQ(LanguageTexts::promptNote(f, {"go"}), serve + QStringLiteral(" need language support (1.0 MB)."));
     // Ids the list does not know are shown as they are, and carry no size.
-    EXPECT_EQ(LanguageTexts::promptHeadline(f, FakeLanguageSupport::root("api"), {"zig"}), QStringLiteral("api uses zig"));
+    EXPECT_EQ(LanguageTexts::promptHeadline(f, LanguageFixture::root("api"), {"zig"}), QStringLiteral("api uses zig"));
     EXPECT_EQ(LanguageTexts::promptNote(f, {"zig"}), serve + QStringLiteral(" need language support."));
     EXPECT_EQ(LanguageTexts::linkToolTip(f, {"go"}),
               QStringLiteral("Download language support for ") + serve + QStringLiteral(", 1.0 MB."));

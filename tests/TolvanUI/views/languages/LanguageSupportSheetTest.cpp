@@ -16,17 +16,17 @@
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/theme/ThemeController.h"
-#include "tests/TolvanUI/support/FakeLanguageSupport.h"
+#include "tests/TolvanUI/support/LanguageFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
 using Ids = std::vector<std::string>;
-using P = FakeLanguageSupport;
+using P = LanguageFixture;
 
 // A box with packs in three bundles and a project of two roots.
-void languageSheetBox(FakeLanguageSupport& f) {
+void languageSheetBox(LanguageFixture& f) {
     f.rootList = {P::root("api"), P::root("web"), P::root("docs")};
     LanguagePackInfo ts = P::pack("typescript", "TypeScript", false, 3'400'000, "web");
     ts.extensions = {"ts", "tsx", "mts", "cts", "js", "jsx"};
@@ -57,11 +57,11 @@ void languageSheetBox(FakeLanguageSupport& f) {
 }
 
 TEST(LanguageSupportSheetView, SectionsRowsAndInstallAll) {
-    FakeLanguageSupport f;
+    LanguageFixture f;
     languageSheetBox(f);
     LanguageSupportSheet sheet(f, true);
     sheet.show();
-    EXPECT_EQ(f.refreshes, 1);  // showing asks for a fresh list once
+    EXPECT_EQ(f.refreshes(), 1u);  // showing asks for a fresh list once
     EXPECT_EQ(sheet.sectionTitles(), (QStringList{"Web", "Systems", "Data"}));
     ASSERT_EQ(sheet.summaries().size(), 2u);
     EXPECT_EQ(sheet.summaries()[0]->root().id, "api");
@@ -77,7 +77,7 @@ TEST(LanguageSupportSheetView, SectionsRowsAndInstallAll) {
     EXPECT_EQ(all->text(), QStringLiteral("Install All \u00B7 3.5 MB"));
     EXPECT_EQ(all->toolTip(), QStringLiteral("Install Rust, Zig."));
     QTest::mouseClick(all, Qt::LeftButton);
-    EXPECT_EQ(f.installs, (std::vector<Ids>{Ids{"rust", "zig"}}));
+    EXPECT_EQ(f.installs(), (std::vector<Ids>{Ids{"rust", "zig"}}));
     EXPECT_FALSE(all->isVisible());  // they are installing now
     EXPECT_FALSE(sheet.showsEmptyText());
 
@@ -92,26 +92,27 @@ TEST(LanguageSupportSheetView, SectionsRowsAndInstallAll) {
 }
 
 TEST(LanguageSupportSheetView, EmptyPackListKeepsTheIndexes) {
-    FakeLanguageSupport f;
+    LanguageFixture f;
     languageSheetBox(f);
     f.packList.clear();
     LanguageSupportSheet sheet(f, true);
     EXPECT_TRUE(sheet.showsEmptyText());
     EXPECT_TRUE(sheet.sectionTitles().isEmpty());
     EXPECT_EQ(sheet.summaries().size(), 2u);
-    f.statuses.clear();
+    // The project now holds only the root the box never reported on.
+    f.rootList = {P::root("docs")};
     f.touch();
     EXPECT_TRUE(sheet.summaries().empty());
 }
 
 TEST(LanguageSupportSheetView, TheSheetFollowsTheFlagAndDoneClearsIt) {
-    FakeLanguageSupport f;
+    LanguageFixture f;
     languageSheetBox(f);
     QWidget window;
     window.resize(900, 700);
     window.show();
     LanguageSupportSheet::follow(f, &window);
-    f.setLanguageSupportOpen(true);
+    f.support().setLanguageSupportOpen(true);
     QApplication::processEvents();
     auto* sheet = window.findChild<PartSheet*>(QStringLiteral("languageSupportDialog"));
     ASSERT_NE(sheet, nullptr);
@@ -119,15 +120,14 @@ TEST(LanguageSupportSheetView, TheSheetFollowsTheFlagAndDoneClearsIt) {
     EXPECT_EQ(sheet->statusLabel()->text(),
               QStringLiteral("Packs download once per box and read every root. None is built in."));
     QTest::keyClick(sheet, Qt::Key_Return);
-    EXPECT_FALSE(f.languageSupportOpen());
+    EXPECT_FALSE(f.support().languageSupportOpen());
 }
 
 TEST(IndexStatusDetailsRows, SummariesPerReportedRootAndTheWayToTheSheet) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    FakeLanguageSupport f;
+    LanguageFixture f;
     languageSheetBox(f);
-    IndexStatusDetails details(*model, &f);
+    f.support().setStatusDetailsOpen(true);
+    IndexStatusDetails details(f.window(), &f.support());
     details.show();
     EXPECT_EQ(details.activityText(), QStringLiteral("Indexing web \u00B7 1,200 / 4,800"));
     ASSERT_EQ(details.summaries().size(), 2u);  // docs has no status
@@ -139,15 +139,13 @@ TEST(IndexStatusDetailsRows, SummariesPerReportedRootAndTheWayToTheSheet) {
     EXPECT_EQ(details.installedText(), QStringLiteral("Installed: Go, CSS, JSON"));
 
     QTest::mouseClick(details.languageSupportButton(), Qt::LeftButton);
-    EXPECT_FALSE(f.statusDetailsOpen());
-    EXPECT_TRUE(f.languageSupportOpen());
+    EXPECT_FALSE(f.support().statusDetailsOpen());
+    EXPECT_TRUE(f.support().languageSupportOpen());
 }
 
 TEST(IndexStatusDetailsRows, NothingUnderWayShowsOnlyTheButton) {
-    WindowHarness h;
-    auto model = h.makeWindow();
-    FakeLanguageSupport f;
-    IndexStatusDetails details(*model, &f);
+    LanguageFixture f;
+    IndexStatusDetails details(f.window(), &f.support());
     details.show();
     EXPECT_TRUE(details.activityText().isEmpty());
     EXPECT_TRUE(details.summaries().empty());
@@ -161,7 +159,7 @@ TEST(LanguageViewsScreenshots, SheetRowsPromptAndIndexPopover) {
     for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
         QApplication::setPalette(ThemeController::palette(look));
         const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        FakeLanguageSupport f;
+        LanguageFixture f;
         languageSheetBox(f);
         f.installingIds = {"zig"};
         {
@@ -181,9 +179,7 @@ TEST(LanguageViewsScreenshots, SheetRowsPromptAndIndexPopover) {
             sheet->close();
         }
         {
-            WindowHarness h;
-            auto model = h.makeWindow();
-            IndexStatusDetails details(*model, &f);
+            IndexStatusDetails details(f.window(), &f.support());
             details.show();
             QApplication::processEvents();
             EXPECT_TRUE(details.grab().save(QStringLiteral("%1/language-index-details-%2.png").arg(folder, theme)));

@@ -13,8 +13,9 @@
 #include "TolvanUI/views/languages/PackInstallPrompt.h"
 #include "TolvanUI/views/languages/PackRow.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
+#include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/theme/BarButton.h"
-#include "tests/TolvanUI/support/FakeLanguageSupport.h"
+#include "tests/TolvanUI/support/LanguageFixture.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -32,9 +33,9 @@ void hover(QWidget* w, bool in) {
 }
 
 TEST(RootIndexSummaryView, PhaseDetailsRebuildAndInstallFollowTheStatus) {
-    FakeLanguageSupport f;
-    f.rootList = {FakeLanguageSupport::root("api")};
-    f.packList = {FakeLanguageSupport::pack("go", "Go", false, 1'000'000)};
+    LanguageFixture f;
+    f.rootList = {LanguageFixture::root("api")};
+    f.packList = {LanguageFixture::pack("go", "Go", false, 1'000'000)};
     RootIndexSummary summary(f, f.rootList[0], {"go"});
     summary.show();
     // No status: the name and the Install button only.
@@ -62,10 +63,10 @@ TEST(RootIndexSummaryView, PhaseDetailsRebuildAndInstallFollowTheStatus) {
     EXPECT_TRUE(summary.phaseText().isEmpty());
     ASSERT_TRUE(summary.rebuildButton()->isVisible());
     QTest::mouseClick(summary.rebuildButton(), Qt::LeftButton);
-    EXPECT_EQ(f.rebuilds, Ids{"api"});
+    EXPECT_EQ(f.rebuilds(), Ids{"api"});
 
     QTest::mouseClick(summary.installButton(), Qt::LeftButton);
-    EXPECT_EQ(f.installs, std::vector<Ids>{Ids{"go"}});
+    EXPECT_EQ(f.installs(), std::vector<Ids>{Ids{"go"}});
     // The install mark puts the spinner in place of the button.
     EXPECT_TRUE(summary.spinner()->isVisible());
     EXPECT_FALSE(summary.installButton()->isVisible());
@@ -76,7 +77,7 @@ TEST(RootIndexSummaryView, PhaseDetailsRebuildAndInstallFollowTheStatus) {
 }
 
 TEST(PackRowView, HoverOffersRemoveOnlyForADownloadedPack) {
-    FakeLanguageSupport f;
+    LanguageFixture f;
     struct Case {
         const char* name;
         std::int64_t size;
@@ -89,7 +90,7 @@ TEST(PackRowView, HoverOffersRemoveOnlyForADownloadedPack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PackRow row(f, FakeLanguageSupport::pack("go", "Go", true, c.size));
+        PackRow row(f, LanguageFixture::pack("go", "Go", true, c.size));
         row.show();
         EXPECT_TRUE(row.check()->isVisible());
         EXPECT_EQ(row.check()->toolTip(), QStringLiteral("Installed, version 1.2."));
@@ -101,37 +102,36 @@ TEST(PackRowView, HoverOffersRemoveOnlyForADownloadedPack) {
         hover(&row, false);
         EXPECT_EQ(row.stateText(), c.resting);
     }
-    EXPECT_EQ(f.removals, Ids{"go"});
+    EXPECT_EQ(f.removals(), Ids{"go"});
 }
 
 TEST(PackRowView, InstallMarksTheRowAsInstalling) {
-    FakeLanguageSupport f;
-    PackRow row(f, FakeLanguageSupport::pack("lua", "Lua", false, 600'000));
+    LanguageFixture f;
+    PackRow row(f, LanguageFixture::pack("lua", "Lua", false, 600'000));
     row.show();
     EXPECT_FALSE(row.check()->isVisible());
     EXPECT_EQ(row.stateText(), QStringLiteral("Install \u00B7 600.0 kB"));
     QTest::mouseClick(row.actionButton(), Qt::LeftButton);
-    EXPECT_EQ(f.installs, std::vector<Ids>{Ids{"lua"}});
+    EXPECT_EQ(f.installs(), std::vector<Ids>{Ids{"lua"}});
     EXPECT_EQ(row.stateText(), QStringLiteral("Installing"));
     EXPECT_FALSE(row.actionButton()->isVisible());
     // Another pack in the same row starts without hover.
     hover(&row, true);
-    row.setPack(FakeLanguageSupport::pack("go", "Go", true));
+    row.setPack(LanguageFixture::pack("go", "Go", true));
     EXPECT_FALSE(row.isHovering());
 }
 
 TEST(PackInstallPromptView, InstallOrNotNowAndTheSpinnerWhileInstalling) {
-    FakeLanguageSupport f;
-    f.packList = {FakeLanguageSupport::pack("go", "Go", false, 1'000'000),
-                  FakeLanguageSupport::pack("lua", "Lua", false, 500'000)};
-    PackInstallPrompt prompt(f, FakeLanguageSupport::root("api"), {"go", "lua"});
+    LanguageFixture f;
+    f.packList = {LanguageFixture::pack("go", "Go", false, 1'000'000),
+                  LanguageFixture::pack("lua", "Lua", false, 500'000)};
+    PackInstallPrompt prompt(f, LanguageFixture::root("api"), {"go", "lua"});
     prompt.show();
     EXPECT_EQ(prompt.headline(), QStringLiteral("api uses Go, Lua"));
     EXPECT_TRUE(prompt.note().endsWith(QStringLiteral(" need language support (1.5 MB).")));
     EXPECT_TRUE(prompt.installButton()->prominent());
     QTest::mouseClick(prompt.notNowButton(), Qt::LeftButton);
-    ASSERT_EQ(f.declines.size(), 1u);
-    EXPECT_EQ(f.declines[0], (std::pair<std::string, Ids>{"api", {"go", "lua"}}));
+    EXPECT_EQ(f.declined(), (std::set<std::string>{"api:go,lua"}));
 
     f.installingIds = {"lua"};
     f.touch();
@@ -141,13 +141,13 @@ TEST(PackInstallPromptView, InstallOrNotNowAndTheSpinnerWhileInstalling) {
     f.installingIds.clear();
     f.touch();
     QTest::mouseClick(prompt.installButton(), Qt::LeftButton);
-    EXPECT_EQ(f.installs, (std::vector<Ids>{Ids{"go", "lua"}}));
+    EXPECT_EQ(f.installs(), (std::vector<Ids>{Ids{"go", "lua"}}));
     EXPECT_TRUE(prompt.showsInstalling());
 }
 
 TEST(PackInstallLinkView, EmptyShowsNothingAndAPressInstallsEveryPack) {
-    FakeLanguageSupport f;
-    f.packList = {FakeLanguageSupport::pack("go", "Go", false, 1'000'000)};
+    LanguageFixture f;
+    f.packList = {LanguageFixture::pack("go", "Go", false, 1'000'000)};
     QWidget host;
     PackInstallLink empty(f, {}, 11, &host);
     PackInstallLink link(f, {f.packList[0]}, 11, &host);
@@ -156,11 +156,47 @@ TEST(PackInstallLinkView, EmptyShowsNothingAndAPressInstallsEveryPack) {
     EXPECT_EQ(link.text(), QStringLiteral("Install Go"));
     EXPECT_TRUE(link.toolTip().endsWith(QStringLiteral(", 1.0 MB.")));
     QTest::mouseClick(&link, Qt::LeftButton);
-    EXPECT_EQ(f.installs, std::vector<Ids>{Ids{"go"}});
+    EXPECT_EQ(f.installs(), std::vector<Ids>{Ids{"go"}});
     EXPECT_TRUE(link.showsInstalling());
     EXPECT_EQ(link.text(), QStringLiteral("Installing Go\u2026"));
     QTest::mouseClick(&link, Qt::LeftButton);
-    EXPECT_EQ(f.installs.size(), 1u);
+    EXPECT_EQ(f.installs().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
+
+namespace tolvan::ui::testing {
+namespace {
+
+TEST(RootIndexSummaryView, ARootWhoseStatusReadFailedShowsUnknownWithTheError) {
+    LanguageFixture f;
+    f.rootList = {LanguageFixture::root("api")};
+    SymbolStatus busy;
+    busy.phase = SymbolPhase::Indexing;
+    busy.indexed = 10;
+    f.statuses["api"] = busy;
+    f.touch();
+    IndexStatusDetails details(f.window(), &f.support());
+    details.show();
+    ASSERT_EQ(details.summaries().size(), 1u);
+    EXPECT_FALSE(details.activityText().isEmpty());
+
+    // The next read fails: the root is unknown, never "indexing" for ever.
+    f.h.client->fail("symbolStatus", APIError("unreachable", "The box is not reachable."));
+    f.h.run(f.support().refreshSymbolStatus(std::chrono::seconds(0)));
+    ASSERT_EQ(details.summaries().size(), 1u);
+    RootIndexSummary* row = details.summaries()[0];
+    EXPECT_TRUE(row->phaseText().isEmpty());
+    ASSERT_EQ(row->detailLines().size(), 2);
+    EXPECT_EQ(row->detailLines()[0], QStringLiteral("Status unknown"));
+    EXPECT_TRUE(row->detailLines()[1].contains(QStringLiteral("not reachable")));
+    EXPECT_TRUE(details.activityText().isEmpty());
+
+    // A good read brings the counts back.
+    f.h.client->answer("symbolStatus", SymbolStatus{});
+    f.h.run(f.support().refreshSymbolStatus(std::chrono::seconds(0)));
+    EXPECT_FALSE(details.summaries()[0]->detailLines().contains(QStringLiteral("Status unknown")));
 }
 
 }  // namespace

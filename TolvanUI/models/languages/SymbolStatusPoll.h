@@ -1,0 +1,60 @@
+#pragma once
+// The symbol status of a box's roots, shared by every window of that box:
+// an answer younger than the caller's largest age is reused, and a request
+// already in flight for a root is joined instead of sent again. A failed
+// request answers its error and keeps the last answer. GUI thread only.
+
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QCoroTask>
+#include <QString>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+
+namespace tolvan::ui {
+
+class SymbolStatusPoll : public std::enable_shared_from_this<SymbolStatusPoll> {
+public:
+    using Answer = std::expected<SymbolStatus, APIError>;
+    struct Known {
+        SymbolStatus status;
+        Clock::Instant at{};
+    };
+
+    // Reused when younger than `maxAge` (strictly); otherwise joins the
+    // request in flight or sends one.
+    QCoro::Task<Answer> status(ClientCalls calls, Clock& clock, std::string rootId,
+                                                    Clock::Duration maxAge);
+    // Forgets the cached answers, so the next caller asks the box; requests
+    // in flight are left alone.
+    void forgetKnown() { known_.clear(); }
+
+    const std::map<std::string, Known>& known() const { return known_; }
+    bool isAsking(const std::string& rootId) const { return asking_.contains(rootId); }
+
+private:
+    std::map<std::string, Known> known_;
+    std::map<std::string, TaskHandle<Answer>> asking_;
+};
+
+// One poll per box name. The process has one registry that windows use;
+// tests make their own so no answer outlives a test.
+class SymbolStatusPolls {
+public:
+    static const std::shared_ptr<SymbolStatusPolls>& process();
+    // The box's poll, made on the first use of its name; never removed.
+    std::shared_ptr<SymbolStatusPoll> shared(const QString& boxName);
+
+private:
+    std::map<QString, std::shared_ptr<SymbolStatusPoll>> polls_;
+};
+
+}  // namespace tolvan::ui

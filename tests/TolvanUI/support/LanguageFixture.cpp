@@ -1,0 +1,88 @@
+#include "tests/TolvanUI/support/LanguageFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include "TolvanCore/symbols/InstallPacksRequest.h"
+#include "TolvanUI/models/app/FilesState.h"
+#include "TolvanUI/models/languages/SymbolStatusPoll.h"
+
+namespace tolvan::ui::testing {
+
+LanguageFixture::LanguageFixture() {
+    model = h.makeWindow(std::nullopt);
+    model->languages().setPolls(std::make_shared<SymbolStatusPolls>());
+    // A fresh read gives the list the test holds.
+    h.client->respondAlways("languagePacks", [this](const tolvan::testing::FakeCall&) { return packList; });
+}
+
+LanguageFixture::~LanguageFixture() { model->languages().stop(); }
+
+LanguagePackInfo LanguageFixture::pack(const std::string& id, const std::string& name, bool installed,
+                                       std::int64_t size, const std::string& bundle) {
+    LanguagePackInfo p;
+    p.id = id;
+    p.name = name;
+    p.installed = installed;
+    p.size = size;
+    p.bundle = bundle;
+    p.version = "1.2";
+    return p;
+}
+
+LanguageSupport& LanguageFixture::support() {
+    FilesState& files = model->files();
+    if (pushedRoots_ != rootList) {
+        model->setAllRoots(rootList);
+        pushedRoots_ = rootList;
+    }
+    std::vector<LanguagePackInfo> packs = packList;
+    for (const auto& [extension, id] : extensionPacks)
+        for (LanguagePackInfo& p : packs)
+            if (p.id == id) p.extensions.push_back(extension);
+    if (pushedPacks_ != packs) {
+        files.setPacks(packs);
+        pushedPacks_ = packs;
+    }
+    if (pushedStatuses_ != statuses) {
+        for (const auto& [id, status] : statuses) files.setSymbolStatus(id, status);
+        pushedStatuses_ = statuses;
+    }
+    if (pushedInstalling_ != installingIds) {
+        std::map<std::string, FilesState::Instant> marks;
+        for (const std::string& id : installingIds) marks[id] = h.clock.continuousNow();
+        files.setInstallRequested(std::move(marks));
+        pushedInstalling_ = installingIds;
+    }
+    return model->languages();
+}
+
+std::vector<std::vector<std::string>> LanguageFixture::installs() {
+    h.drain();
+    std::vector<std::vector<std::string>> out;
+    for (const auto& call : h.client->calls("installPack"))
+        out.push_back(call.args.at(0).get<InstallPacksRequest>().ids);
+    return out;
+}
+
+std::vector<std::string> LanguageFixture::removals() {
+    h.drain();
+    std::vector<std::string> out;
+    for (const auto& call : h.client->calls("removePack")) out.push_back(call.args.at(0).get<std::string>());
+    return out;
+}
+
+std::vector<std::string> LanguageFixture::rebuilds() {
+    h.drain();
+    std::vector<std::string> out;
+    for (const auto& call : h.client->calls("rebuildIndex")) out.push_back(call.args.at(0).get<std::string>());
+    return out;
+}
+
+std::size_t LanguageFixture::refreshes() {
+    h.drain();
+    return h.client->callCount("languagePacks");
+}
+
+const std::set<std::string>& LanguageFixture::declined() const { return model->files().packsDeclined(); }
+
+}  // namespace tolvan::ui::testing
