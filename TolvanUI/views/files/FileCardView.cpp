@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/FileHeaderActions.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
@@ -156,6 +157,11 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
         if (file_) editor_->setCodeText(file_->text(), file_->caret().offset());
     });
     connect(&file, &FileCardModel::stateChanged, this, &FileCardView::refresh);
+    // A pack installed or a root indexed while the card is open: the source
+    // knows again which language the file still lacks.
+    connect(&app_.files(), &FilesState::languageChanged, this, [this] {
+        if (file_) linker_->setSource(DefinitionCardSource::make(app_, *file_));
+    });
     connect(&prefs, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) refresh();
     });

@@ -16,6 +16,9 @@
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/views/definitions/DefinitionLinker.h"
+#include "TolvanUI/models/app/FilesState.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -112,6 +115,20 @@ TEST(FileCardView, AnOpenedDefinitionSelectsItsNameWhenTheViewComesBeforeOrAfter
         EXPECT_EQ(view->editor()->textCursor().selectionStart(), 15);
         view.reset();
     }
+}
+
+// A pack that arrives while the card is open: go to definition no longer
+// says the file's language is missing.
+TEST(FileCardView, APackInstalledWhileTheCardIsOpenEndsTheMissingLanguage) {
+    FileViewRig rig("def f():\n    pass\n", "src/app.py");
+    SymbolStatus lacking;
+    lacking.missing = {{"py", 1}};
+    rig.app->files().setSymbolStatus("r", lacking);
+    ASSERT_TRUE(rig.view->linker()->source());
+    EXPECT_TRUE(rig.view->linker()->source()->missing.has_value());
+    rig.app->files().setSymbolStatus("r", SymbolStatus{});
+    ASSERT_TRUE(rig.view->linker()->source());
+    EXPECT_FALSE(rig.view->linker()->source()->missing.has_value());
 }
 
 TEST(FileCardView, OpensTheFileInTheEditorTypingEditsTheModelAndSaveWritesIt) {
