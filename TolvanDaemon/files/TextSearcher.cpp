@@ -1,6 +1,7 @@
 #include "TolvanDaemon/files/TextSearcher.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,7 +108,8 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
     const FileHandle folder(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const std::string prefix = rootPath.ends_with('/') ? rootPath : rootPath + "/";
 
-    auto work = [&] {
+    // `at` is the root's folder as the running thread sees it (-1 for none).
+    auto work = [&](int at) {
         std::string full;
         for (;;) {
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
@@ -116,8 +118,8 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
                 canceled = true;
                 return;
             }
-            if (folder) {
-                slots[i].outcome = scanFileAt(folder.fd(), paths[i].c_str(), matcher, stop);
+            if (at >= 0) {
+                slots[i].outcome = scanFileAt(at, paths[i].c_str(), matcher, stop);
             } else {
                 full.assign(prefix).append(paths[i]);
                 slots[i].outcome = scanFile(full, matcher, stop);
@@ -131,8 +133,21 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
     count = static_cast<unsigned>(std::min<std::size_t>({count, kMaxWorkers, std::max<std::size_t>(n, 1)}));
     {
         std::vector<std::jthread> threads;
-        for (unsigned k = 1; k < count; ++k) threads.emplace_back(work);
-        work();
+        for (unsigned k = 1; k < count; ++k)
+            threads.emplace_back([&] {
+                // Every open and close takes the lock of the descriptor table,
+                // which the whole process shares: with a dozen threads opening
+                // small files that lock is where they wait. Each extra worker
+                // therefore leaves the shared table for an empty one of its own
+                // (nothing is copied, so no descriptor of the process is held
+                // open by the search) and opens the root's folder in it; its
+                // table goes away with the thread. A kernel without this keeps
+                // the shared table.
+                if (::close_range(0, ~0U, CLOSE_RANGE_UNSHARE) != 0) return work(folder.fd());
+                const FileHandle own(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                work(own.fd());
+            });
+        work(folder.fd());
     }
     if (canceled || stop.stop_requested()) throw std::system_error(std::make_error_code(std::errc::operation_canceled));
     frontier.advance(true);
