@@ -76,44 +76,12 @@ TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
     if (!query_.regex && ascii) {
         needle_ = query_.text;
         if (!query_.caseSensitive) std::transform(needle_->begin(), needle_->end(), needle_->begin(), foldAsciiCapital);
+        finder_.emplace(*needle_, !query_.caseSensitive);
     }
     mask_ = FileMask::parse(query_.mask);
 }
 
-bool TextMatcher::mayContain(std::string_view bytes) const {
-    if (!needle_) return true;
-    const std::string_view needle = *needle_;
-    if (needle.size() > bytes.size()) return false;
-    if (query_.caseSensitive) return bytes.find(needle) != std::string_view::npos;
-
-    const char first = needle[0];
-    const std::string_view rest = needle.substr(1);
-    const auto restMatchesAt = [&](std::size_t at) {
-        for (std::size_t k = 0; k < rest.size(); ++k)
-            if (foldAsciiCapital(bytes[at + k]) != rest[k]) return false;
-        return true;
-    };
-    const std::size_t lastStart = bytes.size() - needle.size();
-    if (first >= 'a' && first <= 'z') {
-        // Either case of the first letter may start an occurrence.
-        const char capital = static_cast<char>(first - 32);
-        for (std::size_t i = 0; i <= lastStart; ++i) {
-            const char b = bytes[i];
-            if ((b == first || b == capital) && restMatchesAt(i + 1)) return true;
-        }
-        return false;
-    }
-    // A first byte without case: jump from one of its occurrences to the next.
-    const char* base = bytes.data();
-    for (std::size_t i = 0; i <= lastStart;) {
-        const void* hit = std::memchr(base + i, static_cast<unsigned char>(first), lastStart - i + 1);
-        if (hit == nullptr) return false;
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-        if (restMatchesAt(at + 1)) return true;
-        i = at + 1;
-    }
-    return false;
-}
+bool TextMatcher::mayContain(std::string_view bytes) const { return !finder_ || finder_->foundIn(bytes); }
 
 TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limit, std::stop_token stop) const {
     if (bytes.size() > static_cast<std::size_t>(TextSearch::kMaxFileBytes)) return Outcome::skippedFile();

@@ -16,6 +16,7 @@
 
 #include <unicode/uversion.h>
 
+#include "TolvanCore/files/NeedleFinder.h"
 #include "TolvanCore/files/TextSearchRequest.h"
 #include "TolvanCore/files/TextSearchResult.h"
 #include "TolvanCore/text/FileMask.h"
@@ -93,6 +94,7 @@ private:
     std::int32_t timeLimit_;
     std::shared_ptr<const icu::RegexPattern> expression_;
     std::optional<std::string> needle_;
+    std::optional<NeedleFinder> finder_;  // present with the needle
     FileMask mask_;
 };
 

@@ -1,6 +1,7 @@
 #include "TolvanDaemon/files/TextSearcher.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,7 +64,12 @@ private:
 
 std::optional<TextMatcher::Outcome> TextSearcher::scanFile(const std::string& path, const TextMatcher& matcher,
                                                            std::stop_token stop) {
-    const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    return scanFileAt(AT_FDCWD, path.c_str(), matcher, std::move(stop));
+}
+
+std::optional<TextMatcher::Outcome> TextSearcher::scanFileAt(int folder, const char* path, const TextMatcher& matcher,
+                                                             std::stop_token stop) {
+    const FileHandle file(::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file) return std::nullopt;
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -73,19 +79,18 @@ std::optional<TextMatcher::Outcome> TextSearcher::scanFile(const std::string& pa
     // allocation per file.
     thread_local std::string buffer;
     const std::size_t cap = static_cast<std::size_t>(TextSearch::kMaxFileBytes) + 1;
-    buffer.resize(std::min(cap, static_cast<std::size_t>(st.st_size) + 1));
+    const auto size = static_cast<std::size_t>(st.st_size);
+    buffer.resize(std::min(cap, size + 1));
     std::size_t have = 0;
-    for (;;) {
-        if (have == buffer.size()) {
-            if (have >= cap) break;
-            buffer.resize(std::min(cap, have * 2));
-        }
-        const ssize_t n = ::read(file.fd(), buffer.data() + have, buffer.size() - have);
+    // The file as it was when looked at: reading stops at that size, so most
+    // files take a single read. One that grew keeps its first `size` bytes,
+    // one that shrank ends where the read finds its end.
+    while (have < size) {
+        const ssize_t n = ::read(file.fd(), buffer.data() + have, size - have);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         have += static_cast<std::size_t>(n);
     }
-    if (have > static_cast<std::size_t>(TextSearch::kMaxFileBytes)) return TextMatcher::Outcome::skippedFile();
     return matcher.scan(std::string_view(buffer.data(), have), TextSearch::kMaxLinesPerFile, std::move(stop));
 }
 
@@ -98,9 +103,13 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
     Frontier frontier(slots, limit);
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> canceled = false;
+    // Files open relative to the root's folder, so the kernel walks only the
+    // path inside the root; without the folder they open by their full path.
+    const FileHandle folder(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const std::string prefix = rootPath.ends_with('/') ? rootPath : rootPath + "/";
 
-    auto work = [&] {
+    // `at` is the root's folder as the running thread sees it (-1 for none).
+    auto work = [&](int at) {
         std::string full;
         for (;;) {
             const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
@@ -109,8 +118,12 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
                 canceled = true;
                 return;
             }
-            full.assign(prefix).append(paths[i]);
-            slots[i].outcome = scanFile(full, matcher, stop);
+            if (at >= 0) {
+                slots[i].outcome = scanFileAt(at, paths[i].c_str(), matcher, stop);
+            } else {
+                full.assign(prefix).append(paths[i]);
+                slots[i].outcome = scanFile(full, matcher, stop);
+            }
             slots[i].done.store(true, std::memory_order_release);
             frontier.advance(false);
         }
@@ -120,8 +133,21 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
     count = static_cast<unsigned>(std::min<std::size_t>({count, kMaxWorkers, std::max<std::size_t>(n, 1)}));
     {
         std::vector<std::jthread> threads;
-        for (unsigned k = 1; k < count; ++k) threads.emplace_back(work);
-        work();
+        for (unsigned k = 1; k < count; ++k)
+            threads.emplace_back([&] {
+                // Every open and close takes the lock of the descriptor table,
+                // which the whole process shares: with a dozen threads opening
+                // small files that lock is where they wait. Each extra worker
+                // therefore leaves the shared table for an empty one of its own
+                // (nothing is copied, so no descriptor of the process is held
+                // open by the search) and opens the root's folder in it; its
+                // table goes away with the thread. A kernel without this keeps
+                // the shared table.
+                if (::close_range(0, ~0U, CLOSE_RANGE_UNSHARE) != 0) return work(folder.fd());
+                const FileHandle own(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                work(own.fd());
+            });
+        work(folder.fd());
     }
     if (canceled || stop.stop_requested()) throw std::system_error(std::make_error_code(std::errc::operation_canceled));
     frontier.advance(true);

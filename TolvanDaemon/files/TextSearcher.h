@@ -20,7 +20,10 @@ namespace tolvan {
 
 class TextSearcher {
 public:
-    static constexpr unsigned kMaxWorkers = 8;
+    // Reading many small files is bound by the kernel's open and close, which
+    // share one descriptor table per process: past about a dozen threads more
+    // workers only wait on each other.
+    static constexpr unsigned kMaxWorkers = 12;
 
     // `paths` are relative to `rootPath` (the root's real folder), in the
     // order the file index lists them; `limit` is at least 1. `workers` 0
@@ -35,9 +38,15 @@ public:
 
     // The matcher's outcome for the file at `path`, or none when it cannot be
     // opened or is no regular file. Opens without blocking (a FIFO never
-    // stalls the search) and never reads more than the size cap plus one.
+    // stalls the search) and reads no more than the size it had when opened.
     static std::optional<TextMatcher::Outcome> scanFile(const std::string& path, const TextMatcher& matcher,
                                                         std::stop_token stop = {});
+
+private:
+    // scanFile for `path` relative to the open folder `folder` (or to the
+    // working folder with AT_FDCWD).
+    static std::optional<TextMatcher::Outcome> scanFileAt(int folder, const char* path, const TextMatcher& matcher,
+                                                          std::stop_token stop);
 };
 
 }  // namespace tolvan

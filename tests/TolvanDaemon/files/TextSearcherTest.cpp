@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <system_error>
+
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/support/TempDir.h"
 
@@ -47,6 +53,141 @@ TEST(TextSearcher, KeepsTheSameHitsWhateverTheNumberOfWorkers) {
     ASSERT_GE(all.files.size(), 2u);
     EXPECT_EQ(all.files[0].path, "a/file2.txt");
     EXPECT_EQ(all.files[1].path, "a/file10.txt");
+}
+
+// Sixty files in six folders, listed in walk order (not path order), with
+// hits of every kind spread unevenly: capitals, whole and partial words,
+// several per line and per file, a binary file, an empty one, a path that
+// is gone and a FIFO.
+struct SearcherTree {
+    testing::TempDir dir;
+    std::vector<std::string> paths;
+
+    SearcherTree() {
+        for (int i = 0; i < 60; ++i) {
+            const std::string path = "d" + std::to_string((i * 7) % 6) + "/f" + std::to_string(i) + ".txt";
+            std::string text;
+            for (int line = 0; line < 12; ++line) {
+                if ((i + line) % 9 == 0) text += "  quokka here and quokka there\n";
+                else if ((i * line) % 11 == 3) text += "a Quokka\r\n";
+                else if ((i + 2 * line) % 13 == 0) text += "quokkas are not a whole word\n";
+                else text += "plain line " + std::to_string(line) + "\n";
+            }
+            if (i % 17 == 5) text = "binary quokka\0after\n";
+            if (i % 19 == 4) text.clear();
+            testing::writeTreeFile(dir / path, text);
+            paths.push_back(path);
+        }
+        paths.insert(paths.begin() + 10, "gone/missing.txt");
+        EXPECT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+        paths.insert(paths.begin() + 20, "pipe");
+    }
+
+    TextSearchResult search(const TextMatcher& matcher, std::int64_t limit, unsigned workers,
+                            std::stop_token stop = {}) const {
+        return TextSearcher::search("r", dir.path().string(), paths, matcher, limit, std::move(stop), workers);
+    }
+};
+
+std::int64_t keptLines(const TextSearchResult& result) {
+    std::int64_t kept = 0;
+    for (const auto& file : result.files) kept += static_cast<std::int64_t>(file.lines.size());
+    return kept;
+}
+
+TEST(TextSearcher, ParallelAnswerEqualsOneWorkersAnswer) {
+    const SearcherTree tree;
+    const struct Case {
+        const char* name;
+        TextQuery query;
+        std::int64_t limit;
+        bool truncated;
+    } cases[] = {
+        {"plain, ignoring case", TextQuery{.text = "quokka"}, 10'000, false},
+        {"plain, case counts", TextQuery{.text = "Quokka", .caseSensitive = true}, 10'000, false},
+        {"whole word", TextQuery{.text = "QUOKKA", .wholeWord = true}, 10'000, false},
+        {"regular expression", TextQuery{.text = "quokka(s| there)", .regex = true}, 10'000, false},
+        {"limit hit in the middle of the files", TextQuery{.text = "quokka"}, 37, true},
+        {"limit hit inside one file", TextQuery{.text = "quokka", .wholeWord = true}, 3, true},
+        {"nothing found", TextQuery{.text = "wombat"}, 10'000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMatcher matcher(c.query);
+        const TextSearchResult one = tree.search(matcher, c.limit, 1);
+        EXPECT_LE(keptLines(one), c.limit);
+        EXPECT_EQ(one.truncated, c.truncated);
+        EXPECT_EQ(one.files.empty(), c.query.text == "wombat");
+        for (const unsigned workers : {2u, 5u, 8u, 0u}) {
+            SCOPED_TRACE(workers);
+            EXPECT_EQ(tree.search(matcher, c.limit, workers), one);
+        }
+    }
+}
+
+TEST(TextSearcher, KeepsTheFirstLinesOfTheListedFilesAtTheLimit) {
+    const SearcherTree tree;
+    const TextMatcher matcher(TextQuery{.text = "quokka"});
+    const TextSearchResult all = tree.search(matcher, 10'000, 8);
+    ASSERT_FALSE(all.truncated);
+    ASSERT_GT(keptLines(all), 37);
+    const TextSearchResult cut = tree.search(matcher, 37, 8);
+    EXPECT_TRUE(cut.truncated);
+    EXPECT_EQ(keptLines(cut), 37);
+    EXPECT_LT(cut.searched, all.searched);  // files after the cut were never read
+    // The kept files are the listed ones up to the cut, shown in path order;
+    // their lines are the first lines of the complete answer's same files.
+    for (const auto& file : cut.files) {
+        SCOPED_TRACE(file.path);
+        const auto whole = std::find_if(all.files.begin(), all.files.end(),
+                                        [&](const TextFileHits& f) { return f.path == file.path; });
+        ASSERT_NE(whole, all.files.end());
+        ASSERT_LE(file.lines.size(), whole->lines.size());
+        EXPECT_TRUE(std::equal(file.lines.begin(), file.lines.end(), whole->lines.begin()));
+        EXPECT_EQ(static_cast<std::int64_t>(file.lines.size()) + file.more,
+                  static_cast<std::int64_t>(whole->lines.size()) + whole->more);
+    }
+}
+
+TEST(TextSearcher, ACanceledSearchThrowsWhateverTheNumberOfWorkers) {
+    const SearcherTree tree;
+    const TextMatcher matcher(TextQuery{.text = "quokka"});
+    for (const unsigned workers : {1u, 8u}) {
+        SCOPED_TRACE(workers);
+        std::stop_source stop;
+        stop.request_stop();
+        try {
+            tree.search(matcher, 100, workers, stop.get_token());
+            ADD_FAILURE() << "a canceled search answered";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code(), std::errc::operation_canceled);
+        }
+    }
+}
+
+TEST(TextSearcher, AStopReachesARunningSearch) {
+    // Each file keeps the engine busy until its time limit (about a second),
+    // far longer than the stop takes to arrive.
+    testing::TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i) {
+        paths.push_back("slow" + std::to_string(i) + ".txt");
+        testing::writeTreeFile(dir / paths.back(), std::string(40, 'a') + "!\n");
+    }
+    const TextMatcher matcher(TextQuery{.text = "(a+)+$", .regex = true});
+    std::stop_source stop;
+    auto running = std::async(std::launch::async, [&] {
+        return TextSearcher::search("r", dir.path().string(), paths, matcher, 100, stop.get_token(), 4);
+    });
+    // Canceled either way; the pause only lets the stop meet running matches.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop.request_stop();
+    try {
+        running.get();
+        ADD_FAILURE() << "a stopped search answered";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::operation_canceled);
+    }
 }
 
 TEST(TextSearcher, CutsAtTheLimitInListOrder) {
