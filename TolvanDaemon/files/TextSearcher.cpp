@@ -138,14 +138,15 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
                 // Every open and close takes the lock of the descriptor table,
                 // which the whole process shares: with a dozen threads opening
                 // small files that lock is where they wait. Each extra worker
-                // therefore leaves the shared table for an empty one of its own
-                // (nothing is copied, so no descriptor of the process is held
-                // open by the search) and opens the root's folder in it; its
-                // table goes away with the thread. A kernel without this keeps
-                // the shared table.
-                if (::close_range(0, ~0U, CLOSE_RANGE_UNSHARE) != 0) return work(folder.fd());
-                const FileHandle own(::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-                work(own.fd());
+                // therefore moves to a table of its own that keeps only the
+                // root's folder, opened once for all of them (the copy of the
+                // other descriptors is closed at once, so the search holds none
+                // of the process's files or sockets open); its table goes away
+                // with the thread. A kernel without this keeps the shared table.
+                const int at = folder.fd();
+                if (at >= 0 && ::close_range(static_cast<unsigned>(at) + 1, ~0U, CLOSE_RANGE_UNSHARE) == 0 && at > 0)
+                    ::close_range(0, static_cast<unsigned>(at) - 1, 0);
+                work(at);
             });
         work(folder.fd());
     }
