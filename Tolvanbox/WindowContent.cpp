@@ -14,6 +14,8 @@
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/git/GitDialogs.h"
 #include "TolvanUI/views/log/LogCardView.h"
+#include "TolvanUI/views/palette/CommandPaletteView.h"
+#include "TolvanUI/views/shell/FloatingPanelLayer.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/views/repos/RepoSectionView.h"
@@ -77,6 +79,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         if (action == AddCardAction::NewSql) adding->newSQLCard();
         if (action == AddCardAction::NewNote) adding->runCommand(QString::fromLatin1(WindowCommands::kNewNote));
     });
+    root->panelLayer()->setPanelWidget(FloatingPanel::Palette, new CommandPaletteView(model, *panels));
     root->attach(window);
     new ConnectionFilesPresenter(*files, model, system, &window);
     // The window's Git questions and sheets, over the whole window.
