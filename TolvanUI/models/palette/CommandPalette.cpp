@@ -5,6 +5,7 @@
 #include <QCoroTask>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"
@@ -19,6 +20,7 @@ CommandPalette::CommandPalette(AppModel& model, WindowPanels& panels, QObject* p
     panels.setPaletteScope(std::nullopt);
     connect(&model.fileSearch(), &FileSearch::hitsChanged, this, &CommandPalette::refresh);
     connect(&model.fileSearch(), &FileSearch::symbolsChanged, this, &CommandPalette::refresh);
+    connect(&model.connectionSchemas(), &ConnectionSchemas::schemasChanged, this, &CommandPalette::refresh);
     refresh();
     startLookups();
 }
@@ -162,7 +164,7 @@ void CommandPalette::runSelected(bool split) {
 void CommandPalette::refresh() {
     if (!model_) return;
     const PaletteScope parsed = scope();
-    rows_ = PaletteRanking::results(PaletteCatalogue::items(*model_, panels_, parsed.text), query_, repoScope_);
+    rows_ = PaletteRanking::results(PaletteCatalogue::items(*model_, panels_, parsed.text, &index_), query_, repoScope_);
     Q_EMIT rowsChanged();
 }
 

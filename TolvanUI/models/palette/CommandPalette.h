@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "TolvanUI/models/palette/PaletteIndex.h"
 #include "TolvanUI/models/palette/PaletteItem.h"
 #include "TolvanUI/models/palette/PaletteRanking.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
@@ -55,6 +56,7 @@ public:
     void leave(const std::string& id);
 
     const std::vector<PaletteItem>& rows() const { return rows_; }
+    const PaletteIndex& index() const { return index_; }
     PaletteScope scope() const { return PaletteRanking::parseScope(query_); }
     const PaletteItem* selected() const;
     // Shown only when there are no rows.
@@ -93,6 +95,7 @@ private:
     std::optional<std::string> repoScope_;
     std::optional<std::string> hovered_;
     std::vector<PaletteItem> rows_;
+    PaletteIndex index_;
     CancelToken lookups_;
     std::function<void()> beep_;
 };

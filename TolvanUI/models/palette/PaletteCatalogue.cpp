@@ -10,6 +10,7 @@
 #include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/palette/FilePaletteItems.h"
+#include "TolvanUI/models/palette/PaletteIndex.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
@@ -185,13 +186,20 @@ std::vector<PaletteItem> PaletteCatalogue::historyItems(AppModel& model) {
     return items;
 }
 
-std::vector<PaletteItem> PaletteCatalogue::items(AppModel& model, WindowPanels* panels, const QString& searchText) {
+std::vector<PaletteItem> PaletteCatalogue::items(AppModel& model, WindowPanels* panels, const QString& searchText,
+                                                 PaletteIndex* index) {
     std::vector<PaletteItem> items = actionItems(model, panels);
     const auto append = [&items](std::vector<PaletteItem> more) {
         items.insert(items.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
     append(cardItems(model));
     append(workspaceItems(model));
+    if (index) {
+        const std::vector<PaletteItem>& tables = index->tables(model);
+        items.insert(items.end(), tables.begin(), tables.end());
+    } else {
+        append(PaletteIndex::tableItems(model, PaletteIndex::tableInputs(model)));
+    }
     append(model.gitRepos().palette().gitPaletteItems(searchText));
     append(FilePaletteItems::files(model, searchText));
     append(FilePaletteItems::symbols(model, searchText));

@@ -1,0 +1,40 @@
+#pragma once
+// What one open palette keeps between rankings: the table entries of the
+// project's connections, which can number in the thousands and carry match
+// keys, rebuilt only when the connections or their loaded tables change
+// (compared by value). The entries' actions hold the model weakly and the
+// values they need by copy, so an old list stays valid while it is held.
+// GUI thread only.
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBTable.h"
+#include "TolvanUI/models/palette/PaletteItem.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+
+class PaletteIndex {
+public:
+    // Per connection of the project, its loaded tables (none before the
+    // schema is loaded).
+    using TableInput = std::pair<DBConnection, std::optional<std::vector<DBTable>>>;
+
+    const std::vector<PaletteItem>& tables(AppModel& model);
+    // How many times a cached list was built.
+    int builds() const { return builds_; }
+
+    static std::vector<TableInput> tableInputs(const AppModel& model);
+    static std::vector<PaletteItem> tableItems(AppModel& model, const std::vector<TableInput>& inputs);
+
+private:
+    std::optional<std::vector<TableInput>> tableInputs_;
+    std::vector<PaletteItem> tables_;
+    int builds_ = 0;
+};
+
+}  // namespace tolvan::ui
