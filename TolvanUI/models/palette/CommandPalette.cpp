@@ -7,6 +7,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -21,6 +22,9 @@ CommandPalette::CommandPalette(AppModel& model, WindowPanels& panels, QObject* p
     connect(&model.fileSearch(), &FileSearch::hitsChanged, this, &CommandPalette::refresh);
     connect(&model.fileSearch(), &FileSearch::symbolsChanged, this, &CommandPalette::refresh);
     connect(&model.connectionSchemas(), &ConnectionSchemas::schemasChanged, this, &CommandPalette::refresh);
+    connect(&model.git(), &GitState::refsChanged, this, &CommandPalette::refresh);
+    connect(&model.git(), &GitState::worktreesChanged, this, &CommandPalette::refresh);
+    connect(&model.git(), &GitState::repoStatusChanged, this, &CommandPalette::refresh);
     refresh();
     startLookups();
 }

@@ -197,8 +197,11 @@ std::vector<PaletteItem> PaletteCatalogue::items(AppModel& model, WindowPanels* 
     if (index) {
         const std::vector<PaletteItem>& tables = index->tables(model);
         items.insert(items.end(), tables.begin(), tables.end());
+        const std::vector<PaletteItem>& branches = index->branches(model);
+        items.insert(items.end(), branches.begin(), branches.end());
     } else {
         append(PaletteIndex::tableItems(model, PaletteIndex::tableInputs(model)));
+        append(PaletteBranchEntries::items(model, PaletteBranchEntries::inputs(model)));
     }
     append(model.gitRepos().palette().gitPaletteItems(searchText));
     append(FilePaletteItems::files(model, searchText));

@@ -55,4 +55,13 @@ const std::vector<PaletteItem>& PaletteIndex::tables(AppModel& model) {
     return tables_;
 }
 
+const std::vector<PaletteItem>& PaletteIndex::branches(AppModel& model) {
+    std::vector<PaletteBranchEntries::Input> inputs = PaletteBranchEntries::inputs(model);
+    if (branchInputs_ && *branchInputs_ == inputs) return branches_;
+    branches_ = PaletteBranchEntries::items(model, inputs);
+    branchInputs_ = std::move(inputs);
+    ++builds_;
+    return branches_;
+}
+
 }  // namespace tolvan::ui

@@ -1,8 +1,8 @@
 #pragma once
 // What one open palette keeps between rankings: the table entries of the
-// project's connections, which can number in the thousands and carry match
-// keys, rebuilt only when the connections or their loaded tables change
-// (compared by value). The entries' actions hold the model weakly and the
+// project's connections and the branch entries of its repositories, which
+// can number in the thousands and carry match keys, each list rebuilt only
+// when what it is built from changes (compared by value). The entries' actions hold the model weakly and the
 // values they need by copy, so an old list stays valid while it is held.
 // GUI thread only.
 
@@ -12,6 +12,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBTable.h"
+#include "TolvanUI/models/palette/PaletteBranchEntries.h"
 #include "TolvanUI/models/palette/PaletteItem.h"
 
 namespace tolvan::ui {
@@ -25,6 +26,7 @@ public:
     using TableInput = std::pair<DBConnection, std::optional<std::vector<DBTable>>>;
 
     const std::vector<PaletteItem>& tables(AppModel& model);
+    const std::vector<PaletteItem>& branches(AppModel& model);
     // How many times a cached list was built.
     int builds() const { return builds_; }
 
@@ -34,6 +36,8 @@ public:
 private:
     std::optional<std::vector<TableInput>> tableInputs_;
     std::vector<PaletteItem> tables_;
+    std::optional<std::vector<PaletteBranchEntries::Input>> branchInputs_;
+    std::vector<PaletteItem> branches_;
     int builds_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "TolvanUI/views/palette/CommandPaletteView.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +53,7 @@ QWidget* paletteViewHint(const QString& key, const QString& text, QWidget* paren
     layout->setSpacing(4);
     layout->addWidget(new KeyCap(key, hint));
     if (!text.isEmpty()) layout->addWidget(new QLabel(text, hint));
+    hint->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return hint;
 }
 
@@ -63,9 +66,14 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(3);
         layout->addWidget(new KeyCap(prefix, this));
-        layout->addWidget(new QLabel(name, this));
+        name_ = new QLabel(name, this);
+        layout->addWidget(name_);
+        setToolTip(name);
         setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
+    // The prefix alone, where the footer has no room for the names.
+    void setNameShown(bool shown) { name_->setVisible(shown); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -75,6 +83,7 @@ protected:
 
 private:
     std::function<void()> onClick_;
+    QLabel* name_ = nullptr;
 };
 
 }  // namespace
@@ -154,6 +163,8 @@ void CommandPaletteView::open() {
     connect(palette, &CommandPalette::selectionChanged, this, &CommandPaletteView::updateFooter);
     connect(palette, &CommandPalette::rowsChanged, this, [this] {
         updateFooter();
+        // Placed again only when the rows change the panel's height.
+        if (sizeHint() == size()) return;
         updateGeometry();
         if (auto* layer = qobject_cast<FloatingPanelLayer*>(parentWidget()))
             layer->relayout();
@@ -162,13 +173,21 @@ void CommandPaletteView::open() {
     });
     updateChip();
     updateFooter();
-    adjustSize();
+    // Shown now rather than on the layout's later turn, so that they count
+    // in the size the layer gives the panel, which it placed before it had
+    // content.
+    for (QWidget* part : {rowHolder, static_cast<QWidget*>(rows_), footer_}) part->show();
+    if (auto* layer = qobject_cast<FloatingPanelLayer*>(parentWidget()))
+        layer->relayout();
+    else
+        adjustSize();
 }
 
 void CommandPaletteView::shut() {
     // The field hands the focus back as it hides; the state goes after it.
     if (field_) field_->hide();
     palette_.reset();
+    footerSaid_.clear();
     delete body_->layout();
     qDeleteAll(body_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     field_ = nullptr;
@@ -199,24 +218,50 @@ void CommandPaletteView::updateChip() {
 
 void CommandPaletteView::updateFooter() {
     if (!footerLayout_ || !palette_) return;
+    // Rebuilt only when what it says changes: typing changes the rows on
+    // every key, the hints seldom.
+    const PaletteItem* selected = palette_->selected();
+    const bool dark = Palette::isDark(this);
+    QStringList said{palette_->returnHint(), selected && selected->alternateLabel ? *selected->alternateLabel : QString(),
+                     dark ? QStringLiteral("dark") : QStringLiteral("light")};
+    if (said == footerSaid_) return;
+    footerSaid_ = std::move(said);
     while (QLayoutItem* item = footerLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const bool dark = Palette::isDark(this);
     footer_->setStyleSheet(QStringLiteral("QLabel { font-size: 11px; color: %1; }")
                                .arg(PaletteViewColors::color(PaletteViewColors::Role::Secondary, dark).name()));
-    footerLayout_->addWidget(new KeyCap(QStringLiteral("↑↓"), footer_));
+    auto* arrows = new KeyCap(QStringLiteral("↑↓"), footer_);
+    arrows->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    footerLayout_->addWidget(arrows);
     footerLayout_->addWidget(paletteViewHint(QStringLiteral("Enter"), palette_->returnHint(), footer_));
     if (const PaletteItem* item = palette_->selected(); item && item->alternateLabel)
         footerLayout_->addWidget(paletteViewHint(QStringLiteral("Alt+Enter"), *item->alternateLabel, footer_));
     footerLayout_->addWidget(paletteViewHint(QStringLiteral("Ctrl+Enter"), QStringLiteral("Split"), footer_));
     footerLayout_->addStretch(1);
     CommandPalette* palette = palette_.get();
+    std::vector<PaletteScopeHint*> scopes;
     for (const auto& [prefix, name] : CommandPalette::footerScopes()) {
         const QString seed = prefix;
-        footerLayout_->addWidget(new PaletteScopeHint(prefix, name, [palette, seed] { palette->setQuery(seed); }, footer_));
+        scopes.push_back(new PaletteScopeHint(prefix, name, [palette, seed] { palette->setQuery(seed); }, footer_));
+        footerLayout_->addWidget(scopes.back());
     }
+    // This system's key texts ("Ctrl+Enter") are wider than one glyph: when
+    // the footer would overflow the slab, the scopes show their prefixes
+    // alone, each naming its scope in its tip.
+    // Measured from the parts' own sizes: the layout does not count them
+    // until they are shown.
+    int needed = footerLayout_->contentsMargins().left() + footerLayout_->contentsMargins().right();
+    int parts = 0;
+    for (int i = 0; i < footerLayout_->count(); ++i)
+        if (QWidget* part = footerLayout_->itemAt(i)->widget()) {
+            needed += part->sizeHint().width();
+            ++parts;
+        }
+    needed += footerLayout_->spacing() * std::max(0, parts - 1);
+    const bool fits = needed <= kWidth;
+    for (PaletteScopeHint* scope : scopes) scope->setNameShown(fits);
 }
 
 void CommandPaletteView::paintEvent(QPaintEvent*) {

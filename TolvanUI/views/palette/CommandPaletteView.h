@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -55,6 +56,7 @@ private:
     PaletteRowList* rows_ = nullptr;
     QWidget* footer_ = nullptr;
     QHBoxLayout* footerLayout_ = nullptr;
+    QStringList footerSaid_;  // what the footer was built for
 };
 
 }  // namespace tolvan::ui

@@ -163,7 +163,12 @@ void PaletteRowList::paintEvent(QPaintEvent*) {
             return f;
         }();
         const QFontMetrics subMetrics(subFont);
-        const int subWidth = std::min(subMetrics.horizontalAdvance(item.subtitle), (right - left) / 2);
+        // Half the row at least, and whatever the title leaves free.
+        const int titleNeed = QFontMetrics(rowListFont(font(), 12)).horizontalAdvance(item.title) + 6;
+        const int subRoom = std::max((right - left) / 2, right - left - 8 - 16 - 8 - titleNeed - 8 - 8);
+        // A pixel or two over the advance: eliding at exactly the advance
+        // cuts texts that fit.
+        const int subWidth = std::min(subMetrics.horizontalAdvance(item.subtitle) + 2, subRoom);
         p.setFont(subFont);
         p.setPen(secondary);
         p.drawText(QRect(right - 8 - subWidth, top, subWidth, kRowHeight), Qt::AlignRight | Qt::AlignVCenter,

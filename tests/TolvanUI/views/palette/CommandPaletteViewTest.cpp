@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "TolvanCore/files/FileHit.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/design/KeyCap.h"
+#include "TolvanUI/views/palette/PaletteRowList.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/shell/FloatingPanelLayer.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui {
@@ -24,10 +32,15 @@ using testing::WindowHarness;
 // an editor that has the focus, and the palette in the floating layer over
 // them, as the window places it.
 struct PaletteViewRig {
-    PaletteViewRig() {
+    // `folders` joins the project's file roots, known to the window.
+    explicit PaletteViewRig(std::vector<std::string> folders = {}) {
         h.seedShop();
+        h.box->projects.front().folders = folders;
         model = h.makeWindow();
         h.open(*model);
+        std::vector<FileRoot> roots;
+        for (const std::string& id : folders) roots.push_back(FileRoot{id, id, "/home/you/" + id, false});
+        if (!roots.empty()) model->setAllRoots(roots);
         host.resize(900, 640);
         auto* column = new QVBoxLayout(&host);
         editor = new QLineEdit(&host);
@@ -70,6 +83,15 @@ TEST(CommandPaletteViewTest, TypingFiltersTheRowsAndReturnRunsTheSelectedOne) {
     PanelSearchField* field = rig.open();
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(rig.view->isVisible());
+    // Placed with its starting rows, and no key hint squeezed.
+    ASSERT_FALSE(rig.view->palette()->rows().empty());
+    QApplication::processEvents();
+    EXPECT_GE(rig.view->height(), rig.view->sizeHint().height());
+    EXPECT_GT(rig.view->rows()->height(), 0);
+    for (const KeyCap* cap : rig.view->findChildren<KeyCap*>()) {
+        SCOPED_TRACE(cap->text().toStdString());
+        EXPECT_GE(cap->width(), cap->sizeHint().width());
+    }
     QTest::keyClicks(field, QStringLiteral("focus mode"));
     EXPECT_EQ(rig.view->palette()->query(), QStringLiteral("focus mode"));
     EXPECT_EQ(rig.selectedTitle(), QStringLiteral("Focus Mode"));
@@ -153,6 +175,59 @@ TEST(CommandPaletteViewTest, HeldKeysOnReturnPickTheRowsOtherActions) {
         EXPECT_EQ(rig.model->workspace().splitId(), cardId(2));
         EXPECT_FALSE(rig.panels.paletteOpen());
     }
+}
+
+SymbolHit paletteViewSymbol(const std::string& path, const std::string& name, SymbolKind kind, std::int64_t line,
+                            std::optional<std::string> container = std::nullopt) {
+    SymbolHit hit;
+    hit.root = "shop-api";
+    hit.path = path;
+    hit.name = name;
+    hit.kind = kind;
+    hit.line = line;
+    hit.container = std::move(container);
+    return hit;
+}
+
+// The palette over the window with its commands (nothing typed), then with
+// files and symbols for a typed name, then the files scope.
+TEST(CommandPaletteViewScreenshots, CommandsFilesAndSymbols) {
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        PaletteViewRig rig({"shop-api"});
+        rig.h.client->answerAlways("findFiles", std::vector<FileHit>{{"shop-api", "src/billing/invoice_total.py"},
+                                                                    {"shop-api", "src/billing/totals.py"},
+                                                                    {"shop-api", "tests/test_invoice_total.py"}});
+        rig.h.client->answerAlways(
+            "symbols", std::vector<SymbolHit>{
+                           paletteViewSymbol("src/billing/invoice_total.py", "invoice_total", SymbolKind::Function, 12),
+                           paletteViewSymbol("src/billing/totals.py", "total", SymbolKind::Method, 40, "Invoice"),
+                           paletteViewSymbol("src/billing/totals.py", "TOTAL_CAP", SymbolKind::Constant, 3)});
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const struct Shot {
+            const char* name;
+            QString seed;
+        } shots[] = {{"commands", QString()}, {"files-symbols", QStringLiteral("total")}, {"files", QStringLiteral("/bill")}};
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(shot.name);
+            PanelSearchField* field = rig.open(shot.seed);
+            ASSERT_NE(field, nullptr);
+            // The lookups wait a moment for more typing, then the box answers.
+            for (int i = 0; i < 10; ++i) {
+                rig.h.clock.advance(std::chrono::milliseconds(10));
+                rig.h.drain();
+            }
+            QApplication::processEvents();
+            if (!shot.seed.isEmpty() && shot.seed != QStringLiteral("/bill"))
+                EXPECT_FALSE(rig.view->palette()->rows().empty());
+            EXPECT_TRUE(rig.host.grab().save(QStringLiteral("%1/palette-%2-%3.png").arg(folder, shot.name, theme)));
+            rig.panels.setPaletteOpen(false);
+            QApplication::processEvents();
+        }
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 }  // namespace
