@@ -2,23 +2,26 @@
 // a 1400 x 900 window whose project holds a folder of 100,000 files (100
 // folders of 1,000), 1,000 of them Python files declaring 5 functions each
 // (5,000 symbols), with every fixed action, card and Git entry offered.
-// Names are typed one key at a time and erased again. A frame is one pass
-// of the event loop that repainted the palette's rows: the keystroke's own
-// filtering, ranking and repaint, and each later pass in which the box's
-// file and symbol hits arrived and were ranked and painted. Goal: every
-// frame under 16 ms, the median under 8 ms.
+// Names are typed one key at a time and erased again. A frame ends when the
+// palette's rows have repainted; it starts at the key (its filtering and
+// ranking run as the key is handled), or when the box's file or symbol hits
+// for the text arrive on the GUI thread (ranked again and repainted). The
+// loop waits for events as the program's own loop does, rather than
+// spinning. Goal: every frame under 16 ms, the median under 8 ms.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopShell.h"
@@ -39,7 +42,6 @@
 
 namespace {
 
-using tolvan::bench::PaintCount;
 using tolvan::bench::quantile;
 
 using namespace tolvan;
@@ -138,6 +140,37 @@ struct PaletteBench {
 
 PaletteBench& bench() { return tolvan::bench::BenchWindow<PaletteBench>::shared(); }
 
+// Times each paint of a widget to its end: the paint runs inside the filter.
+class PaletteBenchPaints : public QObject {
+public:
+    explicit PaletteBenchPaints(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int count = 0;
+    std::function<void()> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || inside_) return false;
+        inside_ = true;
+        watched->event(event);
+        inside_ = false;
+        ++count;
+        if (painted) painted();
+        return true;
+    }
+
+private:
+    bool inside_ = false;
+};
+
+// Runs the loop, waiting for events, until `done` holds or `ms` passed.
+void paletteBenchWait(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    QTimer wake;
+    wake.start(ms);
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void BM_TypeInThePalette(benchmark::State& state) {
     PaletteBench& b = bench();
     const QStringList words = {QStringLiteral("record_4242"), QStringLiteral("billing_77"),
@@ -147,6 +180,7 @@ void BM_TypeInThePalette(benchmark::State& state) {
     std::vector<double> frames;
     int unpainted = 0;
     std::size_t rowsSeen = 0;
+    FileSearch& search = b.session->model().fileSearch();
     for (auto _ : state) {
         for (const QString& word : words) {
             b.panels->openPalette(QString());
@@ -155,35 +189,47 @@ void BM_TypeInThePalette(benchmark::State& state) {
                 return;
             }
             PanelSearchField* field = b.view->field();
-            auto* paints = new PaintCount(b.view->rows());
+            auto* paints = new PaletteBenchPaints(b.view->rows());
+            // A frame runs from its start to the end of the next paint.
+            std::optional<QElapsedTimer> open;
+            bool fromKey = false;
+            paints->painted = [&] {
+                if (!open) return;
+                const double ms = static_cast<double>(open->nsecsElapsed()) / 1e6;
+                frames.push_back(ms);
+                if (fromKey) keys.push_back(ms);
+                open.reset();
+            };
+            const auto arrived = [&] {
+                if (open) return;  // the frame already open will show them
+                open.emplace();
+                open->start();
+                fromKey = false;
+            };
+            const auto files = QObject::connect(&search, &FileSearch::hitsChanged, arrived);
+            const auto symbols = QObject::connect(&search, &FileSearch::symbolsChanged, arrived);
             const auto press = [&](Qt::Key key, QChar ch) {
                 const int before = paints->count;
-                QElapsedTimer timer;
-                timer.start();
+                open.emplace();
+                open->start();
+                fromKey = true;
                 if (ch.isNull())
                     QTest::keyClick(field, key);
                 else
                     QTest::keyClick(field, ch.toLatin1());
-                // The keystroke's frame: until the rows repainted.
-                while (paints->count == before && timer.elapsed() < 1'000) QCoreApplication::processEvents();
-                const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-                if (paints->count == before) ++unpainted;
-                keys.push_back(ms);
-                frames.push_back(ms);
-                // Later frames: the hits arriving, ranked and painted.
-                QElapsedTimer settle;
-                settle.start();
-                while (settle.elapsed() < kSettleMs) {
-                    const int painted = paints->count;
-                    QElapsedTimer pass;
-                    pass.start();
-                    QCoreApplication::processEvents();
-                    if (paints->count != painted) frames.push_back(static_cast<double>(pass.nsecsElapsed()) / 1e6);
+                paletteBenchWait([&] { return paints->count != before; }, 1'000);
+                if (paints->count == before) {
+                    ++unpainted;
+                    open.reset();
                 }
+                // The hits of this text arrive meanwhile, each a frame.
+                paletteBenchWait([] { return false; }, kSettleMs);
                 rowsSeen = std::max(rowsSeen, b.view->palette()->rows().size());
             };
             for (const QChar ch : word) press(Qt::Key_unknown, ch);
             for (qsizetype i = 0; i < word.size(); ++i) press(Qt::Key_Backspace, QChar());
+            QObject::disconnect(files);
+            QObject::disconnect(symbols);
             b.panels->setPaletteOpen(false);
             QCoreApplication::processEvents();
         }
