@@ -183,23 +183,11 @@ void BM_TypeInThePalette(benchmark::State& state) {
     FileSearch& search = b.session->model().fileSearch();
     for (auto _ : state) {
         for (const QString& word : words) {
-            b.panels->openPalette(QString());
-            if (!waitFor([&] { return b.view->field() && b.view->field()->hasFocus(); }, 5'000)) {
-                state.SkipWithError("the palette never took the focus");
-                return;
-            }
-            PanelSearchField* field = b.view->field();
-            auto* paints = new PaletteBenchPaints(b.view->rows());
-            // A frame runs from its start to the end of the next paint.
+            // A frame runs from its start to the end of the next paint. The
+            // hits' arrival is watched before the palette is made, so that
+            // a frame opens before the palette ranks them.
             std::optional<QElapsedTimer> open;
             bool fromKey = false;
-            paints->painted = [&] {
-                if (!open) return;
-                const double ms = static_cast<double>(open->nsecsElapsed()) / 1e6;
-                frames.push_back(ms);
-                if (fromKey) keys.push_back(ms);
-                open.reset();
-            };
             const auto arrived = [&] {
                 if (open) return;  // the frame already open will show them
                 open.emplace();
@@ -208,6 +196,21 @@ void BM_TypeInThePalette(benchmark::State& state) {
             };
             const auto files = QObject::connect(&search, &FileSearch::hitsChanged, arrived);
             const auto symbols = QObject::connect(&search, &FileSearch::symbolsChanged, arrived);
+            b.panels->openPalette(QString());
+            if (!waitFor([&] { return b.view->field() && b.view->field()->hasFocus(); }, 5'000)) {
+                state.SkipWithError("the palette never took the focus");
+                return;
+            }
+            open.reset();
+            PanelSearchField* field = b.view->field();
+            auto* paints = new PaletteBenchPaints(b.view->rows());
+            paints->painted = [&] {
+                if (!open) return;
+                const double ms = static_cast<double>(open->nsecsElapsed()) / 1e6;
+                frames.push_back(ms);
+                if (fromKey) keys.push_back(ms);
+                open.reset();
+            };
             const auto press = [&](Qt::Key key, QChar ch) {
                 const int before = paints->count;
                 open.emplace();

@@ -54,7 +54,12 @@ PaletteRowList::PaletteRowList(CommandPalette& palette, QWidget* parent) : QWidg
     connect(&palette, &CommandPalette::rowsChanged, this, [this] {
         relayoutRows();
         updateGeometry();
-        update();
+        // Painted in the turn that ranked them: a posted update waits behind
+        // whatever else the window has queued, which is most of a frame.
+        if (isVisible())
+            repaint();
+        else
+            update();
     });
     connect(&palette, &CommandPalette::selectionChanged, this, [this] {
         scrollToSelection();
