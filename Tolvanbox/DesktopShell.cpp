@@ -1,5 +1,9 @@
 #include "Tolvanbox/DesktopShell.h"
 
+#include "TolvanUI/models/palette/PaletteCommands.h"
+#include "TolvanUI/models/shell/BuiltFeatures.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+
 #include <cstdio>
 
 #include <QApplication>
@@ -297,6 +301,12 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
             model->sidebar().post(commandId == QLatin1String(ConnectionFiles::kExportCommand)
                                       ? SidebarRequest::exportConnections()
                                       : SidebarRequest::importConnections());
+        return true;
+    }
+    // The palette's keys open it in their window, seeded with their scope.
+    if (const auto seed = PaletteCommands::seedOf(commandId); seed && BuiltFeatures::isBuilt(Feature::CommandPalette)) {
+        if (auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+            panels->openPalette(*seed);
         return true;
     }
     // Window commands act on their window, none without one.

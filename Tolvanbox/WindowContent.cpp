@@ -17,6 +17,8 @@
 #include "TolvanUI/views/git/GitDialogs.h"
 #include "TolvanUI/views/languages/LanguageSupportSheet.h"
 #include "TolvanUI/views/log/LogCardView.h"
+#include "TolvanUI/views/palette/CommandPaletteView.h"
+#include "TolvanUI/views/shell/FloatingPanelLayer.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/views/repos/RepoSectionView.h"
@@ -81,6 +83,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         if (action == AddCardAction::NewNote) adding->runCommand(QString::fromLatin1(WindowCommands::kNewNote));
     });
     FindInFilesPanel::install(*root, model, *panels, system);
+    root->panelLayer()->setPanelWidget(FloatingPanel::Palette, new CommandPaletteView(model, *panels));
     root->attach(window);
     new ConnectionFilesPresenter(*files, model, system, &window);
     // The window's Git questions and sheets, over the whole window.

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "TolvanUI/models/palette/PaletteItem.h"
 #include "TolvanUI/models/runtime/Clock.h"
 
 namespace tolvan {
@@ -16,13 +17,6 @@ struct HistoryEntry;
 }  // namespace tolvan
 
 namespace tolvan::ui {
-
-// A colour in the light and in the dark appearance, as "#RRGGBB".
-struct PaletteTint {
-    QString light;
-    QString dark;
-    bool operator==(const PaletteTint&) const = default;
-};
 
 struct HistoryPaletteItem {
     QString id;  // "h." and the entry's id

@@ -1,5 +1,7 @@
 #include "TolvanUI/models/shell/AppShortcuts.h"
 
+#include "TolvanUI/models/palette/PaletteCommands.h"
+
 #include <algorithm>
 
 #include "TolvanCore/workspace/KeymapPreset.h"
@@ -29,6 +31,8 @@ KeyChord chordOf(const AppChord& entry) { return KeyChord(entry.key, {KeyModifie
 std::optional<QString> AppShortcuts::commandFor(const KeyChord& chord) {
     for (const AppChord& entry : kAppChords)
         if (chordOf(entry) == chord) return QString::fromLatin1(entry.commandId);
+    if (BuiltFeatures::isBuilt(Feature::CommandPalette))
+        if (auto palette = PaletteCommands::commandFor(chord)) return palette;
     return WindowCommands::commandFor(chord);
 }
 

@@ -10,7 +10,7 @@ constexpr struct FeatureRow {
     const char* name;  // the subject of the not-built sentence
     bool plural;
 } kFeatureRows[] = {
-    {Feature::CommandPalette, false, "The command palette", false},
+    {Feature::CommandPalette, true, "The command palette", false},
     {Feature::CardSwitcher, false, "The card switcher", false},
     {Feature::FindInFiles, true, "Find in files", false},
     {Feature::SqlCard, true, "SQL cards", true},

@@ -15,8 +15,8 @@ TEST(AppShortcuts, KeysOfPanelsAndCardsNotBuiltAreHeldBack) {
         bool heldBack;
         const char* command;  // null: no app command
     } cases[] = {
-        {"Ctrl+K", true, nullptr},          // the command palette
-        {"Ctrl+Shift+O", true, nullptr},    // a file in the palette
+        {"Ctrl+K", false, "go.search"},     // the command palette, built
+        {"Ctrl+Shift+O", false, "go.file"}, // a file in the palette
         {"Ctrl+E", true, nullptr},          // the card switcher
         {"Ctrl+Shift+E", true, nullptr},
         {"Ctrl+Shift+F", false, "go.findInFiles"},

@@ -22,14 +22,12 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelpAndOnlyBuiltCardsEnabled)
     } expected[] = {
         {CardKind::Sql, "SQL", "chevron.left.forwardslash.chevron.right", "New SQL card (Ctrl+T).",
          AddCardAction::NewSql, nullptr},
-        // Table cards are built; a table is picked in the palette, which is not.
-        {CardKind::Table, "Table", "tablecells", "Open a table (Ctrl+K @).", AddCardAction::PickTable,
-         "The command palette is not in this version of Tolvanbox yet."},
+        // Table cards are built; a table is picked in the palette.
+        {CardKind::Table, "Table", "tablecells", "Open a table (Ctrl+K @).", AddCardAction::PickTable, nullptr},
         {CardKind::Diff, "Diff", "plus.forwardslash.minus", "Diff a branch (Ctrl+K :).", AddCardAction::PickBranch,
          "Diff cards are not in this version of Tolvanbox yet."},
         // File cards are built too; their file is picked in the palette.
-        {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /).", AddCardAction::PickFile,
-         "The command palette is not in this version of Tolvanbox yet."},
+        {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /).", AddCardAction::PickFile, nullptr},
         {CardKind::Note, "Note", "note.text", "New note after the current card (Ctrl+Shift+N).",
          AddCardAction::NewNote, nullptr},
         {CardKind::Shell, "Shell", "terminal",

@@ -108,9 +108,8 @@ TEST(StatusLine, BranchPieceShowsCountsOnlyAgainstItsNamesake) {
 
 TEST(StripTexts, KeysComeFromTheKeymapTheLinuxWay) {
     EXPECT_EQ(StripTexts::sidebarHelp(), "Show or hide the sidebar (Super+Ctrl+S).");
-    // The palette is not built yet: the search button says so instead.
-    EXPECT_FALSE(StripTexts::searchEnabled());
-    EXPECT_EQ(StripTexts::searchHelp(), "The command palette is not in this version of Tolvanbox yet.");
+    EXPECT_TRUE(StripTexts::searchEnabled());
+    EXPECT_EQ(StripTexts::searchHelp(), "Search tables, cards, branches and files (Ctrl+K).");
     EXPECT_EQ(StripTexts::railHelp(false), "Hide the cards list (Ctrl+Alt+0).");
     EXPECT_EQ(StripTexts::railHelp(true), "Show the cards list (Ctrl+Alt+0).");
     EXPECT_EQ(StripTexts::stackHelp(), "Stack the cards (Ctrl+Shift+Enter).");

@@ -57,10 +57,10 @@ TEST(AppKeyFilter, AppChordsActFromAnyFieldAndOtherKeysReachIt) {
     qApp->removeEventFilter(&filter);
 }
 
-// Ctrl+K and Ctrl+E belong to the palette and the card switcher, which are
-// not built yet: nothing runs, and an editor does not take them for its own
-// line editing either.
-TEST(AppKeyFilter, KeysOfPanelsNotBuiltDoNothingEvenInAnEditor) {
+// Ctrl+K opens the palette through the window's dispatch; Ctrl+E belongs to
+// the card switcher, which is not built yet: nothing runs. An editor takes
+// neither for its own line editing.
+TEST(AppKeyFilter, PanelKeysReachTheWindowOrNothingEvenInAnEditor) {
     QStringList dispatched;
     AppKeyFilter filter([&](const QString& id) {
         dispatched << id;
@@ -77,7 +77,7 @@ TEST(AppKeyFilter, KeysOfPanelsNotBuiltDoNothingEvenInAnEditor) {
         EXPECT_EQ(editor.toPlainText(), QStringLiteral("select 1"));
         EXPECT_EQ(editor.textCursor().position(), 0);
     }
-    EXPECT_TRUE(dispatched.isEmpty());
+    EXPECT_EQ(dispatched, QStringList{QStringLiteral("go.search")});
     qApp->removeEventFilter(&filter);
 }
 

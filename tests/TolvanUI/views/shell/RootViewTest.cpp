@@ -264,12 +264,13 @@ TEST(RootView, StripButtonsActOnTheModels) {
     ASSERT_NE(buttons, nullptr);
 
     // An empty workspace: the stack/focus switcher is off, the rest works.
-    // The palette is not built yet: its button is off and opens no layer.
     EXPECT_FALSE(buttons->stackButton()->isEnabled());
-    EXPECT_FALSE(buttons->searchButton()->isEnabled());
-    EXPECT_EQ(buttons->searchButton()->toolTip(), "The command palette is not in this version of Tolvanbox yet.");
+    EXPECT_TRUE(buttons->searchButton()->isEnabled());
+    EXPECT_EQ(buttons->searchButton()->toolTip(), "Search tables, cards, branches and files (Ctrl+K).");
     QTest::mouseClick(buttons->searchButton(), Qt::LeftButton);
-    EXPECT_FALSE(f.panels.paletteOpen());
+    EXPECT_TRUE(f.panels.paletteOpen());
+    EXPECT_TRUE(f.panels.paletteSeed().isEmpty());
+    f.panels.setPaletteOpen(false);
 
     EXPECT_EQ(buttons->railButton()->toolTip(), "Hide the cards list (Ctrl+Alt+0).");
     EXPECT_EQ(buttons->railButton()->tint(), PaletteRole::Ink);
@@ -318,12 +319,18 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     for (QAction* action : menu->menu()->actions()) titles << action->text();
     EXPECT_EQ(titles, (QStringList{"SQL", "Table", "Diff", "File", "Note", "Shell"}));
     // Entries whose cards are not built are off, with the reason as tip.
-    for (QAction* action : menu->menu()->actions()) action->trigger();
+    // The table and file entries pick in the palette.
+    QAction* table = menu->menu()->actions().at(1);
+    EXPECT_TRUE(table->isEnabled());
+    EXPECT_FALSE(menu->menu()->actions().at(2)->isEnabled());
+    for (QAction* action : menu->menu()->actions())
+        if (action != table && action->text() != QStringLiteral("File")) action->trigger();
     EXPECT_FALSE(f.panels.paletteOpen());
     EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewSql, AddCardAction::NewNote}));
-    QAction* table = menu->menu()->actions().at(1);
-    EXPECT_FALSE(table->isEnabled());
-    EXPECT_EQ(table->toolTip(), "The command palette is not in this version of Tolvanbox yet.");
+    menu->menu()->actions().at(3)->trigger();
+    EXPECT_TRUE(f.panels.paletteOpen());
+    EXPECT_EQ(f.panels.paletteSeed(), "/");
+    f.panels.setPaletteOpen(false);
     EXPECT_TRUE(menu->menu()->toolTipsVisible());
     // What a picking entry does, once it is built.
     menu->choose(AddCardAction::PickTable);

@@ -1,0 +1,188 @@
+#include "TolvanUI/models/palette/FilePaletteItems.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include <QPointer>
+
+#include "TolvanCore/workspace/RecentItem.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/palette/FuzzyKey.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+namespace {
+
+using FilePaletteTone = PaletteItem::Tone;
+using FilePalettePair = std::pair<std::string, std::string>;
+
+QString filePaletteRootName(const AppModel& model, const std::string& rootId) {
+    if (const auto root = model.fileTree().fileRoot(rootId)) return QString::fromStdString(root->name);
+    return QString::fromStdString(rootId);
+}
+
+struct FilePaletteKind {
+    char letter;
+    FilePaletteTone tone;
+};
+
+FilePaletteKind filePaletteKindOf(SymbolKind kind) {
+    switch (kind) {
+        case SymbolKind::Class: return {'c', FilePaletteTone::Type};
+        case SymbolKind::Interface: return {'i', FilePaletteTone::Type};
+        case SymbolKind::Trait: return {'t', FilePaletteTone::Type};
+        case SymbolKind::Enum: return {'e', FilePaletteTone::Type};
+        case SymbolKind::Function: return {'f', FilePaletteTone::Function};
+        case SymbolKind::Method: return {'m', FilePaletteTone::Function};
+        case SymbolKind::Property: return {'p', FilePaletteTone::Variable};
+        case SymbolKind::Constant: return {'k', FilePaletteTone::Number};
+        case SymbolKind::Type: return {'T', FilePaletteTone::Type};
+    }
+    return {'f', FilePaletteTone::Function};
+}
+
+// The offset of a 1-based line and a 0-based column in `text`, clamped.
+std::int64_t filePaletteOffset(const QString& text, std::int64_t line, std::int64_t column) {
+    qsizetype at = 0;
+    for (std::int64_t n = 1; n < line; ++n) {
+        const qsizetype feed = text.indexOf(QLatin1Char('\n'), at);
+        if (feed < 0) return text.size();
+        at = feed + 1;
+    }
+    qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+    if (end < 0) end = text.size();
+    return std::min<std::int64_t>(at + std::max<std::int64_t>(column, 0), end);
+}
+
+// Shows the symbol's line in the card once its text is there: at once when
+// the card already shows the file, else when its first read arrives.
+void filePaletteReveal(const std::shared_ptr<WorkspaceCard>& card, std::int64_t line, std::int64_t column) {
+    auto* file = card ? qobject_cast<FileCardModel*>(&card->model()) : nullptr;
+    if (!file) return;
+    const auto reveal = [file, line, column] {
+        file->caret().reveal(filePaletteOffset(file->text(), line, column), file->text());
+    };
+    if (!file->loading()) {
+        reveal();
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(file, &FileCardModel::stateChanged, file, [file, once, reveal] {
+        if (file->loading()) return;
+        QObject::disconnect(*once);
+        reveal();
+    });
+}
+
+QString filePaletteLabel(const SymbolHit& hit) {
+    const QString name = QString::fromStdString(hit.name);
+    return hit.container ? QString::fromStdString(*hit.container) + QStringLiteral("::") + name : name;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> FilePaletteItems::presetScores(const QString& trimmedQuery,
+                                                         const std::vector<QString>& candidates) {
+    const FuzzyKey query(trimmedQuery);
+    std::int64_t best = 0;
+    bool any = false;
+    for (const QString& candidate : candidates) {
+        if (const auto score = query.score(FuzzyKey(candidate))) {
+            best = any ? std::max(best, *score) : *score;
+            any = true;
+        }
+    }
+    std::vector<std::int64_t> scores;
+    const auto n = static_cast<std::int64_t>(candidates.size());
+    for (std::int64_t i = 0; i < n; ++i) scores.push_back(n + best - i);
+    return scores;
+}
+
+std::vector<PaletteItem> FilePaletteItems::files(AppModel& model, const QString& query) {
+    const QString trimmed = FileSearch::trimmed(query);
+    const FileSearch& search = model.fileSearch();
+    std::map<FilePalettePair, std::int64_t> scored;
+    if (search.hitsQuery() == trimmed) {
+        std::vector<QString> paths;
+        for (const FileHit& hit : search.hits()) paths.push_back(QString::fromStdString(hit.path));
+        const std::vector<std::int64_t> scores = presetScores(trimmed, paths);
+        for (std::size_t i = 0; i < scores.size(); ++i)
+            scored[{search.hits()[i].root, search.hits()[i].path}] = scores[i];
+    }
+    const FileTree& tree = model.fileTree();
+    std::set<FilePalettePair> pinned;
+    for (const FileRef& file : tree.pinned()) pinned.insert({file.root, file.path});
+
+    std::vector<PaletteItem> items;
+    std::set<FilePalettePair> seen;
+    QPointer<AppModel> weak(&model);
+    const auto add = [&](const std::string& root, const std::string& path) {
+        FilePalettePair pair{root, path};
+        if (!seen.insert(pair).second) return;
+        const bool isPinned = pinned.contains(pair);
+        PaletteItem item;
+        item.id = "f." + root + ":" + path;
+        item.group = PaletteItem::Group::Files;
+        item.title = QString::fromStdString(path);
+        item.subtitle = filePaletteRootName(model, root) + (isPinned ? QStringLiteral(" · Pinned") : QString());
+        item.tone = FilePaletteTone::Pink;
+        item.symbol = isPinned ? "pin" : "doc.text";
+        item.run = [weak, root, path] {
+            if (weak) weak->openers().openFile(root, path, std::nullopt);
+        };
+        if (const auto it = scored.find(pair); it != scored.end()) item.score = it->second;
+        items.push_back(std::move(item));
+    };
+    for (const FileRef& file : tree.pinned()) add(file.root, file.path);
+    for (const auto& card : model.workspace().cards())
+        if (const auto* file = qobject_cast<const FileCardModel*>(&card->model())) add(file->rootId(), file->path());
+    for (const RecentItem& recent : model.recent()) {
+        if (recent.kind != RecentItem::Kind::File) continue;
+        const auto root = recent.payload.find("root");
+        const auto path = recent.payload.find("path");
+        if (root != recent.payload.end() && path != recent.payload.end()) add(root->second, path->second);
+    }
+    if (search.hitsQuery() == trimmed)
+        for (const FileHit& hit : search.hits()) add(hit.root, hit.path);
+    return items;
+}
+
+std::vector<PaletteItem> FilePaletteItems::symbols(AppModel& model, const QString& query) {
+    const QString trimmed = FileSearch::trimmed(query);
+    const FileSearch& search = model.fileSearch();
+    if (trimmed.isEmpty() || search.symbolsQuery() != trimmed) return {};
+    std::vector<QString> labels;
+    for (const SymbolHit& hit : search.symbols()) labels.push_back(filePaletteLabel(hit));
+    const std::vector<std::int64_t> scores = presetScores(trimmed, labels);
+    std::vector<PaletteItem> items;
+    QPointer<AppModel> weak(&model);
+    for (std::size_t i = 0; i < search.symbols().size(); ++i) {
+        const SymbolHit& hit = search.symbols()[i];
+        const FilePaletteKind kind = filePaletteKindOf(hit.kind);
+        PaletteItem item;
+        item.id = "s." + hit.root + ":" + hit.path + ":" + std::to_string(hit.line) + ":" + hit.name;
+        item.group = PaletteItem::Group::Symbols;
+        item.title = labels[i];
+        item.subtitle = filePaletteRootName(model, hit.root) + QStringLiteral(" · ") + QString::fromStdString(hit.path) +
+                        QStringLiteral(":") + QString::number(hit.line);
+        item.tone = kind.tone;
+        item.symbol = std::string(1, static_cast<char>(std::tolower(kind.letter))) + ".square";
+        item.run = [weak, hit] {
+            if (weak) filePaletteReveal(weak->openers().openFile(hit.root, hit.path, std::nullopt), hit.line, hit.column);
+        };
+        item.score = scores[i];
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace tolvan::ui

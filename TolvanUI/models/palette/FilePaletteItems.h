@@ -1,0 +1,28 @@
+#pragma once
+// The palette's file and symbol entries, read from the window's file tree
+// and file search: one file entry per file the window knows of (pinned,
+// open in a card, recently opened, or a search hit), each pair once; one
+// symbol entry per symbol hit. Hits carry a preset score so the palette
+// keeps the search's order. GUI thread only; changes nothing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "TolvanUI/models/palette/PaletteItem.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+
+struct FilePaletteItems {
+    static std::vector<PaletteItem> files(AppModel& model, const QString& query);
+    static std::vector<PaletteItem> symbols(AppModel& model, const QString& query);
+    // Position i of n candidates: n + M - i, M the best fuzzy score of the
+    // trimmed text against them (0 when none matches).
+    static std::vector<std::int64_t> presetScores(const QString& trimmedQuery, const std::vector<QString>& candidates);
+};
+
+}  // namespace tolvan::ui

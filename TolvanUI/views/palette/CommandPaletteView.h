@@ -1,0 +1,62 @@
+#pragma once
+// The command palette over a project window: on a white (dark: near black)
+// slab with a soft shadow and a hairline edge, the search row (magnifying
+// glass, the repository chip of a branch pick, the field), the ranked rows
+// and the footer with the key hints and the scope prefixes. Every opening
+// starts from fresh state seeded by the window's panels; closing drops it.
+// GUI thread only.
+
+#include <memory>
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace tolvan::ui {
+
+class AppModel;
+class CommandPalette;
+class PaletteRowList;
+class PanelSearchField;
+class WindowPanels;
+
+class CommandPaletteView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 660;
+
+    CommandPaletteView(AppModel& model, WindowPanels& panels, QWidget* parent = nullptr);
+    ~CommandPaletteView() override;
+
+    // The open palette's state; none while closed.
+    CommandPalette* palette() const { return palette_.get(); }
+    PanelSearchField* field() const { return field_; }
+    PaletteRowList* rows() const { return rows_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void follow();
+    void open();
+    void shut();
+    void updateChip();
+    void updateFooter();
+
+    QPointer<AppModel> model_;
+    QPointer<WindowPanels> panels_;
+    std::unique_ptr<CommandPalette> palette_;
+    QWidget* body_ = nullptr;
+    PanelSearchField* field_ = nullptr;
+    QLabel* chip_ = nullptr;
+    PaletteRowList* rows_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QHBoxLayout* footerLayout_ = nullptr;
+    QStringList footerSaid_;  // what the footer was built for
+};
+
+}  // namespace tolvan::ui

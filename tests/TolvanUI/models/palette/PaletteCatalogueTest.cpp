@@ -1,0 +1,183 @@
+#include "TolvanUI/models/palette/PaletteCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/palette/PaletteIndex.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::cardId;
+using testing::WindowHarness;
+using Group = PaletteItem::Group;
+
+DBConnection catalogueConnection(const std::string& id, const std::string& name, DBEnvironment environment) {
+    DBConnection c;
+    c.id = id;
+    c.name = name;
+    c.kind = DBKind::postgres();
+    c.environment = environment;
+    return c;
+}
+
+DBTable catalogueTable(const std::string& schema, const std::string& name) {
+    DBTable table;
+    table.schema = schema;
+    table.name = name;
+    return table;
+}
+
+// The shop's window with its two note cards and the connections "pg"
+// (local) and "live" (production) in its project.
+struct CatalogueShop {
+    CatalogueShop() {
+        h.seedShop();
+        h.box->projects.front().connections = {"pg", "live"};
+        model = h.makeWindow();
+        h.open(*model);
+        model->setAllConnections({catalogueConnection("pg", "Shop", DBEnvironment::Local),
+                                  catalogueConnection("live", "Live", DBEnvironment::Production)});
+    }
+    void loadSchema(const std::string& id, std::vector<DBTable> tables) {
+        DBSchema schema;
+        schema.tables = std::move(tables);
+        h.client->answer("schema", schema);
+        h.run(model->connectionSchemas().ensureSchema(id, true));
+    }
+    std::vector<PaletteItem> group(Group group, PaletteIndex* index = nullptr) {
+        std::vector<PaletteItem> out;
+        for (PaletteItem& item : PaletteCatalogue::items(*model, nullptr, QString(), index))
+            if (item.group == group) out.push_back(std::move(item));
+        return out;
+    }
+    const PaletteItem* find(const std::string& id) {
+        all = PaletteCatalogue::items(*model, nullptr, QString());
+        for (const PaletteItem& item : all)
+            if (item.id == id) return &item;
+        return nullptr;
+    }
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    std::vector<PaletteItem> all;
+};
+
+// The fixed actions that depend on the window's state.
+TEST(PaletteCatalogueTest, FixedActionsFollowTheWindowsState) {
+    const struct Case {
+        const char* name;
+        std::function<void(AppModel&)> setup;
+        std::vector<std::pair<std::string, const char*>> present;  // id, title
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"two cards, no connection selected", [](AppModel&) {},
+         {{"a.note", "New Note"}, {"a.focus", "Focus Mode"}, {"a.workspace", "New Workspace"},
+          {"a.split", "Open the Active Card in Split"}},
+         {"a.sql", "a.unsplit"}},
+        {"a selected connection offers a new query first",
+         [](AppModel& m) { m.setSelectedConnectionId(std::string("pg")); }, {{"a.sql", "New SQL Card"}}, {}},
+        {"focus mode offers the stack",
+         [](AppModel& m) { m.workspace().setFocusMode(true); }, {{"a.focus", "Stack Mode"}}, {}},
+        {"the active card in the split goes back",
+         [](AppModel& m) {
+             m.workspace().focus(cardId(1));
+             m.workspace().toggleSplit();
+         },
+         {{"a.split", "Back to the Left Column"}, {"a.unsplit", "Close Split"}}, {}},
+        {"one card offers no split",
+         [](AppModel& m) { m.workspace().close(cardId(2)); }, {}, {"a.split", "a.unsplit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogueShop shop;
+        c.setup(*shop.model);
+        for (const auto& [id, title] : c.present) {
+            const PaletteItem* item = shop.find(id);
+            ASSERT_NE(item, nullptr) << id;
+            EXPECT_EQ(item->title, QString::fromUtf8(title));
+            EXPECT_EQ(item->group, Group::Actions);
+            EXPECT_FALSE(item->writes);
+        }
+        for (const std::string& id : c.absent) EXPECT_EQ(shop.find(id), nullptr) << id;
+        if (shop.find("a.sql")) {
+            EXPECT_EQ(shop.all.front().id, "a.sql");
+        }
+    }
+}
+
+TEST(PaletteCatalogueTest, CardsAreNumberedInWorkspaceOrderWhateverTheirFocus) {
+    CatalogueShop shop;
+    shop.model->workspace().focus(cardId(2));
+    const std::vector<PaletteItem> cards = shop.group(Group::Cards);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].id, "w." + cardId(1).text());
+    EXPECT_EQ(cards[0].subtitle, QStringLiteral("#1"));
+    EXPECT_EQ(cards[1].subtitle, QStringLiteral("#2"));
+    EXPECT_EQ(cards[0].tone, PaletteItem::Tone::Gray);
+    // Run focuses the card, split puts it in the split column.
+    cards[0].run();
+    EXPECT_EQ(shop.model->workspace().focusedId(), cardId(1));
+    ASSERT_TRUE(cards[1].split.has_value());
+    (*cards[1].split)();
+    EXPECT_EQ(shop.model->workspace().splitId(), cardId(2));
+}
+
+TEST(PaletteCatalogueTest, TablesOfEveryLoadedSchemaNameTheirConnection) {
+    CatalogueShop shop;
+    EXPECT_TRUE(shop.group(Group::Tables).empty());  // no schema loaded yet
+    shop.loadSchema("pg", {catalogueTable("public", "orders"), catalogueTable("sales", "customers")});
+    shop.loadSchema("live", {catalogueTable("public", "orders")});
+    const std::vector<PaletteItem> tables = shop.group(Group::Tables);
+    const struct Case {
+        const char* id;
+        const char* title;
+        const char* subtitle;
+    } expected[] = {
+        {"t.pg.public.orders", "orders", "Shop"},
+        {"t.pg.sales.customers", "customers", "Shop · sales"},
+        {"t.live.public.orders", "orders", "Live · production"},
+    };
+    ASSERT_EQ(tables.size(), std::size(expected));
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        SCOPED_TRACE(expected[i].id);
+        EXPECT_EQ(tables[i].id, expected[i].id);
+        EXPECT_EQ(tables[i].title, QString::fromUtf8(expected[i].title));
+        EXPECT_EQ(tables[i].subtitle, QString::fromUtf8(expected[i].subtitle));
+        EXPECT_EQ(tables[i].symbol, "tablecells");
+        ASSERT_TRUE(tables[i].key.has_value());
+    }
+    // Choosing one opens its table card.
+    tables[1].run();
+    const auto focused = shop.model->workspace().focusedId();
+    ASSERT_TRUE(focused.has_value());
+    EXPECT_EQ(shop.model->workspace().card(*focused)->model().kind(), CardKind::Table);
+}
+
+TEST(PaletteCatalogueTest, TheIndexRebuildsTablesOnlyWhenTheirInputsChange) {
+    CatalogueShop shop;
+    PaletteIndex index;
+    shop.loadSchema("pg", {catalogueTable("public", "orders")});
+    EXPECT_EQ(shop.group(Group::Tables, &index).size(), 1u);
+    const int built = index.builds();
+    EXPECT_GE(built, 1);
+    EXPECT_EQ(shop.group(Group::Tables, &index).size(), 1u);
+    EXPECT_EQ(index.builds(), built);
+    // The same schema loaded again is the same input.
+    shop.loadSchema("pg", {catalogueTable("public", "orders")});
+    shop.group(Group::Tables, &index);
+    EXPECT_EQ(index.builds(), built);
+    shop.loadSchema("live", {catalogueTable("public", "events")});
+    EXPECT_EQ(shop.group(Group::Tables, &index).size(), 2u);
+    EXPECT_EQ(index.builds(), built + 1);
+}
+
+}  // namespace
+}  // namespace tolvan::ui

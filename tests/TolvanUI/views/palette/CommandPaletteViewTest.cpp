@@ -1,0 +1,234 @@
+#include "TolvanUI/views/palette/CommandPaletteView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "TolvanCore/files/FileHit.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/symbols/SymbolHit.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/palette/CommandPalette.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/design/KeyCap.h"
+#include "TolvanUI/views/palette/PaletteRowList.h"
+#include "TolvanUI/views/palette/PanelSearchField.h"
+#include "TolvanUI/views/shell/FloatingPanelLayer.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui {
+namespace {
+
+using testing::cardId;
+using testing::WindowHarness;
+
+// A window's worth of palette: the seeded shop workspace (two note cards),
+// an editor that has the focus, and the palette in the floating layer over
+// them, as the window places it.
+struct PaletteViewRig {
+    // `folders` joins the project's file roots, known to the window.
+    explicit PaletteViewRig(std::vector<std::string> folders = {}) {
+        h.seedShop();
+        h.box->projects.front().folders = folders;
+        model = h.makeWindow();
+        h.open(*model);
+        std::vector<FileRoot> roots;
+        for (const std::string& id : folders) roots.push_back(FileRoot{id, id, "/home/you/" + id, false});
+        if (!roots.empty()) model->setAllRoots(roots);
+        host.resize(900, 640);
+        auto* column = new QVBoxLayout(&host);
+        editor = new QLineEdit(&host);
+        column->addWidget(editor);
+        layer = new FloatingPanelLayer(panels, &host);
+        view = new CommandPaletteView(*model, panels);
+        layer->setPanelWidget(FloatingPanel::Palette, view);
+        host.show();
+        editor->setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return editor->hasFocus(); }));
+    }
+
+    // Opens the palette and waits until its field has the focus.
+    PanelSearchField* open(const QString& seed = QString()) {
+        panels.openPalette(seed);
+        PanelSearchField* field = view->field();
+        EXPECT_NE(field, nullptr);
+        if (!field) return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }));
+        return field;
+    }
+
+    QString selectedTitle() const {
+        const PaletteItem* item = view->palette() ? view->palette()->selected() : nullptr;
+        return item ? item->title : QString();
+    }
+
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    WindowPanels panels;
+    QWidget host;
+    QLineEdit* editor = nullptr;
+    FloatingPanelLayer* layer = nullptr;
+    CommandPaletteView* view = nullptr;
+};
+
+TEST(CommandPaletteViewTest, TypingFiltersTheRowsAndReturnRunsTheSelectedOne) {
+    PaletteViewRig rig;
+    PanelSearchField* field = rig.open();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(rig.view->isVisible());
+    // Placed with its starting rows, and no key hint squeezed.
+    ASSERT_FALSE(rig.view->palette()->rows().empty());
+    QApplication::processEvents();
+    EXPECT_GE(rig.view->height(), rig.view->sizeHint().height());
+    EXPECT_GT(rig.view->rows()->height(), 0);
+    for (const KeyCap* cap : rig.view->findChildren<KeyCap*>()) {
+        SCOPED_TRACE(cap->text().toStdString());
+        EXPECT_GE(cap->width(), cap->sizeHint().width());
+    }
+    QTest::keyClicks(field, QStringLiteral("focus mode"));
+    EXPECT_EQ(rig.view->palette()->query(), QStringLiteral("focus mode"));
+    EXPECT_EQ(rig.selectedTitle(), QStringLiteral("Focus Mode"));
+    QTest::keyClick(field, Qt::Key_Return);
+    rig.h.drain();
+    EXPECT_TRUE(rig.model->workspace().focusMode());
+    EXPECT_FALSE(rig.panels.paletteOpen());
+    EXPECT_EQ(rig.view->palette(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.editor->hasFocus(); }));
+    EXPECT_TRUE(rig.editor->text().isEmpty());
+}
+
+TEST(CommandPaletteViewTest, ArrowsMoveTheSelectionWithinTheRows) {
+    PaletteViewRig rig;
+    PanelSearchField* field = rig.open(QStringLiteral(">"));
+    ASSERT_NE(field, nullptr);
+    CommandPalette* palette = rig.view->palette();
+    const int count = static_cast<int>(palette->rows().size());
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(palette->selection(), 0);
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(palette->selection(), 2);
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(palette->selection(), 1);
+    // Held at both ends.
+    for (int i = 0; i < count + 2; ++i) QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(palette->selection(), count - 1);
+    for (int i = 0; i < count + 2; ++i) QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(palette->selection(), 0);
+    // The arrows never reach the text.
+    EXPECT_EQ(field->text(), QStringLiteral(">"));
+    EXPECT_EQ(field->cursorPosition(), 1);
+    // Typing starts the selection over.
+    QTest::keyClick(field, Qt::Key_Down);
+    QTest::keyClicks(field, QStringLiteral("n"));
+    EXPECT_EQ(palette->selection(), 0);
+}
+
+TEST(CommandPaletteViewTest, EscapeClosesAndHandsTheFocusBack) {
+    PaletteViewRig rig;
+    PanelSearchField* field = rig.open();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("focus mode"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(rig.panels.paletteOpen());
+    EXPECT_FALSE(rig.view->isVisible());
+    EXPECT_FALSE(rig.model->workspace().focusMode());  // nothing ran
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.editor->hasFocus(); }));
+    // The next opening starts empty.
+    PanelSearchField* again = rig.open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->text().isEmpty());
+    EXPECT_TRUE(rig.view->palette()->query().isEmpty());
+}
+
+// Alt+Return runs a row's second action; a row without one runs its first.
+// Ctrl+Return puts a card into the split column.
+TEST(CommandPaletteViewTest, HeldKeysOnReturnPickTheRowsOtherActions) {
+    {
+        SCOPED_TRACE("Alt+Return without a second action");
+        PaletteViewRig rig;
+        PanelSearchField* field = rig.open();
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, QStringLiteral("focus mode"));
+        QTest::keyClick(field, Qt::Key_Return, Qt::AltModifier);
+        rig.h.drain();
+        EXPECT_TRUE(rig.model->workspace().focusMode());
+        EXPECT_FALSE(rig.panels.paletteOpen());
+    }
+    {
+        SCOPED_TRACE("Ctrl+Return on a card");
+        PaletteViewRig rig;
+        PanelSearchField* field = rig.open(QStringLiteral("#"));
+        ASSERT_NE(field, nullptr);
+        CommandPalette* palette = rig.view->palette();
+        ASSERT_EQ(palette->rows().size(), 2u);
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+        rig.h.drain();
+        EXPECT_EQ(rig.model->workspace().splitId(), cardId(2));
+        EXPECT_FALSE(rig.panels.paletteOpen());
+    }
+}
+
+SymbolHit paletteViewSymbol(const std::string& path, const std::string& name, SymbolKind kind, std::int64_t line,
+                            std::optional<std::string> container = std::nullopt) {
+    SymbolHit hit;
+    hit.root = "shop-api";
+    hit.path = path;
+    hit.name = name;
+    hit.kind = kind;
+    hit.line = line;
+    hit.container = std::move(container);
+    return hit;
+}
+
+// The palette over the window with its commands (nothing typed), then with
+// files and symbols for a typed name, then the files scope.
+TEST(CommandPaletteViewScreenshots, CommandsFilesAndSymbols) {
+    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
+    QDir().mkpath(folder);
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        PaletteViewRig rig({"shop-api"});
+        rig.h.client->answerAlways("findFiles", std::vector<FileHit>{{"shop-api", "src/billing/invoice_total.py"},
+                                                                    {"shop-api", "src/billing/totals.py"},
+                                                                    {"shop-api", "tests/test_invoice_total.py"}});
+        rig.h.client->answerAlways(
+            "symbols", std::vector<SymbolHit>{
+                           paletteViewSymbol("src/billing/invoice_total.py", "invoice_total", SymbolKind::Function, 12),
+                           paletteViewSymbol("src/billing/totals.py", "total", SymbolKind::Method, 40, "Invoice"),
+                           paletteViewSymbol("src/billing/totals.py", "TOTAL_CAP", SymbolKind::Constant, 3)});
+        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const struct Shot {
+            const char* name;
+            QString seed;
+        } shots[] = {{"commands", QString()}, {"files-symbols", QStringLiteral("total")}, {"files", QStringLiteral("/bill")}};
+        for (const Shot& shot : shots) {
+            SCOPED_TRACE(shot.name);
+            PanelSearchField* field = rig.open(shot.seed);
+            ASSERT_NE(field, nullptr);
+            // The lookups wait a moment for more typing, then the box answers.
+            for (int i = 0; i < 10; ++i) {
+                rig.h.clock.advance(std::chrono::milliseconds(10));
+                rig.h.drain();
+            }
+            QApplication::processEvents();
+            if (!shot.seed.isEmpty() && shot.seed != QStringLiteral("/bill"))
+                EXPECT_FALSE(rig.view->palette()->rows().empty());
+            EXPECT_TRUE(rig.host.grab().save(QStringLiteral("%1/palette-%2-%3.png").arg(folder, shot.name, theme)));
+            rig.panels.setPaletteOpen(false);
+            QApplication::processEvents();
+        }
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+}
+
+}  // namespace
+}  // namespace tolvan::ui

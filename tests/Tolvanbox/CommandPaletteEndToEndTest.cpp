@@ -1,0 +1,96 @@
+// The command palette over the program's real in-process box: its key opens
+// it in the window, a typed file name finds the project's file, and Return
+// opens that file in a file card.
+
+#include <filesystem>
+#include <fstream>
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/palette/CommandPalette.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/palette/CommandPaletteView.h"
+#include "TolvanUI/views/palette/PanelSearchField.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "tests/support/TempDir.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
+
+namespace tolvan::ui {
+namespace {
+
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
+
+void paletteEndToEndWrite(const std::filesystem::path& file, const char* text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+TEST(CommandPaletteEndToEnd, TheKeyOpensThePaletteAndATypedFileOpensInAFileCard) {
+    tolvan::testing::TempDir dir;
+    const auto notes = dir.path() / "notes";
+    paletteEndToEndWrite(notes / "Readme.md", "# notes\n");
+    paletteEndToEndWrite(notes / "src/billing/invoice_total.py", "def total():\n    return 1\n");
+    ShellWindow run(dir.path() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
+
+    bool added = false;
+    auto adding = [](AppModel& m, std::string path, bool& done) -> QCoro::Task<> {
+        co_await m.registerFolder(std::move(path), false, m.projectId(), true);
+        done = true;
+    }(model, notes.string(), added);
+    ASSERT_TRUE(eventually([&] { return added && !model.roots().empty(); }));
+    const std::string root = model.roots().front().id;
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    auto* panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(panels, nullptr);
+    auto* view = window->findChild<CommandPaletteView*>();
+    ASSERT_NE(view, nullptr);
+
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(eventually([&] { return panels->paletteOpen() && view->field() && view->field()->hasFocus(); }, 5'000));
+    PanelSearchField* field = view->field();
+    QTest::keyClicks(field, QStringLiteral("invtotal"));
+    EXPECT_EQ(view->palette()->query(), QStringLiteral("invtotal"));
+
+    // The box indexes the folder on its own time: the hit comes once it has.
+    const QString wanted = QStringLiteral("src/billing/invoice_total.py");
+    ASSERT_TRUE(eventually([&] {
+        const PaletteItem* first = view->palette() ? view->palette()->selected() : nullptr;
+        if (first && first->title == wanted) return true;
+        // Type the last letter again so a search after the indexing runs.
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("l"));
+        return QTest::qWaitFor([&] {
+            const PaletteItem* item = view->palette() ? view->palette()->selected() : nullptr;
+            return item && item->title == wanted;
+        }, 1'000);
+    }));
+    EXPECT_EQ(view->palette()->selected()->group, PaletteItem::Group::Files);
+
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(panels->paletteOpen());
+    ASSERT_TRUE(eventually([&] {
+        const auto focused = model.workspace().focusedId();
+        if (!focused) return false;
+        const auto card = model.workspace().card(*focused);
+        const auto* file = card ? qobject_cast<const FileCardModel*>(&card->model()) : nullptr;
+        return file && file->rootId() == root && file->path() == wanted.toStdString();
+    }));
+    // The window and its model go before the shell and the box they use.
+    delete window;
+}
+
+}  // namespace
+}  // namespace tolvan::ui
