@@ -22,6 +22,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/files/TextSearcher.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/ChildProgram.h"
@@ -36,7 +37,7 @@ constexpr int kSearchStopHangMillis = 60'000;
 constexpr int kSearches = 9;
 // More files per search than a search has workers: a search that ran on
 // after the stop would read them all.
-constexpr int kFilesPerSearch = 12;
+constexpr int kFilesPerSearch = 2 * static_cast<int>(TextSearcher::kMaxWorkers);
 
 // Waits until something happens on `fd`; false after the hang deadline.
 bool searchStopReadable(int fd) {
