@@ -23,6 +23,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/symbols/InstallPacksRequest.h"
+#include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
@@ -91,6 +94,18 @@ struct PaletteBench {
             }
         }
         box = std::make_unique<DesktopBox>(dir.path() / "data");
+        // The Python pack from the program's pack folder, so the root's
+        // 5,000 functions are indexed as symbols.
+        {
+            std::shared_ptr<TolvanClient> client = box->newClient();
+            client->installPack(InstallPacksRequest{{"python"}});
+            if (!waitFor([&] {
+                    for (const LanguagePackInfo& pack : client->languagePacks())
+                        if (pack.id == "python" && pack.installed) return true;
+                    return false;
+                }))
+                std::abort();
+        }
         shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
         window = shell->openProjectWindow();
         session = window->findChild<WindowSession*>();
@@ -105,10 +120,12 @@ struct PaletteBench {
         if (!waitFor([&] { return done && !model.roots().empty(); })) std::abort();
         // The box indexes on its own time: wait until the last file is found.
         if (!waitFor([&] { return searchOnce(QStringLiteral("record_99989")) > 0; }, 300'000)) std::abort();
-        waitFor([&] {
-            symbolHits = symbolsOnce(QStringLiteral("invoice_total_999_4"));
-            return symbolHits > 0;
-        }, 60'000);
+        // And until the last function is a symbol.
+        if (!waitFor([&] {
+                symbolHits = symbolsOnce(QStringLiteral("invoice_total_999_4"));
+                return symbolHits > 0;
+            }, 300'000))
+            std::abort();
         window->resize(1400, 900);
         window->show();
         panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
