@@ -42,12 +42,7 @@ TEST(CommandPaletteEndToEnd, TheKeyOpensThePaletteAndATypedFileOpensInAFileCard)
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
 
-    bool added = false;
-    auto adding = [](AppModel& m, std::string path, bool& done) -> QCoro::Task<> {
-        co_await m.registerFolder(std::move(path), false, m.projectId(), true);
-        done = true;
-    }(model, notes.string(), added);
-    ASSERT_TRUE(eventually([&] { return added && !model.roots().empty(); }));
+    ASSERT_TRUE(run.addFolder(notes));
     const std::string root = model.roots().front().id;
 
     window->show();

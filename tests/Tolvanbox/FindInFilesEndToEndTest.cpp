@@ -46,12 +46,7 @@ TEST(FindInFilesEndToEnd, AWordIsFoundInFilesAndAHitOpensAtItsLine) {
     ASSERT_NE(run.session, nullptr);
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
-    bool added = false;
-    auto adding = [](AppModel& m, std::string path, bool& done) -> QCoro::Task<> {
-        co_await m.registerFolder(std::move(path), false, m.projectId(), true);
-        done = true;
-    }(model, project.string(), added);
-    ASSERT_TRUE(eventually([&] { return added && !model.roots().empty(); }));
+    ASSERT_TRUE(run.addFolder(project));
 
     window->show();
     window->activateWindow();

@@ -45,12 +45,7 @@ TEST(LanguageSupportEndToEnd, TheWindowInstallsTheSuggestedPackAndSeesTheRootInd
     LanguageSupport& languages = model.languages();
     languages.setPolls(std::make_shared<SymbolStatusPolls>());
 
-    bool added = false;
-    auto adding = [](AppModel& m, std::string path, bool& done) -> QCoro::Task<> {
-        co_await m.registerFolder(std::move(path), false, m.projectId(), true);
-        done = true;
-    }(model, code.string(), added);
-    ASSERT_TRUE(eventually([&] { return added && !model.roots().empty(); }));
+    ASSERT_TRUE(run.addFolder(code));
     const FileRoot root = model.roots().front();
 
     languages.start();

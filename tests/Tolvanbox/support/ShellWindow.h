@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QTest>
 
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
@@ -54,6 +56,17 @@ struct ShellWindow {
     }
 
     ui::AppModel& model() { return session->model(); }
+
+    // Adds a folder to the window's project as the welcome's button does and
+    // waits until the window lists a root; false when it does not in time.
+    bool addFolder(const std::filesystem::path& folder) {
+        bool added = false;
+        auto adding = [](ui::AppModel& m, std::string path, bool& done) -> QCoro::Task<> {
+            co_await m.registerFolder(std::move(path), false, m.projectId(), true);
+            done = true;
+        }(model(), folder.string(), added);
+        return eventually([&] { return added && !model().roots().empty(); });
+    }
 
     ui::DesktopBox box;
     std::unique_ptr<ui::Prefs> prefs;
