@@ -4,10 +4,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
+#include "TolvanUI/views/languages/PackInstallPrompt.h"
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
 #include "TolvanUI/views/sidebar/SidebarTree.h"
@@ -15,11 +18,17 @@
 namespace tolvan::ui {
 
 FilesSectionView::FilesSectionView(SidebarFrame& frame, QWidget* parent)
-    : QWidget(parent), section_(&frame.filesSection()) {
+    : QWidget(parent), section_(&frame.filesSection()), model_(frame.model()) {
     setObjectName(QStringLiteral("filesSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    prompts_ = new QWidget(this);
+    auto* offers = new QVBoxLayout(prompts_);
+    offers->setContentsMargins(8, 4, 8, 4);
+    offers->setSpacing(6);
+    column->addWidget(prompts_);
+    prompts_->hide();  // until a root needs a pack
     tree_ = new SidebarTree(this);
     column->addWidget(tree_, 1);
     empty_ = new SidebarEmpty(QString::fromUtf8(FilesSectionRows::kEmptyText),
@@ -41,7 +50,25 @@ FilesSectionView::FilesSectionView(SidebarFrame& frame, QWidget* parent)
                     });
     connect(section_, &FilesSection::rowsChanged, this, &FilesSectionView::showRows);
     connect(section_, &FilesSection::removingChanged, this, &FilesSectionView::presentRemoval);
+    if (model_) connect(&model_->languages(), &LanguageSupport::changed, this, &FilesSectionView::showPrompts);
     showRows();
+    showPrompts();
+}
+
+void FilesSectionView::showPrompts() {
+    std::vector<PackPrompt> offered = model_ ? model_->languages().packPrompts() : std::vector<PackPrompt>{};
+    std::vector<std::string> ids;
+    for (const PackPrompt& prompt : offered) ids.push_back(prompt.id());
+    if (ids == promptIds_) return;  // a prompt follows its own install state
+    promptIds_ = std::move(ids);
+    auto* offers = static_cast<QVBoxLayout*>(prompts_->layout());
+    while (QLayoutItem* item = offers->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (PackPrompt& prompt : offered)
+        offers->addWidget(new PackInstallPrompt(model_->languages(), std::move(prompt.root), std::move(prompt.ids), prompts_));
+    prompts_->setVisible(!promptIds_.empty());
 }
 
 void FilesSectionView::showEvent(QShowEvent* event) {

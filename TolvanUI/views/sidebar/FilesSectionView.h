@@ -6,6 +6,9 @@
 // and answer back to it; being shown or hidden tells the section too. GUI
 // thread only.
 
+#include <string>
+#include <vector>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -13,6 +16,7 @@ class QMessageBox;
 
 namespace tolvan::ui {
 
+class AppModel;
 class FilesSection;
 class SidebarEmpty;
 class SidebarFrame;
@@ -24,6 +28,8 @@ public:
     explicit FilesSectionView(SidebarFrame& frame, QWidget* parent = nullptr);
 
     SidebarTree* tree() const { return tree_; }
+    // The language pack offers of the project's roots, above the tree.
+    QWidget* prompts() const { return prompts_; }
     SidebarEmpty* empty() const { return empty_; }
     QMessageBox* removalAlert() const { return alert_; }
 
@@ -34,8 +40,12 @@ protected:
 private:
     void showRows();
     void presentRemoval();
+    void showPrompts();
 
     QPointer<FilesSection> section_;
+    QPointer<AppModel> model_;
+    QWidget* prompts_ = nullptr;
+    std::vector<std::string> promptIds_;  // the offers shown, to rebuild only on a change
     SidebarTree* tree_ = nullptr;
     SidebarEmpty* empty_ = nullptr;
     QPointer<QMessageBox> alert_;

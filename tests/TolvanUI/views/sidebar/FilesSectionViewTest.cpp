@@ -16,6 +16,10 @@
 #include "TolvanUI/models/sidebar/FilesSection.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
+#include "TolvanUI/views/languages/PackInstallPrompt.h"
+#include "TolvanUI/models/app/FilesState.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
@@ -125,6 +129,31 @@ TEST(FilesSectionView, WithoutRootsTheNoticeAsksForAFolderBelowThePins) {
     EXPECT_TRUE(v.tree().isVisible());
     EXPECT_EQ(v.tree().rows().rowCount(), 1);
     EXPECT_EQ(v.view().empty()->textLabel()->text(), QStringLiteral("No folders."));
+}
+
+// A root whose files want a pack not installed offers it above the tree;
+// "Not Now" takes the offer away.
+TEST(FilesSectionView, ARootThatNeedsAPackOffersItAboveTheTree) {
+    FilesSidebarView v;
+    EXPECT_FALSE(v.view().prompts()->isVisibleTo(&v.view()));
+    LanguagePackInfo python;
+    python.id = "python";
+    python.name = "Python";
+    python.extensions = {"py"};
+    python.size = 1'200'000;
+    v.w.model->files().setPacks({python});
+    SymbolStatus status;
+    status.suggested = {"python"};
+    status.missing = {{"py", 3}};
+    v.w.model->files().setSymbolStatus("api", status);
+    v.settle();
+    ASSERT_TRUE(v.view().prompts()->isVisibleTo(&v.view()));
+    const auto offers = v.view().prompts()->findChildren<PackInstallPrompt*>();
+    ASSERT_EQ(offers.size(), 1);
+    EXPECT_TRUE(offers.front()->headline().contains(QStringLiteral("Python")));
+    QTest::mouseClick(offers.front()->notNowButton(), Qt::LeftButton);
+    v.settle();
+    EXPECT_FALSE(v.view().prompts()->isVisibleTo(&v.view()));
 }
 
 TEST(FilesSectionView, ScreenshotsOfAnOpenTree) {
