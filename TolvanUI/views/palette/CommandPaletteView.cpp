@@ -12,9 +12,12 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/design/KeyCap.h"
+#include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/languages/PackInstallLink.h"
 #include "TolvanUI/views/palette/PaletteViewColors.h"
 #include "TolvanUI/views/palette/PaletteRowList.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
@@ -143,6 +146,14 @@ void CommandPaletteView::open() {
     rows_ = new PaletteRowList(*palette_, body_);
     column->addWidget(rows_);
 
+    symbolsNote_ = new QWidget(body_);
+    symbolsNote_->setFixedHeight(22);
+    auto* noteLayout = new QHBoxLayout(symbolsNote_);
+    noteLayout->setContentsMargins(8, 0, 8, 0);
+    noteLayout->setSpacing(6);
+    column->addWidget(symbolsNote_);
+    symbolsNote_->hide();  // until the symbols scope has something to say
+
     footer_ = new QWidget(body_);
     footer_->setFixedHeight(32);
     footerLayout_ = new QHBoxLayout(footer_);
@@ -163,6 +174,7 @@ void CommandPaletteView::open() {
     connect(palette, &CommandPalette::selectionChanged, this, &CommandPaletteView::updateFooter);
     connect(palette, &CommandPalette::rowsChanged, this, [this] {
         updateFooter();
+        updateSymbolsNote();
         // Placed again only when the rows change the panel's height.
         if (sizeHint() == size()) return;
         updateGeometry();
@@ -173,6 +185,7 @@ void CommandPaletteView::open() {
     });
     updateChip();
     updateFooter();
+    updateSymbolsNote();
     // Shown now rather than on the layout's later turn, so that they count
     // in the size the layer gives the panel, which it placed before it had
     // content.
@@ -193,8 +206,45 @@ void CommandPaletteView::shut() {
     field_ = nullptr;
     chip_ = nullptr;
     rows_ = nullptr;
+    symbolsNote_ = nullptr;
+    symbolsNoteSaid_.clear();
     footer_ = nullptr;
     footerLayout_ = nullptr;
+}
+
+void CommandPaletteView::updateSymbolsNote() {
+    if (!symbolsNote_ || !palette_ || !model_) return;
+    const bool symbols = palette_->scope().group == PaletteItem::Group::Symbols;
+    const std::optional<QString> text = symbols ? model_->languages().symbolStatusText() : std::nullopt;
+    const std::vector<LanguagePackInfo> packs =
+        text ? model_->languages().suggestedPacks() : std::vector<LanguagePackInfo>{};
+    QString said = text ? *text : QString();
+    for (const LanguagePackInfo& pack : packs) said += QLatin1Char('\n') + QString::fromStdString(pack.id);
+    if (said == symbolsNoteSaid_) return;
+    symbolsNoteSaid_ = said;
+    auto* row = static_cast<QHBoxLayout*>(symbolsNote_->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    symbolsNote_->setVisible(text.has_value());
+    if (!text) return;
+    const bool dark = Palette::isDark(this);
+    const auto noteLabel = [&](const QString& words) {
+        auto* label = new QLabel(words, symbolsNote_);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(PartPaint::font(11));
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, Palette::color(PaletteRole::Secondary, dark));
+        label->setPalette(colours);
+        row->addWidget(label);
+    };
+    noteLabel(*text);
+    if (!packs.empty()) {
+        noteLabel(QStringLiteral("\u00b7"));
+        row->addWidget(new PackInstallLink(model_->languages(), packs, 11, symbolsNote_));
+    }
+    row->addStretch(1);
 }
 
 void CommandPaletteView::updateChip() {

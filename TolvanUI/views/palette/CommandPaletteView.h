@@ -35,6 +35,7 @@ public:
     CommandPalette* palette() const { return palette_.get(); }
     PanelSearchField* field() const { return field_; }
     PaletteRowList* rows() const { return rows_; }
+    QWidget* symbolsNote() const { return symbolsNote_; }
     QSize sizeHint() const override;
 
 protected:
@@ -46,6 +47,7 @@ private:
     void shut();
     void updateChip();
     void updateFooter();
+    void updateSymbolsNote();
 
     QPointer<AppModel> model_;
     QPointer<WindowPanels> panels_;
@@ -54,6 +56,10 @@ private:
     PanelSearchField* field_ = nullptr;
     QLabel* chip_ = nullptr;
     PaletteRowList* rows_ = nullptr;
+    // Below the rows in the symbols scope: how far the roots are indexed, and
+    // a link that installs the packs their files want.
+    QWidget* symbolsNote_ = nullptr;
+    QString symbolsNoteSaid_;  // what the note was built for
     QWidget* footer_ = nullptr;
     QHBoxLayout* footerLayout_ = nullptr;
     QStringList footerSaid_;  // what the footer was built for

@@ -4,18 +4,23 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "TolvanCore/files/FileHit.h"
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolHit.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/KeyCap.h"
+#include "TolvanUI/views/languages/PackInstallLink.h"
 #include "TolvanUI/views/palette/PaletteRowList.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/shell/FloatingPanelLayer.h"
@@ -191,6 +196,36 @@ SymbolHit paletteViewSymbol(const std::string& path, const std::string& name, Sy
 
 // The palette over the window with its commands (nothing typed), then with
 // files and symbols for a typed name, then the files scope.
+// In the symbols scope a note says which files are not indexed, with a link
+// that installs the packs they want; other scopes show no note.
+TEST(CommandPaletteViewTest, TheSymbolsScopeNotesUnindexedFilesAndOffersTheirPack) {
+    PaletteViewRig rig({"api"});
+    LanguagePackInfo python;
+    python.id = "python";
+    python.name = "Python";
+    python.extensions = {"py"};
+    rig.model->files().setPacks({python});
+    SymbolStatus status;
+    status.suggested = {"python"};
+    status.missing = {{"py", 4}};
+    rig.model->files().setSymbolStatus("api", status);
+
+    PanelSearchField* field = rig.open(QStringLiteral("*"));
+    ASSERT_NE(field, nullptr);
+    rig.h.drain();
+    QWidget* note = rig.view->symbolsNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(rig.view));
+    QStringList texts;
+    for (const QLabel* label : note->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Not indexed: 4 .py files"))) << texts.join(u'|').toStdString();
+    EXPECT_EQ(note->findChildren<PackInstallLink*>().size(), 1);
+
+    QTest::keyClick(field, Qt::Key_Backspace);
+    rig.h.drain();
+    EXPECT_FALSE(note->isVisibleTo(rig.view));
+}
+
 TEST(CommandPaletteViewScreenshots, CommandsFilesAndSymbols) {
     const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
     QDir().mkpath(folder);
