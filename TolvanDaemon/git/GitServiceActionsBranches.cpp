@@ -159,6 +159,9 @@ GitWorktree GitService::newWorktree(const std::string& checkout, const GitNewWor
 }
 
 void GitService::removeWorktree(const std::string& checkout, bool force) {
+    // A forced removal reads the lock from git's list as it is now: a lock
+    // taken since the list was cached would leave one --force short.
+    if (force) worktreeCache_.drop(gitMainCheckoutPath(checkout));
     const GitWorktree worktree = this->checkout(checkout);
     if (worktree.isMain || checkout.find("--") == std::string::npos)
         throw DaemonError::invalid("the main checkout is the repo, remove the repo instead");

@@ -285,6 +285,21 @@ TEST_F(GitServiceActions, AMovedHunkAnswersTheStatusGitGivesAfterIt) {
     }
 }
 
+// A worktree locked after the box listed it: the confirmed forced removal
+// still removes it.
+TEST_F(GitServiceActions, AForcedRemovalRemovesAWorktreeLockedSinceItWasListed) {
+    const fs::path folder = dir_ / "falcon-side";
+    testing::git(repo_, {"worktree", "add", "-q", "-b", "side", folder.string()});
+    std::string id;
+    for (const GitWorktree& worktree : git_.worktrees("falcon"))
+        if (!worktree.isMain) id = worktree.id;
+    ASSERT_FALSE(id.empty());
+    testing::git(repo_, {"worktree", "lock", "--reason", "agent", folder.string()});
+    EXPECT_NE(actionFailure([&] { git_.removeWorktree(id, false); }), "(none)");
+    EXPECT_EQ(actionFailure([&] { git_.removeWorktree(id, true); }), "(none)");
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST_F(GitServiceActions, DiscardRemovesNewFoldersWhole) {
     fs::create_directories(repo_ / "scratch/deep");
     testing::writeText(repo_ / "scratch/deep/a.txt", "a\n");
