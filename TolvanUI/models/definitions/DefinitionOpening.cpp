@@ -30,6 +30,19 @@ std::u16string_view definitionOpeningUnits(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
+// The offset of an answer's 1-based line and 0-based column: a column past
+// the line's end stops at that end, before its line break, and a line past
+// the text's end at the text's end.
+std::int64_t definitionOpeningOffset(std::u16string_view units, std::int64_t line, std::int64_t column) {
+    const std::int64_t start = utf16OffsetOfLine(line, 0, units);
+    std::int64_t offset = utf16OffsetOfLine(line, column, units);
+    while (offset > start && (units[std::size_t(offset - 1)] == u'\n' || units[std::size_t(offset - 1)] == u'\r' ||
+                              units[std::size_t(offset - 1)] == 0x0085 || units[std::size_t(offset - 1)] == 0x2028 ||
+                              units[std::size_t(offset - 1)] == 0x2029))
+        --offset;
+    return offset;
+}
+
 bool definitionOpeningHasText(const FileCardModel& card) { return card.content() && card.content()->text; }
 
 QCoro::Task<> definitionOpeningAwaitText(QPointer<FileCardModel> card, QPointer<AppModel> app, SymbolHit hit) {
@@ -59,7 +72,7 @@ std::optional<std::int64_t> takeSelection(const EditorCaret* caret) {
 void reveal(FileCardModel& card, const SymbolHit& hit) {
     const QString text = card.text();
     const auto units = definitionOpeningUnits(text);
-    const auto offset = utf16OffsetOfLine(hit.line, hit.column, units);
+    const auto offset = definitionOpeningOffset(units, hit.line, hit.column);
     const QString name = QString::fromStdString(hit.name);
     qsizetype length = name.size();
     if (offset + length > text.size() || QStringView(text).mid(offset, length) != name) length = 0;
@@ -86,7 +99,7 @@ void openDefinition(AppModel& app, const SymbolHit& hit, const CardModel* from) 
         if (focused && *focused == card->id() && file->caret().onJump()) {
             const QString text = file->text();
             const auto units = definitionOpeningUnits(text);
-            const auto to = utf16OffsetOfLine(hit.line, hit.column, units);
+            const auto to = definitionOpeningOffset(units, hit.line, hit.column);
             file->caret().onJump()(EditorCaret::Spot{file->caret().offset(), file->caret().line()},
                                    EditorCaret::Spot{to, Place::lineIndex(to, units)});
         }

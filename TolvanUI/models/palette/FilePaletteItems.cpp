@@ -11,11 +11,11 @@
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/palette/FuzzyKey.h"
-#include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -48,39 +48,6 @@ FilePaletteKind filePaletteKindOf(SymbolKind kind) {
         case SymbolKind::Type: return {'T', FilePaletteTone::Type};
     }
     return {'f', FilePaletteTone::Function};
-}
-
-// The offset of a 1-based line and a 0-based column in `text`, clamped.
-std::int64_t filePaletteOffset(const QString& text, std::int64_t line, std::int64_t column) {
-    qsizetype at = 0;
-    for (std::int64_t n = 1; n < line; ++n) {
-        const qsizetype feed = text.indexOf(QLatin1Char('\n'), at);
-        if (feed < 0) return text.size();
-        at = feed + 1;
-    }
-    qsizetype end = text.indexOf(QLatin1Char('\n'), at);
-    if (end < 0) end = text.size();
-    return std::min<std::int64_t>(at + std::max<std::int64_t>(column, 0), end);
-}
-
-// Shows the symbol's line in the card once its text is there: at once when
-// the card already shows the file, else when its first read arrives.
-void filePaletteReveal(const std::shared_ptr<WorkspaceCard>& card, std::int64_t line, std::int64_t column) {
-    auto* file = card ? qobject_cast<FileCardModel*>(&card->model()) : nullptr;
-    if (!file) return;
-    const auto reveal = [file, line, column] {
-        file->caret().reveal(filePaletteOffset(file->text(), line, column), file->text());
-    };
-    if (!file->loading()) {
-        reveal();
-        return;
-    }
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = QObject::connect(file, &FileCardModel::stateChanged, file, [file, once, reveal] {
-        if (file->loading()) return;
-        QObject::disconnect(*once);
-        reveal();
-    });
 }
 
 QString filePaletteLabel(const SymbolHit& hit) {
@@ -176,8 +143,10 @@ std::vector<PaletteItem> FilePaletteItems::symbols(AppModel& model, const QStrin
                         QStringLiteral(":") + QString::number(hit.line);
         item.tone = kind.tone;
         item.symbol = std::string(1, static_cast<char>(std::tolower(kind.letter))) + ".square";
+        // The one road to a symbol's place: the open card or a new one, the
+        // caret at its line and column, the name selected there.
         item.run = [weak, hit] {
-            if (weak) filePaletteReveal(weak->openers().openFile(hit.root, hit.path, std::nullopt), hit.line, hit.column);
+            if (weak) DefinitionOpening::openDefinition(*weak, hit, nullptr);
         };
         item.score = scores[i];
         items.push_back(std::move(item));

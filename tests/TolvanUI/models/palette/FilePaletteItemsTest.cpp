@@ -66,6 +66,7 @@ TEST(FilePaletteItemsTest, ASymbolOpensItsFileAtItsLine) {
         EXPECT_EQ(file->path(), "src/billing.py");
         h.drain();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !file->loading(); }, 2'000));
+        h.tick(3);  // the opener checks for the read text on the window's clock
         ASSERT_TRUE(file->caret().request().has_value());
         EXPECT_EQ(file->caret().request()->offset, c.offset);
 
