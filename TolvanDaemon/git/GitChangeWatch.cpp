@@ -76,13 +76,15 @@ void GitChangeWatch::startWatching(const std::string& repo) {
     }
     {
         std::scoped_lock lock(shared_->mutex);
-        if (!shared_->watchers.contains(repo)) {
-            shared_->watchers.emplace(repo, Watched{*dir, std::move(watcher)});
-            return;
-        }
+        // Another poll may have started watching it meanwhile: the first
+        // watcher stays and this one stops at the end, outside the lock.
+        if (!shared_->watchers.contains(repo)) shared_->watchers.emplace(repo, Watched{*dir, std::move(watcher)});
     }
-    // Another poll started watching it meanwhile; the first watcher stays
-    // and this one stops here, outside the lock.
+    // What was cached while nobody watched may predate a change no event
+    // will ever report (a worktree made a moment before the first poll):
+    // from here on the watcher's events keep the caches right, so they start
+    // empty.
+    if (onChange_) onChange_(repo);
 }
 
 void GitChangeWatch::prune(Timestamp now) {

@@ -35,7 +35,8 @@ class GitChangeWatch {
 public:
     // The repository's git common directory, or none (unknown id, git failed).
     using CommonDir = std::function<std::optional<std::string>(const std::string& repo)>;
-    // Runs before a change of `repo` becomes visible.
+    // Runs before a change of `repo` becomes visible, and when the watch of
+    // `repo` starts.
     using OnChange = std::function<void(const std::string& repo)>;
 
     static constexpr std::int64_t kMaxWaitMillis = 25'000;

@@ -105,12 +105,13 @@ std::optional<GitOperation> GitService::operationInProgress(const GitRunner& run
 std::vector<GitWorktree> GitService::worktrees(const std::string& repoId) {
     const GitRepo repo = store_.repo(repoId);
     if (std::optional<std::vector<GitWorktree>> cached = worktreeCache_.cached(repoId)) return std::move(*cached);
+    const std::uint64_t ticket = worktreeCache_.ticket(repoId);
     // The repository as a whole, not one checkout of it: no trust, so its
     // own drivers never run for a list.
     const GitRunner list{repo.path, GitRunner::Mode::Read, std::nullopt, false};
     const GitRunner::Output out = list.run({"worktree", "list", "--porcelain", "-z"});
     std::vector<GitWorktree> worktrees = arrangeMainWorktree(GitWorktreeParser::parse(out.data, repoId), repo);
-    worktreeCache_.store(repoId, worktrees);
+    worktreeCache_.store(repoId, worktrees, ticket);
     return worktrees;
 }
 

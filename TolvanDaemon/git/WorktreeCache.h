@@ -1,7 +1,9 @@
 #pragma once
 // A Git service's short-lived worktree lists, one per repository id: a list
 // younger than 3 s is answered without running git. An entry that is dropped
-// or too old simply makes the next list read git again. Thread-safe.
+// or too old simply makes the next list read git again. A read that was under
+// way when its repository's list was dropped is not kept: git may have
+// listed the worktrees from before the change that dropped it. Thread-safe.
 
 #include <cstdint>
 #include <map>
@@ -25,7 +27,10 @@ public:
     WorktreeCache& operator=(const WorktreeCache&) = delete;
 
     std::optional<std::vector<GitWorktree>> cached(const std::string& repo) const;
-    void store(const std::string& repo, std::vector<GitWorktree> list);
+    // Taken before git is run; `store` keeps the list only when no drop of
+    // the repository came in between.
+    std::uint64_t ticket(const std::string& repo) const;
+    void store(const std::string& repo, std::vector<GitWorktree> list, std::uint64_t ticket);
     void drop(const std::string& repo);
 
 private:
@@ -38,6 +43,7 @@ private:
     mutable std::mutex mutex_;
     // guarded by mutex_
     std::map<std::string, Entry> lists_;
+    std::map<std::string, std::uint64_t> drops_;
 };
 
 }  // namespace tolvan

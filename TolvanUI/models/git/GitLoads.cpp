@@ -21,6 +21,14 @@ void GitLoads::setEnvConnection(const std::optional<EnvConnectionDraft>& draft) 
 
 bool GitLoads::isLoading(const std::string& key) const { return state_->running.contains(key); }
 
+std::vector<std::string> GitLoads::loadingKeys(std::string_view prefix) const {
+    std::vector<std::string> keys;
+    for (auto it = state_->running.lower_bound(std::string(prefix));
+         it != state_->running.end() && std::string_view(it->first).starts_with(prefix); ++it)
+        keys.push_back(it->first);
+    return keys;
+}
+
 void GitLoads::cancelAll() {
     for (const auto& [key, handle] : state_->running) handle.cancel();
 }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <QCoroTask>
 #include <QObject>
@@ -44,6 +46,8 @@ public:
     // under `key` finished less than `maxAge` ago (a zero age is never fresh).
     QCoro::Task<Result> load(std::string key, bool force, Clock::Duration maxAge, Work work);
     bool isLoading(const std::string& key) const;
+    // The keys starting with `prefix` whose load is running.
+    std::vector<std::string> loadingKeys(std::string_view prefix) const;
     // Records a load of `key` as finished now: a status a Git step answered
     // counts as a fresh status load.
     void markDone(const std::string& key);

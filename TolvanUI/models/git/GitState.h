@@ -167,6 +167,9 @@ public:
     std::vector<std::string> gitRepoIDs() const;
     QCoro::Task<> watchGitChanges(CancelToken token);
     QCoro::Task<> applyGitChanges(std::set<std::string> repoIds);
+    // Reads again the statuses, worktree lists, refs, stashes and remotes the
+    // window holds of the repositories.
+    QCoro::Task<> reloadGitState(std::set<std::string> repoIds);
     // The focused card changed: a card that missed a change loads now.
     void refreshStaleCard(const std::optional<Uuid>& cardId);
     const std::set<Uuid>& staleCards() const { return staleCards_; }

@@ -43,10 +43,16 @@ QCoro::Task<> GitState::watchGitChanges(CancelToken token) {
             if (!self || token.isCancelled()) co_return;
             continue;
         }
-        // The first answer only says where the box stands.
         if (cursor && !answer->repos.empty()) {
             std::set<std::string> changed(answer->repos.begin(), answer->repos.end());
             co_await self->applyGitChanges(std::move(changed));
+            if (!self) co_return;
+        } else if (!cursor) {
+            // The first answer says where the box stands and that it watches
+            // the repositories from now on. What the window read before may
+            // predate a change no event will report (a worktree made while
+            // the folder was being added), so it is read once more.
+            co_await self->reloadGitState(std::set<std::string>(watched.begin(), watched.end()));
             if (!self) co_return;
         }
         if (token.isCancelled()) co_return;
@@ -54,17 +60,21 @@ QCoro::Task<> GitState::watchGitChanges(CancelToken token) {
     }
 }
 
-QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
+QCoro::Task<> GitState::reloadGitState(std::set<std::string> repoIds) {
     QPointer<GitState> self(this);
     for (const std::string& repoId : repoIds) {
-        std::vector<std::string> checkouts;
+        // A load under way counts as held: it may have read from before
+        // the change, and a forced load waits for it and reads once more.
+        std::set<std::string> checkouts;
         for (const auto& [checkout, status] : repoStatus_)
-            if (repoIdOf(checkout) == repoId) checkouts.push_back(checkout);  // the map keeps them sorted
+            if (repoIdOf(checkout) == repoId) checkouts.insert(checkout);
+        for (const std::string& key : loads_->loadingKeys("status:"))
+            if (repoIdOf(key.substr(7)) == repoId) checkouts.insert(key.substr(7));
         for (const std::string& checkout : checkouts) {
             co_await loadStatus(checkout, true);
             if (!self) co_return;
         }
-        if (worktrees_.contains(repoId)) {
+        if (worktrees_.contains(repoId) || loads_->isLoading("worktrees:" + repoId)) {
             co_await loadWorktrees(repoId, true, kWorktreesAge);
             if (!self) co_return;
         }
@@ -82,6 +92,12 @@ QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
             if (!self) co_return;
         }
     }
+}
+
+QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
+    QPointer<GitState> self(this);
+    co_await reloadGitState(repoIds);
+    if (!self) co_return;
 
     Workspace& workspace = app_.workspace();
     std::set<Uuid> shown;

@@ -81,11 +81,16 @@ TEST_F(GitChangeWatchTest, NotedChangesCountOnlyForWatchedRepositories) {
     makeWatch();
     watch_->note("myrepo--feature");
     EXPECT_EQ(watch_->generation(), 0);
+    EXPECT_TRUE(changedRepos_.empty());
     watch_->changes({"myrepo"}, std::nullopt, 0);
+    // Starting to watch clears the caches (what they held may predate a
+    // change no event reports) without counting as a change.
+    EXPECT_EQ(changedRepos_, std::vector<std::string>{"myrepo"});
+    EXPECT_EQ(watch_->generation(), 0);
     watch_->note("myrepo--feature");
     EXPECT_EQ(watch_->generation(), 1);
-    EXPECT_EQ(changedRepos_, std::vector<std::string>{"myrepo"});
-    EXPECT_EQ(generationsSeen_, std::vector<std::int64_t>{0});
+    EXPECT_EQ(changedRepos_, (std::vector<std::string>{"myrepo", "myrepo"}));
+    EXPECT_EQ(generationsSeen_, (std::vector<std::int64_t>{0, 0}));
     // Wait 0 and a negative wait answer at once; a twice-named id is listed twice.
     EXPECT_EQ(watch_->changes({"myrepo", "other", "myrepo"}, 0, 0), (GitChanges{1, {"myrepo", "myrepo"}}));
     EXPECT_EQ(watch_->changes({"myrepo"}, 1, -5), (GitChanges{1, {}}));

@@ -205,6 +205,15 @@ TEST_F(GitServiceStatus, WorktreeListsAreKeptForThreeSeconds) {
     EXPECT_EQ(recorder.calls("worktree").front(), (std::vector<std::string>{"worktree", "list", "--porcelain", "-z"}));
 }
 
+// A worktree made while nothing watched the repository, within the cached
+// list's 3 s: no event will ever tell of it, so the watch's start must.
+TEST_F(GitServiceStatus, AWorktreeMadeBeforeTheRepositoryWasWatchedIsListedOnceItIs) {
+    EXPECT_EQ(git_.worktrees("falcon").size(), 1u);
+    testing::git(repo_, {"worktree", "add", "-q", "-b", "side", (dir_ / "side").string()});
+    git_.changeWatch().changes({"falcon"}, std::nullopt, 0);
+    EXPECT_EQ(git_.worktrees("falcon").size(), 2u);
+}
+
 TEST_F(GitServiceStatus, ARepoRegisteredByALinkedWorktreeListsThatWorktreeFirst) {
     const std::filesystem::path linked = dir_ / "linked";
     testing::git(repo_, {"worktree", "add", "-q", "-b", "work", linked.string()});

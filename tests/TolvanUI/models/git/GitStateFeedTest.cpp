@@ -64,7 +64,9 @@ CardBody feedLog(std::string repo) {
     return body;
 }
 
-TEST(GitStateFeed, TheFirstAnswerOnlySetsTheCursorAndAnEmptyOneOnlyMovesIt) {
+// The first answer says the box watches from now on: what the window read
+// before is read once more, since it may predate a change no event reports.
+TEST(GitStateFeed, TheFirstAnswerReadsAgainWhatTheWindowHoldsAndAnEmptyOneOnlyMovesTheCursor) {
     FeedWindow w;
     w.git().setRepoStatus("app", GitStatus{});
     w.h.client->answer("gitChanges", GitChanges{5, {"app"}});
@@ -86,8 +88,9 @@ TEST(GitStateFeed, TheFirstAnswerOnlySetsTheCursorAndAnEmptyOneOnlyMovesIt) {
     EXPECT_EQ(calls[2].args[1], 6);
     EXPECT_EQ(calls[3].args[1], 7);
     EXPECT_EQ(calls[0].args[0], (nlohmann::json{"app", "apple"}));
-    // Only the third answer, a change after the cursor, reloaded the status.
-    EXPECT_EQ(w.asked("status"), (std::vector<std::string>{"app"}));
+    // The first answer and the third, a change after the cursor, reloaded the
+    // status; the ids the first answer names do not matter.
+    EXPECT_EQ(w.asked("status"), (std::vector<std::string>{"app", "app"}));
     feed.cancel();
     w.h.client->releaseAll();
     w.h.drain();
@@ -121,6 +124,25 @@ TEST(GitStateFeed, AChangeReloadsOnlyTheStateTheWindowHoldsOfThatRepository) {
     for (const auto& call : w.h.client->calls()) order.push_back(call.op + " " + call.args[0].get<std::string>());
     EXPECT_EQ(order, (std::vector<std::string>{"status app", "status app--feature", "worktrees app", "refs app",
                                                "stashes app--feature", "remotes app--feature"}));
+}
+
+// A list still on its way when the change comes may have been read before
+// it: the forced reload waits for it and asks again.
+TEST(GitStateFeed, AChangeDuringAWorktreeOrStatusLoadReadsOnceMoreAfterIt) {
+    FeedWindow w;
+    w.h.client->answerAlways("worktrees", std::vector<GitWorktree>{});
+    w.h.client->deferNext("worktrees");
+    w.h.client->deferNext("status");
+    TaskHandle<> worktrees = TaskHandle<>::start([&w](CancelToken) { return w.git().loadWorktrees("app"); });
+    TaskHandle<> status = TaskHandle<>::start([&w](CancelToken) { return w.git().loadStatus("app--feature"); });
+    w.h.drain();
+    TaskHandle<> change = TaskHandle<>::start([&w](CancelToken) { return w.git().applyGitChanges({"app"}); });
+    w.h.drain();
+    w.h.client->releaseAll();
+    w.h.drain();
+    EXPECT_TRUE(change.isDone());
+    EXPECT_EQ(w.asked("worktrees"), (std::vector<std::string>{"app", "app"}));
+    EXPECT_EQ(w.asked("status"), (std::vector<std::string>{"app--feature", "app--feature"}));
 }
 
 TEST(GitStateFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {

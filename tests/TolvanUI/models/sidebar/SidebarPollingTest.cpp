@@ -90,9 +90,10 @@ TEST(SidebarPolling, TheChangeFeedReloadsTheChangedRepositoriesAtOnce) {
     w.h.drain();
     EXPECT_TRUE(w.h.client->release("gitChanges"));
     w.h.drain();
-    // The first pass loaded both; the change reloads r2 although its
-    // status is less than 3 s old.
-    EXPECT_EQ(w.statusLoads(), (std::vector<std::string>{"r1", "r2", "r2"}));
+    // The first pass loaded both and the first answer (the box watches them
+    // from then on) once more; the change reloads r2 although its status is
+    // less than 3 s old.
+    EXPECT_EQ(w.statusLoads(), (std::vector<std::string>{"r1", "r2", "r1", "r2", "r2"}));
     const auto calls = w.h.client->calls("gitChanges");
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_TRUE(calls[0].args[1].is_null());  // the first asks without a cursor
