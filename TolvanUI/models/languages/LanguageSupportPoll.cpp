@@ -55,6 +55,10 @@ QCoro::Task<> LanguageSupport::runLanguageSupport(CancelToken token) {
     bool previous = false;
     while (true) {
         if (!self || token.isCancelled()) co_return;
+        // Cleared before the pass, not after it: a kick that comes while the
+        // pass waits for the box (an install asked meanwhile) must end the
+        // wait that follows, or the window hears of it two minutes later.
+        files().setPollKick(false);
         co_await refreshSymbolStatus(std::nullopt, token);
         if (!self || token.isCancelled()) co_return;
         co_await checkInstallWatch();
@@ -65,7 +69,6 @@ QCoro::Task<> LanguageSupport::runLanguageSupport(CancelToken token) {
             co_await refreshPacks();
             if (!self || token.isCancelled()) co_return;
         }
-        files().setPollKick(false);
         const Instant waitStart = clock.continuousNow();
         const Clock::Duration wait = active ? kActiveWait : kIdleWait;
         const Clock::Duration step = active ? kActiveStep : kIdleStep;

@@ -16,8 +16,8 @@ QCoro::Task<SymbolStatusPoll::Answer> SymbolStatusPoll::status(ClientCalls calls
                                                            std::string rootId, Clock::Duration maxAge) {
     if (const auto hit = known_.find(rootId); hit != known_.end() && clock.continuousNow() - hit->second.at < maxAge)
         co_return hit->second.status;
-    if (const auto flight = asking_.find(rootId); flight != asking_.end()) {
-        const auto handle = flight->second;
+    if (const auto flight = asking_.find(rootId); flight != asking_.end() && flight->second.forgets == forgets_) {
+        const auto handle = flight->second.handle;
         co_await handle.finished();
         co_return settledAnswer(handle);
     }
@@ -27,17 +27,21 @@ QCoro::Task<SymbolStatusPoll::Answer> SymbolStatusPoll::status(ClientCalls calls
     // the answer is dated when it was asked for, never through that clock.
     std::weak_ptr<SymbolStatusPoll> weak = weak_from_this();
     const Clock::Instant asked = clock.continuousNow();
-    auto body = [weak, calls, asked, rootId](CancelToken) -> QCoro::Task<Answer> {
+    const std::uint64_t forgets = forgets_;
+    auto body = [weak, calls, asked, rootId, forgets](CancelToken) -> QCoro::Task<Answer> {
         auto read = [rootId](TolvanClient& c) { return c.symbolStatus(rootId); };
         Answer answer = co_await calls.run(std::move(read));
         if (const auto poll = weak.lock()) {
-            poll->asking_.erase(rootId);
-            if (answer) poll->known_[rootId] = Known{*answer, asked};
+            // A later request may have taken this one's place after a forget.
+            if (const auto flight = poll->asking_.find(rootId);
+                flight != poll->asking_.end() && flight->second.forgets == forgets)
+                poll->asking_.erase(flight);
+            if (answer && forgets == poll->forgets_) poll->known_[rootId] = Known{*answer, asked};
         }
         co_return answer;
     };
     const auto handle = TaskHandle<Answer>::start(std::move(body));
-    if (!handle.isDone()) asking_.emplace(rootId, handle);
+    if (!handle.isDone()) asking_.insert_or_assign(rootId, Flight{handle, forgets});
     co_await handle.finished();
     co_return settledAnswer(handle);
 }

@@ -2,8 +2,12 @@
 // The symbol status of a box's roots, shared by every window of that box:
 // an answer younger than the caller's largest age is reused, and a request
 // already in flight for a root is joined instead of sent again. A failed
-// request answers its error and keeps the last answer. GUI thread only.
+// request answers its error and keeps the last answer. Forgetting makes the
+// next caller ask anew: a request sent before it is neither joined nor kept,
+// since its answer may tell of the box from before what the forgetting was
+// for (an install just asked). GUI thread only.
 
+#include <cstdint>
 #include <expected>
 #include <map>
 #include <memory>
@@ -34,15 +38,24 @@ public:
     QCoro::Task<Answer> status(ClientCalls calls, Clock& clock, std::string rootId,
                                                     Clock::Duration maxAge);
     // Forgets the cached answers, so the next caller asks the box; requests
-    // in flight are left alone.
-    void forgetKnown() { known_.clear(); }
+    // in flight still answer their own callers.
+    void forgetKnown() {
+        known_.clear();
+        ++forgets_;
+    }
 
     const std::map<std::string, Known>& known() const { return known_; }
     bool isAsking(const std::string& rootId) const { return asking_.contains(rootId); }
 
 private:
+    struct Flight {
+        TaskHandle<Answer> handle;
+        std::uint64_t forgets = 0;  // forgetKnown calls before it was sent
+    };
+
     std::map<std::string, Known> known_;
-    std::map<std::string, TaskHandle<Answer>> asking_;
+    std::map<std::string, Flight> asking_;
+    std::uint64_t forgets_ = 0;
 };
 
 // One poll per box name. The process has one registry that windows use;

@@ -71,6 +71,24 @@ TEST(LanguageSupport, AnIdleWindowAsksRarelyAndAKickStartsAPassForEveryRootAtOnc
     EXPECT_EQ(rig.calls("symbolStatus"), 6u);
 }
 
+// A kick while the pass still waits for the box's answer is not lost: the
+// next pass starts at once and asks the box again, since the answer on its
+// way may be from before what the kick was for (an install just asked).
+TEST(LanguageSupport, AKickDuringAPassStartsTheNextPassAtOnceWithAFreshAsk) {
+    LanguageRig rig;
+    rig.h.client->deferNext("symbolStatus");
+    rig.lang().start();
+    rig.h.drain();
+    ASSERT_EQ(rig.calls("symbolStatus"), 1u);
+    rig.lang().kickSymbolPoll();
+    EXPECT_TRUE(rig.h.client->release("symbolStatus"));
+    rig.advance(250ms);
+    EXPECT_EQ(rig.calls("symbolStatus"), 2u);
+    // The second answer is the one kept: no third ask within the idle age.
+    rig.advance(60s);
+    EXPECT_EQ(rig.calls("symbolStatus"), 2u);
+}
+
 TEST(LanguageSupport, WhileTheBoxWorksEveryHalfSecondFetchesAndItsEndRefreshesThePacksOnce) {
     LanguageRig rig;
     rig.h.client->answer("symbolStatus", supportBusy());
