@@ -8,7 +8,10 @@
 #include "TolvanUI/models/shell/WindowActions.h"
 #include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/models/smoke/SmokeWalk.h"
+#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/grid/GridCloseAlert.h"
+#include "TolvanUI/views/smoke/SmokeWindows.h"
 #include "TolvanUI/views/shell/RootView.h"
 
 namespace tolvan::ui {
@@ -22,9 +25,12 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
     model_ = new AppModel(calls, clock, prefs, QStringLiteral("this computer"), std::move(projectId), this);
     model_->setOwnBox(true);
     root_ = WindowContent::install(window, *model_, calls, prefs, clock, system, actions);
-    connect(root_, &RootView::firstLoadsEnded, this, [this] {
+    connect(root_, &RootView::firstLoadsEnded, this, [this, &window] {
         loaded_ = true;
         Q_EMIT loaded();
+        // The last of the first loads: the smoke walk, when one is asked for.
+        if (auto* panels = window.findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly))
+            SmokeWalk::start(*model_, *panels, [&window] { return std::make_unique<SmokeWindows>(window); });
     });
     QPointer<WindowSession> self(this);
     QPointer<AppModel> model(model_);

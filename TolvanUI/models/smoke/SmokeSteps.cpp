@@ -1,0 +1,168 @@
+// The walk's first four steps: the folder added and listed, a subfolder
+// opened, a file read in a file card and the Git changes shown.
+
+#include "TolvanUI/models/smoke/SmokeWalk.h"
+
+#include <system_error>
+
+#include "TolvanCore/files/FileEntry.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A path with its links resolved, as far as it exists.
+std::filesystem::path smokeResolved(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path : resolved;
+}
+
+std::string smokeExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+}  // namespace
+
+bool SmokeWalk::isSQLiteName(std::string_view name) {
+    const std::string extension = smokeExtension(name);
+    return extension == "sqlite" || extension == "sqlite3" || extension == "db";
+}
+
+const FileEntry* SmokeWalk::fileToOpen(const std::vector<const std::vector<FileEntry>*>& listings) {
+    for (const std::vector<FileEntry>* listing : listings) {
+        if (listing == nullptr) continue;
+        for (const FileEntry& entry : *listing)
+            if (!entry.isDirectory && !entry.name.starts_with('.') && !isSQLiteName(entry.name)) return &entry;
+    }
+    return nullptr;
+}
+
+QCoro::Task<> SmokeWalk::addFolderStep() {
+    QPointer<AppModel> model = model_;
+    model->setSidebarTab(SidebarTab::Git);
+    co_await settle(3);
+    const std::string path = folder_.string();
+    TaskHandle<> adding = TaskHandle<>::start([model, path](CancelToken) -> QCoro::Task<> {
+        std::string folder = path;
+        std::optional<std::string> project;
+        if (model) co_await model->addFolder(std::move(folder), std::move(project), AddOrigin::Window);
+    });
+    co_await model->clock().sleep(0ms);
+    if (!model) co_return;
+    model->setSidebarTab(SidebarTab::Files);
+    co_await settle(3);
+    co_await adding.finished();
+
+    const std::filesystem::path wanted = smokeResolved(folder_);
+    std::string what1 = "the folder among the roots";
+    std::function<bool()> condition1 = [this, model, wanted] {
+        if (!model) return false;
+        for (const FileRoot& root : model->roots()) {
+            if (smokeResolved(root.path) != wanted) continue;
+            root_ = root.id;
+            return true;
+        }
+        return false;
+    };
+    co_await waitUntil(std::move(what1), std::move(condition1));
+    const FileRef top{*root_, ""};
+    std::string what2 = "the root's listing";
+    std::function<bool()> condition2 = [model, top] { return model && model->fileTree().listings().contains(top); };
+    co_await waitUntil(std::move(what2), std::move(condition2));
+}
+
+QCoro::Task<> SmokeWalk::expandSubfolderStep() {
+    if (!root_) throw Failure{"no root"};
+    QPointer<AppModel> model = model_;
+    FileTree& tree = model->fileTree();
+    const auto top = tree.listings().find(FileRef{*root_, ""});
+    const FileEntry* chosen = nullptr;
+    if (top != tree.listings().end())
+        for (const FileEntry& entry : top->second)
+            if (entry.isDirectory && !entry.name.starts_with('.')) {
+                chosen = &entry;
+                break;
+            }
+    if (chosen == nullptr) throw Failure{"no subfolder in the root"};
+    const std::string path = chosen->path;
+    if (!tree.expanded().contains(FileRef{*root_, path})) tree.toggleExpanded(*root_, path);
+    subfolder_ = path;
+    const FileRef folder{*root_, path};
+    std::string what3 = path + "'s listing";
+    std::function<bool()> condition3 = [model, folder] { return model && model->fileTree().listings().contains(folder); };
+    co_await waitUntil(std::move(what3), std::move(condition3));
+}
+
+QCoro::Task<> SmokeWalk::fileCardStep() {
+    if (!root_) throw Failure{"no root"};
+    QPointer<AppModel> model = model_;
+    const auto& listings = model->fileTree().listings();
+    std::vector<const std::vector<FileEntry>*> candidates;
+    if (subfolder_) {
+        const auto sub = listings.find(FileRef{*root_, *subfolder_});
+        candidates.push_back(sub == listings.end() ? nullptr : &sub->second);
+    }
+    const auto top = listings.find(FileRef{*root_, ""});
+    candidates.push_back(top == listings.end() ? nullptr : &top->second);
+    const FileEntry* entry = fileToOpen(candidates);
+    if (entry == nullptr) throw Failure{"no file to open"};
+    const std::string path = entry->path;
+    const std::shared_ptr<WorkspaceCard> card = model->openers().openFile(*root_, path, std::nullopt);
+    if (!card) throw Failure{"not a file card"};
+    focus(card->id());
+    QPointer<FileCardModel> file = dynamic_cast<FileCardModel*>(&card->model());
+    if (!file) throw Failure{"not a file card"};
+    std::string what4 = path + " read";
+    std::function<bool()> condition4 = [file] { return !file || file->content() || file->error(); };
+    co_await waitUntil(std::move(what4), std::move(condition4));
+    if (!file) throw Failure{"not a file card"};
+    if (file->error()) throw Failure{path + ": " + file->error()->message};
+}
+
+QCoro::Task<> SmokeWalk::gitChangesStep() {
+    QPointer<AppModel> model = model_;
+    const GitRepo* repo = nullptr;
+    if (root_)
+        for (const GitRepo& r : model->repos())
+            if (r.id == *root_) {
+                repo = &r;
+                break;
+            }
+    if (repo == nullptr) throw Failure{"the folder is not a repo"};
+    const std::string id = repo->id;
+    model->setSidebarTab(SidebarTab::Git);
+    co_await model->git().loadStatus(id, true);
+    if (!model) co_return;
+    std::string what5 = "git status";
+    std::function<bool()> condition5 = [model, id] { return model && model->git().statuses().contains(id); };
+    co_await waitUntil(std::move(what5), std::move(condition5));
+    const std::string from = model->git().defaultBranch(id);
+    const std::shared_ptr<WorkspaceCard> card = model->openers().openDiffCard(id, from, "WORKTREE", std::nullopt);
+    if (!card) throw Failure{"not a diff card"};
+    focus(card->id());
+    QPointer<DiffCardModel> diff = dynamic_cast<DiffCardModel*>(&card->model());
+    if (!diff) throw Failure{"not a diff card"};
+    std::string what6 = "the changes";
+    std::function<bool()> condition6 = [diff] { return !diff || (diff->summary() && !diff->loading()) || diff->error(); };
+    co_await waitUntil(std::move(what6), std::move(condition6));
+    if (!diff) throw Failure{"not a diff card"};
+    if (diff->error()) throw Failure{diff->error()->message};
+    if (diff->summary()->files.empty()) throw Failure{"no changed file in the working tree"};
+}
+
+}  // namespace tolvan::ui
