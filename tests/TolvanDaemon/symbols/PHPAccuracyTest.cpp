@@ -12,7 +12,7 @@ protected:
 
 TEST_F(PHPAccuracyTest, FirstAnswersMatchIntelephense) {
     const testing::AccuracyReport r = measure("php");
-    EXPECT_GE(r.matched, 0u);
+    EXPECT_GE(r.matched, 86u);  // of 86
 }
 
 }  // namespace

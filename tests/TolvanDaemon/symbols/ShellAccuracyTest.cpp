@@ -12,7 +12,7 @@ protected:
 
 TEST_F(ShellAccuracyTest, FirstAnswersMatchBashLanguageServer) {
     const testing::AccuracyReport r = measure("shell");
-    EXPECT_GE(r.matched, 0u);
+    EXPECT_GE(r.matched, 44u);  // of 46
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ protected:
 
 TEST_F(TwigAccuracyTest, FirstAnswersMatchHandVerifiedAnswers) {
     const testing::AccuracyReport r = measure("twig");
-    EXPECT_GE(r.matched, 0u);
+    EXPECT_GE(r.matched, 15u);  // of 15
 }
 
 }  // namespace
