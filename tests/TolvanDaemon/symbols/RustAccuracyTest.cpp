@@ -12,7 +12,7 @@ protected:
 
 TEST_F(RustAccuracyTest, FirstAnswersMatchHandVerifiedAnswers) {
     const testing::AccuracyReport r = measure("rust");
-    EXPECT_GE(r.matched, 47u);  // of 74
+    EXPECT_GE(r.matched, 72u);  // of 73
 }
 
 }  // namespace
