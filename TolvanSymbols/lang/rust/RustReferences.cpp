@@ -122,10 +122,15 @@ std::optional<Resolution> rustModuleFile(const SyntaxNode& node, const SyntaxNod
     } else {
         return std::nullopt;
     }
-    if (container->kind != RustContainer::Kind::Module) return std::nullopt;
-    const TypeRef file{.name = "", .module = container->first, .exact = true};
-    if (world.pathsMatching(file).empty()) return std::nullopt;
-    return Resolution{Resolution::File{file}};
+    if (container->kind != RustContainer::Kind::Module || container->first.empty()) return std::nullopt;
+    // x.rs, else x/mod.rs; looked up by file name, never by a sweep of the root.
+    for (const std::string& candidate : {container->first + ".rs", container->first + "/mod.rs"}) {
+        const std::size_t slash = candidate.rfind('/');
+        const std::string fileName = slash == std::string::npos ? candidate : candidate.substr(slash + 1);
+        for (const std::string& known : world.pathsNamed(fileName))
+            if (known == candidate) return Resolution{Resolution::Place{Definition{known, 1, std::string()}}};
+    }
+    return std::nullopt;
 }
 
 std::optional<Resolution> rustName(const SyntaxNode& node, const SyntaxNode& parent, const std::string& module,
