@@ -50,7 +50,15 @@ struct Resolution {
         bool operator==(const File&) const = default;
     };
 
-    std::variant<Member, Inherited, Type, File> value;
+    // A place the resolver found itself, which no index of declarations
+    // holds: the binding of a local variable or a parameter, or a whole file
+    // that a path names (line 1, empty name).
+    struct Place {
+        Definition at;
+        bool operator==(const Place&) const = default;
+    };
+
+    std::variant<Member, Inherited, Type, File, Place> value;
 
     bool operator==(const Resolution&) const = default;
 };

@@ -47,8 +47,13 @@ MemberFacts phpMember(std::string name, SymbolKind kind, const SyntaxNode& at, b
 std::vector<TypeRef> documentedType(const std::vector<TypeRef>& declared, const SyntaxNode& node, const char* tag,
                                     const PHPNames& names) {
     if (!declared.empty()) return declared;
-    if (const auto doc = PHPNaming::docComment(node)) return PHPNaming::docTypes(*doc, tag, std::nullopt, node, names);
-    return {};
+    const auto doc = PHPNaming::docComment(node);
+    if (!doc) return {};
+    std::vector<TypeRef> types = PHPNaming::docTypes(*doc, tag, std::nullopt, node, names);
+    // The lists it names, for a foreach over what the member holds or returns.
+    for (TypeRef& element : PHPNaming::docTypes(*doc, tag, std::nullopt, node, names, true))
+        types.push_back(PHPNaming::listOf(std::move(element)));
+    return types;
 }
 
 void addMethod(const SyntaxNode& x, const PHPNames& names, std::vector<MemberFacts>& members) {

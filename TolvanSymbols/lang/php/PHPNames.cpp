@@ -93,6 +93,22 @@ bool startsWithLetter(std::string_view text) {
     return std::isalpha(c) != 0 || c >= 0x80;
 }
 
+// The element of a list type as a docblock writes it, or "" when it is none.
+std::string_view phpDocElement(std::string_view alternative) {
+    if (alternative.ends_with("[]")) {
+        alternative.remove_suffix(2);
+        return alternative.ends_with("[]") ? std::string_view() : alternative;
+    }
+    for (std::string_view generic : {"array<", "list<", "non-empty-array<", "non-empty-list<", "iterable<"}) {
+        if (!alternative.starts_with(generic) || !alternative.ends_with(">")) continue;
+        std::string_view inside = alternative.substr(generic.size(), alternative.size() - generic.size() - 1);
+        if (const std::size_t comma = inside.rfind(','); comma != std::string_view::npos) inside.remove_prefix(comma + 1);
+        if (inside.find_first_of("<>{}()[]") != std::string_view::npos) return {};
+        return inside;
+    }
+    return {};
+}
+
 }  // namespace
 
 PHPNames PHPNames::build(const SyntaxTree& tree) {
@@ -244,8 +260,20 @@ std::vector<std::string> docTokens(std::string_view text) {
     return tokens;
 }
 
+TypeRef listOf(TypeRef element) {
+    element.name += "[]";
+    return element;
+}
+
+std::optional<TypeRef> elementOf(const TypeRef& list) {
+    if (!list.name.ends_with("[]")) return std::nullopt;
+    TypeRef element = list;
+    element.name.resize(element.name.size() - 2);
+    return element;
+}
+
 std::vector<TypeRef> docTypes(std::string_view doc, std::string_view tag, const std::optional<std::string>& variable,
-                              const SyntaxNode& at, const PHPNames& names) {
+                              const SyntaxNode& at, const PHPNames& names, bool elements) {
     if (!doc.starts_with("/*")) return {};
     std::string text(doc);
     for (std::size_t end = text.find("*/"); end != std::string::npos; end = text.find("*/", end)) text.replace(end, 2, " ");
@@ -262,6 +290,12 @@ std::vector<TypeRef> docTypes(std::string_view doc, std::string_view tag, const 
             start = end + 1;
             if (alternative.empty()) continue;
             if (alternative.starts_with("?")) alternative.remove_prefix(1);
+            if (elements) {
+                const std::string_view element = phpDocElement(alternative);
+                if (!element.empty())
+                    for (TypeRef& r : typeRefs(element, at, names, true)) out.push_back(std::move(r));
+                continue;
+            }
             if (alternative.ends_with("[]")) continue;
             for (TypeRef& r : typeRefs(cutBefore(alternative, "<{("), at, names, true)) out.push_back(std::move(r));
         }

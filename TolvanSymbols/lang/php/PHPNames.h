@@ -51,9 +51,16 @@ std::optional<std::pair<SyntaxNode, TypeRef>> enclosingClass(const SyntaxNode& n
 std::vector<TypeRef> supers(const SyntaxNode& declaration, const PHPNames& names);
 std::optional<std::string> docComment(const SyntaxNode& node);
 std::vector<std::string> docTokens(std::string_view text);
-// The types a tag names (for `variable` only when it follows the type).
+// The types a tag names (for `variable` only when it follows the type). With
+// `elements`, the element types of the lists it names instead: Foo of Foo[],
+// list<Foo> and array<int,Foo>.
 std::vector<TypeRef> docTypes(std::string_view doc, std::string_view tag, const std::optional<std::string>& variable,
-                              const SyntaxNode& at, const PHPNames& names);
+                              const SyntaxNode& at, const PHPNames& names, bool elements = false);
+// A member's facts keep the element type of a list it holds or returns as the
+// element's reference with "[]" after its name, a name no declaration has, so
+// that only the typing of a foreach reads it.
+TypeRef listOf(TypeRef element);
+std::optional<TypeRef> elementOf(const TypeRef& list);
 std::vector<TypeRef> classDocTypes(std::string_view doc, const std::vector<std::string>& tags, const SyntaxNode& at,
                                    const PHPNames& names);
 bool isStatic(const SyntaxNode& node);

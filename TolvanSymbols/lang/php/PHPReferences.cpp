@@ -6,6 +6,7 @@
 
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/lang/php/PHPFacts.h"
+#include "TolvanSymbols/lang/php/PHPLocals.h"
 #include "TolvanSymbols/lang/php/PHPNames.h"
 #include "TolvanSymbols/lang/php/PHPTyper.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
@@ -55,7 +56,7 @@ const PHPNames& PHPReferences::names(const SyntaxTree& tree) {
 
 FileFacts PHPReferences::facts(const SyntaxTree& tree, std::string_view path) const { return PHPFacts::facts(tree, path); }
 
-std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view,
+std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
                                                  const SymbolWorld& world) const {
     std::optional<SyntaxNode> node = tree.node(static_cast<std::int64_t>(offset));
     if (!node) return std::nullopt;
@@ -83,6 +84,11 @@ std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::si
         const auto g = p->parent();
         if (g && g->type() == "scoped_property_access_expression")
             if (const auto scope = g->child("scope")) return scopedResolution(*scope, text, {SymbolKind::Property}, n);
+        // A local variable or parameter: where its scope binds it. A property's
+        // own declaration is not one.
+        if (!g || g->type() != "property_element")
+            if (const auto line = PHPLocals::bindingLine(text, *p))
+                return Resolution{Resolution::Place{Definition{std::string(path), *line, text}}};
     }
     if (pType == "scoped_call_expression" && f == "name")
         if (const auto scope = p->child("scope")) return scopedResolution(*scope, text, {SymbolKind::Method}, n);

@@ -23,12 +23,55 @@ bool namesVariable(const std::optional<SyntaxNode>& variable, std::string_view n
 }  // namespace
 
 std::vector<TypeRef> PHPTyper::memberTypes(const std::string& name, const std::vector<TypeRef>& receivers,
-                                           SymbolKind kind) const {
+                                           SymbolKind kind, bool elements) const {
     std::vector<TypeRef> out;
     for (const auto& [declared, member] : DefinitionEngine::members(name, receivers, world_, {kind}, false, true))
-        for (const TypeRef& t : member.type)
-            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+        for (const TypeRef& t : member.type) {
+            // A list type names no class; only a foreach over it binds its elements.
+            const std::optional<TypeRef> element = PHPNaming::elementOf(t);
+            if (elements != element.has_value()) continue;
+            const TypeRef& kept = element ? *element : t;
+            if (std::find(out.begin(), out.end(), kept) == out.end()) out.push_back(kept);
+        }
     return out;
+}
+
+std::optional<std::pair<std::vector<TypeRef>, SymbolKind>> PHPTyper::accessed(const SyntaxNode& e, std::string& member,
+                                                                              int depth) const {
+    const std::string& type = e.type();
+    if (type == "member_access_expression" || type == "nullsafe_member_access_expression" ||
+        type == "member_call_expression" || type == "nullsafe_member_call_expression") {
+        const auto object = e.child("object");
+        const auto name = e.child("name");
+        if (!object || !name || name->type() != "name") return std::nullopt;
+        std::vector<TypeRef> receivers = this->type(*object, depth + 1);
+        if (receivers.empty()) return std::nullopt;
+        member = name->text();
+        return std::pair{std::move(receivers), type.find("call") != std::string::npos ? SymbolKind::Method : SymbolKind::Property};
+    }
+    if (type == "scoped_call_expression" || type == "scoped_property_access_expression" ||
+        type == "class_constant_access_expression") {
+        const std::vector<SyntaxNode> children = e.namedChildren();
+        std::optional<SyntaxNode> scope = e.child("scope");
+        std::optional<SyntaxNode> name = e.child("name");
+        if (!scope && !children.empty()) scope = children.front();
+        if (!name && !children.empty()) name = children.back();
+        if (!scope || !name) return std::nullopt;
+        if (name->type() == "variable_name") {
+            const std::vector<SyntaxNode> inner = name->namedChildren();
+            if (inner.empty()) return std::nullopt;
+            name = inner.front();
+        }
+        if (*name == *scope) return std::nullopt;
+        std::vector<TypeRef> receivers = PHPNaming::typeRefs(scope->text(), *scope, names_, false);
+        if (receivers.empty()) return std::nullopt;
+        member = name->text();
+        const SymbolKind kind = type == "scoped_call_expression"               ? SymbolKind::Method
+                                : type == "scoped_property_access_expression" ? SymbolKind::Property
+                                                                              : SymbolKind::Constant;
+        return std::pair{std::move(receivers), kind};
+    }
+    return std::nullopt;
 }
 
 std::vector<TypeRef> PHPTyper::type(const SyntaxNode& e, int depth) const {
@@ -42,39 +85,13 @@ std::vector<TypeRef> PHPTyper::type(const SyntaxNode& e, int depth) const {
         }
         return variableType(v, e.startByte(), e, depth);
     }
-    if (type == "member_access_expression" || type == "nullsafe_member_access_expression" ||
-        type == "member_call_expression" || type == "nullsafe_member_call_expression") {
-        const auto object = e.child("object");
-        const auto name = e.child("name");
-        if (!object || !name || name->type() != "name") return {};
-        const std::vector<TypeRef> receivers = this->type(*object, depth + 1);
-        if (receivers.empty()) return {};
-        const bool isCall = type.find("call") != std::string::npos;
-        std::vector<TypeRef> found = memberTypes(name->text(), receivers, isCall ? SymbolKind::Method : SymbolKind::Property);
-        if (found.empty() && isCall && lowercased(name->text()) == "get")
+    std::string member;
+    if (const auto access = accessed(e, member, depth)) {
+        std::vector<TypeRef> found = memberTypes(member, access->first, access->second);
+        const bool isMemberCall = type == "member_call_expression" || type == "nullsafe_member_call_expression";
+        if (found.empty() && isMemberCall && lowercased(member) == "get")
             if (auto container = containerGetType(e)) return std::move(*container);
         return found;
-    }
-    if (type == "scoped_call_expression" || type == "scoped_property_access_expression" ||
-        type == "class_constant_access_expression") {
-        const std::vector<SyntaxNode> children = e.namedChildren();
-        std::optional<SyntaxNode> scope = e.child("scope");
-        std::optional<SyntaxNode> name = e.child("name");
-        if (!scope && !children.empty()) scope = children.front();
-        if (!name && !children.empty()) name = children.back();
-        if (!scope || !name) return {};
-        if (name->type() == "variable_name") {
-            const std::vector<SyntaxNode> inner = name->namedChildren();
-            if (inner.empty()) return {};
-            name = inner.front();
-        }
-        if (*name == *scope) return {};
-        const std::vector<TypeRef> receivers = PHPNaming::typeRefs(scope->text(), *scope, names_, false);
-        if (receivers.empty()) return {};
-        const SymbolKind kind = type == "scoped_call_expression"               ? SymbolKind::Method
-                                : type == "scoped_property_access_expression" ? SymbolKind::Property
-                                                                              : SymbolKind::Constant;
-        return memberTypes(name->text(), receivers, kind);
     }
     if (type == "object_creation_expression") {
         for (const SyntaxNode& c : e.namedChildren())
@@ -95,8 +112,32 @@ std::vector<TypeRef> PHPTyper::type(const SyntaxNode& e, int depth) const {
     return {};
 }
 
+std::vector<TypeRef> PHPTyper::elementTypes(const SyntaxNode& e, int depth) const {
+    if (depth > kMaxDepth) return {};
+    const std::string& type = e.type();
+    if (type == "variable_name") {
+        const std::string v = firstNamedText(e);
+        if (v == "this") return {};
+        return variableType(v, e.startByte(), e, depth, true);
+    }
+    std::string member;
+    if (const auto access = accessed(e, member, depth))
+        return memberTypes(member, access->first, access->second, true);
+    if (type == "parenthesized_expression") {
+        const std::vector<SyntaxNode> children = e.namedChildren();
+        if (children.empty()) return {};
+        return elementTypes(children.front(), depth + 1);
+    }
+    if (type == "assignment_expression") {
+        const auto right = e.child("right");
+        if (!right) return {};
+        return elementTypes(*right, depth + 1);
+    }
+    return {};
+}
+
 std::vector<TypeRef> PHPTyper::variableType(std::string_view name, std::int64_t offset, const SyntaxNode& node,
-                                            int depth) const {
+                                            int depth, bool elements) const {
     // Each round moves out to the enclosing function, so closures nested as
     // deep as the source likes cost no stack.
     std::int64_t at = offset;
@@ -108,7 +149,7 @@ std::vector<TypeRef> PHPTyper::variableType(std::string_view name, std::int64_t 
             const auto program = from.type() == "program"
                                      ? std::optional<SyntaxNode>(from)
                                      : from.ancestor([](const SyntaxNode& n) { return n.type() == "program"; });
-            return assignedType(name, at, program, level);
+            return assignedType(name, at, program, level, elements);
         }
         if (const auto parameters = function->child("parameters")) {
             for (const SyntaxNode& p : parameters->namedChildren()) {
@@ -117,15 +158,15 @@ std::vector<TypeRef> PHPTyper::variableType(std::string_view name, std::int64_t 
                     continue;
                 if (!namesVariable(p.child("name"), name)) continue;
                 if (p.type() == "variadic_parameter") return {};
-                std::vector<TypeRef> declared = PHPNaming::typeRefs(p.child("type"), names_);
+                std::vector<TypeRef> declared = elements ? std::vector<TypeRef>{} : PHPNaming::typeRefs(p.child("type"), names_);
                 if (declared.empty())
                     if (const auto doc = PHPNaming::docComment(*function))
-                        return PHPNaming::docTypes(*doc, "@param", std::string(name), *function, names_);
+                        return PHPNaming::docTypes(*doc, "@param", std::string(name), *function, names_, elements);
                 return declared;
             }
         }
         const auto body = function->child("body");
-        std::vector<TypeRef> assigned = assignedType(name, at, body ? body : function, level);
+        std::vector<TypeRef> assigned = assignedType(name, at, body ? body : function, level, elements);
         if (!assigned.empty()) return assigned;
         if (function->type() == "arrow_function") {
             // An arrow function sees its surroundings as they were where it starts.
@@ -145,9 +186,10 @@ std::vector<TypeRef> PHPTyper::variableType(std::string_view name, std::int64_t 
 }
 
 std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t offset,
-                                            const std::optional<SyntaxNode>& scope, int depth) const {
+                                            const std::optional<SyntaxNode>& scope, int depth, bool elements) const {
     if (!scope) return {};
     std::optional<SyntaxNode> right;
+    bool fromList = false;  // the kept right side is a list a foreach walks
     std::vector<TypeRef> commented;
     std::optional<std::vector<TypeRef>> caught;
     std::vector<SyntaxNode> stack{*scope};
@@ -160,12 +202,32 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
         if (type == "assignment_expression") {
             const auto left = n.child("left");
             const auto value = n.child("right");
-            if (left && left->type() == "variable_name" && namesVariable(left, name) && value && value->endByte() <= offset)
+            if (left && left->type() == "variable_name" && namesVariable(left, name) && value && value->endByte() <= offset) {
                 right = value;
+                fromList = false;
+            }
+        } else if (type == "foreach_statement") {
+            // foreach ($list as $value) and foreach ($list as $key => $value)
+            const std::vector<SyntaxNode> parts = n.namedChildren();
+            if (parts.size() >= 2 && parts[0].endByte() <= offset) {
+                std::optional<SyntaxNode> value = parts[1];
+                if (value->type() == "pair") {
+                    const std::vector<SyntaxNode> pair = value->namedChildren();
+                    value = pair.empty() ? std::nullopt : std::optional<SyntaxNode>(pair.back());
+                }
+                if (value && value->type() == "by_ref") {
+                    const std::vector<SyntaxNode> inner = value->namedChildren();
+                    value = inner.empty() ? std::nullopt : std::optional<SyntaxNode>(inner.front());
+                }
+                if (value && value->type() == "variable_name" && namesVariable(value, name)) {
+                    right = parts[0];
+                    fromList = true;
+                }
+            }
         } else if (type == "comment") {
             const std::string text = n.text();
             if (text.find("$" + std::string(name)) != std::string::npos) {
-                std::vector<TypeRef> found = PHPNaming::docTypes(text, "@var", std::string(name), n, names_);
+                std::vector<TypeRef> found = PHPNaming::docTypes(text, "@var", std::string(name), n, names_, elements);
                 if (!found.empty()) commented = std::move(found);
             }
         } else if (type == "catch_clause") {
@@ -175,8 +237,9 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
     if (!commented.empty()) return commented;
-    if (!right) return caught.value_or(std::vector<TypeRef>{});
-    return type(*right, depth + 1);
+    if (!right) return elements ? std::vector<TypeRef>{} : caught.value_or(std::vector<TypeRef>{});
+    if (fromList) return elements ? std::vector<TypeRef>{} : elementTypes(*right, depth + 1);
+    return elements ? elementTypes(*right, depth + 1) : type(*right, depth + 1);
 }
 
 std::optional<std::vector<TypeRef>> PHPTyper::containerGetType(const SyntaxNode& call) const {

@@ -11,17 +11,23 @@ Local rustTyped(const SyntaxNode& type) { return Local{Local::Kind::Typed, type}
 Local rustValue(const SyntaxNode& value) { return Local{Local::Kind::Value, value}; }
 Local rustUntyped() { return Local{Local::Kind::Untyped, std::nullopt}; }
 
+Local rustAt(Local local, const std::optional<SyntaxNode>& pattern, const std::string& name) {
+    if (pattern) local.line = bindingLine(*pattern, name);
+    return local;
+}
+
+
 std::optional<Local> rustLetBinding(const SyntaxNode& let, const std::string& name) {
     const std::optional<SyntaxNode> pattern = let.child("pattern");
     if (!pattern) return std::nullopt;
     const std::optional<SyntaxNode> value = let.child("value");
     if (pattern->type() == "identifier" && pattern->text() == name) {
-        if (const std::optional<SyntaxNode> type = let.child("type")) return rustTyped(*type);
-        if (value) return rustValue(*value);
-        return rustUntyped();
+        if (const std::optional<SyntaxNode> type = let.child("type")) return rustAt(rustTyped(*type), pattern, name);
+        if (value) return rustAt(rustValue(*value), pattern, name);
+        return rustAt(rustUntyped(), pattern, name);
     }
-    if (unwraps(pattern, name) && value) return rustValue(*value);
-    if (binds(pattern, name)) return rustUntyped();
+    if (unwraps(pattern, name) && value) return rustAt(rustValue(*value), pattern, name);
+    if (binds(pattern, name)) return rustAt(rustUntyped(), pattern, name);
     return std::nullopt;
 }
 
@@ -29,8 +35,8 @@ std::optional<Local> rustLetBinding(const SyntaxNode& let, const std::string& na
 std::optional<Local> rustParameterBinding(const SyntaxNode& parameter, const std::string& name) {
     const std::optional<SyntaxNode> pattern = parameter.child("pattern");
     if (pattern && pattern->type() == "identifier" && pattern->text() == name)
-        if (const std::optional<SyntaxNode> type = parameter.child("type")) return rustTyped(*type);
-    if (binds(pattern, name)) return rustUntyped();
+        if (const std::optional<SyntaxNode> type = parameter.child("type")) return rustAt(rustTyped(*type), pattern, name);
+    if (binds(pattern, name)) return rustAt(rustUntyped(), pattern, name);
     return std::nullopt;
 }
 
@@ -44,7 +50,7 @@ std::optional<Local> rustConditionBinding(const SyntaxNode& condition, const std
             const std::optional<SyntaxNode> pattern = node.child("pattern");
             if (binds(pattern, name)) {
                 const std::optional<SyntaxNode> value = node.child("value");
-                found = unwraps(pattern, name) && value ? rustValue(*value) : rustUntyped();
+                found = rustAt(unwraps(pattern, name) && value ? rustValue(*value) : rustUntyped(), pattern, name);
                 continue;
             }
         }
@@ -92,6 +98,19 @@ bool unwraps(const std::optional<SyntaxNode>& pattern, const std::string& name) 
     return inner && inner->type() == "identifier" && inner->text() == name;
 }
 
+std::int64_t bindingLine(const SyntaxNode& pattern, const std::string& name) {
+    std::vector<SyntaxNode> stack{pattern};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        if (node.type() == "identifier" && node.text() == name && node.fieldName() != "type") return node.line();
+        if (node.type() == "scoped_identifier") continue;
+        const std::vector<SyntaxNode> children = node.namedChildren();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return pattern.line();
+}
+
 std::optional<Local> local(const std::string& name, const SyntaxNode& reference) {
     const std::int64_t at = reference.startByte();
     const std::vector<SyntaxNode> chain = SyntaxWalk::ancestors(reference);
@@ -120,17 +139,17 @@ std::optional<Local> local(const std::string& name, const SyntaxNode& reference)
                 if (p.type() == "parameter") {
                     if (std::optional<Local> b = rustParameterBinding(p, name)) return b;
                 } else if (binds(p, name)) {
-                    return rustUntyped();
+                    return rustAt(rustUntyped(), p, name);
                 }
             }
         } else if (type == "for_expression") {
             if (binds(a.child("pattern"), name)) {
                 const std::optional<SyntaxNode> value = a.child("value");
                 // In for x in x.iter() the iterated x is the outer one.
-                if (!value || !(*value == came)) return rustUntyped();
+                if (!value || !(*value == came)) return rustAt(rustUntyped(), a.child("pattern"), name);
             }
         } else if (type == "match_arm") {
-            if (binds(a.child("pattern"), name)) return rustUntyped();
+            if (binds(a.child("pattern"), name)) return rustAt(rustUntyped(), a.child("pattern"), name);
         } else if (type == "if_expression" || type == "while_expression") {
             if (const std::optional<SyntaxNode> condition = a.child("condition")) {
                 std::optional<Local> b = rustConditionBinding(*condition, name);

@@ -4,10 +4,12 @@
 #include <set>
 
 #include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/rust/RustBindings.h"
 #include "TolvanSymbols/lang/rust/RustFacts.h"
 #include "TolvanSymbols/lang/rust/RustNames.h"
 #include "TolvanSymbols/lang/rust/RustTypeExpressions.h"
 #include "TolvanSymbols/lang/rust/RustTyper.h"
+#include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
@@ -88,10 +90,54 @@ std::optional<Resolution> rustPathName(const SyntaxNode& node, const SyntaxNode&
     return std::nullopt;
 }
 
+// A module that a file holds: the name of a `mod x;` declaration, or a
+// segment of a path that leads to such a module (net in net::Client).
+std::optional<Resolution> rustModuleFile(const SyntaxNode& node, const SyntaxNode& parent, const std::string& module,
+                                         const RustNames& names, const SymbolWorld& world) {
+    const std::string name = node.text();
+    if (node.type() != "identifier" || rustUpper(name)) return std::nullopt;
+    const std::string& parentType = parent.type();
+    std::optional<RustContainer> container;
+    if (parentType == "mod_item") {
+        if (!rustStandsUnder(node, "name") || parent.child("body")) return std::nullopt;
+        container = RustContainer::module(module);  // a mod's own name already counts in the module it stands in
+    } else if (parentType == "scoped_identifier" || parentType == "scoped_use_list") {
+        std::vector<std::string> segments;
+        if (rustStandsUnder(node, "path")) {
+            segments = {name};
+        } else if (parentType == "scoped_identifier" && rustStandsUnder(node, "name")) {
+            // Only a path's inner segment, or any segment of a use, can be a module.
+            const std::optional<SyntaxNode> above = parent.parent();
+            const bool inner = above && (above->type() == "scoped_identifier" || above->type() == "scoped_type_identifier" ||
+                                         above->type() == "scoped_use_list") &&
+                               rustStandsUnder(parent, "path");
+            if (!inner && !RustReferences::isInUseDeclaration(parent)) return std::nullopt;
+            segments = RustNames::segments(parent);
+        } else {
+            return std::nullopt;
+        }
+        if (segments.empty()) return std::nullopt;
+        if (RustReferences::isInUseDeclaration(node)) segments = rustJoinedSegments(RustReferences::useListPrefix(node), segments);
+        container = names.container(segments, module, 0);
+    } else {
+        return std::nullopt;
+    }
+    if (container->kind != RustContainer::Kind::Module || container->first.empty()) return std::nullopt;
+    // x.rs, else x/mod.rs; looked up by file name, never by a sweep of the root.
+    for (const std::string& candidate : {container->first + ".rs", container->first + "/mod.rs"}) {
+        const std::size_t slash = candidate.rfind('/');
+        const std::string fileName = slash == std::string::npos ? candidate : candidate.substr(slash + 1);
+        for (const std::string& known : world.pathsNamed(fileName))
+            if (known == candidate) return Resolution{Resolution::Place{Definition{known, 1, std::string()}}};
+    }
+    return std::nullopt;
+}
+
 std::optional<Resolution> rustName(const SyntaxNode& node, const SyntaxNode& parent, const std::string& module,
-                                   const RustTyper& typer) {
+                                   const RustTyper& typer, std::string_view path, const SymbolWorld& world) {
     const std::string name = node.text();
     const std::string& parentType = parent.type();
+    if (auto file = rustModuleFile(node, parent, module, typer.names(), world)) return file;
     if (kRustDeclarationItems.contains(parentType) && rustStandsUnder(node, "name")) return std::nullopt;
     if (parentType == "scoped_identifier" || parentType == "scoped_type_identifier") {
         const std::optional<SyntaxNode> path = parent.child("path");
@@ -106,7 +152,14 @@ std::optional<Resolution> rustName(const SyntaxNode& node, const SyntaxNode& par
         }
         const bool pathHead = parentType == "scoped_identifier" && rustStandsUnder(node, "path");
         const bool patternType = parentType == "tuple_struct_pattern" && rustStandsUnder(node, "type");
-        if (!pathHead && !patternType) return std::nullopt;  // locals, free functions, macros
+        if (!pathHead && !patternType) {
+            // A local variable or parameter goes to its binding; free
+            // functions and macros are left to the search by name.
+            if (node.type() != "identifier") return std::nullopt;
+            if (const std::optional<RustBindings::Local> local = RustBindings::local(name, node); local && local->line > 0)
+                return Resolution{Resolution::Place{Definition{std::string(path), local->line, name}}};
+            return std::nullopt;
+        }
         if (name == "Self") return rustSelfType(node, typer);
         if (!rustUpper(name)) return std::nullopt;
         return typer.typeResolution(names.target(name, module));
@@ -134,7 +187,7 @@ std::optional<Resolution> RustReferences::resolve(const SyntaxTree& tree, std::s
     const std::string& type = node->type();
     if (type == "field_identifier") return rustFieldIdentifier(*node, *parent, typer);
     if (type == "identifier" || type == "type_identifier")
-        return rustName(*node, *parent, names->moduleAt(*node), typer);
+        return rustName(*node, *parent, names->moduleAt(*node), typer, path, world);
     return std::nullopt;
 }
 

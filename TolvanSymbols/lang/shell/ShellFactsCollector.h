@@ -37,6 +37,8 @@ public:
     static std::vector<std::pair<std::string, std::int64_t>> functionLocals(const SyntaxNode& body);
     // "(sh fn) path:line": the type holding the locals of one function.
     static TypeRef scopeRef(std::string_view path, std::int64_t line);
+    // Variable -> root-relative folder, from the walk (DIR=$(dirname $0)/lib).
+    const std::map<std::string, std::string>& folders() const { return folders_; }
 
 private:
     using Locals = std::optional<std::set<std::string>>;

@@ -63,6 +63,90 @@ std::optional<Resolution> inSiblings(std::string_view path, const NamedReference
     return Resolution{Resolution::Member{std::move(kept), named.name, named.kinds}};
 }
 
+
+// The file a path names, when the root has it: the candidates in order, or
+// for a path behind a folder the script does not tell, the first file whose
+// path ends with it.
+std::optional<std::string> existingFile(const ShellPaths::SourceTarget& target, std::string_view suffix,
+                                        const SymbolWorld& world) {
+    for (const std::string& candidate : target.candidates) {
+        const std::string path = candidate + std::string(suffix);
+        for (const std::string& known : world.pathsNamed(ShellPaths::lastComponent(path)))
+            if (known == path) return known;
+    }
+    if (target.unanchored) {
+        const std::string tail = "/" + *target.unanchored + std::string(suffix);
+        std::vector<std::string> found;
+        for (const std::string& known : world.pathsNamed(ShellPaths::lastComponent(tail)))
+            if (("/" + known).ends_with(tail)) found.push_back(known);
+        std::sort(found.begin(), found.end());
+        if (!found.empty()) return found.front();
+    }
+    return std::nullopt;
+}
+
+std::optional<Resolution> fileAt(const std::optional<ShellPaths::SourceTarget>& target,
+                                 const std::vector<std::string>& suffixes, const SymbolWorld& world) {
+    if (!target) return std::nullopt;
+    for (const std::string& suffix : suffixes)
+        if (auto file = existingFile(*target, suffix, world))
+            return Resolution{Resolution::Place{Definition{std::move(*file), 1, std::string()}}};
+    return std::nullopt;
+}
+
+// The path of a source command ("source x.sh", ". ./x.sh", "load common"):
+// the node lies in the command's first argument that is not an option.
+std::optional<Resolution> sourcedFile(const SyntaxTree& tree, const SyntaxNode& node, std::string_view path,
+                                      const SymbolWorld& world) {
+    std::optional<SyntaxNode> argument;
+    for (std::optional<SyntaxNode> up = node; up; up = up->parent()) {
+        const std::optional<SyntaxNode> parent = up->parent();
+        if (parent && parent->type() == "command") {
+            if (up->fieldName() == "argument") argument = up;
+            break;
+        }
+    }
+    if (!argument) return std::nullopt;
+    const std::optional<SyntaxNode> command = argument->parent();
+    const std::optional<SyntaxNode> name = command->child("name");
+    if (!name) return std::nullopt;
+    std::string commandName = name->text();
+    if (commandName.starts_with('\\')) commandName.erase(0, 1);
+    const auto& commands = ShellPaths::sourceCommands();
+    const auto suffixes = commands.find(commandName);
+    if (suffixes == commands.end()) return std::nullopt;
+    for (const SyntaxNode& c : command->namedChildren()) {
+        if (c.fieldName() != "argument") continue;
+        if (c.text().starts_with('-')) continue;
+        if (!(c == *argument)) return std::nullopt;
+        break;
+    }
+    // The folders the script assigns to variables, as its facts know them.
+    ShellFactsCollector collector{std::string(path)};
+    collector.walk(tree.root());
+    return fileAt(ShellPaths::sourceTarget(argument->text(), ShellPaths::folderOf(path), collector.folders()),
+                  suffixes->second, world);
+}
+
+// "# shellcheck source=lib/x.sh": the path after "source=", taken from the
+// script's folder, then from the root.
+std::optional<Resolution> directiveFile(const SyntaxNode& node, std::size_t offset, std::string_view path,
+                                        const SymbolWorld& world) {
+    if (node.type() != "comment") return std::nullopt;
+    const std::string text = node.text();
+    const std::size_t directive = text.find("shellcheck");
+    if (directive == std::string::npos) return std::nullopt;
+    const std::size_t key = text.find("source=", directive);
+    if (key == std::string::npos) return std::nullopt;
+    const std::size_t start = key + 7;
+    const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+    const std::size_t at = offset - static_cast<std::size_t>(node.startByte());
+    if (at < start || at >= end) return std::nullopt;
+    const std::string value = text.substr(start, end - start);
+    if (value == "/dev/null") return std::nullopt;
+    return fileAt(ShellPaths::sourceTarget(value, ShellPaths::folderOf(path), {}), {""}, world);
+}
+
 }  // namespace
 
 FileFacts ShellReferences::facts(const SyntaxTree& tree, std::string_view path) const {
@@ -77,6 +161,9 @@ std::optional<Resolution> ShellReferences::resolve(const SyntaxTree& tree, std::
                                                    const SymbolWorld& world) const {
     const std::optional<SyntaxNode> node = tree.node(static_cast<std::int64_t>(offset));
     if (!node) return std::nullopt;
+    if (auto file = directiveFile(*node, offset, path, world)) return file;
+    if (node->type() != "variable_name")
+        if (auto file = sourcedFile(tree, *node, path, world)) return file;
     const std::optional<NamedReference> named = namedAt(*node);
     if (!named || named->name.empty()) return std::nullopt;
 

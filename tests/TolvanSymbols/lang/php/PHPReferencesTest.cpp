@@ -142,7 +142,7 @@ TEST_F(PHPReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"app/Http/helpers.php", "User::fi|nd(1);", Rows{{"app/Models/Base.php", 7, "find"}}},
         {"app/Http/helpers.php", "Us|er::find(1);", user},
         {"app/Http/helpers.php", "instanceof Us|er;", user},
-        {"app/Http/helpers.php", "$|u instanceof", std::nullopt},
+        {"app/Http/helpers.php", "$|u instanceof", Rows{{"app/Http/helpers.php", 5, "u"}}},
         {"app/Http/helpers.php", "strl|en('x')", std::nullopt},
         {"app/Http/helpers.php", "Clock::class)->n|ow();\n    $container->fetch", Rows{{"app/Support/Mailer.php", 5, "now"}}},
         {"app/Http/helpers.php", "fetch(\\App\\Support\\Clock::class)->n|ow()", std::nullopt},
@@ -151,6 +151,94 @@ TEST_F(PHPReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"app/Http/helpers.php", "new \\App\\Support\\Mai|ler()", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
         {"app/Http/helpers.php", "new \\App\\Sup|port\\Mailer()", std::nullopt},
         {"app/Http/helpers.php", "function make(Us|er $u", user},
+    };
+    testing::expectSites(project, cases);
+}
+
+// Lists documented by their element type, and variables bound in the code
+// itself, which no index of declarations holds.
+const testing::SourceProject::Files kPHPListsProject = {
+    {"src/Order.php", R"(<?php
+namespace Shop;
+
+class Order
+{
+    public function total(): int { return 0; }
+    public function count(): int { return 1; }
+}
+)"},
+    {"src/Customer.php", R"(<?php
+namespace Shop;
+
+class Customer
+{
+    /** @var Order[] */
+    public array $orders = [];
+
+    /**
+     * @return list<Order>
+     */
+    public function open(): array { return $this->orders; }
+
+    public function total(): int { return 2; }
+}
+)"},
+    {"src/Report.php", R"(<?php
+namespace Shop;
+
+class Report
+{
+    /**
+     * @param Order[] $orders
+     */
+    public function sum(array $orders, Customer $customer): int
+    {
+        $sum = 0;
+        foreach ($orders as $order) {
+            $sum += $order->total(); // param
+        }
+        foreach ($customer->open() as $key => $open) {
+            $open->total(); // returned
+        }
+        $held = $customer->orders;
+        foreach ($held as &$one) {
+            $one->total(); // held
+        }
+        $count = count($orders);
+        $twice = fn () => $count * 2;
+        $later = function () use ($sum) { return $sum; };
+        return $count + $sum;
+    }
+}
+$report = new Report();
+echo $report->sum([], new Customer());
+)"},
+};
+
+TEST_F(PHPReferencesTest, ForeachBindsTheDocumentedElementTypesAndLocalsLeadToTheirBindings) {
+    const testing::SourceProject project(kPHPListsProject);
+    const Rows orderTotal{{"src/Order.php", 6, "total"}};
+    const std::vector<SiteCase> cases = {
+        // @param Order[] on the function
+        {"src/Report.php", "$order->tot|al(); // param", orderTotal},
+        // @return list<Order> on the method called in the foreach header
+        {"src/Report.php", "$open->tot|al(); // returned", orderTotal},
+        // @var Order[] on the property, through a local and a by-reference value
+        {"src/Report.php", "$one->tot|al(); // held", orderTotal},
+        // locals and parameters: the parameter, else the first binding in the scope
+        {"src/Report.php", "foreach ($or|ders as $order)", Rows{{"src/Report.php", 9, "orders"}}},
+        {"src/Report.php", "$sum += $ord|er->total()", Rows{{"src/Report.php", 12, "order"}}},
+        {"src/Report.php", "$su|m += $order", Rows{{"src/Report.php", 11, "sum"}}},
+        {"src/Report.php", "$o|pen->total(); // returned", Rows{{"src/Report.php", 15, "open"}}},
+        // a local named like a method is the local
+        {"src/Report.php", "=> $cou|nt * 2", Rows{{"src/Report.php", 22, "count"}}},
+        {"src/Report.php", "return $cou|nt + $sum", Rows{{"src/Report.php", 22, "count"}}},
+        // a closure's variable is the one its use clause takes
+        {"src/Report.php", "{ return $s|um; }", Rows{{"src/Report.php", 24, "sum"}}},
+        // file level
+        {"src/Report.php", "echo $rep|ort->sum", Rows{{"src/Report.php", 28, "report"}}},
+        // $this is no local
+        {"src/Customer.php", "return $th|is->orders", std::nullopt},
     };
     testing::expectSites(project, cases);
 }

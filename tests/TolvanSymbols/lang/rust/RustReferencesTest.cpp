@@ -238,6 +238,52 @@ TEST_F(RustReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
 
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
+// Names no index of declarations holds: locals and parameters go to their
+// binding, and module names to the file that holds the module.
+TEST_F(RustReferencesTest, LocalsGoToTheirBindingAndModulesToTheirFile) {
+    const testing::SourceProject project({{"src/main.rs", R"(mod config;
+mod store;
+use store::memory::Memory;
+fn run(limit: usize, pair: (u8, u8)) -> usize {
+    let (left, _) = pair;
+    let mut total = limit;
+    for item in 0..limit {
+        total += item + left as usize;
+    }
+    let limit = total;
+    if let Some(found) = Some(limit) {
+        return found;
+    }
+    let twice = |n: usize| n * 2;
+    config::load();
+    twice(limit)
+}
+)"},
+                                          {"src/config.rs", "pub fn load() {}\n"},
+                                          {"src/store/mod.rs", "pub mod memory;\n"},
+                                          {"src/store/memory.rs", "pub struct Memory;\n"}});
+    const auto at = [](std::int64_t line, const char* name) { return Rows{{"src/main.rs", line, name}}; };
+    const Rows wholeFile{};
+    const std::vector<SiteCase> cases = {
+        {"src/main.rs", "let mut total = lim|it;", at(4, "limit")},        // a parameter
+        {"src/main.rs", "total += it|em", at(7, "item")},                   // a for pattern
+        {"src/main.rs", "|total += item", at(6, "total")},                  // a let
+        {"src/main.rs", "item + le|ft as", at(5, "left")},                  // a tuple pattern
+        {"src/main.rs", "Some(lim|it)", at(10, "limit")},                   // the shadowing let
+        {"src/main.rs", "return fo|und;", at(11, "found")},                 // if let
+        {"src/main.rs", "|n * 2", at(14, "n")},                             // a closure parameter
+        {"src/main.rs", "tw|ice(limit)", at(14, "twice")},                  // a closure bound by let
+        {"src/main.rs", "let mut to|tal", std::nullopt},                    // a binding's own name
+        {"src/main.rs", "mod con|fig;", Rows{{"src/config.rs", 1, ""}}},   // a file module
+        {"src/main.rs", "mod st|ore;", Rows{{"src/store/mod.rs", 1, ""}}},  // a mod.rs module
+        {"src/main.rs", "use store::mem|ory::Memory;", Rows{{"src/store/memory.rs", 1, ""}}},
+        {"src/main.rs", "use st|ore::memory", Rows{{"src/store/mod.rs", 1, ""}}},
+        {"src/main.rs", "con|fig::load();", Rows{{"src/config.rs", 1, ""}}},
+        {"src/main.rs", "config::lo|ad();", std::nullopt},                 // a free function: left to the search
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(RustReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
     testing::expectGrammarNames("rust",
         {"mod_item", "struct_item", "enum_item", "union_item", "trait_item", "type_item", "impl_item", "function_item",

@@ -71,6 +71,44 @@ TEST_F(ShellReferencesTest, GoesToFunctionsAndVariablesOfTheScriptAndWhatItSees)
     }
 }
 
+TEST_F(ShellReferencesTest, SourcedPathsAndShellcheckDirectivesGoToTheFile) {
+    const testing::ScriptProject project(
+        "bash", {{"bin/deploy.sh",
+                  "#!/bin/bash\n"
+                  "DIR=\"$(cd \"$(dirname \"$0\")\" && pwd)\"\n"
+                  "source \"$DIR/../lib/log.sh\"\n"
+                  ". \"$(dirname \"$0\")/env.sh\"\n"
+                  "# shellcheck source=lib/log.sh\n"
+                  ". \"$LIB_HOME/log.sh\"\n"
+                  "source ./missing.sh\n"
+                  "source -- ../lib/log.sh\n"
+                  "echo ../lib/log.sh\n"},
+                 {"bin/env.sh", "ENV=1\n"},
+                 {"lib/log.sh", "log() { :; }\n"},
+                 {"test/a.bats", "load helpers\n"},
+                 {"test/helpers.bash", "h() { :; }\n"}});
+    const struct {
+        const char* path;
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"bin/deploy.sh", "/../lib/lo|g.sh", "lib/log.sh:1"},            // behind a variable set to the script's folder
+        {"bin/deploy.sh", "\"$|DIR/../lib", "bin/deploy.sh:2"},          // the variable, not the path
+        {"bin/deploy.sh", "\"$(dirname \"$0\")/e|nv.sh", "bin/env.sh:1"},  // the script's own folder
+        {"bin/deploy.sh", "source=lib/l|og.sh", "lib/log.sh:1"},         // a directive, from the root
+        {"bin/deploy.sh", "# shell|check", ""},                          // the directive's word is no path
+        {"bin/deploy.sh", "$LIB_HOME/lo|g.sh", "lib/log.sh:1"},          // behind a folder the script does not tell
+        {"bin/deploy.sh", "./miss|ing.sh", ""},                          // no such file
+        {"bin/deploy.sh", "source -- ../lib/lo|g.sh", "lib/log.sh:1"},   // after an option
+        {"bin/deploy.sh", "echo ../lib/lo|g.sh", ""},                    // not a source command
+        {"test/a.bats", "load hel|pers", "test/helpers.bash:1"},          // bats load tries ".bash" first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions(c.path, c.site), c.definitions);
+    }
+}
+
 // "(sh) file" supers, then "name kind line" of its members; scope types after.
 std::string summary(const FileFacts& facts) {
     std::string out;

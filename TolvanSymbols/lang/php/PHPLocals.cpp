@@ -1,0 +1,93 @@
+#include "TolvanSymbols/lang/php/PHPLocals.h"
+
+#include <string>
+#include <vector>
+
+#include "TolvanSymbols/lang/php/PHPNames.h"
+
+namespace tolvan::PHPLocals {
+namespace {
+
+bool phpLocalsNames(const SyntaxNode& variable, std::string_view name) {
+    if (variable.type() != "variable_name") return false;
+    const std::vector<SyntaxNode> children = variable.namedChildren();
+    return !children.empty() && children.front().text() == name;
+}
+
+// Whether a variable node stands where the statement binds it: the left of
+// an assignment (or inside a list destructured there), a foreach key or
+// value, a catch clause's variable, a global or static declaration.
+bool phpLocalsBinds(const SyntaxNode& variable) {
+    std::optional<SyntaxNode> child = variable;
+    for (std::optional<SyntaxNode> up = variable.parent(); up; child = up, up = up->parent()) {
+        const std::string& type = up->type();
+        if (type == "by_ref" || type == "list_literal" || type == "array_creation_expression" ||
+            type == "array_element_initializer" || type == "pair") {
+            if (type == "pair" && up->parent() && up->parent()->type() != "foreach_statement") return false;
+            continue;
+        }
+        if (type == "assignment_expression" || type == "reference_assignment_expression")
+            return child->fieldName() == "left";
+        if (type == "foreach_statement") {
+            const std::vector<SyntaxNode> parts = up->namedChildren();
+            return parts.size() >= 2 && !(parts.front() == *child) && !(up->child("body") == child);
+        }
+        if (type == "catch_clause") return child->fieldName() == "name";
+        return type == "global_declaration" || type == "static_variable_declaration";
+    }
+    return false;
+}
+
+// The first binding of the name in the scope's own code, in document order;
+// nested functions and closures keep their own variables.
+std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const SyntaxNode& scope) {
+    std::vector<SyntaxNode> stack{scope};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        const std::string& type = n.type();
+        if (!(n == scope) && (PHPNaming::isFunctionNode(type) || PHPNaming::isClassDeclarationNode(type) ||
+                              type == "anonymous_class"))
+            continue;
+        if (phpLocalsNames(n, name) && phpLocalsBinds(n)) return n.line();
+        const std::vector<SyntaxNode> children = n.namedChildren();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode& node) {
+    if (name.empty() || name == "this") return std::nullopt;
+    SyntaxNode from = node;
+    for (;;) {
+        const std::optional<SyntaxNode> function =
+            from.ancestor([](const SyntaxNode& n) { return PHPNaming::isFunctionNode(n.type()); });
+        if (!function) {
+            const std::optional<SyntaxNode> program =
+                from.type() == "program" ? std::optional<SyntaxNode>(from)
+                                         : from.ancestor([](const SyntaxNode& n) { return n.type() == "program"; });
+            return program ? phpLocalsFirstBinding(name, *program) : std::nullopt;
+        }
+        if (const auto parameters = function->child("parameters"))
+            for (const SyntaxNode& p : parameters->namedChildren())
+                if (const auto variable = p.child("name"); variable && phpLocalsNames(*variable, name))
+                    return variable->line();
+        if (function->type() == "anonymous_function")
+            for (const SyntaxNode& c : function->namedChildren())
+                if (c.type() == "anonymous_function_use_clause")
+                    for (const SyntaxNode& v : c.namedChildren()) {
+                        const std::optional<SyntaxNode> variable =
+                            v.type() == "by_ref" ? v.firstChild("variable_name") : std::optional<SyntaxNode>(v);
+                        if (variable && phpLocalsNames(*variable, name)) return variable->line();
+                    }
+        const auto body = function->child("body");
+        if (const auto line = phpLocalsFirstBinding(name, body ? *body : *function)) return line;
+        // An arrow function reads the variables of the code around it.
+        if (function->type() != "arrow_function") return std::nullopt;
+        from = *function;
+    }
+}
+
+}  // namespace tolvan::PHPLocals

@@ -1,0 +1,20 @@
+#pragma once
+// Where a PHP variable is bound inside its own function, closure or file:
+// the parameter that names it, else its first binding in the scope (an
+// assignment, a foreach variable, a caught exception, a list destructuring,
+// a global or static declaration). Arrow functions see the variables of the
+// code around them, closures those their use clause names.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+namespace tolvan::PHPLocals {
+
+// The line of the binding of `name` (without "$") as read from `node`, or
+// none when the scope binds it nowhere.
+std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode& node);
+
+}  // namespace tolvan::PHPLocals
