@@ -50,7 +50,16 @@ struct Resolution {
         bool operator==(const File&) const = default;
     };
 
-    std::variant<Member, Inherited, Type, File> value;
+    // A declaration the resolver found in the file itself (a local, a
+    // parameter): shown as it is, without a lookup.
+    struct Place {
+        std::string path;
+        std::int64_t line = 1;
+        std::string name;
+        bool operator==(const Place&) const = default;
+    };
+
+    std::variant<Member, Inherited, Type, File, Place> value;
 
     bool operator==(const Resolution&) const = default;
 };

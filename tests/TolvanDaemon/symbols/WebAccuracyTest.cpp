@@ -14,12 +14,13 @@ protected:
 
 TEST_F(WebAccuracyTest, TypeScriptFirstAnswersMatchTheServer) {
     const auto r = measure("typescript");
-    EXPECT_GE(r.matched, 0u);
+    // The one miss: a callback's parameter typed from the array it is called on.
+    EXPECT_GE(r.matched, 93u);
 }
 
 TEST_F(WebAccuracyTest, JavaScriptFirstAnswersMatchTheServer) {
     const auto r = measure("javascript");
-    EXPECT_GE(r.matched, 0u);
+    EXPECT_GE(r.matched, 95u);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ export default Foo;
           member("constructor", K::Method, 5), member("svc", K::Property, 5, false, {L("Service")}),
           member("id", K::Property, 5, false, {L("Id")}), member("cache", K::Property, 10, false, {L("Cache2")}),
           member("run", K::Method, 9, false, {L("R")}), member("other", K::Property, 9, false, {L("Other")})}},
-        {"(module)", "src/foo", K::Type, 0, {}, {}, {member("a", K::Constant, 19), member("f", K::Function, 18)}},
+        {"(module)", "src/foo", K::Type, 0, {}, {}, {member("a", K::Constant, 19), member("f", K::Function, 18, false, {L("R")})}},
     };
     ASSERT_EQ(facts.types.size(), types.size());
     for (std::size_t i = 0; i < types.size(); ++i) {
