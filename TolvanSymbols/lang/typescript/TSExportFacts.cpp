@@ -41,7 +41,7 @@ void tsExportList(const SyntaxNode& statement, const SyntaxNode& clause, const T
         const std::string original = name->text();
         TypeRef target = source ? names.reference(original, specifier) : names.typeRef(original);
         exports.members.push_back(
-            tsExportMember(alias ? *alias : *name, alias ? alias->text() : original, SymbolKind::Constant, {target}));
+            tsExportMember(alias ? *alias : *name, alias ? alias->text() : original, SymbolKind::Property, {target}));
     }
 }
 
@@ -75,6 +75,13 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
 
 }  // namespace
 
+std::string exportsTypeName(std::string_view module) {
+    if (module.ends_with("/index")) module.remove_suffix(6);
+    const std::size_t slash = module.rfind('/');
+    if (slash != std::string_view::npos) module.remove_prefix(slash + 1);
+    return std::string(kExportsPrefix) + std::string(module);
+}
+
 void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& exports, std::vector<TypeFacts>& types,
              std::vector<MemberFacts>& module) {
     const std::string& type = statement.type();
@@ -86,7 +93,9 @@ void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& expor
         }
         const auto source = statement.child("source");
         if (source && !statement.firstChild("namespace_export")) {
-            exports.supers.push_back(names.reference(kExportsType, tsSourceSpecifier(*source)));
+            TypeRef whole = names.reference("", tsSourceSpecifier(*source));
+            whole.name = exportsTypeName(whole.module.value_or(""));
+            exports.supers.push_back(std::move(whole));
             return;
         }
         declaration = statement.child("declaration");

@@ -15,26 +15,28 @@ TypeRef tsExportsNamed(const TypeRef& ref, std::string name) {
     return out;
 }
 
-Resolution tsExportMemberOf(const TypeRef& ref, const char* holder) {
-    return Resolution{Resolution::Member{{tsExportsNamed(ref, holder)}, ref.name, {}}};
+Resolution tsExportPlace(const std::string& path, const MemberFacts& entry) {
+    return Resolution{Resolution::Place{path, entry.line, entry.name}};
 }
 
-bool tsExportHasRows(const Resolution& candidate, const SymbolWorld& world) {
-    return !DefinitionEngine::definitions(candidate, world, false).empty();
+// A module-level function or variable rather than an export entry.
+bool tsExportIsDeclaration(const MemberFacts& entry) {
+    return entry.kind == SymbolKind::Function || entry.kind == SymbolKind::Constant;
 }
 
-// The export entries of the module: what `ref.name` is exported as, and the
-// modules exported whole.
+// The entries of the module's exports type named `ref.name`, with the files
+// that hold them, and the modules it exports whole.
 struct TSExportEntries {
-    std::vector<MemberFacts> named;
+    std::vector<std::pair<std::string, MemberFacts>> named;
     std::vector<TypeRef> whole;
 };
 
 TSExportEntries tsExportEntries(const TypeRef& ref, const SymbolWorld& world) {
     TSExportEntries out;
-    for (const DeclaredType& d : DefinitionEngine::declarations(tsExportsNamed(ref, TSExportFacts::kExportsType), world)) {
+    const TypeRef holder = tsExportsNamed(ref, TSExportFacts::exportsTypeName(ref.module.value_or("")));
+    for (const DeclaredType& d : DefinitionEngine::declarations(holder, world)) {
         for (const MemberFacts& m : d.facts.members)
-            if (m.name == ref.name) out.named.push_back(m);
+            if (m.name == ref.name) out.named.emplace_back(d.path, m);
         out.whole.insert(out.whole.end(), d.facts.supers.begin(), d.facts.supers.end());
     }
     return out;
@@ -49,20 +51,23 @@ struct TSExportSearch {
     std::optional<Resolution> resolve(const TypeRef& ref, bool exportFirst, int hops) {
         if (hops > kMaxHops || !ref.module || !asked.insert(ref.name + "@" + *ref.module).second) return std::nullopt;
         const TSExportEntries entries = tsExportEntries(ref, world);
-        if (exportFirst && !entries.named.empty()) return tsExportMemberOf(ref, TSExportFacts::kExportsType);
+        if (exportFirst)
+            for (const auto& [path, entry] : entries.named)
+                if (!tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
         const Resolution type{Resolution::Type{ref}};
-        if (tsExportHasRows(type, world)) return type;
-        const Resolution member = tsExportMemberOf(ref, "(module)");
-        if (tsExportHasRows(member, world)) return member;
-        for (const MemberFacts& m : entries.named) {
-            if (m.type.empty()) return tsExportMemberOf(ref, TSExportFacts::kExportsType);
-            if (auto found = resolve(m.type.front(), false, hops + 1)) return found;
+        if (!DefinitionEngine::definitions(type, world, false).empty()) return type;
+        for (const auto& [path, entry] : entries.named)
+            if (tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
+        for (const auto& [path, entry] : entries.named) {
+            if (tsExportIsDeclaration(entry)) continue;
+            if (entry.type.empty()) return tsExportPlace(path, entry);
+            if (auto found = resolve(entry.type.front(), false, hops + 1)) return found;
         }
         for (const TypeRef& module : entries.whole)
             if (auto found = resolve(tsExportsNamed(module, ref.name), false, hops + 1)) return found;
         // The export the name was asked at, of something no declaration is
         // found for, still beats nothing.
-        if (hops == 0 && !entries.named.empty()) return tsExportMemberOf(ref, TSExportFacts::kExportsType);
+        if (hops == 0 && !entries.named.empty()) return tsExportPlace(entries.named.front().first, entries.named.front().second);
         return std::nullopt;
     }
 };
@@ -80,9 +85,9 @@ TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world) {
         if (!DefinitionEngine::declarations(current, world).empty()) return current;
         const TSExportEntries entries = tsExportEntries(current, world);
         std::optional<TypeRef> next;
-        for (const MemberFacts& m : entries.named)
-            if (!m.type.empty()) {
-                next = m.type.front();
+        for (const auto& [path, entry] : entries.named)
+            if (!tsExportIsDeclaration(entry) && !entry.type.empty()) {
+                next = entry.type.front();
                 break;
             }
         if (!next)

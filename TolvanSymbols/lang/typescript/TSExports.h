@@ -1,8 +1,8 @@
 #pragma once
 // Following a name through what modules export: a name a module re-exports
 // under another name, or whole through `export *`, or lists in a CommonJS
-// export, leads to the declaration it stands for. Reads the "(exports)"
-// facts; bounded to a few modules deep, which also ends cycles.
+// export, leads to the declaration it stands for. Reads the modules' exports
+// types; bounded to a few modules deep, which also ends cycles.
 
 #include <optional>
 

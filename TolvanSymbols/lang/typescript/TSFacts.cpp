@@ -158,9 +158,12 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         collectFacts(node, names, out, module);
         for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
     }
-    TypeFacts exports{TSExportFacts::kExportsType, names.module, SymbolKind::Type, 0, {}, {}, {}};
+    TypeFacts exports{TSExportFacts::exportsTypeName(names.module), names.module, SymbolKind::Type, 0, {}, {}, {}};
     for (const SyntaxNode& statement : tree.root().namedChildren())
         TSExportFacts::collect(statement, names, exports, out.types, module);
+    // The module-level declarations once more, where one module's are found
+    // without reading every module's "(module)".
+    exports.members.insert(exports.members.end(), module.begin(), module.end());
     if (!exports.members.empty() || !exports.supers.empty()) out.types.push_back(std::move(exports));
     if (!module.empty())
         out.types.push_back(TypeFacts{"(module)", names.module, SymbolKind::Type, 0, {}, {}, std::move(module)});

@@ -73,6 +73,28 @@ std::optional<SyntaxNode> namespaceImport(const std::string& text, const SyntaxN
     return std::nullopt;
 }
 
+// The module-level function or variable of the file named `text`.
+std::optional<SyntaxNode> moduleDeclaration(const std::string& text, const SyntaxNode& node) {
+    std::optional<SyntaxNode> root = node;
+    while (root->parent()) root = root->parent();
+    for (SyntaxNode statement : root->namedChildren()) {
+        if (statement.type() == "export_statement") {
+            const auto declaration = statement.child("declaration");
+            if (!declaration) continue;
+            statement = *declaration;
+        }
+        const std::string& type = statement.type();
+        if (type == "function_declaration" || type == "generator_function_declaration") {
+            if (const auto name = statement.child("name"); name && name->text() == text) return name;
+        } else if (type == "lexical_declaration" || type == "variable_declaration") {
+            for (const SyntaxNode& d : statement.namedChildren())
+                if (const auto name = d.child("name"); name && name->type() == "identifier" && name->text() == text)
+                    return name;
+        }
+    }
+    return std::nullopt;
+}
+
 // A name read as a value: a local or parameter where it is declared, else
 // what the file's imports and module-level declarations make of it.
 std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
@@ -81,6 +103,9 @@ std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& na
         if (!declared->empty() && declared->front().name) return placeOf(*declared->front().name, names);
     if (const auto inBlock = blockDeclaration(text, node)) return placeOf(*inBlock, names);
     if (const auto space = namespaceImport(text, node)) return placeOf(*space, names);
+    // The file's own module-level values are read from its tree, not looked up.
+    if (names.values.contains(text) && !names.imports.contains(text))
+        if (const auto declared = moduleDeclaration(text, node)) return placeOf(*declared, names);
     return TSReferences::lookupName(text, names, world);
 }
 

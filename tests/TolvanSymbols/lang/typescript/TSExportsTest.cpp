@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
@@ -139,12 +141,14 @@ TEST_F(TSExportsTest, ExportsFactsListWhatEachModuleExports) {
     const testing::SourceProject project(kTSExportsProject);
     const auto exportsOf = [&](const std::string& path) -> std::optional<TypeFacts> {
         for (const TypeFacts& t : project.facts(path).types)
-            if (t.name == TSExportFacts::kExportsType) return t;
+            if (t.name.starts_with(TSExportFacts::kExportsPrefix)) return t;
         return std::nullopt;
     };
     const auto index = exportsOf("src/models/index.ts");
     ASSERT_TRUE(index);
+    EXPECT_EQ(index->name, "(exports) models");  // an index file goes by its folder
     ASSERT_EQ(index->supers.size(), 1u);
+    EXPECT_EQ(index->supers[0].name, "(exports) user");
     EXPECT_EQ(index->supers[0].module, "src/models/user");
     ASSERT_EQ(index->members.size(), 1u);
     EXPECT_EQ(index->members[0].name, "Store");
@@ -153,15 +157,26 @@ TEST_F(TSExportsTest, ExportsFactsListWhatEachModuleExports) {
     EXPECT_EQ(index->members[0].type[0].name, "Repository");
     EXPECT_EQ(index->members[0].type[0].module, "src/models/repo");
 
+    // The export entries first, then the module-level declarations.
     const auto defaults = exportsOf("lib/defaults.js");
     ASSERT_TRUE(defaults);
-    ASSERT_EQ(defaults->members.size(), 2u);
-    EXPECT_EQ(defaults->members[0].name, "DEFAULTS");
-    ASSERT_EQ(defaults->members[0].type.size(), 1u);  // the constant it exports
-    EXPECT_EQ(defaults->members[0].type[0].name, "DEFAULTS");
-    EXPECT_EQ(defaults->members[1].name, "clamp");
-    EXPECT_TRUE(defaults->members[1].type.empty());  // declared right there
-    EXPECT_FALSE(exportsOf("src/app.ts"));  // a file that only declares has none
+    EXPECT_EQ(defaults->name, "(exports) defaults");
+    const std::vector<std::tuple<std::string, SymbolKind, std::int64_t, std::size_t>> expected = {
+        {"DEFAULTS", SymbolKind::Property, 2, 1},  // names the constant it exports
+        {"clamp", SymbolKind::Property, 3, 0},     // declared right there
+        {"DEFAULTS", SymbolKind::Constant, 1, 0},
+    };
+    ASSERT_EQ(defaults->members.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& [name, kind, line, targets] = expected[i];
+        EXPECT_EQ(defaults->members[i].name, name);
+        EXPECT_EQ(defaults->members[i].kind, kind);
+        EXPECT_EQ(defaults->members[i].line, line);
+        EXPECT_EQ(defaults->members[i].type.size(), targets);
+    }
+    EXPECT_EQ(TSExportFacts::exportsTypeName("index"), "(exports) index");
+    EXPECT_EQ(TSExportFacts::exportsTypeName("src/a/index"), "(exports) a");
 }
 
 // A chain of re-exports that loops ends without an answer.
