@@ -24,17 +24,6 @@ bool inField(const SyntaxNode& node, std::string_view field) {
     return name && *name == field;
 }
 
-bool hasRows(const Resolution& candidate, const SymbolWorld& world) {
-    return !DefinitionEngine::definitions(candidate, world, true).empty();
-}
-
-// The module-level function or variable named by `ref` in its module.
-Resolution moduleMember(const TypeRef& ref) {
-    TypeRef module = ref;
-    module.name = "(module)";
-    return Resolution{Resolution::Member{{module}, ref.name, {}}};
-}
-
 bool declaredLocally(const std::string& text, const SyntaxNode& node) {
     return TSTyper::declarations(text, node.startByte(), node).has_value();
 }
@@ -287,20 +276,20 @@ std::optional<Resolution> TSReferences::resolveName(const SyntaxTree& tree, std:
 std::optional<Resolution> TSReferences::lookupName(std::string_view name, const TSNames& names, const SymbolWorld& world) {
     if (const auto module = names.modules.find(name); module != names.modules.end()) {
         if (names.imports.contains(name)) {
+            // The declaration the module gives, when it names one.
             const TypeRef resolved = TSTyper(names, world).resolveTypeName(name);
-            const Resolution type{Resolution::Type{resolved}};
-            if (hasRows(type, world)) return type;
-            if (resolved.module) {
-                const Resolution member = moduleMember(resolved);
-                if (hasRows(member, world)) return member;
-            }
+            if (auto found = TSExports::resolve(resolved, world)) return found;
         }
         return Resolution{Resolution::File{module->second}};
     }
     if (const auto imported = names.imports.find(name); imported != names.imports.end())
         return TSExports::resolve(imported->second, world);
     if (names.local.contains(name)) return Resolution{Resolution::Type{names.typeRef(name)}};
-    if (names.values.contains(name)) return Resolution{Resolution::Member{{names.localRef("(module)")}, std::string(name), {}}};
+    if (names.values.contains(name)) {
+        // Found among the module's own exports type rather than every module's "(module)".
+        if (auto found = TSExports::resolve(names.localRef(name), world)) return found;
+        return Resolution{Resolution::Member{{names.localRef("(module)")}, std::string(name), {}}};
+    }
     return std::nullopt;
 }
 
