@@ -39,13 +39,15 @@ std::optional<SyntaxNode> patternBinds(const SyntaxNode& left, std::string_view 
     return std::nullopt;
 }
 
-// The name a parameter declares, when it is `name`: plain, with a type or a
-// default value.
+// Where a parameter declares `name`: plain, with a type or a default value,
+// or inside a destructuring pattern.
 std::optional<SyntaxNode> parameterBinds(const SyntaxNode& p, std::string_view name) {
     std::optional<SyntaxNode> bound = p;
     if (const auto pattern = p.child("pattern")) bound = pattern;
     else if (p.type() == "assignment_pattern") bound = p.child("left");
-    if (bound && bound->type() == "identifier" && bound->text() == name) return bound;
+    if (!bound) return std::nullopt;
+    if (bound->type() == "identifier") return bound->text() == name ? bound : std::nullopt;
+    if (bound->type() == "object_pattern" || bound->type() == "array_pattern") return patternBinds(*bound, name);
     return std::nullopt;
 }
 

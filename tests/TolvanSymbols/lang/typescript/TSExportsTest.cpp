@@ -81,6 +81,7 @@ const logger = new Logger('x');
 logger.flush();
 logger.lines.length;
 format(limit(DEFAULTS.width));
+function show({ DEFAULTS }) { return DEFAULTS; }
 )"},
 };
 
@@ -131,6 +132,8 @@ TEST_F(TSExportsTest, EachKindLeadsWhereTheLanguageServerGoes) {
         // A function assigned to module.exports is what requiring the module gives.
         {"app.js", "form|at(limit", Rows{{"lib/format.js", 1, "format"}}},
         {"lib/format.js", "padStart(wid|th)", Rows{{"lib/format.js", 1, "width"}}},
+        // A destructured parameter shadows a required name.
+        {"app.js", "return DEFA|ULTS; }", Rows{{"app.js", 8, "DEFAULTS"}}},
         // A same-named local of another function is not a declaration here.
         {"lib/logger.js", "return o|ut;", Rows{{"lib/logger.js", 6, "out"}}},
     };
