@@ -1,5 +1,6 @@
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 
+#include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
@@ -40,8 +41,9 @@ void addParameterProperties(const SyntaxNode& method, const TSNames& names, std:
     }
 }
 
-// Assignments of `new C()` to this.x anywhere in a method body (but not in
-// nested functions, which have their own `this`) declare x of type C.
+// Assignments to this.x anywhere in a method body (but not in nested
+// functions, which have their own `this`) declare x, the first one seen
+// (JavaScript has no other declaration of a field); `new C()` gives it type C.
 void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vector<MemberFacts>& members) {
     std::vector<SyntaxNode> stack{body};
     while (!stack.empty()) {
@@ -54,14 +56,14 @@ void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vect
             const auto property = left && left->type() == "member_expression" ? left->child("property") : std::nullopt;
             const auto constructor =
                 right && right->type() == "new_expression" ? right->child("constructor") : std::nullopt;
-            if (object && object->type() == "this" && property && constructor) {
+            if (object && object->type() == "this" && property) {
+                const std::vector<TypeRef> type = constructor ? names.typeNames(constructor) : std::vector<TypeRef>{};
                 if (MemberFacts* existing = propertyNamed(members, property->text())) {
-                    if (existing->type.empty()) existing->type = names.typeNames(constructor);
+                    if (existing->type.empty()) existing->type = type;
                 } else {
-                    members.push_back(tsMember(property->text(), SymbolKind::Property, *property, false,
-                                               names.typeNames(constructor)));
+                    members.push_back(tsMember(property->text(), SymbolKind::Property, *property, false, type));
                 }
-                continue;
+                if (constructor) continue;
             }
         }
         if (isTSFunctionNode(n.type()) && !(n == body)) continue;
@@ -115,8 +117,10 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
         if (auto r = TSFrameworkFacts::callRegistration(node, names)) out.registrations.push_back(std::move(*r));
     }
     if ((type == "function_declaration" || type == "generator_function_declaration") && isTopLevel(node)) {
+        // With its declared return type, which a call of the function has.
         if (const auto name = node.child("name"))
-            module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false));
+            module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false,
+                                      names.typeNames(node.child("return_type"))));
     }
     if ((type == "lexical_declaration" || type == "variable_declaration") && isTopLevel(node)) {
         for (const SyntaxNode& d : node.namedChildren()) {
@@ -154,6 +158,13 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         collectFacts(node, names, out, module);
         for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
     }
+    TypeFacts exports{TSExportFacts::exportsTypeName(names.module), names.module, SymbolKind::Type, 0, {}, {}, {}};
+    for (const SyntaxNode& statement : tree.root().namedChildren())
+        TSExportFacts::collect(statement, names, exports, out.types, module);
+    // The module-level declarations once more, where one module's are found
+    // without reading every module's "(module)".
+    exports.members.insert(exports.members.end(), module.begin(), module.end());
+    if (!exports.members.empty() || !exports.supers.empty()) out.types.push_back(std::move(exports));
     if (!module.empty())
         out.types.push_back(TypeFacts{"(module)", names.module, SymbolKind::Type, 0, {}, {}, std::move(module)});
     return out;

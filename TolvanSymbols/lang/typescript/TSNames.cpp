@@ -29,8 +29,7 @@ bool isTopLevelDeclaration(const SyntaxNode& node) {
 void readImport(TSNames& names, const SyntaxNode& node) {
     const auto source = node.child("source");
     if (!source) return;
-    const std::vector<SyntaxNode> parts = source->namedChildren();
-    const std::string specifier = parts.empty() ? tsQuoteTrimmed(source->text()) : parts.front().text();
+    const std::string specifier = tsSourceSpecifier(*source);
     names.sources[specifier] = names.reference("", specifier);
     const auto clause = node.firstChild("import_clause");
     if (!clause) return;
@@ -133,6 +132,14 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
         return false;
     }
     if (type == "lexical_declaration" || type == "variable_declaration") return readDeclaration(names, node);
+    if (type == "export_statement") {
+        // A re-export names its module as an import does.
+        if (const auto source = node.child("source")) {
+            const std::string specifier = tsSourceSpecifier(*source);
+            names.sources[specifier] = names.reference("", specifier);
+        }
+        return true;
+    }
     if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
         if (const auto name = node.child("name")) names.local.insert(name->text());
         return true;
@@ -151,6 +158,11 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
 
 bool isTSTypeDeclarationNode(std::string_view type) { return kTSTypeDeclarationNodes.contains(type); }
 bool isTSFunctionNode(std::string_view type) { return kTSFunctionNodes.contains(type); }
+
+std::string tsSourceSpecifier(const SyntaxNode& source) {
+    const std::vector<SyntaxNode> parts = source.namedChildren();
+    return parts.empty() ? tsQuoteTrimmed(source.text()) : parts.front().text();
+}
 
 std::string tsQuoteTrimmed(std::string_view text) {
     auto quote = [](char c) { return c == '\'' || c == '"' || c == '`'; };

@@ -57,6 +57,8 @@ bool isTSFunctionNode(std::string_view type);
 
 // Apostrophes, double quotes and backquotes removed from both ends.
 std::string tsQuoteTrimmed(std::string_view text);
+// The module specifier of an import's or export's "source" child.
+std::string tsSourceSpecifier(const SyntaxNode& source);
 
 // The specifier of the one dynamic import call inside `node`; none when
 // there are none or several.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
@@ -23,19 +24,96 @@ bool inField(const SyntaxNode& node, std::string_view field) {
     return name && *name == field;
 }
 
-bool hasRows(const Resolution& candidate, const SymbolWorld& world) {
-    return !DefinitionEngine::definitions(candidate, world, true).empty();
-}
-
-// The module-level function or variable named by `ref` in its module.
-Resolution moduleMember(const TypeRef& ref) {
-    TypeRef module = ref;
-    module.name = "(module)";
-    return Resolution{Resolution::Member{{module}, ref.name, {}}};
-}
-
 bool declaredLocally(const std::string& text, const SyntaxNode& node) {
     return TSTyper::declarations(text, node.startByte(), node).has_value();
+}
+
+Resolution placeOf(const SyntaxNode& name, const TSNames& names) {
+    return Resolution{Resolution::Place{Definition{names.path, name.line(), name.text()}}};
+}
+
+// A function or class declared in an enclosing block (they are seen in the
+// whole block); module-level ones are the file's values and types.
+std::optional<SyntaxNode> blockDeclaration(const std::string& text, const SyntaxNode& node) {
+    for (std::optional<SyntaxNode> up = node.parent(); up; up = up->parent()) {
+        if (up->type() != "statement_block") continue;
+        for (const SyntaxNode& statement : up->namedChildren()) {
+            const std::string& type = statement.type();
+            if (type != "function_declaration" && type != "generator_function_declaration" && type != "class_declaration")
+                continue;
+            if (const auto name = statement.child("name"); name && name->text() == text) return name;
+        }
+    }
+    return std::nullopt;
+}
+
+// The namespace import that binds `text`.
+std::optional<SyntaxNode> namespaceImport(const std::string& text, const SyntaxNode& node) {
+    std::optional<SyntaxNode> root = node;
+    while (root->parent()) root = root->parent();
+    for (const SyntaxNode& statement : root->namedChildren()) {
+        if (statement.type() != "import_statement") continue;
+        const auto clause = statement.firstChild("import_clause");
+        const auto space = clause ? clause->firstChild("namespace_import") : std::nullopt;
+        if (!space) continue;
+        for (const SyntaxNode& c : space->namedChildren())
+            if (c.type() == "identifier" && c.text() == text) return c;
+    }
+    return std::nullopt;
+}
+
+// The module-level function or variable of the file named `text`.
+std::optional<SyntaxNode> moduleDeclaration(const std::string& text, const SyntaxNode& node) {
+    std::optional<SyntaxNode> root = node;
+    while (root->parent()) root = root->parent();
+    for (SyntaxNode statement : root->namedChildren()) {
+        if (statement.type() == "export_statement") {
+            const auto declaration = statement.child("declaration");
+            if (!declaration) continue;
+            statement = *declaration;
+        }
+        const std::string& type = statement.type();
+        if (type == "function_declaration" || type == "generator_function_declaration") {
+            if (const auto name = statement.child("name"); name && name->text() == text) return name;
+        } else if (type == "lexical_declaration" || type == "variable_declaration") {
+            for (const SyntaxNode& d : statement.namedChildren())
+                if (const auto name = d.child("name"); name && name->type() == "identifier" && name->text() == text)
+                    return name;
+        }
+    }
+    return std::nullopt;
+}
+
+// A name read as a value: a local or parameter where it is declared, else
+// what the file's imports and module-level declarations make of it.
+std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
+    const std::string text = node.text();
+    if (const auto declared = TSTyper::declarations(text, node.startByte(), node))
+        if (!declared->empty() && declared->front().name) return placeOf(*declared->front().name, names);
+    if (const auto inBlock = blockDeclaration(text, node)) return placeOf(*inBlock, names);
+    if (const auto space = namespaceImport(text, node)) return placeOf(*space, names);
+    // The file's own module-level values are read from its tree, not looked up.
+    if (names.values.contains(text) && !names.imports.contains(text))
+        if (const auto declared = moduleDeclaration(text, node)) return placeOf(*declared, names);
+    return TSReferences::lookupName(text, names, world);
+}
+
+// The module an export statement re-exports from, when it names one.
+std::optional<std::string> exportSource(const SyntaxNode& specifier) {
+    const auto clause = specifier.parent();
+    const auto statement = clause ? clause->parent() : std::nullopt;
+    const auto source = statement ? statement->child("source") : std::nullopt;
+    if (!source) return std::nullopt;
+    return tsSourceSpecifier(*source);
+}
+
+// A name bound by destructuring a required module: { a, b: c } = require(...).
+bool inRequirePattern(const SyntaxNode& node) {
+    std::optional<SyntaxNode> pattern = node.parent();
+    if (pattern && pattern->type() == "pair_pattern") pattern = pattern->parent();
+    if (!pattern || pattern->type() != "object_pattern") return false;
+    const auto declarator = pattern->parent();
+    return declarator && declarator->type() == "variable_declarator" && TSTyper::isRequireCall(declarator->child("value"));
 }
 
 std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNode& parent, const TSNames& names,
@@ -44,6 +122,18 @@ std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNo
     const auto object = parent.child("object");
     if (!object) return std::nullopt;
     const std::set<SymbolKind> kinds = TSReferences::callKinds(parent);
+    if (object->type() == "identifier") {
+        // A member of a namespace import or a required module is what that module exports.
+        const std::string space = object->text();
+        const TSNames::RefMap* bound = names.namespaces.contains(space) ? &names.namespaces
+                                       : names.modules.contains(space) ? &names.modules
+                                                                       : nullptr;
+        if (bound && !declaredLocally(space, *object)) {
+            TypeRef ref = bound->find(space)->second;
+            ref.name = node.text();
+            if (auto found = TSExports::resolve(ref, typer.world())) return found;
+        }
+    }
     if (object->type() == "super")
         if (const auto enclosing = TSTyper::enclosingType(*object, names))
             return Resolution{Resolution::Inherited{{enclosing->second}, node.text(), kinds}};
@@ -66,6 +156,12 @@ std::optional<Resolution> resolveTypeIdentifier(const SyntaxNode& node, const Sy
     return Resolution{Resolution::Type{typer.resolveTypeName(node.text())}};
 }
 
+// An imported name: through the module's re-exports to its declaration.
+std::optional<Resolution> resolveImported(const TypeRef& imported, const SymbolWorld& world) {
+    if (auto found = TSExports::resolve(imported, world)) return found;
+    return Resolution{Resolution::Type{imported}};
+}
+
 std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const SyntaxNode& parent, const TSNames& names,
                                             const TSTyper& typer) {
     const std::string text = node.text();
@@ -74,22 +170,34 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         auto key = parent.child("alias");
         if (!key) key = parent.child("name");
         const std::string k = key ? key->text() : text;
-        if (const auto it = names.imports.find(k); it != names.imports.end()) return Resolution{Resolution::Type{it->second}};
+        if (const auto it = names.imports.find(k); it != names.imports.end()) return resolveImported(it->second, typer.world());
         return std::nullopt;
     }
     if (parentType == "import_clause") {
         if (const auto it = names.imports.find(text); it != names.imports.end())
-            return Resolution{Resolution::Type{it->second}};
+            return resolveImported(it->second, typer.world());
+        return std::nullopt;
+    }
+    if (parentType == "export_specifier") {
+        // Both the exported name and its alias stand for what is exported.
+        const auto name = parent.child("name");
+        if (!name) return std::nullopt;
+        if (const auto specifier = exportSource(parent))
+            return TSExports::resolve(names.reference(name->text(), *specifier), typer.world());
+        return resolveValue(*name, names, typer.world());
+    }
+    if (parentType == "pair_pattern" && inField(node, "value") && inRequirePattern(node)) {
+        if (const auto it = names.imports.find(text); it != names.imports.end())
+            return TSExports::resolve(it->second, typer.world(), true);
         return std::nullopt;
     }
     if (parentType == "member_expression" && inField(node, "property")) return std::nullopt;
     const bool isObject = parentType == "member_expression" && inField(node, "object");
-    if (isObject && names.namespaces.contains(text)) return std::nullopt;
     if (parentType == "new_expression" || parentType == "extends_clause" || parentType == "class_heritage" || isObject) {
-        if (names.isTypeName(text) && !declaredLocally(text, node))
+        if (names.isTypeName(text) && !declaredLocally(text, node) && !names.namespaces.contains(text))
             return Resolution{Resolution::Type{typer.resolveTypeName(text)}};
     }
-    return std::nullopt;
+    return resolveValue(node, names, typer.world());
 }
 
 }  // namespace
@@ -143,6 +251,15 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
         return resolveProperty(*node, *parent, n, typer);
     if (type == "type_identifier") return resolveTypeIdentifier(*node, *parent, n, typer);
     if (type == "identifier") return resolveIdentifier(*node, *parent, n, typer);
+    if (type == "shorthand_property_identifier") return resolveValue(*node, n, world);
+    if (type == "shorthand_property_identifier_pattern") {
+        if (inRequirePattern(*node)) {
+            if (const auto it = n.imports.find(text); it != n.imports.end())
+                return TSExports::resolve(it->second, world, true);
+            return std::nullopt;
+        }
+        return resolveValue(*node, n, world);
+    }
     return std::nullopt;
 }
 
@@ -159,25 +276,20 @@ std::optional<Resolution> TSReferences::resolveName(const SyntaxTree& tree, std:
 std::optional<Resolution> TSReferences::lookupName(std::string_view name, const TSNames& names, const SymbolWorld& world) {
     if (const auto module = names.modules.find(name); module != names.modules.end()) {
         if (names.imports.contains(name)) {
+            // The declaration the module gives, when it names one.
             const TypeRef resolved = TSTyper(names, world).resolveTypeName(name);
-            const Resolution type{Resolution::Type{resolved}};
-            if (hasRows(type, world)) return type;
-            if (resolved.module) {
-                const Resolution member = moduleMember(resolved);
-                if (hasRows(member, world)) return member;
-            }
+            if (auto found = TSExports::resolve(resolved, world)) return found;
         }
         return Resolution{Resolution::File{module->second}};
     }
-    if (const auto imported = names.imports.find(name); imported != names.imports.end()) {
-        const Resolution type{Resolution::Type{imported->second}};
-        if (hasRows(type, world)) return type;
-        const Resolution member = moduleMember(imported->second);
-        if (hasRows(member, world)) return member;
-        return std::nullopt;
-    }
+    if (const auto imported = names.imports.find(name); imported != names.imports.end())
+        return TSExports::resolve(imported->second, world);
     if (names.local.contains(name)) return Resolution{Resolution::Type{names.typeRef(name)}};
-    if (names.values.contains(name)) return Resolution{Resolution::Member{{names.localRef("(module)")}, std::string(name), {}}};
+    if (names.values.contains(name)) {
+        // Found among the module's own exports type rather than every module's "(module)".
+        if (auto found = TSExports::resolve(names.localRef(name), world)) return found;
+        return Resolution{Resolution::Member{{names.localRef("(module)")}, std::string(name), {}}};
+    }
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "TolvanSymbols/lang/typescript/TSExports.h"
+#include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -15,17 +17,17 @@ std::optional<SyntaxNode> firstNamed(const SyntaxNode& node) {
     return children.front();
 }
 
-// Whether the left side of a for-in or for-of loop binds `name`: as the loop
-// variable itself or inside a destructuring pattern (not in a default value,
-// a computed key or a member target).
-bool loopBinds(const SyntaxNode& left, std::string_view name) {
+// Where the left side of a for-in or for-of loop, or a destructuring pattern,
+// binds `name`: as the variable itself or inside the pattern (not in a
+// default value, a computed key or a member target).
+std::optional<SyntaxNode> patternBinds(const SyntaxNode& left, std::string_view name) {
     std::vector<SyntaxNode> stack{left};
     while (!stack.empty()) {
         const SyntaxNode n = stack.back();
         stack.pop_back();
         const std::string& type = n.type();
         if (type == "identifier" || type == "shorthand_property_identifier_pattern") {
-            if (n.text() == name) return true;
+            if (n.text() == name) return n;
         } else if (type == "pair_pattern") {
             if (const auto value = n.child("value")) stack.push_back(*value);
         } else if (type == "assignment_pattern" || type == "object_assignment_pattern") {
@@ -34,7 +36,19 @@ bool loopBinds(const SyntaxNode& left, std::string_view name) {
             for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+// Where a parameter declares `name`: plain, with a type or a default value,
+// or inside a destructuring pattern.
+std::optional<SyntaxNode> parameterBinds(const SyntaxNode& p, std::string_view name) {
+    std::optional<SyntaxNode> bound = p;
+    if (const auto pattern = p.child("pattern")) bound = pattern;
+    else if (p.type() == "assignment_pattern") bound = p.child("left");
+    if (!bound) return std::nullopt;
+    if (bound->type() == "identifier") return bound->text() == name ? bound : std::nullopt;
+    if (bound->type() == "object_pattern" || bound->type() == "array_pattern") return patternBinds(*bound, name);
+    return std::nullopt;
 }
 
 bool isScopeBlock(const std::string& type) {
@@ -48,7 +62,10 @@ TypeRef TSTyper::resolveTypeName(std::string_view name) const {
         const std::vector<DeclaredType> found = DefinitionEngine::declarations(it->second, world_);
         if (!found.empty() && !found.front().facts.supers.empty()) return found.front().facts.supers.front();
     }
-    return names_.typeRef(name);
+    const TypeRef ref = names_.typeRef(name);
+    // An imported name may be a re-export under another name.
+    if (names_.imports.contains(name)) return TSExports::typeTarget(ref, world_);
+    return ref;
 }
 
 std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) const {
@@ -68,6 +85,14 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
         }
         std::vector<TypeRef> out;
         for (const Declared& d : *declared) {
+            // A module-level constant holding an object literal has the
+            // literal's keys as the members of a type of its name.
+            if (!d.type && d.value && d.value->type() == "object")
+                if (const auto declarator = d.value->parent())
+                    if (const auto statement = declarator->parent(); statement && TSFacts::isTopLevel(*statement)) {
+                        out.push_back(names_.localRef(text));
+                        continue;
+                    }
             std::vector<TypeRef> found = d.type ? names_.typeNames(d.type) : d.value ? types(*d.value, depth + 1)
                                                                                       : std::vector<TypeRef>{};
             out.insert(out.end(), found.begin(), found.end());
@@ -103,7 +128,19 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
             // values of that type.
             for (const DeclaredType& d : DefinitionEngine::declarations(ref, world_))
                 if (d.facts.kind == SymbolKind::Function) return {ref};
-            return {};
+            // A module-level function returns its declared return type.
+            std::optional<TypeRef> owner;
+            if (const auto it = names_.imports.find(text); it != names_.imports.end()) owner = it->second;
+            else if (names_.values.contains(text)) owner = names_.localRef(text);
+            if (!owner) return {};
+            TypeRef module = *owner;
+            module.name = "(module)";
+            std::vector<TypeRef> out;
+            for (const auto& [declared, member] :
+                 DefinitionEngine::members(owner->name, {module}, world_, {SymbolKind::Function}, false, false))
+                for (const TypeRef& t : member.type)
+                    if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+            return out;
         }
         if (function->type() == "member_expression") return types(*function, depth + 1);
         return {};
@@ -143,12 +180,12 @@ std::optional<std::vector<TSTyper::Declared>> TSTyper::declarations(std::string_
             if (const auto parameters = node->child("parameters")) {
                 for (const SyntaxNode& p : parameters->namedChildren()) {
                     if (const auto pattern = p.child("pattern"); pattern && pattern->text() == name)
-                        return std::vector<Declared>{{p.child("type"), std::nullopt}};
-                    if (p.type() == "identifier" && p.text() == name) return std::vector<Declared>{{}};
+                        return std::vector<Declared>{{p.child("type"), std::nullopt, pattern}};
+                    if (const auto bound = parameterBinds(p, name)) return std::vector<Declared>{{{}, {}, bound}};
                 }
             }
             if (const auto parameter = node->child("parameter"); parameter && parameter->text() == name)
-                return std::vector<Declared>{{}};
+                return std::vector<Declared>{{{}, {}, parameter}};
         }
         if (isScopeBlock(type)) {
             std::optional<Declared> found;
@@ -158,19 +195,25 @@ std::optional<std::vector<TSTyper::Declared>> TSTyper::declarations(std::string_
                 for (const SyntaxNode& d : statement.namedChildren()) {
                     if (d.type() != "variable_declarator") continue;
                     const auto declaredName = d.child("name");
-                    if (!declaredName || declaredName->text() != name) continue;
+                    if (!declaredName) continue;
                     const auto value = d.child("value");
                     if (isRequireCall(value)) continue;  // such bindings belong to the file's names
-                    found = Declared{d.child("type"), value};
+                    if (declaredName->text() == name) {
+                        found = Declared{d.child("type"), value, declaredName};
+                    } else if (declaredName->type() != "identifier") {
+                        // A destructured name: where it is bound, its type unknown.
+                        if (const auto bound = patternBinds(*declaredName, name)) found = Declared{{}, {}, bound};
+                    }
                 }
             }
             if (found) return std::vector<Declared>{*found};
             if (type == "for_in_statement")
-                if (const auto left = node->child("left"); left && loopBinds(*left, name)) return std::vector<Declared>{{}};
+                if (const auto left = node->child("left"))
+                    if (const auto bound = patternBinds(*left, name)) return std::vector<Declared>{{{}, {}, bound}};
         }
         if (type == "catch_clause")
             if (const auto parameter = node->child("parameter"); parameter && parameter->text() == name)
-                return std::vector<Declared>{{}};
+                return std::vector<Declared>{{{}, {}, parameter}};
     }
     return std::nullopt;
 }

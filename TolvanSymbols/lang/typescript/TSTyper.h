@@ -23,13 +23,17 @@ class TSTyper {
 public:
     static constexpr int kMaxDepth = 7;
 
-    // One local declaration of a name: its annotation and initial value.
+    // One local declaration of a name: its annotation and initial value, and
+    // the node that names it (for showing where it is).
     struct Declared {
         std::optional<SyntaxNode> type;
         std::optional<SyntaxNode> value;
+        std::optional<SyntaxNode> name;
     };
 
     TSTyper(const TSNames& names, const SymbolWorld& world) : names_(names), world_(world) {}
+
+    const SymbolWorld& world() const { return world_; }
 
     TypeRef resolveTypeName(std::string_view name) const;
     std::vector<TypeRef> types(const SyntaxNode& expression, int depth) const;

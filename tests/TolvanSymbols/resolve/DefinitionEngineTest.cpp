@@ -195,5 +195,12 @@ TEST(DefinitionEngine, FileResolutionsAreWholeFilesInPathOrder) {
     EXPECT_TRUE(DefinitionEngine::definitions(Resolution{Resolution::File{TypeRef{.name = "u"}}}, world, false).empty());
 }
 
+// A place the resolver found in the file itself needs no lookup: an empty
+// world still shows it.
+TEST(DefinitionEngine, PlaceResolutionsAreShownAsFound) {
+    const auto rows = DefinitionEngine::definitions(Resolution{Resolution::Place{Definition{"src/app.ts", 7, "total"}}}, ListWorld{}, false);
+    EXPECT_EQ(rows, (std::vector<Definition>{{"src/app.ts", 7, "total"}}));
+}
+
 }  // namespace
 }  // namespace tolvan

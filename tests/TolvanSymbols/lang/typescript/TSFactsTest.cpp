@@ -65,7 +65,9 @@ export default Foo;
           member("constructor", K::Method, 5), member("svc", K::Property, 5, false, {L("Service")}),
           member("id", K::Property, 5, false, {L("Id")}), member("cache", K::Property, 10, false, {L("Cache2")}),
           member("run", K::Method, 9, false, {L("R")}), member("other", K::Property, 9, false, {L("Other")})}},
-        {"(module)", "src/foo", K::Type, 0, {}, {}, {member("a", K::Constant, 19), member("f", K::Function, 18)}},
+        // The module-level values again, under a name that carries the module's.
+        {"(exports) foo", "src/foo", K::Type, 0, {}, {}, {member("a", K::Constant, 19), member("f", K::Function, 18, false, {L("R")})}},
+        {"(module)", "src/foo", K::Type, 0, {}, {}, {member("a", K::Constant, 19), member("f", K::Function, 18, false, {L("R")})}},
     };
     ASSERT_EQ(facts.types.size(), types.size());
     for (std::size_t i = 0; i < types.size(); ++i) {
@@ -122,6 +124,8 @@ export const useEmpty = defineStore('e');
          {},
          {member("a", K::Property, 7), member("b", K::Property, 7), member("x", K::Property, 8),
           member("c", K::Method, 9), member("m", K::Method, 10), member("mounted", K::Method, 11)}},
+        {"(exports) comp", "src/comp", K::Type, 0, {}, {},
+         {member("useEmpty", K::Constant, 29), member("useCart", K::Constant, 24), member("Local", K::Constant, 3)}},
         {"(module)", "src/comp", K::Type, 0, {}, {},
          {member("useEmpty", K::Constant, 29), member("useCart", K::Constant, 24), member("Local", K::Constant, 3)}},
     };

@@ -100,13 +100,14 @@ TEST_F(TSReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"src/app.ts", "user.pro|file.update()", Rows{{"src/models/user.ts", 4, "profile"}}},
         {"src/app.ts", "u.gr|eet()", Rows{{"src/models/user.ts", 6, "greet"}}},
         {"src/app.ts", "models.U|ser = u", Rows{{"src/models/user.ts", 3, "User"}}},
-        {"src/app.ts", "mod|els.User = u", std::nullopt},
+        // The namespace itself is its import.
+        {"src/app.ts", "mod|els.User = u", Rows{{"src/app.ts", 2, "models"}}},
         {"src/app.ts", "p.lo|ad()", Rows{{"src/models/user.ts", 7, "load"}}},
         // A loop variable shadows the imported class only when the loop binds it.
-        {"src/app.ts", "{ Us|er.length; }", std::nullopt},
+        {"src/app.ts", "{ Us|er.length; }", Rows{{"src/app.ts", 12, "User"}}},
         {"src/app.ts", "{ Us|er.create(); }", Rows{{"src/models/user.ts", 3, "User"}}},
         {"src/app.ts", "User.cre|ate(); }", Rows{{"src/base.ts", 3, "create"}}},
-        {"src/app.ts", "{ Us|er.valueOf(); }", std::nullopt},
+        {"src/app.ts", "{ Us|er.valueOf(); }", Rows{{"src/app.ts", 14, "User"}}},
         // A default import names the class the module exports as default.
         {"src/app.ts", "Wid|get.render()", Rows{{"src/widget.ts", 1, "Widget"}}},
         {"src/app.ts", "Widget.ren|der()", Rows{{"src/widget.ts", 2, "render"}}},
@@ -115,8 +116,9 @@ TEST_F(TSReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"src/app.ts", "import { Store as |S }", Rows{{"src/store.ts", 1, "Store"}}},
         {"src/app.ts", "import { St|ore as S }", Rows{{"src/store.ts", 1, "Store"}}},
         {"src/app.ts", "s.co|unt", Rows{{"src/store.ts", 1, "count"}}},
-        {"src/app.ts", "make|User();", std::nullopt},
-        {"src/app.ts", "return DEFAULT|_NAME", std::nullopt},
+        // Imported functions and constants are the module's own declarations.
+        {"src/app.ts", "make|User();", Rows{{"src/models/user.ts", 9, "makeUser"}}},
+        {"src/app.ts", "return DEFAULT|_NAME", Rows{{"src/models/user.ts", 10, "DEFAULT_NAME"}}},
         {"src/models/user.ts", "extends Ba|se {", Rows{{"src/base.ts", 1, "Base"}}},
         {"src/models/user.ts", "class Us|er extends", std::nullopt},
         {"src/models/user.ts", "super.sa|ve()", Rows{{"src/base.ts", 2, "save"}}},

@@ -1,0 +1,122 @@
+#include "TolvanSymbols/lang/typescript/TSExportFacts.h"
+
+#include "TolvanSymbols/lang/typescript/TSNames.h"
+
+namespace tolvan::TSExportFacts {
+namespace {
+
+MemberFacts tsExportMember(const SyntaxNode& name, std::string text, SymbolKind kind, std::vector<TypeRef> type = {}) {
+    return MemberFacts{std::move(text), kind, name.line(), false, std::move(type)};
+}
+
+// The keys of an object literal; an identifier value names what the key stands for.
+std::vector<MemberFacts> tsExportObjectMembers(const SyntaxNode& object, const TSNames& names) {
+    std::vector<MemberFacts> members;
+    for (const SyntaxNode& c : object.namedChildren()) {
+        const std::string& type = c.type();
+        if (type == "shorthand_property_identifier") {
+            members.push_back(tsExportMember(c, c.text(), SymbolKind::Property, {names.typeRef(c.text())}));
+        } else if (type == "pair") {
+            const auto key = c.child("key");
+            const auto value = c.child("value");
+            if (!key || key->type() == "computed_property_name") continue;
+            std::vector<TypeRef> refs;
+            if (value && value->type() == "identifier") refs.push_back(names.typeRef(value->text()));
+            members.push_back(tsExportMember(*key, tsQuoteTrimmed(key->text()), SymbolKind::Property, std::move(refs)));
+        } else if (type == "method_definition") {
+            if (const auto name = c.child("name")) members.push_back(tsExportMember(*name, name->text(), SymbolKind::Method));
+        }
+    }
+    return members;
+}
+
+void tsExportList(const SyntaxNode& statement, const SyntaxNode& clause, const TSNames& names, TypeFacts& exports) {
+    const auto source = statement.child("source");
+    const std::string specifier = source ? tsSourceSpecifier(*source) : std::string();
+    for (const SyntaxNode& s : clause.namedChildren()) {
+        if (s.type() != "export_specifier") continue;
+        const auto name = s.child("name");
+        if (!name) continue;
+        const auto alias = s.child("alias");
+        const std::string original = name->text();
+        TypeRef target = source ? names.reference(original, specifier) : names.typeRef(original);
+        exports.members.push_back(
+            tsExportMember(alias ? *alias : *name, alias ? alias->text() : original, SymbolKind::Property, {target}));
+    }
+}
+
+// exports.x = ..., module.exports.x = ... and module.exports = ...
+void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFacts& exports,
+                      std::vector<TypeFacts>& types, std::vector<MemberFacts>& module) {
+    const auto left = assignment.child("left");
+    const auto right = assignment.child("right");
+    if (!left || !right) return;
+    if (left->text() == "module.exports") {
+        if (right->type() == "object") {
+            for (MemberFacts& m : tsExportObjectMembers(*right, names)) exports.members.push_back(std::move(m));
+        } else if (right->type() == "function_expression" || right->type() == "class") {
+            // A named function or class assigned whole is what requiring the module gives.
+            const auto name = right->child("name");
+            if (!name) return;
+            if (right->type() == "function_expression")
+                module.push_back(tsExportMember(*name, name->text(), SymbolKind::Function));
+            types.push_back(TypeFacts{"(default)", names.module, SymbolKind::Type, 0, {names.localRef(name->text())}, {}, {}});
+        }
+        return;
+    }
+    if (left->type() != "member_expression") return;
+    const auto object = left->child("object");
+    const auto property = left->child("property");
+    if (!object || !property || (object->text() != "exports" && object->text() != "module.exports")) return;
+    std::vector<TypeRef> refs;
+    if (right->type() == "identifier") refs.push_back(names.typeRef(right->text()));
+    exports.members.push_back(tsExportMember(*property, property->text(), SymbolKind::Property, std::move(refs)));
+}
+
+}  // namespace
+
+std::string exportsTypeName(std::string_view module) {
+    if (module.ends_with("/index")) module.remove_suffix(6);
+    const std::size_t slash = module.rfind('/');
+    if (slash != std::string_view::npos) module.remove_prefix(slash + 1);
+    return std::string(kExportsPrefix) + std::string(module);
+}
+
+void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& exports, std::vector<TypeFacts>& types,
+             std::vector<MemberFacts>& module) {
+    const std::string& type = statement.type();
+    std::optional<SyntaxNode> declaration = statement;
+    if (type == "export_statement") {
+        if (const auto clause = statement.firstChild("export_clause")) {
+            tsExportList(statement, *clause, names, exports);
+            return;
+        }
+        const auto source = statement.child("source");
+        if (source && !statement.firstChild("namespace_export")) {
+            TypeRef whole = names.reference("", tsSourceSpecifier(*source));
+            whole.name = exportsTypeName(whole.module.value_or(""));
+            exports.supers.push_back(std::move(whole));
+            return;
+        }
+        declaration = statement.child("declaration");
+    }
+    if (!declaration) return;
+    if (declaration->type() == "expression_statement") {
+        const std::vector<SyntaxNode> children = declaration->namedChildren();
+        if (!children.empty() && children.front().type() == "assignment_expression")
+            tsCommonJSExport(children.front(), names, exports, types, module);
+        return;
+    }
+    if (declaration->type() != "lexical_declaration" && declaration->type() != "variable_declaration") return;
+    for (const SyntaxNode& d : declaration->namedChildren()) {
+        if (d.type() != "variable_declarator") continue;
+        const auto name = d.child("name");
+        const auto value = d.child("value");
+        if (!name || name->type() != "identifier" || !value || value->type() != "object") continue;
+        std::vector<MemberFacts> keys = tsExportObjectMembers(*value, names);
+        if (!keys.empty())
+            types.push_back(TypeFacts{name->text(), names.module, SymbolKind::Constant, name->line(), {}, {}, std::move(keys)});
+    }
+}
+
+}  // namespace tolvan::TSExportFacts

@@ -1,0 +1,104 @@
+#include "TolvanSymbols/lang/typescript/TSExports.h"
+
+#include <set>
+#include <string>
+
+#include "TolvanSymbols/lang/typescript/TSExportFacts.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+
+namespace tolvan::TSExports {
+namespace {
+
+TypeRef tsExportsNamed(const TypeRef& ref, std::string name) {
+    TypeRef out = ref;
+    out.name = std::move(name);
+    return out;
+}
+
+Resolution tsExportPlace(const std::string& path, const MemberFacts& entry) {
+    return Resolution{Resolution::Place{Definition{path, entry.line, entry.name}}};
+}
+
+// A module-level function or variable rather than an export entry.
+bool tsExportIsDeclaration(const MemberFacts& entry) {
+    return entry.kind == SymbolKind::Function || entry.kind == SymbolKind::Constant;
+}
+
+// The entries of the module's exports type named `ref.name`, with the files
+// that hold them, and the modules it exports whole.
+struct TSExportEntries {
+    std::vector<std::pair<std::string, MemberFacts>> named;
+    std::vector<TypeRef> whole;
+};
+
+TSExportEntries tsExportEntries(const TypeRef& ref, const SymbolWorld& world) {
+    TSExportEntries out;
+    const TypeRef holder = tsExportsNamed(ref, TSExportFacts::exportsTypeName(ref.module.value_or("")));
+    for (const DeclaredType& d : DefinitionEngine::declarations(holder, world)) {
+        for (const MemberFacts& m : d.facts.members)
+            if (m.name == ref.name) out.named.emplace_back(d.path, m);
+        out.whole.insert(out.whole.end(), d.facts.supers.begin(), d.facts.supers.end());
+    }
+    return out;
+}
+
+// One search: each module is asked once per name, so barrels that export
+// each other whole cost one lookup per module.
+struct TSExportSearch {
+    const SymbolWorld& world;
+    std::set<std::string> asked;
+
+    std::optional<Resolution> resolve(const TypeRef& ref, bool exportFirst, int hops) {
+        if (hops > kMaxHops || !ref.module || !asked.insert(ref.name + "@" + *ref.module).second) return std::nullopt;
+        const TSExportEntries entries = tsExportEntries(ref, world);
+        if (exportFirst)
+            for (const auto& [path, entry] : entries.named)
+                if (!tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
+        const Resolution type{Resolution::Type{ref}};
+        if (!DefinitionEngine::definitions(type, world, false).empty()) return type;
+        for (const auto& [path, entry] : entries.named)
+            if (tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
+        for (const auto& [path, entry] : entries.named) {
+            if (tsExportIsDeclaration(entry)) continue;
+            if (entry.type.empty()) return tsExportPlace(path, entry);
+            if (auto found = resolve(entry.type.front(), false, hops + 1)) return found;
+        }
+        for (const TypeRef& module : entries.whole)
+            if (auto found = resolve(tsExportsNamed(module, ref.name), false, hops + 1)) return found;
+        // The export the name was asked at, of something no declaration is
+        // found for, still beats nothing.
+        if (hops == 0 && !entries.named.empty()) return tsExportPlace(entries.named.front().first, entries.named.front().second);
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, bool exportFirst) {
+    TSExportSearch search{world, {}};
+    return search.resolve(ref, exportFirst, 0);
+}
+
+TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world) {
+    TypeRef current = ref;
+    for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
+        if (!DefinitionEngine::declarations(current, world).empty()) return current;
+        const TSExportEntries entries = tsExportEntries(current, world);
+        std::optional<TypeRef> next;
+        for (const auto& [path, entry] : entries.named)
+            if (!tsExportIsDeclaration(entry) && !entry.type.empty()) {
+                next = entry.type.front();
+                break;
+            }
+        if (!next)
+            for (const TypeRef& module : entries.whole) {
+                const TypeRef candidate = tsExportsNamed(module, current.name);
+                if (!DefinitionEngine::declarations(candidate, world).empty()) return candidate;
+            }
+        if (!next) return ref;
+        current = *next;
+    }
+    return ref;
+}
+
+}  // namespace tolvan::TSExports

@@ -1,0 +1,32 @@
+#pragma once
+// Following a name through what modules export: a name a module re-exports
+// under another name, or whole through `export *`, or lists in a CommonJS
+// export, leads to the declaration it stands for. Reads the modules' exports
+// types; bounded to a few modules deep, which also ends cycles.
+
+#include <optional>
+
+#include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/facts/Resolution.h"
+
+namespace tolvan {
+
+class SymbolWorld;
+
+namespace TSExports {
+
+inline constexpr int kMaxHops = 4;
+
+// The declaration the name `ref.name` of the module of `ref` stands for: the
+// type of that name, the module-level function or variable, or where the
+// module exports it; none when no such declaration is found. With
+// `exportFirst`, a name the module lists as an export answers that export
+// (what a destructuring require of the module names).
+std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, bool exportFirst = false);
+
+// The type `ref` stands for once re-exports are followed; `ref` itself when it
+// is declared or leads nowhere.
+TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world);
+
+}  // namespace TSExports
+}  // namespace tolvan
