@@ -50,7 +50,14 @@ struct Resolution {
         bool operator==(const File&) const = default;
     };
 
-    std::variant<Member, Inherited, Type, File> value;
+    // One place the resolver found in the file itself, such as where a local
+    // name or a parameter is bound.
+    struct Place {
+        Definition at;
+        bool operator==(const Place&) const = default;
+    };
+
+    std::variant<Member, Inherited, Type, File, Place> value;
 
     bool operator==(const Resolution&) const = default;
 };

@@ -178,6 +178,8 @@ std::vector<Definition> definitions(const Resolution& resolution, const SymbolWo
             rows.push_back({d.path, d.facts.line, d.facts.name});
     } else if (const auto* file = std::get_if<Resolution::File>(&resolution.value)) {
         for (std::string& path : world.pathsMatching(file->ref)) rows.push_back({std::move(path), 1, std::string()});
+    } else if (const auto* place = std::get_if<Resolution::Place>(&resolution.value)) {
+        rows.push_back(place->at);
     }
     return rows;
 }
