@@ -10,9 +10,11 @@ protected:
     GoAccuracyTest() : DefinitionAccuracyTest({"go"}) {}
 };
 
+// The floor is the count reached when the answers were recorded, so a change
+// that loses a site fails here with the misses printed.
 TEST_F(GoAccuracyTest, FirstAnswersMatchGopls) {
     const auto r = measure("go");
-    EXPECT_GE(r.matched, 0u);
+    EXPECT_GE(r.matched, 92u);  // of 95
 }
 
 }  // namespace

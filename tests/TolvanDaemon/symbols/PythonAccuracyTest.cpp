@@ -10,9 +10,11 @@ protected:
     PythonAccuracyTest() : DefinitionAccuracyTest({"python"}) {}
 };
 
+// The floor is the count reached when the answers were recorded, so a change
+// that loses a site fails here with the misses printed.
 TEST_F(PythonAccuracyTest, FirstAnswersMatchPyright) {
     const auto r = measure("python");
-    EXPECT_GE(r.matched, 0u);
+    EXPECT_GE(r.matched, 98u);  // of 99
 }
 
 }  // namespace
