@@ -41,8 +41,7 @@ std::optional<GoTyper::Declared> goSignatureDeclaration(const SyntaxNode& functi
 }
 
 // Whether the list names `name`; `line` is where it stands.
-bool goNamedAt(const std::optional<SyntaxNode>& list, const std::string& name,
-                                     std::int64_t& line) {
+bool goNamedAt(const std::optional<SyntaxNode>& list, const std::string& name, std::int64_t& line) {
     const std::vector<SyntaxNode> items = goNamedOf(list);
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i].text() == name) {

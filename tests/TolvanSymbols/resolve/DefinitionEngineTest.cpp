@@ -195,5 +195,15 @@ TEST(DefinitionEngine, FileResolutionsAreWholeFilesInPathOrder) {
     EXPECT_TRUE(DefinitionEngine::definitions(Resolution{Resolution::File{TypeRef{.name = "u"}}}, world, false).empty());
 }
 
+TEST(DefinitionEngine, PlaceResolutionsAreTheirPlaceAloneWhateverTheWorldKnows) {
+    ListWorld world;
+    world.files = {"a.py"};
+    const Definition local{"a.py", 7, "item"};
+    EXPECT_EQ(DefinitionEngine::definitions(Resolution{Resolution::Place{local}}, world, false),
+              std::vector<Definition>{local});
+    EXPECT_EQ(DefinitionEngine::definitions(Resolution{Resolution::Place{local}}, ListWorld{}, false),
+              std::vector<Definition>{local});
+}
+
 }  // namespace
 }  // namespace tolvan
