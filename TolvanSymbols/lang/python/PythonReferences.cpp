@@ -81,8 +81,28 @@ bool isWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// A name that re-exports another (`from .text import slugify` in a
+// package's __init__) is declared as a type whose only super is the name it
+// imports. A chain of them ends at the name that is not such a re-export.
+TypeRef referencesThroughReexports(TypeRef ref, const SymbolWorld& world) {
+    for (int step = 0; step < PythonClassLookup::kMaxAliasDepth; ++step) {
+        const std::vector<DeclaredType> found = DefinitionEngine::declarations(ref, world);
+        if (found.size() != 1) return ref;
+        const TypeFacts& facts = found.front().facts;
+        if (facts.kind != SymbolKind::Type || !facts.members.empty() || facts.supers.size() != 1 ||
+            !facts.supers.front().within)
+            return ref;
+        ref = facts.supers.front();
+    }
+    return ref;
+}
+
 std::optional<Resolution> typeResolution(const TypeRef& ref, PythonTyper& typer) {
-    return Resolution{Resolution::Type{PythonReferences::pinned(ref, typer)}};
+    TypeRef pinned = PythonReferences::pinned(ref, typer);
+    // Classes are found through re-exports already; a function is not a
+    // class, so its re-exports are followed here.
+    if (pinned == ref) pinned = referencesThroughReexports(ref, typer.lookup().world());
+    return Resolution{Resolution::Type{std::move(pinned)}};
 }
 
 std::optional<Resolution> resolveAnnotationWord(const SyntaxTree& tree, const SyntaxNode& node, std::size_t offset,

@@ -14,7 +14,7 @@ protected:
 // that loses a site fails here with the misses printed.
 TEST_F(PythonAccuracyTest, FirstAnswersMatchPyright) {
     const auto r = measure("python");
-    EXPECT_GE(r.matched, 98u);  // of 99
+    EXPECT_GE(r.matched, 108u);  // of 109
 }
 
 }  // namespace

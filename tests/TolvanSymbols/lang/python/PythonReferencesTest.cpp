@@ -145,6 +145,37 @@ TEST_F(PythonReferencesTest, GoesToTheDefinitionOfEachKindOfReference) {
     }
 }
 
+// A function is no class, so its re-exports are followed here: the answer
+// names the function in the module that defines it (the index then finds
+// the function by name), never the re-exporting line.
+TEST_F(PythonReferencesTest, ReexportedFunctionsAreFollowedToTheirModule) {
+    const testing::ScriptProject project(
+        "python", {{"app/helpers.py", "def slug(x):\n    return x\n"},
+                   {"app/__init__.py", "from .helpers import slug\n"},
+                   {"app/api/__init__.py", "from app import slug as make_slug\n"},
+                   {"tool.py", "from app.api import make_slug\nfrom app import slug\nmake_slug('x')\nslug('y')\n"}});
+    const struct {
+        const char* site;
+        const char* module;
+    } cases[] = {
+        {"from app import |slug", "app/helpers"},
+        {"|slug('y')", "app/helpers"},
+        // two re-exports, one of them renaming
+        {"from app.api import |make_slug", "app/helpers"},
+        {"|make_slug('x')", "app/helpers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const std::optional<Resolution> r = project.resolve("tool.py", c.site);
+        ASSERT_TRUE(r.has_value());
+        const auto* type = std::get_if<Resolution::Type>(&r->value);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->ref.name, "slug");
+        EXPECT_EQ(type->ref.module, c.module);
+        EXPECT_EQ(project.definitions("tool.py", c.site), "");
+    }
+}
+
 // name kind line [supers] {member kind line static -> types}
 std::string summary(const FileFacts& facts) {
     std::string out;
