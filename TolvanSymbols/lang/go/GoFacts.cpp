@@ -197,7 +197,8 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
     const GoNames names = GoNames::of(tree, path, nullptr);
     const std::string& key = names.module;
     TypeFacts package{.name = "package " + key, .module = key, .kind = SymbolKind::Type, .line = 0};
-    package.members.push_back(MemberFacts{"package " + names.clause, SymbolKind::Type, 0, false, {}});
+    // The clause's line lets an import path lead to the package clause.
+    package.members.push_back(MemberFacts{"package " + names.clause, SymbolKind::Type, names.clauseLine, false, {}});
     GoTypeTable table;
     FileFacts out;
     for (const SyntaxNode& c : tree.root().namedChildren()) {

@@ -28,6 +28,7 @@ struct GoModMemo {
 struct GoImportLine {
     std::optional<std::string> alias;
     std::string path;
+    std::int64_t line = 0;
 };
 
 std::string goUnquoted(std::string_view text) {
@@ -115,6 +116,7 @@ GoNames GoNames::of(const SyntaxTree& tree, std::string_view path, const SymbolW
         if (c.type() == "package_clause") {
             const std::vector<SyntaxNode> parts = c.namedChildren();
             pkg = parts.empty() ? std::string() : parts.front().text();
+            names.clauseLine = c.line();
         }
         if (c.type() == "import_declaration") {
             std::vector<SyntaxNode> specs = c.namedChildren();
@@ -124,7 +126,8 @@ GoNames GoNames::of(const SyntaxTree& tree, std::string_view path, const SymbolW
                 const std::optional<SyntaxNode> p = spec.child("path");
                 if (!p) continue;
                 const std::optional<SyntaxNode> n = spec.child("name");
-                found.push_back({n ? std::optional<std::string>(n->text()) : std::nullopt, goUnquoted(p->text())});
+                found.push_back(
+                    {n ? std::optional<std::string>(n->text()) : std::nullopt, goUnquoted(p->text()), spec.line()});
             }
         }
     }
@@ -133,7 +136,6 @@ GoNames GoNames::of(const SyntaxTree& tree, std::string_view path, const SymbolW
 
     const std::optional<GoMod> mod = findGoMod(tree, dir);
     for (const GoImportLine& line : found) {
-        if (line.alias == "_" || line.alias == ".") continue;
         std::optional<std::string> target;
         if (mod && line.path == mod->module) {
             target = mod->dir;
@@ -141,6 +143,8 @@ GoNames GoNames::of(const SyntaxTree& tree, std::string_view path, const SymbolW
             const std::string rest = line.path.substr(mod->module.size() + 1);
             target = mod->dir.empty() ? rest : mod->dir + "/" + rest;
         }
+        names.importPaths.insert_or_assign(line.path, target);
+        if (line.alias == "_" || line.alias == ".") continue;
         std::string local;
         if (line.alias) {
             local = *line.alias;
@@ -150,6 +154,7 @@ GoNames GoNames::of(const SyntaxTree& tree, std::string_view path, const SymbolW
         } else {
             local = defaultPackageName(line.path);
         }
+        names.importLines.insert_or_assign(local, line.line);
         names.imports.insert_or_assign(local, target);
     }
     return names;

@@ -5,6 +5,7 @@
 // they lead to inside the file's module. Built once per tree and then only
 // read; the search for the file's go.mod is kept in the tree's memo.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -34,6 +35,11 @@ struct GoNames {
     // Local import name -> package key; a held none is an import from
     // outside the module (a name that is an import but leads nowhere here).
     std::map<std::string, std::optional<std::string>> imports;
+    // Local import name -> the line of its import spec.
+    std::map<std::string, std::int64_t> importLines;
+    // Import path as written -> package key, as in `imports`.
+    std::map<std::string, std::optional<std::string>> importPaths;
+    std::int64_t clauseLine = 0;  // the package clause's line, 0 without one
 
     // With a world, an unaliased import of a package of the module is named
     // as the index records that package's clause.

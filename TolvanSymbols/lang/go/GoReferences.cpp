@@ -9,6 +9,7 @@
 #include "TolvanSymbols/lang/go/GoFacts.h"
 #include "TolvanSymbols/lang/go/GoNames.h"
 #include "TolvanSymbols/lang/go/GoTyper.h"
+#include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
@@ -64,6 +65,41 @@ bool goTypeParametersDeclare(const SyntaxNode& declaration, const std::string& n
     return false;
 }
 
+Resolution goPlace(const GoTyper& typer, std::int64_t line, const std::string& name) {
+    return Resolution{Resolution::Place{Definition{typer.names().path, line, name}}};
+}
+
+// A package name used in the file leads to the import that binds it.
+std::optional<Resolution> goImportPlace(const std::string& name, const GoTyper& typer) {
+    const auto line = typer.names().importLines.find(name);
+    if (line == typer.names().importLines.end()) return std::nullopt;
+    return goPlace(typer, line->second, name);
+}
+
+// An import path leads to the package clause of the package's first file.
+std::optional<Resolution> goImportPath(const SyntaxNode& node, const GoTyper& typer) {
+    std::optional<SyntaxNode> literal = node;
+    if (literal->type() == "interpreted_string_literal_content") literal = literal->parent();
+    if (!literal || (literal->type() != "interpreted_string_literal" && literal->type() != "raw_string_literal"))
+        return std::nullopt;
+    const std::optional<SyntaxNode> spec = literal->parent();
+    if (!spec || spec->type() != "import_spec" || !goStandsUnder(*literal, "path")) return std::nullopt;
+    std::string path = literal->text();
+    if (path.size() < 2) return std::nullopt;
+    path = path.substr(1, path.size() - 2);
+    const auto key = typer.names().importPaths.find(path);
+    if (key == typer.names().importPaths.end() || !key->second) return std::nullopt;
+    std::optional<Definition> first;
+    for (const DeclaredType& declared : typer.world().types(GoNames::packageRef(*key->second).name)) {
+        if (declared.facts.module != *key->second) continue;
+        for (const MemberFacts& member : declared.facts.members)
+            if (member.name.starts_with("package ") && member.line > 0 && (!first || declared.path < first->path))
+                first = Definition{declared.path, member.line, member.name};
+    }
+    if (!first) return std::nullopt;
+    return Resolution{Resolution::Place{std::move(*first)}};
+}
+
 std::optional<Resolution> goKeyedLiteral(const SyntaxNode& parent, const std::string& name, const GoTyper& typer) {
     if (parent.type() != "literal_element" || !goStandsUnder(parent, "key")) return std::nullopt;
     const std::optional<SyntaxNode> keyed = parent.parent();
@@ -114,12 +150,13 @@ std::optional<Resolution> goIdentifier(const SyntaxNode& node, const SyntaxNode&
     const std::string name = node.text();
     if (std::optional<Resolution> keyed = goKeyedLiteral(parent, name, typer)) return keyed;
     if (GoReferences::isDeclarationName(node, parent)) return std::nullopt;
-    const bool declaredLocally = typer.lookup(name, node).has_value();
-    // The package name of pkg.F, and uses of locals, lead nowhere else.
-    if (declaredLocally) return std::nullopt;
+    // A local's use leads to its declaration in the file, and the package
+    // name of pkg.F to the import; neither is a package-level name.
+    if (const std::optional<GoTyper::Declared> local = typer.lookup(name, node))
+        return local->line > 0 ? std::optional<Resolution>(goPlace(typer, local->line, name)) : std::nullopt;
     if (parent.type() == "selector_expression" && goStandsUnder(node, "operand") &&
         typer.names().importEntry(name) != nullptr)
-        return std::nullopt;
+        return goImportPlace(name, typer);
     return GoReferences::packageMember(name, typer.names().module, typer);
 }
 
@@ -139,7 +176,8 @@ std::optional<Resolution> GoReferences::resolve(const SyntaxTree& tree, std::siz
     if (kind == "field_identifier") return goFieldIdentifier(*node, *parent, typer);
     if (kind == "type_identifier") return goTypeIdentifier(*node, *parent, typer);
     if (kind == "identifier") return goIdentifier(*node, *parent, typer);
-    return std::nullopt;
+    if (kind == "package_identifier") return goImportPlace(node->text(), typer);
+    return goImportPath(*node, typer);
 }
 
 Resolution GoReferences::packageMember(const std::string& name, const std::string& key, const GoTyper& typer) {

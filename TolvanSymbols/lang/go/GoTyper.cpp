@@ -32,23 +32,31 @@ std::optional<GoTyper::Declared> goSignatureDeclaration(const SyntaxNode& functi
             for (const SyntaxNode& id : declaration.namedChildren()) {
                 if (id.type() != "identifier" || id.text() != name) continue;
                 // A variadic parameter is a slice: local, but of no named type.
-                if (variadic) return GoTyper::Declared{};
-                return GoTyper::Declared{declaration.child("type"), std::nullopt, 0};
+                if (variadic) return GoTyper::Declared{.line = id.line()};
+                return GoTyper::Declared{declaration.child("type"), std::nullopt, 0, id.line()};
             }
         }
     }
     return std::nullopt;
 }
 
-bool goAnyNamed(const std::optional<SyntaxNode>& list, const std::string& name) {
+// Whether the list names `name`; `line` is where it stands.
+bool goNamedAt(const std::optional<SyntaxNode>& list, const std::string& name, std::int64_t& line) {
     const std::vector<SyntaxNode> items = goNamedOf(list);
-    return std::any_of(items.begin(), items.end(), [&](const SyntaxNode& n) { return n.text() == name; });
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].text() == name) {
+            line = items[i].line();
+            return true;
+        }
+    return false;
 }
 
 std::optional<GoTyper::Declared> goSharedValue(const std::vector<SyntaxNode>& names, const std::vector<SyntaxNode>& values,
                                                std::size_t at) {
-    if (names.size() == values.size()) return GoTyper::Declared{std::nullopt, values[at], 0};
-    return GoTyper::Declared{std::nullopt, values.empty() ? std::nullopt : std::optional<SyntaxNode>(values.front()), at};
+    const std::int64_t line = names[at].line();
+    if (names.size() == values.size()) return GoTyper::Declared{std::nullopt, values[at], 0, line};
+    return GoTyper::Declared{std::nullopt, values.empty() ? std::nullopt : std::optional<SyntaxNode>(values.front()),
+                             at, line};
 }
 
 std::optional<GoTyper::Declared> goVarDeclaration(const SyntaxNode& statement, const std::string& name) {
@@ -62,7 +70,7 @@ std::optional<GoTyper::Declared> goVarDeclaration(const SyntaxNode& statement, c
             for (std::size_t m = 0; m < ids.size(); ++m) {
                 if (ids[m].text() != name) continue;
                 if (const std::optional<SyntaxNode> type = spec.child("type"))
-                    return GoTyper::Declared{type, std::nullopt, 0};
+                    return GoTyper::Declared{type, std::nullopt, 0, ids[m].line()};
                 return goSharedValue(ids, goNamedOf(spec.child("value")), m);
             }
         }
@@ -75,7 +83,7 @@ std::optional<GoTyper::Declared> goConstDeclaration(const SyntaxNode& statement,
         if (spec.type() != "const_spec") continue;
         for (const SyntaxNode& c : spec.namedChildren())
             if (c.type() == "identifier" && c.fieldName() == "name" && c.text() == name)
-                return GoTyper::Declared{spec.child("type"), std::nullopt, 0};
+                return GoTyper::Declared{spec.child("type"), std::nullopt, 0, c.line()};
     }
     return std::nullopt;
 }
@@ -113,10 +121,14 @@ std::optional<GoTyper::Declared> GoTyper::declared(const SyntaxNode& statement, 
     }
     if (kind == "var_declaration") return goVarDeclaration(*s, name);
     if (kind == "const_declaration") return goConstDeclaration(*s, name);
+    // Range and receive variables and a type switch's alias are locals of
+    // no type known here.
+    std::int64_t line = 0;
     if (kind == "range_clause" || kind == "receive_statement")
-        return goAnyNamed(s->child("left"), name) ? std::optional<Declared>(Declared{}) : std::nullopt;
+        return goNamedAt(s->child("left"), name, line) ? std::optional<Declared>(Declared{.line = line}) : std::nullopt;
     if (kind == "type_switch_statement")
-        return goAnyNamed(s->child("alias"), name) ? std::optional<Declared>(Declared{}) : std::nullopt;
+        return goNamedAt(s->child("alias"), name, line) ? std::optional<Declared>(Declared{.line = line})
+                                                        : std::nullopt;
     return std::nullopt;
 }
 

@@ -29,6 +29,7 @@ public:
         std::optional<SyntaxNode> type;
         std::optional<SyntaxNode> value;
         std::size_t index = 0;  // which result of `value` the name receives
+        std::int64_t line = 0;  // where the declaring name stands
     };
 
     GoTyper(const GoNames& names, const SymbolWorld& world) : names_(names), world_(world) {}

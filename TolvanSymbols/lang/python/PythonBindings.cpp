@@ -34,15 +34,17 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
     const std::string& type = node.type();
     if (!(node == scope) && PythonAnnotations::scopeTypes().contains(type)) {
         if (type == "function_definition")
-            if (const auto n = node.child("name"); n && n->text() == name) into.push_back({node.endByte(), {}});
+            if (const auto n = node.child("name"); n && n->text() == name)
+                into.push_back({node.endByte(), {}, node.startByte(), n->line()});
         return false;
     }
     if (type == "assignment") {
         const std::optional<SyntaxNode> left = node.child("left");
         if (left && left->type() == "identifier" && left->text() == name)
-            into.push_back({node.endByte(), Binding{node.child("type"), node.child("right")}});
+            into.push_back({node.endByte(), Binding{node.child("type"), node.child("right")}, node.startByte(),
+                            left->line()});
         else if (left && patternBinds(*left, name))
-            into.push_back({node.endByte(), {}});
+            into.push_back({node.endByte(), {}, node.startByte(), left->line()});
         return true;
     }
     if (type == "augmented_assignment" || type == "for_statement" || type == "named_expression" ||
@@ -50,12 +52,13 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
         std::optional<SyntaxNode> target = node.child("left");
         if (!target) target = node.child("name");
         if (!target) target = node.child("alias");
-        if (target && (target->text() == name || patternBinds(*target, name))) into.push_back({node.endByte(), {}});
+        if (target && (target->text() == name || patternBinds(*target, name)))
+            into.push_back({node.endByte(), {}, node.startByte(), target->line()});
         return true;
     }
     if (type == "with_item" || type == "except_clause") {
         const ScriptPattern pattern("\\bas\\s+" + ScriptPattern::quoted(name) + "\\b");
-        if (pattern.found(node.text())) into.push_back({node.endByte(), {}});
+        if (pattern.found(node.text())) into.push_back({node.endByte(), {}, node.startByte(), node.line()});
         return true;
     }
     return type != "import_statement" && type != "import_from_statement";
@@ -66,7 +69,47 @@ bool anyIsFunction(const std::vector<SyntaxNode>& ancestors) {
                        [](const SyntaxNode& n) { return PythonAnnotations::functionTypes().contains(n.type()); });
 }
 
+// The line of the entry that comes first in the file.
+std::int64_t bindingsEarliestLine(const std::vector<ScanEntry>& entries) {
+    const ScanEntry* first = &entries.front();
+    for (const ScanEntry& e : entries)
+        if (e.start < first->start) first = &e;
+    return first->line;
+}
+
+bool bindingsIsComprehension(const std::string& type) {
+    return type == "list_comprehension" || type == "set_comprehension" || type == "dictionary_comprehension" ||
+           type == "generator_expression";
+}
+
 }  // namespace
+
+std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode& use) {
+    for (const SyntaxNode& up : SyntaxWalk::ancestors(use)) {
+        const std::string& type = up.type();
+        if (type == "lambda" || type == "function_definition") {
+            if (const auto parameters = up.child("parameters"))
+                for (const SyntaxNode& p : parameters->namedChildren())
+                    if (parameterName(p) == name) return p.line();
+            if (type == "lambda") continue;
+            if (const auto body = up.child("body")) {
+                const std::vector<ScanEntry> entries = scan(name, *body);
+                if (!entries.empty()) return bindingsEarliestLine(entries);
+            }
+        } else if (bindingsIsComprehension(type)) {
+            for (const SyntaxNode& clause : up.namedChildren()) {
+                if (clause.type() != "for_in_clause") continue;
+                const std::optional<SyntaxNode> left = clause.child("left");
+                if (left && patternBinds(*left, name)) return left->line();
+            }
+        } else if (type == "module") {
+            const std::vector<ScanEntry> entries = scan(name, up);
+            if (entries.empty()) return std::nullopt;
+            return bindingsEarliestLine(entries);
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<Binding> of(std::string_view name, const SyntaxNode& use) {
     const std::int64_t start = use.startByte();

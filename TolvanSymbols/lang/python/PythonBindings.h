@@ -30,11 +30,17 @@ struct Binding {
 struct ScanEntry {
     std::int64_t end = 0;  // end of the binding statement, not of the name
     Binding binding;
+    std::int64_t start = 0;  // start of the binding statement
+    std::int64_t line = 0;   // where the bound name stands
 };
 
 // None when no enclosing scope binds the name. Within one block the binding
 // that wins is the nearest one that ends before the use.
 std::optional<Binding> of(std::string_view name, const SyntaxNode& use);
+// The line of the first binding of the name in the nearest scope that binds
+// it (a parameter, an assignment, a loop or comprehension target, a nested
+// function), or none when no enclosing scope binds it.
+std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode& use);
 // The class of the method whose first parameter `identifier` names.
 std::optional<TypeRef> selfType(const SyntaxNode& identifier, const PythonNames& names);
 

@@ -41,6 +41,7 @@ public:
     const std::vector<DeclaredType>& classes(const TypeRef& ref);
     std::vector<DeclaredType> computeClasses(const TypeRef& ref, int depth);
     bool denotesClass(const TypeRef& ref) { return !classes(ref).empty(); }
+    const SymbolWorld& world() const { return world_; }
 
     // Each class appears once in an order, even when bases name each other.
     std::vector<DeclaredType> resolutionOrder(const DeclaredType& type, int depth, const std::set<std::string>& visiting);

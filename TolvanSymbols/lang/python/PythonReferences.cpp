@@ -11,6 +11,8 @@
 #include "TolvanSymbols/lang/python/PythonClassFacts.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
 #include "TolvanSymbols/lang/python/PythonTyper.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
@@ -79,8 +81,28 @@ bool isWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// A name that re-exports another (`from .text import slugify` in a
+// package's __init__) is declared as a type whose only super is the name it
+// imports. A chain of them ends at the name that is not such a re-export.
+TypeRef referencesThroughReexports(TypeRef ref, const SymbolWorld& world) {
+    for (int step = 0; step < PythonClassLookup::kMaxAliasDepth; ++step) {
+        const std::vector<DeclaredType> found = DefinitionEngine::declarations(ref, world);
+        if (found.size() != 1) return ref;
+        const TypeFacts& facts = found.front().facts;
+        if (facts.kind != SymbolKind::Type || !facts.members.empty() || facts.supers.size() != 1 ||
+            !facts.supers.front().within)
+            return ref;
+        ref = facts.supers.front();
+    }
+    return ref;
+}
+
 std::optional<Resolution> typeResolution(const TypeRef& ref, PythonTyper& typer) {
-    return Resolution{Resolution::Type{PythonReferences::pinned(ref, typer)}};
+    TypeRef pinned = PythonReferences::pinned(ref, typer);
+    // Classes are found through re-exports already; a function is not a
+    // class, so its re-exports are followed here.
+    if (pinned == ref) pinned = referencesThroughReexports(ref, typer.lookup().world());
+    return Resolution{Resolution::Type{std::move(pinned)}};
 }
 
 std::optional<Resolution> resolveAnnotationWord(const SyntaxTree& tree, const SyntaxNode& node, std::size_t offset,
@@ -98,7 +120,92 @@ std::optional<Resolution> resolveAnnotationWord(const SyntaxTree& tree, const Sy
     return std::nullopt;
 }
 
-std::optional<Resolution> resolveImportedName(const SyntaxNode& dotted, const std::string& text, PythonTyper& typer) {
+std::string referencesStem(std::string_view path) {
+    if (path.ends_with(".pyi")) path.remove_suffix(4);
+    else if (path.ends_with(".py")) path.remove_suffix(3);
+    return std::string(path);
+}
+
+// The file of a module: its own file or its package's initialiser, the one
+// at the module's own path first. Found through the files of that name, so
+// the cost does not grow with the root.
+std::optional<Resolution> moduleFile(const PythonModulePath& module, const SymbolWorld& world) {
+    if (module.path.empty()) return std::nullopt;
+    const std::size_t slash = module.path.rfind('/');
+    const std::string last = slash == std::string::npos ? module.path : module.path.substr(slash + 1);
+    const TypeRef ref{.name = "", .module = module.path, .exact = module.exact};
+    std::optional<std::string> best;
+    bool bestAtPath = false;
+    for (const std::string& file : {last + ".py", last + ".pyi", std::string("__init__.py"), std::string("__init__.pyi")})
+        for (const std::string& path : world.pathsNamed(file)) {
+            const std::string stem = referencesStem(path);
+            if (!DefinitionEngine::matchesModule(ref, stem)) continue;
+            const bool atPath = stem == module.path || stem == module.path + "/__init__";
+            if (!best || (atPath && !bestAtPath) || (atPath == bestAtPath && path < *best)) {
+                best = path;
+                bestAtPath = atPath;
+            }
+        }
+    if (!best) return std::nullopt;
+    return Resolution{Resolution::Place{Definition{*best, 1, std::string()}}};
+}
+
+// A name that an expression reads as a module (an import, a submodule of
+// one) leads to the module's file.
+std::optional<Resolution> moduleFileOf(const SyntaxNode& expression, PythonTyper& typer, const SymbolWorld& world) {
+    const std::optional<PythonModulePath> module = typer.modulePath(expression);
+    return module ? moduleFile(*module, world) : std::nullopt;
+}
+
+// A part of the module named in an import statement (`a.b` of
+// `import a.b.c`, `models` of `from .models import X`) leads to the file of
+// the module up to that part. Answers whether the part stands there at all.
+std::optional<std::optional<Resolution>> resolveImportModule(const SyntaxNode& node, const SyntaxNode& dotted,
+                                                             PythonTyper& typer, const SymbolWorld& world) {
+    std::optional<SyntaxNode> holder = dotted.parent();
+    if (!holder) return std::nullopt;
+    bool relative = false;
+    if (holder->type() == "aliased_import" && dotted.fieldName() == "name") {
+        holder = holder->parent();
+        if (!holder || holder->type() != "import_statement") return std::nullopt;
+    } else if (holder->type() == "relative_import") {
+        relative = true;
+        holder = holder->parent();
+        if (!holder || holder->type() != "import_from_statement") return std::nullopt;
+    } else if (holder->type() == "import_from_statement") {
+        if (dotted.fieldName() != "module_name") return std::nullopt;
+    } else if (holder->type() != "import_statement") {
+        return std::nullopt;
+    }
+    std::vector<std::string> parts;
+    std::size_t after = 0;  // parts of the dotted name after the one clicked
+    bool seen = false;
+    for (const SyntaxNode& part : dotted.namedChildren()) {
+        if (seen) {
+            ++after;
+            continue;
+        }
+        parts.push_back(part.text());
+        seen = part == node;
+    }
+    std::optional<PythonModulePath> module;
+    if (relative) {
+        module = PythonNames::modulePath(*dotted.parent(), typer.names().package);
+        for (std::size_t i = 0; module && i < after; ++i) {
+            const std::size_t slash = module->path.rfind('/');
+            if (slash == std::string::npos) return std::optional<Resolution>();
+            module->path.resize(slash);
+        }
+    } else {
+        std::string path;
+        for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
+        module = PythonModulePath{path, false};
+    }
+    return module ? moduleFile(*module, world) : std::nullopt;
+}
+
+std::optional<Resolution> resolveImportedName(const SyntaxNode& dotted, const std::string& text, PythonTyper& typer,
+                                              const SymbolWorld& world) {
     const std::optional<SyntaxNode> grand = dotted.parent()->parent();
     if (!grand) return std::nullopt;
     const std::optional<SyntaxNode> above = grand->parent();
@@ -111,10 +218,16 @@ std::optional<Resolution> resolveImportedName(const SyntaxNode& dotted, const st
     if (!clause) return std::nullopt;
     const std::optional<PythonModulePath> module = PythonNames::modulePath(*clause, typer.names().package);
     if (!module) return std::nullopt;
-    return typeResolution(TypeRef{.name = text, .module = module->path, .exact = module->exact, .within = true}, typer);
+    const TypeRef ref{.name = text, .module = module->path, .exact = module->exact, .within = true};
+    // `from . import models` imports a module, not a name declared in one.
+    if (!typer.lookup().denotesClass(ref))
+        if (auto file = moduleFile({module->path.empty() ? text : module->path + "/" + text, module->exact}, world))
+            return file;
+    return typeResolution(ref, typer);
 }
 
-std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const SyntaxNode& parent, PythonTyper& typer) {
+std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const SyntaxNode& parent, PythonTyper& typer,
+                                            const SymbolWorld& world) {
     const std::string text = node.text();
     const std::optional<std::string> field = node.fieldName();
     const std::string& parentType = parent.type();
@@ -124,15 +237,22 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         if (!object) return std::nullopt;
         if (const auto supers = PA::superTypes(*object, typer.names()))
             return PythonReferences::memberResolution(text, *supers, true, typer);
-        if (const auto module = typer.modulePath(*object))
+        if (const auto module = typer.modulePath(*object)) {
+            if (auto file = moduleFileOf(parent, typer, world)) return file;  // a submodule: `util` of `shop.util`
             return typeResolution(TypeRef{.name = text, .module = module->path, .exact = module->exact, .within = true},
                                   typer);
+        }
         const std::vector<TypeRef> owners = typer.types(*object, 0);
         if (owners.empty()) return std::nullopt;
         return PythonReferences::memberResolution(text, owners, false, typer);
     }
-    if (parentType == "dotted_name") return resolveImportedName(node, text, typer);
+    if (parentType == "dotted_name") {
+        if (auto module = resolveImportModule(node, parent, typer, world)) return *module;
+        return resolveImportedName(node, text, typer, world);
+    }
     if (parentType == "aliased_import") {
+        if (field == "alias")
+            if (auto file = moduleFileOf(node, typer, world)) return file;
         const std::optional<SyntaxNode> grand = parent.parent();
         if (field != "alias" || !grand || grand->type() != "import_from_statement") return std::nullopt;
         const auto ref = PA::typeRef(text, typer.names());
@@ -145,7 +265,11 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
          parentType == "typed_default_parameter") &&
         field == "name")
         return std::nullopt;
-    if (PythonBindings::of(text, node)) return std::nullopt;
+    // A local name, a parameter, or a name the module binds itself leads to
+    // where it is first bound in the scope that binds it.
+    if (const std::optional<std::int64_t> line = PythonBindings::bindingLine(text, node))
+        return Resolution{Resolution::Place{Definition{typer.names().path, *line, text}}};
+    if (auto file = moduleFileOf(node, typer, world)) return file;
     const auto ref = PA::typeRef(text, typer.names());
     return ref ? typeResolution(*ref, typer) : std::nullopt;
 }
@@ -189,7 +313,7 @@ std::optional<Resolution> PythonReferences::resolve(const SyntaxTree& tree, std:
     PythonTyper typer(*names, world, *cache);
 
     if (node->type() == "string_content") return resolveAnnotationWord(tree, *node, offset, typer);
-    if (node->type() == "identifier") return resolveIdentifier(*node, *parent, typer);
+    if (node->type() == "identifier") return resolveIdentifier(*node, *parent, typer, world);
     return std::nullopt;
 }
 

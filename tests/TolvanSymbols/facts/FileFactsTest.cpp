@@ -82,6 +82,10 @@ TEST(FactsEquality, ComparesEveryFieldAndKindsAsASet) {
     const Resolution inherited{Resolution::Inherited{{a}, "run", {SymbolKind::Method, SymbolKind::Property}}};
     EXPECT_NE(r1, inherited);
     EXPECT_NE(Resolution{Resolution::Type{a}}, Resolution{Resolution::File{a}});
+    const Resolution p1{Resolution::Place{{"a.py", 3, "x"}}};
+    const Resolution p2{Resolution::Place{{"a.py", 4, "x"}}};
+    EXPECT_NE(p1, p2);
+    EXPECT_EQ(std::hash<Resolution>{}(p1), std::hash<Resolution>{}(Resolution{Resolution::Place{{"a.py", 3, "x"}}}));
 
     const std::unordered_set<Definition> rows{{"a.ts", 3, "run"}, {"a.ts", 3, "run"}, {"a.ts", 4, "run"}};
     EXPECT_EQ(rows.size(), 2u);

@@ -195,11 +195,14 @@ TEST(DefinitionEngine, FileResolutionsAreWholeFilesInPathOrder) {
     EXPECT_TRUE(DefinitionEngine::definitions(Resolution{Resolution::File{TypeRef{.name = "u"}}}, world, false).empty());
 }
 
-// A place the resolver found in the file itself needs no lookup: an empty
-// world still shows it.
-TEST(DefinitionEngine, PlaceResolutionsAreShownAsFound) {
-    const auto rows = DefinitionEngine::definitions(Resolution{Resolution::Place{Definition{"src/app.ts", 7, "total"}}}, ListWorld{}, false);
-    EXPECT_EQ(rows, (std::vector<Definition>{{"src/app.ts", 7, "total"}}));
+TEST(DefinitionEngine, PlaceResolutionsAreTheirPlaceAloneWhateverTheWorldKnows) {
+    ListWorld world;
+    world.files = {"a.py"};
+    const Definition local{"a.py", 7, "item"};
+    EXPECT_EQ(DefinitionEngine::definitions(Resolution{Resolution::Place{local}}, world, false),
+              std::vector<Definition>{local});
+    EXPECT_EQ(DefinitionEngine::definitions(Resolution{Resolution::Place{local}}, ListWorld{}, false),
+              std::vector<Definition>{local});
 }
 
 }  // namespace

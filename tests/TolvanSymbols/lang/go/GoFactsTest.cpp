@@ -46,7 +46,7 @@ TEST_F(GoFactsTest, StatesTypesMethodsFunctionsAndThePackage) {
         const char* source;
         const char* facts;
     } cases[] = {
-        {"only a clause", "p/a.go", "package p\n", "package p type 0 [ ]\n  package p type 0 ->\n"},
+        {"only a clause", "p/a.go", "package p\n", "package p type 0 [ ]\n  package p type 1 ->\n"},
         {"methods before their struct, and receivers of every shape", "p/a.go",
          "package p\n"
          "func (s *T) A() {}\n"
@@ -61,7 +61,7 @@ TEST_F(GoFactsTest, StatesTypesMethodsFunctionsAndThePackage) {
          "  x property 4 ->\n  y property 4 ->\n  z property 5 -> U@p\n"
          "  A method 2 ->\n  B method 7 -> U@p\n  C method 8 ->\n  D method 9 ->\n  E method 10 ->\n"
          "Other class 0 [ ]\n  F method 11 ->\n"
-         "package p type 0 [ ]\n  package p type 0 ->\n"},
+         "package p type 0 [ ]\n  package p type 1 ->\n"},
         {"embedded fields and interfaces", "p/a.go",
          "package p\nimport (\n\t\"io\"\n\t\"corp/app/q\"\n)\n"
          "type S struct {\n\t*Base\n\tio.Reader\n\tq.Thing\n\tGen[int]\n}\n"
@@ -73,7 +73,7 @@ TEST_F(GoFactsTest, StatesTypesMethodsFunctionsAndThePackage) {
          "I interface 12 [ Stringer@p ]\n  M method 15 -> S@p\n"
          "N type 17 [ ]\n"
          "A type 18 [ S@p ]\n"
-         "package p type 0 [ ]\n  package p type 0 ->\n"},
+         "package p type 0 [ ]\n  package p type 1 ->\n"},
         {"package values and functions", "p/p_test.go",
          "package p_test\n"
          "var a, b = T{}, &U{}\n"
@@ -82,7 +82,7 @@ TEST_F(GoFactsTest, StatesTypesMethodsFunctionsAndThePackage) {
          "const k MyInt = 1\n"
          "func f() (*T, error) { return nil, nil }\n"
          "func g() (n int, err error) { return 0, nil }\n",
-         "package p#test type 0 [ ]\n  package p_test type 0 ->\n"
+         "package p#test type 0 [ ]\n  package p_test type 1 ->\n"
          "  a constant 2 -> T@p#test\n  b constant 2 -> U@p#test\n  c constant 3 ->\n  d constant 3 ->\n"
          "  x constant 5 -> T@p#test\n  s constant 6 ->\n  k constant 8 -> MyInt@p#test\n"
          "  f function 9 -> T@p#test\n  g function 10 ->\n"

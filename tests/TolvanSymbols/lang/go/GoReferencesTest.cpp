@@ -185,12 +185,24 @@ TEST_F(GoReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"store/db_test.go", "db.|Query(", Rows{{"store/db.go", 9, "Query"}}},
         {"store/db_test.go", "\t|helper()", Rows{{"store/db_test.go", 8, "helper"}}},
         {"store/db_test.go", "store.|Open(", Rows{{"store/db.go", 13, "Open"}}},
-        // outside the module, package names, locals, declarations and untyped loops
+        // a receiver, a parameter, locals declared in a for, an if and a block
+        {"server/server.go", "fmt.Println(|s.cfg", Rows{{"server/server.go", 18, "s"}}},
+        {"server/server.go", "&Server{cfg: |c}", Rows{{"server/server.go", 28, "c"}}},
+        {"server/server.go", "|item.Name", Rows{{"server/server.go", 34, "item"}}},
+        {"server/server.go", "|err.Error()", Rows{{"server/server.go", 37, "err"}}},
+        {"server/server.go", "return |srv", Rows{{"server/server.go", 29, "srv"}}},
+        // a package name, aliased or not, leads to its import, whether the
+        // package is in the module or not; an import path to the package
+        // clause of the package's first file
+        {"cmd/tool/main.go", "|srv.NewServer", Rows{{"cmd/tool/main.go", 4, "srv"}}},
+        {"server/server.go", "db  *|store.DB", Rows{{"server/server.go", 5, "store"}}},
+        {"server/server.go", "|fmt.Println", Rows{{"server/server.go", 4, "fmt"}}},
+        {"server/server.go", "\"corp/app/|store\"", Rows{{"store/db.go", 1, "package store"}}},
+        {"cmd/tool/main.go", "\"github.com/other/y/|v2\"", std::nullopt},
+        // outside the module, declarations and untyped loops
         {"server/server.go", "fmt.|Println", std::nullopt},
-        {"server/server.go", "|fmt.Println", std::nullopt},
         {"cmd/tool/main.go", "y.|Do()", std::nullopt},
         {"server/server.go", "item.|Name", std::nullopt},
-        {"server/server.go", "|item.Name", std::nullopt},
         {"server/server.go", "err.|Error()", std::nullopt},
         {"server/server.go", "func |NewServer", std::nullopt},
         {"server/server.go", "type |Server struct", std::nullopt},
@@ -276,7 +288,7 @@ TEST_F(GoReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
          "type_switch_statement", "select_statement", "short_var_declaration", "for_clause", "range_clause",
          "receive_statement", "labeled_statement", "selector_expression", "type_assertion_expression",
          "type_conversion_expression", "parenthesized_expression", "literal_element", "keyed_element", "literal_value",
-         "expression_list"},
+         "expression_list", "package_identifier", "interpreted_string_literal", "raw_string_literal"},
         {"name", "path", "type", "value", "result", "receiver", "parameters", "type_parameters", "package", "operator",
          "operand", "function", "arguments", "field", "left", "right", "initializer", "alias", "key"});
 }

@@ -72,7 +72,9 @@ const char* const kServices =
     "\n"                                            // 27
     "a = Account()\n"                               // 28
     "a = Profile()\n"                               // 29
-    "a.show()\n";                                   // 30
+    "a.show()\n"                                    // 30
+    "b = Admin()\n"                                 // 31
+    "b.save()\n";                                   // 32
 
 class PythonReferencesTest : public ::testing::Test {
 protected:
@@ -107,7 +109,13 @@ TEST_F(PythonReferencesTest, GoesToTheDefinitionOfEachKindOfReference) {
         {"app/services.py", "from app.models import |User as Account", "app/models.py:10"},
         {"app/services.py", "import User as |Account", "app/models.py:10"},
         {"app/services.py", "from .models import |Profile", "app/models.py:24"},
-        {"app/services.py", "from |app.models import User", ""},
+        // the modules an import names lead to their files
+        {"app/services.py", "from |app.models import User", "app/__init__.py:1"},
+        {"app/services.py", "from app.|models import User", "app/models.py:1"},
+        {"app/services.py", "from .|models import Profile", "app/models.py:1"},
+        {"app/services.py", "import app.|models as m", "app/models.py:1"},
+        {"app/services.py", "import app.models as |m", "app/models.py:1"},
+        {"app/services.py", "x = |m.Profile()", "app/models.py:1"},
         // a name re-exported by a package is followed to its class
         {"app/services.py", "w: |Exported", "app/models.py:10"},
         {"app/services.py", "w.|save()", "app/models.py:17"},
@@ -116,17 +124,55 @@ TEST_F(PythonReferencesTest, GoesToTheDefinitionOfEachKindOfReference) {
         {"app/services.py", "'|Optional[Profile]'", ""},
         // the nearest assignment before the use decides
         {"app/services.py", "a.|show()", "app/models.py:25"},
-        // declarations and locals name nothing elsewhere
+        // an instance of a subclass finds the override, not the base's method
+        {"app/services.py", "b.|save()", "app/services.py:18"},
+        // locals and parameters lead to where their scope first binds them
+        {"app/services.py", "    |u.save()", "app/services.py:6"},
+        {"app/services.py", "    |acc.profile", "app/services.py:9"},
+        {"app/services.py", "        |item.show()", "app/services.py:14"},
+        {"app/services.py", "|a.show()", "app/services.py:28"},
+        {"app/models.py", "self.name = |name", "app/models.py:13"},
+        // declarations, and a loop's elements of unknown type, name nothing
         {"app/services.py", "def |make(", ""},
         {"app/services.py", "def make(|u:", ""},
         {"app/services.py", "item.|show()", ""},
-        {"app/services.py", "    |acc.profile", ""},
         {"app/models.py", "class |User(Base)", ""},
         {"app/models.py", "class User(|Base)", "app/models.py:3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.site);
         EXPECT_EQ(project.definitions(c.path, c.site), c.definitions);
+    }
+}
+
+// A function is no class, so its re-exports are followed here: the answer
+// names the function in the module that defines it (the index then finds
+// the function by name), never the re-exporting line.
+TEST_F(PythonReferencesTest, ReexportedFunctionsAreFollowedToTheirModule) {
+    const testing::ScriptProject project(
+        "python", {{"app/helpers.py", "def slug(x):\n    return x\n"},
+                   {"app/__init__.py", "from .helpers import slug\n"},
+                   {"app/api/__init__.py", "from app import slug as make_slug\n"},
+                   {"tool.py", "from app.api import make_slug\nfrom app import slug\nmake_slug('x')\nslug('y')\n"}});
+    const struct {
+        const char* site;
+        const char* module;
+    } cases[] = {
+        {"from app import |slug", "app/helpers"},
+        {"|slug('y')", "app/helpers"},
+        // two re-exports, one of them renaming
+        {"from app.api import |make_slug", "app/helpers"},
+        {"|make_slug('x')", "app/helpers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const std::optional<Resolution> r = project.resolve("tool.py", c.site);
+        ASSERT_TRUE(r.has_value());
+        const auto* type = std::get_if<Resolution::Type>(&r->value);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->ref.name, "slug");
+        EXPECT_EQ(type->ref.module, c.module);
+        EXPECT_EQ(project.definitions("tool.py", c.site), "");
     }
 }
 
@@ -225,7 +271,7 @@ TEST_F(PythonReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads)
          "string_content", "parameters", "typed_parameter", "default_parameter", "typed_default_parameter",
          "lambda_parameters", "list_splat_pattern", "dictionary_splat_pattern", "global_statement",
          "nonlocal_statement", "keyword_argument", "pattern_list", "tuple_pattern", "list_pattern", "tuple", "list",
-         "list_comprehension", "set_comprehension", "dictionary_comprehension", "generator_expression"},
+         "list_comprehension", "set_comprehension", "dictionary_comprehension", "generator_expression", "for_in_clause"},
         {"name", "alias", "module_name", "body", "superclasses", "left", "right", "type", "value", "subscript",
          "function", "arguments", "object", "attribute", "parameters", "return_type", "definition"});
 }
