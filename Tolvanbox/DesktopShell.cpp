@@ -45,6 +45,7 @@
 #include "TolvanUI/views/settings/SettingsPanes.h"
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/settings/UpdateNoticeDialog.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowPlacement.h"
@@ -64,9 +65,11 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
     : QObject(parent),
       box_(box),
       prefs_(prefs),
+      keymap_(std::make_unique<KeymapStore>(&prefs)),
       theme_(std::make_unique<ThemeController>()),
       registry_(std::make_unique<WindowRegistry>()),
       clock_(std::make_unique<SteadyClock>()) {
+    KeymapStore::setShared(keymap_.get());
     theme_->applyStored(prefs_);
     theme_->followDesktop();
     // The Settings window stores a new choice; every window takes it at once.

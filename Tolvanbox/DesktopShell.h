@@ -37,6 +37,7 @@ class SteadyClock;
 class ThemeController;
 class WindowRegistry;
 class AppKeyFilter;
+class KeymapStore;
 class HttpUpdateFeed;
 class SettingsWindow;
 class UpdateNoticeDialog;
@@ -109,6 +110,8 @@ private:
 
     DesktopBox* box_;
     Prefs& prefs_;
+    // The stored keymap, shared by every window while the shell lives.
+    std::unique_ptr<KeymapStore> keymap_;
     bool quitBySignal_ = false;
     std::unique_ptr<ThemeController> theme_;
     std::unique_ptr<WindowRegistry> registry_;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/shell/BuiltFeatures.h"
@@ -37,14 +37,10 @@ std::optional<QString> AppShortcuts::commandFor(const KeyChord& chord) {
 }
 
 bool AppShortcuts::isHeldBack(const KeyChord& chord) {
-    // The keymap settings will make these the user's; until then the
-    // program's own preset decides, as for the window commands.
-    for (const auto& [commandId, chords] : keymapPresetDefaults(KeymapPreset::Tolvanbox)) {
-        const auto feature = BuiltFeatures::featureOfCommand(QString::fromStdString(commandId));
-        if (!feature || BuiltFeatures::isBuilt(*feature)) continue;
-        if (std::find(chords.begin(), chords.end(), chord) != chords.end()) return true;
-    }
-    return false;
+    const auto bound = KeymapStore::shared().command(chord, KeyScope::App);
+    if (!bound) return false;
+    const auto feature = BuiltFeatures::featureOfCommand(QString::fromStdString(*bound));
+    return feature && !BuiltFeatures::isBuilt(*feature);
 }
 
 QString AppShortcuts::keyText(const QString& commandId) {

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/shell/WindowCommands.h"
 
-#include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {
@@ -53,12 +53,7 @@ std::optional<KeyChord> WindowCommands::chord(std::string_view commandId) {
     const WindowCommand* command = findCommand(commandId);
     if (!command) return std::nullopt;
     if (command->fixedKey) return KeyChord::fromLabel(command->fixedKey);
-    // The keymap settings will make these the user's; until then the
-    // program's own preset decides.
-    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    const auto it = defaults.find(commandId);
-    if (it == defaults.end() || it->second.empty()) return std::nullopt;
-    return it->second.front();
+    return KeymapStore::shared().firstChord(commandId);
 }
 
 QString WindowCommands::keyText(const QString& commandId) {
@@ -67,8 +62,12 @@ QString WindowCommands::keyText(const QString& commandId) {
 }
 
 std::optional<QString> WindowCommands::commandFor(const KeyChord& pressed) {
+    // The keymap's own table decides which command owns a chord; the fixed
+    // keys come after it.
+    if (const auto bound = KeymapStore::shared().command(pressed, KeyScope::App))
+        return findCommand(*bound) ? std::optional<QString>(QString::fromStdString(*bound)) : std::nullopt;
     for (const WindowCommand& command : kWindowCommandTable)
-        if (chord(command.id) == pressed) return QString::fromLatin1(command.id);
+        if (command.fixedKey && KeyChord::fromLabel(command.fixedKey) == pressed) return QString::fromLatin1(command.id);
     return std::nullopt;
 }
 
