@@ -46,6 +46,12 @@
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/settings/UpdateNoticeDialog.h"
 #include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/shell/WorkspaceMenus.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/definitions/DefinitionLinker.h"
+#include "TolvanUI/models/shell/CommandTargets.h"
+#include "TolvanUI/models/keys/ModelCommandWindow.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowPlacement.h"
@@ -140,7 +146,8 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
         return self ? self->registry_->active() : nullptr;
     });
     // Quit and Settings act from any window and any field.
-    keys_ = std::make_unique<AppKeyFilter>([self](const QString& id) { return self && self->runCommand(id); });
+    keys_ = std::make_unique<AppKeyFilter>(
+        [self](const QString& id) { return self && self->runCommand(id, nullptr, CommandDispatcher::Origin::Key); });
     qApp->installEventFilter(keys_.get());
     // Logging out saves the windows the way Quit does.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -183,8 +190,12 @@ AppMenuState DesktopShell::menuState(const ProjectWindow* window) const {
     state.canCheckForUpdates = updater_->canCheck();
     if (ConnectionFiles* files = connectionFiles(window))
         state.canExportConnections = files->canRun(QString::fromLatin1(ConnectionFiles::kExportCommand));
-    if (const auto* model = window ? window->findChild<AppModel*>() : nullptr)
-        state.hasCardPath = CopyPath::activeCardPath(*model).has_value();
+    const auto* model = window ? window->findChild<AppModel*>() : nullptr;
+    const auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    state.cardItems = WorkspaceMenus::cardMenu(model);
+    state.goItems = WorkspaceMenus::goMenu(model);
+    state.viewItems = WorkspaceMenus::viewItems(model, panels && panels->sidebarHidden());
+    state.helpItems = WorkspaceMenus::helpItems(model);
     if (LocalServer* server = this->server()) {
         state.hasServer = true;
         state.serverHasTask = server->hasTask();
@@ -245,7 +256,7 @@ void DesktopShell::quitOnStopSignal() {
     quit_->requestQuit();
 }
 
-bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
+bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, CommandDispatcher::Origin origin) {
     if (!window) window = registry_->active();
     if (commandId == QLatin1String(AppMenus::kQuit)) {
         quit_->requestQuit();
@@ -306,18 +317,58 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
                                       : SidebarRequest::importConnections());
         return true;
     }
-    // The palette's keys open it in their window, seeded with their scope.
-    if (const auto seed = PaletteCommands::seedOf(commandId); seed && BuiltFeatures::isBuilt(Feature::CommandPalette)) {
-        if (auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
-            panels->openPalette(*seed);
+    auto* model = window ? window->findChild<AppModel*>() : nullptr;
+    auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const bool windowCommand = CommandDispatcher::dispatches(commandId) || WindowCommands::isWindowCommand(commandId) ||
+                               commandId.startsWith(QLatin1String(WorkspaceMenus::kCardNumberPrefix)) ||
+                               commandId == QLatin1String(WorkspaceMenus::kSidebarToggle);
+    if (windowCommand && model) {
+        const bool blocked = CommandTargets::isAskingSomething(*model) || QApplication::activeModalWidget();
+        // A key waits while the window asks something or a dialog is up,
+        // and goes on to the widget with the focus.
+        if (blocked && origin == CommandDispatcher::Origin::Key) return false;
+        if (blocked) {
+            // A menu item asked for while the shortcuts sheet is up closes
+            // the sheet; Keyboard Shortcuts itself then does nothing at all.
+            if (commandId == QLatin1String(WindowCommands::kShortcuts)) return true;
+            if (model->shortcutsOpen()) model->setShortcutsOpen(false);
+            else QApplication::beep();
+            return true;
+        }
+    }
+    // The keymap's app commands act on their window, and on none without
+    // one: the key then goes on to the widget with the focus.
+    if (CommandDispatcher::dispatches(commandId)) {
+        if (!model) return false;
+        ModelCommandWindow target(*model, panels, system_.get(), [] {
+            if (auto* linker = DefinitionLinker::servingKeys(QApplication::focusWidget())) linker->goAtCaret();
+        });
+        return CommandDispatcher::run(commandId, target, origin);
+    }
+    if (commandId.startsWith(QLatin1String(WorkspaceMenus::kCardNumberPrefix))) {
+        const int n = commandId.mid(int(qstrlen(WorkspaceMenus::kCardNumberPrefix))).toInt();
+        if (!model || n < 1 || n > static_cast<int>(model->workspace().cards().size())) return false;
+        model->workspace().focus(model->workspace().cards()[n - 1]->id());
         return true;
     }
-    // Window commands act on their window, none without one.
+    if (commandId == QLatin1String(WorkspaceMenus::kSidebarToggle)) {
+        if (!panels) return false;
+        panels->setSidebarHidden(!panels->sidebarHidden());
+        return true;
+    }
+    // Close Card, a fixed key: the active card, or the window when the
+    // workspace holds no card (never by a held key, whose repeats the
+    // key filter swallows).
     if (WindowCommands::isWindowCommand(commandId)) {
-        auto* model = window ? window->findChild<AppModel*>() : nullptr;
-        const bool ran = model && model->runCommand(commandId, *system_);
-        // Copy Path with nothing to copy leaves its key to the focused field.
-        return ran || commandId != QLatin1String(WindowCommands::kCopyPath);
+        if (!model) {
+            if (QWidget* active = QApplication::activeWindow()) active->close();
+            return true;
+        }
+        if (model->workspace().cards().empty()) {
+            window->close();
+            return true;
+        }
+        return model->runCommand(commandId, *system_);
     }
     Q_EMIT commandRequested(commandId);
     return true;

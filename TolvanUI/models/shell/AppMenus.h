@@ -20,8 +20,13 @@ struct AppMenuState {
     bool remoteAccess = false;
     bool hasKeyProjectWindow = false;
     bool canExportConnections = false;  // the window's project has connections
-    bool hasCardPath = false;           // the window's active card shows a file
     int deviceCount = 0;
+    // The key project window's Card, Go, View and Help entries
+    // (WorkspaceMenus); empty: those of no window.
+    std::vector<MenuItemData> cardItems;
+    std::vector<MenuItemData> goItems;
+    std::vector<MenuItemData> viewItems;
+    std::vector<MenuItemData> helpItems;
     // The Server menu's two activity submenus.
     ActivityMenuData remoteWrites;
     ActivityMenuData agentQueries;

@@ -1,7 +1,5 @@
 #include "TolvanUI/models/shell/AppShortcuts.h"
 
-#include "TolvanUI/models/palette/PaletteCommands.h"
-
 #include <algorithm>
 
 #include "TolvanUI/models/keys/KeymapStore.h"
@@ -31,8 +29,8 @@ KeyChord chordOf(const AppChord& entry) { return KeyChord(entry.key, {KeyModifie
 std::optional<QString> AppShortcuts::commandFor(const KeyChord& chord) {
     for (const AppChord& entry : kAppChords)
         if (chordOf(entry) == chord) return QString::fromLatin1(entry.commandId);
-    if (BuiltFeatures::isBuilt(Feature::CommandPalette))
-        if (auto palette = PaletteCommands::commandFor(chord)) return palette;
+    // The keymap's app commands, then the keys no keymap changes.
+    if (const auto bound = KeymapStore::shared().command(chord, KeyScope::App)) return QString::fromStdString(*bound);
     return WindowCommands::commandFor(chord);
 }
 

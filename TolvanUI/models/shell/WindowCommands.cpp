@@ -29,12 +29,6 @@ constexpr WindowCommand kWindowCommandTable[] = {
     {WindowCommands::kChanges, "Changes", WindowCommands::kGitMenu},
 };
 
-// Where a menu draws a line before an entry: the groups of the Card menu.
-bool startsGroup(std::string_view id) {
-    return id == WindowCommands::kCloseCard || id == WindowCommands::kNextCard ||
-           id == WindowCommands::kFocusStack || id == WindowCommands::kSidebarGit;
-}
-
 const WindowCommand* findCommand(std::string_view id) {
     for (const WindowCommand& command : kWindowCommandTable)
         if (id == command.id) return &command;
@@ -69,18 +63,6 @@ std::optional<QString> WindowCommands::commandFor(const KeyChord& pressed) {
     for (const WindowCommand& command : kWindowCommandTable)
         if (command.fixedKey && KeyChord::fromLabel(command.fixedKey) == pressed) return QString::fromLatin1(command.id);
     return std::nullopt;
-}
-
-std::vector<MenuItemData> WindowCommands::menuItems(std::string_view menuId, bool hasWindow, bool hasCardPath) {
-    std::vector<MenuItemData> items;
-    for (const WindowCommand& command : kWindowCommandTable) {
-        if (menuId != command.menu) continue;
-        if (!items.empty() && startsGroup(command.id)) items.push_back(MenuItemData::separator());
-        const QString id = QString::fromLatin1(command.id);
-        const bool enabled = hasWindow && (id != QLatin1String(kCopyPath) || hasCardPath);
-        items.push_back(MenuItemData::action(id, QString::fromUtf8(command.title), enabled, keyText(id)));
-    }
-    return items;
 }
 
 }  // namespace tolvan::ui

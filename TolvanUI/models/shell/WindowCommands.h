@@ -14,7 +14,6 @@
 #include <QString>
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
 
 namespace tolvan::ui {
 
@@ -65,10 +64,6 @@ public:
     static QString keyText(const QString& commandId);
     // The window command a chord stands for.
     static std::optional<QString> commandFor(const KeyChord& chord);
-    // The entries of one menu (Card, Go or Help), each with its key; they can
-    // be chosen only while a project window has the focus, Copy Path only
-    // while that window's active card has a path to copy.
-    static std::vector<MenuItemData> menuItems(std::string_view menuId, bool hasWindow, bool hasCardPath);
 };
 
 }  // namespace tolvan::ui

@@ -15,6 +15,7 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartPicker.h"
@@ -53,12 +54,16 @@ ShortcutSheet::ShortcutSheet(QWidget* parent, KeymapStore* store)
     bodyLayout_ = new QVBoxLayout(body_);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     bodyLayout_->setSpacing(12);
-    filter_ = new QLineEdit(body_);
+    auto* bar = new QWidget(body_);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(20, 0, 20, 0);
+    filter_ = new PartField(bar);
+    barLayout->addWidget(filter_);
     filter_->setObjectName(QStringLiteral("shortcutFilter"));
     filter_->setPlaceholderText(QStringLiteral("Filter by a command or a key"));
     filter_->setAccessibleName(QStringLiteral("Filter"));
     filter_->setClearButtonEnabled(true);
-    bodyLayout_->addWidget(filter_);
+    bodyLayout_->addWidget(bar);
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) { model_->setSearch(text); });
     setContent(body_);
 
@@ -117,7 +122,7 @@ QWidget* ShortcutSheet::commandRow(const KeyCommand& command) {
     keysLayout->setContentsMargins(0, 0, 0, 0);
     keysLayout->setSpacing(6);
     if (model_->store().keymap().isChanged(id)) {
-        auto* back = new IconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Go back to the keymap's keys."), keys);
+        auto* back = new IconButton(QStringLiteral("arrow.turn.up.left"), QStringLiteral("Go back to the keymap's keys."), keys);
         back->setObjectName(QStringLiteral("goBack"));
         connect(back, &QAbstractButton::clicked, this, [this, id] { model_->goBack(id); });
         keysLayout->addWidget(back);

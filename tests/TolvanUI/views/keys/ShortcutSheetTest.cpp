@@ -173,7 +173,7 @@ TEST_F(SheetView, MenusShowTheKeymapsKeys) {
 TEST_F(SheetView, Screenshots) {
     store.save(Keymap{KeymapPreset::Tolvanbox, {{"card.newNote", {chordOf("F9")}}}});
     settle();
-    clickChip("go.file", 0);
+    clickChip("card.flag", 0);
     QTest::keyClick(sheet.get(), Qt::Key_Q, Qt::ControlModifier);
     settle();
     const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
