@@ -46,7 +46,11 @@
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/settings/UpdateNoticeDialog.h"
 #include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/shell/GitMenu.h"
 #include "TolvanUI/models/shell/WorkspaceMenus.h"
+#include "TolvanUI/models/git/GitActionsMenu.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
@@ -194,6 +198,7 @@ AppMenuState DesktopShell::menuState(const ProjectWindow* window) const {
     const auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     state.cardItems = WorkspaceMenus::cardMenu(model);
     state.goItems = WorkspaceMenus::goMenu(model);
+    state.gitItems = GitMenu::items(model);
     state.viewItems = WorkspaceMenus::viewItems(model, panels && panels->sidebarHidden());
     state.helpItems = WorkspaceMenus::helpItems(model);
     if (LocalServer* server = this->server()) {
@@ -321,7 +326,8 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
     auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     const bool windowCommand = CommandDispatcher::dispatches(commandId) || WindowCommands::isWindowCommand(commandId) ||
                                commandId.startsWith(QLatin1String(WorkspaceMenus::kCardNumberPrefix)) ||
-                               commandId == QLatin1String(WorkspaceMenus::kSidebarToggle);
+                               commandId == QLatin1String(WorkspaceMenus::kSidebarToggle) ||
+                               commandId == QLatin1String(GitMenu::kCheckAgain) || GitMenu::parse(commandId);
     if (windowCommand && model) {
         const bool blocked = CommandTargets::isAskingSomething(*model) || QApplication::activeModalWidget();
         // A key waits while the window asks something or a dialog is up,
@@ -349,6 +355,23 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
         const int n = commandId.mid(int(qstrlen(WorkspaceMenus::kCardNumberPrefix))).toInt();
         if (!model || n < 1 || n > static_cast<int>(model->workspace().cards().size())) return false;
         model->workspace().focus(model->workspace().cards()[n - 1]->id());
+        return true;
+    }
+    if (commandId == QLatin1String(GitMenu::kCheckAgain)) {
+        if (model) auto checking = model->git().checkGitAgain();
+        return model != nullptr;
+    }
+    if (const auto git = GitMenu::parse(commandId)) {
+        if (!model) return false;
+        if (git->action == QLatin1String(GitMenu::kSwitchBranch)) {
+            // The palette on the branches of that checkout's repository.
+            if (panels) {
+                panels->openPalette(QStringLiteral(":"));
+                panels->setPaletteScope(QString::fromStdString(gitMainCheckoutPath(git->checkout)));
+            }
+        } else {
+            auto choosing = GitActionsMenu::choose(*model, git->checkout, git->action);
+        }
         return true;
     }
     if (commandId == QLatin1String(WorkspaceMenus::kSidebarToggle)) {

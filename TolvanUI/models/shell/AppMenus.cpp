@@ -3,6 +3,7 @@
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
+#include "TolvanUI/models/shell/GitMenu.h"
 #include "TolvanUI/models/shell/WorkspaceMenus.h"
 
 namespace tolvan::ui {
@@ -50,6 +51,7 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
     view.push_back(Item::action(kRebuildIndex, QStringLiteral("Rebuild Index"), state.hasKeyProjectWindow));
     menus.push_back({QStringLiteral("view"), QStringLiteral("View"), std::move(view)});
     menus.push_back({QStringLiteral("go"), QStringLiteral("Go"), orNone(state.goItems, WorkspaceMenus::goMenu(nullptr))});
+    menus.push_back({QStringLiteral("git"), QStringLiteral("Git"), orNone(state.gitItems, GitMenu::items(nullptr))});
     // Connections files are written and read for the window's project.
     menus.push_back({QStringLiteral("connections"), QStringLiteral("Connections"),
                      {

@@ -1,6 +1,6 @@
 #pragma once
 // The menus every project window shows: the program's own menu, Card, View,
-// Go, Connections, Server and Help. Which entries exist, what they say and when they can be chosen is
+// Go, Git, Connections, Server and Help. Which entries exist, what they say and when they can be chosen is
 // decided here from a snapshot of the program's state; the window builds its
 // menu bar from the answer each time a menu opens. Pure functions; any thread.
 
@@ -25,6 +25,7 @@ struct AppMenuState {
     // (WorkspaceMenus); empty: those of no window.
     std::vector<MenuItemData> cardItems;
     std::vector<MenuItemData> goItems;
+    std::vector<MenuItemData> gitItems;
     std::vector<MenuItemData> viewItems;
     std::vector<MenuItemData> helpItems;
     // The Server menu's two activity submenus.

@@ -26,7 +26,6 @@ constexpr WindowCommand kWindowCommandTable[] = {
     {WindowCommands::kSidebarTables, "The Sidebar's Tables Tab", WindowCommands::kGoMenu},
     {WindowCommands::kSidebarStack, "The Sidebar's Stack Tab (Compose)", WindowCommands::kGoMenu},
     {WindowCommands::kShortcuts, "Keyboard Shortcuts", WindowCommands::kHelpMenu},
-    {WindowCommands::kChanges, "Changes", WindowCommands::kGitMenu},
 };
 
 const WindowCommand* findCommand(std::string_view id) {

@@ -2,9 +2,9 @@
 // The commands of a project window that menus and keys both reach: adding a
 // SQL card, closing and reopening cards, stepping through them, focus mode
 // and the split column, copying the active card's path, back and forward through the places visited, and
-// the keyboard shortcuts sheet. Each has one chord, from the keymap's
-// defaults or fixed; the app-wide key filter turns that chord into the
-// command, the Card and Go menus show it. Pure functions; any thread.
+// the keyboard shortcuts sheet. Each has its first chord from the stored
+// keymap, or a fixed one; the app-wide key filter turns a chord into the
+// command. They read the keymap store: GUI thread only.
 
 #include <optional>
 #include <span>
@@ -47,13 +47,10 @@ public:
     static constexpr const char* kSidebarTables = "sidebar.connections";
     static constexpr const char* kSidebarStack = "sidebar.stack";
     static constexpr const char* kShortcuts = "app.shortcuts";
-    // The changes card of the checkout the window's Git commands target.
-    static constexpr const char* kChanges = "git.changes";
 
     static constexpr const char* kCardMenu = "card";
     static constexpr const char* kGoMenu = "go";
     static constexpr const char* kHelpMenu = "help";
-    static constexpr const char* kGitMenu = "git";
 
     // In menu order.
     static std::span<const WindowCommand> all();

@@ -105,6 +105,8 @@ TEST(ProjectWindow, AMenuItemActsOnItsWindowAndTheCardActiveWhenTheMenuOpened) {
         SCOPED_TRACE(c.name);
         Shell shell;
         shell.state.hasKeyProjectWindow = true;
+        // The window's Card menu as its model makes it: a card to flag.
+        shell.state.cardItems = {MenuItemData::action(QString::fromLatin1(WindowCommands::kFlag), QStringLiteral("Flag"))};
         ProjectWindow window(shell.source(), shell.dispatch());
         auto* card = new QWidget;
         card->setMinimumSize(400, 300);
