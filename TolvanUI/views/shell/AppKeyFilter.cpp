@@ -61,6 +61,17 @@ bool AppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto chord = chordOf(*press);
     // The key of a panel or card not built yet: no field may take it either.
     if (chord && AppShortcuts::isHeldBack(*chord)) return true;
+    // Super+Ctrl+F: the key window full screen and back, when it can resize.
+    if (chord && *chord == KeyChord("f", {KeyModifier::Command, KeyModifier::Control})) {
+        QWidget* window = QApplication::activeWindow();
+        if (window && window->minimumSize() != window->maximumSize()) {
+            if (!press->isAutoRepeat()) {
+                if (window->isFullScreen()) window->showNormal();
+                else window->showFullScreen();
+            }
+            return true;
+        }
+    }
     // Go to definition belongs to the code view with the focus (a file
     // card's editor, a patch pane); anywhere else the key does nothing.
     if (chord && DefinitionLinker::isGoChord(*chord)) {

@@ -4,7 +4,7 @@
 // anywhere (Quit, Settings, and the window commands that act on the key
 // project window) into their command, and hands the go to definition key
 // to the code view with the focus, and runs the command bound to Shift
-// pressed twice. Those chords carry no QAction
+// pressed twice; Super+Ctrl+F puts the key window in full screen and back. Those chords carry no QAction
 // shortcut, so no window or field takes them first. GUI thread only.
 
 #include <functional>
