@@ -247,8 +247,7 @@ ProjectWindow* DesktopShell::openProjectWindow(std::optional<std::string> projec
 }
 
 void DesktopShell::showWindows() {
-    ProjectWindow* window = registry_->active();
-    if (!window && !registry_->windows().empty()) window = registry_->windows().back();
+    ProjectWindow* window = registry_->anyWindow();
     if (!window) window = openProjectWindow();
     window->showNormal();
     // Wayland may only mark the window as asking for attention.
@@ -332,7 +331,14 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
         const bool blocked = CommandTargets::isAskingSomething(*model) || QApplication::activeModalWidget();
         // A key waits while the window asks something or a dialog is up,
         // and goes on to the widget with the focus.
-        if (blocked && origin == CommandDispatcher::Origin::Key) return false;
+        if (blocked && origin == CommandDispatcher::Origin::Key) {
+            // Ctrl+W closes the shortcuts sheet, as it closes a card.
+            if (commandId == QLatin1String(WindowCommands::kCloseCard) && model->shortcutsOpen()) {
+                model->setShortcutsOpen(false);
+                return true;
+            }
+            return false;
+        }
         if (blocked) {
             // A menu item asked for while the shortcuts sheet is up closes
             // the sheet; Keyboard Shortcuts itself then does nothing at all.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -185,6 +187,15 @@ TEST(WindowRegistry, KeyWindowFollowsFocusAndLeavesWithItsWindow) {
     EXPECT_EQ(registry.active(), nullptr);
     registry.focusWindowChanged(first->windowHandle());
     EXPECT_EQ(registry.active(), first);
+    // A sheet of the second window stands for it; Settings leaves the last
+    // window opened as the one settings act on.
+    auto* sheet = new QDialog(second);  // goes with its window
+    sheet->show();
+    registry.focusWindowChanged(sheet->windowHandle());
+    EXPECT_EQ(registry.active(), second);
+    sheet->hide();
+    registry.focusWindowChanged(&settings);
+    EXPECT_EQ(registry.anyWindow(), second);
 
     first->close();
     EXPECT_EQ(registry.active(), nullptr);
