@@ -20,6 +20,7 @@
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/keys/KeyChip.h"
 #include "TolvanUI/views/keys/KeyRecorder.h"
+#include "TolvanUI/views/keys/ShortcutsPanel.h"
 #include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 
@@ -168,6 +169,27 @@ TEST_F(SheetView, MenusShowTheKeymapsKeys) {
     EXPECT_EQ(textOf(WindowCommands::kNewNote), "New Note\tF7");
     store.save(Keymap{KeymapPreset::Tolvanbox, {{"card.newNote", {}}}});
     EXPECT_EQ(textOf(WindowCommands::kNewNote), "New Note");
+}
+
+// The panel a settings pane embeds records as the sheet does, and a pane put
+// away mid-recording leaves the keys to the program.
+TEST_F(SheetView, TheEmbeddedPanelRecordsAndStopsWhenHidden) {
+    ShortcutsPanel panel(true, &store);
+    panel.show();
+    settle();
+    QWidget* row = nullptr;
+    for (QWidget* candidate : panel.form()->findChildren<QWidget*>(QStringLiteral("commandRow")))
+        if (candidate->property("shortcutCommand").toString() == "go.forward") row = candidate;
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->findChildren<KeyChip*>().front(), Qt::LeftButton);
+    settle();
+    QTest::keyClick(&panel, Qt::Key_F6);
+    settle();
+    EXPECT_EQ(store.chords("go.forward"), std::vector<KeyChord>{chordOf("F6")});
+    panel.model().addKey("go.forward");
+    EXPECT_TRUE(store.recording());
+    panel.hide();
+    EXPECT_FALSE(store.recording());
 }
 
 TEST_F(SheetView, Screenshots) {
