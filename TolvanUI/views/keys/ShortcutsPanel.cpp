@@ -33,6 +33,8 @@ QLabel* shortcutsPanelLine(const QString& text, PartTone::Role tone, QWidget* pa
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    // In line with the row's title above it.
+    label->setContentsMargins(9, 0, 9, 0);
     label->setFont(PartPaint::font(11));
     PartTone::setTone(label, tone);
     return label;
