@@ -45,6 +45,17 @@
 #include "TolvanUI/views/settings/SettingsPanes.h"
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/settings/UpdateNoticeDialog.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/shell/GitMenu.h"
+#include "TolvanUI/models/shell/WorkspaceMenus.h"
+#include "TolvanUI/models/git/GitActionsMenu.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/definitions/DefinitionLinker.h"
+#include "TolvanUI/models/shell/CommandTargets.h"
+#include "TolvanUI/models/keys/ModelCommandWindow.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowPlacement.h"
@@ -64,9 +75,11 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
     : QObject(parent),
       box_(box),
       prefs_(prefs),
+      keymap_(std::make_unique<KeymapStore>(&prefs)),
       theme_(std::make_unique<ThemeController>()),
       registry_(std::make_unique<WindowRegistry>()),
       clock_(std::make_unique<SteadyClock>()) {
+    KeymapStore::setShared(keymap_.get());
     theme_->applyStored(prefs_);
     theme_->followDesktop();
     // The Settings window stores a new choice; every window takes it at once.
@@ -137,7 +150,8 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
         return self ? self->registry_->active() : nullptr;
     });
     // Quit and Settings act from any window and any field.
-    keys_ = std::make_unique<AppKeyFilter>([self](const QString& id) { return self && self->runCommand(id); });
+    keys_ = std::make_unique<AppKeyFilter>(
+        [self](const QString& id) { return self && self->runCommand(id, nullptr, CommandDispatcher::Origin::Key); });
     qApp->installEventFilter(keys_.get());
     // Logging out saves the windows the way Quit does.
     connect(qApp, &QGuiApplication::commitDataRequest, this,
@@ -180,8 +194,13 @@ AppMenuState DesktopShell::menuState(const ProjectWindow* window) const {
     state.canCheckForUpdates = updater_->canCheck();
     if (ConnectionFiles* files = connectionFiles(window))
         state.canExportConnections = files->canRun(QString::fromLatin1(ConnectionFiles::kExportCommand));
-    if (const auto* model = window ? window->findChild<AppModel*>() : nullptr)
-        state.hasCardPath = CopyPath::activeCardPath(*model).has_value();
+    const auto* model = window ? window->findChild<AppModel*>() : nullptr;
+    const auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    state.cardItems = WorkspaceMenus::cardMenu(model);
+    state.goItems = WorkspaceMenus::goMenu(model);
+    state.gitItems = GitMenu::items(model);
+    state.viewItems = WorkspaceMenus::viewItems(model, panels && panels->sidebarHidden());
+    state.helpItems = WorkspaceMenus::helpItems(model);
     if (LocalServer* server = this->server()) {
         state.hasServer = true;
         state.serverHasTask = server->hasTask();
@@ -228,8 +247,7 @@ ProjectWindow* DesktopShell::openProjectWindow(std::optional<std::string> projec
 }
 
 void DesktopShell::showWindows() {
-    ProjectWindow* window = registry_->active();
-    if (!window && !registry_->windows().empty()) window = registry_->windows().back();
+    ProjectWindow* window = registry_->anyWindow();
     if (!window) window = openProjectWindow();
     window->showNormal();
     // Wayland may only mark the window as asking for attention.
@@ -242,7 +260,7 @@ void DesktopShell::quitOnStopSignal() {
     quit_->requestQuit();
 }
 
-bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
+bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, CommandDispatcher::Origin origin) {
     if (!window) window = registry_->active();
     if (commandId == QLatin1String(AppMenus::kQuit)) {
         quit_->requestQuit();
@@ -303,18 +321,83 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window) {
                                       : SidebarRequest::importConnections());
         return true;
     }
-    // The palette's keys open it in their window, seeded with their scope.
-    if (const auto seed = PaletteCommands::seedOf(commandId); seed && BuiltFeatures::isBuilt(Feature::CommandPalette)) {
-        if (auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
-            panels->openPalette(*seed);
+    auto* model = window ? window->findChild<AppModel*>() : nullptr;
+    auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const bool windowCommand = CommandDispatcher::dispatches(commandId) || WindowCommands::isWindowCommand(commandId) ||
+                               commandId.startsWith(QLatin1String(WorkspaceMenus::kCardNumberPrefix)) ||
+                               commandId == QLatin1String(WorkspaceMenus::kSidebarToggle) ||
+                               commandId == QLatin1String(GitMenu::kCheckAgain) || GitMenu::parse(commandId);
+    if (windowCommand && model) {
+        const bool blocked = CommandTargets::isAskingSomething(*model) || QApplication::activeModalWidget();
+        // A key waits while the window asks something or a dialog is up,
+        // and goes on to the widget with the focus.
+        if (blocked && origin == CommandDispatcher::Origin::Key) {
+            // Ctrl+W closes the shortcuts sheet, as it closes a card.
+            if (commandId == QLatin1String(WindowCommands::kCloseCard) && model->shortcutsOpen()) {
+                model->setShortcutsOpen(false);
+                return true;
+            }
+            return false;
+        }
+        if (blocked) {
+            // A menu item asked for while the shortcuts sheet is up closes
+            // the sheet; Keyboard Shortcuts itself then does nothing at all.
+            if (commandId == QLatin1String(WindowCommands::kShortcuts)) return true;
+            if (model->shortcutsOpen()) model->setShortcutsOpen(false);
+            else QApplication::beep();
+            return true;
+        }
+    }
+    // The keymap's app commands act on their window, and on none without
+    // one: the key then goes on to the widget with the focus.
+    if (CommandDispatcher::dispatches(commandId)) {
+        if (!model) return false;
+        ModelCommandWindow target(*model, panels, system_.get(), [] {
+            if (auto* linker = DefinitionLinker::servingKeys(QApplication::focusWidget())) linker->goAtCaret();
+        });
+        return CommandDispatcher::run(commandId, target, origin);
+    }
+    if (commandId.startsWith(QLatin1String(WorkspaceMenus::kCardNumberPrefix))) {
+        const int n = commandId.mid(int(qstrlen(WorkspaceMenus::kCardNumberPrefix))).toInt();
+        if (!model || n < 1 || n > static_cast<int>(model->workspace().cards().size())) return false;
+        model->workspace().focus(model->workspace().cards()[n - 1]->id());
         return true;
     }
-    // Window commands act on their window, none without one.
+    if (commandId == QLatin1String(GitMenu::kCheckAgain)) {
+        if (model) auto checking = model->git().checkGitAgain();
+        return model != nullptr;
+    }
+    if (const auto git = GitMenu::parse(commandId)) {
+        if (!model) return false;
+        if (git->action == QLatin1String(GitMenu::kSwitchBranch)) {
+            // The palette on the branches of that checkout's repository.
+            if (panels) {
+                panels->openPalette(QStringLiteral(":"));
+                panels->setPaletteScope(QString::fromStdString(gitMainCheckoutPath(git->checkout)));
+            }
+        } else {
+            auto choosing = GitActionsMenu::choose(*model, git->checkout, git->action);
+        }
+        return true;
+    }
+    if (commandId == QLatin1String(WorkspaceMenus::kSidebarToggle)) {
+        if (!panels) return false;
+        panels->setSidebarHidden(!panels->sidebarHidden());
+        return true;
+    }
+    // Close Card, a fixed key: the active card, or the window when the
+    // workspace holds no card (never by a held key, whose repeats the
+    // key filter swallows).
     if (WindowCommands::isWindowCommand(commandId)) {
-        auto* model = window ? window->findChild<AppModel*>() : nullptr;
-        const bool ran = model && model->runCommand(commandId, *system_);
-        // Copy Path with nothing to copy leaves its key to the focused field.
-        return ran || commandId != QLatin1String(WindowCommands::kCopyPath);
+        if (!model) {
+            if (QWidget* active = QApplication::activeWindow()) active->close();
+            return true;
+        }
+        if (model->workspace().cards().empty()) {
+            window->close();
+            return true;
+        }
+        return model->runCommand(commandId, *system_);
     }
     Q_EMIT commandRequested(commandId);
     return true;

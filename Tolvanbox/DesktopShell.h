@@ -3,6 +3,7 @@
 // registry, and the commands of the shared menus. Built once by main on the
 // GUI thread after the box; lives until the program ends.
 
+#include "TolvanUI/models/keys/CommandDispatcher.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@ class SteadyClock;
 class ThemeController;
 class WindowRegistry;
 class AppKeyFilter;
+class KeymapStore;
 class HttpUpdateFeed;
 class SettingsWindow;
 class UpdateNoticeDialog;
@@ -81,7 +83,10 @@ public:
     // Runs a command; window commands and sheets act on `window`, or on the
     // key project window when none is given (a key typed anywhere). False
     // when it did nothing and its key belongs to the focused field.
-    bool runCommand(const QString& commandId, ProjectWindow* window = nullptr);
+    // A key (the app-wide filter) waits while the window asks something and
+    // toggles the palette; a menu item does neither.
+    bool runCommand(const QString& commandId, ProjectWindow* window = nullptr,
+                    CommandDispatcher::Origin origin = CommandDispatcher::Origin::Menu);
     // SIGTERM or SIGINT: the Quit path, but nobody may be there to answer a
     // question, so cards that could not be saved are named on standard error
     // instead of in a window that waits for a click.
@@ -109,6 +114,8 @@ private:
 
     DesktopBox* box_;
     Prefs& prefs_;
+    // The stored keymap, shared by every window while the shell lives.
+    std::unique_ptr<KeymapStore> keymap_;
     bool quitBySignal_ = false;
     std::unique_ptr<ThemeController> theme_;
     std::unique_ptr<WindowRegistry> registry_;

@@ -322,15 +322,13 @@ public:
     SidebarTab sidebarTab() const { return sidebarTab_; }
     void setSidebarTab(SidebarTab tab);
 
-    // Window commands (menus and keys). False for an id that is not one.
+    // The keymap's app commands and Close Card, through the one command
+    // dispatcher, without the window's floating panels. False when the
+    // command is none of these or found nothing to act on.
     static constexpr const char* kNoConnectionText = "A SQL card runs on a connection. Add one first.";
     bool runCommand(const QString& commandId);
-    // The same, with the commands that reach the desktop: Copy Path copies
-    // the active card's path and is false when there was none to copy.
+    // The same, with the desktop's clipboard for Copy Path.
     bool runCommand(const QString& commandId, SystemActions& system);
-    // The changes card of the Git commands' target checkout; false when Git
-    // writes are not allowed here or the project has no repository.
-    bool openTargetChanges();
     // A query card with empty SQL on the current connection, last in the
     // stack; without a connection, says so and asks the workspace for one.
     void newSQLCard();
@@ -372,6 +370,7 @@ Q_SIGNALS:
     void sidebarWanted();
 
 private:
+    bool runCommandWith(const QString& commandId, SystemActions* system);
     struct SaveOutcome {
         bool saved = false;
         std::optional<APIError> error;  // a failure other than conflict or not_found

@@ -1,5 +1,6 @@
 #include "TolvanUI/models/editor/EditorCommands.h"
 
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -50,7 +51,7 @@ std::optional<EditorCommand> EditorCommands::commandFor(const Keymap& keymap, co
 
 std::optional<EditorCommand> EditorCommands::commandFor(const std::optional<KeyChord>& chord, quint32 scanCode,
                                                         bool onlyCtrl) {
-    return commandFor(Keymap{}, chord, scanCode, onlyCtrl);
+    return commandFor(KeymapStore::shared().keymap(), chord, scanCode, onlyCtrl);
 }
 
 std::optional<QString> EditorCommands::selectionAsFindText(const QString& text, qsizetype start, qsizetype end) {

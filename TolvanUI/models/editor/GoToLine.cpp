@@ -1,5 +1,6 @@
 #include "TolvanUI/models/editor/GoToLine.h"
 
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include <algorithm>
 #include <limits>
 
@@ -62,9 +63,8 @@ std::optional<qsizetype> GoToLine::offset(const QString& input, const QString& t
 }
 
 bool GoToLine::opensOn(const KeyChord& chord) {
-    const KeyDefaults& keys = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    const auto it = keys.find(kCommand);
-    return it != keys.end() && std::find(it->second.begin(), it->second.end(), chord) != it->second.end();
+    const auto keys = KeymapStore::shared().chords(kCommand);
+    return std::find(keys.begin(), keys.end(), chord) != keys.end();
 }
 
 }  // namespace tolvan::ui

@@ -1,5 +1,6 @@
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include <QPointer>
 
 #include "TolvanCore/workspace/KeymapPreset.h"
@@ -52,10 +53,7 @@ CatalogueTone catalogueCardTone(CardKind kind) {
 }  // namespace
 
 QString PaletteCatalogue::keyText(const char* commandId) {
-    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    const auto it = defaults.find(std::string_view(commandId));
-    if (it == defaults.end() || it->second.empty()) return QString();
-    return KeyText::chord(it->second.front());
+    return KeymapStore::shared().keyText(commandId);
 }
 
 std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPanels* panels) {

@@ -1,7 +1,7 @@
 #include "TolvanUI/models/palette/PaletteCommands.h"
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {
@@ -25,13 +25,10 @@ std::optional<QString> PaletteCommands::seedOf(const QString& commandId) {
 }
 
 std::optional<QString> PaletteCommands::commandFor(const KeyChord& chord) {
-    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    for (const PaletteCommandsRow& row : kPaletteCommandsTable) {
-        const auto it = defaults.find(std::string_view(row.id));
-        if (it == defaults.end()) continue;
-        for (const KeyChord& bound : it->second)
-            if (bound == chord) return QString::fromLatin1(row.id);
-    }
+    const auto bound = KeymapStore::shared().command(chord, KeyScope::App);
+    if (!bound) return std::nullopt;
+    for (const PaletteCommandsRow& row : kPaletteCommandsTable)
+        if (*bound == row.id) return QString::fromLatin1(row.id);
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 
-#include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {
@@ -17,6 +17,26 @@ constexpr struct {
     {Qt::Key_Print, "print"},
 };
 
+// With Shift held, Qt names the shifted character ("}" for Shift+]), while
+// chords name the key by its unshifted one. Without the layout's own table
+// at hand, the US layout's pairs stand in: the keymap's defaults are written
+// for it.
+constexpr struct {
+    char16_t shifted;
+    char16_t unshifted;
+} kShiftedPunctuation[] = {
+    {u'{', u'['}, {u'}', u']'}, {u'_', u'-'}, {u'+', u'='}, {u'?', u'/'}, {u'~', u'`'},
+    {u':', u';'}, {u'"', u'\''}, {u'<', u','}, {u'>', u'.'}, {u'|', u'\\'}, {u'!', u'1'},
+    {u'@', u'2'}, {u'#', u'3'}, {u'$', u'4'}, {u'%', u'5'}, {u'^', u'6'}, {u'&', u'7'},
+    {u'*', u'8'}, {u'(', u'9'}, {u')', u'0'},
+};
+
+QChar keyTextUnshifted(QChar c) {
+    for (const auto& pair : kShiftedPunctuation)
+        if (c == QChar(pair.shifted)) return QChar(pair.unshifted);
+    return c;
+}
+
 }  // namespace
 
 // The keymap's own label, apart from double Shift: the desktop names keys
@@ -26,12 +46,7 @@ QString KeyText::chord(const KeyChord& chord) {
     return QString::fromStdString(chord.label());
 }
 
-QString KeyText::command(std::string_view commandId) {
-    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    const auto it = defaults.find(commandId);
-    if (it == defaults.end() || it->second.empty()) return {};
-    return chord(it->second.front());
-}
+QString KeyText::command(std::string_view commandId) { return KeymapStore::shared().keyText(commandId); }
 
 QString KeyText::menuTitle(const QString& title, const QString& keyText) {
     if (keyText.isEmpty()) return title;
@@ -67,6 +82,18 @@ std::optional<KeyChord> KeyText::chordFromKey(int qtKey, Qt::KeyboardModifiers m
     if (text.isEmpty() || text.front().isNonCharacter() || text.front().category() == QChar::Other_Control)
         return std::nullopt;
     return KeyChord(text.toStdString(), chordModifiers);
+}
+
+std::optional<KeyChord> KeyText::chordFromKeyPress(int qtKey, Qt::KeyboardModifiers modifiers) {
+    // With Ctrl held, the typed text is a control character: the key code
+    // names the character instead (Qt gives letters upper-case).
+    QString unshifted;
+    if (qtKey > 0 && qtKey < 0x01000000) {
+        QChar c = QChar(qtKey).toLower();
+        if (modifiers & Qt::ShiftModifier) c = keyTextUnshifted(c);
+        unshifted = QString(c);
+    }
+    return chordFromKey(qtKey, modifiers & ~Qt::KeypadModifier, unshifted);
 }
 
 }  // namespace tolvan::ui

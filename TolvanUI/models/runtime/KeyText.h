@@ -1,8 +1,9 @@
 #pragma once
 // Key texts the Linux way ("Super+Ctrl+Alt+Shift+K", "Ctrl+Enter"), built
 // from chords and never from fixed glyphs, and the chord a Qt key press
-// stands for. Until the keymap settings exist, a command's text is its first
-// default chord. Pure functions; any thread.
+// stands for. A command's text is the first key the stored keymap gives it,
+// so it reads the keymap store: GUI thread only for `command`; the rest are
+// pure functions.
 
 #include <optional>
 #include <string_view>
@@ -28,6 +29,10 @@ public:
     // on the current layout. None for a lone modifier key or an unnamed key.
     static std::optional<KeyChord> chordFromKey(int qtKey, Qt::KeyboardModifiers modifiers,
                                                 const QString& unshiftedText);
+    // The chord of a key press as Qt reports it (key code and modifiers):
+    // a shifted character is named by its key's unshifted one, the keypad's
+    // Enter is Enter.
+    static std::optional<KeyChord> chordFromKeyPress(int qtKey, Qt::KeyboardModifiers modifiers);
 };
 
 }  // namespace tolvan::ui

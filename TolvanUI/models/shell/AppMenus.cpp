@@ -3,7 +3,8 @@
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
-#include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/models/shell/GitMenu.h"
+#include "TolvanUI/models/shell/WorkspaceMenus.h"
 
 namespace tolvan::ui {
 QString AppMenus::devicesTitle(int deviceCount) {
@@ -40,12 +41,17 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
                          Item::separator(),
                          Item::action(kQuit, QStringLiteral("Quit Tolvanbox"), true, AppShortcuts::keyText(kQuit)),
                      }});
+    const auto orNone = [](const std::vector<MenuItemData>& given, std::vector<MenuItemData> none) {
+        return given.empty() ? none : given;
+    };
     menus.push_back({QStringLiteral("card"), QStringLiteral("Card"),
-                     WindowCommands::menuItems(WindowCommands::kCardMenu, state.hasKeyProjectWindow, state.hasCardPath)});
-    menus.push_back({QStringLiteral("view"), QStringLiteral("View"),
-                     {Item::action(kRebuildIndex, QStringLiteral("Rebuild Index"), state.hasKeyProjectWindow)}});
-    menus.push_back({QStringLiteral("go"), QStringLiteral("Go"),
-                     WindowCommands::menuItems(WindowCommands::kGoMenu, state.hasKeyProjectWindow, state.hasCardPath)});
+                     orNone(state.cardItems, WorkspaceMenus::cardMenu(nullptr))});
+    std::vector<MenuItemData> view = orNone(state.viewItems, WorkspaceMenus::viewItems(nullptr, false));
+    view.push_back(Item::separator());
+    view.push_back(Item::action(kRebuildIndex, QStringLiteral("Rebuild Index"), state.hasKeyProjectWindow));
+    menus.push_back({QStringLiteral("view"), QStringLiteral("View"), std::move(view)});
+    menus.push_back({QStringLiteral("go"), QStringLiteral("Go"), orNone(state.goItems, WorkspaceMenus::goMenu(nullptr))});
+    menus.push_back({QStringLiteral("git"), QStringLiteral("Git"), orNone(state.gitItems, GitMenu::items(nullptr))});
     // Connections files are written and read for the window's project.
     menus.push_back({QStringLiteral("connections"), QStringLiteral("Connections"),
                      {
@@ -74,8 +80,7 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
                  activitySubmenu(kAgentQueriesMenu, state.agentQueries),
              }});
     }
-    std::vector<MenuItemData> help = WindowCommands::menuItems(WindowCommands::kHelpMenu, state.hasKeyProjectWindow,
-                                                               state.hasCardPath);
+    std::vector<MenuItemData> help = orNone(state.helpItems, WorkspaceMenus::helpItems(nullptr));
     help.push_back(Item::action(kSendFeedback, QStringLiteral("Send Feedback…")));
     menus.push_back({QStringLiteral("help"), QStringLiteral("Help"), std::move(help)});
     return menus;

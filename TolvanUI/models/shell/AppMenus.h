@@ -1,6 +1,6 @@
 #pragma once
 // The menus every project window shows: the program's own menu, Card, View,
-// Go, Connections, Server and Help. Which entries exist, what they say and when they can be chosen is
+// Go, Git, Connections, Server and Help. Which entries exist, what they say and when they can be chosen is
 // decided here from a snapshot of the program's state; the window builds its
 // menu bar from the answer each time a menu opens. Pure functions; any thread.
 
@@ -20,8 +20,14 @@ struct AppMenuState {
     bool remoteAccess = false;
     bool hasKeyProjectWindow = false;
     bool canExportConnections = false;  // the window's project has connections
-    bool hasCardPath = false;           // the window's active card shows a file
     int deviceCount = 0;
+    // The key project window's Card, Go, View and Help entries
+    // (WorkspaceMenus); empty: those of no window.
+    std::vector<MenuItemData> cardItems;
+    std::vector<MenuItemData> goItems;
+    std::vector<MenuItemData> gitItems;
+    std::vector<MenuItemData> viewItems;
+    std::vector<MenuItemData> helpItems;
     // The Server menu's two activity submenus.
     ActivityMenuData remoteWrites;
     ActivityMenuData agentQueries;

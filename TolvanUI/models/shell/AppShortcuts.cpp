@@ -1,10 +1,8 @@
 #include "TolvanUI/models/shell/AppShortcuts.h"
 
-#include "TolvanUI/models/palette/PaletteCommands.h"
-
 #include <algorithm>
 
-#include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/shell/BuiltFeatures.h"
@@ -31,20 +29,16 @@ KeyChord chordOf(const AppChord& entry) { return KeyChord(entry.key, {KeyModifie
 std::optional<QString> AppShortcuts::commandFor(const KeyChord& chord) {
     for (const AppChord& entry : kAppChords)
         if (chordOf(entry) == chord) return QString::fromLatin1(entry.commandId);
-    if (BuiltFeatures::isBuilt(Feature::CommandPalette))
-        if (auto palette = PaletteCommands::commandFor(chord)) return palette;
+    // The keymap's app commands, then the keys no keymap changes.
+    if (const auto bound = KeymapStore::shared().command(chord, KeyScope::App)) return QString::fromStdString(*bound);
     return WindowCommands::commandFor(chord);
 }
 
 bool AppShortcuts::isHeldBack(const KeyChord& chord) {
-    // The keymap settings will make these the user's; until then the
-    // program's own preset decides, as for the window commands.
-    for (const auto& [commandId, chords] : keymapPresetDefaults(KeymapPreset::Tolvanbox)) {
-        const auto feature = BuiltFeatures::featureOfCommand(QString::fromStdString(commandId));
-        if (!feature || BuiltFeatures::isBuilt(*feature)) continue;
-        if (std::find(chords.begin(), chords.end(), chord) != chords.end()) return true;
-    }
-    return false;
+    const auto bound = KeymapStore::shared().command(chord, KeyScope::App);
+    if (!bound) return false;
+    const auto feature = BuiltFeatures::featureOfCommand(QString::fromStdString(*bound));
+    return feature && !BuiltFeatures::isBuilt(*feature);
 }
 
 QString AppShortcuts::keyText(const QString& commandId) {

@@ -5,6 +5,9 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/git/GitQuestions.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -27,6 +30,14 @@ std::string commandTargetsName(const AppModel& model, const GitRepo& repo, const
 }
 
 }  // namespace
+
+bool CommandTargets::isAskingSomething(const AppModel& model) {
+    const GitQuestions& q = model.gitSteps().questions();
+    return model.shortcutsOpen() || model.languages().languageSupportOpen() ||
+           model.workspace().asksForConnection() || q.conflictMerge() || q.conflictPick() || q.newBranchDraft() ||
+           q.stashDraft() || q.copyIgnored() || q.pendingSwitch() || q.pendingLeave() || q.pendingDiscard() ||
+           q.pendingRemoval() || q.trustQuestion() || q.pendingPick();
+}
 
 std::optional<CheckoutRef> CommandTargets::gitTarget(const AppModel& model) {
     const auto& repos = model.repos();

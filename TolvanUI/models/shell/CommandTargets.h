@@ -3,7 +3,8 @@
 // card's repository (the card's own worktree when it shows one that is no
 // agent's), else the checkout in use of the project's first repository; and
 // the checkouts in use of the project's other repositories. Every answer is
-// computed from the window model when asked. GUI thread only.
+// computed from the window model when asked; and whether the window asks
+// something of its own, so commands wait. GUI thread only.
 
 #include <optional>
 #include <string>
@@ -22,6 +23,11 @@ struct CheckoutRef {
 };
 
 namespace CommandTargets {
+
+// The window shows a sheet or question of its own (the shortcuts sheet, the
+// language support sheet, a connection to pick, a Git question or draft):
+// no command runs in it meanwhile.
+bool isAskingSomething(const AppModel& model);
 
 std::optional<CheckoutRef> gitTarget(const AppModel& model);
 // In the project's order of repositories; empty without repositories.

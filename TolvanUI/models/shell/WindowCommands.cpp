@@ -1,6 +1,6 @@
 #include "TolvanUI/models/shell/WindowCommands.h"
 
-#include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {
@@ -26,14 +26,7 @@ constexpr WindowCommand kWindowCommandTable[] = {
     {WindowCommands::kSidebarTables, "The Sidebar's Tables Tab", WindowCommands::kGoMenu},
     {WindowCommands::kSidebarStack, "The Sidebar's Stack Tab (Compose)", WindowCommands::kGoMenu},
     {WindowCommands::kShortcuts, "Keyboard Shortcuts", WindowCommands::kHelpMenu},
-    {WindowCommands::kChanges, "Changes", WindowCommands::kGitMenu},
 };
-
-// Where a menu draws a line before an entry: the groups of the Card menu.
-bool startsGroup(std::string_view id) {
-    return id == WindowCommands::kCloseCard || id == WindowCommands::kNextCard ||
-           id == WindowCommands::kFocusStack || id == WindowCommands::kSidebarGit;
-}
 
 const WindowCommand* findCommand(std::string_view id) {
     for (const WindowCommand& command : kWindowCommandTable)
@@ -53,12 +46,7 @@ std::optional<KeyChord> WindowCommands::chord(std::string_view commandId) {
     const WindowCommand* command = findCommand(commandId);
     if (!command) return std::nullopt;
     if (command->fixedKey) return KeyChord::fromLabel(command->fixedKey);
-    // The keymap settings will make these the user's; until then the
-    // program's own preset decides.
-    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    const auto it = defaults.find(commandId);
-    if (it == defaults.end() || it->second.empty()) return std::nullopt;
-    return it->second.front();
+    return KeymapStore::shared().firstChord(commandId);
 }
 
 QString WindowCommands::keyText(const QString& commandId) {
@@ -67,21 +55,13 @@ QString WindowCommands::keyText(const QString& commandId) {
 }
 
 std::optional<QString> WindowCommands::commandFor(const KeyChord& pressed) {
+    // The keymap's own table decides which command owns a chord; the fixed
+    // keys come after it.
+    if (const auto bound = KeymapStore::shared().command(pressed, KeyScope::App))
+        return findCommand(*bound) ? std::optional<QString>(QString::fromStdString(*bound)) : std::nullopt;
     for (const WindowCommand& command : kWindowCommandTable)
-        if (chord(command.id) == pressed) return QString::fromLatin1(command.id);
+        if (command.fixedKey && KeyChord::fromLabel(command.fixedKey) == pressed) return QString::fromLatin1(command.id);
     return std::nullopt;
-}
-
-std::vector<MenuItemData> WindowCommands::menuItems(std::string_view menuId, bool hasWindow, bool hasCardPath) {
-    std::vector<MenuItemData> items;
-    for (const WindowCommand& command : kWindowCommandTable) {
-        if (menuId != command.menu) continue;
-        if (!items.empty() && startsGroup(command.id)) items.push_back(MenuItemData::separator());
-        const QString id = QString::fromLatin1(command.id);
-        const bool enabled = hasWindow && (id != QLatin1String(kCopyPath) || hasCardPath);
-        items.push_back(MenuItemData::action(id, QString::fromUtf8(command.title), enabled, keyText(id)));
-    }
-    return items;
 }
 
 }  // namespace tolvan::ui

@@ -2,9 +2,9 @@
 // The commands of a project window that menus and keys both reach: adding a
 // SQL card, closing and reopening cards, stepping through them, focus mode
 // and the split column, copying the active card's path, back and forward through the places visited, and
-// the keyboard shortcuts sheet. Each has one chord, from the keymap's
-// defaults or fixed; the app-wide key filter turns that chord into the
-// command, the Card and Go menus show it. Pure functions; any thread.
+// the keyboard shortcuts sheet. Each has its first chord from the stored
+// keymap, or a fixed one; the app-wide key filter turns a chord into the
+// command. They read the keymap store: GUI thread only.
 
 #include <optional>
 #include <span>
@@ -14,7 +14,6 @@
 #include <QString>
 
 #include "TolvanCore/workspace/KeyChord.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
 
 namespace tolvan::ui {
 
@@ -48,13 +47,10 @@ public:
     static constexpr const char* kSidebarTables = "sidebar.connections";
     static constexpr const char* kSidebarStack = "sidebar.stack";
     static constexpr const char* kShortcuts = "app.shortcuts";
-    // The changes card of the checkout the window's Git commands target.
-    static constexpr const char* kChanges = "git.changes";
 
     static constexpr const char* kCardMenu = "card";
     static constexpr const char* kGoMenu = "go";
     static constexpr const char* kHelpMenu = "help";
-    static constexpr const char* kGitMenu = "git";
 
     // In menu order.
     static std::span<const WindowCommand> all();
@@ -65,10 +61,6 @@ public:
     static QString keyText(const QString& commandId);
     // The window command a chord stands for.
     static std::optional<QString> commandFor(const KeyChord& chord);
-    // The entries of one menu (Card, Go or Help), each with its key; they can
-    // be chosen only while a project window has the focus, Copy Path only
-    // while that window's active card has a path to copy.
-    static std::vector<MenuItemData> menuItems(std::string_view menuId, bool hasWindow, bool hasCardPath);
 };
 
 }  // namespace tolvan::ui

@@ -1,5 +1,6 @@
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -59,12 +60,8 @@ bool DefinitionLinker::isGoKey(const QKeyEvent& event) {
 }
 
 bool DefinitionLinker::isGoChord(const KeyChord& chord) {
-    // The keymap settings will make this the user's; until then the
-    // program's own preset decides, as for the window commands.
-    const auto& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    const auto bound = defaults.find(std::string_view("go.definition"));
-    if (bound == defaults.end()) return false;
-    return std::find(bound->second.begin(), bound->second.end(), chord) != bound->second.end();
+    const auto bound = KeymapStore::shared().chords("go.definition");
+    return std::find(bound.begin(), bound.end(), chord) != bound.end();
 }
 
 DefinitionLinker* DefinitionLinker::servingKeys(const QWidget* widget) {

@@ -2,17 +2,14 @@
 
 #include <string>
 
-#include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {
 
 QList<QKeySequence> commandKeySequences(std::string_view commandId) {
     QList<QKeySequence> keys;
-    const KeyDefaults& defaults = keymapPresetDefaults(KeymapPreset::Tolvanbox);
-    const auto it = defaults.find(std::string(commandId));
-    if (it == defaults.end()) return keys;
-    for (const KeyChord& chord : it->second) {
+    for (const KeyChord& chord : KeymapStore::shared().chords(commandId)) {
         const QKeySequence sequence(KeyText::chord(chord));
         if (sequence.isEmpty()) continue;
         keys.append(sequence);

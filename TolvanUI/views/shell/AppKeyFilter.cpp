@@ -4,56 +4,74 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 
 namespace tolvan::ui {
-namespace {
-
-// With Shift held, Qt names the shifted character ("}" for Shift+]), while
-// chords name the key by its unshifted one. Without the layout's own table
-// at hand, the US layout's pairs stand in: the keymap's defaults are written
-// for it.
-constexpr struct {
-    char16_t shifted;
-    char16_t unshifted;
-} kShiftedPunctuation[] = {
-    {u'{', u'['}, {u'}', u']'}, {u'_', u'-'}, {u'+', u'='}, {u'?', u'/'}, {u'~', u'`'},
-    {u':', u';'}, {u'"', u'\''}, {u'<', u','}, {u'>', u'.'}, {u'|', u'\\'}, {u'!', u'1'},
-    {u'@', u'2'}, {u'#', u'3'}, {u'$', u'4'}, {u'%', u'5'}, {u'^', u'6'}, {u'&', u'7'},
-    {u'*', u'8'}, {u'(', u'9'}, {u')', u'0'},
-};
-
-QChar unshiftedOf(QChar c) {
-    for (const auto& pair : kShiftedPunctuation)
-        if (c == QChar(pair.shifted)) return QChar(pair.unshifted);
-    return c;
-}
-
-}  // namespace
 
 AppKeyFilter::AppKeyFilter(Dispatch dispatch, QObject* parent) : QObject(parent), dispatch_(std::move(dispatch)) {}
 
 std::optional<KeyChord> AppKeyFilter::chordOf(const QKeyEvent& event) {
-    // With Ctrl held, text() is a control character: the key code names the
-    // character instead (Qt gives letters upper-case).
-    const int key = event.key();
-    QString unshifted;
-    if (key > 0 && key < 0x01000000) {
-        QChar c = QChar(key).toLower();
-        if (event.modifiers() & Qt::ShiftModifier) c = unshiftedOf(c);
-        unshifted = QString(c);
+    return KeyText::chordFromKeyPress(event.key(), event.modifiers());
+}
+
+std::optional<KeyModifiers> AppKeyFilter::heldAfter(const QKeyEvent& event) {
+    KeyModifier own;
+    switch (event.key()) {
+    case Qt::Key_Shift: own = KeyModifier::Shift; break;
+    case Qt::Key_Control: own = KeyModifier::Command; break;
+    case Qt::Key_Alt: own = KeyModifier::Option; break;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R: own = KeyModifier::Control; break;
+    default: return std::nullopt;
     }
-    return KeyText::chordFromKey(key, event.modifiers() & ~Qt::KeypadModifier, unshifted);
+    // Platforms differ on whether a modifier key's own event already counts
+    // it as held: the event's type says.
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    KeyModifiers held;
+    if (mods & Qt::ShiftModifier) held.insert(KeyModifier::Shift);
+    if (mods & Qt::ControlModifier) held.insert(KeyModifier::Command);
+    if (mods & Qt::AltModifier) held.insert(KeyModifier::Option);
+    if (mods & Qt::MetaModifier) held.insert(KeyModifier::Control);
+    const auto bit = static_cast<std::uint8_t>(own);
+    held.rawValue = event.type() == QEvent::KeyPress ? static_cast<std::uint8_t>(held.rawValue | bit)
+                                                      : static_cast<std::uint8_t>(held.rawValue & ~bit);
+    return held;
 }
 
 bool AppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
+    // The shortcuts sheet is recording a key: every key is its.
+    if (KeymapStore::shared().recording()) return QObject::eventFilter(watched, event);
     const auto* press = static_cast<const QKeyEvent*>(event);
+    if (const auto held = heldAfter(*press)) {
+        if (!press->isAutoRepeat() && doubleShift_.modifiersChanged(*held, press->timestamp() / 1000.0)) {
+            if (const auto command = KeymapStore::shared().command(KeyChord::doubleShift(), KeyScope::App);
+                command && dispatch_)
+                dispatch_(QString::fromStdString(*command));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if (type == QEvent::KeyRelease) return QObject::eventFilter(watched, event);
+    doubleShift_.reset();
     const auto chord = chordOf(*press);
     // The key of a panel or card not built yet: no field may take it either.
     if (chord && AppShortcuts::isHeldBack(*chord)) return true;
+    // Super+Ctrl+F: the key window full screen and back, when it can resize.
+    if (chord && *chord == KeyChord("f", {KeyModifier::Command, KeyModifier::Control})) {
+        QWidget* window = QApplication::activeWindow();
+        if (window && window->minimumSize() != window->maximumSize()) {
+            if (!press->isAutoRepeat()) {
+                if (window->isFullScreen()) window->showNormal();
+                else window->showFullScreen();
+            }
+            return true;
+        }
+    }
     // Go to definition belongs to the code view with the focus (a file
     // card's editor, a patch pane); anywhere else the key does nothing.
     if (chord && DefinitionLinker::isGoChord(*chord)) {

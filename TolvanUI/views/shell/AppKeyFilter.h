@@ -3,7 +3,8 @@
 // press before the widget with the focus, and turns the chords that act
 // anywhere (Quit, Settings, and the window commands that act on the key
 // project window) into their command, and hands the go to definition key
-// to the code view with the focus. Those chords carry no QAction
+// to the code view with the focus, and runs the command bound to Shift
+// pressed twice; Super+Ctrl+F puts the key window in full screen and back. Those chords carry no QAction
 // shortcut, so no window or field takes them first. GUI thread only.
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include <QObject>
 
 #include "TolvanCore/workspace/KeyChord.h"
+#include "TolvanUI/models/keys/DoubleShift.h"
 
 class QKeyEvent;
 
@@ -28,12 +30,16 @@ public:
 
     // The chord a key press stands for, from the key's unshifted character.
     static std::optional<KeyChord> chordOf(const QKeyEvent& event);
+    // For a modifier key's press or release: the modifiers held after it.
+    // None for any other key.
+    static std::optional<KeyModifiers> heldAfter(const QKeyEvent& event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Dispatch dispatch_;
+    DoubleShift doubleShift_;
 };
 
 }  // namespace tolvan::ui

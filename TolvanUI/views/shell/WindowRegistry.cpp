@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -42,7 +44,22 @@ void WindowRegistry::focusWindowChanged(QWindow* focus) {
     for (const auto& w : windows_) {
         if (focus && w->windowHandle() == focus) found = w;
     }
+    // A sheet of a project window (the shortcuts sheet, a question) stands
+    // for its window: commands still know whose they are, and wait.
+    if (!found && focus) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != focus || !qobject_cast<QDialog*>(top) || !top->parentWidget()) continue;
+            QWidget* owner = top->parentWidget()->window();
+            for (const auto& w : windows_)
+                if (w == owner) found = w;
+        }
+    }
     setActive(found);
+}
+
+ProjectWindow* WindowRegistry::anyWindow() const {
+    if (active_) return active_;
+    return windows_.empty() ? nullptr : windows_.back();
 }
 
 void WindowRegistry::setActive(ProjectWindow* window) {

@@ -26,8 +26,11 @@ public:
     void add(ProjectWindow* window);
     // Open windows, oldest first.
     std::vector<ProjectWindow*> windows() const;
-    // The key project window, or none.
+    // The key project window (also while one of its sheets has the focus),
+    // or none.
     ProjectWindow* active() const { return active_; }
+    // The key project window, else the one opened last; none without any.
+    ProjectWindow* anyWindow() const;
 
     // The focus moved to `focus` (none: no window of this program has it).
     void focusWindowChanged(QWindow* focus);

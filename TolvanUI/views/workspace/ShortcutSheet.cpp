@@ -1,37 +1,26 @@
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 
-#include <QLabel>
-
-#include "TolvanUI/models/shell/ShortcutList.h"
-#include "TolvanUI/views/design/KeyCap.h"
+#include "TolvanUI/models/keys/ShortcutSheetModel.h"
 #include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PartForm.h"
+#include "TolvanUI/views/keys/ShortcutsPanel.h"
 
 namespace tolvan::ui {
 
-ShortcutSheet::ShortcutSheet(QWidget* parent) : PartSheet(QStringLiteral("Keyboard Shortcuts"), parent) {
+ShortcutSheet::ShortcutSheet(QWidget* parent, KeymapStore* store)
+    : PartSheet(QStringLiteral("Keyboard Shortcuts"), parent) {
     setObjectName(QStringLiteral("shortcutSheet"));
-    resize(480, 600);
-    form_ = new PartForm;
-    for (const ShortcutGroup& group : ShortcutList::groups()) {
-        std::vector<QWidget*> rows;
-        for (const ShortcutRow& shortcut : group.rows) {
-            QWidget* key = nullptr;
-            if (shortcut.keyText.isEmpty()) {
-                auto* none = new QLabel(QStringLiteral("None"));
-                none->setTextFormat(Qt::PlainText);
-                key = none;
-            } else {
-                key = new KeyCap(shortcut.keyText);
-            }
-            key->setAccessibleName(shortcut.title);
-            rows.push_back(PartForm::row(shortcut.title, key));
-        }
-        form_->addSection(group.title, rows);
-    }
-    setContent(form_);
+    resize(760, 660);
+    panel_ = new ShortcutsPanel(false, store);
+    setContent(panel_);
     done_ = addButton(QStringLiteral("Done"), true);
     connect(done_, &QAbstractButton::clicked, this, &QDialog::accept);
+    // However the sheet closes, a recording ends with it.
+    connect(this, &QDialog::finished, this, [this] { panel_->model().stopRecording(); });
 }
+
+ShortcutSheetModel& ShortcutSheet::model() const { return panel_->model(); }
+PartForm* ShortcutSheet::form() const { return panel_->form(); }
+QLineEdit* ShortcutSheet::filterField() const { return panel_->filterField(); }
+KeyRecorder* ShortcutSheet::recorder() const { return panel_->recorder(); }
 
 }  // namespace tolvan::ui

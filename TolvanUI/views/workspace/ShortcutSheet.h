@@ -1,24 +1,36 @@
 #pragma once
-// The keyboard shortcuts sheet: every command that can have a key, in the
-// keymap's groups, each with its key in a key cap ("None" without one).
-// Read-only; Done or Escape closes it. GUI thread only.
+// The keyboard shortcuts sheet of a project window: the shortcuts panel
+// under the title "Keyboard Shortcuts", with Done. Escape stops a recording
+// first, and closes the sheet when nothing is being recorded.
+// GUI thread only.
 
 #include "TolvanUI/views/design/PartSheet.h"
 
+class QLineEdit;
+
 namespace tolvan::ui {
 
+class KeymapStore;
+class KeyRecorder;
 class PartForm;
+class ShortcutSheetModel;
+class ShortcutsPanel;
 
 class ShortcutSheet : public PartSheet {
     Q_OBJECT
 public:
-    explicit ShortcutSheet(QWidget* parent = nullptr);
+    // Works on the process's keymap store unless given another.
+    explicit ShortcutSheet(QWidget* parent = nullptr, KeymapStore* store = nullptr);
 
-    PartForm* form() const { return form_; }
+    ShortcutsPanel* panel() const { return panel_; }
+    ShortcutSheetModel& model() const;
+    PartForm* form() const;
+    QLineEdit* filterField() const;
+    KeyRecorder* recorder() const;
     PartButton* doneButton() const { return done_; }
 
 private:
-    PartForm* form_ = nullptr;
+    ShortcutsPanel* panel_ = nullptr;
     PartButton* done_ = nullptr;
 };
 

@@ -87,9 +87,6 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
         {WindowCommands::kSidebarTables, {}, [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Db); }},
         {WindowCommands::kSidebarGit, [](OpenShop& s) { s.model->setSidebarTab(SidebarTab::Db); },
          [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Git); }},
-        // No stacks in the project: the Stack tab is not offered and stays unchosen.
-        {WindowCommands::kSidebarStack, [](OpenShop& s) { s.model->setSidebarTab(SidebarTab::Files); },
-         [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Files); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -98,6 +95,15 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
         EXPECT_TRUE(shop.model->runCommand(QString::fromLatin1(c.command)));
         c.check(shop);
     }
+}
+
+// No stacks in the project: the Stack tab is not offered, stays unchosen,
+// and the key goes on to the widget with the focus.
+TEST(AppModelCommands, TheStackTabIsRefusedWithoutStacks) {
+    OpenShop shop;
+    shop.model->setSidebarTab(SidebarTab::Files);
+    EXPECT_FALSE(shop.model->runCommand(QString::fromLatin1(WindowCommands::kSidebarStack)));
+    EXPECT_EQ(shop.model->sidebarTab(), SidebarTab::Files);
 }
 
 TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {

@@ -8,7 +8,8 @@ namespace tolvan::ui {
 namespace {
 
 // Keys of panels and cards not built yet are held back (they do nothing
-// anywhere); the keys of built commands run them; other keys pass.
+// anywhere, though they name their command); the keys of built commands run
+// them; other keys pass.
 TEST(AppShortcuts, KeysOfPanelsAndCardsNotBuiltAreHeldBack) {
     const struct {
         const char* chord;
@@ -17,11 +18,11 @@ TEST(AppShortcuts, KeysOfPanelsAndCardsNotBuiltAreHeldBack) {
     } cases[] = {
         {"Ctrl+K", false, "go.search"},     // the command palette, built
         {"Ctrl+Shift+O", false, "go.file"}, // a file in the palette
-        {"Ctrl+E", true, nullptr},          // the card switcher
-        {"Ctrl+Shift+E", true, nullptr},
+        {"Ctrl+E", true, "go.recent"},      // the card switcher
+        {"Ctrl+Shift+E", true, "go.recentBack"},
         {"Ctrl+Shift+F", false, "go.findInFiles"},
         {"Ctrl+Shift+N", false, "card.newNote"},
-        {"Ctrl+`", true, nullptr},          // a shell card
+        {"Ctrl+`", true, "card.newShell"},  // a shell card
         {"Ctrl+T", false, "card.newSQL"},
         {"Ctrl+D", false, "card.flag"},
         {"Ctrl+Q", false, "app.quit"},

@@ -56,52 +56,6 @@ TEST(WindowCommands, NoWindowChordHidesAnEditorOrCardKey) {
     }
 }
 
-TEST(WindowCommands, MenusListEachCommandOnceWithItsKey) {
-    std::multiset<QString> listed;
-    for (const bool hasWindow : {true, false}) {
-        listed.clear();
-        for (const MenuData& menu :
-             AppMenus::menuBar(AppMenuState{.hasKeyProjectWindow = hasWindow, .hasCardPath = true})) {
-            for (const MenuItemData& item : menu.items) {
-                if (!WindowCommands::isWindowCommand(item.id)) continue;
-                SCOPED_TRACE(item.id.toStdString());
-                listed.insert(item.id);
-                EXPECT_EQ(item.keyText, WindowCommands::keyText(item.id));
-                EXPECT_EQ(item.enabled, hasWindow);
-            }
-        }
-        // The Git menu is made from the window's Git state, titled with the
-        // checkout it acts on; these fixed menus leave its commands out.
-        for (const WindowCommand& command : WindowCommands::all()) {
-            const bool git = std::string_view(command.menu) == WindowCommands::kGitMenu;
-            EXPECT_EQ(listed.count(QString::fromLatin1(command.id)), git ? 0u : 1u) << command.id;
-        }
-    }
-}
-
-// Copy Path needs a card showing a file; nothing else in the menus does.
-TEST(WindowCommands, OnlyCopyPathWaitsForACardWithAPath) {
-    for (const bool hasCardPath : {true, false}) {
-        SCOPED_TRACE(hasCardPath ? "with a path" : "without a path");
-        bool seen = false;
-        for (const MenuData& menu :
-             AppMenus::menuBar(AppMenuState{.hasKeyProjectWindow = true, .hasCardPath = hasCardPath})) {
-            for (const MenuItemData& item : menu.items) {
-                if (!WindowCommands::isWindowCommand(item.id)) continue;
-                const bool copyPath = item.id == QLatin1String(WindowCommands::kCopyPath);
-                seen = seen || copyPath;
-                EXPECT_EQ(item.enabled, !copyPath || hasCardPath) << item.id.toStdString();
-                if (copyPath) {
-                    EXPECT_EQ(menu.id, QLatin1String(WindowCommands::kCardMenu));
-                    EXPECT_EQ(item.title, QStringLiteral("Copy Path"));
-                    EXPECT_EQ(item.keyText, QStringLiteral("Ctrl+Shift+C"));
-                }
-            }
-        }
-        EXPECT_TRUE(seen);
-    }
-}
-
 TEST(WindowCommands, OtherIdsAndChordsAreNotWindowCommands) {
     EXPECT_FALSE(WindowCommands::isWindowCommand(QString::fromLatin1(AppMenus::kQuit)));
     EXPECT_EQ(WindowCommands::chord("go.search"), std::nullopt);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -105,6 +107,8 @@ TEST(ProjectWindow, AMenuItemActsOnItsWindowAndTheCardActiveWhenTheMenuOpened) {
         SCOPED_TRACE(c.name);
         Shell shell;
         shell.state.hasKeyProjectWindow = true;
+        // The window's Card menu as its model makes it: a card to flag.
+        shell.state.cardItems = {MenuItemData::action(QString::fromLatin1(WindowCommands::kFlag), QStringLiteral("Flag"))};
         ProjectWindow window(shell.source(), shell.dispatch());
         auto* card = new QWidget;
         card->setMinimumSize(400, 300);
@@ -183,6 +187,15 @@ TEST(WindowRegistry, KeyWindowFollowsFocusAndLeavesWithItsWindow) {
     EXPECT_EQ(registry.active(), nullptr);
     registry.focusWindowChanged(first->windowHandle());
     EXPECT_EQ(registry.active(), first);
+    // A sheet of the second window stands for it; Settings leaves the last
+    // window opened as the one settings act on.
+    auto* sheet = new QDialog(second);  // goes with its window
+    sheet->show();
+    registry.focusWindowChanged(sheet->windowHandle());
+    EXPECT_EQ(registry.active(), second);
+    sheet->hide();
+    registry.focusWindowChanged(&settings);
+    EXPECT_EQ(registry.anyWindow(), second);
 
     first->close();
     EXPECT_EQ(registry.active(), nullptr);

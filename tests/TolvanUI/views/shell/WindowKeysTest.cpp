@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/HeaderFileCard.h"
@@ -73,6 +77,62 @@ TEST(WindowKeys, EachWindowChordDoesItsCommandOnTheWorkspace) {
         c.check(*model);
         EXPECT_TRUE(field.text().isEmpty());  // the field never saw the key
     }
+}
+
+// Shift tapped twice on its own runs the command the keymap binds to it
+// (JetBrains: Search Everything); a key between the taps, or taps too far
+// apart, run nothing.
+TEST(WindowKeys, ShiftTappedTwiceRunsItsCommand) {
+    auto prefs = Prefs::inMemory();
+    KeymapStore store(prefs.get());
+    store.save(Keymap{KeymapPreset::Jetbrains, {}});
+    KeymapStore::setShared(&store);
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<char, quint64>> steps;  // 'd' shift down, 'u' shift up, 'k' a letter
+        QStringList ran;
+    } cases[] = {
+        {"two quick taps", {{'d', 1000}, {'u', 1050}, {'d', 1100}, {'u', 1200}}, {"go.search"}},
+        {"too slow", {{'d', 1000}, {'u', 1050}, {'d', 1400}, {'u', 1450}}, {}},
+        {"a letter between", {{'d', 1000}, {'u', 1050}, {'k', 1080}, {'d', 1100}, {'u', 1200}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList ran;
+        AppKeyFilter filter([&ran](const QString& id) {
+            ran << id;
+            return true;
+        });
+        qApp->installEventFilter(&filter);
+        QLineEdit field;
+        field.show();
+        field.setFocus();
+        for (const auto& [what, at] : c.steps) {
+            const bool letter = what == 'k';
+            QKeyEvent event(what == 'u' ? QEvent::KeyRelease : QEvent::KeyPress, letter ? Qt::Key_A : Qt::Key_Shift,
+                            what == 'd' ? Qt::ShiftModifier : Qt::NoModifier, letter ? QStringLiteral("a") : QString());
+            event.setTimestamp(at);
+            QApplication::sendEvent(&field, &event);
+        }
+        qApp->removeEventFilter(&filter);
+        EXPECT_EQ(ran, c.ran);
+    }
+    KeymapStore::setShared(nullptr);
+}
+
+TEST(WindowKeys, SuperCtrlFTogglesFullScreen) {
+    AppKeyFilter filter([](const QString&) { return false; });
+    qApp->installEventFilter(&filter);
+    QLineEdit field;
+    field.show();
+    QApplication::setActiveWindow(&field);
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_TRUE(field.isFullScreen());
+    QTest::keyClick(&field, Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_FALSE(field.isFullScreen());
+    EXPECT_TRUE(field.text().isEmpty());
+    qApp->removeEventFilter(&filter);
 }
 
 // Copy Path's key copies the active file card's path through the desktop's

@@ -1,4 +1,5 @@
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
+#include "TolvanUI/views/keys/KeyChip.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ QString keyShownFor(const ShortcutSheet& sheet, const QString& title) {
     for (QWidget* row : sheet.form()->page()->findChildren<QWidget*>(QStringLiteral("formRow"))) {
         const auto labels = row->findChildren<QLabel*>();
         if (labels.isEmpty() || labels.front()->text() != title) continue;
+        if (auto* chip = row->findChild<KeyChip*>()) return chip->text();
         if (auto* cap = row->findChild<KeyCap*>()) return cap->text();
         return labels.size() > 1 ? labels.back()->text() : QString();
     }
@@ -76,8 +78,9 @@ TEST(WorkspaceSheets, TheShortcutSheetShowsWhileAskedForAndClearsTheFlagOnClosin
         ASSERT_NE(sheet, nullptr);
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(keyShownFor(*sheet, QStringLiteral("New SQL Card")), QStringLiteral("Ctrl+T"));
-        EXPECT_EQ(keyShownFor(*sheet, QStringLiteral("Close Card")), QStringLiteral("Ctrl+W"));
-        EXPECT_EQ(keyShownFor(*sheet, QStringLiteral("Go to a Symbol (* in the Palette)")), QStringLiteral("None"));
+        EXPECT_EQ(keyShownFor(*sheet, QStringLiteral("Close the card (the window when the workspace is empty)")),
+                  QStringLiteral("Ctrl+W"));
+        EXPECT_EQ(keyShownFor(*sheet, QStringLiteral("Go to a Symbol (* in the Palette)")), QString());
         c.close(d, *sheet);
         settleSheets(d);
         EXPECT_FALSE(d.model->shortcutsOpen());

@@ -1,0 +1,108 @@
+#include "TolvanUI/models/keys/ModelCommandWindow.h"
+
+#include "TolvanCore/gitactions/GitPullMode.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/find/FindInFiles.h"
+#include "TolvanUI/models/git/BranchActions.h"
+#include "TolvanUI/models/git/GitStepRunner.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/shell/BuiltFeatures.h"
+#include "TolvanUI/models/sidebar/SidebarTabs.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+ModelCommandWindow::ModelCommandWindow(AppModel& model, WindowPanels* panels, SystemActions* system,
+                                       std::function<void()> goToDefinition)
+    : model_(model), panels_(panels), system_(system), goToDefinition_(std::move(goToDefinition)) {}
+
+void ModelCommandWindow::newSQLCard() { model_.newSQLCard(); }
+
+void ModelCommandWindow::newNote() { model_.openers().openNoteCard(std::string()); }
+
+void ModelCommandWindow::newShellCard() {
+    // Until shell cards exist the key says so rather than doing nothing.
+    if (!BuiltFeatures::isBuilt(Feature::ShellCard)) model_.setBanner(BuiltFeatures::notBuiltText(Feature::ShellCard));
+}
+
+void ModelCommandWindow::reopenClosedCard() { auto reopening = model_.reopenClosedCard(); }
+
+void ModelCommandWindow::toggleFlag() {
+    if (const auto card = model_.workspace().activeCard()) card->setFlagged(!card->flagged());
+}
+
+bool ModelCommandWindow::copyActiveCardPath() { return system_ && CopyPath::copyActiveCardPath(model_, *system_); }
+
+void ModelCommandWindow::toggleFocusMode() { model_.workspace().setFocusMode(!model_.workspace().focusMode()); }
+
+void ModelCommandWindow::toggleSplit() { model_.workspace().toggleSplit(); }
+
+void ModelCommandWindow::toggleRail() { model_.setRailHidden(!model_.railHidden()); }
+
+void ModelCommandWindow::stepCard(int by) { model_.workspace().step(by); }
+
+void ModelCommandWindow::newWorkspace() { auto starting = model_.newWorkspace(); }
+
+bool ModelCommandWindow::paletteOpen() const { return panels_ && panels_->paletteOpen(); }
+
+void ModelCommandWindow::closePalette() {
+    if (panels_) panels_->setPaletteOpen(false);
+}
+
+void ModelCommandWindow::openPalette(const QString& seed) {
+    if (!BuiltFeatures::isBuilt(Feature::CommandPalette)) return;
+    if (panels_) panels_->openPalette(seed);
+}
+
+bool ModelCommandWindow::findOpen() const { return panels_ && panels_->findOpen(); }
+
+void ModelCommandWindow::closeFind() {
+    if (panels_) panels_->setFindOpen(false);
+}
+
+void ModelCommandWindow::openFind() { model_.find().requestOpen(); }
+
+void ModelCommandWindow::openCardSwitcher(int) {
+    if (!BuiltFeatures::isBuilt(Feature::CardSwitcher))
+        model_.setBanner(BuiltFeatures::notBuiltText(Feature::CardSwitcher));
+    else if (panels_)
+        panels_->setSwitcherOpen(true);
+}
+
+void ModelCommandWindow::goBack() { model_.workspace().goBack(); }
+
+void ModelCommandWindow::goForward() { model_.workspace().goForward(); }
+
+void ModelCommandWindow::goToDefinition() {
+    if (goToDefinition_) goToDefinition_();
+}
+
+std::vector<SidebarTab> ModelCommandWindow::offeredTabs() const { return SidebarTabs::offered(model_); }
+
+void ModelCommandWindow::setSidebarTab(SidebarTab tab) { model_.setSidebarTab(tab); }
+
+bool ModelCommandWindow::gitWritesAllowed() const { return model_.allowsGitWrites(); }
+
+std::optional<CheckoutRef> ModelCommandWindow::gitTarget() const { return CommandTargets::gitTarget(model_); }
+
+void ModelCommandWindow::openChanges(const std::string& checkout) { model_.gitSteps().runner().openChanges(checkout); }
+
+void ModelCommandWindow::pull(const std::string& checkout) {
+    auto pulling = model_.gitSteps().branches().pull(checkout, GitPullMode::FfOnly);
+}
+
+void ModelCommandWindow::push(const std::string& checkout) {
+    auto pushing = model_.gitSteps().branches().push(checkout, false);
+}
+
+void ModelCommandWindow::fetch(const std::string& checkout) {
+    auto fetching = model_.gitSteps().branches().fetch(checkout);
+}
+
+void ModelCommandWindow::openShortcuts() { model_.setShortcutsOpen(true); }
+
+}  // namespace tolvan::ui

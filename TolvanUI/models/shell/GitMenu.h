@@ -1,0 +1,36 @@
+#pragma once
+// The menu bar's Git menu for a project window: the Git actions of the
+// checkout its commands act on (the active card's, else the first
+// repository's), each titled with that checkout and the commits to pull or
+// push and carrying the keymap's keys; a line saying why an action cannot
+// work; and a submenu per further repository, without keys. Entries stand
+// for "<action>|<checkout>", which `parse` reads back. GUI thread only.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TolvanUI/models/shell/MenuItemData.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+
+class GitMenu {
+public:
+    static constexpr const char* kSwitchBranch = "git.switchBranch";
+    static constexpr const char* kCheckAgain = "git.checkAgain";
+
+    static std::vector<MenuItemData> items(const AppModel* model);
+
+    struct Choice {
+        QString action;  // "git.changes", "git.pull", ... as GitActionsMenu names them
+        std::string checkout;
+        bool operator==(const Choice&) const = default;
+    };
+    static QString idOf(const char* action, const std::string& checkout);
+    // None for an id that is no Git menu entry.
+    static std::optional<Choice> parse(const QString& id);
+};
+
+}  // namespace tolvan::ui

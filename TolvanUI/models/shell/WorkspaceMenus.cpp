@@ -1,0 +1,140 @@
+#include "TolvanUI/models/shell/WorkspaceMenus.h"
+
+#include <algorithm>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/shell/BuiltFeatures.h"
+#include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/models/sidebar/SidebarTabs.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+namespace {
+
+MenuItemData workspaceMenusItem(const char* id, QString title, bool enabled) {
+    return MenuItemData::action(QString::fromLatin1(id), std::move(title), enabled, KeyText::command(id));
+}
+
+MenuItemData workspaceMenusFixed(QString id, QString title, bool enabled, const char* key) {
+    return MenuItemData::action(std::move(id), std::move(title), enabled,
+                                KeyText::chord(*KeyChord::fromLabel(key)));
+}
+
+}  // namespace
+
+std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
+    const Workspace* workspace = model ? &model->workspace() : nullptr;
+    const auto active = workspace ? workspace->activeCard() : nullptr;
+    const std::size_t cards = workspace ? workspace->cards().size() : 0;
+    std::vector<MenuItemData> items;
+
+    QString sqlTitle = QStringLiteral("New SQL Card");
+    if (model) {
+        if (const auto id = model->currentConnectionId()) {
+            const auto& all = model->allConnections();
+            const auto it = std::find_if(all.begin(), all.end(), [&](const DBConnection& c) { return c.id == *id; });
+            if (it != all.end()) sqlTitle = QStringLiteral("New SQL Card on %1").arg(QString::fromStdString(it->name));
+        }
+    }
+    items.push_back(workspaceMenusItem("card.newSQL", sqlTitle, model != nullptr));
+    items.push_back(workspaceMenusItem("card.newNote", QStringLiteral("New Note"), model != nullptr));
+    // A shell command needs a folder to run in, and shell cards.
+    const bool shell = model && BuiltFeatures::isBuilt(Feature::ShellCard) && (!model->roots().empty() || !model->repos().empty());
+    items.push_back(workspaceMenusItem("card.newShell", QStringLiteral("New Shell Command…"), shell));
+    items.push_back(workspaceMenusItem("workspace.new", QStringLiteral("New Workspace"), model != nullptr));
+    items.push_back(MenuItemData::separator());
+
+    items.push_back(workspaceMenusFixed(QString::fromLatin1(WindowCommands::kCloseCard),
+                                        cards > 0 ? QStringLiteral("Close Card") : QStringLiteral("Close Window"),
+                                        cards == 0 || active != nullptr, "Ctrl+W"));
+    const bool closed = workspace && !workspace->closed().empty();
+    items.push_back(workspaceMenusItem(
+        "card.reopen", closed ? QStringLiteral("Reopen %1").arg(workspace->closed().back().title) : QStringLiteral("Reopen Closed Card"),
+        closed));
+    items.push_back(MenuItemData::separator());
+
+    items.push_back(workspaceMenusItem("card.flag", active && active->flagged() ? QStringLiteral("Unflag") : QStringLiteral("Flag"),
+                                       active != nullptr));
+    items.push_back(workspaceMenusItem("card.copyPath", QStringLiteral("Copy Path"),
+                                       model && CopyPath::activeCardPath(*model).has_value()));
+    items.push_back(workspaceMenusItem(
+        "card.focusStack", workspace && !workspace->focusMode() ? QStringLiteral("Focus Card") : QStringLiteral("Stack Cards"),
+        cards > 0));
+    const bool inSplit = active && workspace->splitId() == active->id();
+    items.push_back(workspaceMenusItem("card.split",
+                                       inSplit ? QStringLiteral("Back to the Left Column") : QStringLiteral("Open in Split"),
+                                       cards >= 2 && active != nullptr));
+    items.push_back(MenuItemData::separator());
+    items.push_back(workspaceMenusItem("card.next", QStringLiteral("Next Card"), cards >= 2));
+    items.push_back(workspaceMenusItem("card.previous", QStringLiteral("Previous Card"), cards >= 2));
+    return items;
+}
+
+std::vector<MenuItemData> WorkspaceMenus::goMenu(const AppModel* model) {
+    const bool palette = model && BuiltFeatures::isBuilt(Feature::CommandPalette);
+    std::vector<MenuItemData> items{
+        workspaceMenusItem("go.search", QStringLiteral("Search…"), palette),
+        workspaceMenusItem("go.actions", QStringLiteral("Actions…"), palette),
+        workspaceMenusItem("go.file", QStringLiteral("Open File…"), palette),
+        workspaceMenusItem("go.symbol", QStringLiteral("Go to Symbol…"), palette),
+        workspaceMenusItem("go.table", QStringLiteral("Open Table…"), palette),
+        workspaceMenusItem("go.findInFiles", QStringLiteral("Find in Files…"),
+                           model && BuiltFeatures::isBuilt(Feature::FindInFiles)),
+        MenuItemData::separator(),
+    };
+    const std::vector<SidebarTab> offered = model ? SidebarTabs::offered(*model) : std::vector<SidebarTab>{};
+    const struct {
+        SidebarTab tab;
+        const char* id;
+    } tabs[] = {{SidebarTab::Git, "sidebar.repos"},
+                {SidebarTab::Files, "sidebar.files"},
+                {SidebarTab::Db, "sidebar.connections"},
+                {SidebarTab::Stack, "sidebar.stack"}};
+    for (const auto& [tab, id] : tabs) {
+        const bool on = std::find(offered.begin(), offered.end(), tab) != offered.end();
+        items.push_back(workspaceMenusItem(id, SidebarTabs::title(tab) + QStringLiteral(" in the Sidebar"), on));
+    }
+    items.push_back(MenuItemData::separator());
+    const Workspace* workspace = model ? &model->workspace() : nullptr;
+    const bool switcher = workspace && !workspace->cards().empty() && BuiltFeatures::isBuilt(Feature::CardSwitcher);
+    items.push_back(workspaceMenusItem("go.recent", QStringLiteral("Recent Cards"), switcher));
+    items.push_back(workspaceMenusItem("go.recentBack", QStringLiteral("Recent Cards, Backwards"), switcher));
+    items.push_back(MenuItemData::separator());
+    items.push_back(workspaceMenusItem("go.back", QStringLiteral("Back"), model != nullptr));
+    items.push_back(workspaceMenusItem("go.forward", QStringLiteral("Forward"), model != nullptr));
+    items.push_back(workspaceMenusItem("go.definition", QStringLiteral("Go to Definition"), model != nullptr));
+    items.push_back(MenuItemData::separator());
+    for (int n = 1; n <= 9; ++n) {
+        const bool has = workspace && static_cast<int>(workspace->cards().size()) >= n;
+        const QString title = has ? QStringLiteral("%1  %2").arg(n).arg(workspace->cards()[n - 1]->model().title())
+                                  : QStringLiteral("Card %1").arg(n);
+        const std::string key = "Ctrl+" + std::to_string(n);
+        items.push_back(workspaceMenusFixed(QString::fromLatin1(kCardNumberPrefix) + QString::number(n), title, has,
+                                            key.c_str()));
+    }
+    return items;
+}
+
+std::vector<MenuItemData> WorkspaceMenus::viewItems(const AppModel* model, bool sidebarHidden) {
+    return {
+        workspaceMenusFixed(QString::fromLatin1(kSidebarToggle),
+                            model && sidebarHidden ? QStringLiteral("Show Sidebar") : QStringLiteral("Hide Sidebar"),
+                            model != nullptr, "Super+Ctrl+S"),
+        workspaceMenusItem("view.rail",
+                           model && model->railHidden() ? QStringLiteral("Show Cards List") : QStringLiteral("Hide Cards List"),
+                           model != nullptr),
+    };
+}
+
+std::vector<MenuItemData> WorkspaceMenus::helpItems(const AppModel* model) {
+    return {workspaceMenusItem("app.shortcuts", QStringLiteral("Keyboard Shortcuts"), model != nullptr)};
+}
+
+}  // namespace tolvan::ui

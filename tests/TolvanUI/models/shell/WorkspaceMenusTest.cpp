@@ -1,0 +1,112 @@
+#include "TolvanUI/models/shell/WorkspaceMenus.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/workspace/Keymap.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+const MenuItemData* menusItem(const std::vector<MenuItemData>& items, const QString& id) {
+    for (const MenuItemData& item : items)
+        if (item.id == id) return &item;
+    return nullptr;
+}
+
+// The shop's window with its two note cards, the first one focused.
+struct MenusShop {
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    MenusShop() {
+        h.seedShop();
+        model = h.makeWindow();
+        h.open(*model);
+        model->workspace().focus(cardId(1));
+    }
+};
+
+TEST(WorkspaceMenus, WithoutAWindowOnlyCloseWindowCanBeChosen) {
+    for (const auto& items : {WorkspaceMenus::cardMenu(nullptr), WorkspaceMenus::goMenu(nullptr)}) {
+        for (const MenuItemData& item : items) {
+            if (item.kind == MenuItemData::Kind::Separator) continue;
+            SCOPED_TRACE(item.id.toStdString());
+            EXPECT_EQ(item.enabled, item.id == "card.close");
+        }
+    }
+    const auto card = WorkspaceMenus::cardMenu(nullptr);
+    EXPECT_EQ(menusItem(card, "card.close")->title, "Close Window");
+    EXPECT_EQ(menusItem(card, "card.close")->keyText, "Ctrl+W");
+    EXPECT_EQ(menusItem(card, "card.focusStack")->title, "Stack Cards");
+    EXPECT_EQ(menusItem(card, "card.reopen")->title, "Reopen Closed Card");
+}
+
+TEST(WorkspaceMenus, TitlesAndStatesFollowTheWorkspace) {
+    MenusShop shop;
+    Workspace& workspace = shop.model->workspace();
+    auto card = WorkspaceMenus::cardMenu(shop.model.get());
+    EXPECT_EQ(menusItem(card, "card.close")->title, "Close Card");
+    EXPECT_TRUE(menusItem(card, "card.close")->enabled);
+    EXPECT_EQ(menusItem(card, "card.flag")->title, "Flag");
+    EXPECT_TRUE(menusItem(card, "card.next")->enabled);
+    EXPECT_TRUE(menusItem(card, "card.split")->enabled);
+    EXPECT_FALSE(menusItem(card, "card.copyPath")->enabled);  // a note shows no file
+    EXPECT_EQ(menusItem(card, "card.newSQL")->title, "New SQL Card");
+    EXPECT_EQ(menusItem(card, "card.newSQL")->keyText, "Ctrl+T");
+
+    workspace.activeCard()->setFlagged(true);
+    const QString closedTitle = workspace.cards().back()->model().title();
+    workspace.close(cardId(2));
+    card = WorkspaceMenus::cardMenu(shop.model.get());
+    EXPECT_EQ(menusItem(card, "card.flag")->title, "Unflag");
+    EXPECT_EQ(menusItem(card, "card.reopen")->title, "Reopen " + closedTitle);
+    EXPECT_TRUE(menusItem(card, "card.reopen")->enabled);
+    // One card: no next, previous or split.
+    EXPECT_FALSE(menusItem(card, "card.next")->enabled);
+    EXPECT_FALSE(menusItem(card, "card.previous")->enabled);
+    EXPECT_FALSE(menusItem(card, "card.split")->enabled);
+
+    const auto go = WorkspaceMenus::goMenu(shop.model.get());
+    EXPECT_EQ(menusItem(go, "card.number.1")->title, "1  " + workspace.cards().front()->model().title());
+    EXPECT_EQ(menusItem(go, "card.number.1")->keyText, "Ctrl+1");
+    EXPECT_TRUE(menusItem(go, "card.number.1")->enabled);
+    EXPECT_EQ(menusItem(go, "card.number.2")->title, "Card 2");
+    EXPECT_FALSE(menusItem(go, "card.number.2")->enabled);
+    EXPECT_EQ(menusItem(go, "sidebar.files")->title, "Files in the Sidebar");
+    EXPECT_TRUE(menusItem(go, "sidebar.files")->enabled);
+    EXPECT_FALSE(menusItem(go, "sidebar.stack")->enabled);  // no compose stacks
+}
+
+TEST(WorkspaceMenus, TheSQLItemNamesTheConnection) {
+    MenusShop shop;
+    DBConnection pg;
+    pg.id = "pg";
+    pg.name = "Orders";
+    shop.model->setAllConnections({pg});
+    shop.model->setSelectedConnectionId(std::string("pg"));
+    EXPECT_EQ(menusItem(WorkspaceMenus::cardMenu(shop.model.get()), "card.newSQL")->title, "New SQL Card on Orders");
+}
+
+TEST(WorkspaceMenus, ItemsShowTheKeymapsKeyNow) {
+    auto prefs = Prefs::inMemory();
+    KeymapStore store(prefs.get());
+    KeymapStore::setShared(&store);
+    MenusShop shop;
+    store.save(Keymap{KeymapPreset::Tolvanbox, {{"card.flag", {*KeyChord::fromLabel("F4")}}, {"go.back", {}}}});
+    EXPECT_EQ(menusItem(WorkspaceMenus::cardMenu(shop.model.get()), "card.flag")->keyText, "F4");
+    EXPECT_EQ(menusItem(WorkspaceMenus::goMenu(shop.model.get()), "go.back")->keyText, "");
+    EXPECT_EQ(menusItem(WorkspaceMenus::helpItems(shop.model.get()), "app.shortcuts")->keyText, "Ctrl+Shift+/");
+    shop.model->setRailHidden(true);
+    EXPECT_EQ(menusItem(WorkspaceMenus::viewItems(shop.model.get(), true), "view.rail")->title, "Show Cards List");
+    EXPECT_EQ(menusItem(WorkspaceMenus::viewItems(shop.model.get(), true), "view.sidebar")->title, "Show Sidebar");
+    KeymapStore::setShared(nullptr);
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
