@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ inline BoxIngest ingestIntoBuffer(DBSession& session, const std::string& sql) {
                                              std::chrono::seconds(600), QueryMode::readOnly(), std::nullopt),
                                  [ended] { ended->set_value(); });
     done.wait();
+    // Pages show the end once the completion has returned: the time runs
+    // until a reader sees it.
+    buffer.page(id, std::numeric_limits<std::int64_t>::max(), 0, std::chrono::seconds(60));
     BoxIngest out;
     out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const ResultPage head = buffer.page(id, 0, 0, std::chrono::milliseconds(0));

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,7 @@ void BM_ResultMemory(benchmark::State& state) {
                                                       std::chrono::seconds(600), QueryMode::readOnly(), std::nullopt),
                                          [ended] { ended->set_value(); });
             done.wait();
+            buffer.page(id, std::numeric_limits<std::int64_t>::max(), 0, std::chrono::seconds(60));
             const ResultPage head = buffer.page(id, 0, 0, std::chrono::milliseconds(0));
             if (head.bufferedRows != kRows || !head.state.complete() || head.state.complete()->truncated) whole = false;
             held = bench::residentMiB();
