@@ -1,8 +1,16 @@
 #include "TolvanCore/query/RowBatch.h"
 
+#include <algorithm>
+
 #include "TolvanCore/text/ValidUtf8.h"
 
 namespace tolvan {
+namespace {
+
+// A batch of very long cells must not make every later batch as large.
+constexpr std::size_t kTextRoom = 1 << 20;
+
+}  // namespace
 
 RowBatch::RowBatch(const std::vector<QueryResult::Row>& rows) {
     std::size_t cells = 0, bytes = 0;
@@ -38,6 +46,12 @@ void RowBatch::clear() {
     text_.clear();
     ends_.clear();
     rowStarts_.clear();
+}
+
+RowBatch RowBatch::emptyLike() const {
+    RowBatch next;
+    next.reserve(size(), cellCount(), std::min<std::size_t>(textBytes(), kTextRoom));
+    return next;
 }
 
 QueryResult::Cell RowBatch::cell(std::size_t index) const {

@@ -39,6 +39,9 @@ public:
     std::string& openText() { return text_; }
     void endText() { ends_.push_back(text_.size()); }
     void clear();
+    // An empty batch with room for as many rows and cells as this one holds
+    // and as much text, up to 1 MiB: the next batch of a run seldom grows.
+    RowBatch emptyLike() const;
 
     std::size_t size() const { return rowStarts_.size(); }
     bool empty() const { return rowStarts_.empty(); }

@@ -322,10 +322,7 @@ struct MySQLSession::Sink {
     void endRow() {
         ++rowCount;
         if (batch.size() < chunkSize) return;
-        // The next batch starts as large as this one ended.
-        RowBatch next;
-        next.reserve(batch.size(), batch.cellCount(), batch.textBytes());
-        emit(QueryEvent::rows(std::exchange(batch, std::move(next))));
+        emit(QueryEvent::rows(std::exchange(batch, batch.emptyLike())));
     }
     void finish(const Outcome& outcome) {
         if (!sentColumns) {

@@ -367,10 +367,7 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
     RowBatch batch;
     const auto flush = [&] {
         if (batch.empty()) return;
-        // The next batch starts as large as this one ended.
-        RowBatch next;
-        next.reserve(batch.size(), batch.cellCount(), batch.textBytes());
-        emitQueryEvent(QueryEvent::rows(std::exchange(batch, std::move(next))), credits, out);
+        emitQueryEvent(QueryEvent::rows(std::exchange(batch, batch.emptyLike())), credits, out);
     };
 
     while (PGresult* result = PQgetResult(conn_)) {

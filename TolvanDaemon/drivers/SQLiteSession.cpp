@@ -349,10 +349,7 @@ void SQLiteSession::execute(const RunArgs& args, Credits& credits, const QueryCo
                 appendRowOf(statement.get(), batch);
                 ++rows;
                 if (batch.size() >= chunk) {
-                    // The next batch starts as large as this one ended.
-                    RowBatch next;
-                    next.reserve(batch.size(), batch.cellCount(), batch.textBytes());
-                    emitQueryEvent(QueryEvent::rows(std::exchange(batch, std::move(next))), credits, out);
+                    emitQueryEvent(QueryEvent::rows(std::exchange(batch, batch.emptyLike())), credits, out);
                 }
             } else if (rc == SQLITE_DONE) {
                 sendColumns(false);

@@ -6,7 +6,13 @@
 // fits the default 100 MiB per result), and rows per second at 10 columns
 // (500,000 rows). The last line is the 5-column ratio box / mariadb.
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +49,22 @@ struct Figure {
 Figure narrow;
 Figure wide;
 std::string failure;
+double serverMs = -1;  // the server process's CPU time for one 5-column box run
+double serverRunMs = -1;
+
+// User and system CPU time of a process so far, in milliseconds.
+double cpuMillis(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 Figure measure(const MariaDBServer& server, DBSession& session, const std::string& query, std::int64_t rows) {
     Figure figure;
@@ -82,6 +104,10 @@ void BM_Ingest(benchmark::State& state) {
     for (auto _ : state) {
         narrow = measure(*server, *session, kNarrowQuery, kRows);
         wide = measure(*server, *session, kWideQuery, kWideRows);
+        // How much of a box run the server's own work takes.
+        const double before = cpuMillis(server->pid());
+        serverRunMs = bench::ingestIntoBuffer(*session, kNarrowQuery).ms;
+        serverMs = cpuMillis(server->pid()) - before;
         state.SetIterationTime(narrow.rounds.boxMedian() / 1000.0);
     }
     session->close();
@@ -105,6 +131,8 @@ int main(int argc, char** argv) {
         std::printf("10 columns: box %.0f rows/s, mariadb -B %.0f rows/s, ratio box/mariadb %.2f\n",
                     perSecond(kWideRows, wide.rounds.boxMedian()), perSecond(kWideRows, wide.rounds.peerMedian()),
                     wide.rounds.ratio());
+        std::printf("server: mariadbd worked %.0f ms of CPU in a 5-column box run of %.0f ms\n", serverMs,
+                    serverRunMs);
         char line[160];
         std::snprintf(line, sizeof line, "ratio box/mariadb %.2f (1,000,000 rows x 5 columns, goal at most 0.5)",
                       narrow.rounds.ratio());

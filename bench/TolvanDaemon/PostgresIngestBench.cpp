@@ -6,7 +6,12 @@
 // per result), and rows per second at 10 columns (500,000 rows). The last
 // line is the 5-column ratio box / psql.
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -45,6 +50,33 @@ struct Figure {
 Figure narrow;
 Figure wide;
 std::string failure;
+double serverMs = -1;  // the server process's CPU time for one 5-column box run
+double serverRunMs = -1;
+
+// User and system CPU time of a process so far, in milliseconds.
+double cpuMillis(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// How much of a box run the server's own work takes: its backend's CPU time
+// over one run, against the run's wall time.
+void measureServer(DBSession& session) {
+    const auto [result, stats] = session.fetch("select pg_backend_pid()::text", {}, std::chrono::seconds(10));
+    if (result.rows.empty() || !result.rows[0][0]) return;
+    const std::string pid = *result.rows[0][0];
+    const double before = cpuMillis(pid);
+    serverRunMs = bench::ingestIntoBuffer(session, narrowQuery()).ms;
+    serverMs = cpuMillis(pid) - before;
+}
 
 Figure measure(testing::PostgresServer& pg, DBSession& session, const std::string& query, std::int64_t rows) {
     Figure figure;
@@ -75,6 +107,7 @@ void BM_Ingest(benchmark::State& state) {
     for (auto _ : state) {
         narrow = measure(*pg, *session, narrowQuery(), kRows);
         wide = measure(*pg, *session, wideQuery(), kWideRows);
+        measureServer(*session);
         state.SetIterationTime(narrow.rounds.boxMedian() / 1000.0);
     }
     session->close();
@@ -98,6 +131,8 @@ int main(int argc, char** argv) {
         std::printf("10 columns: box %.0f rows/s, psql -At %.0f rows/s, ratio box/psql %.2f\n",
                     perSecond(kWideRows, wide.rounds.boxMedian()), perSecond(kWideRows, wide.rounds.peerMedian()),
                     wide.rounds.ratio());
+        std::printf("server: its backend worked %.0f ms of CPU in a 5-column box run of %.0f ms\n", serverMs,
+                    serverRunMs);
         char line[160];
         std::snprintf(line, sizeof line, "ratio box/psql %.2f (1,000,000 rows x 5 columns, goal at most 0.5)",
                       narrow.rounds.ratio());
