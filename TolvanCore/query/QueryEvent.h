@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TolvanCore/query/QueryResult.h"
-#include "TolvanCore/query/RowBatch.h"
 #include "TolvanCore/query/QueryStats.h"
+#include "TolvanCore/query/RowBatch.h"
 
 namespace tolvan {
 

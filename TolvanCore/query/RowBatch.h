@@ -34,10 +34,6 @@ public:
     // Valid UTF-8 passes unchanged, anything else gets U+FFFD per ill-formed part.
     void addValidText(std::string_view bytes);
     void addNull() { ends_.push_back(text_.size() | kNullBit); }
-    // The text of the cell being written, for a session that writes it in
-    // pieces: append to it, then end the cell.
-    std::string& openText() { return text_; }
-    void endText() { ends_.push_back(text_.size()); }
     void clear();
     // An empty batch with room for as many rows and cells as this one holds
     // and as much text, up to 1 MiB: the next batch of a run seldom grows.

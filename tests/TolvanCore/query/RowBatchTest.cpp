@@ -34,9 +34,7 @@ TEST(RowBatch, CellsWrittenOneByOneEqualTheSameRowsPacked) {
     built.addNull();
     built.addValidText("caf\xE9");  // Latin-1 gets a replacement character
     built.beginRow();
-    built.openText() += "pie";
-    built.openText() += "ces";
-    built.endText();
+    built.addText("pieces");
     built.addText("");
     built.addNull();
     const Rows expected = {{"1", std::nullopt, "caf\xEF\xBF\xBD"}, {"pieces", "", std::nullopt}};
