@@ -196,16 +196,18 @@ std::string ExportEncoder::header() const {
     return out;
 }
 
-std::string ExportEncoder::encode(const std::vector<Row>& rows) {
+std::string ExportEncoder::encode(const std::vector<Row>& rows) { return encodeBatch(RowBatch(rows)); }
+
+std::string ExportEncoder::encodeBatch(const RowBatch& rows) {
     std::string out;
     if (rows.empty()) return out;
+    const std::string& text = rows.text();
+    const auto cellText = [&](std::size_t cell) {
+        return std::string_view(text).substr(rows.cellStart(cell), rows.cellEnd(cell) - rows.cellStart(cell));
+    };
     // Most cells need no escaping: reserving their plain size up front saves
     // the string from growing many times per batch.
-    std::size_t estimate = 0;
-    for (const Row& row : rows) {
-        estimate += 8 + 4 * row.size();
-        for (const Cell& cell : row) estimate += cell ? cell->size() : 4;
-    }
+    std::size_t estimate = text.size() + 8 * rows.size() + 8 * rows.cellCount();
     if (format_ == ExportFormat::Json) {
         std::size_t keys = 0;
         for (const std::string& key : jsonKeys_) keys += key.size();
@@ -214,25 +216,26 @@ std::string ExportEncoder::encode(const std::vector<Row>& rows) {
     out.reserve(estimate);
 
     if (format_ == ExportFormat::Csv) {
-        for (const Row& row : rows) {
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                if (i > 0) out.push_back(',');
-                if (row[i]) appendCsvField(out, *row[i]);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t i = rows.first(r); i < rows.end(r); ++i) {
+                if (i > rows.first(r)) out.push_back(',');
+                if (!rows.isNull(i)) appendCsvField(out, cellText(i));
             }
             out.append(kCRLF);
         }
         return out;
     }
 
-    for (const Row& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         out.append(first_ ? "\n{" : ",\n{");
         first_ = false;
         // Paired by position: missing cells give fewer keys, extra cells are dropped.
-        const std::size_t pairs = std::min(row.size(), jsonKeys_.size());
+        const std::size_t first = rows.first(r);
+        const std::size_t pairs = std::min(rows.end(r) - first, jsonKeys_.size());
         for (std::size_t i = 0; i < pairs; ++i) {
             if (i > 0) out.push_back(',');
             out.append(jsonKeys_[i]);
-            if (row[i]) appendJsonString(out, *row[i]);
+            if (!rows.isNull(first + i)) appendJsonString(out, cellText(first + i));
             else out.append("null");
         }
         out.push_back('}');

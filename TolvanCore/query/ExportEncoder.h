@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TolvanCore/query/ExportFormat.h"
+#include "TolvanCore/query/RowBatch.h"
 
 namespace tolvan {
 
@@ -25,6 +26,8 @@ public:
     std::string header() const;
     // The batch's rows in order; an empty batch gives an empty chunk.
     std::string encode(const std::vector<Row>& rows);
+    // The same for a batch as a session sends it.
+    std::string encodeBatch(const RowBatch& rows);
     // Emitted once, last: nothing for CSV; "]" and a line feed for JSON.
     std::string footer() const;
 

@@ -9,6 +9,7 @@
 
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/query/QueryStats.h"
+#include "TolvanCore/query/RowBatch.h"
 
 namespace tolvan {
 
@@ -18,7 +19,7 @@ struct QueryEvent {
         bool operator==(const Columns&) const = default;
     };
     struct Rows {
-        std::vector<QueryResult::Row> rows;  // at most the run's chunk size
+        RowBatch rows;  // at most the run's chunk size
         bool operator==(const Rows&) const = default;
     };
     struct Done {
@@ -29,7 +30,8 @@ struct QueryEvent {
     std::variant<Columns, Rows, Done> value;
 
     static QueryEvent columns(std::vector<QueryResult::Column> c) { return {Columns{std::move(c)}}; }
-    static QueryEvent rows(std::vector<QueryResult::Row> r) { return {Rows{std::move(r)}}; }
+    static QueryEvent rows(const std::vector<QueryResult::Row>& r) { return {Rows{RowBatch(r)}}; }
+    static QueryEvent rows(RowBatch r) { return {Rows{std::move(r)}}; }
     static QueryEvent done(QueryStats s) { return {Done{std::move(s)}}; }
 
     const Columns* asColumns() const { return std::get_if<Columns>(&value); }

@@ -52,6 +52,12 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 std::string withValidUtf8(std::string_view bytes) {
+    std::string out;
+    appendValidUtf8(out, bytes);
+    return out;
+}
+
+void appendValidUtf8(std::string& out, std::string_view bytes) {
     const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const std::size_t n = bytes.size();
     // One sequence at p: its length when well-formed, else the length of its
@@ -81,10 +87,13 @@ std::string withValidUtf8(std::string_view bytes) {
         if (length < 0) break;
         i += static_cast<std::size_t>(length);
     }
-    if (i == n) return std::string(bytes);
+    if (i == n) {
+        out.append(bytes);
+        return;
+    }
 
-    std::string out(bytes.substr(0, i));
-    out.reserve(n + 8);
+    out.append(bytes.substr(0, i));
+    out.reserve(out.size() + (n - i) + 8);
     while (i < n) {
         const std::int32_t length = s[i] < 0x80 ? 1 : next(i);
         if (length < 0) {
@@ -95,7 +104,6 @@ std::string withValidUtf8(std::string_view bytes) {
             i += static_cast<std::size_t>(length);
         }
     }
-    return out;
 }
 
 }  // namespace tolvan

@@ -11,5 +11,7 @@ namespace tolvan {
 bool isValidUtf8(std::string_view bytes);
 
 std::string withValidUtf8(std::string_view bytes);
+// The same appended to `out`, without a text of its own.
+void appendValidUtf8(std::string& out, std::string_view bytes);
 
 }  // namespace tolvan

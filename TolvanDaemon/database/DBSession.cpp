@@ -15,7 +15,7 @@ std::pair<QueryResult, QueryStats> DBSession::fetch(const std::string& sql, cons
         if (auto* columns = std::get_if<QueryEvent::Columns>(&event->value)) {
             result.columns = std::move(columns->columns);
         } else if (auto* rows = event->asRows()) {
-            for (auto& row : rows->rows) result.rows.push_back(std::move(row));
+            for (std::size_t r = 0; r < rows->rows.size(); ++r) result.rows.push_back(rows->rows.row(r));
         } else if (auto* done = std::get_if<QueryEvent::Done>(&event->value)) {
             stats = std::move(done->stats);
         }

@@ -148,8 +148,8 @@ TailPage DatabaseService::tail(const std::string& id, const QueryRequest& reques
             if (auto* columns = event->asColumns()) {
                 page.columns = columns->columns;
             } else if (auto* rows = event->asRows()) {
-                for (auto& row : rows->rows) {
-                    ResultBuffer::Clipped cut = ResultBuffer::clip({std::move(row)}, counted++, maxCell);
+                for (std::size_t r = 0; r < rows->rows.size(); ++r) {
+                    ResultBuffer::Clipped cut = ResultBuffer::clip({rows->rows.row(r)}, counted++, maxCell);
                     Held held{std::move(cut.rows.front()), std::move(cut.clipped), 0};
                     held.bytes = rowBytes(held.row);
                     ringBytes += held.bytes;

@@ -53,7 +53,7 @@ std::optional<std::string> ExportStream::next(ExportBytes& bytes) {
             const auto* batch = event->asRows();
             if (!batch) continue;
             state.counter->add(static_cast<std::int64_t>(batch->rows.size()));
-            std::string chunk = state.encoder.encode(batch->rows);
+            std::string chunk = state.encoder.encodeBatch(batch->rows);
             if (!chunk.empty()) return chunk;
         }
     } catch (...) {

@@ -49,6 +49,13 @@ public:
         std::memcpy(base_ + count_, values, n * sizeof(T));
         count_ += static_cast<std::int64_t>(n);
     }
+    // Room for `n` more elements at the end, for the caller to fill.
+    T* extend(std::size_t n) {
+        prepare(static_cast<std::int64_t>(n));
+        T* at = base_ + count_;
+        count_ += static_cast<std::int64_t>(n);
+        return at;
+    }
     T operator[](std::int64_t index) const { return base_[index]; }
     const T* data() const { return base_; }
 

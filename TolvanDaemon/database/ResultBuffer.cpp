@@ -178,9 +178,9 @@ void ResultBuffer::ingest(const Uuid& id, QueryEvent event) {
     if (auto* columns = std::get_if<QueryEvent::Columns>(&event.value)) {
         entry->columns = std::move(columns->columns);
     } else if (auto* rows = event.asRows()) {
-        for (const auto& row : rows->rows) {
+        for (std::size_t r = 0; r < rows->rows.size(); ++r) {
             try {
-                entry->rows.append(row);
+                entry->rows.append(rows->rows, r);
             } catch (const MappingError& e) {
                 endWithErrorLocked(*entry, DaemonError::internal(e.what()));
                 break;

@@ -25,11 +25,17 @@ void RowStore::addSegment(std::int64_t rowBytes) {
     segments_.push_back(std::move(segment));
 }
 
-void RowStore::append(const QueryResult::Row& row) {
-    std::int64_t rowBytes = 0;
-    for (const auto& cell : row)
-        if (cell) rowBytes += static_cast<std::int64_t>(cell->size());
-    const auto cells = static_cast<std::int64_t>(row.size());
+void RowStore::append(const QueryResult::Row& row) { append(RowBatch({row}), 0); }
+
+void RowStore::append(const RowBatch& batch, std::size_t r) {
+    const std::size_t first = batch.first(r);
+    const std::size_t last = batch.end(r);
+    // A null cell's end is the text written so far, so the row's text is the
+    // one span from its first cell's start to its last cell's end.
+    const std::size_t textStart = batch.cellStart(first);
+    const std::size_t textEnd = first < last ? batch.cellEnd(last - 1) : textStart;
+    const auto rowBytes = static_cast<std::int64_t>(textEnd - textStart);
+    const auto cells = static_cast<std::int64_t>(last - first);
     if (rowBytes >= kMaxSegmentBytes)
         throw std::length_error("a row of " + std::to_string(rowBytes) + " bytes is too large to keep");
     if (cells > kCellsPerSegment)
@@ -38,13 +44,15 @@ void RowStore::append(const QueryResult::Row& row) {
     if (segments_.empty() || !fits(segments_.back(), rowBytes, cells)) addSegment(rowBytes);
     Segment& segment = segments_.back();
     segment.rowStarts->append(static_cast<std::uint32_t>(segment.ends->count()));
-    for (const auto& cell : row) {
-        if (!cell) {
-            segment.ends->append(static_cast<std::uint32_t>(segment.bytes->count()) | kNullBit);
-            continue;
-        }
-        segment.bytes->append(reinterpret_cast<const std::uint8_t*>(cell->data()), cell->size());
-        segment.ends->append(static_cast<std::uint32_t>(segment.bytes->count()));
+    // Offsets within the segment are below 2^31 (fits), so the shift from
+    // the batch's offsets to the segment's stays in 32 bits.
+    const auto shift = static_cast<std::uint32_t>(segment.bytes->count()) - static_cast<std::uint32_t>(textStart);
+    segment.bytes->append(reinterpret_cast<const std::uint8_t*>(batch.text().data()) + textStart,
+                          static_cast<std::size_t>(rowBytes));
+    std::uint32_t* ends = segment.ends->extend(static_cast<std::size_t>(cells));
+    for (std::size_t i = first; i < last; ++i) {
+        const std::uint32_t end = static_cast<std::uint32_t>(batch.cellEnd(i)) + shift;
+        *ends++ = batch.isNull(i) ? end | kNullBit : end;
     }
     ++count_;
 }

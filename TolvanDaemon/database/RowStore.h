@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TolvanCore/query/QueryResult.h"
+#include "TolvanCore/query/RowBatch.h"
 #include "TolvanDaemon/database/MappedBuffer.h"
 #include "TolvanDaemon/database/MappingSource.h"
 
@@ -47,6 +48,9 @@ public:
     // segment cannot be mapped, and std::length_error for a row no segment
     // can hold (2 GiB of text or more, or more than 131072 cells).
     void append(const QueryResult::Row& row);
+    // The same for row `r` of a batch: its text goes into the segment in one
+    // copy.
+    void append(const RowBatch& batch, std::size_t r);
 
     // 0 <= row < count().
     Location locate(std::int64_t row) const;

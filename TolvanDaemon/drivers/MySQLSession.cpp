@@ -83,14 +83,14 @@ std::vector<CellRule> rulesOf(const std::vector<MySQLColumn>& columns) {
     return rules;
 }
 
-QueryResult::Cell cellOf(CellRule rule, const MySQLColumn& column, const char* data, unsigned long length) {
+// One non-null cell written into the batch, straight from the client's buffer.
+void appendCell(RowBatch& batch, CellRule rule, const MySQLColumn& column, const char* data, unsigned long length) {
     const std::string_view bytes(data, length);
     switch (rule) {
-    case CellRule::Text: return withValidUtf8(bytes);
-    case CellRule::Binary: return hexText(bytes);
-    case CellRule::Bit: return column.cellText(bytes);
+    case CellRule::Text: batch.addValidText(bytes); return;
+    case CellRule::Binary: batch.addText(hexText(bytes)); return;
+    case CellRule::Bit: batch.addText(column.cellText(bytes)); return;
     }
-    return std::nullopt;
 }
 
 bool isIPLiteral(const std::string& host) {
@@ -289,7 +289,7 @@ struct MySQLSession::Sink {
     const QueryContinuation* out = nullptr;
     std::vector<MySQLColumn> columns;
     bool sentColumns = false;
-    std::vector<QueryResult::Row> batch;
+    RowBatch batch;
     std::int64_t rowCount = 0;
     bool truncated = false;
 
@@ -314,10 +314,15 @@ struct MySQLSession::Sink {
         if (!writes && stop) stop();
         return false;
     }
-    void onRow(QueryResult::Row row) {
-        batch.push_back(std::move(row));
+    // A kept row is written into the batch between these two.
+    RowBatch& beginRow() {
+        batch.beginRow();
+        return batch;
+    }
+    void endRow() {
         ++rowCount;
-        if (batch.size() >= chunkSize) emit(QueryEvent::rows(std::exchange(batch, {})));
+        if (batch.size() < chunkSize) return;
+        emit(QueryEvent::rows(std::exchange(batch, batch.emptyLike())));
     }
     void finish(const Outcome& outcome) {
         if (!sentColumns) {
@@ -334,7 +339,7 @@ namespace {
 
 // Reads the rest of a text-protocol result (unbuffered) into the sink.
 void readTextResult(MYSQL* handle, MySQLSession::Outcome& outcome, const std::function<bool()>& accepts,
-                    const std::function<void(QueryResult::Row)>& onRow,
+                    const std::function<RowBatch&()>& beginRow, const std::function<void()>& endRow,
                     const std::function<void(const std::vector<MySQLColumn>&)>& onColumns) {
     MYSQL_RES* result = mysql_use_result(handle);
     if (result == nullptr) throw errorOf(handle);
@@ -347,15 +352,14 @@ void readTextResult(MYSQL* handle, MySQLSession::Outcome& outcome, const std::fu
         ++outcome.rows;
         if (!accepts()) continue;
         const unsigned long* lengths = mysql_fetch_lengths(result);
-        QueryResult::Row row;
-        row.reserve(count);
+        RowBatch& batch = beginRow();
         for (unsigned i = 0; i < count; ++i) {
             if (values[i] == nullptr)
-                row.emplace_back(std::nullopt);
+                batch.addNull();
             else
-                row.push_back(cellOf(rules[i], outcome.columns[i], values[i], lengths[i]));
+                appendCell(batch, rules[i], outcome.columns[i], values[i], lengths[i]);
         }
-        onRow(std::move(row));
+        endRow();
     }
     if (mysql_errno(handle) != 0) {
         DBError error = errorOf(handle);
@@ -406,7 +410,7 @@ struct BoundColumn {
 
 void runPrepared(MYSQL* handle, const std::string& sql, const DBSession::Params& params,
                  const std::vector<bool>& blobs, MySQLSession::Outcome& outcome, const std::function<bool()>& accepts,
-                 const std::function<void(QueryResult::Row)>& onRow,
+                 const std::function<RowBatch&()>& beginRow, const std::function<void()>& endRow,
                  const std::function<void(const std::vector<MySQLColumn>&)>& onColumns) {
     std::unique_ptr<MYSQL_STMT, StatementCloser> statement(mysql_stmt_init(handle));
     if (!statement) throw errorOf(handle);
@@ -473,21 +477,20 @@ void runPrepared(MYSQL* handle, const std::string& sql, const DBSession::Params&
             if (rc == 1) throw errorOf(statement.get());
             ++outcome.rows;
             if (!accepts()) continue;
-            QueryResult::Row row;
-            row.reserve(count);
+            RowBatch& batch = beginRow();
             for (unsigned i = 0; i < count; ++i) {
                 BoundColumn& column = bound[i];
                 if (column.isNull) {
-                    row.emplace_back(std::nullopt);
+                    batch.addNull();
                     continue;
                 }
                 const std::uint8_t type = outcome.columns[i].type;
                 if (type == MYSQL_TYPE_DOUBLE) {
-                    row.emplace_back(doubleText(column.real));
+                    batch.addText(doubleText(column.real));
                     continue;
                 }
                 if (type == MYSQL_TYPE_FLOAT) {
-                    row.emplace_back(floatText(column.single));
+                    batch.addText(floatText(column.single));
                     continue;
                 }
                 if (column.length > column.buffer.size()) {
@@ -499,9 +502,9 @@ void runPrepared(MYSQL* handle, const std::string& sql, const DBSession::Params&
                         throw errorOf(statement.get());
                     mysql_stmt_bind_result(statement.get(), results.data());
                 }
-                row.push_back(cellOf(rules[i], outcome.columns[i], column.buffer.data(), column.length));
+                appendCell(batch, rules[i], outcome.columns[i], column.buffer.data(), column.length);
             }
-            onRow(std::move(row));
+            endRow();
         }
         readOK(handle, outcome);
     }
@@ -613,8 +616,7 @@ MySQLSession::Outcome MySQLSession::runOwnOutcome(st_mysql* handle, const std::s
             readOK(handle, outcome);
         else
             readTextResult(
-                handle, outcome, [] { return false; }, [](QueryResult::Row) {},
-                [](const std::vector<MySQLColumn>&) {});
+                handle, outcome, [] { return false; }, nullptr, nullptr, [](const std::vector<MySQLColumn>&) {});
         drainTextResults(handle);
     } catch (const DBError& error) {
         throw mapped(error, sql);
@@ -662,9 +664,16 @@ void MySQLSession::checkRollbackWarnings(st_mysql* handle, const Outcome& rollba
     Outcome outcome;
     if (mysql_real_query(handle, "show warnings", 13) != 0) throw mapped(errorOf(handle), "show warnings");
     try {
+        RowBatch warnings;
         readTextResult(
             handle, outcome, [] { return true; },
-            [&](QueryResult::Row row) {
+            [&]() -> RowBatch& {
+                warnings.clear();
+                warnings.beginRow();
+                return warnings;
+            },
+            [&] {
+                const QueryResult::Row row = warnings.row(0);
                 if (row.size() >= 2 && row[1] == "1196") lost = true;
             },
             [](const std::vector<MySQLColumn>&) {});
@@ -700,17 +709,18 @@ MySQLSession::Outcome MySQLSession::execute(st_mysql* handle, const std::string&
     std::exception_ptr failure;
     try {
         const auto accepts = [&sink] { return sink.accepts(); };
-        const auto onRow = [&sink](QueryResult::Row row) { sink.onRow(std::move(row)); };
+        const auto beginRow = [&sink]() -> RowBatch& { return sink.beginRow(); };
+        const auto endRow = [&sink] { sink.endRow(); };
         const auto onColumns = [&sink](const std::vector<MySQLColumn>& columns) { sink.onColumns(columns); };
         if (params.empty()) {
             if (mysql_real_query(handle, sql.data(), sql.size()) != 0) throw errorOf(handle);
             if (mysql_field_count(handle) == 0)
                 readOK(handle, outcome);
             else
-                readTextResult(handle, outcome, accepts, onRow, onColumns);
+                readTextResult(handle, outcome, accepts, beginRow, endRow, onColumns);
             drainTextResults(handle);
         } else {
-            runPrepared(handle, sql, params, blobs, outcome, accepts, onRow, onColumns);
+            runPrepared(handle, sql, params, blobs, outcome, accepts, beginRow, endRow, onColumns);
         }
     } catch (...) {
         failure = std::current_exception();

@@ -72,6 +72,21 @@ QueryResult::Cell cellOf(const PGresult* result, int row, int column) {
     return withValidUtf8(std::string_view(value, length));
 }
 
+// The same rows written into a batch, straight from the result's buffers.
+void appendRows(const PGresult* result, RowBatch& batch, int count) {
+    const int columns = PQnfields(result);
+    for (int r = 0; r < count; ++r) {
+        batch.beginRow();
+        for (int c = 0; c < columns; ++c) {
+            const char* value = PQgetisnull(result, r, c) ? nullptr : PQgetvalue(result, r, c);
+            if (value == nullptr)
+                batch.addNull();
+            else
+                batch.addValidText(std::string_view(value, static_cast<std::size_t>(PQgetlength(result, r, c))));
+        }
+    }
+}
+
 void appendRows(const PGresult* result, std::vector<QueryResult::Row>& rows, int count) {
     const int columns = PQnfields(result);
     for (int r = 0; r < count; ++r) {
@@ -349,13 +364,11 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
     std::int64_t rowCount = 0;  // rows kept, sent or waiting in `batch`
     std::string tag;
     std::optional<DBError> kept;
-    std::vector<QueryResult::Row> batch;
+    RowBatch batch;
     const auto flush = [&] {
         if (batch.empty()) return;
-        emitQueryEvent(QueryEvent::rows(std::exchange(batch, {})), credits, out);
-        batch.reserve(std::min<std::size_t>(chunk, 4096));
+        emitQueryEvent(QueryEvent::rows(std::exchange(batch, batch.emptyLike())), credits, out);
     };
-    batch.reserve(std::min<std::size_t>(chunk, 4096));
 
     while (PGresult* result = PQgetResult(conn_)) {
         const ExecStatusType status = PQresultStatus(result);

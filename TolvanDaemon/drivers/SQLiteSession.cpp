@@ -72,6 +72,38 @@ QueryResult::Cell cellAt(sqlite3_stmt* statement, int column) {
     }
 }
 
+// The same cells written into a batch, straight from SQLite's buffers. An
+// integer is written from its value: its decimal text is what SQLite would
+// make of it, without SQLite converting the cell in place first.
+void appendRowOf(sqlite3_stmt* statement, RowBatch& batch) {
+    const int count = sqlite3_column_count(statement);
+    batch.beginRow();
+    for (int i = 0; i < count; ++i) {
+        switch (sqlite3_column_type(statement, i)) {
+        case SQLITE_NULL: batch.addNull(); break;
+        case SQLITE_INTEGER: {
+            char digits[24];
+            const auto [end, error] = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, i));
+            batch.addText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const QueryResult::Cell text = cellAt(statement, i);
+            batch.addText(*text);
+            break;
+        }
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            if (text == nullptr) {
+                batch.addNull();
+                break;
+            }
+            batch.addValidText(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i))));
+        }
+        }
+    }
+}
+
 QueryResult::Row rowOf(sqlite3_stmt* statement) {
     const int count = sqlite3_column_count(statement);
     QueryResult::Row row;
@@ -297,7 +329,7 @@ void SQLiteSession::execute(const RunArgs& args, Credits& credits, const QueryCo
         std::int64_t rows = 0;
         bool truncated = false;
         bool columnsSent = false;
-        std::vector<QueryResult::Row> batch;
+        RowBatch batch;
         const auto sendColumns = [&](bool hasRow) {
             if (columnsSent) return;
             emitQueryEvent(QueryEvent::columns(columnsOf(statement.get(), hasRow)), credits, out);
@@ -314,11 +346,10 @@ void SQLiteSession::execute(const RunArgs& args, Credits& credits, const QueryCo
                     if (args.mode.isReadOnly()) break;
                     continue;
                 }
-                batch.push_back(rowOf(statement.get()));
+                appendRowOf(statement.get(), batch);
                 ++rows;
                 if (batch.size() >= chunk) {
-                    emitQueryEvent(QueryEvent::rows(std::exchange(batch, {})), credits, out);
-                    batch.reserve(chunk);
+                    emitQueryEvent(QueryEvent::rows(std::exchange(batch, batch.emptyLike())), credits, out);
                 }
             } else if (rc == SQLITE_DONE) {
                 sendColumns(false);

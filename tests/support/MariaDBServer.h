@@ -39,6 +39,8 @@ public:
     MariaDBServer& operator=(const MariaDBServer&) = delete;
 
     int port() const { return port_; }
+    // The server's process id.
+    int pid() const { return pid_; }
     std::string socketPath() const;
     // Runs SQL as the server's root over the socket with the mariadb client;
     // throws std::runtime_error with its output when it fails.

@@ -30,6 +30,10 @@ TEST(ValidUtf8, PassesValidTextAndReplacesTheRest) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(isValidUtf8(c.bytes), c.valid);
         EXPECT_EQ(withValidUtf8(c.bytes), c.text);
+        // Appending keeps what the text held before.
+        std::string appended = "before|";
+        appendValidUtf8(appended, c.bytes);
+        EXPECT_EQ(appended, "before|" + c.text);
     }
 }
 

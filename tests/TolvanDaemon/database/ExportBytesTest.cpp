@@ -38,7 +38,7 @@ void readToEnd(ExportState& state) {
         while (auto event = state.events.next()) {
             if (auto* rows = event->asRows()) {
                 state.counter->add(static_cast<std::int64_t>(rows->rows.size()));
-                state.encoder.encode(rows->rows);
+                state.encoder.encodeBatch(rows->rows);
             }
         }
         state.end(nullptr);

@@ -78,7 +78,7 @@ TEST(QueryEvents, ReaderThatTakesEverythingGetsAllEventsAndLeavesFourCredits) {
     std::optional<QueryStats> stats;
     while (auto event = events.next()) {
         if (auto* rows = event->asRows())
-            for (auto& row : rows->rows) seen.push_back(*row[0]);
+            for (auto& row : rows->rows.toRows()) seen.push_back(*row[0]);
         if (auto* done = event->asDone()) stats = done->stats;
     }
     session->joinAll();

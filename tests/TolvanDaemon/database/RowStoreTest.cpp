@@ -79,6 +79,29 @@ TEST(RowStore, CellsReadBackAsWritten) {
     EXPECT_EQ(store.locate(2).cells(), 0);
 }
 
+TEST(RowStore, RowsOfABatchKeepTheirCellsWhereverTheyLand) {
+    // Rows later in a batch start deep into its text; the third one crosses
+    // into a second segment.
+    const std::vector<QueryResult::Row> rows = {
+        {std::nullopt, std::string(30000, 'a'), std::string("end")},
+        {std::string(), std::string(30000, 'b'), std::nullopt},
+        {std::nullopt, std::string(30000, 'c'), std::string("x")},
+        {},
+        {std::string("last"), std::nullopt},
+    };
+    const RowBatch batch(rows);
+    RowStore store;
+    store.append({std::string("before")});
+    for (std::size_t r = 0; r < batch.size(); ++r) store.append(batch, r);
+    ASSERT_EQ(store.segments().size(), 2u);
+    EXPECT_EQ(store.segments()[1].firstRow, 3);
+    EXPECT_EQ(store.row(0), QueryResult::Row{std::string("before")});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(store.row(static_cast<std::int64_t>(i) + 1), rows[i]);
+    }
+}
+
 TEST(RowStore, InvalidUtf8ReadsAsReplacementCharacters) {
     RowStore store;
     store.append({std::string("ok\xFF") + "\xC3"});

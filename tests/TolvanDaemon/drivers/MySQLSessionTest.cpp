@@ -34,7 +34,7 @@ Ran drain(QueryEvents events) {
         while (auto event = events.next()) {
             if (auto* columns = std::get_if<QueryEvent::Columns>(&event->value)) ran.columns = columns->columns;
             if (auto* rows = event->asRows())
-                for (auto& row : rows->rows) ran.rows.push_back(std::move(row));
+                for (auto& row : rows->rows.toRows()) ran.rows.push_back(std::move(row));
             if (auto* done = std::get_if<QueryEvent::Done>(&event->value)) ran.stats = done->stats;
         }
     } catch (const DBError& error) {

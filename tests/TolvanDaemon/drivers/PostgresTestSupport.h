@@ -36,7 +36,7 @@ inline Outcome drain(QueryEvents events) {
                 out.columnEvents.push_back(columns->columns);
             } else if (auto* rows = event->asRows()) {
                 out.batches.push_back(rows->rows.size());
-                for (auto& row : rows->rows) out.rows.push_back(std::move(row));
+                for (auto& row : rows->rows.toRows()) out.rows.push_back(std::move(row));
             } else if (const auto* done = event->asDone()) {
                 out.stats = done->stats;
             }

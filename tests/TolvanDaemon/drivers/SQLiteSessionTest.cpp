@@ -44,7 +44,7 @@ Outcome drainRun(QueryEvents events) {
             if (const auto* c = event->asColumns()) out.columnEvents.push_back(c->columns);
             if (const auto* r = event->asRows()) {
                 out.batches.push_back(r->rows.size());
-                out.rows.insert(out.rows.end(), r->rows.begin(), r->rows.end());
+                for (Row& row : r->rows.toRows()) out.rows.push_back(std::move(row));
             }
             if (const auto* d = event->asDone()) out.stats = d->stats;
         }
@@ -228,6 +228,26 @@ TEST_F(SQLiteSessionTest, CellsAreTextOrNull) {
                           "select x'00ff', x'', null, 1.5, 42, 'é', cast(x'61ff62' as text), -0.0, 1e300*1e300");
     ASSERT_FALSE(o.error) << o.error->message;
     EXPECT_EQ(o.rows, (Rows{{"\\x00ff", "\\x", std::nullopt, "1.5", "42", "é", "a\xEF\xBF\xBD" "b", "0.0", "Inf"}}));
+}
+
+TEST_F(SQLiteSessionTest, IntegersReadAsTheTextSQLiteMakesOfThem) {
+    auto session = open();
+    const struct Case {
+        const char* value;
+    } cases[] = {{"0"}, {"-1"}, {"7"}, {"9223372036854775807"}, {"-9223372036854775808"}, {"1234567890123"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Outcome o = run(*session, std::string("select v, cast(v as text), typeof(v) from (select ") + c.value +
+                                            " as v)");
+        ASSERT_FALSE(o.error) << o.error->message;
+        ASSERT_EQ(o.rows.size(), 1u);
+        EXPECT_EQ(o.rows[0][2], "integer");
+        EXPECT_EQ(o.rows[0][0], o.rows[0][1]);
+        EXPECT_EQ(o.rows[0][0], c.value);
+    }
+    // A whole number kept in a REAL column is a real number to SQLite.
+    testing::execSQLite(file_, "create table r(x real); insert into r values (3), (-2.5);");
+    EXPECT_EQ(run(*session, "select x from r").rows, (Rows{{"3.0"}, {"-2.5"}}));
 }
 
 TEST_F(SQLiteSessionTest, ColumnsNameTheirTypesAndSources) {

@@ -1,0 +1,39 @@
+#pragma once
+// The one method of the database ingest benchmarks: rounds alternate the box
+// and its peer (a command-line client writing the same query to /dev/null),
+// each side runs at least five times, and the figure is the ratio of the two
+// medians. Times are milliseconds of wall clock.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tolvan::bench {
+
+struct IngestRounds {
+    std::vector<double> box;
+    std::vector<double> peer;
+    double boxMedian() const;
+    double peerMedian() const;
+    double ratio() const;  // box / peer, negative when a side has no time
+    // "box 812 ms (...), peer 1620 ms (...)": every round, then the medians.
+    std::string describe(const std::string& peerName) const;
+};
+
+// Runs `rounds` rounds (at least 5), box first in odd rounds and peer first
+// in even ones, so neither side always follows the other. A side answers its
+// time in milliseconds or throws.
+IngestRounds alternateRounds(int rounds, const std::function<double()>& box, const std::function<double()>& peer);
+
+// The rounds asked for by TOLVAN_BENCH_ROUNDS, else 5; never fewer than 5.
+int ingestRoundCount();
+
+// Runs `argv` (searched on PATH) with its standard output on /dev/null and
+// answers its wall time in milliseconds; throws when it cannot start or ends
+// other than with status 0.
+double timeCommandToNull(const std::vector<std::string>& argv);
+
+// The process's resident memory now, in MiB (VmRSS of /proc/self/status).
+double residentMiB();
+
+}  // namespace tolvan::bench
