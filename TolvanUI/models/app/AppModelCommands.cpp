@@ -17,6 +17,7 @@
 #include "TolvanUI/models/shell/CommandTargets.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -31,6 +32,8 @@ bool AppModel::runCommand(const QString& commandId) {
         newSQLCard();
     } else if (is(C::kNewNote)) {
         openers_->openNoteCard(std::string());
+    } else if (is(C::kNewShell)) {
+        shellCards_->openShellCard(std::nullopt, std::string());
     } else if (is(C::kCloseCard)) {
         // Cards that would lose work ask first.
         if (const auto card = workspace.activeCard()) workspace.closeCards({card->id()});
