@@ -1,0 +1,116 @@
+#include "TolvanUI/views/shellcard/ShellPickerPopup.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+constexpr int kShellPickerPopupEntry = Qt::UserRole + 1;  // index among the shown entries
+
+}  // namespace
+
+ShellPickerPopup::ShellPickerPopup(AppModel& app, std::string root, std::optional<std::string> dir, Choose choose,
+                                   QWidget* parent)
+    : QFrame(parent, Qt::Popup), picker_(app, std::move(root), std::move(dir)), choose_(std::move(choose)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::StyledPanel);
+    setFixedSize(480, 360);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 0);
+    column->setSpacing(4);
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(QString::fromUtf8(ShellPickerModel::kPlaceholder));
+    search_->setClearButtonEnabled(false);
+    search_->installEventFilter(this);
+    column->addWidget(search_);
+    list_ = new QListWidget(this);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setUniformItemSizes(false);
+    column->addWidget(list_, 1);
+    empty_ = new QLabel(this);
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setWordWrap(true);
+    empty_->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(empty_, 1);
+    auto* hints = new QLabel(QStringLiteral("Enter  Fill in, again to run      Up/Down  Move      Esc  Close"), this);
+    hints->setFixedHeight(32);
+    hints->setContentsMargins(8, 0, 8, 0);
+    hints->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(PaletteRole::Muted, this).name()));
+    column->addWidget(hints);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { picker_.setSearch(text); });
+    connect(&picker_, &ShellPickerModel::changed, this, &ShellPickerPopup::refresh);
+    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QVariant entry = item->data(kShellPickerPopupEntry);
+        if (!entry.isValid()) return;
+        picker_.setSelected(entry.toInt());
+        pick();
+    });
+    refresh();
+}
+
+void ShellPickerPopup::popUp(const QPoint& at) {
+    move(at);
+    show();
+    search_->setFocus();
+    auto loading = picker_.load();
+}
+
+void ShellPickerPopup::refresh() {
+    const auto shown = picker_.shown();
+    list_->setVisible(!shown.empty());
+    empty_->setVisible(shown.empty());
+    empty_->setText(picker_.emptyText());
+    list_->clear();
+    QString group;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& entry = shown[i];
+        if (i == 0 || entry.group != group) {
+            group = entry.group;
+            auto* header = new QListWidgetItem(group.toUpper(), list_);
+            header->setFlags(Qt::NoItemFlags);
+            QFont font = header->font();
+            font.setPointSizeF(8);
+            font.setBold(true);
+            header->setFont(font);
+        }
+        QString text = ShellPickerModel::firstLine(entry.command);
+        if (!entry.detail.isEmpty()) text += QStringLiteral("    ") + entry.detail;
+        auto* row = new QListWidgetItem(text, list_);
+        row->setToolTip(QString::fromStdString(entry.command));
+        row->setData(kShellPickerPopupEntry, static_cast<int>(i));
+        if (static_cast<int>(i) == picker_.selected()) list_->setCurrentItem(row);
+    }
+}
+
+void ShellPickerPopup::pick() {
+    const auto choice = picker_.chooseSelected();
+    if (!choice) return;
+    Choose choose = choose_;
+    close();
+    if (choose) choose(*choice);
+}
+
+bool ShellPickerPopup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Down: return picker_.moveSelection(1);
+        case Qt::Key_Up: return picker_.moveSelection(-1);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (picker_.shown().empty()) return false;
+            pick();
+            return true;
+        default: break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+}  // namespace tolvan::ui
