@@ -15,6 +15,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
@@ -188,6 +189,53 @@ std::shared_ptr<WorkspaceCard> ShellCards::openShellCard(const std::optional<std
     Workspace& workspace = app_->workspace();
     const auto focused = workspace.focusedCard();
     workspace.insert(card, focused ? std::optional(focused->id()) : std::nullopt);
+    return card;
+}
+
+std::shared_ptr<WorkspaceCard> ShellCards::runFileScript(const FileCardModel& file, const std::string& command) {
+    if (!app_) return nullptr;
+    if (!shellAllowed(file.rootId())) {
+        app_->setBanner(QString::fromUtf8(ComposeStacks::kShellOffText));
+        return nullptr;
+    }
+    const std::string& path = file.path();
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string ecosystem;
+    for (const ShellEcosystem& e : ShellEcosystems::all())
+        if (std::find(e.manifests.begin(), e.manifests.end(), name) != e.manifests.end()) {
+            ecosystem = e.id;
+            break;
+        }
+    auto model = makeCard(file.rootId(), command);
+    ShellCardModel* shell = model.get();
+    if (!folder.empty()) shell->fill(command, std::nullopt, folder, std::nullopt);
+    Workspace& workspace = app_->workspace();
+    std::shared_ptr<WorkspaceCard> from;
+    for (const auto& card : workspace.cards())
+        if (&card->model() == &file) from = card;
+    std::optional<CardOrigin> origin;
+    if (from) origin = CardOrigin{from->id(), "From " + name};
+    auto card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), origin, shellCardsNow(*app_), false,
+                                                std::nullopt);
+    const auto focused = workspace.focusedCard();
+    workspace.insert(card, from ? std::optional(from->id()) : focused ? std::optional(focused->id()) : std::nullopt);
+    workspace.setFocusedId(card->id());
+    // The card shows at once; its command starts once the root's compose
+    // stack is known, so a tooling run in a service goes there.
+    auto running = [](QPointer<AppModel> app, QPointer<ShellCardModel> shell, std::string root, std::string ecosystem,
+                      std::string command, std::optional<std::string> dir) -> QCoro::Task<> {
+        if (!app || !shell) co_return;
+        if (!ecosystem.empty()) {
+            if (!app->compose().status(root)) co_await app->compose().loadComposeStatus(root);
+            if (!app || !shell) co_return;
+            if (const auto service = app->compose().defaultService(ecosystem, root))
+                shell->fill(command, std::nullopt, dir, service);
+        }
+        co_await shell->run();
+    }(app_, QPointer<ShellCardModel>(shell), file.rootId(), ecosystem, command,
+                     folder.empty() ? std::nullopt : std::optional(folder));
     return card;
 }
 

@@ -26,6 +26,7 @@
 namespace tolvan::ui {
 
 class AppModel;
+class FileCardModel;
 class ShellCardModel;
 class WorkspaceCard;
 
@@ -82,6 +83,12 @@ public:
     // banner) without a root to run in.
     std::shared_ptr<WorkspaceCard> openShellCard(const std::optional<std::string>& rootId,
                                                  const std::string& command);
+
+    // Runs a command a file defines (a Markdown block, a manifest's task) in
+    // a new shell card after the file's card, in the file's folder and, for
+    // a manifest whose tooling the project runs in a compose service, in that
+    // service. None (with the banner) where shell commands are off.
+    std::shared_ptr<WorkspaceCard> runFileScript(const FileCardModel& file, const std::string& command);
 
     // ComposeShellCards
     std::shared_ptr<WorkspaceCard> open(const std::string& rootId, const std::string& command) override;

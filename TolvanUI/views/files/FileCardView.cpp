@@ -14,6 +14,8 @@
 #include <QUrl>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/FileHeaderActions.h"
@@ -221,6 +223,13 @@ void FileCardView::showReader() {
         fields.text = readerText_;
         fields.open = [this](const QUrl& url) { openLink(url); };
         fields.editorFont = EditorFontChoices::current(prefs_);
+        // A shell block's Run opens a shell card next to this one.
+        QPointer<FileCardModel> model(file_);
+        fields.run = [this, model](const QString& command) {
+            if (model) app_.shellCards().runFileScript(*model, command.toStdString());
+        };
+        if (!app_.shellCards().shellAllowed(file.rootId()))
+            fields.runOff = QString::fromUtf8(ComposeStacks::kShellOffText);
         reader_->show(std::move(fields));
     }
     stack_->setCurrentWidget(reader_);

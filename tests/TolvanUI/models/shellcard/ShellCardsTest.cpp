@@ -5,6 +5,7 @@
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellPickerModel.h"
@@ -74,6 +75,38 @@ TEST_F(ShellCardsTest, NewShellCardOpensInTheDefaultRootTypedHere) {
     auto next = shells().openShellCard(std::nullopt, "ls");
     ASSERT_TRUE(next);
     EXPECT_EQ(dynamic_cast<ShellCardModel&>(next->model()).rootID(), "api");
+}
+
+TEST_F(ShellCardsTest, AFilesScriptRunsInItsFolderNextToItsCard) {
+    CardBody body;
+    body.value = CardBody::File{"web", "pkg/package.json", std::nullopt};
+    Card stored;
+    stored.id = Uuid::random();
+    stored.body = body;
+    auto fileCard = model->makeWorkspaceCard(stored);
+    model->workspace().insert(fileCard);
+    auto* file = dynamic_cast<FileCardModel*>(&fileCard->model());
+    ASSERT_TRUE(file);
+    h.client->clearCalls();
+    const auto card = shells().runFileScript(*file, "npm run test");
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->origin());
+    EXPECT_EQ(card->origin()->card, fileCard->id());
+    EXPECT_EQ(card->origin()->label, "From package.json");
+    EXPECT_EQ(model->workspace().focusedId(), card->id());
+    const auto& shell = dynamic_cast<ShellCardModel&>(card->model());
+    EXPECT_EQ(shell.dir(), std::optional<std::string>("pkg"));
+    EXPECT_FALSE(shell.wantsFocus());
+    h.drain();
+    const auto starts = h.client->calls("startShellRun");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].args[0]["dir"], "pkg");
+    EXPECT_EQ(starts[0].args[0]["command"], "npm run test");
+    // Where shell commands are off, nothing opens and the banner says why.
+    model->setOwnBox(false);
+    EXPECT_FALSE(shells().runFileScript(*file, "ls"));
+    ASSERT_TRUE(model->banner());
+    EXPECT_TRUE(model->banner()->startsWith(QStringLiteral("Shell commands from this device are off")));
 }
 
 TEST_F(ShellCardsTest, WithoutARootNoCardOpens) {
