@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
@@ -107,6 +109,50 @@ TEST_F(ShellCardsTest, AFilesScriptRunsInItsFolderNextToItsCard) {
     EXPECT_FALSE(shells().runFileScript(*file, "ls"));
     ASSERT_TRUE(model->banner());
     EXPECT_TRUE(model->banner()->startsWith(QStringLiteral("Shell commands from this device are off")));
+}
+
+TEST_F(ShellCardsTest, TheComposeExecLineFollowsTheServicesMounts) {
+    ComposeServiceStatus app;
+    app.name = "app";
+    app.state = ComposeState::Running;
+    app.mounts = {ComposeMount{"/work/web", "/srv", false}};
+    ComposeServiceStatus db;
+    db.name = "db";
+    db.state = ComposeState::Exited;
+    ComposeStatus status;
+    status.root = "web";
+    status.path = "/work/web";
+    status.files = {"compose.yaml"};
+    status.services = {app, db};
+    h.client->answer("composeStacks", status);
+    h.run(model->compose().load("web"));
+    auto card = shells().makeCard("web", "  php artisan test ");
+    EXPECT_FALSE(shells().whatRuns(*card));
+    struct Case {
+        const char* name;
+        std::optional<std::string> dir;
+        std::string service;
+        std::string command;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a mounted folder gives -w", std::string("src"), "app", "php artisan test",
+         "docker compose exec -T -w /srv/src app sh -lc 'php artisan test'"},
+        {"no mount covers it", std::nullopt, "db", "psql", "docker compose exec -T db sh -lc psql"},
+        {"an empty command", std::nullopt, "app", " ", "docker compose exec -T -w /srv app sh -lc '\u2026'"},
+        {"a service the stack lacks", std::nullopt, "cache", "ls", "docker compose exec -T cache sh -lc ls"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card->fill(c.command, std::nullopt, c.dir, c.service);
+        ASSERT_TRUE(shells().whatRuns(*card));
+        EXPECT_EQ(*shells().whatRuns(*card), QString::fromUtf8(c.line));
+    }
+    card->fill("ls", std::nullopt, std::nullopt, std::string("db"));
+    EXPECT_EQ(shells().serviceLabel(*card), QStringLiteral("db \u00b7 exited"));
+    EXPECT_TRUE(shells().explanation(*card).front().endsWith(QStringLiteral(" runs it inside the compose service db of Web, through sh -lc.")));
+    card->chooseService(std::nullopt);
+    EXPECT_EQ(shells().serviceLabel(*card), QStringLiteral("This Computer"));
 }
 
 TEST_F(ShellCardsTest, WithoutARootNoCardOpens) {
