@@ -31,6 +31,7 @@
 #include "TolvanUI/views/shellcard/ShellPickerPopup.h"
 #include "TolvanUI/views/shellcard/ShellRunHeader.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -89,7 +90,6 @@ ShellCardView::ShellCardView(AppModel& app, WorkspaceCard& card, ShellCardModel&
     const EditorFontChoices font = EditorFontChoices::current(app.prefs());
     field_->setFont(EditorFont::font(EditorFontChoices::normalised(font.family, font.size)));
     timeout_ = shellCardViewMenuButton(commandRow);
-    timeout_->setText(QStringLiteral("\u23f1"));
     spinner_ = new MiniSpinner(commandRow);
     run_ = new BarButton(QStringLiteral("Run"), shellCardViewKey("shell.run"), true, std::nullopt, commandRow);
     stop_ = new BarButton(QStringLiteral("Stop"), shellCardViewKey("shell.cancel"), false,
@@ -268,7 +268,9 @@ void ShellCardView::refreshRunButton() {
 void ShellCardView::refreshMenus() {
     ShellCards& cards = app_.shellCards();
     const bool busy = shell_->busy();
-    folder_->setText(QStringLiteral("\u25a1 ") + cards.shellTargetLabel(shell_->rootID(), shell_->dir()));
+    folder_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    folder_->setIcon(IconSet::icon(QStringLiteral("folder"), Palette::color(PaletteRole::Muted, this), 12));
+    folder_->setText(cards.shellTargetLabel(shell_->rootID(), shell_->dir()));
     folder_->setToolTip(QStringLiteral("Runs in ") + cards.shellTargetPath(shell_->rootID(), shell_->dir()) +
                         QLatin1Char('.'));
     folder_->setEnabled(!busy);
@@ -318,6 +320,11 @@ void ShellCardView::refreshMenus() {
     service_->setMenu(services);
 
     timeout_->setToolTip(ShellCardTexts::timeoutTip(shell_->timeout()));
+    // The limit in force, as the menu's rows name it.
+    QString limit = QString::number(shell_->timeout().value_or(0)) + QStringLiteral(" s");
+    for (const auto& choice : ShellCardTexts::timeoutChoices())
+        if (choice.seconds == shell_->timeout()) limit = QString::fromUtf8(choice.label);
+    timeout_->setText(limit);
     auto* limits = new QMenu(timeout_);
     for (const auto& choice : ShellCardTexts::timeoutChoices()) {
         QAction* action = limits->addAction(QString::fromUtf8(choice.label));
