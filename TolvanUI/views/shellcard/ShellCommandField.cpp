@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QKeyEvent>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
@@ -23,6 +24,11 @@ ShellCommandField::ShellCommandField(QWidget* parent) : QPlainTextEdit(parent) {
     fitHeight();
 }
 
+void ShellCommandField::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
 void ShellCommandField::showText(const QString& text) {
     if (text == toPlainText()) return;
     showing_ = true;
@@ -32,10 +38,13 @@ void ShellCommandField::showText(const QString& text) {
 }
 
 void ShellCommandField::fitHeight() {
-    const int lines = std::clamp(document()->blockCount(), 1, kMaxLines);
+    // Wrapped lines count too: the plain text layout measures in lines.
+    const int shown = static_cast<int>(document()->documentLayout()->documentSize().height());
+    const int lines = std::clamp(std::max(shown, document()->blockCount()), 1, kMaxLines);
     const int line = fontMetrics().lineSpacing();
     setFixedHeight(lines * line + 2 * static_cast<int>(document()->documentMargin()) + 4);
-    setVerticalScrollBarPolicy(document()->blockCount() > kMaxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(std::max(shown, document()->blockCount()) > kMaxLines ? Qt::ScrollBarAsNeeded
+                                                                                       : Qt::ScrollBarAlwaysOff);
 }
 
 void ShellCommandField::keyPressEvent(QKeyEvent* event) {

@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "TolvanUI/views/theme/Palette.h"
@@ -29,9 +30,18 @@ ShellPickerPopup::ShellPickerPopup(AppModel& app, std::string root, std::optiona
     search_->setClearButtonEnabled(false);
     search_->installEventFilter(this);
     column->addWidget(search_);
-    list_ = new QListWidget(this);
+    list_ = new QTreeWidget(this);
     list_->setFrameShape(QFrame::NoFrame);
-    list_->setUniformItemSizes(false);
+    list_->setColumnCount(2);
+    list_->setHeaderHidden(true);
+    list_->setRootIsDecorated(false);
+    list_->setIndentation(0);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setTextElideMode(Qt::ElideRight);
+    // The command takes the width; the detail keeps its own, at the right.
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     column->addWidget(list_, 1);
     empty_ = new QLabel(this);
     empty_->setAlignment(Qt::AlignCenter);
@@ -45,8 +55,8 @@ ShellPickerPopup::ShellPickerPopup(AppModel& app, std::string root, std::optiona
     column->addWidget(hints);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { picker_.setSearch(text); });
     connect(&picker_, &ShellPickerModel::changed, this, &ShellPickerPopup::refresh);
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QVariant entry = item->data(kShellPickerPopupEntry);
+    connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const QVariant entry = item->data(0, kShellPickerPopupEntry);
         if (!entry.isValid()) return;
         picker_.setSelected(entry.toInt());
         pick();
@@ -72,18 +82,19 @@ void ShellPickerPopup::refresh() {
         const auto& entry = shown[i];
         if (i == 0 || entry.group != group) {
             group = entry.group;
-            auto* header = new QListWidgetItem(group.toUpper(), list_);
+            auto* header = new QTreeWidgetItem(list_, QStringList{group.toUpper()});
             header->setFlags(Qt::NoItemFlags);
-            QFont font = header->font();
+            header->setFirstColumnSpanned(true);
+            QFont font = header->font(0);
             font.setPointSizeF(8);
             font.setBold(true);
-            header->setFont(font);
+            header->setFont(0, font);
         }
-        QString text = ShellPickerModel::firstLine(entry.command);
-        if (!entry.detail.isEmpty()) text += QStringLiteral("    ") + entry.detail;
-        auto* row = new QListWidgetItem(text, list_);
-        row->setToolTip(QString::fromStdString(entry.command));
-        row->setData(kShellPickerPopupEntry, static_cast<int>(i));
+        auto* row = new QTreeWidgetItem(list_, QStringList{ShellPickerModel::firstLine(entry.command), entry.detail});
+        row->setToolTip(0, QString::fromStdString(entry.command));
+        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        row->setForeground(1, Palette::color(PaletteRole::Muted, this));
+        row->setData(0, kShellPickerPopupEntry, static_cast<int>(i));
         if (static_cast<int>(i) == picker_.selected()) list_->setCurrentItem(row);
     }
 }

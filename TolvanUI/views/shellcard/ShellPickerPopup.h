@@ -15,7 +15,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QTreeWidget;
 
 namespace tolvan::ui {
 
@@ -41,7 +41,7 @@ private:
     ShellPickerModel picker_;
     Choose choose_;
     QLineEdit* search_;
-    QListWidget* list_;
+    QTreeWidget* list_;
     QLabel* empty_;
 };
 
