@@ -49,7 +49,7 @@ using tolvan::bench::quantile;
 
 // 2^24 lines of 63 letters and a line feed: exactly 1 GiB.
 constexpr const char* kCommand =
-    "yes abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghij | head -c 1073741824";
+    "yes abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk | head -c 1073741824";
 
 bool waitFor(const std::function<bool()>& condition, int ms = 120'000) { return QTest::qWaitFor(condition, ms); }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "TolvanCore/client/APIError.h"
+
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
@@ -170,6 +172,38 @@ TEST(ShellCardView, TheComparisonShowsOnceItIsComputed) {
     v.shell->setShownID(first);
     EXPECT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Output);
     EXPECT_EQ(v.view->header().runsLabel(), QStringLiteral("Run 2 of 2"));
+}
+
+TEST(ShellCardView, AStoppedServiceOffersStartUnlessDockerItselfIsMissing) {
+    struct Case {
+        const char* message;
+        const char* sentence;
+        bool start;
+    };
+    const Case cases[] = {
+        {"db is not running (exited): start it, then run again", "Db is not running (exited): start it, then run again.",
+         true},
+        {"docker is not running", "Docker is not running.", false},
+        {"docker is not installed on this box", "Docker is not installed on this box.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ShellView v("psql");
+        v.shell->chooseService(std::string("db"));
+        v.h.client->fail("startShellRun", APIError("service_down", c.message));
+        QTest::mouseClick(&v.view->runButton(), Qt::LeftButton);
+        v.h.drain();
+        ASSERT_TRUE(v.shell->serviceDown());
+        EXPECT_EQ(v.view->errorText(), QString::fromUtf8(c.sentence));
+        BarButton* start = nullptr;
+        for (auto* button : v.view->findChildren<BarButton*>())
+            if (button->title() == QStringLiteral("Start db")) start = button;
+        EXPECT_EQ(start && start->isVisibleTo(v.view.get()), c.start);
+        EXPECT_EQ(v.view->whatRunsText(), QStringLiteral("docker compose exec -T db sh -lc psql"));
+        // Another place drops the error and its bar.
+        v.shell->chooseService(std::nullopt);
+        EXPECT_TRUE(v.view->errorText().isEmpty());
+    }
 }
 
 }  // namespace
