@@ -148,18 +148,18 @@ ShellCardView::ShellCardView(AppModel& app, WorkspaceCard& card, ShellCardModel&
         if (shell_) shell_->teardown();
     });
 
-    // The keys stay with the window and act only for the active card; the
-    // run key also rests while the palette or find in files is open.
+    // The keys stay with the window and only the active card holds them (two
+    // cards holding one key would leave it ambiguous, and Qt then fires
+    // neither); the run key also rests while the palette or find in files
+    // is open.
     runKey_ = new QAction(this);
     runKey_->setShortcutContext(Qt::WindowShortcut);
-    runKey_->setShortcuts(commandKeySequences("shell.run"));
     addAction(runKey_);
     connect(runKey_, &QAction::triggered, this, [this] {
         if (isActive() && !(panelOpen_ && panelOpen_(this))) runPressed();
     });
     stopKey_ = new QAction(this);
     stopKey_->setShortcutContext(Qt::WindowShortcut);
-    stopKey_->setShortcuts(commandKeySequences("shell.cancel"));
     addAction(stopKey_);
     connect(stopKey_, &QAction::triggered, this, [this] {
         if (shell_ && isActive()) shell_->teardown();
@@ -263,6 +263,9 @@ void ShellCardView::refreshRunButton() {
     }
     run_->setVisible(!busy);
     run_->setEnabled(allowed && !ShellCardTexts::trimmed(shell_->command()).empty());
+    const bool active = isActive();
+    runKey_->setShortcuts(active ? commandKeySequences("shell.run") : QList<QKeySequence>());
+    stopKey_->setShortcuts(active ? commandKeySequences("shell.cancel") : QList<QKeySequence>());
 }
 
 void ShellCardView::refreshMenus() {

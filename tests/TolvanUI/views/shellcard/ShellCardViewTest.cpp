@@ -14,6 +14,7 @@
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/shellcard/ShellComparison.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/shellcard/ShellCommandField.h"
 #include "TolvanUI/views/shellcard/ShellLinesView.h"
@@ -204,6 +205,28 @@ TEST(ShellCardView, AStoppedServiceOffersStartUnlessDockerItselfIsMissing) {
         v.shell->chooseService(std::nullopt);
         EXPECT_TRUE(v.view->errorText().isEmpty());
     }
+}
+
+TEST(ShellCardView, TheRunKeyRunsOnlyTheActiveCardOfTwo) {
+    ShellView v("make first");
+    auto second = v.model->shellCards().openShellCard(std::string("web"), "make second");
+    auto* secondShell = dynamic_cast<ShellCardModel*>(&second->model());
+    QWidget window;
+    v.view->setParent(&window);
+    auto* other = new ShellCardView(*v.model, *second, *secondShell, &v.system, nullptr, &window);
+    other->move(0, 400);
+    window.resize(700, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    v.model->workspace().setFocusedId(second->id());
+    v.h.drain();
+    v.h.client->deferNext("startShellRun", 2);
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    v.h.drain();
+    const auto starts = v.h.client->calls("startShellRun");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].args[0]["command"], "make second");
+    v.view->setParent(nullptr);
 }
 
 }  // namespace
