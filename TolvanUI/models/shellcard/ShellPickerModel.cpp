@@ -4,7 +4,10 @@
 #include <chrono>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/compose/ScriptGroupTitle.h"
+#include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 
@@ -108,6 +111,35 @@ std::optional<ShellPickerModel::Choice> ShellPickerModel::chooseSelected() const
     if (!item.ecosystem.empty())
         service = app_ ? app_->compose().defaultService(item.ecosystem, root_) : std::nullopt;
     return Choice{item.command, item.root, item.dir, service};
+}
+
+std::optional<ShellPickerModel::PlaceMenu> ShellPickerModel::placeMenu(const std::string& ecosystem) const {
+    if (ecosystem.empty() || !app_) return std::nullopt;
+    const ComposeStatus* status = app_->compose().status(root_);
+    if (!status || status->files.empty() || status->services.empty()) return std::nullopt;
+    const QString title = scriptGroupTitle(ecosystem);
+    const std::optional<std::string> current = app_->compose().defaultService(ecosystem, root_);
+    const bool own = app_->ownBox();
+    const QString place = own ? QStringLiteral("computer") : QStringLiteral("box");
+    PlaceMenu menu;
+    menu.inService = current.has_value();
+    menu.label = current ? QStringLiteral("Runs in ") + QString::fromStdString(*current)
+                         : QStringLiteral("Runs on this ") + place;
+    menu.toolTip = QStringLiteral("Where ") + title + QStringLiteral(" run in this project: a compose service of ") +
+                   app_->shellCards().shellRootLabel(root_) + QStringLiteral(", or this ") + place +
+                   QLatin1Char('.');
+    menu.entries.push_back({QStringLiteral("Run ") + title + QStringLiteral(" on ") + ShellCardTexts::thisPlace(own),
+                            std::nullopt, !current});
+    for (const ComposeServiceStatus& service : status->services)
+        menu.entries.push_back({QStringLiteral("Run ") + title + QStringLiteral(" in ") +
+                                    QString::fromStdString(service.name),
+                                service.name, current == service.name});
+    return menu;
+}
+
+void ShellPickerModel::choosePlace(const std::string& ecosystem, const std::optional<std::string>& service) {
+    if (!app_) return;
+    auto storing = app_->compose().setDefault(ecosystem, service);
 }
 
 QString ShellPickerModel::emptyText() const {

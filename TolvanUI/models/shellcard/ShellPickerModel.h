@@ -47,6 +47,22 @@ public:
         bool operator==(const Choice&) const = default;
     };
 
+    // Where a section's scripts run for the whole project: on the box itself
+    // or in one compose service of the root's stack.
+    struct PlaceEntry {
+        QString title;
+        std::optional<std::string> service;
+        bool current = false;
+        bool operator==(const PlaceEntry&) const = default;
+    };
+    struct PlaceMenu {
+        QString label;
+        QString toolTip;
+        bool inService = false;  // the label in the accent tone
+        std::vector<PlaceEntry> entries;
+        bool operator==(const PlaceMenu&) const = default;
+    };
+
     ShellPickerModel(AppModel& app, std::string root, std::optional<std::string> dir, QObject* parent = nullptr);
 
     const std::string& root() const { return root_; }
@@ -67,6 +83,11 @@ public:
     bool moveSelection(int step);
     // The selected shown entry with the service it runs in, if any.
     std::optional<Choice> chooseSelected() const;
+    // The menu of a script section, when the root's stack has files and
+    // services; none for recent commands.
+    std::optional<PlaceMenu> placeMenu(const std::string& ecosystem) const;
+    // Stores the project's choice; the picker does not wait for it.
+    void choosePlace(const std::string& ecosystem, const std::optional<std::string>& service);
     // The text instead of the list when nothing is shown.
     QString emptyText() const;
     // The first line of a command, or the whole when it has none.

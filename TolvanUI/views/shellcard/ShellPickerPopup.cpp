@@ -3,10 +3,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -55,6 +59,9 @@ ShellPickerPopup::ShellPickerPopup(AppModel& app, std::string root, std::optiona
     column->addWidget(hints);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { picker_.setSearch(text); });
     connect(&picker_, &ShellPickerModel::changed, this, &ShellPickerPopup::refresh);
+    // The run-place menus follow the project's choice and the stack.
+    connect(&app.compose(), &ComposeStacks::statusesChanged, this, &ShellPickerPopup::refresh);
+    connect(&app, &AppModel::projectsChanged, this, &ShellPickerPopup::refresh);
     connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const QVariant entry = item->data(0, kShellPickerPopupEntry);
         if (!entry.isValid()) return;
@@ -89,6 +96,28 @@ void ShellPickerPopup::refresh() {
             font.setPointSizeF(8);
             font.setBold(true);
             header->setFont(0, font);
+            if (const auto place = picker_.placeMenu(entry.ecosystem)) {
+                header->setFirstColumnSpanned(false);
+                auto* button = new QToolButton(list_);
+                button->setAutoRaise(true);
+                button->setPopupMode(QToolButton::InstantPopup);
+                button->setText(place->label);
+                button->setToolTip(place->toolTip);
+                const PaletteRole tone = place->inService ? PaletteRole::Accent : PaletteRole::Muted;
+                button->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(tone, this).name()));
+                auto* menu = new QMenu(button);
+                for (const auto& choice : place->entries) {
+                    QAction* action = menu->addAction(choice.title);
+                    action->setCheckable(true);
+                    action->setChecked(choice.current);
+                    connect(action, &QAction::triggered, this,
+                            [this, ecosystem = entry.ecosystem, service = choice.service] {
+                                picker_.choosePlace(ecosystem, service);
+                            });
+                }
+                button->setMenu(menu);
+                list_->setItemWidget(header, 1, button);
+            }
         }
         auto* row = new QTreeWidgetItem(list_, QStringList{ShellPickerModel::firstLine(entry.command), entry.detail});
         row->setToolTip(0, QString::fromStdString(entry.command));

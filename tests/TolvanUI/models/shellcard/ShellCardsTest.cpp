@@ -155,6 +155,30 @@ TEST_F(ShellCardsTest, TheComposeExecLineFollowsTheServicesMounts) {
     EXPECT_EQ(shells().serviceLabel(*card), QStringLiteral("This Computer"));
 }
 
+TEST_F(ShellCardsTest, AScriptSectionSaysWhereItsScriptsRun) {
+    ShellPickerModel picker(*model, "web", std::nullopt);
+    EXPECT_FALSE(picker.placeMenu("npm"));  // no compose stack known
+    ComposeServiceStatus node;
+    node.name = "node";
+    node.state = ComposeState::Running;
+    ComposeStatus status;
+    status.root = "web";
+    status.files = {"compose.yaml"};
+    status.services = {node};
+    h.client->answer("composeStacks", status);
+    h.run(model->compose().load("web"));
+    const auto menu = picker.placeMenu("npm");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->label, QStringLiteral("Runs on this computer"));
+    EXPECT_FALSE(menu->inService);
+    ASSERT_EQ(menu->entries.size(), 2u);
+    EXPECT_TRUE(menu->entries[0].current);
+    EXPECT_FALSE(menu->entries[0].service);
+    EXPECT_EQ(menu->entries[1].service, std::optional<std::string>("node"));
+    EXPECT_TRUE(menu->entries[1].title.endsWith(QStringLiteral(" in node")));
+    EXPECT_FALSE(picker.placeMenu(""));  // recent commands have none
+}
+
 TEST_F(ShellCardsTest, WithoutARootNoCardOpens) {
     model->setAllRoots({});
     EXPECT_FALSE(shells().openShellCard(std::nullopt, ""));

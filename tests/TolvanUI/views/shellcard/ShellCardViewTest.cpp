@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "TolvanUI/views/shellcard/ShellCommandField.h"
 #include "TolvanUI/views/shellcard/ShellLinesView.h"
 #include "TolvanUI/views/shellcard/ShellOutputArea.h"
+#include "TolvanUI/views/shellcard/ShellPickerPopup.h"
 #include "TolvanUI/views/shellcard/ShellRunHeader.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
@@ -227,6 +229,32 @@ TEST(ShellCardView, TheRunKeyRunsOnlyTheActiveCardOfTwo) {
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].args[0]["command"], "make second");
     v.view->setParent(nullptr);
+}
+
+TEST(ShellCardView, ThePickerFillsTheCardWithTheChosenCommand) {
+    ShellView v("");
+    ShellRecentEntry recent;
+    recent.root = "web";
+    recent.dir = "pkg";
+    recent.command = "npm test";
+    ShellRecentEntry older = recent;
+    older.command = "npm run lint";
+    v.h.client->answerAlways("shellRecent", std::vector<ShellRecentEntry>{recent, older});
+    QTest::keyClick(&v.view->commandField(), Qt::Key_Down);  // an empty field opens it
+    v.h.drain();
+    auto* popup = v.view->findChild<ShellPickerPopup*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->model().loaded());
+    ASSERT_EQ(popup->model().shown().size(), 2u);
+    auto* search = popup->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(search, Qt::Key_Return);
+    v.h.drain();
+    EXPECT_EQ(v.shell->command(), "npm run lint");
+    EXPECT_EQ(v.shell->dir(), std::optional<std::string>("pkg"));
+    EXPECT_TRUE(v.shell->trust().typedHere);
+    EXPECT_EQ(v.h.client->callCount("startShellRun"), 0u);  // filled in, not run
 }
 
 }  // namespace
