@@ -239,6 +239,19 @@ std::shared_ptr<WorkspaceCard> ShellCards::runFileScript(const FileCardModel& fi
     return card;
 }
 
+std::optional<GutterRuns> ShellCards::gutterRuns(const std::string& rootId, const std::string& path,
+                                                 const QString& text) const {
+    const std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    if (!ShellEcosystems::manifests().contains(name)) return std::nullopt;
+    const std::string body = text.toStdString();
+    GutterRuns runs;
+    for (const ShellEntry& entry : ShellEcosystems::entries(name, body, {name}))
+        if (entry.line) runs.lines.emplace(*entry.line, QString::fromStdString(entry.command));
+    if (runs.lines.empty()) return std::nullopt;
+    if (!shellAllowed(rootId)) runs.off = QString::fromUtf8(ComposeStacks::kShellOffText);
+    return runs;
+}
+
 std::shared_ptr<WorkspaceCard> ShellCards::open(const std::string& rootId, const std::string& command) {
     return openShellCard(rootId, command);
 }

@@ -21,6 +21,7 @@
 #include "TolvanCore/shell/ShellRecentEntry.h"
 #include "TolvanCore/tasks/ShellEntry.h"
 #include "TolvanUI/models/compose/ComposeShellCards.h"
+#include "TolvanUI/models/deck/ScrollMemory.h"
 #include "TolvanUI/models/shellcard/ShellApprovalStore.h"
 
 namespace tolvan::ui {
@@ -89,6 +90,11 @@ public:
     // a manifest whose tooling the project runs in a compose service, in that
     // service. None (with the banner) where shell commands are off.
     std::shared_ptr<WorkspaceCard> runFileScript(const FileCardModel& file, const std::string& command);
+
+    // The run marks of a manifest's tasks (a Makefile's targets, a
+    // package.json's scripts) by line, and why running is off where it is;
+    // none for a file that declares no task.
+    std::optional<GutterRuns> gutterRuns(const std::string& rootId, const std::string& path, const QString& text) const;
 
     // ComposeShellCards
     std::shared_ptr<WorkspaceCard> open(const std::string& rootId, const std::string& command) override;

@@ -179,6 +179,21 @@ TEST_F(ShellCardsTest, AScriptSectionSaysWhereItsScriptsRun) {
     EXPECT_FALSE(picker.placeMenu(""));  // recent commands have none
 }
 
+TEST_F(ShellCardsTest, AManifestsTasksGetRunMarksOnTheirLines) {
+    const auto runs = shells().gutterRuns("web", "pkg/Makefile", QStringLiteral("build:\n\tcc main.c\n\ntest: build\n\t./t\n"));
+    ASSERT_TRUE(runs);
+    ASSERT_EQ(runs->lines.size(), 2u);
+    EXPECT_TRUE(runs->lines.at(1).contains(QStringLiteral("build")));
+    EXPECT_TRUE(runs->lines.at(4).contains(QStringLiteral("test")));
+    EXPECT_FALSE(runs->off);
+    EXPECT_FALSE(shells().gutterRuns("web", "notes.txt", QStringLiteral("build:\n")));
+    EXPECT_FALSE(shells().gutterRuns("web", "Makefile", QString()));
+    model->setOwnBox(false);
+    const auto off = shells().gutterRuns("web", "Makefile", QStringLiteral("build:\n\tcc\n"));
+    ASSERT_TRUE(off);
+    EXPECT_TRUE(off->off);
+}
+
 TEST_F(ShellCardsTest, WithoutARootNoCardOpens) {
     model->setAllRoots({});
     EXPECT_FALSE(shells().openShellCard(std::nullopt, ""));
