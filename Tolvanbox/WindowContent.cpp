@@ -27,6 +27,7 @@
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/readers/NoteCardView.h"
+#include "TolvanUI/views/shellcard/ShellCardView.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
@@ -50,6 +51,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         return open && (open->paletteOpen() || open->findOpen());
     };
     CardView::setContentFactory(CardKind::Sql, QueryCardView::contentFactory(prefs, system, panelOpen));
+    CardView::setContentFactory(CardKind::Shell, ShellCardView::contentFactory(system, panelOpen));
     // The rollback key rests the same way.
     CardView::setContentFactory(CardKind::Diff,
                                 DiffCardView::contentFactory(system, DiffCardViewParts::standard(prefs, system, clock), panelOpen));
@@ -81,6 +83,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         if (!adding) return;
         if (action == AddCardAction::NewSql) adding->newSQLCard();
         if (action == AddCardAction::NewNote) adding->runCommand(QString::fromLatin1(WindowCommands::kNewNote));
+        if (action == AddCardAction::NewShell) adding->runCommand(QString::fromLatin1(WindowCommands::kNewShell));
     });
     FindInFilesPanel::install(*root, model, *panels, system);
     root->panelLayer()->setPanelWidget(FloatingPanel::Palette, new CommandPaletteView(model, *panels));

@@ -28,6 +28,7 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -51,6 +52,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     library_ = std::make_unique<SQLLibrary>(*this, calls_, clock_);
     compose_ = std::make_unique<ComposeStacks>(*this, calls_, clock_);
     sidebar_->setCompose(compose_.get());
+    shellCards_ = new ShellCards(*this);
     fileSearch_ = std::make_unique<FileSearch>(*this, calls_, clock_);
     find_ = std::make_unique<FindInFiles>(clock_);
     fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
@@ -85,6 +87,9 @@ void AppModel::setSidebarTab(SidebarTab tab) {
 }
 
 AppModel::~AppModel() {
+    // Before the compose area it serves goes.
+    delete shellCards_;
+    shellCards_ = nullptr;
     // Tasks hold the model weakly; cancelling wakes their sleeps so they end.
     autosave_.cancel();
     recentSave_.cancel();

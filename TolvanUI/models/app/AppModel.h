@@ -67,6 +67,7 @@ class GitSteps;
 class Prefs;
 class CardModel;
 class SidebarState;
+class ShellCards;
 class SystemActions;
 class SQLLibrary;
 class WindowRestore;
@@ -307,6 +308,8 @@ public:
     ComposeStacks& compose() const { return *compose_; }
     // Query history, snippets and placeholder values; derived query cards.
     SQLLibrary& library() const { return *library_; }
+    // Shell cards: where commands run, opening cards, approvals, the picker's lists.
+    ShellCards& shellCards() const { return *shellCards_; }
     // What the box is installing or indexing for this project; none when idle.
     std::optional<IndexActivity> indexActivity() const;
 
@@ -473,6 +476,7 @@ private:
     std::unique_ptr<SidebarState> sidebar_;
     std::unique_ptr<SQLLibrary> library_;
     std::unique_ptr<ComposeStacks> compose_;
+    ShellCards* shellCards_ = nullptr;  // a child
     std::unique_ptr<FileSearch> fileSearch_;
     std::unique_ptr<FindInFiles> find_;
     std::unique_ptr<FileTree> fileTree_;

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/shell/BuiltFeatures.h"
+#include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -24,10 +25,7 @@ void ModelCommandWindow::newSQLCard() { model_.newSQLCard(); }
 
 void ModelCommandWindow::newNote() { model_.openers().openNoteCard(std::string()); }
 
-void ModelCommandWindow::newShellCard() {
-    // Until shell cards exist the key says so rather than doing nothing.
-    if (!BuiltFeatures::isBuilt(Feature::ShellCard)) model_.setBanner(BuiltFeatures::notBuiltText(Feature::ShellCard));
-}
+void ModelCommandWindow::newShellCard() { model_.shellCards().openShellCard(std::nullopt, std::string()); }
 
 void ModelCommandWindow::reopenClosedCard() { auto reopening = model_.reopenClosedCard(); }
 

@@ -18,7 +18,7 @@ constexpr struct FeatureRow {
     {Feature::DiffCard, false, "Diff cards", true},
     {Feature::FileCard, true, "File cards", true},
     {Feature::NoteCard, true, "Note cards", true},
-    {Feature::ShellCard, false, "Shell cards", true},
+    {Feature::ShellCard, true, "Shell cards", true},
     {Feature::QueryCardView, true, "The query card view", false},
     {Feature::LogCard, true, "Log cards", true},
     {Feature::DiffCardView, true, "The diff card view", false},

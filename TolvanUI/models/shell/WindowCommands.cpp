@@ -9,6 +9,7 @@ namespace {
 constexpr WindowCommand kWindowCommandTable[] = {
     {WindowCommands::kNewSQLCard, "New SQL Card", WindowCommands::kCardMenu},
     {WindowCommands::kNewNote, "New Note", WindowCommands::kCardMenu},
+    {WindowCommands::kNewShell, "New Shell Command\u2026", WindowCommands::kCardMenu},
     {WindowCommands::kCloseCard, "Close Card", WindowCommands::kCardMenu, "Ctrl+W"},
     {WindowCommands::kReopenCard, "Reopen Closed Card", WindowCommands::kCardMenu},
     {WindowCommands::kNextCard, "Next Card", WindowCommands::kCardMenu},

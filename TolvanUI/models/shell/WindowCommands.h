@@ -30,6 +30,7 @@ class WindowCommands {
 public:
     static constexpr const char* kNewSQLCard = "card.newSQL";
     static constexpr const char* kNewNote = "card.newNote";
+    static constexpr const char* kNewShell = "card.newShell";
     static constexpr const char* kCloseCard = "card.close";
     static constexpr const char* kReopenCard = "card.reopen";
     static constexpr const char* kNextCard = "card.next";

@@ -14,6 +14,8 @@
 #include <QUrl>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/FileHeaderActions.h"
@@ -154,7 +156,13 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
         if (file_) file_->sourceEdited(this, text);
     });
     connect(&file, &FileCardModel::textReplaced, this, [this] {
-        if (file_) editor_->setCodeText(file_->text(), file_->caret().offset());
+        if (!file_) return;
+        editor_->setCodeText(file_->text(), file_->caret().offset());
+        editor_->setGutterRuns(app_.shellCards().gutterRuns(file_->rootId(), file_->path(), file_->text()));
+    });
+    // A task's run mark runs it in a shell card next to this one.
+    editor_->setOnRun([this](const QString& command) {
+        if (file_) app_.shellCards().runFileScript(*file_, command.toStdString());
     });
     connect(&file, &FileCardModel::stateChanged, this, &FileCardView::refresh);
     // A pack installed or a root indexed while the card is open: the source
@@ -166,6 +174,7 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
         if (key.startsWith(QLatin1String("file."))) refresh();
     });
     editor_->setCodeText(file.text(), file.caret().offset());
+    editor_->setGutterRuns(app_.shellCards().gutterRuns(file.rootId(), file.path(), file.text()));
     refresh();
     // A reveal asked for before this view was built (a definition opened in
     // a new card whose file loaded first) is carried out on its text now.
@@ -221,6 +230,13 @@ void FileCardView::showReader() {
         fields.text = readerText_;
         fields.open = [this](const QUrl& url) { openLink(url); };
         fields.editorFont = EditorFontChoices::current(prefs_);
+        // A shell block's Run opens a shell card next to this one.
+        QPointer<FileCardModel> model(file_);
+        fields.run = [this, model](const QString& command) {
+            if (model) app_.shellCards().runFileScript(*model, command.toStdString());
+        };
+        if (!app_.shellCards().shellAllowed(file.rootId()))
+            fields.runOff = QString::fromUtf8(ComposeStacks::kShellOffText);
         reader_->show(std::move(fields));
     }
     stack_->setCurrentWidget(reader_);

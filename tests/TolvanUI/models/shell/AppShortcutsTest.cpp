@@ -22,7 +22,7 @@ TEST(AppShortcuts, KeysOfPanelsAndCardsNotBuiltAreHeldBack) {
         {"Ctrl+Shift+E", true, "go.recentBack"},
         {"Ctrl+Shift+F", false, "go.findInFiles"},
         {"Ctrl+Shift+N", false, "card.newNote"},
-        {"Ctrl+`", true, "card.newShell"},  // a shell card
+        {"Ctrl+`", false, "card.newShell"}, // a shell card, built
         {"Ctrl+T", false, "card.newSQL"},
         {"Ctrl+D", false, "card.flag"},
         {"Ctrl+Q", false, "app.quit"},

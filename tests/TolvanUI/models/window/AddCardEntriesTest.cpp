@@ -31,8 +31,7 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelpAndOnlyBuiltCardsEnabled)
         {CardKind::Note, "Note", "note.text", "New note after the current card (Ctrl+Shift+N).",
          AddCardAction::NewNote, nullptr},
         {CardKind::Shell, "Shell", "terminal",
-         "New shell command on the box, with its output captured (Ctrl+`).", AddCardAction::NewShell,
-         "Shell cards are not in this version of Tolvanbox yet."},
+         "New shell command on the box, with its output captured (Ctrl+`).", AddCardAction::NewShell, nullptr},
     };
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(expected[i].title);

@@ -326,7 +326,8 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     for (QAction* action : menu->menu()->actions())
         if (action != table && action->text() != QStringLiteral("File")) action->trigger();
     EXPECT_FALSE(f.panels.paletteOpen());
-    EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewSql, AddCardAction::NewNote}));
+    EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewSql, AddCardAction::NewNote,
+                                                   AddCardAction::NewShell}));
     menu->menu()->actions().at(3)->trigger();
     EXPECT_TRUE(f.panels.paletteOpen());
     EXPECT_EQ(f.panels.paletteSeed(), "/");

@@ -1,0 +1,114 @@
+#pragma once
+// The window's shell cards: where shell commands may run from this window,
+// the places a card can run in and their names, opening cards (empty, with
+// a command, inside a compose service), the approvals store of the window's
+// box, and what the command picker offers (recent commands from the box and
+// the tasks of the folder's manifests, read through the box). Owned by
+// AppModel; GUI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "TolvanCore/shell/ShellRecentEntry.h"
+#include "TolvanCore/tasks/ShellEntry.h"
+#include "TolvanUI/models/compose/ComposeShellCards.h"
+#include "TolvanUI/models/deck/ScrollMemory.h"
+#include "TolvanUI/models/shellcard/ShellApprovalStore.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class FileCardModel;
+class ShellCardModel;
+class WorkspaceCard;
+
+struct ShellTarget {
+    std::string id;  // a root's or a worktree's id
+    QString label;
+    bool operator==(const ShellTarget&) const = default;
+};
+
+struct ShellScripts {
+    std::vector<ShellRecentEntry> recent;
+    std::vector<ShellEntry> scripts;
+    bool operator==(const ShellScripts&) const = default;
+};
+
+class ShellCards : public QObject, public ComposeShellCards {
+    Q_OBJECT
+public:
+    // Registers the builder of stored shell cards and serves the compose area.
+    explicit ShellCards(AppModel& app);
+    ~ShellCards() override;
+
+    // The approvals of the window's box are kept under its identity: "local"
+    // on the box inside this program, else the digest of the box's key,
+    // which the window's wiring sets. Without one nothing is kept.
+    void setBoxIdentity(QString digest) { identity_ = std::move(digest); }
+    QString boxIdentity() const;
+    ShellApprovalStore approvalStore() const;
+
+    bool shellAllowed(const std::string& id) const;
+    // The focused shell card's root, else the Git commands' checkout, else
+    // the first root (a repository's checkout in use).
+    std::optional<std::string> defaultShellRoot() const;
+    std::vector<ShellTarget> shellTargets() const;
+    QString shellTargetName(const std::string& id) const;
+    // The name, then " / " and the folder.
+    QString shellTargetLabel(const std::string& id, const std::optional<std::string>& dir) const;
+    // The root's path on the box, then "/" and the folder.
+    QString shellTargetPath(const std::string& id, const std::optional<std::string>& dir) const;
+    QString shellRootLabel(const std::string& id) const;
+
+    // The docker compose exec line a card's command runs through, when it
+    // runs inside a service: the box's own line of the shown run when that
+    // run had the card's command and service, else the line as planned.
+    std::optional<QString> whatRuns(const ShellCardModel& card) const;
+    // What a card without runs says about where its command will run.
+    QStringList explanation(const ShellCardModel& card) const;
+    // The service menu's label: the service and its state, or this place.
+    QString serviceLabel(const ShellCardModel& card) const;
+
+    // A card model of this window, typed here, not placed.
+    std::unique_ptr<ShellCardModel> makeCard(const std::string& rootId, const std::string& command);
+    // After the focused card, its field taking the keyboard; none (with the
+    // banner) without a root to run in.
+    std::shared_ptr<WorkspaceCard> openShellCard(const std::optional<std::string>& rootId,
+                                                 const std::string& command);
+
+    // Runs a command a file defines (a Markdown block, a manifest's task) in
+    // a new shell card after the file's card, in the file's folder and, for
+    // a manifest whose tooling the project runs in a compose service, in that
+    // service. None (with the banner) where shell commands are off.
+    std::shared_ptr<WorkspaceCard> runFileScript(const FileCardModel& file, const std::string& command);
+
+    // The run marks of a manifest's tasks (a Makefile's targets, a
+    // package.json's scripts) by line, and why running is off where it is;
+    // none for a file that declares no task.
+    std::optional<GutterRuns> gutterRuns(const std::string& rootId, const std::string& path, const QString& text) const;
+
+    // ComposeShellCards
+    std::shared_ptr<WorkspaceCard> open(const std::string& rootId, const std::string& command) override;
+    void runQuietly(WorkspaceCard& card) override;
+    void setComposeService(WorkspaceCard& card, const std::string& service) override;
+
+    // Recent commands and the folder's scripts; never fails (what could not
+    // be read is left out).
+    QCoro::Task<ShellScripts> readProjectScripts(std::string rootId, std::optional<std::string> dir);
+    QCoro::Task<std::vector<ShellRecentEntry>> loadRecentCommands(std::vector<std::string> ids, std::string rootId);
+
+private:
+    QPointer<AppModel> app_;
+    QString identity_;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,438 @@
+#include "TolvanUI/views/shellcard/ShellCardView.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "TolvanCore/compose/ComposeActionRequest.h"
+#include "TolvanCore/compose/ComposeState.h"
+#include "TolvanCore/compose/ComposeStatus.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/shellcard/ShellCardModel.h"
+#include "TolvanUI/models/shellcard/ShellCardTexts.h"
+#include "TolvanUI/models/shellcard/ShellCards.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/design/CommandKeys.h"
+#include "TolvanUI/views/design/EditorFont.h"
+#include "TolvanUI/views/design/MiniSpinner.h"
+#include "TolvanUI/views/shellcard/ShellCommandField.h"
+#include "TolvanUI/views/shellcard/ShellOutputArea.h"
+#include "TolvanUI/views/shellcard/ShellPickerPopup.h"
+#include "TolvanUI/views/shellcard/ShellRunHeader.h"
+#include "TolvanUI/views/theme/BarButton.h"
+#include "TolvanUI/views/theme/IconSet.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+std::optional<QString> shellCardViewKey(std::string_view commandId) {
+    const QString text = KeyText::command(commandId);
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+QWidget* shellCardViewHairline(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, Palette::color(PaletteRole::Line, parent));
+    line->setPalette(palette);
+    return line;
+}
+
+void shellCardViewMuted(QWidget* widget) {
+    widget->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(PaletteRole::Muted, widget).name()));
+}
+
+QToolButton* shellCardViewMenuButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    shellCardViewMuted(button);
+    return button;
+}
+
+}  // namespace
+
+ShellCardView::ShellCardView(AppModel& app, WorkspaceCard& card, ShellCardModel& shell, SystemActions* system,
+                             std::function<bool(const QWidget*)> panelOpen, QWidget* parent)
+    : QWidget(parent), app_(app), shell_(&shell), cardId_(card.id()), system_(system), panelOpen_(std::move(panelOpen)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* commandRow = new QWidget(this);
+    commandRow->setMinimumHeight(36);
+    auto* row = new QHBoxLayout(commandRow);
+    row->setContentsMargins(10, 9, 10, 9);
+    row->setSpacing(8);
+    folder_ = shellCardViewMenuButton(commandRow);
+    service_ = shellCardViewMenuButton(commandRow);
+    picker_ = new QToolButton(commandRow);
+    picker_->setAutoRaise(true);
+    picker_->setText(QStringLiteral("$ \u25be"));
+    picker_->setToolTip(QStringLiteral("Recent commands and the project's scripts (Down in an empty field, ") +
+                        QStringLiteral("Ctrl+Space)."));
+    field_ = new ShellCommandField(commandRow);
+    const EditorFontChoices font = EditorFontChoices::current(app.prefs());
+    field_->setFont(EditorFont::font(EditorFontChoices::normalised(font.family, font.size)));
+    timeout_ = shellCardViewMenuButton(commandRow);
+    spinner_ = new MiniSpinner(commandRow);
+    run_ = new BarButton(QStringLiteral("Run"), shellCardViewKey("shell.run"), true, std::nullopt, commandRow);
+    stop_ = new BarButton(QStringLiteral("Stop"), shellCardViewKey("shell.cancel"), false,
+                          QString::fromUtf8(ShellCardTexts::kStopTip), commandRow);
+    row->addWidget(folder_, 0, Qt::AlignTop);
+    row->addWidget(service_, 0, Qt::AlignTop);
+    row->addWidget(picker_, 0, Qt::AlignTop);
+    row->addWidget(field_, 1);
+    row->addWidget(timeout_, 0, Qt::AlignTop);
+    row->addWidget(spinner_, 0, Qt::AlignTop);
+    row->addWidget(run_, 0, Qt::AlignTop);
+    row->addWidget(stop_, 0, Qt::AlignTop);
+    column->addWidget(commandRow);
+    column->addWidget(shellCardViewHairline(this));
+
+    header_ = new ShellRunHeader(shell, system, this);
+    column->addWidget(header_);
+    whatRuns_ = new QLabel(this);
+    whatRuns_->setTextFormat(Qt::PlainText);
+    whatRuns_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    whatRuns_->setContentsMargins(12, 2, 12, 6);
+    whatRuns_->setToolTip(QStringLiteral("What runs on the box: docker compose exec in the compose folder, with the "
+                                         "command as one argument of sh -lc in the container."));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(8.5);
+    whatRuns_->setFont(mono);
+    shellCardViewMuted(whatRuns_);
+    column->addWidget(whatRuns_);
+    error_ = new QLabel(this);
+    error_->setWordWrap(true);
+    error_->setTextFormat(Qt::PlainText);
+    error_->setContentsMargins(12, 8, 12, 8);
+    error_->setMaximumHeight(120);
+    error_->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(PaletteRole::Red, this).name()));
+    column->addWidget(error_);
+    downBar_ = new QWidget(this);
+    auto* bar = new QHBoxLayout(downBar_);
+    bar->setContentsMargins(12, 8, 12, 8);
+    bar->setSpacing(8);
+    downText_ = new QLabel(downBar_);
+    downText_->setWordWrap(true);
+    shellCardViewMuted(downText_);
+    bar->addWidget(downText_, 1);
+    column->addWidget(downBar_);
+    output_ = new ShellOutputArea(shell, app.shellCards(), this);
+    column->addWidget(output_, 1);
+
+    connect(field_, &ShellCommandField::typed, this, [this](const QString& text) {
+        if (shell_) shell_->typeCommand(text.toStdString());
+    });
+    connect(field_, &ShellCommandField::submitted, this, &ShellCardView::runPressed);
+    connect(field_, &ShellCommandField::pickerWanted, this, &ShellCardView::openPicker);
+    connect(picker_, &QToolButton::clicked, this, &ShellCardView::openPicker);
+    connect(run_, &QAbstractButton::clicked, this, &ShellCardView::runPressed);
+    connect(stop_, &QAbstractButton::clicked, this, [this] {
+        if (shell_) shell_->teardown();
+    });
+
+    // The keys stay with the window and only the active card holds them (two
+    // cards holding one key would leave it ambiguous, and Qt then fires
+    // neither); the run key also rests while the palette or find in files
+    // is open.
+    runKey_ = new QAction(this);
+    runKey_->setShortcutContext(Qt::WindowShortcut);
+    addAction(runKey_);
+    connect(runKey_, &QAction::triggered, this, [this] {
+        if (isActive() && !(panelOpen_ && panelOpen_(this))) runPressed();
+    });
+    stopKey_ = new QAction(this);
+    stopKey_->setShortcutContext(Qt::WindowShortcut);
+    addAction(stopKey_);
+    connect(stopKey_, &QAction::triggered, this, [this] {
+        if (shell_ && isActive()) shell_->teardown();
+    });
+
+    ShellCardModel* m = &shell;
+    for (auto signal : {&ShellCardModel::commandChanged, &ShellCardModel::targetChanged,
+                        &ShellCardModel::timeoutChanged, &ShellCardModel::runsChanged, &ShellCardModel::diffingChanged,
+                        &ShellCardModel::errorChanged, &ShellCardModel::startingChanged})
+        connect(m, signal, this, &ShellCardView::refresh);
+    connect(m, &ShellCardModel::liveChanged, this, &ShellCardView::refreshLive);
+    connect(m, &ShellCardModel::confirmingChanged, this, &ShellCardView::askToConfirm);
+    connect(&app.compose(), &ComposeStacks::statusesChanged, this, &ShellCardView::refresh);
+    connect(&app.compose(), &ComposeStacks::busyChanged, this, &ShellCardView::refreshError);
+    connect(&app.workspace(), &Workspace::activeIdChanged, this, &ShellCardView::refreshRunButton);
+    refresh();
+    // The root's compose stack decides whether a service menu is offered.
+    if (!app.compose().status(shell.rootID())) auto loading = app.compose().loadComposeStatus(shell.rootID());
+}
+
+ShellCardView::~ShellCardView() = default;
+
+std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> ShellCardView::contentFactory(
+    SystemActions& system, std::function<bool(const QWidget*)> panelOpen) {
+    return [&system, panelOpen](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+        auto* shell = dynamic_cast<ShellCardModel*>(&card.model());
+        if (!shell) return nullptr;
+        return new ShellCardView(app, card, *shell, &system, panelOpen, parent);
+    };
+}
+
+bool ShellCardView::isActive() const {
+    const auto& active = app_.workspace().activeId();
+    return active && *active == cardId_;
+}
+
+bool ShellCardView::stopShown() const { return stop_->isVisibleTo(this); }
+QString ShellCardView::whatRunsText() const { return whatRuns_->isVisibleTo(this) ? whatRuns_->text() : QString(); }
+QString ShellCardView::errorText() const {
+    if (error_->isVisibleTo(this)) return error_->text();
+    return downBar_->isVisibleTo(this) ? downText_->text() : QString();
+}
+
+void ShellCardView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shell_) return;
+    // Both requests are one-shot: cleared before they take effect.
+    if (shell_->wantsFocus()) {
+        shell_->setWantsFocus(false);
+        QTimer::singleShot(0, field_, [field = QPointer<ShellCommandField>(field_)] {
+            if (field) field->setFocus();
+        });
+    }
+    if (shell_->wantsPicker()) {
+        shell_->setWantsPicker(false);
+        QTimer::singleShot(500, this, &ShellCardView::openPicker);
+    }
+}
+
+void ShellCardView::refresh() {
+    if (!shell_) return;
+    field_->showText(QString::fromStdString(shell_->command()));
+    field_->setEnabled(!shell_->busy());
+    picker_->setEnabled(!shell_->busy());
+    refreshMenus();
+    refreshRunButton();
+    header_->setVisible(shell_->shown() != nullptr);
+    header_->refresh();
+    const auto line = app_.shellCards().whatRuns(*shell_);
+    whatRuns_->setVisible(line.has_value());
+    if (line) whatRuns_->setText(*line);
+    refreshError();
+    output_->refresh();
+}
+
+void ShellCardView::refreshLive() {
+    if (!shell_) return;
+    header_->refresh();
+    output_->refreshLive();
+}
+
+void ShellCardView::refreshRunButton() {
+    if (!shell_) return;
+    const bool busy = shell_->busy();
+    spinner_->setVisible(busy);
+    stop_->setVisible(busy);
+    const QString title = shell_->runs().empty() ? QStringLiteral("Run") : QStringLiteral("Run Again");
+    const bool allowed = app_.shellCards().shellAllowed(shell_->rootID());
+    const QString help = allowed ? QStringLiteral("Runs on the box in ") +
+                                       app_.shellCards().shellTargetLabel(shell_->rootID(), shell_->dir()) +
+                                       QStringLiteral(", through your login shell.")
+                                 : QString::fromUtf8(ComposeStacks::kShellOffText);
+    if (run_->title() != title || run_->toolTip().isEmpty() != help.isEmpty() || run_->property("help") != help) {
+        // A bar button's words are fixed: a new title is a new button.
+        auto* fresh = new BarButton(title, shellCardViewKey("shell.run"), true, help, run_->parentWidget());
+        fresh->setProperty("help", help);
+        connect(fresh, &QAbstractButton::clicked, this, &ShellCardView::runPressed);
+        run_->parentWidget()->layout()->replaceWidget(run_, fresh);
+        run_->deleteLater();
+        run_ = fresh;
+    }
+    run_->setVisible(!busy);
+    run_->setEnabled(allowed && !ShellCardTexts::trimmed(shell_->command()).empty());
+    const bool active = isActive();
+    runKey_->setShortcuts(active ? commandKeySequences("shell.run") : QList<QKeySequence>());
+    stopKey_->setShortcuts(active ? commandKeySequences("shell.cancel") : QList<QKeySequence>());
+}
+
+void ShellCardView::refreshMenus() {
+    ShellCards& cards = app_.shellCards();
+    const bool busy = shell_->busy();
+    folder_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    folder_->setIcon(IconSet::icon(QStringLiteral("folder"), Palette::color(PaletteRole::Muted, this), 12));
+    folder_->setText(cards.shellTargetLabel(shell_->rootID(), shell_->dir()));
+    folder_->setToolTip(QStringLiteral("Runs in ") + cards.shellTargetPath(shell_->rootID(), shell_->dir()) +
+                        QLatin1Char('.'));
+    folder_->setEnabled(!busy);
+    auto* folders = new QMenu(folder_);
+    for (const ShellTarget& target : cards.shellTargets()) {
+        QAction* action = folders->addAction(target.label);
+        action->setCheckable(true);
+        action->setChecked(target.id == shell_->rootID());
+        connect(action, &QAction::triggered, this, [this, id = target.id] {
+            if (shell_) shell_->chooseRoot(id);
+        });
+    }
+    delete folder_->menu();
+    folder_->setMenu(folders);
+
+    const ComposeStatus* status = app_.compose().status(shell_->rootID());
+    const bool offered = (status && !status->files.empty()) || shell_->service();
+    service_->setVisible(offered);
+    service_->setEnabled(!busy);
+    service_->setText(cards.serviceLabel(*shell_));
+    service_->setToolTip(shell_->service() ? QStringLiteral("Runs inside the compose service ") +
+                                                 QString::fromStdString(*shell_->service()) +
+                                                 QStringLiteral(" with docker compose exec.")
+                                           : QStringLiteral("Runs on the box itself, not in a container."));
+    auto* services = new QMenu(service_);
+    QAction* here = services->addAction(ShellCardTexts::thisPlace(app_.ownBox()) + QStringLiteral(" \u00b7 ") +
+                                        cards.shellRootLabel(shell_->rootID()));
+    here->setCheckable(true);
+    here->setChecked(!shell_->service());
+    connect(here, &QAction::triggered, this, [this] {
+        if (shell_) shell_->chooseService(std::nullopt);
+    });
+    if (status) {
+        services->addSection(QStringLiteral("Compose Services"));
+        for (const ComposeServiceStatus& s : status->services) {
+            QAction* action = services->addAction(QString::fromStdString(s.name) + QStringLiteral(" \u00b7 ") +
+                                                  QString::fromStdString(s.label()));
+            action->setCheckable(true);
+            action->setChecked(shell_->service() == s.name);
+            connect(action, &QAction::triggered, this, [this, name = s.name] {
+                if (shell_) shell_->chooseService(name);
+            });
+        }
+        if (status->problem) services->addAction(QString::fromStdString(*status->problem))->setEnabled(false);
+    }
+    delete service_->menu();
+    service_->setMenu(services);
+
+    timeout_->setToolTip(ShellCardTexts::timeoutTip(shell_->timeout()));
+    // The limit in force, as the menu's rows name it.
+    QString limit = QString::number(shell_->timeout().value_or(0)) + QStringLiteral(" s");
+    for (const auto& choice : ShellCardTexts::timeoutChoices())
+        if (choice.seconds == shell_->timeout()) limit = QString::fromUtf8(choice.label);
+    timeout_->setText(limit);
+    auto* limits = new QMenu(timeout_);
+    for (const auto& choice : ShellCardTexts::timeoutChoices()) {
+        QAction* action = limits->addAction(QString::fromUtf8(choice.label));
+        action->setCheckable(true);
+        action->setChecked(choice.seconds == shell_->timeout());
+        connect(action, &QAction::triggered, this, [this, seconds = choice.seconds] {
+            if (shell_) shell_->setTimeout(seconds);
+        });
+    }
+    delete timeout_->menu();
+    timeout_->setMenu(limits);
+}
+
+void ShellCardView::refreshError() {
+    if (!shell_) return;
+    const bool down = shell_->serviceDown() && shell_->service();
+    downBar_->setVisible(down);
+    error_->setVisible(!down && shell_->error());
+    if (!down) {
+        if (shell_->error()) error_->setText(QString::fromStdString(shell_->error()->sentence()));
+        return;
+    }
+    const APIError& error = *shell_->error();
+    downText_->setText(QString::fromStdString(error.sentence()));
+    const std::string service = *shell_->service();
+    const bool noDocker = error.message == "docker is not running" || error.message == "docker is not installed on this box";
+    const bool busy = app_.compose().isBusy(shell_->rootID(), service);
+    if (!start_) {
+        start_ = new BarButton(QStringLiteral("Start ") + QString::fromStdString(service), std::nullopt, true,
+                               QStringLiteral("Runs docker compose up -d ") + QString::fromStdString(service) +
+                                   QLatin1Char('.'),
+                               downBar_);
+        downBar_->layout()->addWidget(start_);
+        connect(start_, &QAbstractButton::clicked, this, &ShellCardView::startService);
+    }
+    start_->setVisible(!noDocker);
+    start_->setEnabled(!busy && app_.shellCards().shellAllowed(shell_->rootID()));
+}
+
+void ShellCardView::startService() {
+    if (!shell_ || !shell_->service()) return;
+    QPointer<ShellCardModel> shell = shell_;
+    QPointer<AppModel> app(&app_);
+    auto starting = [](QPointer<AppModel> app, QPointer<ShellCardModel> shell, std::string root,
+                       std::string service) -> QCoro::Task<> {
+        co_await app->compose().runAction(root, service, ComposeVerb::Start);
+        if (!app || !shell) co_return;
+        if (const ComposeStatus* status = app->compose().status(root))
+            if (const ComposeServiceStatus* s = status->service(service); s && isUp(s->state))
+                shell->setError(std::nullopt);
+    }(app, shell, shell_->rootID(), *shell_->service());
+}
+
+void ShellCardView::runPressed() {
+    if (!shell_) return;
+    auto running = shell_->run();
+}
+
+void ShellCardView::askToConfirm() {
+    if (!shell_ || !shell_->confirming() || asking_) return;
+    asking_ = true;
+    ShellCards& cards = app_.shellCards();
+    const std::string command = ShellCardTexts::trimmed(shell_->command());
+    QString text = QStringLiteral("$ ") + QString::fromStdString(command) + QStringLiteral("\n\nIn ") +
+                   cards.shellTargetLabel(shell_->rootID(), shell_->dir()) + QStringLiteral(" (") +
+                   cards.shellTargetPath(shell_->rootID(), shell_->dir()) + QStringLiteral(").");
+    if (shell_->service())
+        text += QStringLiteral("\nInside the compose service ") + QString::fromStdString(*shell_->service()) +
+                QLatin1Char('.');
+    text += QLatin1Char('\n') + shell_->editNote();
+    // The key is made of what the question shows, so a command changed
+    // meanwhile asks again.
+    const std::string key = shell_->confirmationKey();
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(ShellCardTexts::kConfirmTitle), text,
+                                QMessageBox::NoButton, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* run = box->addButton(QStringLiteral("Run"), QMessageBox::DestructiveRole);
+    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPointer<ShellCardModel> shell = shell_;
+    connect(box, &QMessageBox::finished, this, [this, box, run, shell, key] {
+        asking_ = false;
+        if (!shell) return;
+        if (box->clickedButton() == run) {
+            auto running = shell->run(key);
+        } else {
+            shell->setConfirming(false);
+        }
+    });
+    box->open();
+}
+
+void ShellCardView::openPicker() {
+    if (!shell_ || shell_->busy()) return;
+    QPointer<ShellCardModel> shell = shell_;
+    QPointer<ShellCommandField> field = field_;
+    auto* popup = new ShellPickerPopup(app_, shell_->rootID(), shell_->dir(),
+                                       [shell, field](const ShellPickerModel::Choice& choice) {
+                                           if (!shell) return;
+                                           shell->fill(choice.command, choice.root, choice.dir, choice.service);
+                                           QTimer::singleShot(0, field, [field] {
+                                               if (field) field->setFocus();
+                                           });
+                                       },
+                                       this);
+    popup->popUp(picker_->mapToGlobal(QPoint(0, picker_->height())));
+}
+
+}  // namespace tolvan::ui

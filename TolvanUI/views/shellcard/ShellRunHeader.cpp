@@ -1,0 +1,181 @@
+#include "TolvanUI/views/shellcard/ShellRunHeader.h"
+
+#include <chrono>
+
+#include <QDateTime>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+
+#include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/shellcard/ShellCardModel.h"
+#include "TolvanUI/models/shellcard/ShellCardTexts.h"
+#include "TolvanUI/views/theme/Palette.h"
+
+namespace tolvan::ui {
+namespace {
+
+class ShellRunHeaderDot : public QWidget {
+public:
+    explicit ShellRunHeaderDot(QWidget* parent) : QWidget(parent) { setFixedSize(7, 7); }
+    PaletteRole role = PaletteRole::Slate;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::color(role, this));
+        painter.drawEllipse(rect());
+    }
+};
+
+QString shellRunHeaderTime(const Timestamp& at) {
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(at.millisSinceEpoch).time(), QLocale::ShortFormat);
+}
+
+void shellRunHeaderTone(QLabel* label, PaletteRole role) {
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(role, label).name(QColor::HexArgb)));
+}
+
+}  // namespace
+
+ShellRunHeader::ShellRunHeader(ShellCardModel& card, SystemActions* system, QWidget* parent)
+    : QWidget(parent), card_(&card), system_(system) {
+    setFixedHeight(26);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(8);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(9);
+    setFont(mono);
+    dot_ = new ShellRunHeaderDot(this);
+    word_ = new QLabel(this);
+    duration_ = new QLabel(this);
+    started_ = new QLabel(this);
+    command_ = new QLabel(this);
+    command_->setToolTip(QString::fromUtf8(ShellCardTexts::kRunCommandTip));
+    command_->setTextFormat(Qt::PlainText);
+    command_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    runs_ = new QToolButton(this);
+    runs_->setAutoRaise(true);
+    diff_ = new QToolButton(this);
+    diff_->setText(QString::fromUtf8(ShellCardTexts::kDiffTitle));
+    diff_->setToolTip(QString::fromUtf8(ShellCardTexts::kDiffTip));
+    diff_->setCheckable(true);
+    diff_->setAutoRaise(true);
+    copy_ = new QToolButton(this);
+    copy_->setText(QStringLiteral("Copy"));
+    copy_->setToolTip(QString::fromUtf8(ShellCardTexts::kCopyTip));
+    copy_->setAutoRaise(true);
+    for (QWidget* w : {static_cast<QWidget*>(dot_), static_cast<QWidget*>(word_), static_cast<QWidget*>(duration_),
+                       static_cast<QWidget*>(started_)})
+        row->addWidget(w, 0, Qt::AlignVCenter);
+    row->addWidget(command_, 1);
+    row->addSpacing(6);
+    row->addWidget(runs_);
+    row->addWidget(diff_);
+    row->addWidget(copy_);
+    ticker_ = new QTimer(this);
+    ticker_->setInterval(1000);
+    connect(ticker_, &QTimer::timeout, this, &ShellRunHeader::tick);
+    connect(runs_, &QToolButton::clicked, this, &ShellRunHeader::showRunsMenu);
+    connect(diff_, &QToolButton::toggled, this, [this](bool on) {
+        if (card_) card_->setDiffing(on);
+    });
+    connect(copy_, &QToolButton::clicked, this, [this] {
+        if (card_ && system_) system_->copyText(card_->outputText());
+    });
+    refresh();
+}
+
+void ShellRunHeader::refresh() {
+    const ShellRun* run = card_ ? card_->shown() : nullptr;
+    if (!run) {
+        ticker_->stop();
+        return;
+    }
+    const ShellStatus& status = run->status;
+    const auto tone = ShellCardTexts::tone(status);
+    static_cast<ShellRunHeaderDot*>(dot_)->role = tone == ShellCardTexts::Tone::Good      ? PaletteRole::Green
+                                                  : tone == ShellCardTexts::Tone::Running ? PaletteRole::Slate
+                                                                                          : PaletteRole::Red;
+    dot_->update();
+    word_->setText(ShellCardTexts::statusWord(status));
+    shellRunHeaderTone(word_, tone == ShellCardTexts::Tone::Bad ? PaletteRole::Red : PaletteRole::Muted);
+    for (QLabel* label : {duration_, started_, command_}) shellRunHeaderTone(label, PaletteRole::Muted);
+    started_->setText(shellRunHeaderTime(status.startedAt));
+    const std::string field = ShellCardTexts::trimmed(card_->command());
+    const bool otherCommand = !status.isRunning() && status.command != field;
+    command_->setText(otherCommand ? QStringLiteral("$ ") + QString::fromStdString(status.command) : QString());
+    const bool ticking = !status.durationMs && status.isRunning();
+    if (ticking && !ticker_->isActive()) ticker_->start();
+    if (!ticking) ticker_->stop();
+    tick();
+    const int count = static_cast<int>(card_->runs().size()) + (card_->live() ? 1 : 0);
+    runs_->setVisible(count >= 2);
+    if (count >= 2) {
+        int position = 1;
+        if (!card_->live() || card_->shown() != &*card_->live()) {
+            for (std::size_t i = 0; i < card_->runs().size(); ++i)
+                if (&card_->runs()[i] == run) position = static_cast<int>(i) + 1 + (card_->live() ? 1 : 0);
+        }
+        runs_->setText(ShellCardTexts::runsMenuLabel(position, count));
+    }
+    diff_->setVisible(card_->previous() != nullptr);
+    const QSignalBlocker quiet(diff_);
+    diff_->setChecked(card_->diffing());
+}
+
+void ShellRunHeader::tick() {
+    const ShellRun* run = card_ ? card_->shown() : nullptr;
+    if (!run) return;
+    const ShellStatus& status = run->status;
+    if (status.durationMs) {
+        duration_->setText(ShellCardTexts::durationText(*status.durationMs));
+    } else if (status.isRunning()) {
+        const std::int64_t elapsed = QDateTime::currentMSecsSinceEpoch() - status.startedAt.millisSinceEpoch;
+        duration_->setText(ShellCardTexts::durationText(elapsed));
+    } else {
+        duration_->clear();
+    }
+    duration_->setVisible(!duration_->text().isEmpty());
+}
+
+void ShellRunHeader::showRunsMenu() {
+    if (!card_) return;
+    QMenu menu(this);
+    const ShellRun* shown = card_->shown();
+    auto add = [&](const ShellRun& run) {
+        QString title = shellRunHeaderTime(run.status.startedAt) + QStringLiteral("  ") +
+                        ShellCardTexts::statusWord(run.status);
+        QAction* action = menu.addAction(title);
+        action->setCheckable(true);
+        action->setChecked(&run == shown);
+        const Uuid id = run.status.id;
+        QPointer<ShellCardModel> card = card_;
+        connect(action, &QAction::triggered, this, [card, id] {
+            if (card) card->setShownID(id);
+        });
+    };
+    if (card_->live()) add(*card_->live());
+    for (const ShellRun& run : card_->runs()) add(run);
+    menu.exec(runs_->mapToGlobal(QPoint(0, runs_->height())));
+}
+
+QString ShellRunHeader::statusText() const { return word_->text(); }
+QString ShellRunHeader::durationText() const { return duration_->text(); }
+QString ShellRunHeader::runsLabel() const { return runs_->isVisibleTo(this) ? runs_->text() : QString(); }
+
+void ShellRunHeader::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), Palette::color(PaletteRole::Line, this));
+}
+
+}  // namespace tolvan::ui

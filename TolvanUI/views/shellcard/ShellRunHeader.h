@@ -1,0 +1,50 @@
+#pragma once
+// The shell card's line about the shown run: a status dot and word, the
+// duration (ticking once a second while it runs), the start time, the run's
+// command when the field now holds another, the runs menu, the comparison
+// switch and the copy button. Reads the card's model; changes only the
+// shown run, the comparison switch and the clipboard. GUI thread only.
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+class QToolButton;
+
+namespace tolvan::ui {
+
+class ShellCardModel;
+class SystemActions;
+
+class ShellRunHeader : public QWidget {
+    Q_OBJECT
+public:
+    ShellRunHeader(ShellCardModel& card, SystemActions* system, QWidget* parent = nullptr);
+    void refresh();
+    // The state shown as text, for tests: word, duration, menu label.
+    QString statusText() const;
+    QString durationText() const;
+    QString runsLabel() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void tick();
+    void showRunsMenu();
+
+    QPointer<ShellCardModel> card_;
+    SystemActions* system_;
+    QWidget* dot_;
+    QLabel* word_;
+    QLabel* duration_;
+    QLabel* started_;
+    QLabel* command_;
+    QToolButton* runs_;
+    QToolButton* diff_;
+    QToolButton* copy_;
+    QTimer* ticker_;
+};
+
+}  // namespace tolvan::ui

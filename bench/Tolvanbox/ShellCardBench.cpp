@@ -1,0 +1,163 @@
+// A shell card, offscreen, in a 1200 x 800 window over the program's own
+// in-process box, running a command that prints 1 GiB of output (64-byte
+// lines from yes): the box keeps each run's output bounded and the card
+// follows it by long poll, so the window keeps drawing while it streams.
+// - every GUI frame while the output streams under 16 ms (the longest and
+//   the 99th percentile are reported);
+// - resident growth from before the card opened under 64 MB.
+// A frame is one pass of the event loop: the poll answers that arrived,
+// the lines they brought into the card and the repaint that followed.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
+#include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/shellcard/ShellCardModel.h"
+#include "TolvanUI/models/shellcard/ShellCards.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/shellcard/ShellCardView.h"
+#include "TolvanUI/views/shellcard/ShellLinesView.h"
+#include "TolvanUI/views/shellcard/ShellOutputArea.h"
+#include "bench/support/BenchSummary.h"
+#include "bench/support/CardBenchTable.h"
+#include "bench/support/WindowFrames.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace tolvan;
+using namespace tolvan::ui;
+using tolvan::bench::PaintCount;
+using tolvan::bench::quantile;
+
+// 2^24 lines of 63 letters and a line feed: exactly 1 GiB.
+constexpr const char* kCommand =
+    "yes abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk | head -c 1073741824";
+
+bool waitFor(const std::function<bool()>& condition, int ms = 120'000) { return QTest::qWaitFor(condition, ms); }
+
+struct ShellBench {
+    tolvan::testing::TempDir dir;
+    std::filesystem::path rootPath = dir.path() / "work";
+    std::unique_ptr<DesktopBox> box;
+    std::unique_ptr<Prefs> prefs = [] {
+        auto p = Prefs::inMemory();
+        p->setBool(QStringLiteral("server.startOnLaunch"), false);
+        return p;
+    }();
+    std::unique_ptr<DesktopShell> shell;
+    ProjectWindow* window = nullptr;
+    WindowSession* session = nullptr;
+
+    ShellBench() {
+        std::filesystem::create_directories(rootPath);
+        box = std::make_unique<DesktopBox>(dir.path() / "data");
+        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
+        window = shell->openProjectWindow();
+        session = window->findChild<WindowSession*>();
+        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
+        AppModel& model = session->model();
+        bool done = false;
+        auto add = [&]() -> QCoro::Task<> {
+            co_await model.registerFolder(rootPath.string(), false, model.projectId(), true);
+            co_await model.loadFileRoots();
+            done = true;
+        };
+        auto adding = add();
+        if (!waitFor([&] { return done; }) || model.roots().empty()) std::abort();
+        window->resize(1200, 800);
+        window->show();
+    }
+    ~ShellBench() {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+ShellBench& bench() { return tolvan::bench::BenchWindow<ShellBench>::shared(); }
+
+void BM_StreamOneGibibyte(benchmark::State& state) {
+    ShellBench& b = bench();
+    AppModel& model = b.session->model();
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        const double before = tolvan::bench::residentMegabytes();
+        const auto card = model.shellCards().openShellCard(model.roots().front().id, kCommand);
+        auto* shell = card ? dynamic_cast<ShellCardModel*>(&card->model()) : nullptr;
+        ShellCardView* view = nullptr;
+        if (!shell || !waitFor([&] { return (view = b.window->findChild<ShellCardView*>()) != nullptr; })) {
+            state.SkipWithError("the shell card never showed");
+            return;
+        }
+        PaintCount painted(view->outputArea().outputView().viewport());
+        auto running = shell->run();
+        std::vector<double> frames;
+        double peak = before;
+        QElapsedTimer total;
+        total.start();
+        while (shell->busy() && total.elapsed() < 600'000) {
+            QElapsedTimer frame;
+            frame.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            frames.push_back(static_cast<double>(frame.nsecsElapsed()) / 1e6);
+            if (frames.size() % 256 == 0) peak = std::max(peak, tolvan::bench::residentMegabytes());
+        }
+        peak = std::max(peak, tolvan::bench::residentMegabytes());
+        if (shell->busy() || shell->runs().empty()) {
+            state.SkipWithError("the run never ended");
+            return;
+        }
+        const ShellRun& done = shell->runs().front();
+        state.counters["max_frame_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+        state.counters["p99_frame_ms"] = quantile(frames, 0.99);
+        state.counters["frames"] = static_cast<double>(frames.size());
+        state.counters["paints"] = painted.count;
+        state.counters["seconds"] = static_cast<double>(total.elapsed()) / 1e3;
+        state.counters["lines"] = static_cast<double>(done.output.count);
+        state.counters["exit"] = done.status.exitCode.value_or(-1);
+        state.counters["growth_mb"] = peak - before;
+        model.workspace().closeCards({card->id()});
+    }
+}
+BENCHMARK(BM_StreamOneGibibyte)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
+        tolvan::bench::BenchWindow<ShellBench>::drop();
+        using tolvan::bench::counterOf;
+        char line[600];
+        std::snprintf(line, sizeof line,
+                      "shell card streaming 1 GiB (%.0f lines, exit %.0f) in %.1f s: longest GUI frame %.2f ms, p99 "
+                      "%.2f ms over %.0f frames, %.0f paints (goal under 16) · resident growth %.1f MB (goal 64)",
+                      counterOf(runs, "BM_StreamOneGibibyte", "lines"), counterOf(runs, "BM_StreamOneGibibyte", "exit"),
+                      counterOf(runs, "BM_StreamOneGibibyte", "seconds"),
+                      counterOf(runs, "BM_StreamOneGibibyte", "max_frame_ms"),
+                      counterOf(runs, "BM_StreamOneGibibyte", "p99_frame_ms"),
+                      counterOf(runs, "BM_StreamOneGibibyte", "frames"),
+                      counterOf(runs, "BM_StreamOneGibibyte", "paints"),
+                      counterOf(runs, "BM_StreamOneGibibyte", "growth_mb"));
+        return std::string(line);
+    });
+    return status;
+}

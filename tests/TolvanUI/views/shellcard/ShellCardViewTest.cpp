@@ -1,0 +1,261 @@
+#include "TolvanUI/views/shellcard/ShellCardView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "TolvanCore/client/APIError.h"
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/shell/ShellPoll.h"
+#include "TolvanUI/models/shellcard/ShellCardModel.h"
+#include "TolvanUI/models/shellcard/ShellCards.h"
+#include "TolvanUI/models/shellcard/ShellComparison.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/shellcard/ShellCommandField.h"
+#include "TolvanUI/views/shellcard/ShellLinesView.h"
+#include "TolvanUI/views/shellcard/ShellOutputArea.h"
+#include "TolvanUI/views/shellcard/ShellPickerPopup.h"
+#include "TolvanUI/views/shellcard/ShellRunHeader.h"
+#include "TolvanUI/views/theme/BarButton.h"
+#include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+ShellPoll shellCardViewTestPoll(const Uuid& id, std::int64_t from, std::vector<std::string> lines, ShellState state) {
+    ShellPoll poll;
+    poll.status.id = id;
+    poll.status.root = "web";
+    poll.status.command = "make test";
+    poll.status.state = state;
+    if (state == ShellState::Exited) {
+        poll.status.exitCode = 0;
+        poll.status.durationMs = 1500;
+    }
+    poll.from = from;
+    for (auto& text : lines) poll.lines.push_back(ShellLine{std::move(text), false});
+    poll.next = from + static_cast<std::int64_t>(poll.lines.size());
+    return poll;
+}
+
+struct ShellView {
+    ShellView(const std::string& command = "make test") {
+        h.seedShop();
+        h.box->projects[0].folders = {"web"};
+        model = h.makeWindow();
+        model->setOwnBox(true);
+        h.open(*model);
+        model->setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
+        card = model->shellCards().openShellCard(std::string("web"), command);
+        shell = dynamic_cast<ShellCardModel*>(&card->model());
+        view = std::make_unique<ShellCardView>(*model, *card, *shell, &system, nullptr);
+        view->resize(700, 400);
+        view->show();
+        h.drain();
+    }
+    // Starts a run answering `polls` in order, each when released.
+    void start(std::vector<ShellPoll> polls, const Uuid& id) {
+        ShellStatus status = polls.front().status;
+        status.id = id;
+        status.state = ShellState::Running;
+        status.exitCode.reset();
+        status.durationMs.reset();
+        h.client->answer("startShellRun", status);
+        for (auto& poll : polls) h.client->answer("pollShellRun", std::move(poll));
+        h.client->deferNext("pollShellRun", 20);
+        QTest::mouseClick(&view->runButton(), Qt::LeftButton);
+        h.drain();
+    }
+    void release() {
+        ASSERT_TRUE(h.client->release("pollShellRun"));
+        h.drain();
+    }
+
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+    RecordingSystemActions system;
+    std::shared_ptr<WorkspaceCard> card;
+    ShellCardModel* shell = nullptr;
+    std::unique_ptr<ShellCardView> view;
+};
+
+TEST(ShellCardView, ARunShowsStopAndItsOutputThenRunAgain) {
+    ShellView v;
+    EXPECT_EQ(v.view->runButton().title(), QStringLiteral("Run"));
+    EXPECT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Explanation);
+    EXPECT_TRUE(v.view->outputArea().explanationText().contains(QStringLiteral(" runs it in Web on this computer")));
+    const Uuid id = Uuid::random();
+    v.start({shellCardViewTestPoll(id, 0, {"one", "two"}, ShellState::Running),
+             shellCardViewTestPoll(id, 2, {"three"}, ShellState::Exited)},
+            id);
+    ASSERT_TRUE(v.shell->running());
+    EXPECT_TRUE(v.view->stopShown());
+    EXPECT_FALSE(v.view->commandField().isEnabled());
+    EXPECT_EQ(v.view->header().statusText(), QStringLiteral("Running"));
+    v.release();
+    EXPECT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Output);
+    EXPECT_EQ(v.view->outputArea().outputView().rowCount(), 2);
+    v.release();
+    EXPECT_FALSE(v.view->stopShown());
+    EXPECT_EQ(v.view->runButton().title(), QStringLiteral("Run Again"));
+    EXPECT_EQ(v.view->header().statusText(), QStringLiteral("Exit 0"));
+    EXPECT_EQ(v.view->header().durationText(), QStringLiteral("1.5 s"));
+    EXPECT_EQ(v.view->outputArea().outputView().rowCount(), 3);
+    EXPECT_TRUE(v.view->commandField().isEnabled());
+}
+
+TEST(ShellCardView, ReturnRunsAndShiftReturnBreaksTheLine) {
+    ShellView v("ls");
+    v.h.client->deferNext("startShellRun");
+    v.view->commandField().setFocus();
+    v.view->commandField().moveCursor(QTextCursor::End);
+    QTest::keyClick(&v.view->commandField(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&v.view->commandField(), QStringLiteral("pwd"));
+    EXPECT_EQ(v.shell->command(), "ls\npwd");
+    EXPECT_EQ(v.h.client->callCount("startShellRun"), 0u);
+    QTest::keyClick(&v.view->commandField(), Qt::Key_Return);
+    EXPECT_EQ(v.h.client->callCount("startShellRun"), 1u);
+    // A second Return while the start is on its way starts nothing.
+    QTest::keyClick(&v.view->commandField(), Qt::Key_Return);
+    EXPECT_EQ(v.h.client->callCount("startShellRun"), 1u);
+    EXPECT_TRUE(v.view->stopShown());
+}
+
+TEST(ShellCardView, ACommandFromElsewhereAsksAndCancelRunsNothing) {
+    ShellView v;
+    CardBody body;
+    body.value = CardBody::Shell{"web", "rm -rf build", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt};
+    ASSERT_TRUE(v.shell->apply(body));
+    ASSERT_FALSE(v.shell->trust().typedHere);
+    QTest::mouseClick(&v.view->runButton(), Qt::LeftButton);
+    v.h.drain();
+    ASSERT_TRUE(v.shell->confirming());
+    auto* box = v.view->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Run a command not typed here?"));
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("$ rm -rf build\n\nIn Web (/work/web).")));
+    EXPECT_TRUE(box->text().endsWith(QStringLiteral("Not typed on this device: it came with the workspace.")));
+    QPushButton* cancel = nullptr;
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == QStringLiteral("Cancel")) cancel = static_cast<QPushButton*>(button);
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    v.h.drain();
+    EXPECT_FALSE(v.shell->confirming());
+    EXPECT_EQ(v.h.client->callCount("startShellRun"), 0u);
+    EXPECT_TRUE(v.shell->needsConfirmation());
+}
+
+TEST(ShellCardView, TheComparisonShowsOnceItIsComputed) {
+    ShellView v;
+    const Uuid first = Uuid::random();
+    v.start({shellCardViewTestPoll(first, 0, {"a", "b"}, ShellState::Exited)}, first);
+    v.release();
+    const Uuid second = Uuid::random();
+    v.start({shellCardViewTestPoll(second, 0, {"a", "c", "d"}, ShellState::Exited)}, second);
+    v.release();
+    ASSERT_EQ(v.shell->runs().size(), 2u);
+    EXPECT_EQ(v.view->header().runsLabel(), QStringLiteral("Run 1 of 2"));
+    v.shell->setDiffing(true);
+    EXPECT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Comparison);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v.view->outputArea().comparisonView().rowCount() > 0; }, 10'000));
+    EXPECT_TRUE(v.view->outputArea().comparisonHeader().contains(QStringLiteral("+2")));
+    EXPECT_TRUE(v.view->outputArea().comparisonHeader().contains(QStringLiteral("\u22121")));
+    // Repaints and refreshes ask for the same pair: no new comparison.
+    const std::size_t started = v.shell->comparison().started();
+    for (int i = 0; i < 3; ++i) v.view->outputArea().refresh();
+    EXPECT_EQ(v.shell->comparison().started(), started);
+    v.shell->setShownID(first);
+    EXPECT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Output);
+    EXPECT_EQ(v.view->header().runsLabel(), QStringLiteral("Run 2 of 2"));
+}
+
+TEST(ShellCardView, AStoppedServiceOffersStartUnlessDockerItselfIsMissing) {
+    struct Case {
+        const char* message;
+        const char* sentence;
+        bool start;
+    };
+    const Case cases[] = {
+        {"db is not running (exited): start it, then run again", "Db is not running (exited): start it, then run again.",
+         true},
+        {"docker is not running", "Docker is not running.", false},
+        {"docker is not installed on this box", "Docker is not installed on this box.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ShellView v("psql");
+        v.shell->chooseService(std::string("db"));
+        v.h.client->fail("startShellRun", APIError("service_down", c.message));
+        QTest::mouseClick(&v.view->runButton(), Qt::LeftButton);
+        v.h.drain();
+        ASSERT_TRUE(v.shell->serviceDown());
+        EXPECT_EQ(v.view->errorText(), QString::fromUtf8(c.sentence));
+        BarButton* start = nullptr;
+        for (auto* button : v.view->findChildren<BarButton*>())
+            if (button->title() == QStringLiteral("Start db")) start = button;
+        EXPECT_EQ(start && start->isVisibleTo(v.view.get()), c.start);
+        EXPECT_EQ(v.view->whatRunsText(), QStringLiteral("docker compose exec -T db sh -lc psql"));
+        // Another place drops the error and its bar.
+        v.shell->chooseService(std::nullopt);
+        EXPECT_TRUE(v.view->errorText().isEmpty());
+    }
+}
+
+TEST(ShellCardView, TheRunKeyRunsOnlyTheActiveCardOfTwo) {
+    ShellView v("make first");
+    auto second = v.model->shellCards().openShellCard(std::string("web"), "make second");
+    auto* secondShell = dynamic_cast<ShellCardModel*>(&second->model());
+    QWidget window;
+    v.view->setParent(&window);
+    auto* other = new ShellCardView(*v.model, *second, *secondShell, &v.system, nullptr, &window);
+    other->move(0, 400);
+    window.resize(700, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    v.model->workspace().setFocusedId(second->id());
+    v.h.drain();
+    v.h.client->deferNext("startShellRun", 2);
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    v.h.drain();
+    const auto starts = v.h.client->calls("startShellRun");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].args[0]["command"], "make second");
+    v.view->setParent(nullptr);
+}
+
+TEST(ShellCardView, ThePickerFillsTheCardWithTheChosenCommand) {
+    ShellView v("");
+    ShellRecentEntry recent;
+    recent.root = "web";
+    recent.dir = "pkg";
+    recent.command = "npm test";
+    ShellRecentEntry older = recent;
+    older.command = "npm run lint";
+    v.h.client->answerAlways("shellRecent", std::vector<ShellRecentEntry>{recent, older});
+    QTest::keyClick(&v.view->commandField(), Qt::Key_Down);  // an empty field opens it
+    v.h.drain();
+    auto* popup = v.view->findChild<ShellPickerPopup*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->model().loaded());
+    ASSERT_EQ(popup->model().shown().size(), 2u);
+    auto* search = popup->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(search, Qt::Key_Return);
+    v.h.drain();
+    EXPECT_EQ(v.shell->command(), "npm run lint");
+    EXPECT_EQ(v.shell->dir(), std::optional<std::string>("pkg"));
+    EXPECT_TRUE(v.shell->trust().typedHere);
+    EXPECT_EQ(v.h.client->callCount("startShellRun"), 0u);  // filled in, not run
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
