@@ -36,7 +36,15 @@ bool smokeIsEmpty(const fs::path& folder) {
     return !fs::exists(folder, error) || fs::is_empty(folder, error);
 }
 
+// Windows that later tests of this process open must not walk.
+struct SmokeVariablesGo {
+    ~SmokeVariablesGo() {
+        for (const char* variable : {"TOLVAN_SMOKE", "TOLVAN_SMOKE_DATA", "TOLVAN_SMOKE_TIMEOUT"}) ::unsetenv(variable);
+    }
+};
+
 TEST(SmokeWalkProgram, WalksARepositoryToTheEndAndStopsAtTheFirstStepAFolderFails) {
+    const SmokeVariablesGo reset;
     tolvan::testing::GitSandbox sandbox;
     const fs::path repo = sandbox.makeRepo("shop");
     tolvan::testing::GitSandbox::write(repo, "README.md", "# Shop\n");

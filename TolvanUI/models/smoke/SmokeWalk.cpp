@@ -152,16 +152,20 @@ void SmokeWalk::finish(bool passed) {
 }
 
 QCoro::Task<> SmokeWalk::settle(int times) {
-    for (int i = 0; i < times && model_; ++i) {
+    for (int i = 0; i < times; ++i) {
+        // The walked window went: nothing the walk looks at is left.
+        if (!model_) throw Failure{"the window closed"};
         host_.settleWindows();
         co_await model_->clock().sleep(20ms);
     }
+    if (!model_) throw Failure{"the window closed"};
 }
 
 QCoro::Task<> SmokeWalk::waitUntil(std::string what, std::function<bool()> condition) {
     while (true) {
         if (condition()) co_return;
-        if (!model_ || model_->clock().continuousNow() > deadline_) throw Failure{"timed out waiting for " + what};
+        if (!model_) throw Failure{"the window closed"};
+        if (model_->clock().continuousNow() > deadline_) throw Failure{"timed out waiting for " + what};
         co_await model_->clock().sleep(50ms);
     }
 }
