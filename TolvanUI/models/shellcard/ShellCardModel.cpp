@@ -177,6 +177,15 @@ QCoro::Task<> ShellCardModel::follow(Uuid id) {
         if (answer) {
             for (ShellLine& line : answer->lines) live_->output.appendOwned(std::move(line.text), line.err);
             live_->status = std::move(answer->status);
+            // The box's answer stops where it dropped lines of a long output,
+            // so a follower learns of the gap; the rest, the output's tail,
+            // comes with the next ask. An ended run answers that at once.
+            if (!live_->status.isRunning() && answer->cutLines > 0 && !answer->lines.empty()) {
+                Q_EMIT liveChanged();
+                after = answer->next;
+                failures = 0;
+                continue;
+            }
             if (!live_->status.isRunning()) {
                 live_->output.setCounts(answer->cutLines, answer->cutBytes, answer->next);
                 Q_EMIT liveChanged();

@@ -127,6 +127,33 @@ TEST_F(ShellCardModelTest, ACardGoneBeforeTheStartAnswersStopsItsRun) {
     EXPECT_EQ(client->callCount("pollShellRun"), 0u);
 }
 
+// The first answer after a long run ended stops at the lines the box
+// dropped: the card asks on and ends with the output's tail, not at the gap.
+TEST_F(ShellCardModelTest, ARunThatEndedBeforeItsFirstAnswerStillGetsItsTail) {
+    auto card = newCard();
+    // A head as full as the box keeps it, then the gap, then the tail.
+    const std::vector<std::string> full(ShellOutput::kHeadLimit / 1000 + 1, std::string(999, 'x'));
+    const auto headLines = static_cast<std::int64_t>(full.size());
+    ShellPoll head = shellCardModelTestPoll(id, 0, full, ShellState::Exited);
+    ShellPoll tail = shellCardModelTestPoll(id, headLines + 7, {"last"}, ShellState::Exited);
+    ShellPoll end = shellCardModelTestPoll(id, headLines + 8, {}, ShellState::Exited);
+    for (ShellPoll* poll : {&head, &tail, &end}) {
+        poll->cutLines = 7;
+        poll->cutBytes = 7000;
+    }
+    auto task = startLive(*card, {head, tail, end});
+    for (int i = 0; i < 3; ++i) releasePoll();
+    EXPECT_FALSE(card->busy());
+    ASSERT_EQ(card->runs().size(), 1u);
+    const ShellRun& run = card->runs().front();
+    ASSERT_EQ(client->callCount("pollShellRun"), 3u);
+    EXPECT_EQ(client->calls("pollShellRun")[1].args[1], headLines);
+    EXPECT_EQ(client->calls("pollShellRun")[2].args[1], headLines + 8);
+    EXPECT_EQ(run.output.count, headLines + 8);
+    ASSERT_FALSE(run.output.tail().empty());
+    EXPECT_EQ(run.output.tail().back().text, "last");
+}
+
 TEST_F(ShellCardModelTest, CloseWhileRunningCancelsAndKeepsFollowingUntilTheEnd) {
     auto card = newCard();
     auto task = startLive(*card, {shellCardModelTestPoll(id, 0, {"one", "two"}),
