@@ -2,13 +2,13 @@
 // serves a fresh data folder (one paired device, a few projects) on loopback
 // plain HTTP, nginx serves the same answers as static files, and wrk drives
 // each for the same time with keep-alive (2 threads, 8 connections). Both get
-// the device's key, as the app sends it on every request. The figure is the
-// box's rate as a share of nginx's, the lower of GET /health and
-// GET /v1/projects.
+// the device's key, as the app sends it on every request. Rounds alternate
+// box and nginx; the figure is the median box rate as a share of nginx's
+// median, the lower of GET /health and GET /v1/projects.
 //
 // Needs wrk and nginx (Debian packages wrk and nginx-light) and the tolvand
-// program of the same build. TOLVAN_BENCH_SECONDS shortens the wrk runs (10 by
-// default), e.g. under a profiler.
+// program of the same build. TOLVAN_BENCH_SECONDS sets the length of one wrk
+// run (5 by default), TOLVAN_BENCH_ROUNDS the rounds per side (5 by default).
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -410,49 +411,69 @@ private:
     std::unique_ptr<ChildProcess> nginx_;
 };
 
-void registerRuns(Servers& servers, const Setup& setup, int seconds) {
-    for (const char* path : kPaths) {
-        for (const bool box : {true, false}) {
-            const std::string name = std::string(box ? "BM_Box" : "BM_Nginx") + path;
-            benchmark::RegisterBenchmark(name.c_str(), [&servers, &setup, seconds, box, path](benchmark::State& state) {
-                for (auto _ : state) {
-                    try {
-                        const pid_t server = box ? servers.boxPid() : servers.nginxPid();
-                        const double cpuBefore = cpuSeconds(server);
-                        const WrkResult r = runWrk(setup.wrk, box ? servers.boxPort() : servers.nginxPort(), path,
-                                                   servers.authorization(), seconds);
-                        const double cpu = cpuSeconds(server) - cpuBefore;
-                        state.SetIterationTime(seconds);
-                        if (r.non2xx != 0) {
+// Rounds alternate box and nginx, and which of them goes first, so a burst
+// of other load on the machine falls on both sides alike.
+void registerRuns(Servers& servers, const Setup& setup, int seconds, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        for (const char* path : kPaths) {
+            for (const bool box : {round % 2 == 0, round % 2 != 0}) {
+                const std::string name =
+                    std::string(box ? "BM_Box" : "BM_Nginx") + path + "/round:" + std::to_string(round + 1);
+                benchmark::RegisterBenchmark(name.c_str(), [&servers, &setup, seconds, box, path](benchmark::State& state) {
+                    for (auto _ : state) {
+                        try {
+                            const pid_t server = box ? servers.boxPid() : servers.nginxPid();
+                            const double cpuBefore = cpuSeconds(server);
+                            const WrkResult r = runWrk(setup.wrk, box ? servers.boxPort() : servers.nginxPort(),
+                                                       path, servers.authorization(), seconds);
+                            const double cpu = cpuSeconds(server) - cpuBefore;
+                            state.SetIterationTime(seconds);
+                            if (r.non2xx != 0) {
+                                failed = true;
+                                state.SkipWithError((std::to_string(r.non2xx) + " answers were not 2xx").c_str());
+                                return;
+                            }
+                            state.counters["req/s"] = r.rate;
+                            state.counters["body_bytes"] = static_cast<double>(servers.bodySize(path));
+                            if (r.requests > 0) state.counters["cpu_us/req"] = cpu * 1e6 / r.requests;
+                            state.SetLabel(r.latency +
+                                           (r.socketErrors.empty() ? "" : "; socket errors " + r.socketErrors));
+                        } catch (const std::exception& e) {
                             failed = true;
-                            state.SkipWithError((std::to_string(r.non2xx) + " answers were not 2xx").c_str());
+                            std::fprintf(stderr, "%s\n", e.what());
+                            state.SkipWithError("wrk run failed");
                             return;
                         }
-                        state.counters["req/s"] = r.rate;
-                        state.counters["body_bytes"] = static_cast<double>(servers.bodySize(path));
-                        if (r.requests > 0) state.counters["cpu_us/req"] = cpu * 1e6 / r.requests;
-                        state.SetLabel(r.latency + (r.socketErrors.empty() ? "" : "; socket errors " + r.socketErrors));
-                    } catch (const std::exception& e) {
-                        failed = true;
-                        std::fprintf(stderr, "%s\n", e.what());
-                        state.SkipWithError("wrk run failed");
-                        return;
                     }
-                }
-            })
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kSecond);
+                })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kSecond);
+            }
         }
     }
+}
+
+// The median request rate over the rounds of one side and path; negative
+// when no round of it finished.
+double medianRate(const bench::Runs& runs, const std::string& prefix) {
+    std::vector<double> rates;
+    for (const auto& r : runs) {
+        if (r.benchmark_name().rfind(prefix, 0) != 0) continue;
+        if (const auto it = r.counters.find("req/s"); it != r.counters.end()) rates.push_back(it->second.value);
+    }
+    if (rates.empty()) return -1;
+    std::sort(rates.begin(), rates.end());
+    const std::size_t mid = rates.size() / 2;
+    return rates.size() % 2 == 1 ? rates[mid] : (rates[mid - 1] + rates[mid]) / 2;
 }
 
 std::string summary(const bench::Runs& runs) {
     double worst = -1;
     std::string detail;
     for (const char* path : kPaths) {
-        const double box = bench::counterOf(runs, std::string("BM_Box") + path, "req/s");
-        const double nginx = bench::counterOf(runs, std::string("BM_Nginx") + path, "req/s");
+        const double box = medianRate(runs, std::string("BM_Box") + path + "/round:");
+        const double nginx = medianRate(runs, std::string("BM_Nginx") + path + "/round:");
         if (box <= 0 || nginx <= 0) {
             failed = true;
             return std::string("ratio unavailable (no figure for GET ") + path + ")";
@@ -462,8 +483,8 @@ std::string summary(const bench::Runs& runs) {
         std::snprintf(line, sizeof line, "GET %s: box %.0f req/s, nginx %.0f req/s, ratio %.2f", path, box, nginx,
                       ratio);
         std::printf("%s\n", line);
-        std::snprintf(line, sizeof line, "%sGET %s %.0f req/s vs %.0f req/s", detail.empty() ? "" : "; ", path, box,
-                      nginx);
+        std::snprintf(line, sizeof line, "%sGET %s %.2f, %.0f vs %.0f req/s", detail.empty() ? "" : "; ", path,
+                      ratio, box, nginx);
         detail += line;
         if (worst < 0 || ratio < worst) worst = ratio;
     }
@@ -490,8 +511,10 @@ int main(int argc, char** argv) {
     }
     setup = Setup{*wrk, *nginx, *tolvand};
 
-    int seconds = 10;
+    int seconds = 5;
     if (const char* text = std::getenv("TOLVAN_BENCH_SECONDS"); text && std::atoi(text) > 0) seconds = std::atoi(text);
+    int rounds = 5;
+    if (const char* text = std::getenv("TOLVAN_BENCH_ROUNDS"); text && std::atoi(text) > 0) rounds = std::atoi(text);
 
     std::unique_ptr<Servers> servers;
     try {
@@ -500,7 +523,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "BoxServerBench: %s\n", e.what());
         return 1;
     }
-    registerRuns(*servers, setup, seconds);
+    registerRuns(*servers, setup, seconds, rounds);
     const int status = bench::runWithSummary(argc, argv, summary);
     servers.reset();
     return failed ? 1 : status;
