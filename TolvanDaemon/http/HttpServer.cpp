@@ -281,6 +281,23 @@ private:
         parser_->body_limit(core_.options.maxBodyBytes);
         parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
         armTimer(core_.options.idleTimeout);
+        // What is already buffered (what the watch read, a pipelined request)
+        // is parsed here: a whole request then goes to its route at once,
+        // without another pass through the I/O queue.
+        if (buffer_.size() > 0) {
+            IoError ec;
+            parser_->eager(true);
+            while (buffer_.size() > 0 && !parser_->is_done()) {
+                const std::size_t used = parser_->put(buffer_.data(), ec);
+                buffer_.consume(used);
+                if (ec == http::error::need_more) {
+                    ec = {};
+                    break;
+                }
+                if (ec) return onReadFailed(ec);
+            }
+            if (parser_->is_header_done()) return onHeader({});
+        }
         // The head first: an oversized body is refused before the client
         // sends it, and "Expect: 100-continue" gets its interim answer.
         http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](IoError ec, std::size_t) {
@@ -290,9 +307,14 @@ private:
 
     void onHeader(IoError ec) {
         if (ec) return onReadFailed(ec);
+        if (parser_->is_done()) {
+            // No body, or all of it came with the head.
+            cancelTimer();
+            return dispatchRequest();
+        }
         auto& request = parser_->get();
         const auto expect = request.find(http::field::expect);
-        if (expect != request.end() && beast::iequals(expect->value(), "100-continue") && !parser_->is_done()) {
+        if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
             auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, request.version());
             http::async_write(stream_, *interim, [self = this->shared_from_this(), interim](IoError ec, std::size_t) {
                 if (ec) return self->closeNow();
