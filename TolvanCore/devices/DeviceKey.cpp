@@ -1,5 +1,7 @@
 #include "TolvanCore/devices/DeviceKey.h"
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -25,6 +27,14 @@ bool isLettersAndNumbers(std::string_view text) {
     return true;
 }
 
+// The user-perceived characters of the text. Printable ASCII, which every
+// key this box made is, is one character per byte; anything else goes
+// through the full segmentation rules.
+std::size_t deviceKeyTailCharacters(std::string_view text) {
+    const bool printableAscii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    return printableAscii ? text.size() : graphemeCount(text);
+}
+
 }  // namespace
 
 std::string DeviceKey::make(std::string_view deviceID) {
@@ -40,7 +50,7 @@ std::optional<std::string> DeviceKey::deviceID(std::string_view key) {
     if (!isLettersAndNumbers(id)) return std::nullopt;
     const std::string_view tail = rest.substr(underscore + 1);
     // Fewer than 32 bytes cannot hold 32 characters; skip the cluster count then.
-    if (tail.size() < kMinTail || graphemeCount(tail) < kMinTail) return std::nullopt;
+    if (tail.size() < kMinTail || deviceKeyTailCharacters(tail) < kMinTail) return std::nullopt;
     return std::string(id);
 }
 

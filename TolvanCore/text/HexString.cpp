@@ -29,10 +29,25 @@ int hexDigitValue(char c) {
     return -1;
 }
 
+namespace {
+
+// EVP_sha256() makes every digest look the algorithm up in the provider
+// tables again, under their locks; the box hashes a device key on every
+// request, so the algorithm is fetched once and kept for the process.
+const EVP_MD* hexStringSha256() {
+    static const EVP_MD* const fetched = [] {
+        const EVP_MD* md = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+        return md ? md : EVP_sha256();
+    }();
+    return fetched;
+}
+
+}  // namespace
+
 std::string sha256Hex(std::string_view text) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1)
+    if (EVP_Digest(text.data(), text.size(), digest.data(), &size, hexStringSha256(), nullptr) != 1)
         throw std::runtime_error("SHA-256 digest failed");
     return hexString(std::string_view(reinterpret_cast<const char*>(digest.data()), size));
 }

@@ -135,13 +135,15 @@ bool DeviceStore::sameDigest(const std::string& a, const std::string& b) {
 
 std::string DeviceStore::keyHash(std::string_view text) { return sha256Hex(text); }
 
-DeviceStore::Access DeviceStore::access(std::string_view key, const std::optional<std::string>& peer, Timestamp now) {
+DeviceStore::Access DeviceStore::access(std::string_view key, const std::optional<std::string>& peer, Timestamp now,
+                                       const std::shared_ptr<DeviceConnection>& connection) {
     const std::optional<std::string> id = DeviceKey::deviceID(key);
     if (!id) return AccessNone{};
     const std::string digest = keyHash(key);
 
     Access result = AccessNone{};
     bool tell = false;
+    bool tracked = false;
     {
         std::scoped_lock lock(mutex_);
         const auto device = std::find_if(content_.devices.begin(), content_.devices.end(),
@@ -161,6 +163,8 @@ DeviceStore::Access DeviceStore::access(std::string_view key, const std::optiona
                 }
             }
             result = AccessDevice{device->id, device->name};
+            // Under the same lock, so a request takes the store's lock once.
+            if (connection) tracked = channels_[device->id].emplace(connection.get(), connection).second;
         } else {
             const auto removed = std::find_if(content_.removed.begin(), content_.removed.end(),
                                               [&](const RemovedDevice& d) { return d.id == *id; });
@@ -168,7 +172,9 @@ DeviceStore::Access DeviceStore::access(std::string_view key, const std::optiona
                 result = AccessRemoved{removed->name, removed->removedAt};
         }
     }
-    if (tell) notifyObservers();
+    // A newly tracked connection puts the device online.
+    if (tell || tracked) notifyObservers();
+    if (tracked) watchClose(connection, std::get<AccessDevice>(result).id);
     return result;
 }
 
@@ -180,6 +186,10 @@ void DeviceStore::trackConnection(const std::shared_ptr<DeviceConnection>& conne
         if (!open.emplace(connection.get(), connection).second) return;
     }
     notifyObservers();
+    watchClose(connection, deviceID);
+}
+
+void DeviceStore::watchClose(const std::shared_ptr<DeviceConnection>& connection, const std::string& deviceID) {
     // The close notification must not keep the store alive, nor reach a
     // store that has gone.
     std::weak_ptr<DeviceStore> weak = weak_from_this();

@@ -109,8 +109,10 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
     // The key check of one request: `key` is the bearer text (empty when
-    // none), `peer` the peer's IP address text. Never throws.
-    Access access(std::string_view key, const std::optional<std::string>& peer, Timestamp now);
+    // none), `peer` the peer's IP address text. A device's `connection`
+    // (when given) is tracked as trackConnection() does. Never throws.
+    Access access(std::string_view key, const std::optional<std::string>& peer, Timestamp now,
+                  const std::shared_ptr<DeviceConnection>& connection = nullptr);
 
     // Records an open connection of an accepted device, once per connection.
     void trackConnection(const std::shared_ptr<DeviceConnection>& connection, const std::string& deviceID);
@@ -163,6 +165,8 @@ private:
     void notifyObservers();
     void closeConnections(const std::string& id, const DeviceConnection* except);
     void connectionClosed(const std::string& id, const DeviceConnection* connection);
+    // Forgets a tracked connection once it closes.
+    void watchClose(const std::shared_ptr<DeviceConnection>& connection, const std::string& deviceID);
 
     const std::string boxName_;
     const std::filesystem::path file_;

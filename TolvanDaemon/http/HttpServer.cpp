@@ -135,25 +135,55 @@ private:
 struct ServerCore {
     explicit ServerCore(HttpServerOptions o)
         : options(std::move(o)),
-          inlineLimit(std::max<std::size_t>(1, options.ioThreads) - 1),
+          maxIoThreads(std::max<std::size_t>(1, options.ioThreads)),
           pool(options.workerThreads, options.maxQueuedRequests) {}
 
     // A place for one route on the I/O thread that read its request; false
     // when all but one I/O thread already run routes. The one left keeps the
     // sockets, timers and stop requests moving whatever the routes do.
     bool takeInlineSlot() {
+        const std::size_t threads = ioThreadCount.load(std::memory_order_acquire);
+        const std::size_t limit = threads > 0 ? threads - 1 : 0;
         std::size_t running = inlineRoutes.load(std::memory_order_relaxed);
-        while (running < inlineLimit)
+        while (running < limit)
             if (inlineRoutes.compare_exchange_weak(running, running + 1, std::memory_order_acquire)) return true;
         return false;
     }
     void releaseInlineSlot() { inlineRoutes.fetch_sub(1, std::memory_order_release); }
 
+    // Starts I/O threads up to `wanted` (within the bound); none once the
+    // threads have been joined.
+    void growIoThreads(std::size_t wanted) {
+        wanted = std::min(wanted, maxIoThreads);
+        if (ioThreadCount.load(std::memory_order_acquire) >= wanted) return;
+        std::scoped_lock lock(ioThreadsMutex);
+        if (ioThreadsJoined) return;
+        while (ioThreads.size() < wanted) {
+            ioThreads.emplace_back([this] { io.run(); });
+            ioThreadCount.store(ioThreads.size(), std::memory_order_release);
+        }
+    }
+    void joinIoThreads() {
+        std::vector<std::thread> joining;
+        {
+            std::scoped_lock lock(ioThreadsMutex);
+            ioThreadsJoined = true;
+            joining.swap(ioThreads);
+        }
+        for (auto& t : joining) t.join();
+    }
+
     // False once the server stops: the caller must not start the session.
     bool registerSession(SessionBase* key, std::weak_ptr<SessionBase> session) {
-        std::scoped_lock lock(sessionsMutex);
-        if (stopping) return false;
-        sessions.emplace(key, std::move(session));
+        std::size_t count = 0;
+        {
+            std::scoped_lock lock(sessionsMutex);
+            if (stopping) return false;
+            sessions.emplace(key, std::move(session));
+            count = sessions.size();
+        }
+        // One I/O thread per connection beyond the first two, within the bound.
+        growIoThreads(count);
         return true;
     }
     void unregisterSession(SessionBase* key) {
@@ -176,8 +206,13 @@ struct ServerCore {
     }
 
     const HttpServerOptions options;
-    const std::size_t inlineLimit;
+    const std::size_t maxIoThreads;
+    std::atomic<std::size_t> ioThreadCount{0};
     std::atomic<std::size_t> inlineRoutes{0};
+    std::mutex ioThreadsMutex;
+    // guarded by ioThreadsMutex
+    std::vector<std::thread> ioThreads;
+    bool ioThreadsJoined = false;
     std::condition_variable sessionsChanged;
     std::mutex sessionsMutex;
     // guarded by sessionsMutex
@@ -240,6 +275,9 @@ private:
                 self->readRequest();
             });
         } else {
+            // The watch reads without waiting (see startWatch).
+            IoError ignored;
+            stream_.non_blocking(true, ignored);
             readRequest();
         }
     }
@@ -281,6 +319,23 @@ private:
         parser_->body_limit(core_.options.maxBodyBytes);
         parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
         armTimer(core_.options.idleTimeout);
+        // What is already buffered (what the watch read, a pipelined request)
+        // is parsed here: a whole request then goes to its route at once,
+        // without another pass through the I/O queue.
+        if (buffer_.size() > 0) {
+            IoError ec;
+            parser_->eager(true);
+            while (buffer_.size() > 0 && !parser_->is_done()) {
+                const std::size_t used = parser_->put(buffer_.data(), ec);
+                buffer_.consume(used);
+                if (ec == http::error::need_more) {
+                    ec = {};
+                    break;
+                }
+                if (ec) return onReadFailed(ec);
+            }
+            if (parser_->is_header_done()) return onHeader({});
+        }
         // The head first: an oversized body is refused before the client
         // sends it, and "Expect: 100-continue" gets its interim answer.
         http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](IoError ec, std::size_t) {
@@ -290,9 +345,14 @@ private:
 
     void onHeader(IoError ec) {
         if (ec) return onReadFailed(ec);
+        if (parser_->is_done()) {
+            // No body, or all of it came with the head.
+            cancelTimer();
+            return dispatchRequest();
+        }
         auto& request = parser_->get();
         const auto expect = request.find(http::field::expect);
-        if (expect != request.end() && beast::iequals(expect->value(), "100-continue") && !parser_->is_done()) {
+        if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
             auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, request.version());
             http::async_write(stream_, *interim, [self = this->shared_from_this(), interim](IoError ec, std::size_t) {
                 if (ec) return self->closeNow();
@@ -389,9 +449,27 @@ private:
         else if (buffer_.size() > 0)
             return;
         watchPending_ = true;
-        stream_.async_read_some(buffer_.prepare(kWatchChunk), [self = this->shared_from_this()](IoError ec, std::size_t n) {
-            self->onWatch(ec, n);
-        });
+        if constexpr (kTls) {
+            stream_.async_read_some(buffer_.prepare(kWatchChunk),
+                                    [self = this->shared_from_this()](IoError ec, std::size_t n) { self->onWatch(ec, n); });
+        } else {
+            // Mostly the client waits for the answer now, so a read tried at
+            // once would only find nothing: wait until the socket has
+            // something (bytes, the end or an error), then read it.
+            stream_.async_wait(net::socket_base::wait_read,
+                               [self = this->shared_from_this()](IoError ec) { self->onWatchReadable(ec); });
+        }
+    }
+
+    void onWatchReadable(IoError ec) {
+        if (ec) return onWatch(ec, 0);
+        IoError readError;
+        const std::size_t n = stream_.read_some(buffer_.prepare(kWatchChunk), readError);
+        if (readError == net::error::would_block || readError == net::error::try_again) {
+            watchPending_ = false;
+            return startWatch();
+        }
+        onWatch(readError, n);
     }
 
     void onWatch(IoError ec, std::size_t n) {
@@ -701,8 +779,7 @@ std::shared_ptr<Listener> startAccepting(ServerCore& core, typename Protocol::ac
 
 struct HttpServer::Impl {
     explicit Impl(HttpServerOptions options) : core(std::move(options)), work(net::make_work_guard(core.io)) {
-        for (std::size_t i = 0; i < std::max<std::size_t>(1, core.options.ioThreads); ++i)
-            ioThreads.emplace_back([this] { core.io.run(); });
+        core.growIoThreads(2);
     }
 
     void addListener(std::shared_ptr<Listener> listener, std::function<void()> onStop = {}) {
@@ -820,14 +897,13 @@ struct HttpServer::Impl {
 
         work.reset();
         core.io.stop();
-        for (auto& t : ioThreads) t.join();
+        core.joinIoThreads();
         std::scoped_lock lock(listenersMutex);
         listeners.clear();
     }
 
     ServerCore core;
     net::executor_work_guard<net::io_context::executor_type> work;
-    std::vector<std::thread> ioThreads;
     std::mutex stopMutex;
     bool stopped = false;  // guarded by stopMutex
     std::mutex listenersMutex;
@@ -835,6 +911,15 @@ struct HttpServer::Impl {
     std::vector<std::shared_ptr<Listener>> listeners;
     std::vector<std::function<void()>> cleanups;
 };
+
+std::size_t HttpServerOptions::defaultIoThreads() {
+    // Beyond four, the threads mostly wake one another on the shared queue.
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 4);
+}
+
+std::size_t HttpServerOptions::defaultWorkerThreads() {
+    return std::max<std::size_t>(64, 4 * std::thread::hardware_concurrency());
+}
 
 HttpServer::HttpServer(HttpServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 

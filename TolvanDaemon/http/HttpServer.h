@@ -20,12 +20,17 @@
 namespace tolvan {
 
 struct HttpServerOptions {
-    // All but one of them may run routes themselves (see above).
-    std::size_t ioThreads = 4;
-    // Long polls hold a worker for their whole wait, so the pool is generous;
-    // the per-client request limits keep one client from taking all of it.
-    std::size_t workerThreads = 64;
-    // Requests waiting for a worker beyond this are answered busy (429).
+    // Both kinds of thread start as work needs them, up to these bounds, so
+    // an idle server holds few threads.
+    // I/O threads: two at first, one more per connection beyond them. All
+    // but one of them may run routes themselves (see above).
+    static std::size_t defaultIoThreads();
+    std::size_t ioThreads = defaultIoThreads();
+    // Long polls hold a worker for their whole wait, so the bound is
+    // generous; the per-client request limits keep one client from taking
+    // all of it. Idle workers end after a while.
+    static std::size_t defaultWorkerThreads();
+    std::size_t workerThreads = defaultWorkerThreads();
     std::size_t maxQueuedRequests = 1024;
     std::size_t maxBodyBytes = RequestContext::kMaxBodyBytes;
     std::size_t maxHeaderBytes = 81920;

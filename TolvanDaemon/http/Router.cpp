@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/box/DaemonError.h"
@@ -60,8 +62,15 @@ struct TrieNode {
     std::map<std::string, Route, std::less<>> methods;
 };
 
+// The nodes that end a route for a request's path, each with its parameter
+// values; mostly one.
+using RouteMatches = boost::container::small_vector<std::pair<const TrieNode*, std::vector<std::string>>, 4>;
+
+// A request's middlewares in order, kept on the stack: a route has a few.
+using MiddlewareList = boost::container::small_vector<const Middleware*, 8>;
+
 struct Chain {
-    const std::vector<const Middleware*>& middlewares;
+    const MiddlewareList& middlewares;
     const Next& last;
 };
 
@@ -89,7 +98,7 @@ struct Router::Impl {
 
     // Every node that ends a route for these segments, best match first.
     void collect(const TrieNode& node, const std::vector<std::string>& segments, std::size_t index,
-                 std::vector<std::string>& values, std::vector<std::pair<const TrieNode*, std::vector<std::string>>>& out) const {
+                 std::vector<std::string>& values, RouteMatches& out) const {
         if (index == segments.size()) {
             if (!node.methods.empty()) out.emplace_back(&node, values);
             return;
@@ -107,7 +116,7 @@ struct Router::Impl {
         const auto segments = splitRequestPath(context.path());
         if (!segments) return emptyAnswer(404);
         std::vector<std::string> values;
-        std::vector<std::pair<const TrieNode*, std::vector<std::string>>> matches;
+        RouteMatches matches;
         collect(trie, *segments, 0, values, matches);
         if (matches.empty()) return emptyAnswer(404);
 
@@ -140,9 +149,9 @@ struct Router::Impl {
         for (std::size_t i = 0; i < values.size(); ++i) params.emplace_back(route.paramNames[i], values[i]);
         context.setPathParams(std::move(params));
 
-        std::vector<const RouteGroup::Node*> groups;
+        boost::container::small_vector<const RouteGroup::Node*, 8> groups;
         for (const RouteGroup::Node* g = route.group.get(); g; g = g->parent.get()) groups.push_back(g);
-        std::vector<const Middleware*> chain;
+        MiddlewareList chain;
         for (auto it = groups.rbegin(); it != groups.rend(); ++it)
             for (const Middleware& m : (*it)->middlewares) chain.push_back(&m);
         return runChain(Chain{chain, route.handler}, 0, context);
@@ -193,7 +202,7 @@ Response Router::handle(RequestContext& context) const noexcept {
     try {
         try {
             const Next last = [this](RequestContext& c) { return impl_->dispatch(c); };
-            std::vector<const Middleware*> chain;
+            MiddlewareList chain;
             for (const Middleware& m : impl_->middlewares) chain.push_back(&m);
             return runChain(Chain{chain, last}, 0, context);
         } catch (...) {

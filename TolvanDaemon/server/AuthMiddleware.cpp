@@ -47,10 +47,9 @@ Response AuthMiddleware::operator()(RequestContext& context, const Next& next) c
     if (const auto& remote = context.remoteAddress(); remote && !remote->isUnix()) peer = remote->ip;
 
     const Timestamp now = (clock ? *clock : SystemClock::shared()).now();
-    const DeviceStore::Access access = devices->access(key, peer, now);
+    const DeviceStore::Access access = devices->access(key, peer, now, context.connection());
 
     if (const auto* device = std::get_if<DeviceStore::AccessDevice>(&access)) {
-        if (const auto& connection = context.connection()) devices->trackConnection(connection, device->id);
         context.setPrincipal(Principal::device(device->id, device->name));
         return next(context);
     }

@@ -139,9 +139,12 @@ std::shared_ptr<const Router> Daemon::makeRouter(Listener listener) const {
 
     // A caller on TCP without a paired key learns nothing about the box, not
     // even its name or version.
-    router->get("/health", [listener, devices = devices_](RequestContext& context) {
-        if (listener == Listener::Tcp && !context.principal()) return jsonResponse(Health{});
-        return jsonResponse(Health::current(devices->boxName()));
+    // Both answers are fixed for the box's run (its name never changes while
+    // it runs), so they are encoded once.
+    router->get("/health", [listener, anonymous = jsonResponse(Health{}),
+                            named = jsonResponse(Health::current(devices_->boxName()))](RequestContext& context) {
+        if (listener == Listener::Tcp && !context.principal()) return anonymous;
+        return named;
     });
 
     RouteGroup v1 = router->group("/v1");

@@ -1,15 +1,21 @@
 #include "TolvanDaemon/server/RequestLimiter.h"
 
-#include <vector>
-
 namespace tolvan {
 
 void RequestLimiter::Slot::release() {
-    std::scoped_lock lock(mutex_);
-    if (!free_) return;
-    auto free = std::move(free_);
-    free_ = nullptr;
-    free();
+    if (!released_.exchange(true, std::memory_order_acq_rel)) count_->fetch_sub(1, std::memory_order_release);
+}
+
+RequestLimiter::RequestLimiter(Caps caps, std::int64_t retryAfter) : retryAfter_(retryAfter) {
+    for (std::size_t i = 0; i < kKinds; ++i) {
+        const Kind kind = static_cast<Kind>(i);
+        if (const auto it = caps.find(kind); it != caps.end())
+            caps_[i] = it->second;
+        else if (const auto d = defaultCaps().find(kind); d != defaultCaps().end())
+            caps_[i] = d->second;
+        else
+            caps_[i] = kFallbackCap;
+    }
 }
 
 const RequestLimiter::Caps& RequestLimiter::defaultCaps() {
@@ -32,23 +38,25 @@ std::string_view RequestLimiter::kindName(Kind kind) {
 }
 
 RequestLimiter::Kind RequestLimiter::kindOf(std::string_view path) {
-    std::vector<std::string_view> pieces;
+    // The first four non-empty pieces between slashes are all that decide.
+    std::string_view pieces[4];
+    std::size_t count = 0;
     std::size_t start = 0;
-    while (start <= path.size()) {
+    while (start <= path.size() && count < 4) {
         const std::size_t slash = path.find('/', start);
         const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
-        if (end > start) pieces.push_back(path.substr(start, end - start));
+        if (end > start) pieces[count++] = path.substr(start, end - start);
         if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
-    if (pieces.size() < 2 || pieces[0] != "v1") return Kind::Other;
+    if (count < 2 || pieces[0] != "v1") return Kind::Other;
     const std::string_view area = pieces[1];
     if (area == "repos" || area == "git") return Kind::Git;
     if (area == "files") return Kind::Files;
     if (area == "connections") return Kind::Db;
     if (area == "db") {
-        if (pieces.size() > 2 && pieces[2] == "results") return Kind::Results;
-        if (pieces.size() > 3 && pieces[3] == "export") return Kind::Export;
+        if (count > 2 && pieces[2] == "results") return Kind::Results;
+        if (count > 3 && pieces[3] == "export") return Kind::Export;
         return Kind::Db;
     }
     return Kind::Other;
@@ -58,44 +66,40 @@ std::shared_ptr<RequestLimiter> RequestLimiter::make(Caps caps, std::int64_t ret
     return std::shared_ptr<RequestLimiter>(new RequestLimiter(std::move(caps), retryAfterSeconds));
 }
 
-std::string RequestLimiter::keyOf(Kind kind, const std::string& client) {
-    return client + " " + std::string(kindName(kind));
-}
+std::int64_t RequestLimiter::cap(Kind kind) const { return caps_[static_cast<std::size_t>(kind)]; }
 
-std::int64_t RequestLimiter::cap(Kind kind) const {
-    if (const auto it = caps_.find(kind); it != caps_.end()) return it->second;
-    if (const auto it = defaultCaps().find(kind); it != defaultCaps().end()) return it->second;
-    return kFallbackCap;
+std::shared_ptr<RequestLimiter::Counts> RequestLimiter::countsOf(const std::string& client) const {
+    {
+        std::shared_lock lock(mutex_);
+        if (const auto it = clients_.find(client); it != clients_.end()) return it->second;
+    }
+    std::unique_lock lock(mutex_);
+    auto& counts = clients_[client];
+    if (!counts) {
+        counts = std::make_shared<Counts>();
+        for (auto& c : *counts) c.store(0, std::memory_order_relaxed);
+    }
+    return counts;
 }
 
 std::shared_ptr<RequestLimiter::Slot> RequestLimiter::acquire(Kind kind, const std::string& client) {
-    std::string key = keyOf(kind, client);
     const std::int64_t limit = cap(kind);
-    {
-        std::scoped_lock lock(mutex_);
-        std::int64_t& count = inFlight_[key];
-        if (count < limit) {
-            ++count;
-            std::weak_ptr<RequestLimiter> weak = weak_from_this();
-            return std::make_shared<Slot>([weak, key = std::move(key)] {
-                if (const auto limiter = weak.lock()) limiter->giveBack(key);
-            });
-        }
+    std::shared_ptr<Counts> counts = countsOf(client);
+    std::atomic<std::int64_t>& count = (*counts)[static_cast<std::size_t>(kind)];
+    std::int64_t now = count.load(std::memory_order_relaxed);
+    while (now < limit) {
+        if (count.compare_exchange_weak(now, now + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            // The slot keeps the client's counts alive through the one it holds.
+            return std::make_shared<Slot>(std::shared_ptr<std::atomic<std::int64_t>>(std::move(counts), &count));
     }
     refused_.fetch_add(1);
     return nullptr;
 }
 
-void RequestLimiter::giveBack(const std::string& key) {
-    std::scoped_lock lock(mutex_);
-    auto [it, inserted] = inFlight_.try_emplace(key, 1);
-    it->second -= 1;
-}
-
 std::int64_t RequestLimiter::inFlight(Kind kind, const std::string& client) const {
-    std::scoped_lock lock(mutex_);
-    const auto it = inFlight_.find(keyOf(kind, client));
-    return it == inFlight_.end() ? 0 : it->second;
+    std::shared_lock lock(mutex_);
+    const auto it = clients_.find(client);
+    return it == clients_.end() ? 0 : (*it->second)[static_cast<std::size_t>(kind)].load();
 }
 
 }  // namespace tolvan

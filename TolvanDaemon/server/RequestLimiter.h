@@ -4,12 +4,12 @@
 // serves every listener of a box; thread-safe. Keys keep clients apart: a
 // device, a network address, the admin socket, the agent socket.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,19 +27,19 @@ public:
     static constexpr std::int64_t kFallbackCap = 16;
 
     // One taken slot. Released exactly once: by release(), or when the last
-    // reference goes. A slot that outlives its limiter releases nothing.
+    // reference goes. A slot that outlives its limiter releases nothing that
+    // anyone still counts.
     class Slot {
     public:
-        explicit Slot(std::function<void()> free) : free_(std::move(free)) {}
+        explicit Slot(std::shared_ptr<std::atomic<std::int64_t>> count) : count_(std::move(count)) {}
         ~Slot() { release(); }
         Slot(const Slot&) = delete;
         Slot& operator=(const Slot&) = delete;
         void release();
 
     private:
-        std::mutex mutex_;
-        // guarded by mutex_; the lock order is slot first, limiter second
-        std::function<void()> free_;
+        std::shared_ptr<std::atomic<std::int64_t>> count_;
+        std::atomic<bool> released_{false};
     };
 
     static const Caps& defaultCaps();
@@ -64,17 +64,22 @@ public:
     std::int64_t inFlight(Kind kind, const std::string& client) const;
 
 private:
-    RequestLimiter(Caps caps, std::int64_t retryAfter) : caps_(std::move(caps)), retryAfter_(retryAfter) {}
-    static std::string keyOf(Kind kind, const std::string& client);
-    void giveBack(const std::string& key);
+    static constexpr std::size_t kKinds = static_cast<std::size_t>(Kind::Other) + 1;
+    // What one client runs now, per kind. Counted without a lock: a request
+    // takes the map's lock only to find its client, and shares it with the
+    // other requests doing the same.
+    using Counts = std::array<std::atomic<std::int64_t>, kKinds>;
 
-    const Caps caps_;
+    RequestLimiter(Caps caps, std::int64_t retryAfter);
+    std::shared_ptr<Counts> countsOf(const std::string& client) const;
+
+    std::array<std::int64_t, kKinds> caps_{};
     const std::int64_t retryAfter_;
     std::atomic<std::int64_t> refused_{0};
 
-    mutable std::mutex mutex_;
-    // guarded by mutex_
-    std::unordered_map<std::string, std::int64_t> inFlight_;
+    mutable std::shared_mutex mutex_;
+    // guarded by mutex_; entries are never removed, so a count stays where a slot points
+    mutable std::unordered_map<std::string, std::shared_ptr<Counts>> clients_;
 };
 
 }  // namespace tolvan

@@ -2,13 +2,13 @@
 // serves a fresh data folder (one paired device, a few projects) on loopback
 // plain HTTP, nginx serves the same answers as static files, and wrk drives
 // each for the same time with keep-alive (2 threads, 8 connections). Both get
-// the device's key, as the app sends it on every request. The figure is the
-// box's rate as a share of nginx's, the lower of GET /health and
-// GET /v1/projects.
+// the device's key, as the app sends it on every request. Rounds alternate
+// box and nginx; the figure is the median box rate as a share of nginx's
+// median, the lower of GET /health and GET /v1/projects.
 //
 // Needs wrk and nginx (Debian packages wrk and nginx-light) and the tolvand
-// program of the same build. TOLVAN_BENCH_SECONDS shortens the wrk runs (10 by
-// default), e.g. under a profiler.
+// program of the same build. TOLVAN_BENCH_SECONDS sets the length of one wrk
+// run (5 by default), TOLVAN_BENCH_ROUNDS the rounds per side (5 by default).
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -42,135 +43,20 @@
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/ChildServer.h"
 
 namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using bench::ChildProcess;
+using bench::ScratchFolder;
+using bench::httpGet;
+using bench::waitUntilServing;
 
 const char* const kPaths[] = {"/health", "/v1/projects"};
 constexpr const char* kDeviceID = "00000000000000b1";
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "tolvan-bench-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::optional<fs::path> findProgram(const std::string& name, const std::vector<fs::path>& extra = {}) {
-    std::vector<fs::path> folders;
-    if (const char* path = std::getenv("PATH")) {
-        std::stringstream in(path);
-        for (std::string folder; std::getline(in, folder, ':');)
-            if (!folder.empty()) folders.emplace_back(folder);
-    }
-    folders.insert(folders.end(), extra.begin(), extra.end());
-    for (const auto& folder : folders)
-        if (::access((folder / name).c_str(), X_OK) == 0) return folder / name;
-    return std::nullopt;
-}
-
-// tolvand of this build: the bench programs land in <build>/bench, the daemon
-// in <build>/daemon-cli.
-std::optional<fs::path> findTolvand() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
-    const fs::path candidate = self.parent_path().parent_path() / "daemon-cli" / "tolvand";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    return std::nullopt;
-}
-
-// A port nobody listens on now. Another program could take it before the
-// server binds it; the start then fails loudly, which is fine for a bench.
-std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0) ::close(fd);
-        throw std::runtime_error("cannot find a free loopback port");
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// A program run in the background with its output in a log file; ended with
-// SIGTERM when the value goes, and by the kernel if this bench dies first.
-class ChildProcess {
-public:
-    ChildProcess(std::vector<std::string> arguments, const fs::path& log) : log_(log) {
-        std::vector<char*> argv;
-        for (auto& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const pid_t parent = ::getpid();
-        pid_ = ::fork();
-        if (pid_ < 0) throw std::runtime_error("fork failed");
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != parent) ::_exit(127);
-            // The bench may run with SIGTERM blocked; the child must not inherit that.
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (out >= 0) {
-                ::dup2(out, STDOUT_FILENO);
-                ::dup2(out, STDERR_FILENO);
-            }
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~ChildProcess() { stop(); }
-    pid_t pid() const { return pid_; }
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    bool running() {
-        if (pid_ <= 0) return false;
-        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
-        return pid_ > 0;
-    }
-
-    void stop() {
-        if (!running()) return;
-        ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 200 && running(); ++i) std::this_thread::sleep_for(50ms);
-        if (running()) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-
-    std::string logTail() const {
-        std::ifstream in(log_);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string all = text.str();
-        return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
-    }
-
-private:
-    fs::path log_;
-    pid_t pid_ = -1;
-};
 
 // CPU seconds (user and system) a process and its direct children (nginx's
 // workers) have used so far: what a request costs the server, whatever the
@@ -194,52 +80,6 @@ double cpuSeconds(pid_t root) {
         ticks += std::stod(f[11]) + std::stod(f[12]);
     }
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-struct HttpAnswer {
-    int status = 0;
-    std::string body;
-};
-
-// One GET on its own connection, read to the end; none when nobody answers.
-std::optional<HttpAnswer> httpGet(std::uint16_t port, const std::string& target, const std::string& headers) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::nullopt;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                "\r\nConnection: close\r\n" + headers + "\r\n";
-    std::size_t sent = 0;
-    while (sent < request.size()) {
-        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
-    std::string raw;
-    char chunk[16384];
-    for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) raw.append(chunk, static_cast<std::size_t>(n));
-    ::close(fd);
-    const std::size_t headEnd = raw.find("\r\n\r\n");
-    if (raw.rfind("HTTP/1.", 0) != 0 || headEnd == std::string::npos || raw.size() < 12) return std::nullopt;
-    return HttpAnswer{std::atoi(raw.substr(9, 3).c_str()), raw.substr(headEnd + 4)};
-}
-
-// Waits until the server answers GET /health, or fails with its log.
-void waitUntilServing(ChildProcess& child, std::uint16_t port, const std::string& what) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!child.running()) throw std::runtime_error(what + " ended at start:\n" + child.logTail());
-        if (const auto answer = httpGet(port, "/health", {}); answer && answer->status > 0) return;
-        std::this_thread::sleep_for(50ms);
-    }
-    throw std::runtime_error(what + " did not answer on port " + std::to_string(port) + " within 20 s:\n" +
-                             child.logTail());
 }
 
 // A data folder as a box that has been used a while leaves it: one paired
@@ -357,7 +197,7 @@ bool failed = false;
 class Servers {
 public:
     explicit Servers(const Setup& setup)
-        : key_(DeviceKey::make(kDeviceID)), boxPort_(freeLoopbackPort()), nginxPort_(freeLoopbackPort()) {
+        : key_(DeviceKey::make(kDeviceID)), boxPort_(bench::freeLoopbackPort()), nginxPort_(bench::freeLoopbackPort()) {
         const fs::path data = scratch_.path() / "data";
         ensureDirectory(data, 0700);
         prepareDataFolder(data, key_);
@@ -410,49 +250,69 @@ private:
     std::unique_ptr<ChildProcess> nginx_;
 };
 
-void registerRuns(Servers& servers, const Setup& setup, int seconds) {
-    for (const char* path : kPaths) {
-        for (const bool box : {true, false}) {
-            const std::string name = std::string(box ? "BM_Box" : "BM_Nginx") + path;
-            benchmark::RegisterBenchmark(name.c_str(), [&servers, &setup, seconds, box, path](benchmark::State& state) {
-                for (auto _ : state) {
-                    try {
-                        const pid_t server = box ? servers.boxPid() : servers.nginxPid();
-                        const double cpuBefore = cpuSeconds(server);
-                        const WrkResult r = runWrk(setup.wrk, box ? servers.boxPort() : servers.nginxPort(), path,
-                                                   servers.authorization(), seconds);
-                        const double cpu = cpuSeconds(server) - cpuBefore;
-                        state.SetIterationTime(seconds);
-                        if (r.non2xx != 0) {
+// Rounds alternate box and nginx, and which of them goes first, so a burst
+// of other load on the machine falls on both sides alike.
+void registerRuns(Servers& servers, const Setup& setup, int seconds, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        for (const char* path : kPaths) {
+            for (const bool box : {round % 2 == 0, round % 2 != 0}) {
+                const std::string name =
+                    std::string(box ? "BM_Box" : "BM_Nginx") + path + "/round:" + std::to_string(round + 1);
+                benchmark::RegisterBenchmark(name.c_str(), [&servers, &setup, seconds, box, path](benchmark::State& state) {
+                    for (auto _ : state) {
+                        try {
+                            const pid_t server = box ? servers.boxPid() : servers.nginxPid();
+                            const double cpuBefore = cpuSeconds(server);
+                            const WrkResult r = runWrk(setup.wrk, box ? servers.boxPort() : servers.nginxPort(),
+                                                       path, servers.authorization(), seconds);
+                            const double cpu = cpuSeconds(server) - cpuBefore;
+                            state.SetIterationTime(seconds);
+                            if (r.non2xx != 0) {
+                                failed = true;
+                                state.SkipWithError((std::to_string(r.non2xx) + " answers were not 2xx").c_str());
+                                return;
+                            }
+                            state.counters["req/s"] = r.rate;
+                            state.counters["body_bytes"] = static_cast<double>(servers.bodySize(path));
+                            if (r.requests > 0) state.counters["cpu_us/req"] = cpu * 1e6 / r.requests;
+                            state.SetLabel(r.latency +
+                                           (r.socketErrors.empty() ? "" : "; socket errors " + r.socketErrors));
+                        } catch (const std::exception& e) {
                             failed = true;
-                            state.SkipWithError((std::to_string(r.non2xx) + " answers were not 2xx").c_str());
+                            std::fprintf(stderr, "%s\n", e.what());
+                            state.SkipWithError("wrk run failed");
                             return;
                         }
-                        state.counters["req/s"] = r.rate;
-                        state.counters["body_bytes"] = static_cast<double>(servers.bodySize(path));
-                        if (r.requests > 0) state.counters["cpu_us/req"] = cpu * 1e6 / r.requests;
-                        state.SetLabel(r.latency + (r.socketErrors.empty() ? "" : "; socket errors " + r.socketErrors));
-                    } catch (const std::exception& e) {
-                        failed = true;
-                        std::fprintf(stderr, "%s\n", e.what());
-                        state.SkipWithError("wrk run failed");
-                        return;
                     }
-                }
-            })
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kSecond);
+                })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kSecond);
+            }
         }
     }
+}
+
+// The median request rate over the rounds of one side and path; negative
+// when no round of it finished.
+double medianRate(const bench::Runs& runs, const std::string& prefix) {
+    std::vector<double> rates;
+    for (const auto& r : runs) {
+        if (r.benchmark_name().rfind(prefix, 0) != 0) continue;
+        if (const auto it = r.counters.find("req/s"); it != r.counters.end()) rates.push_back(it->second.value);
+    }
+    if (rates.empty()) return -1;
+    std::sort(rates.begin(), rates.end());
+    const std::size_t mid = rates.size() / 2;
+    return rates.size() % 2 == 1 ? rates[mid] : (rates[mid - 1] + rates[mid]) / 2;
 }
 
 std::string summary(const bench::Runs& runs) {
     double worst = -1;
     std::string detail;
     for (const char* path : kPaths) {
-        const double box = bench::counterOf(runs, std::string("BM_Box") + path, "req/s");
-        const double nginx = bench::counterOf(runs, std::string("BM_Nginx") + path, "req/s");
+        const double box = medianRate(runs, std::string("BM_Box") + path + "/round:");
+        const double nginx = medianRate(runs, std::string("BM_Nginx") + path + "/round:");
         if (box <= 0 || nginx <= 0) {
             failed = true;
             return std::string("ratio unavailable (no figure for GET ") + path + ")";
@@ -462,8 +322,8 @@ std::string summary(const bench::Runs& runs) {
         std::snprintf(line, sizeof line, "GET %s: box %.0f req/s, nginx %.0f req/s, ratio %.2f", path, box, nginx,
                       ratio);
         std::printf("%s\n", line);
-        std::snprintf(line, sizeof line, "%sGET %s %.0f req/s vs %.0f req/s", detail.empty() ? "" : "; ", path, box,
-                      nginx);
+        std::snprintf(line, sizeof line, "%sGET %s %.2f, %.0f vs %.0f req/s", detail.empty() ? "" : "; ", path,
+                      ratio, box, nginx);
         detail += line;
         if (worst < 0 || ratio < worst) worst = ratio;
     }
@@ -478,9 +338,9 @@ std::string summary(const bench::Runs& runs) {
 int main(int argc, char** argv) {
     using namespace tolvan;
     Setup setup;
-    const auto wrk = findProgram("wrk");
-    const auto nginx = findProgram("nginx", {"/usr/sbin", "/sbin"});
-    const auto tolvand = findTolvand();
+    const auto wrk = bench::findProgram("wrk");
+    const auto nginx = bench::findProgram("nginx", {"/usr/sbin", "/sbin"});
+    const auto tolvand = bench::findTolvand();
     if (!wrk || !nginx || !tolvand) {
         if (!wrk) std::fprintf(stderr, "BoxServerBench: wrk not found on PATH (Debian package wrk)\n");
         if (!nginx) std::fprintf(stderr, "BoxServerBench: nginx not found (Debian package nginx-light)\n");
@@ -490,8 +350,10 @@ int main(int argc, char** argv) {
     }
     setup = Setup{*wrk, *nginx, *tolvand};
 
-    int seconds = 10;
+    int seconds = 5;
     if (const char* text = std::getenv("TOLVAN_BENCH_SECONDS"); text && std::atoi(text) > 0) seconds = std::atoi(text);
+    int rounds = 5;
+    if (const char* text = std::getenv("TOLVAN_BENCH_ROUNDS"); text && std::atoi(text) > 0) rounds = std::atoi(text);
 
     std::unique_ptr<Servers> servers;
     try {
@@ -500,7 +362,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "BoxServerBench: %s\n", e.what());
         return 1;
     }
-    registerRuns(*servers, setup, seconds);
+    registerRuns(*servers, setup, seconds, rounds);
     const int status = bench::runWithSummary(argc, argv, summary);
     servers.reset();
     return failed ? 1 : status;

@@ -275,6 +275,30 @@ TEST_F(DeviceStoreTest, ListsDevicesByPairingTimeWithTheirOnlineFlag) {
     EXPECT_FALSE(store->device("nope"));
 }
 
+TEST_F(DeviceStoreTest, AKeyCheckWithItsConnectionTracksItOnceAndOnlyForTheRightKey) {
+    const auto refused = std::make_shared<FakeConnection>();
+    std::string wrong = ipad.key;
+    wrong.back() = wrong.back() == 'a' ? 'b' : 'a';
+    store->access(wrong, "10.0.0.2", at(0), refused);
+    store->access(phone.key, "10.0.0.2", at(0), nullptr);
+    EXPECT_FALSE(store->device(ipad.id)->online);
+    const int before = notified.load();
+
+    const auto connection = std::make_shared<FakeConnection>();
+    store->access(ipad.key, "10.0.0.2", at(1'000), connection);
+    store->access(ipad.key, "10.0.0.2", at(2'000), connection);  // the same connection again
+    EXPECT_TRUE(store->device(ipad.id)->online);
+    EXPECT_FALSE(store->device(phone.id)->online);
+    EXPECT_EQ(notified.load(), before + 1);
+
+    refused->finishClose();
+    EXPECT_TRUE(store->device(ipad.id)->online);
+    connection->finishClose();
+    EXPECT_FALSE(store->device(ipad.id)->online);
+    store->disconnect(ipad.id);
+    EXPECT_EQ(connection->closeRequests(), 0);  // forgotten once closed
+}
+
 TEST_F(DeviceStoreTest, ResolvesIdsFirstThenUniqueNamesIgnoringCase) {
     const Seeded lower = seed("00000000000000e5");
     const Seeded tricky = seed("00000000000000f6");
