@@ -1,5 +1,7 @@
 #include "TolvanUI/views/settings/project/ProjectPaneView.h"
 
+#include <algorithm>
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
+#include <QTextDocument>
 
 #include "TolvanCore/tasks/ShellEcosystems.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -26,6 +28,7 @@
 #include "TolvanUI/models/settings/project/SearchScopeRows.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
+#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/Pill.h"
@@ -64,16 +67,22 @@ void projectPaneClear(QVBoxLayout* layout) {
     }
 }
 
-QToolButton* projectPaneMenuButton(const QString& text, const QString& accessible, QMenu* menu) {
-    auto* button = new QToolButton;
-    button->setText(text);
+// A quiet button that opens its menu below itself, as the form's other
+// buttons look in either appearance.
+PartButton* projectPaneMenuButton(const QString& text, const QString& accessible, QMenu* menu) {
+    auto* button = new PartButton(text, PartButton::Look::Quiet);
     button->setAccessibleName(accessible);
     button->setToolTip(accessible);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    button->setMenu(menu);
+    QObject::connect(button, &QAbstractButton::clicked, menu,
+                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
     return button;
+}
+
+// The field shows 1 to 6 lines and scrolls beyond.
+void projectPaneFitGlobs(QPlainTextEdit* field) {
+    const int lines = std::clamp(field->document()->blockCount(), 1, 6);
+    const int spacing = QFontMetrics(field->font()).lineSpacing();
+    field->setFixedHeight(lines * spacing + 2 * static_cast<int>(field->document()->documentMargin()) + 4);
 }
 
 }  // namespace
@@ -117,12 +126,13 @@ ProjectPaneView::ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemA
     mono.setPixelSize(12);
     globs_->setFont(mono);
     globs_->setTabChangesFocus(true);
-    const int line = QFontMetrics(mono).lineSpacing();
-    globs_->setMinimumHeight(line + 12);
-    globs_->setMaximumHeight(6 * line + 12);
+    projectPaneFitGlobs(globs_);
     agents->addRow(QStringLiteral("Also live in"), globs_, true);
     agents->setFooter(QString::fromLatin1(kProjectPaneGlobsFooter));
-    connect(globs_, &QPlainTextEdit::textChanged, this, [this] { pane_->setAgentGlobs(globs_->toPlainText()); });
+    connect(globs_, &QPlainTextEdit::textChanged, this, [this] {
+        projectPaneFitGlobs(globs_);
+        pane_->setAgentGlobs(globs_->toPlainText());
+    });
 
     devicesSection_ = addSection(QString::fromLatin1(ProjectPermissions::kHeader));
     devices_ = projectPaneHolder(devicesSection_);
@@ -228,13 +238,11 @@ void ProjectPaneView::rebuildMembers(bool folders) {
         column->addWidget(detail);
         layout->addWidget(text, 1);
         if (!folders) {
-            auto* edit = new QToolButton;
-            edit->setText(QStringLiteral("Edit"));
-            edit->setAutoRaise(true);
+            auto* edit = new PartButton(QStringLiteral("Edit"), PartButton::Look::Quiet);
             edit->setToolTip(QStringLiteral("Edit ") + projectPaneText(member.name) + QStringLiteral("\u2026"));
             edit->setAccessibleName(QStringLiteral("Edit ") + projectPaneText(member.name));
             const std::string id = member.id;
-            connect(edit, &QToolButton::clicked, this, [this, id] { openConnectionSheet(id); });
+            connect(edit, &QAbstractButton::clicked, this, [this, id] { openConnectionSheet(id); });
             layout->addWidget(edit);
         }
         auto* menu = new QMenu(row);
