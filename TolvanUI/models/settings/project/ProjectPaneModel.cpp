@@ -180,13 +180,18 @@ std::optional<ProjectPaneModel::BoxRemoval> ProjectPaneModel::boxRemoval(const M
 void ProjectPaneModel::forget(const BoxRemoval& removal) {
     if (!model_) return;
     TaskHandle<>::start([model = model_, removal](CancelToken) -> QCoro::Task<> {
+        // Each call named before its await: g++ 12 mishandles temporaries there.
         if (const auto* root = std::get_if<FileRoot>(&removal.thing)) {
-            co_await model->fileTree().removeFileRoot(root->id);
+            auto removing = model->fileTree().removeFileRoot(root->id);
+            co_await std::move(removing);
         } else if (const auto* connection = std::get_if<DBConnection>(&removal.thing)) {
-            co_await model->connectionSchemas().deleteConnection(connection->id);
+            auto removing = model->connectionSchemas().deleteConnection(connection->id);
+            co_await std::move(removing);
         } else {
             // Confirmed in the pane already: the removal does not ask again.
-            co_await model->gitSteps().removals().remove(PendingRemoval{std::get<GitRepo>(removal.thing)});
+            PendingRemoval confirmed{std::get<GitRepo>(removal.thing)};
+            auto removing = model->gitSteps().removals().remove(std::move(confirmed));
+            co_await std::move(removing);
         }
     });
 }
@@ -221,7 +226,8 @@ QCoro::Task<> ProjectPaneModel::loadMemberRefs() {
     for (const std::string& id : repos) {
         if (!model) co_return;
         if (model->git().refs().refs(gitMainCheckoutPath(id)) || model->git().gitMissing()) continue;
-        co_await model->git().loadRefs(id);
+        auto loading = model->git().loadRefs(id);
+        co_await std::move(loading);
     }
 }
 
@@ -233,7 +239,8 @@ QCoro::Task<> ProjectPaneModel::loadCompose() {
     for (const std::string& root : roots) {
         if (!model) co_return;
         if (model->compose().composeStacks().contains(root)) continue;
-        co_await model->compose().load(root);
+        auto loading = model->compose().load(root);
+        co_await std::move(loading);
     }
 }
 
@@ -241,7 +248,8 @@ QCoro::Task<> ProjectPaneModel::reloadWorktrees(QPointer<AppModel> model, std::v
     for (const std::string& id : repos) {
         if (!model) co_return;
         if (model->git().gitMissing()) continue;
-        co_await model->git().loadWorktrees(id, true);
+        auto loading = model->git().loadWorktrees(id, true);
+        co_await std::move(loading);
     }
 }
 

@@ -34,6 +34,7 @@
 #include "TolvanUI/views/design/Pill.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/settings/project/SearchScopeSectionView.h"
+#include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 
 namespace tolvan::ui {
 
@@ -62,7 +63,10 @@ QVBoxLayout* projectPaneHolder(SettingsForm::Section* section) {
 
 void projectPaneClear(QVBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
 }
@@ -91,6 +95,10 @@ ProjectPaneView::ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemA
                                  std::function<void(std::string)> choose, QWidget* parent)
     : SettingsForm(parent), pane_(std::move(pane)), actions_(actions), choose_(std::move(choose)) {
     AppModel& model = *pane_->app();
+
+    // A folder added here that lies inside a repository asks its question
+    // in the Settings window, not in the project window.
+    new AddFolderQuestionAlert(model, AddOrigin::Settings, this);
 
     Section* top = addSection({});
     pickerHolder_ = projectPaneHolder(top);
@@ -150,6 +158,14 @@ ProjectPaneView::ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemA
     finish();
 
     const auto redraw = [this] {
+        // The branch names follow the project's repositories.
+        if (pane_->project().repos != refsFor_) {
+            refsFor_ = pane_->project().repos;
+            QPointer<ProjectPaneModel> weak(pane_.get());
+            TaskHandle<>::start([weak](CancelToken) -> QCoro::Task<> {
+                if (weak) co_await weak->loadMemberRefs();
+            });
+        }
         rebuildPicker();
         rebuildMembers(true);
         rebuildMembers(false);
@@ -168,9 +184,6 @@ ProjectPaneView::ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemA
     showError();
 
     QPointer<ProjectPaneModel> weak(pane_.get());
-    TaskHandle<>::start([weak](CancelToken) -> QCoro::Task<> {
-        if (weak) co_await weak->loadMemberRefs();
-    });
     TaskHandle<>::start([weak](CancelToken) -> QCoro::Task<> {
         if (weak) co_await weak->loadCompose();
     });
@@ -306,7 +319,8 @@ void ProjectPaneView::pickFolder() {
         auto picking = actions->pickFolder(PickRequest{QStringLiteral("Add Folder")});
         const std::optional<QString> picked = co_await std::move(picking);
         if (!picked || !model) co_return;
-        co_await model->addFolder(picked->toStdString(), project, AddOrigin::Settings);
+        auto adding = model->addFolder(picked->toStdString(), project, AddOrigin::Settings);
+        co_await std::move(adding);
     });
 }
 

@@ -74,6 +74,7 @@ private:
     QVBoxLayout* compose_ = nullptr;
     std::vector<Section*> scopeFrames_;
     std::vector<SearchScopeSectionView*> scopes_;
+    std::vector<std::string> refsFor_;  // the repositories whose branches were last asked for
 };
 
 }  // namespace tolvan::ui

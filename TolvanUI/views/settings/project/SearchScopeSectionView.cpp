@@ -101,7 +101,10 @@ void SearchScopeSectionView::addTyped() {
 
 void SearchScopeSectionView::rebuild() {
     while (QLayoutItem* item = content_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     const SearchScopes& scopes = model_.fileTree().scopes();

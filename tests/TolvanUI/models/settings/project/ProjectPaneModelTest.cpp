@@ -196,6 +196,40 @@ TEST(ProjectPaneModel, OnlyTheOwnBoxForgetsRepositoriesAndFolders) {
     EXPECT_FALSE(f.pane->boxRemoval(connection).has_value());  // gone from the box
 }
 
+// Forgetting asks the box once, by the member's kind, and runs on after the
+// pane is gone.
+TEST(ProjectPaneModel, ForgettingAsksTheBoxByKindEvenAfterThePaneWent) {
+    const struct Case {
+        const char* name;
+        ProjectSharing::Kind kind;
+        const char* op;
+    } cases[] = {
+        {"repository", ProjectSharing::Kind::Repo, "deleteRepo"},
+        {"folder", ProjectSharing::Kind::Folder, "deleteFileRoot"},
+        {"connection", ProjectSharing::Kind::Connection, "deleteConnection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneFixture f(Project::make("shop", "Shop", {"a"}, {"docs"}, {"pg"}));
+        f.model->setOwnBox(true);
+        f.model->setAllRepos({GitRepo{"a", "A", "/src/a"}});
+        f.model->setAllRoots({FileRoot{"docs", "Docs", "/srv/docs", false}});
+        DBConnection pg;
+        pg.id = "pg";
+        pg.name = "Orders";
+        f.model->setAllConnections({pg});
+        std::optional<ProjectPaneModel::BoxRemoval> removal;
+        for (const bool folders : {true, false})
+            for (const auto& member : f.pane->members(folders))
+                if (member.kind == c.kind) removal = f.pane->boxRemoval(member);
+        ASSERT_TRUE(removal.has_value());
+        f.pane->forget(*removal);
+        f.pane.reset();
+        f.wait(std::chrono::milliseconds(20));
+        EXPECT_EQ(f.h.client->callCount(c.op), 1u);
+    }
+}
+
 TEST(ProjectPaneModel, ComposeDefaultsStoreAServiceAndRemoveTheLastAsAbsent) {
     PaneFixture f;
     f.pane->setComposeDefault("make", "web");

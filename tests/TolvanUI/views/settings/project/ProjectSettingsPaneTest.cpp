@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
 #include "TolvanUI/models/settings/project/SearchScopeRows.h"
@@ -46,7 +47,7 @@ struct ProjectTabFixture {
 QString shownLabels(QWidget& root) {
     QStringList texts;
     for (QLabel* label : root.findChildren<QLabel*>())
-        if (!label->text().isEmpty()) texts.push_back(label->text());
+        if (!label->text().isEmpty() && label->isVisibleTo(&root)) texts.push_back(label->text());
     return texts.join(u'\n');
 }
 
@@ -165,6 +166,26 @@ TEST(ProjectSettingsPane, TheAddFieldExcludesANormalisedPatternAndKeepsBlankText
     EXPECT_TRUE(section->addField()->text().isEmpty());
     f.settle();
     EXPECT_EQ(f.h.client->callCount("setSearchScope"), 1u);
+}
+
+// The section asks for the stacks of the project's roots and offers their
+// services for every script group; a chosen one becomes a row.
+TEST(ProjectSettingsPane, ComposeOffersTheLoadedServicesAndAChoiceBecomesARow) {
+    ProjectTabFixture f;
+    ComposeStatus status;
+    status.services = {ComposeServiceStatus{"web"}, ComposeServiceStatus{"db"}};
+    f.h.client->answerAlways("composeStacks", status);
+    ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
+    f.settle();
+    EXPECT_EQ(f.h.client->callCount("composeStacks"), 2u);  // web, then docs
+    ProjectPaneView* view = tab.paneView();
+    ASSERT_NE(view->findChild<QWidget*>(QStringLiteral("composeMenu")), nullptr);
+    EXPECT_TRUE(shownLabels(*view).contains(QStringLiteral("Every script runs on this computer.")));
+    view->pane().setComposeDefault("make", "db");
+    f.settle();
+    EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("compose:make")), nullptr);
+    EXPECT_FALSE(shownLabels(*view).contains(QStringLiteral("Every script runs on this computer.")));
+    EXPECT_EQ(f.h.box->projects.front().composeDefault("make"), "db");
 }
 
 TEST(ProjectSettingsPane, Screenshots) {
