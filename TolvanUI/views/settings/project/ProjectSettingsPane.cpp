@@ -17,7 +17,11 @@ ProjectSettingsPane::ProjectSettingsPane(AppModel* model, Prefs& prefs, SystemAc
     : QWidget(parent), model_(model), prefs_(prefs), actions_(actions) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
-    if (model_) connect(model_, &AppModel::projectsChanged, this, &ProjectSettingsPane::refresh);
+    if (model_) {
+        connect(model_, &AppModel::projectsChanged, this, &ProjectSettingsPane::refresh);
+        // A first load lists the projects before it picks the window's one.
+        connect(model_, &AppModel::projectIdChanged, this, &ProjectSettingsPane::refresh);
+    }
     refresh();
 }
 

@@ -89,13 +89,13 @@ TEST(SearchScopeRows, TheFiguresLineNeedsAFileCount) {
         std::optional<QString> line;
     } cases[] = {
         {"no files", std::nullopt, 2048, 400, std::nullopt},
-        {"all", 12345, 1536, 412, QStringLiteral("12,345 files \u00b7 1.5 KB \u00b7 walked in 412 ms")},
+        {"all", 12345, 1536, 412,
+         QLocale().toString(12345) + QStringLiteral(" files \u00b7 1.5 KB \u00b7 walked in 412 ms")},
         {"999 ms", 3, std::nullopt, 999, QStringLiteral("3 files \u00b7 walked in 999 ms")},
         {"1000 ms", 3, std::nullopt, 1000, QStringLiteral("3 files \u00b7 walked in 1.0 s")},
         {"1240 ms", 3, std::nullopt, 1240, QStringLiteral("3 files \u00b7 walked in 1.2 s")},
         {"bytes", 1, 512, std::nullopt, QStringLiteral("1 files \u00b7 512 bytes")},
     };
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SearchScopeInfo info;
@@ -104,8 +104,9 @@ TEST(SearchScopeRows, TheFiguresLineNeedsAFileCount) {
         info.walkMilliseconds = c.ms;
         EXPECT_EQ(SearchScopeRows::figures(info), c.line);
     }
-    EXPECT_EQ(SearchScopeRows::cappedLine(), QStringLiteral("Stopped at 100,000 files: the rest are not searched."));
-    QLocale::setDefault(QLocale::system());
+    // Digits grouped the locale's way; the limit is the walk's own, not the report's.
+    EXPECT_EQ(SearchScopeRows::cappedLine(), QStringLiteral("Stopped at ") + QLocale().toString(100000) +
+                                                 QStringLiteral(" files: the rest are not searched."));
 }
 
 TEST(SearchScopeRows, ATruncatedReportSaysHowManyFoldersAreListed) {
