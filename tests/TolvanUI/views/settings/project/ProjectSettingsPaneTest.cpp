@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -186,6 +187,38 @@ TEST(ProjectSettingsPane, ComposeOffersTheLoadedServicesAndAChoiceBecomesARow) {
     EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("compose:make")), nullptr);
     EXPECT_FALSE(shownLabels(*view).contains(QStringLiteral("Every script runs on this computer.")));
     EXPECT_EQ(f.h.box->projects.front().composeDefault("make"), "db");
+}
+
+TEST(ProjectSettingsPane, EmptySectionsSayNoAndTheAddMenusOfferWhatOtherProjectsHold) {
+    ProjectTabFixture f;
+    f.h.box->projects.front() = Project::make("shop", "Shop", {}, {}, {});
+    f.h.run(f.model->loadProjects());
+    ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
+    ProjectPaneView* view = tab.paneView();
+    const QString labels = shownLabels(*view);
+    EXPECT_TRUE(labels.contains(QStringLiteral("No folders in this project.")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("No connections in this project.")));
+    const auto entries = [](QMenu* menu) {
+        Q_EMIT menu->aboutToShow();
+        QStringList out;
+        for (QAction* action : menu->actions())
+            out.push_back(action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+        return out;
+    };
+    EXPECT_EQ(entries(view->addMenu(true)),
+              (QStringList{QStringLiteral("Add Folder\u2026"), QStringLiteral("Add from Another Project")}));
+    EXPECT_EQ(entries(view->addMenu(false)),
+              (QStringList{QStringLiteral("New Connection\u2026"), QStringLiteral("Add from Another Project (off)")}));
+    // The folder Blog holds is offered with its holder's name.
+    QMenu* from = view->addMenu(true)->actions().back()->menu();
+    ASSERT_NE(from, nullptr);
+    QStringList offered;
+    for (QAction* action : from->actions()) offered.push_back(action->text());
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("web \u00b7 in no project"), QStringLiteral("Docs \u00b7 in Blog")}));
+    from->actions().back()->trigger();
+    f.settle();
+    EXPECT_EQ(f.h.box->projects.front().folders, (std::vector<std::string>{"docs"}));
+    EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("member:folder:docs")), nullptr);
 }
 
 TEST(ProjectSettingsPane, Screenshots) {
