@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTextDocument>
 
 #include "TolvanCore/tasks/ShellEcosystems.h"
@@ -51,6 +52,30 @@ QLabel* projectPaneLine(const QString& text, int pixels, HostPalette::Tone tone)
     label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+// A member's second line: the detail gives way in its middle, so both ends
+// of a path stay readable, while the "also in" note stays whole.
+class ProjectPaneDetailLabel : public QLabel {
+public:
+    ProjectPaneDetailLabel(QString detail, QString note) : detail_(std::move(detail)), note_(std::move(note)) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(detail_ + note_);
+        setToolTip(detail_ + note_);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        const QFontMetrics metrics = fontMetrics();
+        const int room = std::max(0, width() - metrics.horizontalAdvance(note_));
+        setText(metrics.elidedText(detail_, Qt::ElideMiddle, room) + note_);
+    }
+
+private:
+    QString detail_;
+    QString note_;
+};
 
 QVBoxLayout* projectPaneHolder(SettingsForm::Section* section) {
     auto* holder = new QWidget;
@@ -243,11 +268,12 @@ void ProjectPaneView::rebuildMembers(bool folders) {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
         column->addWidget(projectPaneLine(projectPaneText(member.name), 13, HostPalette::Tone::Primary));
-        QLabel* detail = projectPaneLine(projectPaneText(member.detail) +
-                                             ProjectMembers::alsoIn(member, model->projects(), pane_->id()),
-                                         11, HostPalette::Tone::Secondary);
-        detail->setWordWrap(false);
-        detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto* detail = new ProjectPaneDetailLabel(projectPaneText(member.detail),
+                                                  ProjectMembers::alsoIn(member, model->projects(), pane_->id()));
+        QFont small = detail->font();
+        small.setPixelSize(11);
+        detail->setFont(small);
+        HostPalette::setTone(detail, HostPalette::Tone::Secondary);
         column->addWidget(detail);
         layout->addWidget(text, 1);
         if (!folders) {
