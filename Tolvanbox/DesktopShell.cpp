@@ -56,6 +56,7 @@
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 #include "TolvanUI/models/keys/ModelCommandWindow.h"
+#include "TolvanUI/views/settings/project/ProjectSettingsPane.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowPlacement.h"
@@ -445,6 +446,15 @@ void DesktopShell::openSettings(QWidget* asker) {
                 });
             };
         }
+        // The model of the active project window, else of the newest one
+        // still open, taken each time the tab is built.
+        panes.projects = [self]() -> QWidget* {
+            if (!self) return nullptr;
+            ProjectWindow* window = self->registry_->active();
+            if (!window && !self->registry_->windows().empty()) window = self->registry_->windows().back();
+            WindowSession* session = window ? window->findChild<WindowSession*>() : nullptr;
+            return new ProjectSettingsPane(session ? &session->model() : nullptr, self->prefs_, self->system_.get());
+        };
         settings_ = new SettingsWindow(prefs_, SettingsTabs::tabs(server() != nullptr, box_ != nullptr),
                                        [panes](const QString& id) { return panes.make(id); });
         settings_->setAttribute(Qt::WA_DeleteOnClose);

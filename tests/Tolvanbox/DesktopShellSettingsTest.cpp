@@ -17,6 +17,12 @@
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/views/server/ServerStatusButton.h"
 #include "TolvanUI/views/settings/SettingsWindow.h"
+#include "TolvanUI/views/settings/project/ProjectPaneView.h"
+#include "TolvanUI/views/settings/project/ProjectSettingsPane.h"
+#include "TolvanUI/models/settings/SettingsTabs.h"
+#include "TolvanUI/models/settings/project/ProjectPaneModel.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include <QLineEdit>
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "tests/support/LoopbackPorts.h"
@@ -75,6 +81,40 @@ TEST_F(DesktopShellSettings, CtrlCommaOpensOneSettingsWindowAndTheStatusItemOpen
     QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_NE(shell_.settingsWindow(), nullptr);
     EXPECT_EQ(shell_.settingsWindow()->currentTab(), QStringLiteral("server"));
+}
+
+// The Projects tab works on the project window's own model: it shows the
+// window's project, and a name typed just before the window closes is
+// stored on the box.
+TEST_F(DesktopShellSettings, TheProjectsTabEditsTheWindowsProjectAndStoresWhatWaitsOnClose) {
+    const auto client = box_.newClient();
+    client->saveProject(Project::make("shop", "Shop", {}, {}, {}));
+    ProjectWindow* window = shell_.openProjectWindow();
+    prefs_->setString(QString::fromLatin1(SettingsTabs::kTabKey), QStringLiteral("projects"));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    QPointer<SettingsWindow> settings = shell_.settingsWindow();
+    ASSERT_TRUE(settings);
+    ASSERT_EQ(settings->currentTab(), QStringLiteral("projects"));
+    auto* tab = settings->findChild<ProjectSettingsPane*>();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->paneView() != nullptr; }, 10000));
+    AppModel* model = tab->paneView()->pane().app();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(std::optional(tab->paneView()->pane().id()), model->projectId());
+
+    QLineEdit* name = tab->paneView()->nameField();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Renamed Here"));
+    settings->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !settings; }, 5000));
+    // The box has it, not only the window's list.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const Project& project : client->projects())
+                if (project.name == "Renamed Here") return true;
+            return false;
+        },
+        10000));
 }
 
 TEST_F(DesktopShellSettings, CheckForUpdatesNeedsAFeed) {

@@ -154,7 +154,12 @@ public:
     void rememberProject();
     void scopeToProject();
     QCoro::Task<> refreshProjects();
-    QCoro::Task<> saveProject(Project project);
+    // Stores the project and lists the projects again; answers the box's
+    // refusal of the store (also reported), none when it was stored.
+    QCoro::Task<std::optional<APIError>> saveProject(Project project);
+    // Puts a changed project in the list at once, before the box has it; an
+    // id the list does not hold changes nothing.
+    void showProject(const Project& project);
     // Changes a project of the box on a fresh read of it: `edit` changes the
     // read copy and says whether it did; a changed copy is saved. One edit
     // at a time, so two edits never save over each other.

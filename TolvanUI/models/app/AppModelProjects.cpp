@@ -74,20 +74,29 @@ QCoro::Task<> AppModel::refreshProjects() {
     scopeToProject();
 }
 
-QCoro::Task<> AppModel::saveProject(Project project) {
+QCoro::Task<std::optional<APIError>> AppModel::saveProject(Project project) {
     QPointer<AppModel> self(this);
     auto request2 = [project](TolvanClient& c) { return c.saveProject(project); };
     auto stored = co_await calls_.run(std::move(request2));
-    if (!self) co_return;
+    if (!self) co_return std::nullopt;
     if (!stored) {
         report(stored.error());
-        co_return;
+        co_return stored.error();
     }
     const bool reloaded = co_await reloadProjects();
-    if (!self || !reloaded) co_return;
+    if (!self || !reloaded) co_return std::nullopt;
     scopeToProject();
     if (selectedConnectionId_) setSelectedConnectionId(selectedConnectionId_);
     else if (!connections_.empty()) setSelectedConnectionId(connections_.front().id);
+    co_return std::nullopt;
+}
+
+void AppModel::showProject(const Project& project) {
+    const auto held = std::find_if(projects_.begin(), projects_.end(),
+                                   [&](const Project& p) { return p.id == project.id; });
+    if (held == projects_.end() || *held == project) return;
+    *held = project;
+    Q_EMIT projectsChanged();
 }
 
 QCoro::Task<> AppModel::editProject(std::optional<std::string> project, std::function<bool(Project&)> edit) {

@@ -36,6 +36,10 @@ std::optional<SearchScopeAction> SearchScopes::searchScopeMenuItem(const FileEnt
     return SearchScopeAction::of(folder);
 }
 
+bool SearchScopes::unsupported(const std::string& rootId) const {
+    return unsupported_.count(gitMainCheckoutPath(rootId)) > 0;
+}
+
 QCoro::Task<> SearchScopes::loadSearchScope(std::string rootId) {
     QPointer<SearchScopes> self(this);
     // Named, not temporaries inside the awaits: g++ 12 mishandles those.
@@ -43,10 +47,14 @@ QCoro::Task<> SearchScopes::loadSearchScope(std::string rootId) {
     auto read = co_await calls_.run(std::move(ask));
     if (!self) co_return;
     const std::string key = gitMainCheckoutPath(rootId);
+    const bool wasUnsupported = unsupported_.erase(key) > 0;
     if (read) {
         store(key, std::move(*read));
+        if (wasUnsupported) Q_EMIT searchScopesChanged();
     } else if (read.error().code == "unsupported") {
+        unsupported_.insert(key);
         store(key, std::nullopt);
+        if (!wasUnsupported) Q_EMIT searchScopesChanged();
     } else if (model_ && !ClientCalls::isCancelled(read.error())) {
         model_->report(read.error());
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QCoroTask>
@@ -45,6 +46,8 @@ public:
     // Reads the root's scope; "unsupported" clears it quietly, any other
     // failure is reported and keeps what was cached.
     QCoro::Task<> loadSearchScope(std::string rootId);
+    // The box answered the root's last read with "unsupported".
+    bool unsupported(const std::string& rootId) const;
     // Changes the root's scope on a fresh read of it, then rereads the
     // listings of that scope one after the other. A failure is reported and
     // ends the change with nothing stored.
@@ -63,6 +66,7 @@ private:
     FileTree& tree_;
     ClientCalls calls_;
     std::map<std::string, SearchScopeInfo> searchScopes_;
+    std::set<std::string> unsupported_;  // scope keys whose box has no scope routes
     std::map<std::string, TaskHandle<>> changes_;  // the change under way per scope
 };
 

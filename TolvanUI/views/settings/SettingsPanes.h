@@ -29,6 +29,8 @@ struct SettingsPanes {
     ServerSettingsPane::Actions serverActions;
     // The Devices pane; null when there is none.
     std::function<QWidget*()> devices;
+    // The Projects pane, on the current project window's model.
+    std::function<QWidget*()> projects;
 
     // The pane of a tab id; null when it has none here.
     QWidget* make(const QString& tabId) const;

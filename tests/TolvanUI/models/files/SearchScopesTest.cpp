@@ -108,6 +108,11 @@ TEST(SearchScopes, LoadingStoresTheAnswerAndABoxWithoutScopesLeavesItBlankQuietl
         w.h.run(w.tree().scopes().loadSearchScope("api"));
         EXPECT_EQ(w.tree().scopes().searchScopeInfo("api").has_value(), c.kept);
         EXPECT_EQ(w.model->errorBanner().has_value(), c.error);
+        // The pane says a box cannot set the scope instead of loading for ever.
+        const bool unsupported = c.failure && c.failure->code == "unsupported";
+        EXPECT_EQ(w.tree().scopes().unsupported("api--fix"), unsupported);
+        w.h.run(w.tree().scopes().loadSearchScope("api"));
+        EXPECT_FALSE(w.tree().scopes().unsupported("api"));
     }
 }
 

@@ -1,0 +1,256 @@
+#include "TolvanUI/models/settings/project/ProjectPaneModel.h"
+
+#include <algorithm>
+
+#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/text/ErrorWording.h"
+#include "TolvanCore/workspace/AgentWorktreeGlobs.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/PendingRemoval.h"
+#include "TolvanUI/models/git/RemovalActions.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/settings/project/ProjectPermissions.h"
+
+namespace tolvan::ui {
+
+namespace {
+
+// Spaces and tabs only: a line break in a name is the user's to see.
+QString projectPaneTrimmed(const QString& text) {
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (from < to && blank(text[from])) ++from;
+    while (to > from && blank(text[to - 1])) --to;
+    return text.mid(from, to - from);
+}
+
+QString projectPaneGlobsText(const Project& project) {
+    QStringList lines;
+    if (project.agentWorktrees)
+        for (const std::string& glob : *project.agentWorktrees) lines.push_back(QString::fromStdString(glob));
+    return lines.join(u'\n');
+}
+
+}  // namespace
+
+ProjectPaneModel::ProjectPaneModel(AppModel& model, Project project, QObject* parent)
+    : QObject(parent),
+      model_(&model),
+      clock_(model.clock()),
+      project_(std::move(project)),
+      name_(QString::fromStdString(project_.name)),
+      agentGlobs_(projectPaneGlobsText(project_)) {}
+
+ProjectPaneModel::~ProjectPaneModel() { flush(); }
+
+const Project& ProjectPaneModel::project() const {
+    if (model_)
+        for (const Project& listed : model_->projects())
+            if (listed.id == project_.id) return listed;
+    return project_;
+}
+
+void ProjectPaneModel::startWait(TaskHandle<>& wait, void (ProjectPaneModel::*commit)()) {
+    wait.cancel();
+    QPointer<ProjectPaneModel> self(this);
+    wait = TaskHandle<>::start([self, commit, &clock = clock_](CancelToken token) -> QCoro::Task<> {
+        const bool slept = co_await clock.sleep(kSaveWait, token);
+        if (!slept || !self || token.isCancelled()) co_return;
+        ((*self).*commit)();
+    });
+}
+
+void ProjectPaneModel::setName(const QString& text) {
+    if (text == name_) return;
+    name_ = text;
+    startWait(nameWait_, &ProjectPaneModel::commitName);
+}
+
+void ProjectPaneModel::commitName() {
+    nameWait_.cancel();
+    nameWait_ = TaskHandle<>();
+    const QString trimmed = projectPaneTrimmed(name_);
+    if (trimmed.isEmpty() || trimmed.toStdString() == project().name) return;
+    const std::string renamed = trimmed.toStdString();
+    update([renamed](Project& p) { p.name = renamed; });
+}
+
+void ProjectPaneModel::setAgentGlobs(const QString& text) {
+    if (text == agentGlobs_) return;
+    agentGlobs_ = text;
+    startWait(globsWait_, &ProjectPaneModel::commitAgentGlobs);
+}
+
+void ProjectPaneModel::commitAgentGlobs() {
+    globsWait_.cancel();
+    globsWait_ = TaskHandle<>();
+    const auto globs = AgentWorktreeGlobs::patterns(agentGlobs_.toStdString());
+    if (globs == project().agentWorktrees) return;
+    update([globs](Project& p) { p.agentWorktrees = globs; });
+    TaskHandle<>::start([model = model_, repos = project().repos](CancelToken) {
+        return reloadWorktrees(model, repos);
+    });
+}
+
+void ProjectPaneModel::flush() {
+    if (nameWait_.isValid()) commitName();
+    if (globsWait_.isValid()) commitAgentGlobs();
+}
+
+void ProjectPaneModel::update(const Change& change) {
+    Project before = project();
+    Project updated = before;
+    change(updated);
+    if (model_) model_->showProject(updated);
+    store(std::move(before), std::move(updated));
+}
+
+void ProjectPaneModel::store(Project before, Project updated) {
+    if (!model_) return;
+    TaskHandle<>::start([model = model_, self = QPointer<ProjectPaneModel>(this), before = std::move(before),
+                         updated = std::move(updated)](CancelToken) -> QCoro::Task<> {
+        auto saving = model->saveProject(updated);
+        const std::optional<APIError> refused = co_await std::move(saving);
+        if (!model) co_return;
+        if (!refused) {
+            if (self && self->saveError_) {
+                self->saveError_.reset();
+                Q_EMIT self->saveErrorChanged();
+            }
+            co_return;
+        }
+        if (ClientCalls::isCancelled(*refused)) co_return;
+        if (self) {
+            self->saveError_ = QString::fromStdString(
+                ErrorWording(refused->code, refused->message, refused->sqlstate, refused->detail, refused->hint)
+                    .sentence);
+            Q_EMIT self->saveErrorChanged();
+        }
+        // The list shows what the box holds, not what it refused.
+        auto reading = model->refreshProjects();
+        co_await std::move(reading);
+        if (!model) co_return;
+        const auto held = std::find_if(model->projects().begin(), model->projects().end(),
+                                       [&](const Project& p) { return p.id == updated.id; });
+        if (held != model->projects().end() && *held == updated) model->showProject(before);
+    });
+}
+
+std::vector<ProjectPaneModel::Member> ProjectPaneModel::folderCandidates() const {
+    if (!model_) return {};
+    return ProjectMembers::folderCandidates(model_->allRepos(), model_->allRoots(), model_->git().refs());
+}
+
+std::vector<ProjectPaneModel::Member> ProjectPaneModel::connectionCandidates() const {
+    if (!model_) return {};
+    return ProjectMembers::connectionCandidates(model_->allConnections());
+}
+
+std::vector<ProjectPaneModel::Member> ProjectPaneModel::members(bool folders) const {
+    return ProjectMembers::members(folders ? folderCandidates() : connectionCandidates(),
+                                   ProjectMembers::projectKeys(project(), folders));
+}
+
+std::vector<ProjectPaneModel::Member> ProjectPaneModel::available(bool folders) const {
+    return ProjectMembers::available(folders ? folderCandidates() : connectionCandidates(),
+                                     ProjectMembers::projectKeys(project(), folders));
+}
+
+void ProjectPaneModel::addMember(const Member& member) {
+    update([member](Project& p) { ProjectMembers::add(member, p); });
+}
+
+void ProjectPaneModel::removeFromProject(const Member& member) {
+    update([member](Project& p) { ProjectMembers::remove(member, p); });
+}
+
+std::optional<ProjectPaneModel::BoxRemoval> ProjectPaneModel::boxRemoval(const Member& member) const {
+    if (!model_ || !ProjectMembers::offersBoxRemoval(member.kind, model_->ownBox())) return std::nullopt;
+    return ProjectMembers::boxRemoval(member.id, member.kind, model_->allRepos(), model_->allRoots(),
+                                      model_->allConnections());
+}
+
+void ProjectPaneModel::forget(const BoxRemoval& removal) {
+    if (!model_) return;
+    TaskHandle<>::start([model = model_, removal](CancelToken) -> QCoro::Task<> {
+        // Each call named before its await: g++ 12 mishandles temporaries there.
+        if (const auto* root = std::get_if<FileRoot>(&removal.thing)) {
+            auto removing = model->fileTree().removeFileRoot(root->id);
+            co_await std::move(removing);
+        } else if (const auto* connection = std::get_if<DBConnection>(&removal.thing)) {
+            auto removing = model->connectionSchemas().deleteConnection(connection->id);
+            co_await std::move(removing);
+        } else {
+            // Confirmed in the pane already: the removal does not ask again.
+            PendingRemoval confirmed{std::get<GitRepo>(removal.thing)};
+            auto removing = model->gitSteps().removals().remove(std::move(confirmed));
+            co_await std::move(removing);
+        }
+    });
+}
+
+void ProjectPaneModel::setSwitch(ProjectSharing::Switch which, bool on) {
+    if (ProjectPermissions::isOn(which, project()) == on) return;
+    update([which, on](Project& p) { ProjectPermissions::set(which, on, p); });
+}
+
+void ProjectPaneModel::setComposeDefault(const std::string& group, const std::string& service) {
+    const std::optional<std::string> entry = service.empty() ? std::nullopt : std::optional(service);
+    if (project().composeDefault(group) == entry) return;
+    update([group, entry](Project& p) { p.setComposeDefault(entry, group); });
+}
+
+std::vector<FileRoot> ProjectPaneModel::searchScopeRoots() const {
+    std::vector<FileRoot> out;
+    if (!model_) return out;
+    std::vector<std::string> ids = project().repos;
+    ids.insert(ids.end(), project().folders.begin(), project().folders.end());
+    for (const std::string& id : ids) {
+        const auto& roots = model_->allRoots();
+        const auto root = std::find_if(roots.begin(), roots.end(), [&](const FileRoot& r) { return r.id == id; });
+        if (root != roots.end()) out.push_back(*root);
+    }
+    return out;
+}
+
+QCoro::Task<> ProjectPaneModel::loadMemberRefs() {
+    QPointer<AppModel> model = model_;
+    const std::vector<std::string> repos = project().repos;
+    for (const std::string& id : repos) {
+        if (!model) co_return;
+        if (model->git().refs().refs(gitMainCheckoutPath(id)) || model->git().gitMissing()) continue;
+        auto loading = model->git().loadRefs(id);
+        co_await std::move(loading);
+    }
+}
+
+QCoro::Task<> ProjectPaneModel::loadCompose() {
+    QPointer<AppModel> model = model_;
+    Project shown = project();
+    std::vector<std::string> roots = shown.repos;
+    roots.insert(roots.end(), shown.folders.begin(), shown.folders.end());
+    for (const std::string& root : roots) {
+        if (!model) co_return;
+        if (model->compose().composeStacks().contains(root)) continue;
+        auto loading = model->compose().load(root);
+        co_await std::move(loading);
+    }
+}
+
+QCoro::Task<> ProjectPaneModel::reloadWorktrees(QPointer<AppModel> model, std::vector<std::string> repos) {
+    for (const std::string& id : repos) {
+        if (!model) co_return;
+        if (model->git().gitMissing()) continue;
+        auto loading = model->git().loadWorktrees(id, true);
+        co_await std::move(loading);
+    }
+}
+
+}  // namespace tolvan::ui
