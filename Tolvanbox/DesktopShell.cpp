@@ -42,7 +42,9 @@
 #include "TolvanUI/views/devices/PairingWindow.h"
 #include "TolvanUI/views/grid/GridCloseAlert.h"
 #include "TolvanUI/views/server/ServerStatusButton.h"
+#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/settings/SettingsPanes.h"
+#include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/settings/UpdateNoticeDialog.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
@@ -348,6 +350,21 @@ void DesktopShell::openSettings(QWidget* asker) {
         panes.system = system_.get();
         panes.tool = tool_.get();
         panes.updater = updater_.get();
+        panes.theme = theme_.get();
+        panes.currentModel = [self]() -> AppModel* {
+            if (!self) return nullptr;
+            ProjectWindow* window = self->registry_->active();
+            const std::vector<ProjectWindow*> open = self->registry_->windows();
+            if (!window && !open.empty()) window = open.back();
+            return window ? window->findChild<AppModel*>() : nullptr;
+        };
+        panes.shortcuts = []() -> QWidget* {
+            // The read-only shortcut sheet, shown in place as a pane.
+            auto* sheet = new ShortcutSheet;
+            sheet->setWindowFlags(Qt::Widget);
+            sheet->doneButton()->hide();
+            return sheet;
+        };
         panes.serverActions = {[self] {
                                    if (self) self->openPairing(self->settings_);
                                },

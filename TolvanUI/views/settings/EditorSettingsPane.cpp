@@ -47,9 +47,9 @@ EditorSettingsPane::EditorSettingsPane(Prefs& prefs, QWidget* parent) : Settings
     font->addWide(sample_);
 
     Section* cards = addSection(QStringLiteral("New File Cards"));
-    wraps_ = addSwitch(cards, QStringLiteral("Wrap Long Lines"), FileHeaderActions::kWrapsKey, true);
-    reader_ = addSwitch(cards, QStringLiteral("Markdown and SVG as a Preview"), FileHeaderActions::kReaderKey, true);
-    html_ = addSwitch(cards, QStringLiteral("HTML as a Page"), FileHeaderActions::kHtmlPreviewKey, false);
+    wraps_ = addSwitch(cards, QStringLiteral("Wrap Long Lines"), FileViewSwitches::kWrapsKey, true);
+    reader_ = addSwitch(cards, QStringLiteral("Markdown and SVG as a Preview"), FileViewSwitches::kReaderKey, true);
+    html_ = addSwitch(cards, QStringLiteral("HTML as a Page"), FileViewSwitches::kHtmlPreviewKey, false);
 
     Section* paths = addSection(QStringLiteral("File and Diff Cards"));
     const QString copyKey = KeyText::command("card.copyPath");
@@ -73,8 +73,8 @@ EditorSettingsPane::EditorSettingsPane(Prefs& prefs, QWidget* parent) : Settings
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         static const QStringList keys = {
             QString::fromLatin1(EditorFontChoices::kFamilyKey), QString::fromLatin1(EditorFontChoices::kSizeKey),
-            QString::fromLatin1(FileHeaderActions::kWrapsKey), QString::fromLatin1(FileHeaderActions::kReaderKey),
-            QString::fromLatin1(FileHeaderActions::kHtmlPreviewKey), QString::fromLatin1(CopyPathStyles::kKey)};
+            QString::fromLatin1(FileViewSwitches::kWrapsKey), QString::fromLatin1(FileViewSwitches::kReaderKey),
+            QString::fromLatin1(FileViewSwitches::kHtmlPreviewKey), QString::fromLatin1(CopyPathStyles::kKey)};
         if (keys.contains(key)) refresh();
     });
     refresh();

@@ -83,6 +83,13 @@ StorageSettingsPane::StorageSettingsPane(AppModel* model, QWidget* parent)
     }
     connect(storage_.get(), &StorageSettings::changed, this, &StorageSettingsPane::storageChanged);
     connect(model, &AppModel::projectsChanged, this, &StorageSettingsPane::storageChanged);
+    // The window closed under the pane: nothing is asked any more.
+    connect(model, &QObject::destroyed, this, [this] {
+        storage_->stop();
+        if (form_) form_->hide();
+        QWidget::layout()->addWidget(
+            new NoWindowView(QStringLiteral("Open a project window. The box is asked through it.")));
+    });
     rebuild();
 }
 
@@ -235,6 +242,8 @@ void StorageSettingsPane::buildDisk(SettingsForm& form, const StorageReport& rep
 
 void StorageSettingsPane::buildProjects(SettingsForm& form, const StorageReport& report) {
     SettingsForm::Section* section = form.addSection(QStringLiteral("Projects"));
+    section->setFooter(QStringLiteral("An open project's indexes stay in memory."));
+    if (!model_) return;
     const Clock::WallTime now = model_->clock().wallNow();
     for (const StorageGroup& group : StorageTexts::projectGroups(report, model_->projects())) {
         const bool open = storage_->expanded().contains(group.title);
@@ -255,7 +264,6 @@ void StorageSettingsPane::buildProjects(SettingsForm& form, const StorageReport&
             section->addWide(new StorageRootRow(usage, now, std::move(actions)));
         }
     }
-    section->setFooter(QStringLiteral("An open project's indexes stay in memory."));
 }
 
 void StorageSettingsPane::buildLanguages(SettingsForm& form, const StorageReport& report) {
