@@ -2,12 +2,14 @@
 
 #include <set>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
@@ -120,6 +122,19 @@ void StorageSettingsPane::storageChanged() {
     Shown now{storage_->report(), storage_->problem(), storage_->busy(), storage_->memoryNote(),
               storage_->diskNote(), storage_->expanded(), model_->projects()};
     if (shown_ && *shown_ == now) return;
+    // The footprint moves with every fetch; a rebuild under an open menu (a
+    // root's actions, a rule picker) would close it under the pointer, so it
+    // waits until the menu has gone.
+    if (QApplication::activePopupWidget()) {
+        if (!rebuildWaiting_) {
+            rebuildWaiting_ = true;
+            QTimer::singleShot(kPopupRetry, this, [this] {
+                rebuildWaiting_ = false;
+                storageChanged();
+            });
+        }
+        return;
+    }
     rebuild();
 }
 

@@ -4,7 +4,7 @@
 // keep rules) and the actions that free it, all through that window's
 // client. The report is fetched while the pane shows and every 5 seconds;
 // the pane rebuilds its form when what it shows changed, keeping its
-// scroll position. Without a window it shows "No Window". GUI thread only.
+// scroll position, and never while one of its menus is open. Without a window it shows "No Window". GUI thread only.
 
 #include <memory>
 #include <optional>
@@ -27,6 +27,8 @@ class StorageSettings;
 class StorageSettingsPane : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kPopupRetry = 250;  // ms
+
     explicit StorageSettingsPane(AppModel* model, QWidget* parent = nullptr);
     ~StorageSettingsPane() override;
 
@@ -57,6 +59,7 @@ private:
     SettingsForm* form_ = nullptr;
     QPointer<QMessageBox> clearDialog_;
     std::unique_ptr<Shown> shown_;
+    bool rebuildWaiting_ = false;
 };
 
 }  // namespace tolvan::ui

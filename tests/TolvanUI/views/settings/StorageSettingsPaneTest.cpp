@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -197,8 +199,11 @@ TEST(StorageSettingsPaneView, ARuleChoiceSendsTheOtherRuleAsShownAndARefusalKeep
     EXPECT_EQ(minutes->button()->text(), QStringLiteral("15 min"));
     rig.h.client->fail("setStorageRules", APIError("invalid", "keep closed projects at least a minute"));
     Q_EMIT minutes->menu()->aboutToShow();
-    for (QAction* action : minutes->menu()->actions())
-        if (action->text() == QStringLiteral("1 h")) action->trigger();
+    for (QAction* action : minutes->menu()->actions()) {
+        if (action->text() != QStringLiteral("1 h")) continue;
+        action->trigger();  // the picker may rebuild its menu: stop here
+        break;
+    }
     rig.h.drain();
     ASSERT_EQ(rig.h.client->callCount("setStorageRules"), 1u);
     EXPECT_EQ(rig.h.client->calls("setStorageRules")[0].args.at(0),
@@ -207,6 +212,31 @@ TEST(StorageSettingsPaneView, ARuleChoiceSendsTheOtherRuleAsShownAndARefusalKeep
     EXPECT_EQ(minutes->button()->text(), QStringLiteral("15 min"));
     EXPECT_EQ(pane->form()->findChild<QLabel*>(QStringLiteral("diskFooter"))->text(),
               QStringLiteral("Keep closed projects at least a minute."));
+}
+
+TEST(StorageSettingsPaneView, ANewReportWaitsWhileARootsMenuIsOpen) {
+    StoragePaneRig rig;
+    rig.h.client->answerAlways("storage", storagePaneReport());
+    auto pane = rig.show();
+    QTest::mouseClick(pane->form()->findChild<StorageGroupHeader*>(QStringLiteral("group:Shop")), Qt::LeftButton);
+    QPointer<StorageRootRow> row = pane->form()->findChild<StorageRootRow*>(QStringLiteral("root:shop"));
+    ASSERT_TRUE(row);
+    row->menu()->popup(row->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == row->menu(); }, 5000));
+
+    StorageReport moved = storagePaneReport();
+    moved.processBytes = 181 * kMiB;
+    rig.h.client->answerAlways("storage", moved);
+    rig.h.clock.advance(StorageSettings::kRefreshEvery);
+    rig.h.drain();
+    ASSERT_EQ(pane->storage().report()->processBytes, 181 * kMiB);
+    EXPECT_TRUE(row);
+    EXPECT_TRUE(row && row->menu()->isVisible());
+
+    // Once the menu is gone the new figures show.
+    row->menu()->hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row.isNull(); }, 5000));
+    ASSERT_TRUE(pane->form()->findChild<StorageRootRow*>(QStringLiteral("root:shop")));
 }
 
 TEST(StorageSettingsPaneView, TheWindowClosingLeavesTheNoWindowView) {
