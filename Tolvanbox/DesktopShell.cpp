@@ -43,6 +43,7 @@
 #include "TolvanUI/views/grid/GridCloseAlert.h"
 #include "TolvanUI/views/server/ServerStatusButton.h"
 #include "TolvanUI/views/settings/SettingsPanes.h"
+#include "TolvanUI/views/keys/ShortcutsPanel.h"
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/settings/UpdateNoticeDialog.h"
 #include "TolvanUI/models/keys/KeymapStore.h"
@@ -432,6 +433,16 @@ void DesktopShell::openSettings(QWidget* asker) {
         panes.system = system_.get();
         panes.tool = tool_.get();
         panes.updater = updater_.get();
+        panes.theme = theme_.get();
+        panes.currentModel = [self]() -> AppModel* {
+            if (!self) return nullptr;
+            ProjectWindow* window = self->registry_->active();
+            const std::vector<ProjectWindow*> open = self->registry_->windows();
+            if (!window && !open.empty()) window = open.back();
+            return window ? window->findChild<AppModel*>() : nullptr;
+        };
+        // The keyboard shortcuts sheet's body, editing the same keymap.
+        panes.shortcuts = []() -> QWidget* { return new ShortcutsPanel(true); };
         panes.serverActions = {[self] {
                                    if (self) self->openPairing(self->settings_);
                                },
@@ -448,12 +459,9 @@ void DesktopShell::openSettings(QWidget* asker) {
         }
         // The model of the active project window, else of the newest one
         // still open, taken each time the tab is built.
-        panes.projects = [self]() -> QWidget* {
+        panes.projects = [self, current = panes.currentModel]() -> QWidget* {
             if (!self) return nullptr;
-            ProjectWindow* window = self->registry_->active();
-            if (!window && !self->registry_->windows().empty()) window = self->registry_->windows().back();
-            WindowSession* session = window ? window->findChild<WindowSession*>() : nullptr;
-            return new ProjectSettingsPane(session ? &session->model() : nullptr, self->prefs_, self->system_.get());
+            return new ProjectSettingsPane(current(), self->prefs_, self->system_.get());
         };
         settings_ = new SettingsWindow(prefs_, SettingsTabs::tabs(server() != nullptr, box_ != nullptr),
                                        [panes](const QString& id) { return panes.make(id); });

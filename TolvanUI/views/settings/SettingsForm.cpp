@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,7 +64,12 @@ SettingsForm::Section::Section(const QString& title, QWidget* parent) : QWidget(
     if (!title.isEmpty()) {
         QLabel* heading = HostPalette::label(title, 13, HostPalette::Tone::Primary, false, QFont::DemiBold);
         heading->setObjectName(QStringLiteral("sectionTitle"));
-        layout->addWidget(heading);
+        header_ = new QHBoxLayout;
+        header_->setContentsMargins(0, 0, 0, 0);
+        header_->setSpacing(8);
+        header_->addWidget(heading);
+        header_->addStretch(1);
+        layout->addLayout(header_);
     }
     group_ = new SectionGroup(this);
     rows_ = new QGridLayout(group_);
@@ -81,6 +87,10 @@ QLabel* SettingsForm::Section::addRow(const QString& label, QWidget* control, bo
     else rows_->addWidget(control, nextRow_, 1, Qt::AlignRight | Qt::AlignVCenter);
     ++nextRow_;
     return name;
+}
+
+void SettingsForm::Section::addHeaderWidget(QWidget* widget) {
+    if (header_) header_->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 void SettingsForm::Section::addWide(QWidget* control) {

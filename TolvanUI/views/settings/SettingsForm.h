@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -40,6 +41,8 @@ public:
     // A row with a label and a control at the right, or filling the rest of
     // the row with `fill`; returns the label.
     QLabel* addRow(const QString& label, QWidget* control, bool fill = false);
+    // A control at the trailing end of the title line (a titled section only).
+    void addHeaderWidget(QWidget* widget);
     // A row whose control spans the whole width.
     void addWide(QWidget* control);
     // The muted sentence under the group; replaces an earlier one.
@@ -47,6 +50,7 @@ public:
     QLabel* footer() const { return footer_; }
 
 private:
+    QHBoxLayout* header_ = nullptr;
     QWidget* group_ = nullptr;
     QGridLayout* rows_ = nullptr;
     QLabel* footer_ = nullptr;

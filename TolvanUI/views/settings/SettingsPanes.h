@@ -14,10 +14,12 @@ class QWidget;
 
 namespace tolvan::ui {
 
+class AppModel;
 class CommandLineTool;
 class LocalServer;
 class Prefs;
 class SystemActions;
+class ThemeController;
 class Updater;
 
 struct SettingsPanes {
@@ -27,10 +29,18 @@ struct SettingsPanes {
     CommandLineTool* tool = nullptr;
     Updater* updater = nullptr;
     ServerSettingsPane::Actions serverActions;
+    // Applies a new theme; null: the choice is only stored.
+    ThemeController* theme = nullptr;
     // The Devices pane; null when there is none.
     std::function<QWidget*()> devices;
     // The Projects pane, on the current project window's model.
     std::function<QWidget*()> projects;
+    // The keyboard shortcut list as a pane.
+    std::function<QWidget*()> shortcuts;
+    // The project window the window-bound tabs (Projects, Languages,
+    // Storage) work on when they are built: the key project window, else
+    // the newest one still open; null when none is.
+    std::function<AppModel*()> currentModel;
 
     // The pane of a tab id; null when it has none here.
     QWidget* make(const QString& tabId) const;

@@ -1,0 +1,43 @@
+#pragma once
+// The Editor pane: the editor font and size with a sample, how new file
+// cards show long lines, Markdown, SVG and HTML, and what Copy Path copies.
+// Each control writes its key at once and follows the key when another
+// writer changes it. GUI thread only.
+
+#include "TolvanUI/views/settings/SettingsForm.h"
+
+namespace tolvan::ui {
+
+class FontSample;
+class PartPicker;
+class PartSwitch;
+class Prefs;
+
+class EditorSettingsPane : public SettingsForm {
+    Q_OBJECT
+public:
+    explicit EditorSettingsPane(Prefs& prefs, QWidget* parent = nullptr);
+
+    PartPicker* fontPicker() const { return font_; }
+    PartPicker* sizePicker() const { return size_; }
+    FontSample* sample() const { return sample_; }
+    PartSwitch* wrapsSwitch() const { return wraps_; }
+    PartSwitch* readerSwitch() const { return reader_; }
+    PartSwitch* htmlSwitch() const { return html_; }
+    PartPicker* copyPathPicker() const { return copyPath_; }
+
+private:
+    PartSwitch* addSwitch(Section* section, const QString& title, const char* key, bool fallback);
+    void refresh();
+
+    Prefs& prefs_;
+    PartPicker* font_ = nullptr;
+    PartPicker* size_ = nullptr;
+    FontSample* sample_ = nullptr;
+    PartSwitch* wraps_ = nullptr;
+    PartSwitch* reader_ = nullptr;
+    PartSwitch* html_ = nullptr;
+    PartPicker* copyPath_ = nullptr;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartPicker.h"
+#include "TolvanUI/views/design/PartSwitch.h"
+#include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/settings/AppearanceSettingsPane.h"
+#include "TolvanUI/views/settings/EditorSettingsPane.h"
+#include "TolvanUI/views/settings/FontSample.h"
+#include "TolvanUI/views/settings/NoWindowView.h"
+#include "TolvanUI/views/settings/SettingsPanes.h"
+#include "TolvanUI/views/theme/ThemeController.h"
+
+namespace tolvan::ui {
+namespace {
+
+// Picks the entry labelled `label` from a picker's menu, as a click would.
+bool pickEntry(PartPicker& picker, const QString& label) {
+    Q_EMIT picker.menu()->aboutToShow();
+    for (QAction* action : picker.menu()->actions()) {
+        if (action->text() != label) continue;
+        action->trigger();
+        return true;
+    }
+    return false;
+}
+
+TEST(PreferencePanes, AFreshStoreShowsTheDefaults) {
+    auto prefs = Prefs::inMemory();
+    AppearanceSettingsPane look(*prefs, nullptr);
+    EXPECT_EQ(look.themeSwitcher()->selection(), QVariant(QStringLiteral("system")));
+    EXPECT_TRUE(look.roundedSwitch()->isChecked());
+    EXPECT_EQ(look.startsPicker()->button()->text(), QStringLiteral("Stack"));
+    EXPECT_EQ(look.reusePicker()->button()->text(), QStringLiteral("Shows the Open One"));
+
+    EditorSettingsPane editor(*prefs);
+    EXPECT_EQ(editor.fontPicker()->button()->text(), QStringLiteral("JetBrains Mono"));
+    EXPECT_EQ(editor.sizePicker()->button()->text(), QStringLiteral("13 pt"));
+    EXPECT_TRUE(editor.wrapsSwitch()->isChecked());
+    EXPECT_TRUE(editor.readerSwitch()->isChecked());
+    EXPECT_FALSE(editor.htmlSwitch()->isChecked());
+    EXPECT_EQ(editor.copyPathPicker()->button()->text(), QStringLiteral("Relative to the Root"));
+    // Nothing is written by showing the panes.
+    for (const char* key : {"appearance.theme", "cards.rounded", "editor.font", "editor.fontSize", "copy.path"})
+        EXPECT_FALSE(prefs->stringValue(QString::fromLatin1(key))) << key;
+}
+
+TEST(PreferencePanes, StoredValuesOutsideTheAllowedOnesReadAsTheDefault) {
+    struct Case {
+        const char* theme;
+        const char* themeShown;
+        const char* copyPath;
+        const char* copyShown;
+    };
+    const Case cases[] = {{"Dark", "system", "Full", "Relative to the Root"},
+                          {"dark", "dark", "full", "Full Path"},
+                          {"", "system", "", "Relative to the Root"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theme);
+        auto prefs = Prefs::inMemory();
+        prefs->setString(QStringLiteral("appearance.theme"), QString::fromLatin1(c.theme));
+        prefs->setString(QStringLiteral("copy.path"), QString::fromLatin1(c.copyPath));
+        AppearanceSettingsPane look(*prefs, nullptr);
+        EditorSettingsPane editor(*prefs);
+        EXPECT_EQ(look.themeSwitcher()->selection(), QVariant(QString::fromLatin1(c.themeShown)));
+        EXPECT_EQ(editor.copyPathPicker()->button()->text(), QString::fromLatin1(c.copyShown));
+    }
+}
+
+TEST(PreferencePanes, TheSampleNormalisesTheStoredFont) {
+    struct Case {
+        const char* family;
+        double size;
+        const char* sampleFamily;
+        double sampleSize;
+    };
+    const Case cases[] = {{"Hack", 30, "Hack", 24}, {"Hack", 0, "Hack", 13}, {"Hack", -4, "Hack", 13},
+                          {"Hack", 8, "Hack", 9},   {"", 14, "JetBrains Mono", 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto prefs = Prefs::inMemory();
+        prefs->setString(QStringLiteral("editor.font"), QString::fromLatin1(c.family));
+        prefs->setDouble(QStringLiteral("editor.fontSize"), c.size);
+        EditorSettingsPane editor(*prefs);
+        EXPECT_EQ(editor.sample()->spec().family, QString::fromLatin1(c.sampleFamily));
+        EXPECT_EQ(editor.sample()->spec().size, c.sampleSize);
+        EXPECT_EQ(editor.sample()->accessibleName(), QStringLiteral("A sample of %1 at %2 points")
+                                                         .arg(QString::fromLatin1(c.sampleFamily))
+                                                         .arg(static_cast<int>(c.sampleSize)));
+    }
+    EXPECT_EQ(FontSample({}).codeText().split(u'\n').at(2), QStringLiteral("print(\"total: \\(total)\", 42)"));
+}
+
+TEST(PreferencePanes, ControlsWriteTheirKeysAndFollowOtherWriters) {
+    auto prefs = Prefs::inMemory();
+    AppearanceSettingsPane look(*prefs, nullptr);
+    EditorSettingsPane editor(*prefs);
+    look.resize(600, 500);
+    look.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&look));
+
+    QTest::mouseClick(look.themeSwitcher(), Qt::LeftButton, {},
+                      look.themeSwitcher()->segmentRect(2).center().toPoint());
+    EXPECT_EQ(prefs->stringValue(QStringLiteral("appearance.theme")), QStringLiteral("dark"));
+    EXPECT_EQ(look.themeSwitcher()->selection(), QVariant(QStringLiteral("dark")));
+
+    look.roundedSwitch()->click();
+    EXPECT_EQ(prefs->boolValue(QStringLiteral("cards.rounded")), false);
+    ASSERT_TRUE(pickEntry(*look.startsPicker(), QStringLiteral("One Card in Focus")));
+    EXPECT_EQ(prefs->boolValue(QStringLiteral("workspace.startsInFocus")), true);
+    ASSERT_TRUE(pickEntry(*look.reusePicker(), QStringLiteral("Opens Another")));
+    EXPECT_EQ(prefs->boolValue(QStringLiteral("cards.reuseOpen")), false);
+
+    ASSERT_TRUE(pickEntry(*editor.sizePicker(), QStringLiteral("15 pt")));
+    EXPECT_EQ(prefs->doubleValue(QStringLiteral("editor.fontSize")), 15.0);
+    EXPECT_EQ(editor.sample()->spec().size, 15.0);
+    ASSERT_TRUE(pickEntry(*editor.copyPathPicker(), QStringLiteral("Full Path")));
+    EXPECT_EQ(prefs->stringValue(QStringLiteral("copy.path")), QStringLiteral("full"));
+    editor.htmlSwitch()->click();
+    EXPECT_EQ(prefs->boolValue(QStringLiteral("file.htmlPreview")), true);
+
+    // Another writer (a card's own switch) changes a key: the pane follows.
+    prefs->setBool(QStringLiteral("file.wraps"), false);
+    prefs->setBool(QStringLiteral("cards.rounded"), true);
+    EXPECT_FALSE(editor.wrapsSwitch()->isChecked());
+    EXPECT_TRUE(look.roundedSwitch()->isChecked());
+}
+
+TEST(PreferencePanes, ChoosingAThemeWhileTheLookIsFixedStoresItOnly) {
+    const QByteArray before = qgetenv("TOLVAN_APPEARANCE");
+    qputenv("TOLVAN_APPEARANCE", "light");
+    ThemeController theme;
+    theme.apply(Appearance::Light);
+    auto prefs = Prefs::inMemory();
+    AppearanceSettingsPane look(*prefs, &theme);
+    Q_EMIT look.themeSwitcher()->picked(QStringLiteral("dark"));
+    EXPECT_EQ(prefs->stringValue(QStringLiteral("appearance.theme")), QStringLiteral("dark"));
+    EXPECT_EQ(theme.appearance(), Appearance::Light);
+    if (before.isNull()) qunsetenv("TOLVAN_APPEARANCE");
+    else qputenv("TOLVAN_APPEARANCE", before);
+}
+
+TEST(PreferencePanes, WindowBoundTabsWithoutAWindowSayWhy) {
+    SettingsPanes panes;
+    for (const char* id : {"languages", "storage"}) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<QWidget> pane(panes.make(QString::fromLatin1(id)));
+        ASSERT_TRUE(pane);
+        auto* none = pane->findChild<NoWindowView*>() ? pane->findChild<NoWindowView*>()
+                                                      : qobject_cast<NoWindowView*>(pane.get());
+        ASSERT_TRUE(none);
+        EXPECT_EQ(none->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("No Window"));
+        const QString why = none->findChild<QLabel*>(QStringLiteral("description"))->text();
+        EXPECT_TRUE(why.startsWith(QStringLiteral("Open a project window."))) << why.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::ui
