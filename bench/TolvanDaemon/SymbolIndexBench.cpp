@@ -6,6 +6,8 @@
 // TOLVAN_BENCH_ROUNDS sets the alternating build and ctags rounds (7 by
 // default, at least 5).
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,8 @@
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 #include "bench/support/BenchSummary.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+
+extern char** environ;
 
 namespace tolvan {
 namespace {
@@ -188,6 +192,29 @@ double cpuMillis() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// ctags -R over the tree, its errors thrown away. Spawned without a fork of
+// this process: a fork would leave the next build paying copy-on-write
+// faults on the index's memory.
+bool runCtags(const std::filesystem::path& tags) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = "ctags";
+    std::string recurse = "-R";
+    std::string output = "-f";
+    std::string file = tags.string();
+    std::string dir = tree().dir.string();
+    char* argv[] = {program.data(), recurse.data(), output.data(), file.data(), dir.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, "ctags", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The build and ctags alternate round by round (the build first in even
 // rounds), so a change in the machine's load falls on both; each side's
 // figure is the median of its rounds. Every build starts from a new index
@@ -196,7 +223,6 @@ void BM_BuildIndexAndCtags(benchmark::State& state) {
     grammars();
     const std::string root = std::filesystem::canonical(tree().dir).string();
     const std::filesystem::path tags = tree().dir.string() + ".tags";
-    const std::string command = "ctags -R -f '" + tags.string() + "' '" + tree().dir.string() + "' 2>/dev/null";
     const std::int64_t rounds = roundCount();
     std::vector<double> builds;
     std::vector<double> builtCpu;
@@ -213,7 +239,7 @@ void BM_BuildIndexAndCtags(benchmark::State& state) {
     };
     const auto timeCtags = [&] {
         const auto start = Clock::now();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("ctags failed");
+        if (!runCtags(tags)) state.SkipWithError("ctags failed");
         ctags.push_back(millisSince(start));
     };
     for (auto _ : state) {
