@@ -33,12 +33,11 @@ void appendJsonText(std::string& out, const GitStatusEntry& v) {
         out.append(R"(,"staged":)");
         appendJsonText(out, *v.staged);
     }
-    out.append(v.untracked ? R"(,"untracked":true)" : R"(,"untracked":false)");
     if (v.unstaged) {
         out.append(R"(,"unstaged":)");
         appendJsonText(out, *v.unstaged);
     }
-    out.push_back('}');
+    out.append(v.untracked ? R"(,"untracked":true})" : R"(,"untracked":false})");
 }
 void from_json(const nlohmann::json& j, GitStatusEntry& v) { decodeRecord(j, v, kGitStatusEntryFields, "GitStatusEntry"); }
 
