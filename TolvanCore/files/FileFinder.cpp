@@ -23,6 +23,22 @@ bool isAsciiText(std::string_view text) {
     return true;
 }
 
+// Whether `needle` (not empty) stands in `text`: the first two bytes are
+// compared in place, so a path full of the query's first letter does not
+// cost a library call per occurrence.
+bool contains(std::string_view text, std::string_view needle) {
+    const std::size_t m = needle.size();
+    if (m > text.size()) return false;
+    if (m == 1) return std::memchr(text.data(), needle[0], text.size()) != nullptr;
+    const char first = needle[0];
+    const char second = needle[1];
+    const char* data = text.data();
+    for (std::size_t i = 0, last = text.size() - m; i <= last; ++i)
+        if (data[i] == first && data[i + 1] == second && std::memcmp(data + i + 2, needle.data() + 2, m - 2) == 0)
+            return true;
+    return false;
+}
+
 // One greedy left-to-right pass: cheap, and it rejects most texts before the
 // tables of the fuzzy match are filled.
 bool isSubsequence(std::string_view part, std::string_view text) {
@@ -100,15 +116,23 @@ std::optional<std::int32_t> fuzzyWalk(std::string_view part, std::string_view te
     const std::size_t cells = (m + 1) * width;
     std::int32_t* costs = scratchTables(2 * cells);  // C: least jumps with part[i] at j
     std::int32_t* ahead = costs + cells;             // A: least C[i][k] over word starts k >= j
-    std::fill(costs, costs + 2 * cells, kInf);
     const auto C = [&](std::size_t i, std::size_t j) -> std::int32_t& { return costs[i * width + j]; };
     const auto A = [&](std::size_t i, std::size_t j) -> std::int32_t& { return ahead[i * width + j]; };
-    for (std::size_t j = 0; j <= n; ++j) C(m, j) = A(m, j) = 0;
+    // Every cell the walk reads is written below: the columns from `from` to
+    // the end of each row. Filling the whole tables first cost more than the
+    // match itself on long paths.
+    for (std::size_t j = from; j <= n; ++j) C(m, j) = A(m, j) = 0;
 
     for (std::size_t i = m; i-- > 0;) {
+        const char wanted = part[i];
+        const bool last = i == m - 1;
+        C(i, n) = kInf;
+        A(i, n) = kInf;
         for (std::size_t j = n; j-- > from;) {
-            if (part[i] == text[j]) C(i, j) = i == m - 1 ? 0 : std::min(A(i + 1, j + 1) + 1, C(i + 1, j + 1));
-            A(i, j) = std::min(starts[j] ? C(i, j) : kInf, A(i, j + 1));
+            std::int32_t c = kInf;
+            if (wanted == text[j]) c = last ? 0 : std::min(A(i + 1, j + 1) + 1, C(i + 1, j + 1));
+            C(i, j) = c;
+            A(i, j) = std::min(starts[j] ? c : kInf, A(i, j + 1));
         }
     }
     const std::int32_t best = A(0, from);
@@ -225,34 +249,45 @@ std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t que
 
     const std::string_view lower = c.lower;
     const std::string_view name = c.name();
+    // Every tier needs the query's bytes in order somewhere in the path (the
+    // loose score is a greedy subsequence match of the whole path), and tiers
+    // 7 to 4 need them in the name: one pass each turns most candidates that
+    // passed the mask away before any search.
+    const bool inName = isSubsequence(query, name);
+    if (!inName && (c.nameStart == 0 || !isSubsequence(query, lower))) return std::nullopt;
     std::int64_t tier = 0;
     std::int64_t bonus = 0;
-    // Tiers 3 and 2 look at the whole path; for a path that is all name they
-    // would see the same bytes from the same start as tiers 5 and 4, so they
-    // are skipped there.
-    if (name == query || stemEquals(c, query)) {
+    if (!inName) {
+        // Tiers 7 to 4 cannot match.
+    } else if (name == query || stemEquals(c, query)) {
         tier = 7'000'000;
     } else if (name.starts_with(query)) {
         tier = 6'000'000;
-    } else if (name.find(query) != std::string_view::npos) {
+    } else if (contains(name, query)) {
         tier = 5'000'000;
     } else if (const auto cost = fuzzyCost(query, lower, c.starts.data(), c.nameStart)) {
         tier = 4'000'000;
         bonus = 100 - *cost;
-    } else if (c.nameStart > 0 && lower.find(query) != std::string_view::npos) {
-        tier = 3'000'000;
-    } else if (std::size_t lastAt = 0;
-               const auto jumps = c.nameStart > 0 ? fuzzyWalk(query, lower, c.starts.data(), 0,
-                                                              [&](std::size_t j) { lastAt = j; })
-                                                  : std::optional<std::int32_t>()) {
-        // The bonus grows when the match ends in the file name.
-        tier = 2'000'000;
-        bonus = 100 - *jumps + (lastAt >= c.nameStart ? 20 : 0);
-    } else if (const auto loose = looseScore(query, c)) {
-        tier = 1'000'000;
-        bonus = *loose;
-    } else {
-        return std::nullopt;
+    }
+    // Tiers 3 and 2 look at the whole path; for a path that is all name they
+    // would see the same bytes from the same start as tiers 5 and 4, so they
+    // are skipped there.
+    if (tier == 0) {
+        std::size_t lastAt = 0;
+        if (c.nameStart > 0 && contains(lower, query)) {
+            tier = 3'000'000;
+        } else if (const auto jumps = c.nameStart > 0 ? fuzzyWalk(query, lower, c.starts.data(), 0,
+                                                                   [&](std::size_t j) { lastAt = j; })
+                                                       : std::optional<std::int32_t>()) {
+            // The bonus grows when the match ends in the file name.
+            tier = 2'000'000;
+            bonus = 100 - *jumps + (lastAt >= c.nameStart ? 20 : 0);
+        } else if (const auto loose = looseScore(query, c)) {
+            tier = 1'000'000;
+            bonus = *loose;
+        } else {
+            return std::nullopt;
+        }
     }
     return finalScore(tier, bonus, lower.size());
 }

@@ -36,6 +36,13 @@ std::optional<GitFileChange::Status> GitFileChange::statusFromLetter(std::string
 }
 
 void to_json(nlohmann::json& j, const GitFileChange::Status& v) { encodeEnum(j, v, kStatusNames); }
+void appendJsonText(std::string& out, GitFileChange::Status v) {
+    // The names need no escapes.
+    out.push_back('"');
+    out.append(enumToName(v, kStatusNames));
+    out.push_back('"');
+}
+
 void from_json(const nlohmann::json& j, GitFileChange::Status& v) {
     // A newer box may know kinds of change this build does not; show them as modified.
     decodeTolerantEnum(j, v, kStatusNames, GitFileChange::Status::Modified);

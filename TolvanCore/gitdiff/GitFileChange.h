@@ -35,6 +35,8 @@ struct GitFileChange {
 
 void to_json(nlohmann::json& j, const GitFileChange::Status& v);
 void from_json(const nlohmann::json& j, GitFileChange::Status& v);
+// Its JSON text (the quoted name), as dumping to_json's value gives it.
+void appendJsonText(std::string& out, GitFileChange::Status v);
 void to_json(nlohmann::json& j, const GitFileChange& v);
 void from_json(const nlohmann::json& j, GitFileChange& v);
 

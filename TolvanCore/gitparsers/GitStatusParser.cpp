@@ -1,5 +1,6 @@
 #include "TolvanCore/gitparsers/GitStatusParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -89,77 +90,109 @@ GitStatusEntry changedEntry(std::string_view x, std::string_view y, std::string_
 }  // namespace
 
 GitStatus GitStatusParser::parse(std::string_view output) {
-    GitStatus status;
+    GitStatusReader reader;
+    reader.feed(output);
+    return reader.finish();
+}
+
+void GitStatusReader::feed(std::string_view piece) {
     // A status of many files is mostly records of about a hundred bytes.
-    status.entries.reserve(output.size() / 96);
-
-    const char* const end = output.data() + output.size();
-    const char* cursor = output.data();
-    // The next non-empty NUL-ended item, or false at the end.
-    auto nextItem = [&](std::string_view& item) {
-        while (cursor < end) {
-            const char* nul = static_cast<const char*>(std::memchr(cursor, '\0', end - cursor));
-            if (nul == nullptr) nul = end;
-            item = std::string_view(cursor, nul - cursor);
-            cursor = nul == end ? end : nul + 1;
-            if (!item.empty()) return true;
+    if (status_.entries.empty()) status_.entries.reserve(std::max<std::size_t>(status_.entries.capacity(), piece.size() / 96));
+    const char* cursor = piece.data();
+    const char* const end = piece.data() + piece.size();
+    if (!partial_.empty()) {
+        const char* nul = static_cast<const char*>(std::memchr(cursor, '\0', end - cursor));
+        if (nul == nullptr) {
+            partial_.append(cursor, end);
+            return;
         }
-        return false;
-    };
-
-    std::string_view item;
-    while (nextItem(item)) {
-        switch (item.front()) {
-        case '#':
-            if (item.size() >= 2 && item[1] == ' ') readHeader(item.substr(2), status);
-            break;
-        case '1': {
-            std::array<std::string_view, 9> f;
-            std::string_view x, y;
-            if (splitFields(item, f) && splitXY(f[1], x, y)) status.entries.push_back(changedEntry(x, y, f[8]));
-            break;
-        }
-        case '2': {
-            std::array<std::string_view, 10> f;
-            std::string_view x, y;
-            if (!splitFields(item, f) || !splitXY(f[1], x, y)) break;
-            GitStatusEntry entry = changedEntry(x, y, f[9]);
-            // The path before the rename or copy is the next item, read here
-            // so it is never taken for a record of its own.
-            if (std::string_view old; nextItem(old)) entry.oldPath = std::string(old);
-            status.entries.push_back(std::move(entry));
-            break;
-        }
-        case 'u': {
-            std::array<std::string_view, 11> f;
-            if (!splitFields(item, f)) break;
-            GitStatusEntry entry;
-            entry.path.assign(f[10]);
-            entry.unstaged = GitFileChange::Status::Modified;
-            entry.conflicted = true;
-            status.entries.push_back(std::move(entry));
-            break;
-        }
-        case '?': {
-            // "? " and the path; git lists every untracked file by itself, so
-            // a folder can only be a repository of its own.
-            const std::string_view path = item.size() >= 2 ? item.substr(2) : std::string_view();
-            if (path.ends_with('/')) {
-                if (!status.nestedRepos) status.nestedRepos.emplace();
-                status.nestedRepos->emplace_back(path.substr(0, path.size() - 1));
-            } else {
-                GitStatusEntry entry;
-                entry.path.assign(path);
-                entry.untracked = true;
-                status.entries.push_back(std::move(entry));
-            }
-            break;
-        }
-        default:
-            break;  // "!" (ignored files) and anything newer
-        }
+        partial_.append(cursor, nul);
+        const std::string joined = std::move(partial_);
+        partial_.clear();
+        item(joined);
+        cursor = nul + 1;
     }
-    return status;
+    while (cursor < end) {
+        const char* nul = static_cast<const char*>(std::memchr(cursor, '\0', end - cursor));
+        if (nul == nullptr) {
+            partial_.assign(cursor, end);
+            return;
+        }
+        item(std::string_view(cursor, nul - cursor));
+        cursor = nul + 1;
+    }
+}
+
+GitStatus GitStatusReader::finish() {
+    // Output that does not end at a NUL still ends its last item.
+    if (!partial_.empty()) {
+        const std::string last = std::move(partial_);
+        partial_.clear();
+        item(last);
+    }
+    if (renamed_) {
+        status_.entries.push_back(std::move(*renamed_));
+        renamed_.reset();
+    }
+    return std::move(status_);
+}
+
+void GitStatusReader::item(std::string_view item) {
+    if (item.empty()) return;
+    GitStatus& status = status_;
+    if (renamed_) {
+        // The path before the rename or copy is the item after its record,
+        // never a record of its own.
+        renamed_->oldPath = std::string(item);
+        status.entries.push_back(std::move(*renamed_));
+        renamed_.reset();
+        return;
+    }
+    switch (item.front()) {
+    case '#':
+        if (item.size() >= 2 && item[1] == ' ') readHeader(item.substr(2), status);
+        break;
+    case '1': {
+        std::array<std::string_view, 9> f;
+        std::string_view x, y;
+        if (splitFields(item, f) && splitXY(f[1], x, y)) status.entries.push_back(changedEntry(x, y, f[8]));
+        break;
+    }
+    case '2': {
+        std::array<std::string_view, 10> f;
+        std::string_view x, y;
+        if (!splitFields(item, f) || !splitXY(f[1], x, y)) break;
+        renamed_ = changedEntry(x, y, f[9]);
+        break;
+    }
+    case 'u': {
+        std::array<std::string_view, 11> f;
+        if (!splitFields(item, f)) break;
+        GitStatusEntry entry;
+        entry.path.assign(f[10]);
+        entry.unstaged = GitFileChange::Status::Modified;
+        entry.conflicted = true;
+        status.entries.push_back(std::move(entry));
+        break;
+    }
+    case '?': {
+        // "? " and the path; git lists every untracked file by itself, so
+        // a folder can only be a repository of its own.
+        const std::string_view path = item.size() >= 2 ? item.substr(2) : std::string_view();
+        if (path.ends_with('/')) {
+            if (!status.nestedRepos) status.nestedRepos.emplace();
+            status.nestedRepos->emplace_back(path.substr(0, path.size() - 1));
+        } else {
+            GitStatusEntry entry;
+            entry.path.assign(path);
+            entry.untracked = true;
+            status.entries.push_back(std::move(entry));
+        }
+        break;
+    }
+    default:
+        break;  // "!" (ignored files) and anything newer
+    }
 }
 
 }  // namespace tolvan

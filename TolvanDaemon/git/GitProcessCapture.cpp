@@ -25,6 +25,7 @@ using SteadyClock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kChunk = 65536;
+constexpr int kOutputPipeBytes = 1 << 20;
 // After the exit, what git started may still hold the pipes open.
 constexpr auto kDrain = 2s;
 // Between SIGTERM and SIGKILL when the time limit ends a run.
@@ -96,6 +97,9 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
     FileHandle& in = spawned.input;
     setNonBlocking(out.fd());
     setNonBlocking(err.fd());
+    // Room for git to write on while a reader that handles the output as it
+    // comes is busy with the last piece; the system's own size when refused.
+    if (launch.onOutput) ::fcntl(out.fd(), F_SETPIPE_SZ, kOutputPipeBytes);
     if (in) setNonBlocking(in.fd());
     std::size_t written = 0;
     if (in && launch.input->empty()) in.close();
@@ -124,6 +128,8 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
                 child->signal(SIGTERM, false);
             } else if (n <= 0) {
                 pipe.close();
+            } else if (launch.onOutput) {
+                launch.onOutput(bytes);
             }
         } else {
             state.appendErrors(bytes);

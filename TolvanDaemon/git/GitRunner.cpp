@@ -258,6 +258,7 @@ GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector
     l.timeout = timeout;
     l.maxBytes = options.maxBytes;
     l.newSession = mode == Mode::Background;
+    l.onOutput = options.onOutput;
 
     Finished f = spawn(l);
     const std::string errors(trimWhitespaceAndLineEnds(withValidUtf8(f.errors)));

@@ -9,9 +9,11 @@
 // called from any number of threads at once.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TolvanDaemon/process/Child.h"
@@ -38,6 +40,9 @@ struct GitRunner {
         std::set<int> ok = {0};                    // exit statuses that count as success
         std::optional<double> timeout;             // seconds; none: 1800 for writes, else 120
         std::optional<std::string> input;          // standard input; none: /dev/null
+        // Given each piece of standard output as it arrives, on the calling
+        // thread, while git still runs; never for bytes past the cap.
+        std::function<void(std::string_view)> onOutput;
     };
 
     struct Output {
@@ -90,6 +95,7 @@ struct GitRunner {
         double timeout = kReadTimeout;
         std::int64_t maxBytes = kDefaultMaxBytes;
         bool newSession = false;  // no controlling terminal: nothing can prompt
+        std::function<void(std::string_view)> onOutput;
     };
 
     // What the process side hands back once the process has been reaped.

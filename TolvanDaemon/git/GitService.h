@@ -114,6 +114,9 @@ public:
 
     // The checkout's status through the process-wide cache.
     GitStatus status(const std::string& checkout);
+    // The same status as the cache holds it, not copied: for a reader that
+    // only encodes it (a large checkout's status holds a hundred thousand entries).
+    std::shared_ptr<const GitStatus> sharedStatus(const std::string& checkout);
     // Always runs git. tooLarge when git's answer passed the output cap, so
     // a partial list of changes is never taken for the whole.
     GitStatus freshStatus(const GitRunner& runner);

@@ -50,17 +50,29 @@ std::string GitService::statusKey(const GitRunner& runner) const {
     return key;
 }
 
-GitStatus GitService::status(const std::string& checkout) {
+GitStatus GitService::status(const std::string& checkout) { return *sharedStatus(checkout); }
+
+std::shared_ptr<const GitStatus> GitService::sharedStatus(const std::string& checkout) {
     const GitRunner read = runner(checkout);
     const std::string key = statusKey(read);
-    return GitStatusCache::shared().load(key, [this, &read] { return freshStatus(read); });
+    return GitStatusCache::shared().loadShared(key, [this, &read] { return freshStatus(read); });
 }
 
 GitStatus GitService::freshStatus(const GitRunner& runner) {
+    // Read while git writes: git lists a large checkout's changes in one
+    // burst at its end, and reading them as they come hides most of the
+    // reading behind git's own writing.
+    GitStatusReader reader;
+    GitRunner::Options options;
+    options.onOutput = [&reader](std::string_view piece) { reader.feed(piece); };
     const GitRunner::Output out = runner.run(
-        {"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignore-submodules=dirty"});
+        {"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignore-submodules=dirty"},
+        options);
     if (out.truncated) throw statusTooLarge();
-    return statusOfPorcelain(runner, out.data);
+    GitStatus status = reader.finish();
+    status.operation = operationInProgress(runner);
+    if (runner.localDriversOff()) status.localDriversOff = true;
+    return status;
 }
 
 GitStatus GitService::statusOfPorcelain(const GitRunner& runner, std::string_view porcelain) {

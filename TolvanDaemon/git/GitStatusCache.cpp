@@ -11,19 +11,21 @@ GitStatusCache& GitStatusCache::shared() {
     return *cache;
 }
 
-GitStatus GitStatusCache::load(const std::string& key, const Load& load) {
+GitStatus GitStatusCache::load(const std::string& key, const Load& load) { return *loadShared(key, load); }
+
+std::shared_ptr<const GitStatus> GitStatusCache::loadShared(const std::string& key, const Load& load) {
     const std::int64_t now = clock_.now().millisSinceEpoch;
     std::promise<Shared> promise;
     std::uint64_t started = 0;
     {
         std::unique_lock lock(mutex_);
         if (const auto it = done_.find(key); it != done_.end() && now - it->second.atMillis < kFreshMillis) {
-            return *it->second.status;
+            return it->second.status;
         }
         if (const auto it = running_.find(key); it != running_.end() && it->second.generation == generation_.load()) {
             const std::shared_future<Shared> shared = it->second.result;
             lock.unlock();
-            return *shared.get();
+            return shared.get();
         }
         ++loads_;
         started = generation_.load();
@@ -40,7 +42,7 @@ GitStatus GitStatusCache::load(const std::string& key, const Load& load) {
             }
         }
         promise.set_value(status);
-        return *status;
+        return status;
     } catch (...) {
         {
             std::scoped_lock lock(mutex_);

@@ -42,6 +42,8 @@ public:
     // of the load under way for it in this generation, else of `load`, run
     // on the calling thread. Throws the load's error.
     GitStatus load(const std::string& key, const Load& load);
+    // The same, as the one status the cache and every waiter share.
+    std::shared_ptr<const GitStatus> loadShared(const std::string& key, const Load& load);
 
     // Drops every cached and running status load by moving the generation on.
     void invalidateAll();

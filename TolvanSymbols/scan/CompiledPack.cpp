@@ -21,6 +21,13 @@ std::map<std::string, std::shared_ptr<const CompiledPack>>& compiledCache() {
     return *cache;
 }
 
+// One lock per pack id, taken while its query compiles; never removed (one
+// small entry per pack the process ever scanned).
+std::map<std::string, std::shared_ptr<std::mutex>>& compilingLocks() {
+    static auto* locks = new std::map<std::string, std::shared_ptr<std::mutex>>();
+    return *locks;
+}
+
 }  // namespace
 
 std::optional<SymbolKind> CompiledPack::kindNamed(std::string_view name) {
@@ -133,11 +140,25 @@ std::shared_ptr<const CompiledPack> CompiledPack::compiled(const LanguagePack& p
     if (pack.source != PackSource::Grammar) return nullptr;
     std::shared_ptr<Grammar> grammar = grammars.grammar(pack.id);
     if (!grammar) return nullptr;
-    {
+    const auto cachedNow = [&]() -> std::shared_ptr<const CompiledPack> {
         std::scoped_lock lock(compiledCacheMutex());
         const auto it = compiledCache().find(pack.id);
         if (it != compiledCache().end() && it->second->grammar() == grammar) return it->second;
+        return nullptr;
+    };
+    if (auto cached = cachedNow()) return cached;
+    // One compile per pack at a time: the scan's workers all meet a language
+    // at once, and each compiling the same query wasted far more than the
+    // wait for the first one.
+    std::shared_ptr<std::mutex> compiling;
+    {
+        std::scoped_lock lock(compiledCacheMutex());
+        auto& slot = compilingLocks()[pack.id];
+        if (!slot) slot = std::make_shared<std::mutex>();
+        compiling = slot;
     }
+    std::scoped_lock compileLock(*compiling);
+    if (auto cached = cachedNow()) return cached;
     std::shared_ptr<const CompiledPack> made = build(pack, grammar);
     if (!made) return nullptr;
     std::shared_ptr<const CompiledPack> replaced;  // let go after the lock

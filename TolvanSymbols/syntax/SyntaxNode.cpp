@@ -25,6 +25,10 @@ std::optional<SyntaxNode> wrapped(TSNode node, const SyntaxTree* tree) {
     return SyntaxNode(raw, tree);
 }
 
+// Up to this many children a node hands them out by index; more go through
+// a cursor, whose cost does not grow with the count.
+constexpr std::uint32_t kChildrenByIndex = 8;
+
 }  // namespace
 
 const std::string& SyntaxNode::type() const { return tree_->compiled()->typeName(ts_node_symbol(tsNode(raw_))); }
@@ -54,8 +58,18 @@ std::optional<SyntaxNode> SyntaxNode::firstChild(const std::string& type) const 
 }
 
 std::vector<SyntaxNode> SyntaxNode::children() const {
+    const TSNode self = tsNode(raw_);
+    const std::uint32_t count = ts_node_child_count(self);
     std::vector<SyntaxNode> out;
-    TSTreeCursor cursor = ts_tree_cursor_new(tsNode(raw_));
+    if (count == 0) return out;
+    out.reserve(count);
+    if (count <= kChildrenByIndex) {
+        // Child i costs a walk over the i before it, yet a few such walks
+        // are far cheaper than a cursor's allocation and its sibling steps.
+        for (std::uint32_t i = 0; i < count; ++i) out.push_back(*wrapped(ts_node_child(self, i), tree_));
+        return out;
+    }
+    TSTreeCursor cursor = ts_tree_cursor_new(self);
     if (ts_tree_cursor_goto_first_child(&cursor)) {
         do {
             out.push_back(*wrapped(ts_tree_cursor_current_node(&cursor), tree_));
@@ -66,7 +80,16 @@ std::vector<SyntaxNode> SyntaxNode::children() const {
 }
 
 std::vector<SyntaxNode> SyntaxNode::namedChildren() const {
+    const TSNode self = tsNode(raw_);
+    const std::uint32_t named = ts_node_named_child_count(self);
     std::vector<SyntaxNode> out;
+    if (named == 0) return out;
+    if (ts_node_child_count(self) <= kChildrenByIndex) {
+        out.reserve(named);
+        for (std::uint32_t i = 0; i < named; ++i) out.push_back(*wrapped(ts_node_named_child(self, i), tree_));
+        return out;
+    }
+    out.reserve(named);
     for (const SyntaxNode& c : children())
         if (c.isNamed()) out.push_back(c);
     return out;

@@ -5,13 +5,17 @@
 // the largest limit the box answers (500); fzf reads, matches and sorts the
 // list on every run, as it does when a user starts it. Preparing the
 // candidates is measured on its own: the index pays it once per file.
+// TOLVAN_BENCH_ROUNDS sets the alternating rounds (7 by default, at least 5).
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -147,18 +151,63 @@ void runFzf(const char* query) {
     }
 }
 
-void BM_FileFinderQueries(benchmark::State& state) {
-    const auto& prepared = candidates();
-    std::size_t found = 0;
-    for (auto _ : state)
-        for (const char* query : kQueries) found += tolvan::FileFinder::ranked(query, prepared, kLimit).size();
-    benchmark::DoNotOptimize(found);
+std::int64_t roundCount() {
+    const char* text = std::getenv("TOLVAN_BENCH_ROUNDS");
+    const long long value = text != nullptr ? std::atoll(text) : 0;
+    return value >= 5 ? value : 7;
 }
 
-void BM_FzfQueries(benchmark::State& state) {
+double millisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+double finderMs = -1;
+double fzfMs = -1;
+
+// One round is the 20 queries on each side; the two alternate round by
+// round (the finder first in even rounds), so a change in the machine's load
+// falls on both, and each side's figure is the median of its rounds.
+void BM_FinderAndFzf(benchmark::State& state) {
+    const auto& prepared = candidates();
     pathList();
-    for (auto _ : state)
+    const std::int64_t rounds = roundCount();
+    std::vector<double> finder;
+    std::vector<double> fzf;
+    std::size_t found = 0;
+    const auto timeFinder = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (const char* query : kQueries) found += tolvan::FileFinder::ranked(query, prepared, kLimit).size();
+        finder.push_back(millisSince(start));
+    };
+    const auto timeFzf = [&] {
+        const auto start = std::chrono::steady_clock::now();
         for (const char* query : kQueries) runFzf(query);
+        fzf.push_back(millisSince(start));
+    };
+    for (auto _ : state) {
+        for (std::int64_t round = 0; round < rounds; ++round) {
+            if (round % 2 == 0) {
+                timeFinder();
+                timeFzf();
+            } else {
+                timeFzf();
+                timeFinder();
+            }
+        }
+        state.SetIterationTime(medianOf(finder) / 1000.0);
+    }
+    benchmark::DoNotOptimize(found);
+    finderMs = medianOf(finder);
+    fzfMs = medianOf(fzf);
+    state.counters["finder_ms"] = finderMs;
+    state.counters["fzf_ms"] = fzfMs;
+    state.counters["finder_min_ms"] = *std::min_element(finder.begin(), finder.end());
+    state.counters["fzf_min_ms"] = *std::min_element(fzf.begin(), fzf.end());
 }
 
 void BM_PrepareCandidates(benchmark::State& state) {
@@ -170,20 +219,19 @@ void BM_PrepareCandidates(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_FileFinderQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FzfQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FinderAndFzf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareCandidates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rc = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
-        const double ours = tolvan::bench::millisOf(runs, "BM_FileFinderQueries");
-        const double fzf = tolvan::bench::millisOf(runs, "BM_FzfQueries");
-        char line[200];
+    const int rc = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
+        char line[240];
         std::snprintf(line, sizeof line,
-                      "ratio %.2f (file finder %.1f ms / fzf --filter %.1f ms, 20 queries over 100k paths)",
-                      fzf > 0 ? ours / fzf : -1.0, ours, fzf);
+                      "ratio %.2f (file finder %.1f ms / fzf --filter %.1f ms, 20 queries over 100k paths, medians of "
+                      "%lld alternating rounds; goal at most 0.15)",
+                      fzfMs > 0 && finderMs >= 0 ? finderMs / fzfMs : -1.0, finderMs, fzfMs,
+                      static_cast<long long>(roundCount()));
         return std::string(line);
     });
     std::error_code ignored;

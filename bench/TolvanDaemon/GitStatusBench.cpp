@@ -3,7 +3,7 @@
 // run alone. The checkout is made once per run: 100,000 small files in one
 // commit, then every one of them changed. The two alternate round by round
 // so a change in the machine's load falls on both; the figure is the ratio
-// of the medians, the goal at most 1.2.
+// of the medians, the goal at most 1.05.
 //
 // TOLVAN_BENCH_GIT_FILES makes the checkout smaller for a quick run;
 // TOLVAN_BENCH_ROUNDS sets the rounds (7 by default).
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         char line[240];
         std::snprintf(line, sizeof line,
                       "ratio %.2f (GET status of %lld changed files %.1f ms vs git status alone %.1f ms, "
-                      "medians of %lld; goal at most 1.2)",
+                      "medians of %lld; goal at most 1.05)",
                       ratio, static_cast<long long>(tolvan::fileCount), box, git,
                       static_cast<long long>(tolvan::rounds));
         return std::string(line);

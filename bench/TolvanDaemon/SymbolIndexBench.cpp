@@ -2,8 +2,13 @@
 // pack languages: building it against universal-ctags on the same tree,
 // symbol search over 100,000 symbols, go to definition in a 1,000-line file,
 // loading the root's cache file, and the loaded index's memory. The tree
-// size can be lowered with TOLVAN_SYMBOL_BENCH_FILES for a quick run.
+// size can be lowered with TOLVAN_SYMBOL_BENCH_FILES for a quick run;
+// TOLVAN_BENCH_ROUNDS sets the alternating build and ctags rounds (7 by
+// default, at least 5).
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +28,8 @@
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 #include "bench/support/BenchSummary.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+
+extern char** environ;
 
 namespace tolvan {
 namespace {
@@ -172,36 +179,90 @@ double indexMB = -1;
 double estimatedMB = -1;
 std::int64_t indexedSymbols = 0;
 
-void BM_BuildIndex(benchmark::State& state) {
+std::int64_t roundCount() {
+    const char* env = std::getenv("TOLVAN_BENCH_ROUNDS");
+    const long long value = env ? std::atoll(env) : 0;
+    return value >= 5 ? value : 7;
+}
+
+double cpuMillis() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// ctags -R over the tree, its errors thrown away. Spawned without a fork of
+// this process: a fork would leave the next build paying copy-on-write
+// faults on the index's memory.
+bool runCtags(const std::filesystem::path& tags) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = "ctags";
+    std::string recurse = "-R";
+    std::string output = "-f";
+    std::string file = tags.string();
+    std::string dir = tree().dir.string();
+    char* argv[] = {program.data(), recurse.data(), output.data(), file.data(), dir.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, "ctags", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The build and ctags alternate round by round (the build first in even
+// rounds), so a change in the machine's load falls on both; each side's
+// figure is the median of its rounds. Every build starts from a new index
+// with no cache file, as a root's first build does.
+void BM_BuildIndexAndCtags(benchmark::State& state) {
     grammars();
     const std::string root = std::filesystem::canonical(tree().dir).string();
-    std::vector<double> times;
-    for (auto _ : state) {
+    const std::filesystem::path tags = tree().dir.string() + ".tags";
+    const std::int64_t rounds = roundCount();
+    std::vector<double> builds;
+    std::vector<double> builtCpu;
+    std::vector<double> ctags;
+    const auto timeBuild = [&] {
         auto index = makeIndex(std::nullopt);
+        const double cpu = cpuMillis();
         const auto start = Clock::now();
         const SymbolTablePtr table = index->table("bench", root, false);
-        times.push_back(millisSince(start));
+        builds.push_back(millisSince(start));
+        builtCpu.push_back(cpuMillis() - cpu);
         indexedSymbols = table->symbolCount;
         index->waitForBuilds();
-    }
-    buildMillis = median(times);
-    state.counters["symbols"] = static_cast<double>(indexedSymbols);
-}
-BENCHMARK(BM_BuildIndex)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_CtagsPeer(benchmark::State& state) {
-    const std::filesystem::path tags = tree().dir.string() + ".tags";
-    std::vector<double> times;
-    for (auto _ : state) {
+    };
+    const auto timeCtags = [&] {
         const auto start = Clock::now();
-        const std::string command = "ctags -R -f '" + tags.string() + "' '" + tree().dir.string() + "' 2>/dev/null";
-        if (std::system(command.c_str()) != 0) state.SkipWithError("ctags failed");
-        times.push_back(millisSince(start));
+        if (!runCtags(tags)) state.SkipWithError("ctags failed");
+        ctags.push_back(millisSince(start));
+    };
+    for (auto _ : state) {
+        for (std::int64_t round = 0; round < rounds; ++round) {
+            if (round % 2 == 0) {
+                timeBuild();
+                timeCtags();
+            } else {
+                timeCtags();
+                timeBuild();
+            }
+        }
+        state.SetIterationTime(median(builds) / 1000.0);
     }
-    ctagsMillis = median(times);
+    buildMillis = median(builds);
+    ctagsMillis = median(ctags);
+    state.counters["build_ms"] = buildMillis;
+    state.counters["build_cpu_ms"] = median(builtCpu);
+    state.counters["ctags_ms"] = ctagsMillis;
+    state.counters["symbols"] = static_cast<double>(indexedSymbols);
     std::filesystem::remove(tags);
 }
-BENCHMARK(BM_CtagsPeer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildIndexAndCtags)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Search100k(benchmark::State& state) {
     SymbolTable table;
@@ -295,13 +356,14 @@ BENCHMARK(BM_LoadCacheFile)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRe
 int main(int argc, char** argv) {
     const int rc = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
         using namespace tolvan;
-        char line[512];
+        char line[640];
         std::snprintf(line, sizeof line,
-                      "index build vs ctags x%.2f (%.0f ms vs %.0f ms, %zu files, %lld symbols); search median %.2f ms "
-                      "(100k symbols); definition median %.2f ms (1000-line file); cache load %.1f ms; loaded index "
-                      "%.1f MB resident (%.1f MB estimated)",
-                      ctagsMillis > 0 ? buildMillis / ctagsMillis : -1.0, buildMillis, ctagsMillis, tree().paths.size(),
-                      static_cast<long long>(indexedSymbols), searchMedian, definitionMedian, loadMillis, indexMB, estimatedMB);
+                      "ratio %.2f (index build %.0f ms vs ctags -R %.0f ms, %zu files, %lld symbols, medians of %lld "
+                      "alternating rounds; goal at most 0.5); search median %.2f ms (100k symbols); definition median "
+                      "%.2f ms (1000-line file); cache load %.1f ms; loaded index %.1f MB resident (%.1f MB estimated)",
+                      ctagsMillis > 0 && buildMillis >= 0 ? buildMillis / ctagsMillis : -1.0, buildMillis, ctagsMillis,
+                      tree().paths.size(), static_cast<long long>(indexedSymbols), static_cast<long long>(roundCount()),
+                      searchMedian, definitionMedian, loadMillis, indexMB, estimatedMB);
         return std::string(line);
     });
     std::error_code ignored;

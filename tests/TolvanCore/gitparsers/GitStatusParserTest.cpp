@@ -135,5 +135,28 @@ TEST(GitStatusParser, ACutOutputKeepsWhatCameBeforeTheCut) {
     }
 }
 
+
+// The box reads git's status while git writes it, in pieces that end
+// anywhere: inside a record, on its NUL, between a rename and its old path.
+TEST(GitStatusReader, PiecesEndingAnywhereReadAsTheWholeOutput) {
+    const std::string output = testing::gitFixture("status-mixed.z");
+    const std::string unterminated = output + "? no-final-nul.txt";
+    for (const std::string* text : {&output, &unterminated}) {
+        const GitStatus whole = GitStatusParser::parse(*text);
+        ASSERT_FALSE(whole.entries.empty());
+        for (std::size_t first = 0; first <= text->size(); ++first) {
+            // Two cuts: one moving through the text, one in a fixed rhythm.
+            GitStatusReader reader;
+            const std::string_view all(*text);
+            reader.feed(all.substr(0, first));
+            for (std::size_t at = first; at < all.size(); at += 7) reader.feed(all.substr(at, 7));
+            ASSERT_EQ(reader.finish(), whole) << first;
+        }
+        GitStatusReader byteByByte;
+        for (const char c : *text) byteByByte.feed(std::string_view(&c, 1));
+        EXPECT_EQ(byteByByte.finish(), whole);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -41,6 +41,12 @@ TEST(RecordText, StatusTextIsTheDumpedValue) {
                    .operation = GitOperation::CherryPick,
                    .localDriversOff = false,
                    .nestedRepos = std::vector<std::string>{}}},
+        {"every kind of change on either side",
+         GitStatus{.entries = {{.path = "a", .staged = GitFileChange::Status::Added},
+                               {.path = "d", .unstaged = GitFileChange::Status::Deleted},
+                               {.path = "c", .oldPath = "b", .staged = GitFileChange::Status::Copied},
+                               {.path = "t", .staged = GitFileChange::Status::TypeChanged,
+                                .unstaged = GitFileChange::Status::TypeChanged}}}},
         {"nested repositories and a negative count",
          GitStatus{.ahead = -1, .nestedRepos = std::vector<std::string>{"vendor/lib", "tools/x"}}},
     };
