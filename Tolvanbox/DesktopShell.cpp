@@ -48,6 +48,9 @@
 #include "TolvanUI/views/settings/UpdateNoticeDialog.h"
 #include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/shell/GitMenu.h"
+#include "TolvanCore/git/GitStash.h"
+#include "TolvanUI/views/git/GitDialogAnswers.h"
+#include "TolvanUI/views/git/StashActionsMenu.h"
 #include "TolvanUI/models/shell/WorkspaceMenus.h"
 #include "TolvanUI/models/git/GitActionsMenu.h"
 #include "TolvanUI/models/git/GitState.h"
@@ -328,7 +331,8 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
     const bool windowCommand = CommandDispatcher::dispatches(commandId) || WindowCommands::isWindowCommand(commandId) ||
                                commandId.startsWith(QLatin1String(WorkspaceMenus::kCardNumberPrefix)) ||
                                commandId == QLatin1String(WorkspaceMenus::kSidebarToggle) ||
-                               commandId == QLatin1String(GitMenu::kCheckAgain) || GitMenu::parse(commandId);
+                               commandId == QLatin1String(GitMenu::kCheckAgain) || GitMenu::parse(commandId) ||
+                               GitMenu::parseStash(commandId);
     if (windowCommand && model) {
         const bool blocked = CommandTargets::isAskingSomething(*model) || QApplication::activeModalWidget();
         // A key waits while the window asks something or a dialog is up,
@@ -368,6 +372,20 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
     if (commandId == QLatin1String(GitMenu::kCheckAgain)) {
         if (model) auto checking = model->git().checkGitAgain();
         return model != nullptr;
+    }
+    if (const auto stash = GitMenu::parseStash(commandId)) {
+        if (!model) return false;
+        // The stash as the list holds it now: one that went or moved since
+        // the menu showed it is left alone.
+        const auto& lists = model->git().stashes();
+        if (const auto list = lists.find(stash->checkout); list != lists.end())
+            for (const GitStash& listed : list->second)
+                if (listed.index == stash->index && listed.hash == stash->hash) {
+                    StashActionsMenu::choose(*model, stash->checkout, listed, stash->action,
+                                             GitDialogAnswers::of(*model).runStashAction);
+                    break;
+                }
+        return true;
     }
     if (const auto git = GitMenu::parse(commandId)) {
         if (!model) return false;

@@ -8,6 +8,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/GitActionsMenu.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/StashActions.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
@@ -87,7 +88,16 @@ std::vector<MenuItemData> gitMenuCheckout(const AppModel& model, const CheckoutR
     if (!stashes.empty()) submenu.title += QStringLiteral(" (%1)").arg(stashes.size());
     submenu.enabled = allowed;
     if (stashes.empty()) submenu.items.push_back(gitMenuText(QStringLiteral("None")));
-    for (const GitStash& stash : stashes) submenu.items.push_back(gitMenuText(QString::fromStdString(stash.message())));
+    for (const GitStash& stash : stashes) {
+        MenuItemData one;
+        one.kind = MenuItemData::Kind::Submenu;
+        one.title = QString::fromStdString(stash.message());
+        one.enabled = allowed;
+        one.items = StashActions::items(stash, model.ownBox());
+        for (MenuItemData& action : one.items)
+            if (action.kind != MenuItemData::Kind::Separator) action.id = GitMenu::stashIdOf(action.id, ref.id, stash);
+        submenu.items.push_back(std::move(one));
+    }
     items.push_back(std::move(submenu));
     return items;
 }
@@ -102,6 +112,23 @@ std::optional<GitMenu::Choice> GitMenu::parse(const QString& id) {
     const qsizetype at = id.indexOf(QLatin1Char(kGitMenuSeparator));
     if (at <= 0 || !id.startsWith(QLatin1String("git."))) return std::nullopt;
     return Choice{id.left(at), id.mid(at + 1).toStdString()};
+}
+
+QString GitMenu::stashIdOf(const QString& action, const std::string& checkout, const GitStash& stash) {
+    const QChar bar(kGitMenuSeparator);
+    return action + bar + QString::fromStdString(checkout) + bar + QString::number(stash.index) + bar +
+           QString::fromStdString(stash.hash.value_or(std::string()));
+}
+
+std::optional<GitMenu::StashChoice> GitMenu::parseStash(const QString& id) {
+    if (!id.startsWith(QLatin1String("stash."))) return std::nullopt;
+    const QStringList parts = id.split(QLatin1Char(kGitMenuSeparator));
+    bool number = false;
+    const qlonglong index = parts.size() == 4 ? parts[2].toLongLong(&number) : 0;
+    if (!number || parts[1].isEmpty()) return std::nullopt;
+    StashChoice choice{parts[0], parts[1].toStdString(), index, std::nullopt};
+    if (!parts[3].isEmpty()) choice.hash = parts[3].toStdString();
+    return choice;
 }
 
 std::vector<MenuItemData> GitMenu::items(const AppModel* model) {

@@ -6,11 +6,16 @@
 // work; and a submenu per further repository, without keys. Entries stand
 // for "<action>|<checkout>", which `parse` reads back. GUI thread only.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "TolvanUI/models/shell/MenuItemData.h"
+
+namespace tolvan {
+struct GitStash;
+}
 
 namespace tolvan::ui {
 
@@ -31,6 +36,19 @@ public:
     static QString idOf(const char* action, const std::string& checkout);
     // None for an id that is no Git menu entry.
     static std::optional<Choice> parse(const QString& id);
+
+    // An entry of a stash's submenu: one of StashActions' ids, for the stash
+    // at `index` of the checkout's list, which must still be the one with
+    // `hash` when it is chosen.
+    struct StashChoice {
+        QString action;
+        std::string checkout;
+        std::int64_t index = 0;
+        std::optional<std::string> hash;
+        bool operator==(const StashChoice&) const = default;
+    };
+    static QString stashIdOf(const QString& action, const std::string& checkout, const GitStash& stash);
+    static std::optional<StashChoice> parseStash(const QString& id);
 };
 
 }  // namespace tolvan::ui

@@ -5,6 +5,7 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRemoteInfo.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -60,6 +61,49 @@ TEST(GitMenu, TheTargetsItemsWithCountsKeysAndOtherRepositoriesBelow) {
     for (const MenuItemData& item : web.items) EXPECT_TRUE(item.keyText.isEmpty()) << item.title.toStdString();
     EXPECT_EQ(GitMenu::parse(items.front().id), (GitMenu::Choice{"git.commit", "api"}));
     EXPECT_EQ(GitMenu::parse(QStringLiteral("card.flag")), std::nullopt);
+}
+
+// Each stash has its own actions; their entries name the stash by index and
+// hash, so a stash that moved since the menu showed it is not the one acted on.
+TEST(GitMenu, EachStashHasItsActionsWhoseEntriesNameTheStash) {
+    GitMenuWindow w;
+    GitStash first;
+    first.index = 0;
+    first.subject = "On main: wip login";
+    first.hash = std::string(40, 'a');
+    GitStash old;
+    old.index = 1;
+    old.subject = "WIP on main: 1234567 First";
+    w.h.client->answerAlways("stashes", std::vector<GitStash>{first, old});
+    w.h.run(w.model->git().loadStashes("api"));
+    const auto items = GitMenu::items(w.model.get());
+    const auto stashes = std::find_if(items.begin(), items.end(), [](const MenuItemData& item) {
+        return item.title.startsWith(QStringLiteral("Stashes of api"));
+    });
+    ASSERT_NE(stashes, items.end());
+    EXPECT_EQ(stashes->title, "Stashes of api (2)");
+    ASSERT_EQ(stashes->items.size(), 2u);
+    const MenuItemData& login = stashes->items[0];
+    EXPECT_EQ(login.kind, MenuItemData::Kind::Submenu);
+    EXPECT_EQ(login.title, "wip login (main)");
+    QStringList ids;
+    for (const MenuItemData& action : login.items)
+        if (action.kind != MenuItemData::Kind::Separator && action.enabled) ids << action.id;
+    ASSERT_FALSE(ids.isEmpty());
+    for (const QString& id : ids) {
+        SCOPED_TRACE(id.toStdString());
+        const auto choice = GitMenu::parseStash(id);
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->checkout, "api");
+        EXPECT_EQ(choice->index, 0);
+        EXPECT_EQ(choice->hash, first.hash);
+        EXPECT_TRUE(choice->action.startsWith(QStringLiteral("stash.")));
+    }
+    // A stash listed without its hash can only be applied (its other entries are off).
+    for (const MenuItemData& action : stashes->items[1].items)
+        if (action.enabled) EXPECT_EQ(GitMenu::parseStash(action.id)->hash, std::nullopt);
+    EXPECT_EQ(GitMenu::parseStash(GitMenu::idOf("git.pull", "api")), std::nullopt);
+    EXPECT_EQ(GitMenu::parseStash(QStringLiteral("stash.apply|api|x|")), std::nullopt);
 }
 
 TEST(GitMenu, SaysWhyAnActionCannotWork) {
