@@ -98,14 +98,8 @@ struct DefinitionBench {
             std::ofstream out(rootPath / "main.py");
             for (int i = 0; i < kLookups; ++i) out << "print(" << functionName(targetOf(i).first, targetOf(i).second) << "(" << i << "))\n";
         }
+        if (!program.installPack("python")) std::abort();
         std::shared_ptr<TolvanClient> client = program.box().newClient();
-        client->installPack(InstallPacksRequest{{"python"}});
-        if (!waitFor([&] {
-                for (const LanguagePackInfo& pack : client->languagePacks())
-                    if (pack.id == "python" && pack.installed) return true;
-                return false;
-            }))
-            std::abort();
         rootId = client->saveFileRoot(FileRoot{"proj", "project", rootPath.string()}).id;
         if (!waitFor([&] {
                 const SymbolStatus status = client->symbolStatus(rootId);

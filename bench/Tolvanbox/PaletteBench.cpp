@@ -87,16 +87,7 @@ struct PaletteBench {
         }
         // The Python pack from the program's pack folder, so the root's
         // 5,000 functions are indexed as symbols.
-        {
-            std::shared_ptr<TolvanClient> client = program.box().newClient();
-            client->installPack(InstallPacksRequest{{"python"}});
-            if (!waitFor([&] {
-                    for (const LanguagePackInfo& pack : client->languagePacks())
-                        if (pack.id == "python" && pack.installed) return true;
-                    return false;
-                }))
-                std::abort();
-        }
+        if (!program.installPack("python")) std::abort();
         if (!program.openWindow()) std::abort();
         AppModel& model = program.model();
         program.addFolderRoot(rootPath, false);

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QCoroTask>
 
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/symbols/InstallPacksRequest.h"
+#include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
@@ -35,6 +38,16 @@ const std::filesystem::path& BenchProgramWindow::dir() const { return dir_->path
 ui::DesktopBox& BenchProgramWindow::box() {
     if (!box_) box_ = std::make_unique<ui::DesktopBox>(dir() / "data");
     return *box_;
+}
+
+bool BenchProgramWindow::installPack(const std::string& id) {
+    std::shared_ptr<TolvanClient> client = box().newClient();
+    client->installPack(InstallPacksRequest{{id}});
+    return wait_([&] {
+        for (const LanguagePackInfo& pack : client->languagePacks())
+            if (pack.id == id && pack.installed) return true;
+        return false;
+    });
 }
 
 bool BenchProgramWindow::openWindow() {

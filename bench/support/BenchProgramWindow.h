@@ -39,6 +39,9 @@ public:
 
     // The box on dir()/data; made on first call.
     ui::DesktopBox& box();
+    // Installs language pack `id` through a client of the box and waits
+    // until the box lists it installed; false when it never did.
+    bool installPack(const std::string& id);
     // Opens the project window and waits until its session has loaded;
     // false when it never did.
     bool openWindow();
