@@ -26,13 +26,10 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/palette/CommandPaletteView.h"
 #include "TolvanUI/views/palette/PaletteRowList.h"
@@ -41,8 +38,6 @@
 #include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 

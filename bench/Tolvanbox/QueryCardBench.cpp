@@ -40,14 +40,11 @@
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
@@ -61,8 +58,6 @@
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
 #include "bench/support/CardBenchTable.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -99,21 +94,7 @@ struct QueryBench {
         tolvan::bench::makeCardBenchTable(program.dir() / "items.sqlite");
         if (!program.openWindow()) std::abort();
         program.window()->resize(1280, 900);
-
-        SaveConnection save;
-        save.connection.id = kConnection;
-        save.connection.name = "Bench";
-        save.connection.kind = DBKind::sqlite();
-        save.connection.host.clear();
-        save.connection.database = (program.dir() / "items.sqlite").string();
-        save.connection.access = DBAccess::ReadOnly;
-        bool done = false;
-        auto add = [&]() -> QCoro::Task<> {
-            co_await program.session()->model().connectionSchemas().saveConnection(save, true, std::nullopt);
-            done = true;
-        };
-        auto adding = add();
-        if (!waitFor([&] { return done; })) std::abort();
+        if (!program.addSQLiteConnection(kConnection, program.dir() / "items.sqlite", DBAccess::ReadOnly)) std::abort();
     }
 
 

@@ -6,12 +6,16 @@
 #include <QCoroTask>
 
 #include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/db/DBAccess.h"
+#include "TolvanCore/db/DBKind.h"
+#include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/support/LoopbackPorts.h"
@@ -72,6 +76,24 @@ std::string BenchProgramWindow::addFolderRoot(const std::filesystem::path& path,
     auto adding = add();
     if (!wait_([&] { return done; })) return {};
     return id;
+}
+
+bool BenchProgramWindow::addSQLiteConnection(const std::string& id, const std::filesystem::path& file,
+                                             DBAccess access) {
+    SaveConnection save;
+    save.connection.id = id;
+    save.connection.name = "Bench";
+    save.connection.kind = DBKind::sqlite();
+    save.connection.host.clear();
+    save.connection.database = file.string();
+    save.connection.access = access;
+    bool done = false;
+    auto add = [&]() -> QCoro::Task<> {
+        co_await model().connectionSchemas().saveConnection(save, true, std::nullopt);
+        done = true;
+    };
+    auto adding = add();
+    return wait_([&] { return done; });
 }
 
 void BenchProgramWindow::show(int width, int height) {

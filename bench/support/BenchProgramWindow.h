@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+namespace tolvan {
+enum class DBAccess;
+}
 namespace tolvan::testing {
 class TempDir;
 }
@@ -49,6 +52,9 @@ public:
     // `loadRoots`) loads the file roots. The member's id; empty when none
     // came back.
     std::string addFolderRoot(const std::filesystem::path& path, bool loadRoots = true);
+    // Saves the SQLite file `file` as connection `id` ("Bench") of the
+    // window's project, with `access`; false when the save never ended.
+    bool addSQLiteConnection(const std::string& id, const std::filesystem::path& file, DBAccess access);
     void show(int width, int height);
 
     ui::ProjectWindow* window() const { return window_; }
