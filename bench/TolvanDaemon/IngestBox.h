@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/ResultBuffer.h"
+#include "bench/support/IngestRounds.h"
 
 namespace tolvan::bench {
 
@@ -44,6 +46,22 @@ inline BoxIngest ingestIntoBuffer(DBSession& session, const std::string& sql) {
         if (!last.rows.empty() && !last.rows.front().empty()) out.lastFirstCell = last.rows.front()[0];
     }
     return out;
+}
+
+// One figure: rounds of `query` into the buffer against `peer`, whole while
+// every box run buffered all `rows` rows, the last one numbered `rows`.
+inline IngestFigure measureIngest(DBSession& session, const std::string& query, std::int64_t rows,
+                                  const std::function<double()>& peer) {
+    IngestFigure figure;
+    figure.rounds = alternateRounds(
+        ingestRoundCount(),
+        [&] {
+            const BoxIngest run = ingestIntoBuffer(session, query);
+            if (!run.complete || run.rows != rows || run.lastFirstCell != std::to_string(rows)) figure.whole = false;
+            return run.ms;
+        },
+        peer);
+    return figure;
 }
 
 }  // namespace tolvan::bench

@@ -24,27 +24,15 @@ constexpr std::int64_t kWideRows = 500'000;
 constexpr const char* kNarrowQuery = "select id, name, balance, since, code from customers";
 constexpr const char* kWideQuery = "select * from customers where id <= 500000";
 
-struct Figure {
-    bench::IngestRounds rounds;
-    bool whole = true;
-};
-
-Figure narrow;
-Figure wide;
+bench::IngestFigure narrow;
+bench::IngestFigure wide;
 
 // Opening the session is part of a query's cost only once per pool, so it
 // stays outside the timing.
-Figure measure(const std::string& file, const std::string& query, std::int64_t rows) {
-    Figure figure;
+bench::IngestFigure measure(const std::string& file, const std::string& query, std::int64_t rows) {
     auto session = SQLiteSession::open(file, true);
-    figure.rounds = bench::alternateRounds(
-        bench::ingestRoundCount(),
-        [&] {
-            const bench::BoxIngest run = bench::ingestIntoBuffer(*session, query);
-            if (!run.complete || run.rows != rows || run.lastFirstCell != std::to_string(rows)) figure.whole = false;
-            return run.ms;
-        },
-        [&] { return bench::timeCommandToNull({"sqlite3", "-csv", file, query}); });
+    bench::IngestFigure figure = bench::measureIngest(
+        *session, query, rows, [&] { return bench::timeCommandToNull({"sqlite3", "-csv", file, query}); });
     session->close();
     return figure;
 }
@@ -60,24 +48,13 @@ void BM_Ingest(benchmark::State& state) {
 }
 BENCHMARK(BM_Ingest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-double perSecond(std::int64_t rows, double ms) { return ms > 0 ? static_cast<double>(rows) * 1000.0 / ms : -1; }
-
 }  // namespace
 }  // namespace tolvan
 
 int main(int argc, char** argv) {
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
         using namespace tolvan;
-        std::printf("1,000,000 rows x 5 columns: %s; result %s\n", narrow.rounds.describe("sqlite3 -csv").c_str(),
-                    narrow.whole ? "complete" : "NOT complete");
-        std::printf("500,000 rows x 10 columns: %s; result %s\n", wide.rounds.describe("sqlite3 -csv").c_str(),
-                    wide.whole ? "complete" : "NOT complete");
-        std::printf("10 columns: box %.0f rows/s, sqlite3 -csv %.0f rows/s, ratio box/sqlite3 %.2f\n",
-                    perSecond(kWideRows, wide.rounds.boxMedian()), perSecond(kWideRows, wide.rounds.peerMedian()),
-                    wide.rounds.ratio());
-        char line[160];
-        std::snprintf(line, sizeof line, "ratio box/sqlite3 %.2f (1,000,000 rows x 5 columns, goal at most 1.0)",
-                      narrow.rounds.ratio());
-        return std::string(line);
+        bench::printIngestFigures(narrow, wide, kWideRows, "sqlite3 -csv", "sqlite3");
+        return bench::ingestRatioLine(narrow, "sqlite3", 1.0);
     });
 }

@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/support/BenchSummary.h"
+#include "bench/support/ChildServer.h"
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/io/AtomicFile.h"
@@ -45,15 +46,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kWaitMillis = 60'000;
-
-std::optional<fs::path> tolvandBesideThisBuild() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
-    const fs::path candidate = self.parent_path().parent_path() / "daemon-cli" / "tolvand";
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    return std::nullopt;
-}
 
 // One tolvand process with its standard input and output on pipes.
 class Child {
@@ -285,7 +277,7 @@ BENCHMARK(BM_ReadWorkspace50Cards)->UseManualTime()->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto tolvand = tolvandBesideThisBuild();
+    const auto tolvand = tolvan::bench::findTolvand();
     if (!tolvand) {
         std::fprintf(stderr, "MCPServerBench: no tolvand beside this build (build the tolvand target first)\n");
         return 2;

@@ -28,22 +28,19 @@
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileCardModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -77,17 +74,8 @@ std::string functionName(int package, int module) {
 std::pair<int, int> targetOf(int i) { return {(i * 7) % kPackages, (i * 13 + 5) % kModules}; }
 
 struct DefinitionBench {
-    tolvan::testing::TempDir dir;
-    std::filesystem::path rootPath = dir.path() / "project";
-    std::unique_ptr<DesktopBox> box;
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    std::unique_ptr<DesktopShell> shell;
-    ProjectWindow* window = nullptr;
-    WindowSession* session = nullptr;
+    tolvan::bench::BenchProgramWindow program{[](const std::function<bool()>& c) { return waitFor(c); }};
+    std::filesystem::path rootPath = program.dir() / "project";
     std::string rootId;
     FileCardModel* caller = nullptr;
     FileCardView* callerView = nullptr;
@@ -106,15 +94,8 @@ struct DefinitionBench {
             std::ofstream out(rootPath / "main.py");
             for (int i = 0; i < kLookups; ++i) out << "print(" << functionName(targetOf(i).first, targetOf(i).second) << "(" << i << "))\n";
         }
-        box = std::make_unique<DesktopBox>(dir.path() / "data");
-        std::shared_ptr<TolvanClient> client = box->newClient();
-        client->installPack(InstallPacksRequest{{"python"}});
-        if (!waitFor([&] {
-                for (const LanguagePackInfo& pack : client->languagePacks())
-                    if (pack.id == "python" && pack.installed) return true;
-                return false;
-            }))
-            std::abort();
+        if (!program.installPack("python")) std::abort();
+        std::shared_ptr<TolvanClient> client = program.box().newClient();
         rootId = client->saveFileRoot(FileRoot{"proj", "project", rootPath.string()}).id;
         if (!waitFor([&] {
                 const SymbolStatus status = client->symbolStatus(rootId);
@@ -122,12 +103,8 @@ struct DefinitionBench {
             }))
             std::abort();
 
-        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
-        window = shell->openProjectWindow();
-        session = window->findChild<WindowSession*>();
-        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
-        window->resize(1400, 900);
-        window->show();
+        if (!program.openWindow()) std::abort();
+        program.show(1400, 900);
 
         const auto card = model().openers().openFile(rootId, "main.py", std::nullopt);
         caller = card ? qobject_cast<FileCardModel*>(&card->model()) : nullptr;
@@ -136,16 +113,12 @@ struct DefinitionBench {
         if (!waitFor([&] { return (callerView = viewOf(*caller)) && callerView->isVisible(); })) std::abort();
     }
 
-    ~DefinitionBench() {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
-    AppModel& model() const { return session->model(); }
+    AppModel& model() const { return program.session()->model(); }
 
     FileCardView* viewOf(const FileCardModel& file) const {
         if (!file.content()) return nullptr;
-        for (FileCardView* view : window->findChildren<FileCardView*>())
+        for (FileCardView* view : program.window()->findChildren<FileCardView*>())
             if (view->linker() && view->linker()->source() && view->linker()->source()->path == file.path() &&
                 view->editor()->text() == file.text())
                 return view;

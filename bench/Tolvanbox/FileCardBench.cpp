@@ -27,24 +27,20 @@
 #include <QTextDocument>
 
 #include "TolvanCore/files/FileContent.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/runtime/ClientExecutor.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
 #include "tests/support/FakeClient.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -78,27 +74,14 @@ std::string sourceText() {
 }
 
 struct FileBench {
-    tolvan::testing::TempDir dir;
-    std::unique_ptr<DesktopBox> box;
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    std::unique_ptr<DesktopShell> shell;
-    ProjectWindow* window = nullptr;
-    WindowSession* session = nullptr;
+    tolvan::bench::BenchProgramWindow program{[](const std::function<bool()>& c) { return waitFor(c); }};
     std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
     FileContent file;
 
     FileBench() {
-        box = std::make_unique<DesktopBox>(dir.path() / "data");
-        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
-        window = shell->openProjectWindow();
-        window->resize(1280, 900);
-        session = window->findChild<WindowSession*>();
-        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
-        session->model().setOwnBox(true);
+        if (!program.openWindow()) std::abort();
+        program.window()->resize(1280, 900);
+        program.session()->model().setOwnBox(true);
         file.root = "bench";
         file.path = "src/handlers.ts";
         file.text = sourceText();
@@ -107,10 +90,6 @@ struct FileBench {
         client->answerAlways("readFile", file);
     }
 
-    ~FileBench() {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     struct Open {
         std::shared_ptr<WorkspaceCard> card;
@@ -126,11 +105,11 @@ struct FileBench {
         QElapsedTimer clock;
         clock.start();
         ClientCalls calls(client, std::make_shared<FileBenchExecutor>());
-        auto model = std::make_unique<FileCardModel>(calls, session->model().openers().clock(), file.root, file.path);
+        auto model = std::make_unique<FileCardModel>(calls, program.session()->model().openers().clock(), file.root, file.path);
         o.model = model.get();
         o.card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, Timestamp{}, false,
                                                  std::nullopt);
-        Workspace& workspace = session->model().workspace();
+        Workspace& workspace = program.session()->model().workspace();
         workspace.setFocusMode(true);
         workspace.insert(o.card);
         workspace.setActiveId(o.card->id());
@@ -147,7 +126,7 @@ struct FileBench {
             return true;
         };
         const bool shown = round([&] {
-            if (!o.view) o.view = window->findChild<FileCardView*>();
+            if (!o.view) o.view = program.window()->findChild<FileCardView*>();
             if (o.view && !painted) painted = new PaintCount(o.view->editor()->viewport());
             return o.view && o.view->isVisible() && o.view->editor()->text().size() > 0 && painted &&
                    painted->count > 0;
@@ -160,7 +139,7 @@ struct FileBench {
     }
 
     void close(const Open& o) {
-        session->model().workspace().close(o.card->id());
+        program.session()->model().workspace().close(o.card->id());
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

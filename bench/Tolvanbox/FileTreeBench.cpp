@@ -31,12 +31,9 @@
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileTree.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 #include "TolvanUI/views/desktop/DesktopSystemActions.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -44,10 +41,9 @@
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
 #include "TolvanUI/views/sidebar/SidebarTree.h"
+#include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -73,17 +69,8 @@ std::string folderName(int i) {
 }
 
 struct FileTreeBench {
-    tolvan::testing::TempDir dir;
-    std::filesystem::path rootPath = dir.path() / "big";
-    std::unique_ptr<DesktopBox> box;
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    std::unique_ptr<DesktopShell> shell;
-    ProjectWindow* window = nullptr;
-    WindowSession* session = nullptr;
+    tolvan::bench::BenchProgramWindow program{[](const std::function<bool()>& c) { return waitFor(c); }};
+    std::filesystem::path rootPath = program.dir() / "big";
     DesktopSystemActions system;
     std::unique_ptr<Sidebar> sidebar;
     std::string rootId;
@@ -95,22 +82,10 @@ struct FileTreeBench {
             for (int i = 0; i < kFilesPerFolder; ++i)
                 std::ofstream(folder / ("file_" + std::to_string(i) + ".txt")) << "line " << i << "\n";
         }
-        box = std::make_unique<DesktopBox>(dir.path() / "data");
-        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
-        window = shell->openProjectWindow();
-        session = window->findChild<WindowSession*>();
-        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
-
-        AppModel& model = session->model();
-        bool done = false;
-        auto add = [&]() -> QCoro::Task<> {
-            const auto member = co_await model.registerFolder(rootPath.string(), false, model.projectId(), true);
-            if (member) rootId = member->id;
-            co_await model.loadFileRoots();
-            done = true;
-        };
-        auto adding = add();
-        if (!waitFor([&] { return done; }) || rootId.empty()) std::abort();
+        if (!program.openWindow()) std::abort();
+        rootId = program.addFolderRoot(rootPath);
+        if (rootId.empty()) std::abort();
+        AppModel& model = program.model();
 
         sidebar = std::make_unique<Sidebar>(model, system, nullptr, SidebarTab::Files);
         sidebar->resize(280, 900);
@@ -121,12 +96,10 @@ struct FileTreeBench {
 
     ~FileTreeBench() {
         sidebar.reset();
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     SidebarTree& tree() const { return *sidebar->filesView()->tree(); }
-    FileTree& fileTree() const { return session->model().fileTree(); }
+    FileTree& fileTree() const { return program.session()->model().fileTree(); }
     int rowOf(SidebarRow::Kind kind, const std::string& path) const {
         const QString key = FilesSectionRows::key(kind, FileRef{rootId, path});
         const auto& rows = tree().rows().rows();

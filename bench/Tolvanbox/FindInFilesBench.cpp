@@ -23,20 +23,16 @@
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/find/FindInFiles.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/find/FindInFilesPanel.h"
 #include "TolvanUI/views/find/FindResultList.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -73,17 +69,8 @@ std::string fileText(int n) {
 }
 
 struct FindBench {
-    tolvan::testing::TempDir dir;
-    std::filesystem::path rootPath = dir.path() / "big";
-    std::unique_ptr<DesktopBox> box;
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    std::unique_ptr<DesktopShell> shell;
-    ProjectWindow* window = nullptr;
-    WindowSession* session = nullptr;
+    tolvan::bench::BenchProgramWindow program{[](const std::function<bool()>& c) { return waitFor(c); }};
+    std::filesystem::path rootPath = program.dir() / "big";
     FindInFilesPanel* panel = nullptr;
     WindowPanels* panels = nullptr;
 
@@ -94,24 +81,12 @@ struct FindBench {
             for (int i = 0; i < kFilesPerFolder; ++i)
                 std::ofstream(folder / ("file_" + std::to_string(i) + ".ts")) << fileText(f * kFilesPerFolder + i);
         }
-        box = std::make_unique<DesktopBox>(dir.path() / "data");
-        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
-        window = shell->openProjectWindow();
-        session = window->findChild<WindowSession*>();
-        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
-        AppModel& model = session->model();
-        bool done = false;
-        auto add = [&]() -> QCoro::Task<> {
-            co_await model.registerFolder(rootPath.string(), false, model.projectId(), true);
-            co_await model.loadFileRoots();
-            done = true;
-        };
-        auto adding = add();
-        if (!waitFor([&] { return done; }) || model.roots().empty()) std::abort();
-        window->resize(1200, 800);
-        window->show();
-        panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
-        panel = window->findChild<FindInFilesPanel*>();
+        if (!program.openWindow()) std::abort();
+        program.addFolderRoot(rootPath);
+        if (program.model().roots().empty()) std::abort();
+        program.show(1200, 800);
+        panels = program.window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+        panel = program.window()->findChild<FindInFilesPanel*>();
         if (!panels || !panel) std::abort();
         panels->setFindOpen(true);
         if (!waitFor([&] { return panel->isVisible(); })) std::abort();
@@ -121,11 +96,9 @@ struct FindBench {
     }
 
     ~FindBench() {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    AppModel& model() const { return session->model(); }
+    AppModel& model() const { return program.session()->model(); }
 
     // Types `word` (after clearing the field) and returns the milliseconds
     // from the last key to the list's repaint with rows; negative on failure.

@@ -26,22 +26,18 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/palette/CommandPaletteView.h"
 #include "TolvanUI/views/palette/PaletteRowList.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -66,17 +62,8 @@ std::string paletteBenchFolder(int i) {
 }
 
 struct PaletteBench {
-    tolvan::testing::TempDir dir;
-    std::filesystem::path rootPath = dir.path() / "big";
-    std::unique_ptr<DesktopBox> box;
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    std::unique_ptr<DesktopShell> shell;
-    ProjectWindow* window = nullptr;
-    WindowSession* session = nullptr;
+    tolvan::bench::BenchProgramWindow program{[](const std::function<bool()>& c) { return waitFor(c); }};
+    std::filesystem::path rootPath = program.dir() / "big";
     WindowPanels* panels = nullptr;
     CommandPaletteView* view = nullptr;
     std::size_t symbolHits = 0;
@@ -93,31 +80,13 @@ struct PaletteBench {
                 for (int s = 0; s < 5; ++s) py << "def invoice_total_" << n << "_" << s << "(x):\n    return x\n\n";
             }
         }
-        box = std::make_unique<DesktopBox>(dir.path() / "data");
         // The Python pack from the program's pack folder, so the root's
         // 5,000 functions are indexed as symbols.
-        {
-            std::shared_ptr<TolvanClient> client = box->newClient();
-            client->installPack(InstallPacksRequest{{"python"}});
-            if (!waitFor([&] {
-                    for (const LanguagePackInfo& pack : client->languagePacks())
-                        if (pack.id == "python" && pack.installed) return true;
-                    return false;
-                }))
-                std::abort();
-        }
-        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
-        window = shell->openProjectWindow();
-        session = window->findChild<WindowSession*>();
-        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
-        AppModel& model = session->model();
-        bool done = false;
-        auto add = [&]() -> QCoro::Task<> {
-            co_await model.registerFolder(rootPath.string(), false, model.projectId(), true);
-            done = true;
-        };
-        auto adding = add();
-        if (!waitFor([&] { return done && !model.roots().empty(); })) std::abort();
+        if (!program.installPack("python")) std::abort();
+        if (!program.openWindow()) std::abort();
+        AppModel& model = program.model();
+        program.addFolderRoot(rootPath, false);
+        if (!waitFor([&] { return !model.roots().empty(); })) std::abort();
         // The box indexes on its own time: wait until the last file is found.
         if (!waitFor([&] { return searchOnce(QStringLiteral("record_99989")) > 0; }, 300'000)) std::abort();
         // And until the last function is a symbol.
@@ -126,16 +95,15 @@ struct PaletteBench {
                 return symbolHits > 0;
             }, 300'000))
             std::abort();
-        window->resize(1400, 900);
-        window->show();
-        panels = window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
-        view = window->findChild<CommandPaletteView*>();
+        program.show(1400, 900);
+        panels = program.window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
+        view = program.window()->findChild<CommandPaletteView*>();
         if (!panels || !view) std::abort();
     }
 
     std::size_t searchOnce(const QString& text) {
         bool finished = false;
-        FileSearch& search = session->model().fileSearch();
+        FileSearch& search = program.session()->model().fileSearch();
         auto run = [](FileSearch& s, QString t, bool& f) -> QCoro::Task<> {
             co_await s.searchFiles(std::move(t), false);
             f = true;
@@ -145,7 +113,7 @@ struct PaletteBench {
     }
     std::size_t symbolsOnce(const QString& text) {
         bool finished = false;
-        FileSearch& search = session->model().fileSearch();
+        FileSearch& search = program.session()->model().fileSearch();
         auto run = [](FileSearch& s, QString t, bool& f) -> QCoro::Task<> {
             co_await s.searchSymbols(std::move(t));
             f = true;
@@ -197,7 +165,7 @@ void BM_TypeInThePalette(benchmark::State& state) {
     std::vector<double> frames;
     int unpainted = 0;
     std::size_t rowsSeen = 0;
-    FileSearch& search = b.session->model().fileSearch();
+    FileSearch& search = b.program.session()->model().fileSearch();
     for (auto _ : state) {
         for (const QString& word : words) {
             // A frame runs from its start to the end of the next paint. The

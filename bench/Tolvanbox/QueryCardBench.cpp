@@ -40,14 +40,11 @@
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
@@ -57,11 +54,10 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
 #include "bench/support/CardBenchTable.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -92,46 +88,15 @@ void paint(QWidget& widget, QImage& canvas) {
 
 // One program window over a box that knows the SQLite table, read-only.
 struct QueryBench {
-    tolvan::testing::TempDir dir;
-    std::unique_ptr<DesktopBox> box;
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    std::unique_ptr<DesktopShell> shell;
-    ProjectWindow* window = nullptr;
-    WindowSession* session = nullptr;
+    tolvan::bench::BenchProgramWindow program{[](const std::function<bool()>& c) { return waitFor(c); }};
 
     QueryBench() {
-        tolvan::bench::makeCardBenchTable(dir.path() / "items.sqlite");
-        box = std::make_unique<DesktopBox>(dir.path() / "data");
-        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
-        window = shell->openProjectWindow();
-        window->resize(1280, 900);
-        session = window->findChild<WindowSession*>();
-        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
-
-        SaveConnection save;
-        save.connection.id = kConnection;
-        save.connection.name = "Bench";
-        save.connection.kind = DBKind::sqlite();
-        save.connection.host.clear();
-        save.connection.database = (dir.path() / "items.sqlite").string();
-        save.connection.access = DBAccess::ReadOnly;
-        bool done = false;
-        auto add = [&]() -> QCoro::Task<> {
-            co_await session->model().connectionSchemas().saveConnection(save, true, std::nullopt);
-            done = true;
-        };
-        auto adding = add();
-        if (!waitFor([&] { return done; })) std::abort();
+        tolvan::bench::makeCardBenchTable(program.dir() / "items.sqlite");
+        if (!program.openWindow()) std::abort();
+        program.window()->resize(1280, 900);
+        if (!program.addSQLiteConnection(kConnection, program.dir() / "items.sqlite", DBAccess::ReadOnly)) std::abort();
     }
 
-    ~QueryBench() {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     struct Open {
         std::shared_ptr<WorkspaceCard> card;
@@ -143,12 +108,12 @@ struct QueryBench {
     // The card with its view built and shown; its model is the view's own.
     std::optional<Open> open(const std::string& sql) {
         Open o;
-        o.card = session->model().openers().openQueryCard(kConnection, sql);
+        o.card = program.session()->model().openers().openQueryCard(kConnection, sql);
         // The card fills the window, so a screen is as many rows as a person sees.
-        session->model().workspace().setFocusMode(true);
-        session->model().workspace().setActiveId(o.card->id());
+        program.session()->model().workspace().setFocusMode(true);
+        program.session()->model().workspace().setActiveId(o.card->id());
         const bool shown = waitFor([&] {
-            o.view = window->findChild<QueryCardView*>();
+            o.view = program.window()->findChild<QueryCardView*>();
             o.model = dynamic_cast<QueryCardModel*>(&o.card->model());
             return o.view && o.view->isVisible() && o.model && o.view->editor();
         });
@@ -157,7 +122,7 @@ struct QueryBench {
     }
 
     void close(const Open& o) {
-        session->model().workspace().close(o.card->id());
+        program.session()->model().workspace().close(o.card->id());
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -21,11 +21,8 @@
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -34,11 +31,10 @@
 #include "TolvanUI/views/shellcard/ShellCardView.h"
 #include "TolvanUI/views/shellcard/ShellLinesView.h"
 #include "TolvanUI/views/shellcard/ShellOutputArea.h"
+#include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/CardBenchTable.h"
 #include "bench/support/WindowFrames.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -54,40 +50,17 @@ constexpr const char* kCommand =
 bool waitFor(const std::function<bool()>& condition, int ms = 120'000) { return QTest::qWaitFor(condition, ms); }
 
 struct ShellBench {
-    tolvan::testing::TempDir dir;
-    std::filesystem::path rootPath = dir.path() / "work";
-    std::unique_ptr<DesktopBox> box;
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    std::unique_ptr<DesktopShell> shell;
-    ProjectWindow* window = nullptr;
-    WindowSession* session = nullptr;
+    tolvan::bench::BenchProgramWindow program{[](const std::function<bool()>& c) { return waitFor(c); }};
+    std::filesystem::path rootPath = program.dir() / "work";
 
     ShellBench() {
         std::filesystem::create_directories(rootPath);
-        box = std::make_unique<DesktopBox>(dir.path() / "data");
-        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
-        window = shell->openProjectWindow();
-        session = window->findChild<WindowSession*>();
-        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
-        AppModel& model = session->model();
-        bool done = false;
-        auto add = [&]() -> QCoro::Task<> {
-            co_await model.registerFolder(rootPath.string(), false, model.projectId(), true);
-            co_await model.loadFileRoots();
-            done = true;
-        };
-        auto adding = add();
-        if (!waitFor([&] { return done; }) || model.roots().empty()) std::abort();
-        window->resize(1200, 800);
-        window->show();
+        if (!program.openWindow()) std::abort();
+        program.addFolderRoot(rootPath);
+        if (program.model().roots().empty()) std::abort();
+        program.show(1200, 800);
     }
     ~ShellBench() {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -95,14 +68,14 @@ ShellBench& bench() { return tolvan::bench::BenchWindow<ShellBench>::shared(); }
 
 void BM_StreamOneGibibyte(benchmark::State& state) {
     ShellBench& b = bench();
-    AppModel& model = b.session->model();
+    AppModel& model = b.program.session()->model();
     for (auto _ : state) {
         QCoreApplication::processEvents();
         const double before = tolvan::bench::residentMegabytes();
         const auto card = model.shellCards().openShellCard(model.roots().front().id, kCommand);
         auto* shell = card ? dynamic_cast<ShellCardModel*>(&card->model()) : nullptr;
         ShellCardView* view = nullptr;
-        if (!shell || !waitFor([&] { return (view = b.window->findChild<ShellCardView*>()) != nullptr; })) {
+        if (!shell || !waitFor([&] { return (view = b.program.window()->findChild<ShellCardView*>()) != nullptr; })) {
             state.SkipWithError("the shell card never showed");
             return;
         }

@@ -54,17 +54,13 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
+#include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -106,20 +102,11 @@ bool stageBenchWait(const std::function<bool()>& condition, int ms = 120'000) {
 }
 
 struct StageHunkBench {
-    tolvan::testing::TempDir dir;
-    std::filesystem::path repo = dir.path() / "big";
+    tolvan::bench::BenchProgramWindow program{[](const std::function<bool()>& c) { return stageBenchWait(c); }};
+    std::filesystem::path repo = program.dir() / "big";
     std::string changedPath = stageBenchPath(kFiles / 2);
     double setupMs = 0;
     double repoMs = 0;
-    std::unique_ptr<DesktopBox> box;
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    std::unique_ptr<DesktopShell> shell;
-    ProjectWindow* window = nullptr;
-    WindowSession* session = nullptr;
     std::string repoId;
     std::shared_ptr<WorkspaceCard> card;
     DiffCardModel* diff = nullptr;
@@ -130,12 +117,8 @@ struct StageHunkBench {
         makeRepository();
         repoMs = static_cast<double>(clock.elapsed());
 
-        box = std::make_unique<DesktopBox>(dir.path() / "data");
-        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
-        window = shell->openProjectWindow();
-        session = window->findChild<WindowSession*>();
-        if (!session || !stageBenchWait([&] { return session->isLoaded(); })) fail("the window never loaded");
-        AppModel& app = session->model();
+        if (!program.openWindow()) fail("the window never loaded");
+        AppModel& app = program.session()->model();
         auto adding = app.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
         if (!stageBenchWait([&] { return !app.repos().empty(); })) fail("the repository was never registered");
         repoId = app.repos().front().id;
@@ -165,8 +148,6 @@ struct StageHunkBench {
 
     ~StageHunkBench() {
         card.reset();
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     [[noreturn]] static void fail(const char* what) {
@@ -203,7 +184,7 @@ struct StageHunkBench {
     // Waits for the runner to be idle and the card not loading, then lets the
     // change feed's answer to the last index write arrive and its reload end.
     void settle() {
-        AppModel& app = session->model();
+        AppModel& app = program.session()->model();
         const auto idle = [&] { return app.gitSteps().runner().gitBusy().empty() && !diff->loading(); };
         stageBenchWait(idle);
         QElapsedTimer quiet;

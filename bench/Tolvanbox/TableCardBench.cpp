@@ -31,14 +31,12 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridEditTexts.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -48,11 +46,10 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/table/TableCardView.h"
+#include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
 #include "bench/support/CardBenchTable.h"
-#include "tests/support/LoopbackPorts.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -67,49 +64,18 @@ bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(co
 
 // One program window over a box that knows the SQLite table.
 struct TableBench {
-    tolvan::testing::TempDir dir;
-    std::unique_ptr<DesktopBox> box;
-    std::unique_ptr<Prefs> prefs = [] {
-        auto p = Prefs::inMemory();
-        p->setBool(QStringLiteral("server.startOnLaunch"), false);
-        return p;
-    }();
-    std::unique_ptr<DesktopShell> shell;
-    ProjectWindow* window = nullptr;
-    WindowSession* session = nullptr;
+    tolvan::bench::BenchProgramWindow program{[](const std::function<bool()>& c) { return waitFor(c); }};
     DBTable table;
 
     TableBench() {
-        tolvan::bench::makeCardBenchTable(dir.path() / "items.sqlite");
-        box = std::make_unique<DesktopBox>(dir.path() / "data");
-        shell = std::make_unique<DesktopShell>(box.get(), *prefs, tolvan::testing::unusedLoopbackPort());
-        window = shell->openProjectWindow();
-        window->resize(1280, 900);
-        session = window->findChild<WindowSession*>();
-        if (!session || !waitFor([&] { return session->isLoaded(); })) std::abort();
-
-        SaveConnection save;
-        save.connection.id = kConnection;
-        save.connection.name = "Bench";
-        save.connection.kind = DBKind::sqlite();
-        save.connection.host.clear();
-        save.connection.database = (dir.path() / "items.sqlite").string();
-        save.connection.access = DBAccess::Preview;
-        bool done = false;
-        auto add = [&]() -> QCoro::Task<> {
-            co_await session->model().connectionSchemas().saveConnection(save, true, std::nullopt);
-            done = true;
-        };
-        auto adding = add();
-        if (!waitFor([&] { return done; })) std::abort();
-        const DBSchema schema = box->newClient()->schema(kConnection, true);
+        tolvan::bench::makeCardBenchTable(program.dir() / "items.sqlite");
+        if (!program.openWindow()) std::abort();
+        program.window()->resize(1280, 900);
+        if (!program.addSQLiteConnection(kConnection, program.dir() / "items.sqlite", DBAccess::Preview)) std::abort();
+        const DBSchema schema = program.box().newClient()->schema(kConnection, true);
         table = schema.tables.front();
     }
 
-    ~TableBench() {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     struct Open {
         std::shared_ptr<WorkspaceCard> card;
@@ -119,15 +85,15 @@ struct TableBench {
 
     Open open() {
         Open o;
-        o.card = session->model().openers().openTableCard(kConnection, table, {}, std::nullopt);
+        o.card = program.session()->model().openers().openTableCard(kConnection, table, {}, std::nullopt);
         // The card fills the window, so a screen is as many rows as a person sees.
-        session->model().workspace().setFocusMode(true);
+        program.session()->model().workspace().setFocusMode(true);
         o.model = static_cast<TableCardModel*>(&o.card->model());
         return o;
     }
 
     void close(const Open& o) {
-        session->model().workspace().close(o.card->id());
+        program.session()->model().workspace().close(o.card->id());
         QCoreApplication::processEvents();
     }
 };
@@ -148,7 +114,7 @@ void BM_FirstPage(benchmark::State& state) {
         TableBench::Open o = b.open();
         const bool shown = QTest::qWaitFor(
             [&] {
-                o.view = b.window->findChild<TableCardView*>();
+                o.view = b.program.window()->findChild<TableCardView*>();
                 return o.view && o.view->isVisible() && o.model->grid().rowCount() > 0 && !o.model->loading();
             },
             60'000);
@@ -169,7 +135,7 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
     for (auto _ : state) {
         TableBench::Open o = b.open();
         if (!waitFor([&] {
-                o.view = b.window->findChild<TableCardView*>();
+                o.view = b.program.window()->findChild<TableCardView*>();
                 return o.view && o.view->isVisible() && o.model->grid().rowCount() > 0 && !o.model->loading();
             })) {
             state.SkipWithError("the first page never showed");

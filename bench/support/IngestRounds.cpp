@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -98,6 +100,45 @@ double residentMiB() {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
     return -1;
+}
+
+namespace {
+
+double ingestRoundsPerSecond(std::int64_t rows, double ms) {
+    return ms > 0 ? static_cast<double>(rows) * 1000.0 / ms : -1;
+}
+
+}  // namespace
+
+void printIngestFigures(const IngestFigure& narrow, const IngestFigure& wide, std::int64_t wideRows,
+                        const std::string& peer, const std::string& peerName) {
+    std::printf("1,000,000 rows x 5 columns: %s; result %s\n", narrow.rounds.describe(peer).c_str(),
+                narrow.whole ? "complete" : "NOT complete");
+    std::printf("500,000 rows x 10 columns: %s; result %s\n", wide.rounds.describe(peer).c_str(),
+                wide.whole ? "complete" : "NOT complete");
+    std::printf("10 columns: box %.0f rows/s, %s %.0f rows/s, ratio box/%s %.2f\n",
+                ingestRoundsPerSecond(wideRows, wide.rounds.boxMedian()), peer.c_str(),
+                ingestRoundsPerSecond(wideRows, wide.rounds.peerMedian()), peerName.c_str(), wide.rounds.ratio());
+}
+
+std::string ingestRatioLine(const IngestFigure& narrow, const std::string& peerName, double goal) {
+    char line[160];
+    std::snprintf(line, sizeof line, "ratio box/%s %.2f (1,000,000 rows x 5 columns, goal at most %.1f)",
+                  peerName.c_str(), narrow.rounds.ratio(), goal);
+    return std::string(line);
+}
+
+double processCpuMillis(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace tolvan::bench

@@ -4,6 +4,7 @@
 // each side runs at least five times, and the figure is the ratio of the two
 // medians. Times are milliseconds of wall clock.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,27 @@ struct IngestRounds {
     // "box 812 ms (...), peer 1620 ms (...)": every round, then the medians.
     std::string describe(const std::string& peerName) const;
 };
+
+// One figure of an ingest benchmark: its rounds, and whether every box run
+// buffered the whole result.
+struct IngestFigure {
+    IngestRounds rounds;
+    bool whole = true;
+};
+
+// Prints the lines every ingest benchmark shows: the 5-column and the
+// 10-column figures, then rows per second at 10 columns (`wideRows` rows).
+// `peer` is the peer's command as shown ("psql -At"), `peerName` its short
+// name in the ratio ("psql").
+void printIngestFigures(const IngestFigure& narrow, const IngestFigure& wide, std::int64_t wideRows,
+                        const std::string& peer, const std::string& peerName);
+
+// The summary line: the 5-column ratio box / `peerName` against its goal.
+std::string ingestRatioLine(const IngestFigure& narrow, const std::string& peerName, double goal);
+
+// User and system CPU time of process `pid` so far, in milliseconds;
+// negative when it cannot be read.
+double processCpuMillis(const std::string& pid);
 
 // Runs `rounds` rounds (at least 5), box first in odd rounds and peer first
 // in even ones, so neither side always follows the other. A side answers its
