@@ -103,8 +103,12 @@ ShellDiff::Counts ShellDiff::counts(const std::vector<Row>& rows) {
     return counts;
 }
 
+ShellDiff::Pair ShellDiff::Pair::of(const ShellRun& older, const ShellRun& newer) {
+    return Pair{older.status.id, newer.status.id, older.output.count, newer.output.count};
+}
+
 void ShellDiffMemo::update(const ShellRun& older, const ShellRun& newer) {
-    const Pair pair{older.status.id, newer.status.id, older.output.count, newer.output.count};
+    const ShellDiff::Pair pair = ShellDiff::Pair::of(older, newer);
     if (pair_ == pair) return;
     rows_ = ShellDiff::rows(older.output.lines(), newer.output.lines());
     counts_ = ShellDiff::counts(rows_);

@@ -46,6 +46,17 @@ struct ShellDiff {
     static std::vector<Row> rows(const std::vector<ShellLine>& older, const std::vector<ShellLine>& newer,
                                  std::size_t context = kContext);
     static Counts counts(const std::vector<Row>& rows);
+
+    // What a comparison is of: the two runs' ids and line counts, so a run
+    // that is still growing is compared again once it has new lines.
+    struct Pair {
+        Uuid older;
+        Uuid newer;
+        std::int64_t olderCount = 0;
+        std::int64_t newerCount = 0;
+        static Pair of(const ShellRun& older, const ShellRun& newer);
+        bool operator==(const Pair&) const = default;
+    };
 };
 
 // The comparison of one pair of runs, computed once: a view that redraws
@@ -60,16 +71,9 @@ public:
     std::size_t computed() const { return computed_; }
 
 private:
-    struct Pair {
-        Uuid older;
-        Uuid newer;
-        std::int64_t olderCount = 0;
-        std::int64_t newerCount = 0;
-        bool operator==(const Pair&) const = default;
-    };
     void update(const ShellRun& older, const ShellRun& newer);
 
-    std::optional<Pair> pair_;
+    std::optional<ShellDiff::Pair> pair_;
     std::vector<ShellDiff::Row> rows_;
     ShellDiff::Counts counts_;
     std::size_t computed_ = 0;

@@ -32,7 +32,7 @@ ShellComparison::ShellComparison(std::shared_ptr<ClientExecutor> work, QObject* 
 ShellComparison::~ShellComparison() = default;
 
 ShellComparison::Pair ShellComparison::pairOf(const ShellRun& older, const ShellRun& newer) {
-    return Pair{older.status.id, newer.status.id, older.output.count, newer.output.count};
+    return Pair::of(older, newer);
 }
 
 void ShellComparison::request(const ShellRun& older, const ShellRun& newer) {

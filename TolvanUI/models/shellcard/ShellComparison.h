@@ -29,13 +29,7 @@ class ClientExecutor;
 class ShellComparison : public QObject {
     Q_OBJECT
 public:
-    struct Pair {
-        Uuid older;
-        Uuid newer;
-        std::int64_t olderCount = 0;
-        std::int64_t newerCount = 0;
-        bool operator==(const Pair&) const = default;
-    };
+    using Pair = ShellDiff::Pair;
     struct Result {
         Pair pair;
         std::vector<ShellDiff::Row> rows;
