@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/Utf16.h"
@@ -446,12 +447,30 @@ std::optional<std::int64_t> score(std::string_view query, std::string_view path)
     return score(prepareQuery(query), Candidate{std::string(path)});
 }
 
-std::vector<std::string> ranked(std::string_view text, std::span<const Candidate> candidates, std::int64_t limit) {
+std::vector<std::string> ranked(std::string_view text, std::span<const Candidate> candidates, std::int64_t limit,
+                                unsigned workers) {
     const Query query = prepareQuery(text);
     if (limit <= 0 || query.bytes.empty()) return {};
-    std::vector<std::pair<std::size_t, std::int64_t>> kept;
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (const auto s = scoreBytes(query.bytes, query.mask, candidates[i].view())) kept.emplace_back(i, *s);
+    using Scored = std::vector<std::pair<std::size_t, std::int64_t>>;
+    unsigned count = workers != 0 ? workers : std::max(1u, std::thread::hardware_concurrency());
+    count = static_cast<unsigned>(
+        std::min<std::size_t>({count, kMaxWorkers, std::max<std::size_t>(candidates.size() / kPartSize, 1)}));
+    // Scoring reads only the query and its candidate, so the parts run side
+    // by side; joined in list order they hold what one pass would.
+    std::vector<Scored> parts(count);
+    const auto scorePart = [&](unsigned k) {
+        const std::size_t from = candidates.size() * k / count;
+        const std::size_t to = candidates.size() * (k + 1) / count;
+        for (std::size_t i = from; i < to; ++i)
+            if (const auto s = scoreBytes(query.bytes, query.mask, candidates[i].view())) parts[k].emplace_back(i, *s);
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned k = 1; k < count; ++k) threads.emplace_back(scorePart, k);
+        scorePart(0);
+    }
+    Scored kept = std::move(parts[0]);
+    for (unsigned k = 1; k < count; ++k) kept.insert(kept.end(), parts[k].begin(), parts[k].end());
     return rankScored(kept, limit, [&](std::size_t i) -> const std::string& { return candidates[i].path; });
 }
 

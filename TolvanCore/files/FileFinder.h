@@ -6,6 +6,7 @@
 // compared, so positions, lengths and scores count those bytes. Pure
 // functions; candidates are immutable and may be shared between threads.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -85,8 +86,14 @@ std::optional<std::int64_t> score(const Query& query, const CandidateView& candi
 std::optional<std::int64_t> score(std::string_view query, std::string_view path);
 
 // At most `limit` paths, best first; equal scores in ascending path order.
-// An empty query or a limit of 0 or less gives an empty list.
-std::vector<std::string> ranked(std::string_view query, std::span<const Candidate> candidates, std::int64_t limit);
+// An empty query or a limit of 0 or less gives an empty list. A long list is
+// scored in parts on `workers` threads (0: the processors, at most
+// kMaxWorkers), each part at least kPartSize candidates; the answer is the
+// same whatever the count.
+inline constexpr unsigned kMaxWorkers = 8;
+inline constexpr std::size_t kPartSize = 8192;
+std::vector<std::string> ranked(std::string_view query, std::span<const Candidate> candidates, std::int64_t limit,
+                                unsigned workers = 0);
 std::vector<std::string> ranked(std::string_view query, const std::vector<std::string>& paths, std::int64_t limit);
 
 // Ascending byte positions, in the lower-cased path, of the characters the

@@ -149,5 +149,21 @@ TEST(FileFinder, FuzzyMatchPrefersAdjacentBytesAndCountsJumps) {
     EXPECT_FALSE(FileFinder::fuzzyMatch("", c.lower, c.starts, 0));
 }
 
+// A long list is scored in parts on several threads: whatever their count,
+// the answer is the one a single pass gives, ties and all.
+TEST(FileFinder, RankingInPartsGivesWhatOnePassGives) {
+    std::vector<Candidate> candidates;
+    for (int i = 0; i < 5 * static_cast<int>(FileFinder::kPartSize); ++i) {
+        const std::string folder = i % 3 == 0 ? "src/app" : (i % 3 == 1 ? "lib/core" : "test/app_core");
+        candidates.emplace_back(folder + std::to_string(i % 97) + "/file_" + std::to_string(i % 1013) + ".ts");
+    }
+    for (const char* query : {"app", "core/file", "fl12", "test 5", "zzz", "src/app3/file_10.ts"}) {
+        SCOPED_TRACE(query);
+        const auto one = FileFinder::ranked(query, candidates, 200, 1);
+        for (unsigned workers : {2u, 5u, 8u}) EXPECT_EQ(FileFinder::ranked(query, candidates, 200, workers), one);
+        EXPECT_EQ(FileFinder::ranked(query, candidates, 200), one);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
