@@ -243,7 +243,7 @@ void GitState::dropStatus(const std::string& checkout) {
 
 void GitState::setRepoStatus(const std::string& checkout, const GitStatus& status) {
     storeStatus(checkout, status);
-    loads_->markDone("status:" + checkout);
+    loads_->markDone(std::string(kStatusLoad) + checkout);
 }
 
 QCoro::Task<> GitState::loadStatus(std::string checkout, bool force) {
@@ -265,7 +265,7 @@ QCoro::Task<> GitState::loadStatus(std::string checkout, bool force) {
         self->storeStatus(checkout, *answer);
         co_return GitLoads::Result{};
     };
-    co_await loads_->load("status:" + checkout, force, kStatusAge, std::move(work));
+    co_await loads_->load(std::string(kStatusLoad) + checkout, force, kStatusAge, std::move(work));
 }
 
 std::optional<GitRemoteInfo> GitState::remotes(const std::string& checkout) const {

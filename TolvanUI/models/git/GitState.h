@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QCoroTask>
@@ -67,6 +68,8 @@ class GitState : public QObject {
     Q_OBJECT
 public:
     static constexpr Clock::Duration kStatusAge = std::chrono::seconds(3);
+    // The loads' key of a checkout's status is this and the checkout id.
+    static constexpr std::string_view kStatusLoad = "status:";
     static constexpr Clock::Duration kRemotesAge = std::chrono::seconds(60);
     static constexpr Clock::Duration kStashesAge = std::chrono::seconds(30);
     static constexpr Clock::Duration kWorktreesAge = std::chrono::seconds(5);

@@ -68,8 +68,10 @@ QCoro::Task<> GitState::reloadGitState(std::set<std::string> repoIds) {
         std::set<std::string> checkouts;
         for (const auto& [checkout, status] : repoStatus_)
             if (repoIdOf(checkout) == repoId) checkouts.insert(checkout);
-        for (const std::string& key : loads_->loadingKeys("status:"))
-            if (repoIdOf(key.substr(7)) == repoId) checkouts.insert(key.substr(7));
+        for (const std::string& key : loads_->loadingKeys(kStatusLoad)) {
+            const std::string checkout = key.substr(kStatusLoad.size());
+            if (repoIdOf(checkout) == repoId) checkouts.insert(checkout);
+        }
         for (const std::string& checkout : checkouts) {
             co_await loadStatus(checkout, true);
             if (!self) co_return;

@@ -8,6 +8,7 @@
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/text/AsciiCase.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
@@ -31,9 +32,7 @@ std::filesystem::path smokeResolved(const std::filesystem::path& path) {
 
 std::string smokeExtension(std::string_view name) {
     const std::size_t dot = name.rfind('.');
-    std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
+    return lowerAscii(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
 }
 
 }  // namespace
