@@ -78,9 +78,8 @@ std::optional<TextMatcher::Outcome> TextSearcher::scanFileAt(int folder, const c
     // Workers read file after file: one buffer per thread spares an
     // allocation per file.
     thread_local std::string buffer;
-    const std::size_t cap = static_cast<std::size_t>(TextSearch::kMaxFileBytes) + 1;
     const auto size = static_cast<std::size_t>(st.st_size);
-    buffer.resize(std::min(cap, size + 1));
+    buffer.resize(size);
     std::size_t have = 0;
     // The file as it was when looked at: reading stops at that size, so most
     // files take a single read. One that grew keeps its first `size` bytes,

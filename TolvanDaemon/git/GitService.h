@@ -123,6 +123,9 @@ public:
     // A status read from git's porcelain v2 text, with the operation under
     // way and whether the checkout's own drivers were off.
     GitStatus statusOfPorcelain(const GitRunner& runner, std::string_view porcelain);
+    // A status read from git's output, with what the checkout's own state
+    // adds: an operation in progress, and its local drivers switched off.
+    GitStatus withCheckoutState(const GitRunner& runner, GitStatus status);
     std::optional<GitOperation> operationInProgress(const GitRunner& runner);
 
     // The repository's worktrees, the registered checkout first and main.

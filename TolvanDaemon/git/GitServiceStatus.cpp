@@ -69,14 +69,14 @@ GitStatus GitService::freshStatus(const GitRunner& runner) {
         {"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignore-submodules=dirty"},
         options);
     if (out.truncated) throw statusTooLarge();
-    GitStatus status = reader.finish();
-    status.operation = operationInProgress(runner);
-    if (runner.localDriversOff()) status.localDriversOff = true;
-    return status;
+    return withCheckoutState(runner, reader.finish());
 }
 
 GitStatus GitService::statusOfPorcelain(const GitRunner& runner, std::string_view porcelain) {
-    GitStatus status = GitStatusParser::parse(porcelain);
+    return withCheckoutState(runner, GitStatusParser::parse(porcelain));
+}
+
+GitStatus GitService::withCheckoutState(const GitRunner& runner, GitStatus status) {
     status.operation = operationInProgress(runner);
     if (runner.localDriversOff()) status.localDriversOff = true;
     return status;
