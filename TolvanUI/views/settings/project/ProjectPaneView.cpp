@@ -29,6 +29,7 @@
 #include "TolvanUI/models/settings/project/SearchScopeRows.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
+#include "TolvanUI/views/design/LayoutClear.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/design/PartSwitch.h"
@@ -84,16 +85,6 @@ QVBoxLayout* projectPaneHolder(SettingsForm::Section* section) {
     column->setSpacing(8);
     section->addWide(holder);
     return column;
-}
-
-void projectPaneClear(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // A quiet button that opens its menu below itself, as the form's other
@@ -238,7 +229,7 @@ void ProjectPaneView::rebuildPicker() {
             if (project.id == id) return projectPaneText(project.name);
         return value.toString();
     };
-    projectPaneClear(pickerHolder_);
+    clearLayout(pickerHolder_);
     picker_ = new PartPicker(QStringLiteral("Project"), std::nullopt, {ids}, names);
     picker_->setObjectName(QStringLiteral("projectPicker"));
     picker_->setSelection(projectPaneText(pane_->id()));
@@ -251,7 +242,7 @@ void ProjectPaneView::rebuildPicker() {
 
 void ProjectPaneView::rebuildMembers(bool folders) {
     QVBoxLayout* rows = folders ? folders_ : connections_;
-    projectPaneClear(rows);
+    clearLayout(rows);
     AppModel* model = pane_->app();
     if (!model) return;
     const QString title = folders ? QStringLiteral("Folders") : QStringLiteral("Connections");
@@ -366,7 +357,7 @@ void ProjectPaneView::openConnectionSheet(const std::string& editing) {
 }
 
 void ProjectPaneView::rebuildDevices() {
-    projectPaneClear(devices_);
+    clearLayout(devices_);
     AppModel* model = pane_->app();
     if (!model) return;
     const Project& project = pane_->project();
@@ -418,7 +409,7 @@ void ProjectPaneView::rebuildDevices() {
 }
 
 void ProjectPaneView::rebuildCompose() {
-    projectPaneClear(compose_);
+    clearLayout(compose_);
     AppModel* model = pane_->app();
     if (!model) return;
     const Project& project = pane_->project();

@@ -13,6 +13,7 @@
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/settings/project/SearchScopeRows.h"
+#include "TolvanUI/views/design/LayoutClear.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/Pill.h"
@@ -100,13 +101,7 @@ void SearchScopeSectionView::addTyped() {
 }
 
 void SearchScopeSectionView::rebuild() {
-    while (QLayoutItem* item = content_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(content_);
     const SearchScopes& scopes = model_.fileTree().scopes();
     const std::optional<SearchScopeInfo> info = scopes.searchScopeInfo(root_.id);
     addRow_->setVisible(info.has_value());
