@@ -180,13 +180,8 @@ QCoro::Task<> ShellCardModel::follow(Uuid id) {
             // The box's answer stops where it dropped lines of a long output,
             // so a follower learns of the gap; the rest, the output's tail,
             // comes with the next ask. An ended run answers that at once.
-            if (!live_->status.isRunning() && answer->cutLines > 0 && !answer->lines.empty()) {
-                Q_EMIT liveChanged();
-                after = answer->next;
-                failures = 0;
-                continue;
-            }
-            if (!live_->status.isRunning()) {
+            const bool beforeGap = answer->cutLines > 0 && !answer->lines.empty();
+            if (!live_->status.isRunning() && !beforeGap) {
                 live_->output.setCounts(answer->cutLines, answer->cutBytes, answer->next);
                 Q_EMIT liveChanged();
                 finish();
