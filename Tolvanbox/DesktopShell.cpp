@@ -454,9 +454,7 @@ void DesktopShell::openSettings(QWidget* asker) {
         panes.theme = theme_.get();
         panes.currentModel = [self]() -> AppModel* {
             if (!self) return nullptr;
-            ProjectWindow* window = self->registry_->active();
-            const std::vector<ProjectWindow*> open = self->registry_->windows();
-            if (!window && !open.empty()) window = open.back();
+            ProjectWindow* window = self->registry_->anyWindow();
             return window ? window->findChild<AppModel*>() : nullptr;
         };
         // The keyboard shortcuts sheet's body, editing the same keymap.
