@@ -1,6 +1,7 @@
 #include "TolvanDaemon/http/HttpServer.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <openssl/ssl.h>
 
@@ -24,7 +25,6 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
@@ -84,7 +84,7 @@ SocketAddress ipAddress(const tcp::endpoint& endpoint) {
 class SessionBase {
 public:
     virtual ~SessionBase() = default;
-    // Both only post to the session's strand, so any thread may call them.
+    // Both only post to the session's loop, so any thread may call them.
     virtual void serverStopping() = 0;
     virtual void forceClose() = 0;
 };
@@ -129,61 +129,74 @@ private:
     std::vector<std::function<void()>> observers_;
 };
 
+// One event loop: an io_context that a thread of its own runs. Each
+// connection lives on one loop, so a request is read, answered and written
+// on one thread without waking another, as each of nginx's workers does.
+struct IoLoop {
+    std::size_t sessions = 0;  // guarded by ServerCore::loopsMutex
+    std::thread thread;
+    // Declared last, so it goes first: the sessions whose handlers it drops
+    // then hand their place back to a loop that is still whole.
+    // Hint 1: one thread runs the loop; others may still post to it.
+    net::io_context io{1};
+    net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(io);
+};
+
 // What sessions and listeners share with the server. Member order matters:
-// the io_context goes first on destruction, and the handlers it drops then
-// still find the session registry alive.
+// the loops go first on destruction, and the handlers they drop then still
+// find the session registry alive.
 struct ServerCore {
     explicit ServerCore(HttpServerOptions o)
         : options(std::move(o)),
-          maxIoThreads(std::max<std::size_t>(1, options.ioThreads)),
-          pool(options.workerThreads, options.maxQueuedRequests) {}
-
-    // A place for one route on the I/O thread that read its request; false
-    // when all but one I/O thread already run routes. The one left keeps the
-    // sockets, timers and stop requests moving whatever the routes do.
-    bool takeInlineSlot() {
-        const std::size_t threads = ioThreadCount.load(std::memory_order_acquire);
-        const std::size_t limit = threads > 0 ? threads - 1 : 0;
-        std::size_t running = inlineRoutes.load(std::memory_order_relaxed);
-        while (running < limit)
-            if (inlineRoutes.compare_exchange_weak(running, running + 1, std::memory_order_acquire)) return true;
-        return false;
+          maxLoops(std::max<std::size_t>(1, options.ioThreads)),
+          pool(options.workerThreads, options.maxQueuedRequests) {
+        startLoop();  // the listeners' loop, which takes connections too
     }
-    void releaseInlineSlot() { inlineRoutes.fetch_sub(1, std::memory_order_release); }
 
-    // Starts I/O threads up to `wanted` (within the bound); none once the
-    // threads have been joined.
-    void growIoThreads(std::size_t wanted) {
-        wanted = std::min(wanted, maxIoThreads);
-        if (ioThreadCount.load(std::memory_order_acquire) >= wanted) return;
-        std::scoped_lock lock(ioThreadsMutex);
-        if (ioThreadsJoined) return;
-        while (ioThreads.size() < wanted) {
-            ioThreads.emplace_back([this] { io.run(); });
-            ioThreadCount.store(ioThreads.size(), std::memory_order_release);
-        }
+    // The loop the listeners accept on.
+    IoLoop& firstLoop() { return *loops.front(); }
+
+    // The loop for a new connection: an idle one if there is one, else a new
+    // one while the bound allows, else the one with the fewest connections.
+    IoLoop& takeLoop() {
+        std::scoped_lock lock(loopsMutex);
+        IoLoop* least = loops.front().get();
+        for (const auto& loop : loops)
+            if (loop->sessions < least->sessions) least = loop.get();
+        if (least->sessions > 0 && loops.size() < maxLoops && !loopsJoined) least = &startLoopLocked();
+        ++least->sessions;
+        return *least;
     }
-    void joinIoThreads() {
-        std::vector<std::thread> joining;
+    void releaseLoop(IoLoop& loop) {
+        std::scoped_lock lock(loopsMutex);
+        --loop.sessions;
+    }
+
+    std::size_t loopCount() {
+        std::scoped_lock lock(loopsMutex);
+        return loops.size();
+    }
+
+    void stopLoops() {
+        std::vector<IoLoop*> running;
         {
-            std::scoped_lock lock(ioThreadsMutex);
-            ioThreadsJoined = true;
-            joining.swap(ioThreads);
+            std::scoped_lock lock(loopsMutex);
+            loopsJoined = true;
+            for (const auto& loop : loops) running.push_back(loop.get());
         }
-        for (auto& t : joining) t.join();
+        for (IoLoop* loop : running) {
+            loop->work.reset();
+            loop->io.stop();
+        }
+        for (IoLoop* loop : running)
+            if (loop->thread.joinable()) loop->thread.join();
     }
 
     // False once the server stops: the caller must not start the session.
     bool registerSession(SessionBase* key, std::weak_ptr<SessionBase> session) {
-        std::size_t count = 0;
-        {
-            std::scoped_lock lock(sessionsMutex);
-            if (stopping) return false;
-            sessions.emplace(key, std::move(session));
-            count = sessions.size();
-        }
-        // One I/O thread per connection beyond the first two, within the bound.
-        growIoThreads(count);
+        std::scoped_lock lock(sessionsMutex);
+        if (stopping) return false;
+        sessions.emplace(key, std::move(session));
         return true;
     }
     void unregisterSession(SessionBase* key) {
@@ -206,13 +219,7 @@ struct ServerCore {
     }
 
     const HttpServerOptions options;
-    const std::size_t maxIoThreads;
-    std::atomic<std::size_t> ioThreadCount{0};
-    std::atomic<std::size_t> inlineRoutes{0};
-    std::mutex ioThreadsMutex;
-    // guarded by ioThreadsMutex
-    std::vector<std::thread> ioThreads;
-    bool ioThreadsJoined = false;
+    const std::size_t maxLoops;
     std::condition_variable sessionsChanged;
     std::mutex sessionsMutex;
     // guarded by sessionsMutex
@@ -220,25 +227,42 @@ struct ServerCore {
     std::atomic<bool> stopping{false};  // written under sessionsMutex
 
     WorkerPool pool;
-    net::io_context io;
+    std::mutex loopsMutex;
+    // guarded by loopsMutex; a loop, once started, stays until the server goes
+    std::vector<std::unique_ptr<IoLoop>> loops;
+    bool loopsJoined = false;
+
+private:
+    void startLoop() {
+        std::scoped_lock lock(loopsMutex);
+        startLoopLocked();
+    }
+    IoLoop& startLoopLocked() {
+        auto loop = std::make_unique<IoLoop>();
+        IoLoop& started = *loop;
+        loops.push_back(std::move(loop));
+        started.thread = std::thread([&started] { started.io.run(); });
+        return started;
+    }
 };
 
 tcp::socket& lowestLayer(tcp::socket& s) { return s; }
 tcp::socket& lowestLayer(TlsStream& s) { return s.next_layer(); }
 unixsock::socket& lowestLayer(unixsock::socket& s) { return s; }
 
-// One connection: reads requests one after another, runs each route (on this
-// I/O thread off the strand, or on the worker pool) and writes its answer.
-// Every member is touched only on the connection's strand, except where the
-// thread that runs a route waits for a write it posted.
+// One connection: reads requests one after another, runs each route (on its
+// loop's thread when the route answers at once, else on the worker pool) and
+// writes its answer. Every member is touched only on the loop's thread,
+// except where the worker that runs a route waits for a write it posted.
 template <class Stream>
 class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
-    Session(ServerCore& core, Stream stream, std::shared_ptr<const Router> router, ConnectionInfo info,
-            std::shared_ptr<net::ssl::context> tls = {})
+    Session(ServerCore& core, IoLoop& loop, Stream stream, std::shared_ptr<const Router> router,
+            ConnectionInfo info, std::shared_ptr<net::ssl::context> tls = {})
         : core_(core),
+          loop_(loop),
           tls_(std::move(tls)),
           stream_(std::move(stream)),
           timer_(stream_.get_executor()),
@@ -248,6 +272,7 @@ public:
     ~Session() override {
         if (handle_) handle_->markClosed();
         core_.unregisterSession(this);
+        core_.releaseLoop(loop_);
     }
 
     void start() {
@@ -421,22 +446,22 @@ private:
         state_ = State::Handling;
         startWatch();
         auto context = std::make_shared<RequestContext>(std::move(data));
-        if (core_.takeInlineSlot()) {
-            // Handing a short route to a worker and its answer back costs two
-            // thread wake-ups, more than most routes themselves. So the route
-            // runs on this thread, right after this handler and off the strand,
-            // so the watch above still sees a client that goes away.
-            net::defer(core_.io.get_executor(), [self = this->shared_from_this(), context] {
-                struct Release {
-                    ServerCore& core;
-                    ~Release() { core.releaseInlineSlot(); }
-                } release{self->core_};
-                self->work(*context);
+        if (router_->answersAtOnce(context->method(), context->path())) {
+            // On this thread, now: the route answers from memory.
+            Response response = router_->handle(*context);
+            if (!response.stream || isHead_) return writeResponse(std::move(response));
+            // A stream waits on its writes, which this very thread makes.
+            auto streamed = std::make_shared<Response>(std::move(response));
+            return submit([self = this->shared_from_this(), context, streamed] {
+                self->answer(*context, std::move(*streamed));
             });
-            return;
         }
-        const bool queued = core_.pool.trySubmit([self = this->shared_from_this(), context] { self->work(*context); });
-        if (!queued)
+        submit([self = this->shared_from_this(), context] { self->work(*context); });
+    }
+
+    template <class Job>
+    void submit(Job job) {
+        if (!core_.pool.trySubmit(std::move(job)))
             writeResponse(errorResponse(DaemonError::busy("the box is busy, try again in a moment", 1)));
     }
 
@@ -492,18 +517,17 @@ private:
 
     // Answering --------------------------------------------------------------
 
-    // On a worker or an I/O thread, off the strand: the route, then the
-    // answer. The hand-backs are deferred: on an I/O thread they then run on
-    // it once the route returns, without waking another thread.
-    void work(RequestContext& context) {
-        Response response = router_->handle(context);
+    // On a worker: the route, then the answer.
+    void work(RequestContext& context) { answer(context, router_->handle(context)); }
+
+    void answer(RequestContext& context, Response response) {
         if (!response.stream || isHead_) {
             net::defer(stream_.get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
                 self->writeResponse(std::move(r));
             });
             return;
         }
-        bool ok = waitOnStrand([&](auto done) { writeStreamHead(response, std::move(done)); });
+        bool ok = waitOnLoop([&](auto done) { writeStreamHead(response, std::move(done)); });
         if (ok) {
             Writer writer(*this, context.stopToken());
             try {
@@ -513,7 +537,7 @@ private:
                 ok = false;
             }
         }
-        if (ok) ok = waitOnStrand([&](auto done) { writeLastChunk(std::move(done)); });
+        if (ok) ok = waitOnLoop([&](auto done) { writeLastChunk(std::move(done)); });
         net::defer(stream_.get_executor(), [self = this->shared_from_this(), ok] {
             self->cancelTimer();
             if (ok)
@@ -576,11 +600,10 @@ private:
         http::async_write(stream_, *out, [out, done](IoError ec, std::size_t n) { done(ec, n); });
     }
 
-    // Runs `start` on the strand and blocks this thread until it reports.
-    // Posted, never deferred: deferred work would wait for this very thread.
+    // Runs `start` on the loop and blocks this worker until it reports.
     template <class Start>
-    bool waitOnStrand(Start start) {
-        // Shared, so the strand may still be inside set_value() when this
+    bool waitOnLoop(Start start) {
+        // Shared, so the loop may still be inside set_value() when this
         // thread wakes up and returns.
         auto promise = std::make_shared<std::promise<bool>>();
         auto future = promise->get_future();
@@ -635,7 +658,7 @@ private:
             if (!ok_) return false;
             if (bytes.empty()) return true;
             auto data = std::make_shared<std::string>(bytes);
-            ok_ = session_.waitOnStrand([&](auto done) { session_.writeChunk(data, std::move(done)); });
+            ok_ = session_.waitOnLoop([&](auto done) { session_.writeChunk(data, std::move(done)); });
             return ok_;
         }
         std::stop_token stopToken() const override { return stop_; }
@@ -692,6 +715,7 @@ private:
     }
 
     ServerCore& core_;
+    IoLoop& loop_;
     std::shared_ptr<net::ssl::context> tls_;  // outlives the stream that uses it
     Stream stream_;
     net::steady_timer timer_;
@@ -747,11 +771,10 @@ public:
 private:
     void acceptNext() {
         if (!acceptor_.is_open()) return;
-        acceptor_.async_accept(net::make_strand(core_.io), [self = this->shared_from_this()](
-                                                                IoError ec, typename Protocol::socket socket) {
+        acceptor_.async_accept([self = this->shared_from_this()](IoError ec, typename Protocol::socket socket) {
             if (!self->acceptor_.is_open()) return;
             if (!ec) {
-                self->accepted_(std::move(socket));
+                self->hand(std::move(socket));
                 return self->acceptNext();
             }
             // Out of descriptors and the like: try again shortly instead of spinning.
@@ -760,6 +783,22 @@ private:
                 if (!wait) self->acceptNext();
             });
         });
+    }
+
+    // The connection goes to the loop it will live on.
+    void hand(typename Protocol::socket socket) {
+        IoLoop& loop = core_.takeLoop();
+        if (&loop == &core_.firstLoop()) return accepted_(loop, std::move(socket));
+        IoError ec;
+        const auto protocol = socket.local_endpoint(ec).protocol();
+        typename Protocol::socket moved(loop.io);
+        if (!ec) {
+            const auto descriptor = socket.release(ec);
+            if (!ec) moved.assign(protocol, descriptor, ec);
+            if (ec) ::close(descriptor);
+        }
+        if (ec) return core_.releaseLoop(loop);  // the client sees the connection close
+        accepted_(loop, std::move(moved));
     }
 
     ServerCore& core_;
@@ -778,9 +817,7 @@ std::shared_ptr<Listener> startAccepting(ServerCore& core, typename Protocol::ac
 }  // namespace
 
 struct HttpServer::Impl {
-    explicit Impl(HttpServerOptions options) : core(std::move(options)), work(net::make_work_guard(core.io)) {
-        core.growIoThreads(2);
-    }
+    explicit Impl(HttpServerOptions options) : core(std::move(options)) {}
 
     void addListener(std::shared_ptr<Listener> listener, std::function<void()> onStop = {}) {
         std::scoped_lock lock(listenersMutex);
@@ -802,12 +839,12 @@ struct HttpServer::Impl {
         if (!ec) {
             endpoint = tcp::endpoint(address, port);
         } else {
-            tcp::resolver resolver(core.io);
+            tcp::resolver resolver(core.firstLoop().io);
             const auto results = resolver.resolve(host, std::to_string(port), ec);
             if (ec || results.empty()) throw systemError(ec, "cannot resolve " + host);
             endpoint = *results.begin();
         }
-        tcp::acceptor acceptor(net::make_strand(core.io));
+        tcp::acceptor acceptor(core.firstLoop().io);
         acceptor.open(endpoint.protocol(), ec);
         if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
         if (!ec) acceptor.bind(endpoint, ec);
@@ -816,17 +853,19 @@ struct HttpServer::Impl {
         const std::uint16_t bound = acceptor.local_endpoint().port();
 
         ServerCore& c = core;
-        auto listener = startAccepting<tcp>(core, std::move(acceptor), [&c, router, tls](tcp::socket socket) {
+        auto listener = startAccepting<tcp>(core, std::move(acceptor), [&c, router, tls](IoLoop& loop,
+                                                                                      tcp::socket socket) {
             ConnectionInfo info;
             IoError ignored;
             if (const auto remote = socket.remote_endpoint(ignored); !ignored) info.remote = ipAddress(remote);
             if (const auto local = socket.local_endpoint(ignored); !ignored) info.local = ipAddress(local);
             socket.set_option(tcp::no_delay(true), ignored);
             if (tls) {
-                std::make_shared<Session<TlsStream>>(c, TlsStream(std::move(socket), *tls), router, std::move(info), tls)
+                std::make_shared<Session<TlsStream>>(c, loop, TlsStream(std::move(socket), *tls), router,
+                                                     std::move(info), tls)
                     ->start();
             } else {
-                std::make_shared<Session<tcp::socket>>(c, std::move(socket), router, std::move(info))->start();
+                std::make_shared<Session<tcp::socket>>(c, loop, std::move(socket), router, std::move(info))->start();
             }
         });
         addListener(std::move(listener));
@@ -838,7 +877,7 @@ struct HttpServer::Impl {
         UnixSocketFile::prepare(path);
 
         IoError ec;
-        unixsock::acceptor acceptor(net::make_strand(core.io));
+        unixsock::acceptor acceptor(core.firstLoop().io);
         acceptor.open(unixsock(), ec);
         if (!ec) acceptor.bind(unixsock::endpoint(path.native()), ec);
         if (ec) throw systemError(ec, "cannot listen on " + path.string());
@@ -848,7 +887,8 @@ struct HttpServer::Impl {
 
         ServerCore& c = core;
         const SocketAddress local{SocketAddress::Family::Unix, {}, 0, path.string()};
-        auto listener = startAccepting<unixsock>(core, std::move(acceptor), [&c, router, local](unixsock::socket socket) {
+        auto listener = startAccepting<unixsock>(core, std::move(acceptor), [&c, router, local](IoLoop& loop,
+                                                                                               unixsock::socket socket) {
             ConnectionInfo info;
             IoError ignored;
             const auto remote = socket.remote_endpoint(ignored);
@@ -859,7 +899,7 @@ struct HttpServer::Impl {
             if (::getsockopt(socket.native_handle(), SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 &&
                 length == sizeof cred)
                 info.peer = PeerCredentials{cred.pid, cred.uid, cred.gid};
-            std::make_shared<Session<unixsock::socket>>(c, std::move(socket), router, std::move(info))->start();
+            std::make_shared<Session<unixsock::socket>>(c, loop, std::move(socket), router, std::move(info))->start();
         });
         // The file goes when the server stops, unless another run has
         // replaced it meanwhile.
@@ -895,15 +935,12 @@ struct HttpServer::Impl {
         core.pool.shutdown();
         core.waitForSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
 
-        work.reset();
-        core.io.stop();
-        core.joinIoThreads();
+        core.stopLoops();
         std::scoped_lock lock(listenersMutex);
         listeners.clear();
     }
 
     ServerCore core;
-    net::executor_work_guard<net::io_context::executor_type> work;
     std::mutex stopMutex;
     bool stopped = false;  // guarded by stopMutex
     std::mutex listenersMutex;
@@ -913,8 +950,11 @@ struct HttpServer::Impl {
 };
 
 std::size_t HttpServerOptions::defaultIoThreads() {
-    // Beyond four, the threads mostly wake one another on the shared queue.
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 4);
+    // A loop that serves several busy connections finds the next request
+    // waiting more often than one that serves one, and sleeps and wakes less:
+    // on a 15-processor machine 3 or 4 loops served 8 busy connections faster
+    // than 6 or 8 did.
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 4, 2, 4);
 }
 
 std::size_t HttpServerOptions::defaultWorkerThreads() {

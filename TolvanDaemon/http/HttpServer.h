@@ -1,11 +1,11 @@
 #pragma once
 // The box's HTTP/1.1 server: listeners on TCP (plain or TLS) and on unix
-// sockets, each with its own router. Connections are read and written on a
-// few I/O threads. A request's route runs on the I/O thread that read it
-// while all but one I/O thread are free of routes, else on a bounded pool of
-// worker threads; either way routes may block on services, and one I/O thread
-// always stays free for the sockets. Thread-safe: listeners may be added from
-// any thread until stop(), which may be called from any thread once.
+// sockets, each with its own router. Each connection is read and written on
+// one of a few I/O threads. A route that answers at once (RouteRuns::AtOnce)
+// runs on the I/O thread that read its request; every other route runs on a
+// bounded pool of worker threads, where it may block on services.
+// Thread-safe: listeners may be added from any thread until stop(), which may
+// be called from any thread once.
 
 #include <chrono>
 #include <cstddef>
@@ -22,8 +22,9 @@ namespace tolvan {
 struct HttpServerOptions {
     // Both kinds of thread start as work needs them, up to these bounds, so
     // an idle server holds few threads.
-    // I/O threads: two at first, one more per connection beyond them. All
-    // but one of them may run routes themselves (see above).
+    // I/O threads, each running an event loop of its own: one at first, one
+    // more for each connection that would otherwise share a loop, up to one
+    // per processor. Routes that answer at once run on them (RouteRuns).
     static std::size_t defaultIoThreads();
     std::size_t ioThreads = defaultIoThreads();
     // Long polls hold a worker for their whole wait, so the bound is

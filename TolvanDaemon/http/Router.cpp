@@ -54,6 +54,7 @@ struct Route {
     Handler handler;
     std::vector<std::string> paramNames;
     std::shared_ptr<RouteGroup::Node> group;
+    RouteRuns runs = RouteRuns::OnWorker;
 };
 
 struct TrieNode {
@@ -112,6 +113,30 @@ struct Router::Impl {
         }
     }
 
+    // The route a method takes among a path's matches, with its parameter
+    // values; none when the path is there without the method.
+    static std::pair<const Route*, const std::vector<std::string>*> select(const RouteMatches& matches,
+                                                                          std::string_view method) {
+        for (const bool headAsGet : {false, true}) {
+            if (headAsGet && method != "HEAD") break;
+            for (const auto& [node, params] : matches) {
+                const auto it = node->methods.find(headAsGet ? std::string_view("GET") : method);
+                if (it != node->methods.end()) return {&it->second, &params};
+            }
+        }
+        return {nullptr, nullptr};
+    }
+
+    bool answersAtOnce(std::string_view method, std::string_view path) const {
+        const auto segments = splitRequestPath(path);
+        if (!segments) return true;
+        std::vector<std::string> values;
+        RouteMatches matches;
+        collect(trie, *segments, 0, values, matches);
+        const Route* route = select(matches, method).first;
+        return !route || route->runs == RouteRuns::AtOnce;
+    }
+
     Response dispatch(RequestContext& context) const {
         const auto segments = splitRequestPath(context.path());
         if (!segments) return emptyAnswer(404);
@@ -120,14 +145,7 @@ struct Router::Impl {
         collect(trie, *segments, 0, values, matches);
         if (matches.empty()) return emptyAnswer(404);
 
-        const std::string& method = context.method();
-        for (const bool headAsGet : {false, true}) {
-            if (headAsGet && method != "HEAD") break;
-            for (const auto& [node, params] : matches) {
-                const auto it = node->methods.find(headAsGet ? std::string_view("GET") : std::string_view(method));
-                if (it != node->methods.end()) return run(it->second, params, context);
-            }
-        }
+        if (const auto [route, params] = select(matches, context.method()); route) return run(*route, *params, context);
 
         std::vector<std::string> allowed;
         for (const auto& [node, params] : matches)
@@ -168,17 +186,17 @@ Router& Router::use(Middleware middleware) {
 
 RouteGroup Router::root() { return RouteGroup(*this, impl_->rootGroup); }
 
-Router& Router::on(std::string_view method, std::string_view path, Handler handler) {
-    add(impl_->rootGroup, method, path, std::move(handler));
+Router& Router::on(std::string_view method, std::string_view path, Handler handler, RouteRuns runs) {
+    add(impl_->rootGroup, method, path, std::move(handler), runs);
     return *this;
 }
 
 void Router::add(const std::shared_ptr<RouteGroup::Node>& group, std::string_view method, std::string_view path,
-                 Handler handler) {
+                 Handler handler, RouteRuns runs) {
     std::vector<std::string> segments = group->segments;
     for (auto& s : splitPattern(path)) segments.push_back(std::move(s));
 
-    Route route{std::move(handler), {}, group};
+    Route route{std::move(handler), {}, group, runs};
     TrieNode* node = &impl_->trie;
     for (const std::string& segment : segments) {
         if (segment.size() > 1 && segment.front() == ':') {
@@ -196,6 +214,10 @@ void Router::add(const std::shared_ptr<RouteGroup::Node>& group, std::string_vie
     }
     if (!node->methods.emplace(std::string(method), std::move(route)).second)
         throw std::logic_error("route registered twice: " + std::string(method) + " " + std::string(path));
+}
+
+bool Router::answersAtOnce(std::string_view method, std::string_view path) const {
+    return impl_->answersAtOnce(method, path);
 }
 
 Response Router::handle(RequestContext& context) const noexcept {
@@ -227,8 +249,8 @@ RouteGroup RouteGroup::group(std::string_view prefix) const {
     return RouteGroup(*router_, std::move(child));
 }
 
-RouteGroup& RouteGroup::on(std::string_view method, std::string_view path, Handler handler) {
-    router_->add(node_, method, path, std::move(handler));
+RouteGroup& RouteGroup::on(std::string_view method, std::string_view path, Handler handler, RouteRuns runs) {
+    router_->add(node_, method, path, std::move(handler), runs);
     return *this;
 }
 

@@ -18,6 +18,15 @@
 
 namespace tolvan {
 
+// Where a route runs. Most routes wait on something (a process, the disk, a
+// database, a long poll) and run on a worker. A route that answers from
+// memory at once runs on the I/O thread that read its request: handing it to
+// a worker and its answer back costs two thread wake-ups, more than the route
+// itself. Such a route, with the middlewares of its groups, never blocks and
+// never streams its answer: the other connections of its thread wait while it
+// runs.
+enum class RouteRuns { OnWorker, AtOnce };
+
 class RouteGroup {
 public:
     // Runs for every route of this group and of groups nested in it, after
@@ -25,8 +34,11 @@ public:
     RouteGroup& use(Middleware middleware);
     RouteGroup group(std::string_view prefix) const;
 
-    RouteGroup& on(std::string_view method, std::string_view path, Handler handler);
-    RouteGroup& get(std::string_view path, Handler handler) { return on("GET", path, std::move(handler)); }
+    RouteGroup& on(std::string_view method, std::string_view path, Handler handler,
+                   RouteRuns runs = RouteRuns::OnWorker);
+    RouteGroup& get(std::string_view path, Handler handler, RouteRuns runs = RouteRuns::OnWorker) {
+        return on("GET", path, std::move(handler), runs);
+    }
     RouteGroup& head(std::string_view path, Handler handler) { return on("HEAD", path, std::move(handler)); }
     RouteGroup& post(std::string_view path, Handler handler) { return on("POST", path, std::move(handler)); }
     RouteGroup& put(std::string_view path, Handler handler) { return on("PUT", path, std::move(handler)); }
@@ -56,8 +68,10 @@ public:
 
     RouteGroup root();
     RouteGroup group(std::string_view prefix) { return root().group(prefix); }
-    Router& on(std::string_view method, std::string_view path, Handler handler);
-    Router& get(std::string_view path, Handler handler) { return on("GET", path, std::move(handler)); }
+    Router& on(std::string_view method, std::string_view path, Handler handler, RouteRuns runs = RouteRuns::OnWorker);
+    Router& get(std::string_view path, Handler handler, RouteRuns runs = RouteRuns::OnWorker) {
+        return on("GET", path, std::move(handler), runs);
+    }
     Router& head(std::string_view path, Handler handler) { return on("HEAD", path, std::move(handler)); }
     Router& post(std::string_view path, Handler handler) { return on("POST", path, std::move(handler)); }
     Router& put(std::string_view path, Handler handler) { return on("PUT", path, std::move(handler)); }
@@ -71,11 +85,16 @@ public:
     // box's own refusal. HEAD falls back to the GET route.
     Response handle(RequestContext& context) const noexcept;
 
+    // Whether a request for this method and path may run on the I/O thread:
+    // it reaches a route that answers at once, or none (404 and 405 need no
+    // route). The middlewares that run around every request must be quick.
+    bool answersAtOnce(std::string_view method, std::string_view path) const;
+
 private:
     friend class RouteGroup;
     struct Impl;
     void add(const std::shared_ptr<RouteGroup::Node>& group, std::string_view method, std::string_view path,
-             Handler handler);
+             Handler handler, RouteRuns runs);
 
     std::unique_ptr<Impl> impl_;
 };

@@ -17,7 +17,8 @@ void registerProjectRoutes(RouteGroup& v1, const DaemonServices& services) {
     auto projects = services.projects;
 
     // The list is read far more often than it changes: its encoded form is
-    // kept until the store hands out a new list.
+    // kept until the store hands out a new list. The store keeps its list in
+    // memory (after one read of its small file), so the route answers at once.
     struct Encoded {
         std::mutex mutex;
         std::shared_ptr<const std::vector<Project>> list;
@@ -40,7 +41,7 @@ void registerProjectRoutes(RouteGroup& v1, const DaemonServices& services) {
         encoded->list = list;
         encoded->body = response.body;
         return response;
-    });
+    }, RouteRuns::AtOnce);
 
     v1.put("/projects/:id", [projects](RequestContext& context) {
         const auto sent = decodeBody<Project>(context);

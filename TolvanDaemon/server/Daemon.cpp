@@ -141,11 +141,14 @@ std::shared_ptr<const Router> Daemon::makeRouter(Listener listener) const {
     // even its name or version.
     // Both answers are fixed for the box's run (its name never changes while
     // it runs), so they are encoded once.
-    router->get("/health", [listener, anonymous = jsonResponse(Health{}),
-                            named = jsonResponse(Health::current(devices_->boxName()))](RequestContext& context) {
-        if (listener == Listener::Tcp && !context.principal()) return anonymous;
-        return named;
-    });
+    router->get(
+        "/health",
+        [listener, anonymous = jsonResponse(Health{}),
+         named = jsonResponse(Health::current(devices_->boxName()))](RequestContext& context) {
+            if (listener == Listener::Tcp && !context.principal()) return anonymous;
+            return named;
+        },
+        RouteRuns::AtOnce);
 
     RouteGroup v1 = router->group("/v1");
     for (const auto& registration : routes_) registration(listener, v1);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -90,6 +91,24 @@ protected:
             r.setHeader("Content-Length", "17");  // framing is the server's, whatever a route sets
             return r;
         });
+        // Which thread ran the route: the connection's I/O thread for a route
+        // that answers at once, a worker for any other.
+        const auto threadAnswer = [](RequestContext&) {
+            Response r;
+            r.body = std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+            return r;
+        };
+        router->get("/thread/at-once", threadAnswer, RouteRuns::AtOnce);
+        router->get("/thread/worker", threadAnswer);
+        router->get(
+            "/stream-at-once",
+            [](RequestContext&) {
+                return Response::streamed("text/plain", [](ChunkWriter& out) {
+                    out.write("one");
+                    out.write("two");
+                });
+            },
+            RouteRuns::AtOnce);
         router->get("/whoami", [](RequestContext& ctx) {
             Json j{{"origin", ctx.origin()}};
             if (const auto& peer = ctx.peerCredentials()) j["uid"] = peer->uid, j["pid"] = peer->pid;
@@ -399,6 +418,49 @@ TEST_F(HttpServerTest, ReplacesOnlyASocketFileThatNobodyAnswers) {
     EXPECT_EQ(readFileIfExists(file), "keep me");
 
     EXPECT_THROW(second.listenUnix(dir / std::string(120, 'x'), router), std::system_error);
+}
+
+TEST_F(HttpServerTest, RoutesThatAnswerAtOnceRunOnTheConnectionsIoThread) {
+    HttpServerOptions options;
+    options.ioThreads = 1;  // one loop for every connection
+    const std::uint16_t port = startTcp(options);
+    auto first = HttpTestClient::tcp(port);
+    auto second = HttpTestClient::tcp(port);
+    const std::string loop = first.request("GET", "/thread/at-once").body;
+    EXPECT_EQ(second.request("GET", "/thread/at-once").body, loop);
+    EXPECT_NE(first.request("GET", "/thread/worker").body, loop);
+    // A streamed answer waits on its own writes, so it goes to a worker.
+    const HttpAnswer streamed = first.request("GET", "/stream-at-once");
+    EXPECT_EQ(streamed.status, 200);
+    EXPECT_EQ(streamed.body, "onetwo");
+    EXPECT_EQ(first.request("GET", "/thread/at-once").body, loop);
+}
+
+TEST_F(HttpServerTest, ARouteWaitingOnAWorkerLeavesItsLoopToTheOtherConnections) {
+    HttpServerOptions options;
+    options.ioThreads = 1;
+    const std::uint16_t port = startTcp(options);
+    auto polling = HttpTestClient::tcp(port);
+    polling.send(HttpTestClient::requestText("GET", "/poll"));
+    ASSERT_TRUE(pollEntered.wait());
+    auto other = HttpTestClient::tcp(port);
+    EXPECT_EQ(other.request("GET", "/items/7").status, 200);
+    EXPECT_EQ(other.request("GET", "/thread/at-once").status, 200);
+    EXPECT_EQ(other.request("HEAD", "/stream-at-once").status, 200);
+}
+
+TEST_F(HttpServerTest, ConnectionsSpreadOverTheLoopsUpToTheBound) {
+    HttpServerOptions options;
+    options.ioThreads = 2;
+    const std::uint16_t port = startTcp(options);
+    auto first = HttpTestClient::tcp(port);
+    auto second = HttpTestClient::tcp(port);
+    auto third = HttpTestClient::tcp(port);
+    const std::string a = first.request("GET", "/thread/at-once").body;
+    const std::string b = second.request("GET", "/thread/at-once").body;
+    const std::string c = third.request("GET", "/thread/at-once").body;
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(c == a || c == b) << "a third loop beyond the bound";
 }
 
 TEST_F(HttpServerTest, StopEndsLongPollsAtOnceAndAnswersThem) {

@@ -90,6 +90,37 @@ TEST(Router, MatchesMethodsPathsAndParameters) {
     }
 }
 
+TEST(Router, TellsWhichRequestsAnswerAtOnce) {
+    Router router;
+    router.get("/health", named("health"), RouteRuns::AtOnce);
+    router.get("/repos/:repo/status", named("status"));
+    RouteGroup v1 = router.group("/v1");
+    v1.get("/projects", named("projects"), RouteRuns::AtOnce);
+    v1.put("/projects/:id", named("save"));
+    v1.get("/projects/:id", named("one"));
+    v1.get("/projects/fixed", named("fixed"), RouteRuns::AtOnce);
+
+    const struct {
+        const char* method;
+        const char* path;
+        bool atOnce;
+    } cases[] = {
+        {"GET", "/health", true},
+        {"HEAD", "/health", true},  // the GET route answers a HEAD
+        {"GET", "/v1/projects", true},
+        {"GET", "/repos/r1/status", false},
+        {"PUT", "/v1/projects/p1", false},
+        {"GET", "/v1/projects/p1", false},
+        {"GET", "/v1/projects/fixed", true},  // the literal segment wins over :id
+        {"PUT", "/v1/projects/fixed", false},  // ... but not for a method it lacks
+        {"POST", "/health", true},             // 405 needs no route
+        {"GET", "/nowhere", true},             // 404 neither
+        {"GET", "/v1/projects/%zz", true},     // nor a broken escape
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(router.answersAtOnce(c.method, c.path), c.atOnce) << c.method << " " << c.path;
+}
+
 TEST(Router, RefusesAmbiguousRegistrations) {
     Router router;
     router.get("/a/:x", named("a"));
