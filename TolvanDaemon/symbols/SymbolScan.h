@@ -78,9 +78,14 @@ struct ScanChunks {
     bool operator==(const ScanChunks&) const = default;
 };
 // The change check takes at most one chunk per worker, at least 256 items
-// each; the reads about four per worker, at least 32 files each.
+// each; the reads about sixteen per worker, at least 8 files each.
 ScanChunks checkChunks(std::size_t items, std::size_t workers);
 ScanChunks readChunks(std::size_t items, std::size_t workers);
+// The order in which the workers take the read chunks, given each chunk's
+// bytes: list order, except that a chunk holding far more text than the mean
+// (a generated or vendored file) goes first, largest first. Taken in its turn
+// near the end, it would run on alone after every other worker is done.
+std::vector<std::size_t> chunkTakingOrder(const std::vector<std::int64_t>& chunkBytes);
 
 // Takes one read file; called on the thread that asked for the scan.
 using ScannedFileSink = std::function<void(std::string path, SymbolFile file)>;

@@ -77,10 +77,10 @@ TEST(SymbolScan, CutsWorkIntoChunksPerWorker) {
         ScanChunks read;
         std::size_t lastRead;
     } cases[] = {
-        {"ten thousand items on seven workers", 7, 10'000, {1'429, 7}, 1'426, {358, 28}, 334},
-        {"seven hundred changed files on seven workers", 7, 700, {256, 3}, 188, {32, 22}, 28},
-        {"a short list makes one chunk", 7, 20, {256, 1}, 20, {32, 1}, 20},
-        {"one worker", 1, 1'000, {1'000, 1}, 1'000, {250, 4}, 250},
+        {"ten thousand items on seven workers", 7, 10'000, {1'429, 7}, 1'426, {90, 112}, 10},
+        {"seven hundred changed files on seven workers", 7, 700, {256, 3}, 188, {8, 88}, 4},
+        {"a short list makes one check chunk and reads of eight", 7, 20, {256, 1}, 20, {8, 3}, 4},
+        {"one worker", 1, 1'000, {1'000, 1}, 1'000, {63, 16}, 55},
     };
     const auto last = [](std::size_t items, ScanChunks chunks) { return items - (chunks.count - 1) * chunks.size; };
     for (const auto& c : cases) {
@@ -93,6 +93,24 @@ TEST(SymbolScan, CutsWorkIntoChunksPerWorker) {
         EXPECT_EQ(last(c.items, read), c.lastRead);
     }
     EXPECT_EQ(readChunks(0, 7), ScanChunks{});
+}
+
+// Read chunks go in list order, except those with far more bytes than the
+// mean, which go first, largest first.
+TEST(SymbolScan, TakesHeavyReadChunksFirst) {
+    const struct {
+        const char* name;
+        std::vector<std::int64_t> bytes;
+        std::vector<std::size_t> order;
+    } cases[] = {
+        {"even chunks keep list order", {10, 12, 9, 11}, {0, 1, 2, 3}},
+        {"a big file in the last chunk", {10, 10, 10, 10, 10, 100}, {5, 0, 1, 2, 3, 4}},
+        {"two heavy chunks, larger first", {90, 10, 10, 10, 10, 10, 10, 10, 10, 200}, {9, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"twice the mean is not heavy", {30, 10, 10, 10}, {0, 1, 2, 3}},
+        {"empty files", {0, 0, 0}, {0, 1, 2}},
+        {"no chunks", {}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chunkTakingOrder(c.bytes), c.order) << c.name;
 }
 
 }  // namespace
