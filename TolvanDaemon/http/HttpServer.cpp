@@ -150,11 +150,12 @@ struct ServerCore {
         : options(std::move(o)),
           maxLoops(std::max<std::size_t>(1, options.ioThreads)),
           pool(options.workerThreads, options.maxQueuedRequests) {
-        startLoop();  // the listeners' loop, which takes connections too
+        std::scoped_lock lock(loopsMutex);
+        first = &startLoopLocked();  // the listeners' loop, which takes connections too
     }
 
     // The loop the listeners accept on.
-    IoLoop& firstLoop() { return *loops.front(); }
+    IoLoop& firstLoop() { return *first; }
 
     // The loop for a new connection: an idle one if there is one, else a new
     // one while the bound allows, else the one with the fewest connections.
@@ -170,11 +171,6 @@ struct ServerCore {
     void releaseLoop(IoLoop& loop) {
         std::scoped_lock lock(loopsMutex);
         --loop.sessions;
-    }
-
-    std::size_t loopCount() {
-        std::scoped_lock lock(loopsMutex);
-        return loops.size();
     }
 
     void stopLoops() {
@@ -231,12 +227,9 @@ struct ServerCore {
     // guarded by loopsMutex; a loop, once started, stays until the server goes
     std::vector<std::unique_ptr<IoLoop>> loops;
     bool loopsJoined = false;
+    IoLoop* first = nullptr;  // set once, before any other thread sees the core
 
 private:
-    void startLoop() {
-        std::scoped_lock lock(loopsMutex);
-        startLoopLocked();
-    }
     IoLoop& startLoopLocked() {
         auto loop = std::make_unique<IoLoop>();
         IoLoop& started = *loop;
