@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 #include "TolvanDaemon/git/GitRunner.h"
@@ -104,22 +105,27 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
     std::size_t written = 0;
     if (in && launch.input->empty()) in.close();
 
-    RunState state(launch.maxBytes);
+    // Output handed over piece by piece is not kept as well.
+    RunState state(launch.maxBytes, !launch.onOutput);
     const SteadyClock::time_point start = SteadyClock::now();
     const SteadyClock::time_point deadline =
         start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(launch.timeout));
     std::optional<SteadyClock::time_point> killAt;
     bool killed = false;
     std::optional<SteadyClock::time_point> drainUntil;
-    std::array<char, kChunk> buffer{};
+    // Output handed over as it comes is read a pipe's worth at a time:
+    // git writes a large status in one burst, and fewer, larger reads keep up
+    // with it at less cost.
+    const std::size_t bufferBytes = launch.onOutput ? static_cast<std::size_t>(kOutputPipeBytes) : kChunk;
+    const std::unique_ptr<char[]> buffer(new char[bufferBytes]);
 
     auto readInto = [&](FileHandle& pipe, bool isOutput) {
         ssize_t n = 0;
         do {
-            n = ::read(pipe.fd(), buffer.data(), buffer.size());
+            n = ::read(pipe.fd(), buffer.get(), isOutput ? bufferBytes : kChunk);
         } while (n < 0 && errno == EINTR);
         if (n < 0 && errno == EAGAIN) return;
-        const std::string_view bytes(buffer.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+        const std::string_view bytes(buffer.get(), n > 0 ? static_cast<std::size_t>(n) : 0);
         if (isOutput) {
             if (state.appendOutput(bytes)) {
                 // Past the cap: git is stopped, and whatever it writes next

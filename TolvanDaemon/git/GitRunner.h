@@ -41,7 +41,8 @@ struct GitRunner {
         std::optional<double> timeout;             // seconds; none: 1800 for writes, else 120
         std::optional<std::string> input;          // standard input; none: /dev/null
         // Given each piece of standard output as it arrives, on the calling
-        // thread, while git still runs; never for bytes past the cap.
+        // thread, while git still runs; never for bytes past the cap. The
+        // output is then not kept as well: Output.data stays empty.
         std::function<void(std::string_view)> onOutput;
     };
 

@@ -8,9 +8,10 @@ bool RunState::appendOutput(std::string_view bytes) {
         return false;
     }
     if (outDone_) return false;
-    out_.append(bytes);
-    if (out_.size() <= maxBytes_) return false;
-    out_.resize(maxBytes_);
+    outBytes_ += bytes.size();
+    if (keepOutput_) out_.append(bytes);
+    if (outBytes_ <= maxBytes_) return false;
+    if (keepOutput_) out_.resize(maxBytes_);
     truncated_ = true;
     outDone_ = true;
     return true;

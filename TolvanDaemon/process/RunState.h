@@ -1,7 +1,7 @@
 #pragma once
 // What one git process has written so far and whether its run may finish:
-// standard output kept up to the run's cap (cut and marked when it goes
-// over), standard error kept up to about 1 MiB, the exit once known and
+// standard output kept (or only counted) up to the run's cap (cut and marked
+// when it goes over), standard error kept up to about 1 MiB, the exit once known and
 // whether the time limit ended the run. Owned by the one thread that
 // gathers the process; not thread-safe.
 
@@ -18,7 +18,11 @@ class RunState {
 public:
     static constexpr std::size_t kErrorsKept = 1u << 20;
 
-    explicit RunState(std::int64_t maxBytes) : maxBytes_(maxBytes < 0 ? 0 : static_cast<std::size_t>(maxBytes)) {}
+    // `keepOutput` false: standard output is only counted against the cap
+    // (for a caller that takes each piece as it comes), and takeOutput() is
+    // empty.
+    explicit RunState(std::int64_t maxBytes, bool keepOutput = true)
+        : maxBytes_(maxBytes < 0 ? 0 : static_cast<std::size_t>(maxBytes)), keepOutput_(keepOutput) {}
 
     // Appends standard output; no bytes note its end. True when this append
     // cut the output at the cap: nothing more is taken then.
@@ -45,6 +49,8 @@ public:
 
 private:
     const std::size_t maxBytes_;
+    const bool keepOutput_;
+    std::size_t outBytes_ = 0;
     std::string out_;
     std::string err_;
     bool truncated_ = false;

@@ -137,6 +137,36 @@ TEST_F(GitRunnerTest, KeepsOutputUpToTheCapAndStopsGitPastIt) {
     }
 }
 
+// Output taken piece by piece arrives whole and in order, is not kept as
+// well, and stops at the cap like kept output does.
+TEST_F(GitRunnerTest, OutputTakenAsItComesIsWholeAndStopsAtTheCap) {
+    std::string blob;
+    for (int i = 0; blob.size() < 3'000'000; ++i) blob += "line " + std::to_string(i) + "\n";
+    const std::string hash = testing::git(repo_, {"hash-object", "-w", "--stdin"}, blob);
+    const std::string object = hash.substr(0, hash.size() - 1);
+    const struct Case {
+        std::int64_t cap;
+        bool truncated;
+    } cases[] = {{static_cast<std::int64_t>(blob.size()), false}, {1'000'000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cap);
+        std::string taken;
+        GitRunner::Options options;
+        options.maxBytes = c.cap;
+        options.onOutput = [&taken](std::string_view piece) { taken.append(piece); };
+        const GitRunner::Output out = runner().run({"cat-file", "blob", object}, options);
+        EXPECT_EQ(out.data, "");
+        EXPECT_EQ(out.truncated, c.truncated);
+        if (c.truncated) {
+            // The piece that crossed the cap is not handed over.
+            EXPECT_LE(taken.size(), static_cast<std::size_t>(c.cap));
+            EXPECT_EQ(taken, blob.substr(0, taken.size()));
+        } else {
+            EXPECT_EQ(taken, blob);
+        }
+    }
+}
+
 TEST_F(GitRunnerTest, StatusesOutsideOkFailWithGitsWords) {
     // --quiet makes git answer through its status alone.
     EXPECT_EQ(messageOf([&] { runner().run({"rev-parse", "--verify", "--quiet", "nothing-here"}); }), "git failed (1)");

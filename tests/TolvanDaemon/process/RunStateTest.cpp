@@ -30,6 +30,18 @@ TEST(RunState, KeepsOutputUpToTheCapAndCutsOneByteMore) {
     }
 }
 
+// Counted only, the output is cut at the same byte but nothing is kept.
+TEST(RunState, OutputNotKeptStillStopsAtTheCap) {
+    RunState state(5, false);
+    EXPECT_FALSE(state.appendOutput("abc"));
+    EXPECT_FALSE(state.appendOutput("de"));
+    EXPECT_TRUE(state.appendOutput("f"));
+    EXPECT_TRUE(state.truncated());
+    EXPECT_TRUE(state.outDone());
+    EXPECT_FALSE(state.appendOutput("g"));
+    EXPECT_EQ(state.takeOutput(), "");
+}
+
 TEST(RunState, ErrorsKeepWholeChunksUntilOneCrossesTheLimit) {
     RunState state(10);
     const std::string chunk(700 * 1024, 'e');
