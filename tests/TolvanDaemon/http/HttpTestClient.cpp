@@ -14,6 +14,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -121,9 +122,14 @@ HttpAnswer HttpTestClient::request(std::string_view method, std::string_view tar
     return readAnswer(method == "HEAD");
 }
 
+long HttpTestClient::receive(char* into, std::size_t size) {
+    if (ssl_) return SSL_read(ssl_, into, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
+    return ::recv(fd_, into, size, 0);
+}
+
 std::size_t HttpTestClient::readMore() {
-    char chunk[16384];
-    const long n = ssl_ ? SSL_read(ssl_, chunk, sizeof chunk) : ::recv(fd_, chunk, sizeof chunk, 0);
+    char chunk[65536];
+    const long n = receive(chunk, sizeof chunk);
     if (n <= 0) return 0;
     buffer_.append(chunk, static_cast<std::size_t>(n));
     return static_cast<std::size_t>(n);
@@ -141,11 +147,20 @@ std::string HttpTestClient::readLine() {
     }
 }
 
+// Straight into the answer, as a client that knows the length reads it: the
+// benchmarks that time the box through this client should not time the
+// client's own copies.
 std::string HttpTestClient::readExactly(std::size_t n) {
-    while (buffer_.size() < n)
-        if (readMore() == 0) throw std::runtime_error("connection closed in the middle of a body");
-    std::string out = buffer_.substr(0, n);
-    buffer_.erase(0, n);
+    const std::size_t buffered = std::min(n, buffer_.size());
+    std::string out(buffer_, 0, buffered);
+    buffer_.erase(0, buffered);
+    std::size_t filled = out.size();
+    out.resize(n);
+    while (filled < n) {
+        const long got = receive(out.data() + filled, n - filled);
+        if (got <= 0) throw std::runtime_error("connection closed in the middle of a body");
+        filled += static_cast<std::size_t>(got);
+    }
     return out;
 }
 

@@ -56,6 +56,8 @@ public:
 
 private:
     HttpTestClient(int fd, SSL_CTX* ctx, SSL* ssl) : fd_(fd), ctx_(ctx), ssl_(ssl) {}
+    // At most `size` bytes into `into`; 0 or less at the end of the stream.
+    long receive(char* into, std::size_t size);
     std::size_t readMore();  // 0 at end of stream
     std::string readLine();
     std::string readExactly(std::size_t n);
