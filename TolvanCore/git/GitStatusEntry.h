@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -27,5 +28,8 @@ void to_json(nlohmann::json& j, const GitStatusEntry& v);
 void from_json(const nlohmann::json& j, GitStatusEntry& v);
 // Its compact JSON text, as dumping to_json's value gives it, written directly.
 void appendJsonText(std::string& out, const GitStatusEntry& v);
+// A list's text, the same bytes; a long list is written in parts on several
+// threads, since a status can list a hundred thousand entries.
+void appendJsonText(std::string& out, const std::vector<GitStatusEntry>& entries);
 
 }  // namespace tolvan

@@ -43,6 +43,9 @@ void appendValueText(std::string& out, const T& value) {
             appendValueText(out, *value);
         else
             out.append("null");
+    } else if constexpr (HasJsonText<T>) {
+        // Before the generic list below: a list type may write itself.
+        appendJsonText(out, value);
     } else if constexpr (IsVector<T>::value || IsSet<T>::value) {
         out.push_back('[');
         bool first = true;
@@ -52,8 +55,6 @@ void appendValueText(std::string& out, const T& value) {
             appendValueText(out, element);
         }
         out.push_back(']');
-    } else if constexpr (HasJsonText<T>) {
-        appendJsonText(out, value);
     } else {
         appendCompactJson(encodeValue(value), out);
     }

@@ -56,6 +56,27 @@ TEST(RecordText, StatusTextIsTheDumpedValue) {
     }
 }
 
+// A long list is written in parts on several threads and joined: the joins
+// must fall between entries in list order, whatever the count per part.
+TEST(RecordText, LongStatusTextIsTheDumpedValue) {
+    const GitStatusEntry kinds[] = {
+        {.path = "src/new name.c", .oldPath = "src/old\t\"name\".c", .staged = GitFileChange::Status::Renamed},
+        {.path = "caf\xC3\xA9/\xE2\x82\xAC.txt", .untracked = true},
+        {.path = "bad \xFF\xC3 bytes\x01\\", .conflicted = true},
+        {.path = "m", .unstaged = GitFileChange::Status::Modified},
+    };
+    for (const std::size_t count : {19'999, 20'000, 80'001, 100'003}) {
+        SCOPED_TRACE(count);
+        GitStatus status{.branch = "main", .ahead = 2};
+        for (std::size_t i = 0; i < count; ++i) {
+            GitStatusEntry entry = kinds[i % std::size(kinds)];
+            entry.path += std::to_string(i);
+            status.entries.push_back(std::move(entry));
+        }
+        expectSameTextAsDump(status);
+    }
+}
+
 TEST(RecordText, LogTextIsTheDumpedValue) {
     const GitCommit root{.hash = std::string(40, 'c'),
                          .shortHash = "ccccccc",
