@@ -6,7 +6,9 @@
 // of the medians, the goal at most 1.05.
 //
 // TOLVAN_BENCH_GIT_FILES makes the checkout smaller for a quick run;
-// TOLVAN_BENCH_ROUNDS sets the rounds (7 by default).
+// TOLVAN_BENCH_ROUNDS sets the rounds (15 by default: on a shared machine one
+// status run in a few takes a fifth longer, on either side, and with 7 rounds
+// the ratio of the medians swung by as much).
 
 #include <algorithm>
 #include <chrono>
@@ -98,7 +100,7 @@ void BM_StatusBoxAndGit(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     tolvan::fileCount = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_GIT_FILES", 100'000);
-    tolvan::rounds = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_ROUNDS", 7);
+    tolvan::rounds = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_ROUNDS", 15);
     benchmark::RegisterBenchmark("BM_StatusBoxAndGit", tolvan::BM_StatusBoxAndGit)
         ->Iterations(1)
         ->UseManualTime()
