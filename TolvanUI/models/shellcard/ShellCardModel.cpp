@@ -258,19 +258,9 @@ QString ShellCardModel::title() const { return ShellCardTexts::title(command_); 
 CardDetail ShellCardModel::detail() const { return CardDetail{CardDetail::Kind::Root, rootID_}; }
 
 CardBody ShellCardModel::body() const {
-    CardBody::Shell shell;
-    if (pending_) {
-        // Another device's edit waits for the run to end; saving this card's
-        // older command now would undo it on the box.
-        shell = *pending_;
-    } else {
-        shell.root = rootID_;
-        shell.command = command_;
-        shell.timeout = timeout_;
-        shell.edit = edit_;
-        shell.dir = dir_;
-        shell.service = service_;
-    }
+    // Another device's edit waits for the run to end; saving this card's
+    // older command now would undo it on the box.
+    CardBody::Shell shell = pending_ ? *pending_ : ownEdit();
     shell.runs = runs_;
     CardBody body;
     body.value = std::move(shell);
@@ -283,14 +273,7 @@ bool ShellCardModel::apply(const CardBody& body) {
     if (busy()) {
         // Taken in when the run ends; this card's own values coming back
         // need no taking in.
-        CardBody::Shell mine;
-        mine.root = rootID_;
-        mine.command = command_;
-        mine.timeout = timeout_;
-        mine.edit = edit_;
-        mine.dir = dir_;
-        mine.service = service_;
-        if (shellCardModelSameEdit(*shell, mine)) pending_.reset();
+        if (shellCardModelSameEdit(*shell, ownEdit())) pending_.reset();
         else pending_ = *shell;
         Q_EMIT changed();
         return true;
@@ -300,6 +283,17 @@ bool ShellCardModel::apply(const CardBody& body) {
     Q_EMIT runsChanged();
     Q_EMIT changed();
     return true;
+}
+
+CardBody::Shell ShellCardModel::ownEdit() const {
+    CardBody::Shell shell;
+    shell.root = rootID_;
+    shell.command = command_;
+    shell.timeout = timeout_;
+    shell.edit = edit_;
+    shell.dir = dir_;
+    shell.service = service_;
+    return shell;
 }
 
 void ShellCardModel::takeIn(const CardBody::Shell& shell) {

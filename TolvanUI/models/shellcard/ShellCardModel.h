@@ -140,6 +140,8 @@ private:
     void markLost();
     void stamp();
     void takeIn(const CardBody::Shell& shell);
+    // This card's own command and target, without its runs.
+    CardBody::Shell ownEdit() const;
     void setStarting(bool on);
     Timestamp nowStamp() const;
 
