@@ -6,17 +6,31 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kGitStatusFields = [](auto& v, auto& field) {
-    field("branch", v.branch);
-    field("head", v.head);
-    field("upstream", v.upstream);
-    field("ahead", v.ahead);
-    field("behind", v.behind);
-    field("entries", v.entries);
-    field("operation", v.operation);
-    field("localDriversOff", v.localDriversOff);
-    field("nestedRepos", v.nestedRepos);
+// The field list, with `entriesOf` giving what stands for the entries: the
+// list itself, or a mark where the parted text leaves them out.
+template <class EntriesOf>
+constexpr auto statusFields(EntriesOf entriesOf) {
+    return [entriesOf](auto& v, auto& field) {
+        field("branch", v.branch);
+        field("head", v.head);
+        field("upstream", v.upstream);
+        field("ahead", v.ahead);
+        field("behind", v.behind);
+        field("entries", entriesOf(v));
+        field("operation", v.operation);
+        field("localDriversOff", v.localDriversOff);
+        field("nestedRepos", v.nestedRepos);
+    };
+}
+
+constexpr auto kGitStatusFields = statusFields([](auto& v) -> auto& { return v.entries; });
+
+// Writes nothing and notes where the entries' text goes.
+struct EntriesMark {
+    std::size_t* at;
 };
+
+void appendJsonText(std::string& out, const EntriesMark& mark) { *mark.at = out.size(); }
 
 template <class Keep>
 std::vector<GitStatusEntry> select(const std::vector<GitStatusEntry>& entries, Keep keep) {
@@ -76,6 +90,16 @@ void appendJsonText(std::string& out, const GitStatus& v) {
     for (const GitStatusEntry& entry : v.entries) room += entry.path.size() + (entry.oldPath ? entry.oldPath->size() : 0) + 80;
     out.reserve(room);
     appendRecordText(out, v, kGitStatusFields);
+}
+std::vector<std::string> jsonTextParts(const GitStatus& v) {
+    std::size_t mark = 0;
+    std::string rest;
+    appendRecordText(rest, v, statusFields([&mark](const GitStatus&) { return EntriesMark{&mark}; }));
+    std::vector<std::string> parts(1);
+    parts.front().assign(rest, 0, mark);
+    appendJsonTextParts(parts, v.entries);
+    parts.back().append(rest, mark);
+    return parts;
 }
 void from_json(const nlohmann::json& j, GitStatus& v) { decodeRecord(j, v, kGitStatusFields, "GitStatus"); }
 

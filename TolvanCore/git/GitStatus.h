@@ -52,5 +52,8 @@ void to_json(nlohmann::json& j, const GitStatus& v);
 void from_json(const nlohmann::json& j, GitStatus& v);
 // Its compact JSON text, as dumping to_json's value gives it, written directly.
 void appendJsonText(std::string& out, const GitStatus& v);
+// The same text in parts that, sent one after another, are those bytes: a
+// long entry list is written on several threads and never joined.
+std::vector<std::string> jsonTextParts(const GitStatus& v);
 
 }  // namespace tolvan

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/json/JsonWriter.h"
@@ -58,52 +59,59 @@ void appendEntries(std::string& out, const GitStatusEntry* first, const GitStatu
     }
 }
 
+// Room for the entries' text at once: about 80 bytes of keys and values
+// besides the paths.
+std::size_t entriesRoom(const GitStatusEntry* first, const GitStatusEntry* last) {
+    std::size_t room = 2;
+    for (const GitStatusEntry* e = first; e != last; ++e)
+        room += e->path.size() + (e->oldPath ? e->oldPath->size() : 0) + 80;
+    return room;
+}
+
 }  // namespace
 
 void appendJsonText(std::string& out, const std::vector<GitStatusEntry>& entries) {
     out.push_back('[');
+    appendEntries(out, entries.data(), entries.data() + entries.size());
+    out.push_back(']');
+}
+
+void appendJsonTextParts(std::vector<std::string>& parts, const std::vector<GitStatusEntry>& entries) {
+    if (parts.empty()) parts.emplace_back();
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts =
+    const std::size_t count =
         std::min({kMaxParts, processors, std::max<std::size_t>(1, entries.size() / kEntriesPerPart)});
+    const std::size_t size = (entries.size() + count - 1) / std::max<std::size_t>(count, 1);
     const GitStatusEntry* const begin = entries.data();
-    const GitStatusEntry* const end = begin + entries.size();
-    if (parts <= 1) {
-        appendEntries(out, begin, end);
-        out.push_back(']');
-        return;
-    }
-    // The first part goes straight into `out` on this thread, the others into
-    // texts of their own, joined in list order once all are written.
-    const std::size_t size = (entries.size() + parts - 1) / parts;
-    std::vector<std::string> texts(parts - 1);
-    std::vector<std::exception_ptr> failures(parts - 1);
+    const auto share = [&](std::size_t p) {
+        return std::pair{begin + std::min(entries.size(), p * size), begin + std::min(entries.size(), (p + 1) * size)};
+    };
+    // Each part is a text of its own, never joined here: joining copies the
+    // whole list into fresh pages once more, and on a large status that took
+    // longer than writing it.
+    const std::size_t first = parts.size() - 1;
+    parts.resize(first + count);
+    std::vector<std::exception_ptr> failures(count);
+    const auto write = [&](std::size_t p) {
+        try {
+            const auto [from, to] = share(p);
+            std::string& text = parts[first + p];
+            text.reserve(text.size() + entriesRoom(from, to));
+            text.push_back(p == 0 ? '[' : ',');
+            appendEntries(text, from, to);
+            if (p + 1 == count) text.push_back(']');
+        } catch (...) {
+            failures[p] = std::current_exception();
+        }
+    };
     {
         std::vector<std::jthread> threads;
-        threads.reserve(parts - 1);
-        for (std::size_t p = 1; p < parts; ++p)
-            threads.emplace_back([&, p] {
-                try {
-                    const GitStatusEntry* first = begin + std::min(entries.size(), p * size);
-                    const GitStatusEntry* last = begin + std::min(entries.size(), (p + 1) * size);
-                    texts[p - 1].reserve(static_cast<std::size_t>(last - first) * 100);
-                    appendEntries(texts[p - 1], first, last);
-                } catch (...) {
-                    failures[p - 1] = std::current_exception();
-                }
-            });
-        appendEntries(out, begin, begin + std::min(entries.size(), size));
+        threads.reserve(count - 1);
+        for (std::size_t p = 1; p < count; ++p) threads.emplace_back(write, p);
+        write(0);
     }
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    std::size_t total = out.size() + 1;
-    for (const std::string& text : texts) total += text.size() + 1;
-    out.reserve(total);
-    for (const std::string& text : texts) {
-        if (text.empty()) continue;
-        out.push_back(',');
-        out.append(text);
-    }
-    out.push_back(']');
 }
 
 }  // namespace tolvan

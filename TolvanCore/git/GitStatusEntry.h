@@ -28,8 +28,12 @@ void to_json(nlohmann::json& j, const GitStatusEntry& v);
 void from_json(const nlohmann::json& j, GitStatusEntry& v);
 // Its compact JSON text, as dumping to_json's value gives it, written directly.
 void appendJsonText(std::string& out, const GitStatusEntry& v);
-// A list's text, the same bytes; a long list is written in parts on several
-// threads, since a status can list a hundred thousand entries.
+// A list's text, the same bytes.
 void appendJsonText(std::string& out, const std::vector<GitStatusEntry>& entries);
+// The same text in parts, for an answer that sends them one after another: it
+// continues `parts.back()` (a first part when there is none), and a long list
+// adds a part per share, written on several threads, since a status can list
+// a hundred thousand entries. Joined in order, the parts are the same bytes.
+void appendJsonTextParts(std::vector<std::string>& parts, const std::vector<GitStatusEntry>& entries);
 
 }  // namespace tolvan

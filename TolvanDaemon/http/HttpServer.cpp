@@ -559,6 +559,33 @@ private:
 
     static bool bodyForbidden(int status) { return status < 200 || status == 204 || status == 304; }
 
+    static std::size_t bodyBytes(const Response& r) {
+        std::size_t bytes = r.body.size();
+        for (const std::string& part : r.moreBody) bytes += part.size();
+        return bytes;
+    }
+
+    // A body in parts: the head with the whole length, then every part in one
+    // gathered write.
+    template <class Done>
+    void writeParts(Response r, Done done) {
+        auto out = std::make_shared<http::response<http::empty_body>>();
+        fillHead(*out, r);
+        out->content_length(bodyBytes(r));
+        auto parts = std::make_shared<std::vector<std::string>>(std::move(r.moreBody));
+        parts->insert(parts->begin(), std::move(r.body));
+        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*out);
+        http::async_write_header(
+            stream_, *serializer, [self = this->shared_from_this(), out, serializer, parts, done](IoError ec, std::size_t n) {
+                if (ec) return done(ec, n);
+                std::vector<net::const_buffer> buffers;
+                buffers.reserve(parts->size());
+                for (const std::string& part : *parts)
+                    if (!part.empty()) buffers.emplace_back(net::buffer(part));
+                net::async_write(self->stream_, buffers, [parts, done](IoError ec, std::size_t n) { done(ec, n); });
+            });
+    }
+
     void writeResponse(Response r) {
         if (closed_) return;
         state_ = State::Writing;
@@ -575,7 +602,7 @@ private:
             if (r.stream)
                 out->chunked(true);
             else if (!bodyForbidden(r.status))
-                out->content_length(r.body.size());
+                out->content_length(bodyBytes(r));
             else if (r.status == 304)
                 // Stated outright: a client that reads an answer without a
                 // length up to the close would otherwise wait on a kept-alive
@@ -586,6 +613,7 @@ private:
                                      [out, serializer, done](IoError ec, std::size_t n) { done(ec, n); });
             return;
         }
+        if (!r.moreBody.empty()) return writeParts(std::move(r), done);
         auto out = std::make_shared<http::response<http::string_body>>();
         fillHead(*out, r);
         out->body() = std::move(r.body);

@@ -42,6 +42,12 @@ Response jsonTextResponse(std::string text, int status) {
     return r;
 }
 
+Response jsonTextResponse(std::vector<std::string> parts, int status) {
+    Response r = jsonTextResponse(parts.empty() ? std::string() : std::move(parts.front()), status);
+    if (parts.size() > 1) r.moreBody.assign(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+    return r;
+}
+
 Response errorResponse(const DaemonError& error) {
     const HttpStatus status = error.status();
     Response r = jsonResponse(Json(ErrorResponse{error.apiError()}), status.code);

@@ -39,6 +39,10 @@ struct Response {
     std::string reason;  // empty: the standard phrase of `status`
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // Text that follows `body` in the same body, sent as it stands: a large
+    // answer written in parts on several threads goes out without a copy
+    // that joins them.
+    std::vector<std::string> moreBody;
     BodyProducer stream;  // when set, `body` is ignored and sent chunked
 
     // Replaces every header of that name (names compare case-insensitively).
@@ -53,6 +57,8 @@ Response jsonResponse(const nlohmann::json& value, int status = 200);
 // An answer whose JSON text is already written (large records write theirs
 // directly instead of building a value first).
 Response jsonTextResponse(std::string text, int status = 200);
+// The same for a text written in parts, sent one after another.
+Response jsonTextResponse(std::vector<std::string> parts, int status = 200);
 
 // The status, reason phrase and {"error": APIError} body of a box error;
 // "Retry-After" for busy.

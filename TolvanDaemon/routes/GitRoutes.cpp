@@ -169,7 +169,7 @@ void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
     });
 
     v1.get("/repos/:id/status", [git](RequestContext& context) {
-        return gitTextResponse(*git->sharedStatus(context.pathParam("id")));
+        return jsonTextResponse(jsonTextParts(*git->sharedStatus(context.pathParam("id"))));
     });
 
     v1.get("/repos/:id/blame", [git](RequestContext& context) {

@@ -225,6 +225,19 @@ void BM_StatusParse(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(entries);
 }
 
+// The status's answer text, as the status route writes it.
+void BM_StatusText(benchmark::State& state) {
+    const tolvan::GitStatus parsed = tolvan::GitStatusParser::parse(world().status);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text;
+        tolvan::appendJsonText(text, parsed);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 // git's own runs are child processes: only wall-clock time says how long they took.
 // Both sides are timed over several runs after a warm-up, as a box that reads
 // logs again and again sees them: a single cold run of the parser mostly
@@ -233,6 +246,7 @@ BENCHMARK(BM_GitLog)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTim
 BENCHMARK(BM_LogParseAndGraph)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0)->MinTime(2.0);
 BENCHMARK(BM_GitStatus)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0)->MinTime(2.0);
 BENCHMARK(BM_StatusParse)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0)->MinTime(2.0);
+BENCHMARK(BM_StatusText)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0)->MinTime(2.0);
 
 }  // namespace
 

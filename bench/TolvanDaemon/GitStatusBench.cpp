@@ -6,9 +6,10 @@
 // of the medians, the goal at most 1.05.
 //
 // TOLVAN_BENCH_GIT_FILES makes the checkout smaller for a quick run;
-// TOLVAN_BENCH_ROUNDS sets the rounds (15 by default: on a shared machine one
-// status run in a few takes a fifth longer, on either side, and with 7 rounds
-// the ratio of the medians swung by as much).
+// TOLVAN_BENCH_ROUNDS sets the rounds (25 by default: on a shared machine git's
+// own status of this checkout takes anywhere from 500 to 850 ms, on either
+// side, and with 15 rounds the ratio of the medians still swung by a tenth
+// from one run to the next).
 
 #include <algorithm>
 #include <chrono>
@@ -100,7 +101,7 @@ void BM_StatusBoxAndGit(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     tolvan::fileCount = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_GIT_FILES", 100'000);
-    tolvan::rounds = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_ROUNDS", 15);
+    tolvan::rounds = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_ROUNDS", 25);
     benchmark::RegisterBenchmark("BM_StatusBoxAndGit", tolvan::BM_StatusBoxAndGit)
         ->Iterations(1)
         ->UseManualTime()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanCore/git/GitStatus.h"
 
@@ -16,6 +18,15 @@ void expectSameTextAsDump(const Record& record) {
     std::string text;
     appendJsonText(text, record);
     EXPECT_EQ(text, compactJson(Json(record)));
+}
+
+// A status's text in parts, sent one after another, is the same text.
+std::size_t expectSamePartedText(const GitStatus& status) {
+    const std::vector<std::string> parts = jsonTextParts(status);
+    std::string joined;
+    for (const std::string& part : parts) joined += part;
+    EXPECT_EQ(joined, compactJson(Json(status)));
+    return parts.size();
 }
 
 TEST(RecordText, StatusTextIsTheDumpedValue) {
@@ -53,11 +64,13 @@ TEST(RecordText, StatusTextIsTheDumpedValue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         expectSameTextAsDump(c.status);
+        EXPECT_EQ(expectSamePartedText(c.status), 1u);
     }
 }
 
-// A long list is written in parts on several threads and joined: the joins
-// must fall between entries in list order, whatever the count per part.
+// A long list's parted text is written on several threads: the parts must
+// break between entries in list order, whatever the count per part, with the
+// members before and after the list at either end.
 TEST(RecordText, LongStatusTextIsTheDumpedValue) {
     const GitStatusEntry kinds[] = {
         {.path = "src/new name.c", .oldPath = "src/old\t\"name\".c", .staged = GitFileChange::Status::Renamed},
@@ -67,13 +80,15 @@ TEST(RecordText, LongStatusTextIsTheDumpedValue) {
     };
     for (const std::size_t count : {19'999, 20'000, 80'001, 100'003}) {
         SCOPED_TRACE(count);
-        GitStatus status{.branch = "main", .ahead = 2};
+        GitStatus status{.branch = "main", .ahead = 2, .operation = GitOperation::Merge};
         for (std::size_t i = 0; i < count; ++i) {
             GitStatusEntry entry = kinds[i % std::size(kinds)];
             entry.path += std::to_string(i);
             status.entries.push_back(std::move(entry));
         }
         expectSameTextAsDump(status);
+        const std::size_t parts = expectSamePartedText(status);
+        if (count >= 20'000 && std::thread::hardware_concurrency() > 1) EXPECT_GT(parts, 1u);
     }
 }
 

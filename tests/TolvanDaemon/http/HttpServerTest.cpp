@@ -67,6 +67,11 @@ protected:
                 out.write("two");
             });
         });
+        // A body in parts, one of them empty and one larger than a socket
+        // takes in one write.
+        router->get("/parts", [](RequestContext&) {
+            return jsonTextResponse(std::vector<std::string>{"{\"a\":\"", "", std::string(3 << 20, 'x'), "\"}"});
+        });
         router->get("/stream-fail", [](RequestContext&) {
             return Response::streamed("text/plain", [](ChunkWriter& out) {
                 out.write("part");
@@ -221,6 +226,23 @@ TEST_F(HttpServerTest, AnswersWithoutABodyStateTheirFraming) {
     }
 }
 
+TEST_F(HttpServerTest, SendsABodyInPartsAsOneBodyOfItsWholeLength) {
+    const std::string whole = "{\"a\":\"" + std::string(3 << 20, 'x') + "\"}";
+    auto client = HttpTestClient::tcp(startTcp());
+    for (int round = 0; round < 2; ++round) {
+        const HttpAnswer a = client.request("GET", "/parts");
+        EXPECT_EQ(a.status, 200);
+        EXPECT_EQ(a.header("Content-Length"), std::to_string(whole.size()));
+        EXPECT_EQ(a.header("Transfer-Encoding"), std::nullopt);
+        EXPECT_EQ(a.header("Content-Type"), "application/json");
+        EXPECT_TRUE(a.body == whole) << "a body of " << a.body.size() << " bytes";
+    }
+    // HEAD states the same length and sends none of it.
+    client.send(HttpTestClient::requestText("HEAD", "/parts"));
+    EXPECT_EQ(client.readHead().header("Content-Length"), std::to_string(whole.size()));
+    EXPECT_EQ(client.request("GET", "/items/9").body, R"({"id":"9","q":""})");
+}
+
 TEST_F(HttpServerTest, RefusesBodiesOverTwoMiBWithTooLarge) {
     const std::uint16_t port = startTcp();
     const std::string limit(RequestContext::kMaxBodyBytes, 'x');
@@ -334,6 +356,7 @@ TEST_F(HttpServerTest, ServesTlsWithAPemIdentity) {
     streamGo.set();
     EXPECT_EQ(client.readChunk(), "two");
     EXPECT_EQ(client.readChunk(), std::nullopt);
+    EXPECT_EQ(client.request("GET", "/parts").body.size(), (3u << 20) + 8);
     EXPECT_EQ(client.request("POST", "/echo", "after").body, "POST /echo after");
 }
 
