@@ -88,7 +88,9 @@ TEST(RecordText, LongStatusTextIsTheDumpedValue) {
         }
         expectSameTextAsDump(status);
         const std::size_t parts = expectSamePartedText(status);
-        if (count >= 20'000 && std::thread::hardware_concurrency() > 1) EXPECT_GT(parts, 1u);
+        if (count >= 20'000 && std::thread::hardware_concurrency() > 1) {
+            EXPECT_GT(parts, 1u);
+        }
     }
 }
 
