@@ -83,14 +83,7 @@ std::int64_t GitStatus::uncommittedCount() const {
 }
 
 void to_json(nlohmann::json& j, const GitStatus& v) { encodeRecord(j, v, kGitStatusFields); }
-void appendJsonText(std::string& out, const GitStatus& v) {
-    // Room for the entries at once, so a long list is not copied again and
-    // again as the text grows: about 80 bytes of keys and values besides the paths.
-    std::size_t room = out.size() + 256;
-    for (const GitStatusEntry& entry : v.entries) room += entry.path.size() + (entry.oldPath ? entry.oldPath->size() : 0) + 80;
-    out.reserve(room);
-    appendRecordText(out, v, kGitStatusFields);
-}
+void appendJsonText(std::string& out, const GitStatus& v) { appendRecordText(out, v, kGitStatusFields); }
 std::vector<std::string> jsonTextParts(const GitStatus& v) {
     std::size_t mark = 0;
     std::string rest;

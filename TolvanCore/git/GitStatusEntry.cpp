@@ -59,8 +59,8 @@ void appendEntries(std::string& out, const GitStatusEntry* first, const GitStatu
     }
 }
 
-// Room for the entries' text at once: about 80 bytes of keys and values
-// besides the paths.
+// Room for the entries' text at once, so a long list is not copied again and
+// again as its text grows: about 80 bytes of keys and values besides the paths.
 std::size_t entriesRoom(const GitStatusEntry* first, const GitStatusEntry* last) {
     std::size_t room = 2;
     for (const GitStatusEntry* e = first; e != last; ++e)
@@ -71,6 +71,7 @@ std::size_t entriesRoom(const GitStatusEntry* first, const GitStatusEntry* last)
 }  // namespace
 
 void appendJsonText(std::string& out, const std::vector<GitStatusEntry>& entries) {
+    out.reserve(out.size() + entriesRoom(entries.data(), entries.data() + entries.size()));
     out.push_back('[');
     appendEntries(out, entries.data(), entries.data() + entries.size());
     out.push_back(']');
