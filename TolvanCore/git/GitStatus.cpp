@@ -84,6 +84,7 @@ std::int64_t GitStatus::uncommittedCount() const {
 
 void to_json(nlohmann::json& j, const GitStatus& v) { encodeRecord(j, v, kGitStatusFields); }
 void appendJsonText(std::string& out, const GitStatus& v) { appendRecordText(out, v, kGitStatusFields); }
+
 std::vector<std::string> jsonTextParts(const GitStatus& v) {
     std::size_t mark = 0;
     std::string rest;
@@ -94,6 +95,7 @@ std::vector<std::string> jsonTextParts(const GitStatus& v) {
     parts.back().append(rest, mark);
     return parts;
 }
+
 void from_json(const nlohmann::json& j, GitStatus& v) { decodeRecord(j, v, kGitStatusFields, "GitStatus"); }
 
 }  // namespace tolvan

@@ -82,7 +82,7 @@ void appendJsonTextParts(std::vector<std::string>& parts, const std::vector<GitS
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t count =
         std::min({kMaxParts, processors, std::max<std::size_t>(1, entries.size() / kEntriesPerPart)});
-    const std::size_t size = (entries.size() + count - 1) / std::max<std::size_t>(count, 1);
+    const std::size_t size = (entries.size() + count - 1) / count;
     const GitStatusEntry* const begin = entries.data();
     const auto share = [&](std::size_t p) {
         return std::pair{begin + std::min(entries.size(), p * size), begin + std::min(entries.size(), (p + 1) * size)};

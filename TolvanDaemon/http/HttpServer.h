@@ -23,8 +23,8 @@ struct HttpServerOptions {
     // Both kinds of thread start as work needs them, up to these bounds, so
     // an idle server holds few threads.
     // I/O threads, each running an event loop of its own: one at first, one
-    // more for each connection that would otherwise share a loop, up to one
-    // per processor. Routes that answer at once run on them (RouteRuns).
+    // more for each connection that would otherwise share a loop, up to this
+    // bound. Routes that answer at once run on them (RouteRuns).
     static std::size_t defaultIoThreads();
     std::size_t ioThreads = defaultIoThreads();
     // Long polls hold a worker for their whole wait, so the bound is

@@ -1,8 +1,8 @@
 #pragma once
 // What one git process has written so far and whether its run may finish:
 // standard output kept (or only counted) up to the run's cap (cut and marked
-// when it goes over), standard error kept up to about 1 MiB, the exit once known and
-// whether the time limit ended the run. Owned by the one thread that
+// when it goes over), standard error kept up to about 1 MiB, the exit once
+// known and whether the time limit ended the run. Owned by the one thread that
 // gathers the process; not thread-safe.
 
 #include <cstdint>
