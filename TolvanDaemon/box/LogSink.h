@@ -12,12 +12,14 @@ namespace tolvan {
 
 using LogSink = std::function<void(std::string_view line)>;
 
-// Writes the line and a line feed to standard error in one write, so lines of
-// different threads never mix.
+// Writes the line (as asOneLine makes it) and a line feed to standard error in
+// one write, so lines of different threads never mix.
 LogSink standardErrorSink();
 
 // The text as one line: each carriage return or line feed becomes a space, so
-// a text that came from outside cannot forge a line of its own.
+// a text that came from outside cannot forge a line of its own; every other
+// control character and every byte that is not well-formed UTF-8 is written
+// as \xNN. Text that is already safe comes back unchanged.
 std::string asOneLine(std::string_view text);
 
 }  // namespace tolvan

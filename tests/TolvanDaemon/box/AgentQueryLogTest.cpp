@@ -52,6 +52,8 @@ TEST(AgentQueryLog, WritesOneSafeLinePerQuery) {
          "postgres://admin:[redacted]@db/app"},
         {"a line break cannot forge a line", query("SELECT 1", std::nullopt, 3, "no\ntolvand: forged"),
          "tolvand: agent query on Local PG: SELECT 1 \u00b7 refused or failed: no tolvand: forged"},
+        {"NUL and bytes that are not UTF-8 are escaped", query(std::string("SELECT '\0\xff'", 11), 1, 2),
+         "tolvand: agent query on Local PG: SELECT '\\x00\\xff' \u00b7 1 row, 2 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
