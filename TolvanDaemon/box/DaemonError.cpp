@@ -1,5 +1,7 @@
 #include "TolvanDaemon/box/DaemonError.h"
 
+#include <system_error>
+
 #include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/query/RowCountChanged.h"
 
@@ -44,6 +46,10 @@ DaemonError DaemonError::gitMissing() {
                        "(for example apt install git), then Check Again.");
 }
 
+DaemonError DaemonError::stopping() {
+    return DaemonError(ErrorCode::Stopping, "the box is stopping, try again once it has started again");
+}
+
 DaemonError DaemonError::wrapping(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -53,6 +59,11 @@ DaemonError DaemonError::wrapping(std::exception_ptr error) {
         return database(e);
     } catch (const RowCountChanged& e) {
         return countChanged(e.message);
+    } catch (const std::system_error& e) {
+        // A request's stop token fires when the box shuts down (or the client
+        // is gone, when nobody reads the answer): the work was not at fault.
+        if (e.code() == std::errc::operation_canceled) return stopping();
+        return internal(e.what());
     } catch (const std::exception& e) {
         return internal(e.what());
     } catch (...) {
@@ -64,6 +75,7 @@ APIError DaemonError::apiError() const {
     static constexpr const char* kCodes[] = {
         "not_found", "invalid",  "conflict",      "leaves_commits", "too_large", "unauthorized", "forbidden",
         "busy",      "db_error", "count_changed", "",               "internal",  "",             "git_missing",
+        "unavailable",
     };
     APIError out(kCodes[static_cast<int>(code_)], message_);
     switch (code_) {
@@ -99,7 +111,8 @@ HttpStatus DaemonError::status() const {
         case ErrorCode::Forbidden: return {403, "Forbidden"};
         case ErrorCode::Busy: return {429, "Too Many Requests"};
         case ErrorCode::Internal: return {500, "Internal Server Error"};
-        case ErrorCode::GitMissing: return {503, "Service Unavailable"};
+        case ErrorCode::GitMissing:
+        case ErrorCode::Stopping: return {503, "Service Unavailable"};
         case ErrorCode::Database: {
             const auto& state = db_->sqlstate;
             if (!state) return {502, "Bad Gateway"};

@@ -42,6 +42,7 @@ enum class ErrorCode {
     Internal,
     Access,
     GitMissing,
+    Stopping,
 };
 
 struct HttpStatus {
@@ -68,8 +69,12 @@ public:
     static DaemonError needs(std::string code, std::string message);
     static DaemonError access(std::string code, std::string message, std::optional<std::string> detail = {});
     static DaemonError gitMissing();
+    // Work cut short because the box is shutting down.
+    static DaemonError stopping();
 
-    // Any caught exception as a DaemonError; unknown ones become `internal`.
+    // Any caught exception as a DaemonError; unknown ones become `internal`,
+    // except work that ended on its stop request (std::errc::operation_canceled),
+    // which becomes `stopping`.
     static DaemonError wrapping(std::exception_ptr error);
 
     ErrorCode code() const { return code_; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 namespace tolvan {
 namespace {
 
@@ -29,6 +31,7 @@ TEST(DaemonError, MapsEveryCaseToCodeAndStatus) {
         {DaemonError::internal("x"), "internal", 500},
         {DaemonError::access("device_removed", "x"), "device_removed", 401},
         {DaemonError::gitMissing(), "git_missing", 503},
+        {DaemonError::stopping(), "unavailable", 503},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -53,6 +56,12 @@ TEST(DaemonError, WrapsForeignErrors) {
     EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(DaemonError::notFound("a"))), DaemonError::notFound("a"));
     EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(DBError{"1", "m"})).code(), ErrorCode::Database);
     EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(std::runtime_error("boom"))), DaemonError::internal("boom"));
+    // Work its stop request ended is the box stopping, not an internal fault.
+    EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(
+                  std::system_error(std::make_error_code(std::errc::operation_canceled)))),
+              DaemonError::stopping());
+    const std::system_error refused(std::make_error_code(std::errc::connection_refused), "connect");
+    EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(refused)), DaemonError::internal(refused.what()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real tolvand program, busy with searches whose pattern backtracks
 // without end, told to stop with SIGTERM: it ends on its own, and the
-// searches end with it instead of running through their files.
+// searches end with it instead of running through their files, each answering
+// that the box is stopping.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/files/TextSearcher.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
@@ -129,6 +131,10 @@ TEST(SearchStopProgram, SigtermEndsTheBoxWhileRunawaySearchesRun) {
     for (int s = 0; s < kSearches; ++s) {
         SCOPED_TRACE(s);
         EXPECT_LT(read[s].size(), static_cast<std::size_t>(kFilesPerSearch));
+        // The answers were written before the box ended and wait in the sockets.
+        const testing::HttpAnswer answer = clients[s].readAnswer();
+        EXPECT_EQ(answer.status, 503);
+        EXPECT_EQ(testing::errorMessage(answer), DaemonError::stopping().message());
     }
 }
 
