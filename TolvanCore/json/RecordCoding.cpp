@@ -55,9 +55,37 @@ std::string parseFailure(std::string_view message) {
     return std::string(message);
 }
 
+// Whether lists and objects open more than `limit` levels deep, read
+// without building anything: a string's brackets do not count.
+bool nestsDeeperThan(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Json parseJson(std::string_view text) {
+    // The parser builds every level before it could refuse one, and a
+    // megabyte of brackets costs tens of megabytes that way.
+    if (nestsDeeperThan(text, kMaxJsonNesting))
+        throw DecodeError("not valid JSON: lists and objects nest more than " + std::to_string(kMaxJsonNesting) +
+                          " levels deep");
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {

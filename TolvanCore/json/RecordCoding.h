@@ -316,7 +316,11 @@ void decodeTolerantEnum(const Json& j, E& value, const EnumName<E> (&table)[N], 
     value = enumFromName(j.get_ref<const std::string&>(), table).value_or(fallback);
 }
 
-// Whole documents: parse errors become DecodeError too.
+// How deep lists and objects may nest in a document; no record comes near it.
+inline constexpr std::size_t kMaxJsonNesting = 256;
+
+// Whole documents: parse errors become DecodeError too, and so does a
+// document nested deeper than kMaxJsonNesting, refused before it is built.
 Json parseJson(std::string_view text);
 
 template <class T>

@@ -128,18 +128,34 @@ PairGranted PairingService::redeem(const PairRedeem& request, const std::string&
     throw DaemonError::access("pairing_denied", kNotInTime);
 }
 
-std::optional<PairingService::RedeemMatch> PairingService::redeemLocked(Timestamp now, const std::string& peer,
-                                                                        const PairRedeem& request,
-                                                                        const std::string& normalizedCode,
-                                                                        const std::string& name) {
+void PairingService::checkRedeemable(const std::string& peer, Timestamp now) {
+    bool admitted = false;
+    {
+        std::scoped_lock lock(mutex_);
+        admitted = admitLocked(now, peer);  // a blocked address throws
+    }
+    if (admitted) return;
+    notifyObservers();
+    throw DaemonError::access("pairing_invalid", kNoMatch);
+}
+
+bool PairingService::admitLocked(Timestamp now, const std::string& peer) {
     pruneLocked(now);
     const bool anyWaiting = std::any_of(pendings_.begin(), pendings_.end(),
                                         [](const auto& item) { return isWaiting(item.second.pairing); });
     if (!anyWaiting) {
         throttle_.nothingWaiting(now);
-        return std::nullopt;
+        return false;
     }
     throttle_.checkAllowed(peer, now);
+    return true;
+}
+
+std::optional<PairingService::RedeemMatch> PairingService::redeemLocked(Timestamp now, const std::string& peer,
+                                                                        const PairRedeem& request,
+                                                                        const std::string& normalizedCode,
+                                                                        const std::string& name) {
+    if (!admitLocked(now, peer)) return std::nullopt;
 
     const std::string presentedDigest = DeviceStore::keyHash(request.code);
     const bool typedCode = normalizedCode.size() == PairingCode::length;

@@ -80,6 +80,10 @@ public:
     // stop or shutdown counts as no decision).
     PairGranted redeem(const PairRedeem& request, const std::string& peer, Timestamp now,
                        std::stop_token stop = {});
+    // The checks of redeem that need no request: a pairing must be waiting
+    // and `peer` must not be blocked. Throws as redeem does, so a caller can
+    // refuse a request before it reads its body.
+    void checkRedeemable(const std::string& peer, Timestamp now);
 
     // Issues the device of a redeemed pairing. Throws DaemonError invalid "no
     // device waits for this pairing", or the device file's write error (the
@@ -115,6 +119,8 @@ private:
         bool autoApprove = false;
     };
 
+    // False when no pairing waits; throws for a blocked peer.
+    bool admitLocked(Timestamp now, const std::string& peer);
     std::optional<RedeemMatch> redeemLocked(Timestamp now, const std::string& peer, const PairRedeem& request,
                                             const std::string& normalizedCode, const std::string& name);
     void pruneLocked(Timestamp now);

@@ -1,5 +1,6 @@
 #include "TolvanDaemon/http/HttpServer.h"
 
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,6 +58,11 @@ constexpr std::size_t kWatchChunk = 4096;
 // After the last answer, unread input is drained for this long before the
 // socket closes, so the client reads the answer instead of a reset.
 constexpr std::chrono::milliseconds kLinger{2000};
+// A request body this large, and what its route built from it, is handed back
+// to the system once answered: the allocator keeps freed pages in the arena of
+// the worker that used them, and a few large requests on different workers
+// would otherwise keep the box at their peak long after.
+constexpr std::size_t kReturnMemoryAfterBodyBytes = 1024 * 1024;
 
 std::system_error systemError(const IoError& ec, const std::string& what) {
     return std::system_error(static_cast<std::error_code>(ec), what);
@@ -449,7 +455,13 @@ private:
                 self->answer(*context, std::move(*streamed));
             });
         }
-        submit([self = this->shared_from_this(), context] { self->work(*context); });
+        if (context->body().size() < kReturnMemoryAfterBodyBytes)
+            return submit([self = this->shared_from_this(), context] { self->work(*context); });
+        submit([self = this->shared_from_this(), context]() mutable {
+            self->work(*context);
+            context.reset();
+            ::malloc_trim(0);
+        });
     }
 
     template <class Job>

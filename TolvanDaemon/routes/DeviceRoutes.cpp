@@ -48,9 +48,12 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
     // The one route a caller without a key reaches: it presents a code and
     // waits for the box's owner to decide.
     v1.post("/pair", [pairing](RequestContext& context) {
-        const auto redeem = decodeBody<PairRedeem>(context);
         const auto& remote = context.remoteAddress();
         const std::string peer = remote && !remote->isUnix() && !remote->ip.empty() ? remote->ip : "unknown";
+        // Anyone can send this body: it is read only once a pairing waits and
+        // the address is not blocked.
+        pairing->checkRedeemable(peer, pairing->clock().now());
+        const auto redeem = decodeBody<PairRedeem>(context);
         return jsonResponse(pairing->redeem(redeem, peer, pairing->clock().now(), context.stopToken()));
     });
 

@@ -132,6 +132,40 @@ TEST(RecordCoding, ParseErrorsAreDecodeErrors) {
     EXPECT_EQ(dumpJson(Json("a\xff")), "\"a\xEF\xBF\xBD\"");  // invalid UTF-8 replaced, not thrown
 }
 
+// Nesting is bounded before the parser builds anything; brackets inside a
+// text do not count, and the limit itself still parses.
+TEST(RecordCoding, RefusesNestingPastTheLimit) {
+    const auto nested = [](std::size_t depth, char open, char close) {
+        return std::string(depth, open) + std::string(depth, close);
+    };
+    const std::string deepText = "[\"" + std::string(100'000, '[') + "\\\"{\"]";
+    const struct Case {
+        const char* name;
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"lists at the limit", nested(kMaxJsonNesting, '[', ']'), false},
+        {"lists one past it", nested(kMaxJsonNesting + 1, '[', ']'), true},
+        {"half a million lists", nested(500'000, '[', ']'), true},
+        {"unclosed lists", std::string(500'000, '['), true},
+        {"objects past it", std::string(kMaxJsonNesting + 1, '{'), true},
+        {"brackets in a text", deepText, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.refused) {
+            EXPECT_NO_THROW(parseJson(c.text));
+            continue;
+        }
+        try {
+            parseJson(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const DecodeError& e) {
+            EXPECT_STREQ(e.what(), "not valid JSON: lists and objects nest more than 256 levels deep");
+        }
+    }
+}
+
 // A failure's message reaches the client that sent the text: it says what
 // and where in a few words, and never repeats a long piece of the input.
 TEST(RecordCoding, FailuresNeverRepeatLongInput) {

@@ -93,7 +93,10 @@ TEST_F(DeviceRoutesTest, RefusalsAndRoutesThatAreNotThere) {
         {"nor on the agent socket", Door::Agent, false, "GET", "/v1/admin/devices", "", 404, ""},
         {"devices/self needs a key", Door::Device, false, "GET", "/v1/devices/self", "", 401,
          "unauthorized: missing or wrong key"},
-        {"a redeem that is no PairRedeem", Door::Device, false, "POST", "/v1/pair", R"({"code":1})", 400, ""},
+        // Nothing waits: the body is not read at all.
+        {"a redeem that is no PairRedeem", Door::Device, false, "POST", "/v1/pair", R"({"code":1})", 401,
+         "pairing_invalid: no pairing with this code: it was used, it expired or it is mistyped. make a new one on "
+         "the box"},
         {"a code that matches nothing", Door::Device, false, "POST", "/v1/pair",
          R"({"code":"ABCD2345","name":"x","kind":"ipad"})", 401,
          "pairing_invalid: no pairing with this code: it was used, it expired or it is mistyped. make a new one on "
@@ -132,6 +135,29 @@ TEST_F(DeviceRoutesTest, RefusalsAndRoutesThatAreNotThere) {
         }
     }
     EXPECT_EQ(box.services->devices->devices().size(), 5u);
+}
+
+// While a pairing waits, a body that cannot be a redeem is refused as the
+// client's mistake; one nested past the bound is refused before it is built.
+TEST_F(DeviceRoutesTest, RedeemBodiesAreReadOnlyWhileAPairingWaits) {
+    const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
+    const struct Case {
+        const char* name;
+        std::string body;
+        const char* error;
+    } cases[] = {
+        {"no PairRedeem", R"({"code":1})", ""},
+        {"nested half a million levels", deep, "invalid: not valid JSON: lists and objects nest more than 256 levels deep"},
+    };
+    openPairing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpAnswer answer = HttpTestClient::tcp(box.port).request("POST", "/v1/pair", c.body);
+        EXPECT_EQ(answer.status, 400) << answer.body.substr(0, 300);
+        if (*c.error) {
+            EXPECT_EQ(errorOf(answer), c.error);
+        }
+    }
 }
 
 TEST_F(DeviceRoutesTest, DeviceNamesAreResolvedAfterDecoding) {

@@ -49,6 +49,8 @@ TEST(RequestBodyRoutes, UnreadableBodiesAreInvalidAndNotEchoed) {
         {"a long kind", "PUT", "/v1/recent", recentWith("kind", letters)},
         {"a long date", "PUT", "/v1/recent", recentWith("openedAt", letters)},
         {"a long payload key", "PUT", "/v1/recent", recentWith("payload", longKey)},
+        {"half a million levels of lists", "POST", "/v1/db/nope/query", std::string(500'000, '[') + "]"},
+        {"half a million levels of objects", "PUT", "/v1/recent", std::string(500'000, '{')},
     };
     for (const Case& c : cases) {
         for (Door door : {Door::Device, Door::Admin}) {
