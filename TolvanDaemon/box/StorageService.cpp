@@ -1,5 +1,6 @@
 #include "TolvanDaemon/box/StorageService.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -35,6 +36,7 @@ MemoryFreed StorageService::freeMemory(std::stop_token stop) {
     StorageGrammars::Evicted evicted = grammars_.freeMemory();
     freed.grammars = std::move(evicted.grammars);
     freed.parsers = evicted.parsers;
+    returnFreedMemory();
     // Freed pages reach the system's figures a moment later.
     if (options_.pause) options_.pause(kSettleTime, stop);
     freed.after = options_.footprint ? options_.footprint() : std::nullopt;
@@ -53,6 +55,13 @@ std::optional<std::int64_t> StorageService::residentBytes() {
     const long page = ::sysconf(_SC_PAGESIZE);
     if (page <= 0) return std::nullopt;
     return resident * page;
+}
+
+void StorageService::returnFreedMemory() {
+    // The allocator keeps freed pages for later use, most of all in the
+    // middle of a heap and in the arenas of other threads; an index of many
+    // small blocks would stay resident after it was unloaded.
+    ::malloc_trim(0);
 }
 
 void StorageService::pauseFor(std::chrono::milliseconds wait, std::stop_token stop) {

@@ -38,8 +38,9 @@ public:
     StorageService& operator=(const StorageService&) = delete;
 
     StorageReport report();
-    // Unloads closed roots' indexes and unused grammars, then gives the
-    // memory a moment to be returned before the second footprint.
+    // Unloads closed roots' indexes and unused grammars, hands the freed
+    // memory back to the system, then gives it a moment to be returned
+    // before the second footprint.
     MemoryFreed freeMemory(std::stop_token stop = {});
     DiskCleaned cleanDisk();
     // Throws DaemonError (invalid) as the file service does.
@@ -47,6 +48,9 @@ public:
 
     // The process's resident memory from /proc/self/statm.
     static std::optional<std::int64_t> residentBytes();
+    // Returns the allocator's free pages, of every thread's arena, to the
+    // system.
+    static void returnFreedMemory();
     // Sleeps on the steady clock; a stop ends it early.
     static void pauseFor(std::chrono::milliseconds wait, std::stop_token stop);
 

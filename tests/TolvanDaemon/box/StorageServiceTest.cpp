@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -209,6 +212,31 @@ TEST_F(StorageServiceTest, SetRulesGoesToTheFileService) {
         EXPECT_EQ(e.message(), "keep closed projects at least a minute");
     }
     EXPECT_EQ(files.rules, (StorageRules{10, 7}));
+}
+
+// Memory freed before the footprints (as an unloaded index's is) leaves this
+// process by the second one, even when it lies below blocks still in use.
+TEST_F(StorageServiceTest, FreedMemoryLeavesTheProcess) {
+    constexpr std::size_t kBlocks = 96 * 1024;
+    constexpr std::size_t kBlockBytes = 1024;
+    std::vector<char*> blocks;
+    blocks.reserve(kBlocks);
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(kBlockBytes)));
+        std::memset(blocks.back(), 1, kBlockBytes);
+    }
+    // Allocated last, so the freed blocks are no longer the heap's top.
+    char* pin = static_cast<char*>(std::malloc(kBlockBytes));
+    std::memset(pin, 1, kBlockBytes);
+    for (char* block : blocks) std::free(block);
+
+    StorageService::Options o;
+    o.pause = [](std::chrono::milliseconds, std::stop_token) {};
+    StorageService storage(files, results, grammars, clock, o);
+    const MemoryFreed freed = storage.freeMemory();
+    std::free(pin);
+    ASSERT_TRUE(freed.before && freed.after);
+    EXPECT_LT(*freed.after, *freed.before - static_cast<std::int64_t>(kBlocks * kBlockBytes / 2));
 }
 
 TEST(StorageServiceFootprint, ReadsThisProcess) {
