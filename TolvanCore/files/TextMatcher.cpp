@@ -47,9 +47,16 @@ TextRange lineRangeAt(std::u16string_view text, std::size_t position, std::size_
     return TextRange{static_cast<std::int64_t>(start), static_cast<std::int64_t>(end - start)};
 }
 
+struct MatchWatch {
+    const std::stop_token* stop;
+    TextMatcher::TimeBudget* budget;
+};
+
 // Called by the engine once per time unit of a running match.
 UBool keepMatching(const void* context, std::int32_t /*steps*/) {
-    return !static_cast<const std::stop_token*>(context)->stop_requested();
+    const auto* watch = static_cast<const MatchWatch*>(context);
+    if (watch->stop->stop_requested()) return false;
+    return watch->budget == nullptr || watch->budget->spend();
 }
 
 }  // namespace
@@ -83,7 +90,8 @@ TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
 
 bool TextMatcher::mayContain(std::string_view bytes) const { return !finder_ || finder_->foundIn(bytes); }
 
-TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limit, std::stop_token stop) const {
+TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limit, std::stop_token stop,
+                                       TimeBudget* budget) const {
     if (bytes.size() > static_cast<std::size_t>(TextSearch::kMaxFileBytes)) return Outcome::skippedFile();
     if (std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbeBytes)) != nullptr)
         return Outcome::skippedFile();
@@ -99,7 +107,8 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     // One matcher per file: the engine's clock runs over all matches of the
     // file, so the limit bounds the whole file.
     matcher->setTimeLimit(timeLimit_, status);
-    if (stop.stop_possible()) matcher->setMatchCallback(&keepMatching, &stop, status);
+    const MatchWatch watch{&stop, budget};
+    if (stop.stop_possible() || budget) matcher->setMatchCallback(&keepMatching, &watch, status);
     if (U_FAILURE(status)) return outcome;
 
     std::optional<TextRange> pending;  // the open line, terminator included
@@ -120,6 +129,10 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     for (;;) {
         if (stop.stop_requested()) {
             outcome.stopped = true;
+            break;
+        }
+        if (budget && budget->spent()) {
+            outcome.timedOut = true;
             break;
         }
         if (!matcher->find(status) || U_FAILURE(status)) break;
@@ -144,7 +157,14 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     // Other failures (the engine's own cap on its backtrack stack) end the
     // scan quietly with what was found.
     if (status == U_REGEX_TIME_OUT) outcome.timedOut = true;
-    if (status == U_REGEX_STOPPED_BY_CALLER) outcome.stopped = true;
+    if (status == U_REGEX_STOPPED_BY_CALLER) {
+        // The callback refuses for the stop first; otherwise the shared
+        // budget ran out, which is running out of time as well.
+        if (stop.stop_requested())
+            outcome.stopped = true;
+        else
+            outcome.timedOut = true;
+    }
     finish();
     return outcome;
 }

@@ -5,6 +5,7 @@
 // compiled expression is shared too and each scan matches with its own state.
 // Positions count UTF-16 code units of the decoded text.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,20 @@ namespace tolvan {
 
 class TextMatcher {
 public:
+    // Engine time that the scans of one search share, in the engine's time
+    // units: once it is spent, every scan that uses it ends as out of time.
+    // Thread-safe.
+    class TimeBudget {
+    public:
+        explicit TimeBudget(std::int64_t units) : left_(units) {}
+        // Takes one unit; false once none is left.
+        bool spend() { return left_.fetch_sub(1, std::memory_order_relaxed) > 0; }
+        bool spent() const { return left_.load(std::memory_order_relaxed) <= 0; }
+
+    private:
+        std::atomic<std::int64_t> left_;
+    };
+
     // The answer for one file: its listed line hits and the count of further
     // matching lines, or skipped (too large or binary). A scan that ran out
     // of time or was stopped keeps the lines it found before that.
@@ -52,13 +67,14 @@ public:
     static constexpr std::size_t kBinaryProbeBytes = 8000;
 
     // The engine's budget for one file, in its time units of 10,000
-    // backtracking steps (roughly a tenth of a millisecond each). Ordinary
-    // patterns over a 4 MiB file of source text use a few hundred, the
-    // heavier ones under 2,000; a pattern that backtracks without end (such
-    // as "(a+)+$" on a long run of "a") meets the limit after about a second
-    // of one core instead of running for ages. It counts all matching in one
-    // file, so a file with many costly matches is bounded as well.
-    static constexpr std::int32_t kTimeLimit = 10'000;
+    // backtracking steps (a quarter to half a millisecond each on a runaway
+    // pattern). Ordinary patterns over a 4 MiB file of source text use a few
+    // hundred, the heavier ones under 2,000; a pattern that backtracks
+    // without end (such as "(a+)+$" on a long run of "a") meets the limit
+    // after about a second of one core instead of running for ages. It counts
+    // all matching in one file, so a file with many costly matches is bounded
+    // as well.
+    static constexpr std::int32_t kTimeLimit = 2'500;
 
     // Throws APIError "invalid" for an empty text ("nothing to search for")
     // or a pattern the engine refuses ("not a regular expression: " + text).
@@ -76,8 +92,11 @@ public:
 
     // The whole content of one file; at most `limit` line hits are built, the
     // rest only counted. `stop` is looked at between matches and, during a
-    // long match, every time unit of the engine. Never throws.
-    Outcome scan(std::string_view bytes, std::int64_t limit, std::stop_token stop = {}) const;
+    // long match, every time unit of the engine. A scan with a `budget` takes
+    // its time units from it too and ends as timed out when it is spent.
+    // Never throws.
+    Outcome scan(std::string_view bytes, std::int64_t limit, std::stop_token stop = {},
+                 TimeBudget* budget = nullptr) const;
 
     // Whether the raw bytes hold the needle (ASCII case folded when the query
     // ignores case); true without a needle.

@@ -63,12 +63,12 @@ private:
 }  // namespace
 
 std::optional<TextMatcher::Outcome> TextSearcher::scanFile(const std::string& path, const TextMatcher& matcher,
-                                                           std::stop_token stop) {
-    return scanFileAt(AT_FDCWD, path.c_str(), matcher, std::move(stop));
+                                                           std::stop_token stop, TextMatcher::TimeBudget* budget) {
+    return scanFileAt(AT_FDCWD, path.c_str(), matcher, std::move(stop), budget);
 }
 
 std::optional<TextMatcher::Outcome> TextSearcher::scanFileAt(int folder, const char* path, const TextMatcher& matcher,
-                                                             std::stop_token stop) {
+                                                             std::stop_token stop, TextMatcher::TimeBudget* budget) {
     const FileHandle file(::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file) return std::nullopt;
     struct stat st {};
@@ -90,13 +90,15 @@ std::optional<TextMatcher::Outcome> TextSearcher::scanFileAt(int folder, const c
         if (n <= 0) break;
         have += static_cast<std::size_t>(n);
     }
-    return matcher.scan(std::string_view(buffer.data(), have), TextSearch::kMaxLinesPerFile, std::move(stop));
+    return matcher.scan(std::string_view(buffer.data(), have), TextSearch::kMaxLinesPerFile, std::move(stop), budget);
 }
 
 TextSearchResult TextSearcher::search(const std::string& root, const std::string& rootPath,
                                       const std::vector<std::string>& paths, const TextMatcher& matcher,
-                                      std::int64_t limit, std::stop_token stop, unsigned workers) {
+                                      std::int64_t limit, std::stop_token stop, unsigned workers,
+                                      std::int64_t timeBudget) {
     limit = std::max<std::int64_t>(limit, 1);
+    TextMatcher::TimeBudget engineTime(timeBudget);
     const std::size_t n = paths.size();
     std::vector<Slot> slots(n);
     Frontier frontier(slots, limit);
@@ -117,11 +119,13 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
                 canceled = true;
                 return;
             }
+            // The files after the budget ran out are not searched at all.
+            if (engineTime.spent()) return;
             if (at >= 0) {
-                slots[i].outcome = scanFileAt(at, paths[i].c_str(), matcher, stop);
+                slots[i].outcome = scanFileAt(at, paths[i].c_str(), matcher, stop, &engineTime);
             } else {
                 full.assign(prefix).append(paths[i]);
-                slots[i].outcome = scanFile(full, matcher, stop);
+                slots[i].outcome = scanFile(full, matcher, stop, &engineTime);
             }
             slots[i].done.store(true, std::memory_order_release);
             frontier.advance(false);

@@ -31,22 +31,29 @@ public:
     // std::system_error (operation canceled) when `stop` is requested; the
     // stop reaches a match that is running, so the search ends soon after.
     // A file on which the matcher ran out of time keeps the hits found
-    // before that, and the answer's `error` names the first such file.
+    // before that, and the answer's `error` names the first such file. All
+    // files of one search share `timeBudget` engine time units: once they
+    // are spent the search stops and answers what it found, so a root full
+    // of files on which a pattern runs away costs a few seconds, not a
+    // second per file.
+    static constexpr std::int64_t kRequestTimeUnits = 4 * TextMatcher::kTimeLimit;
     static TextSearchResult search(const std::string& root, const std::string& rootPath,
                                    const std::vector<std::string>& paths, const TextMatcher& matcher,
-                                   std::int64_t limit, std::stop_token stop = {}, unsigned workers = 0);
+                                   std::int64_t limit, std::stop_token stop = {}, unsigned workers = 0,
+                                   std::int64_t timeBudget = kRequestTimeUnits);
 
     // The matcher's outcome for the file at `path`, or none when it cannot be
     // opened or is no regular file. Opens without blocking (a FIFO never
     // stalls the search) and reads no more than the size it had when opened.
     static std::optional<TextMatcher::Outcome> scanFile(const std::string& path, const TextMatcher& matcher,
-                                                        std::stop_token stop = {});
+                                                        std::stop_token stop = {},
+                                                        TextMatcher::TimeBudget* budget = nullptr);
 
 private:
     // scanFile for `path` relative to the open folder `folder` (or to the
     // working folder with AT_FDCWD).
     static std::optional<TextMatcher::Outcome> scanFileAt(int folder, const char* path, const TextMatcher& matcher,
-                                                          std::stop_token stop);
+                                                          std::stop_token stop, TextMatcher::TimeBudget* budget);
 };
 
 }  // namespace tolvan

@@ -190,6 +190,33 @@ TEST(TextSearcher, AStopReachesARunningSearch) {
     }
 }
 
+// One budget for the whole search: once the runaway files have spent it, the
+// rest are not searched, and the answer keeps what was found and names the
+// first file that ran out of time.
+TEST(TextSearcher, ARunawayPatternSpendsOneBudgetForTheWholeSearch) {
+    constexpr std::int32_t kPerFile = 100;
+    constexpr std::int64_t kBudget = 4 * kPerFile;
+    constexpr int kSlowFiles = 40;
+    testing::TempDir dir;
+    std::vector<std::string> paths{"hit.txt"};
+    testing::writeTreeFile(dir / "hit.txt", "aaa\n");
+    for (int i = 0; i < kSlowFiles; ++i) {
+        paths.push_back((i < 10 ? "slow0" : "slow") + std::to_string(i) + ".txt");
+        testing::writeTreeFile(dir / paths.back(), std::string(40, 'a') + "!\n");
+    }
+    const TextMatcher matcher(TextQuery{.text = "(a+)+$", .regex = true}, kPerFile);
+    for (const unsigned workers : {1u, 4u}) {
+        SCOPED_TRACE(workers);
+        const auto result = TextSearcher::search("r", dir.path().string(), paths, matcher, 100, {}, workers, kBudget);
+        ASSERT_EQ(result.files.size(), 1u);
+        EXPECT_EQ(result.files[0].path, "hit.txt");
+        EXPECT_EQ(result.error, "the pattern took too long on slow00.txt");
+        // The budget covers four files; each other worker may have had one
+        // more under way when it ran out.
+        EXPECT_LE(result.searched, 1 + kBudget / kPerFile + workers);
+    }
+}
+
 TEST(TextSearcher, CutsAtTheLimitInListOrder) {
     testing::TempDir dir;
     testing::writeTreeFile(dir / "a/x", lines(3));
