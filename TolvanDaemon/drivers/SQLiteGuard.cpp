@@ -123,6 +123,18 @@ int SQLiteGuard::authorize(int action, const char* first, const char* second, co
         if (second != nullptr && isOneOf(name, kProcessPragmas)) return SQLITE_DENY;
     }
     if (watch->authorizing) {
+        // A read-only run is the session's own transaction, rolled back at
+        // its end: a statement that ends it or works with savepoints in it
+        // is refused like a write. A nested BEGIN the engine refuses itself.
+        if (watch->readOnly && (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT)) {
+            const std::string operation = first ? first : "";
+            if (action == SQLITE_TRANSACTION && operation == "BEGIN") return SQLITE_OK;
+            if (action == SQLITE_TRANSACTION)
+                watch->refusedControl = operation;
+            else
+                watch->refusedControl = operation == "BEGIN" ? "SAVEPOINT" : operation == "RELEASE" ? "RELEASE" : "ROLLBACK TO";
+            return SQLITE_DENY;
+        }
         switch (action) {
         case SQLITE_ATTACH:
         case SQLITE_DETACH: return SQLITE_DENY;
@@ -152,8 +164,11 @@ SQLiteStatement SQLiteGuard::prepare(std::string_view sql, sqlite3* db, SQLiteWa
     FlagScope authorizing(watch.authorizing);
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
+    watch.refusedControl.reset();
     const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), 0, &raw, &tail);
     SQLiteStatement statement(raw);
+    if (rc != SQLITE_OK && watch.refusedControl)
+        throw DBError{"25006", "a read-only run is its own transaction: " + *watch.refusedControl + " is not run"};
     if (rc != SQLITE_OK) throw statementError(db, sql, watch);
     if (!statement) throw DBError{"42601", kNothingToRun};
     const std::size_t offset = tail ? static_cast<std::size_t>(tail - sql.data()) : sql.size();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "TolvanDaemon/database/Flag.h"
 
@@ -26,6 +27,10 @@ struct SQLiteWatch {
     bool authorizing = false;                    // a statement of the session is being prepared
     std::atomic<bool> stepping{false};           // the run's statement is executing
     bool timedOut = false;                       // the deadline interrupted the statement
+    // The transaction control (COMMIT, SAVEPOINT, ...) that the authorizer
+    // refused in a read-only run, for the refusal's words; set through the
+    // authorizer's const view of the watch.
+    mutable std::optional<std::string> refusedControl;
 
     // The progress check: true makes SQLite interrupt the statement. Only a
     // run's own statement is ever interrupted: the session's cleanup after it

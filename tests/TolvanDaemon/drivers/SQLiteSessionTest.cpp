@@ -313,6 +313,38 @@ TEST_F(SQLiteSessionTest, GuardsApplyToEveryRun) {
     EXPECT_FALSE(vacuum.error) << vacuum.error->message;
 }
 
+// A read-only run is one transaction of the session's own: no statement of
+// the run may end it, or open or close a savepoint in it.
+TEST_F(SQLiteSessionTest, AReadOnlyRunRefusesEveryTransactionControl) {
+    auto session = open();
+    const struct Case {
+        const char* sql;
+        const char* sqlstate;
+        const char* message;
+    } cases[] = {
+        {"begin", "42000", "cannot start a transaction within a transaction"},
+        {"commit", "25006", "a read-only run is its own transaction: COMMIT is not run"},
+        {"end transaction", "25006", "a read-only run is its own transaction: COMMIT is not run"},
+        {"rollback", "25006", "a read-only run is its own transaction: ROLLBACK is not run"},
+        {"savepoint a", "25006", "a read-only run is its own transaction: SAVEPOINT is not run"},
+        {"release a", "25006", "a read-only run is its own transaction: RELEASE is not run"},
+        {"rollback to a", "25006", "a read-only run is its own transaction: ROLLBACK TO is not run"},
+        {"/* x */ Commit", "25006", "a read-only run is its own transaction: COMMIT is not run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Outcome o = run(*session, c.sql);
+        ASSERT_TRUE(o.error);
+        EXPECT_EQ(o.error->sqlstate, c.sqlstate);
+        EXPECT_EQ(o.error->message, c.message);
+        EXPECT_FALSE(o.stats);
+        // The session is whole afterwards: the next run reads as ever.
+        EXPECT_EQ(count(*session), "3");
+    }
+    // Outside a read-only run SQLite's own answers stand.
+    EXPECT_FALSE(run(*session, "savepoint a", QueryMode::autocommit()).error);
+}
+
 TEST_F(SQLiteSessionTest, RunsThatMayWriteGetAFreshConnection) {
     auto session = open();
     EXPECT_FALSE(run(*session, "pragma foreign_keys = 1", QueryMode::autocommit()).error);
