@@ -155,7 +155,8 @@ struct ServerCore {
     explicit ServerCore(HttpServerOptions o)
         : options(std::move(o)),
           maxLoops(std::max<std::size_t>(1, options.ioThreads)),
-          pool(options.workerThreads, options.maxQueuedRequests) {
+          pool(options.workerThreads, options.maxQueuedRequests),
+          waitingPool(options.waitingThreads, options.maxQueuedRequests) {
         std::scoped_lock lock(loopsMutex);
         first = &startLoopLocked();  // the listeners' loop, which takes connections too
     }
@@ -229,6 +230,7 @@ struct ServerCore {
     std::atomic<bool> stopping{false};  // written under sessionsMutex
 
     WorkerPool pool;
+    WorkerPool waitingPool;  // routes that wait for a change
     std::mutex loopsMutex;
     // guarded by loopsMutex; a loop, once started, stays until the server goes
     std::vector<std::unique_ptr<IoLoop>> loops;
@@ -445,28 +447,32 @@ private:
         state_ = State::Handling;
         startWatch();
         auto context = std::make_shared<RequestContext>(std::move(data));
-        if (router_->answersAtOnce(context->method(), context->path())) {
+        const RouteRuns runs = router_->runsOf(context->method(), context->path());
+        if (runs == RouteRuns::AtOnce) {
             // On this thread, now: the route answers from memory.
             Response response = router_->handle(*context);
             if (!response.stream || isHead_) return writeResponse(std::move(response));
             // A stream waits on its writes, which this very thread makes.
             auto streamed = std::make_shared<Response>(std::move(response));
-            return submit([self = this->shared_from_this(), context, streamed] {
-                self->answer(*context, std::move(*streamed));
-            });
+            return submit(
+                [self = this->shared_from_this(), context, streamed] { self->answer(*context, std::move(*streamed)); },
+                core_.pool);
         }
+        WorkerPool& pool = runs == RouteRuns::Waits ? core_.waitingPool : core_.pool;
         if (context->body().size() < kReturnMemoryAfterBodyBytes)
-            return submit([self = this->shared_from_this(), context] { self->work(*context); });
-        submit([self = this->shared_from_this(), context]() mutable {
-            self->work(*context);
-            context.reset();
-            ::malloc_trim(0);
-        });
+            return submit([self = this->shared_from_this(), context] { self->work(*context); }, pool);
+        submit(
+            [self = this->shared_from_this(), context]() mutable {
+                self->work(*context);
+                context.reset();
+                ::malloc_trim(0);
+            },
+            pool);
     }
 
     template <class Job>
-    void submit(Job job) {
-        if (!core_.pool.trySubmit(std::move(job)))
+    void submit(Job job, WorkerPool& pool) {
+        if (!pool.trySubmit(std::move(job)))
             writeResponse(errorResponse(DaemonError::busy("the box is busy, try again in a moment", 1)));
     }
 
@@ -965,6 +971,7 @@ struct HttpServer::Impl {
             for (auto& session : core.liveSessions()) session->forceClose();
         // Workers may be waiting for streamed writes, so the I/O threads keep
         // running until every worker is done.
+        core.waitingPool.shutdown();
         core.pool.shutdown();
         core.waitForSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
 

@@ -2,8 +2,9 @@
 // The box's HTTP/1.1 server: listeners on TCP (plain or TLS) and on unix
 // sockets, each with its own router. Each connection is read and written on
 // one of a few I/O threads. A route that answers at once (RouteRuns::AtOnce)
-// runs on the I/O thread that read its request; every other route runs on a
-// bounded pool of worker threads, where it may block on services.
+// runs on the I/O thread that read its request; a route that waits for a
+// change (RouteRuns::Waits) on a bounded pool of its own; every other route
+// on a bounded pool of worker threads, where it may block on services.
 // Thread-safe: listeners may be added from any thread until stop(), which may
 // be called from any thread once.
 
@@ -27,11 +28,14 @@ struct HttpServerOptions {
     // bound. Routes that answer at once run on them (RouteRuns).
     static std::size_t defaultIoThreads();
     std::size_t ioThreads = defaultIoThreads();
-    // Long polls hold a worker for their whole wait, so the bound is
-    // generous; the per-client request limits keep one client from taking
-    // all of it. Idle workers end after a while.
+    // Workers for every other route. Idle workers end after a while.
     static std::size_t defaultWorkerThreads();
     std::size_t workerThreads = defaultWorkerThreads();
+    // Workers of their own for routes that wait for a change
+    // (RouteRuns::Waits): a long poll holds one for its whole wait, so these
+    // never keep an ordinary request queued. The bound is generous; the
+    // per-client request limits keep one client from taking all of it.
+    std::size_t waitingThreads = 512;
     std::size_t maxQueuedRequests = 1024;
     std::size_t maxBodyBytes = RequestContext::kMaxBodyBytes;
     std::size_t maxHeaderBytes = 81920;

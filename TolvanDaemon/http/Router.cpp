@@ -127,14 +127,14 @@ struct Router::Impl {
         return {nullptr, nullptr};
     }
 
-    bool answersAtOnce(std::string_view method, std::string_view path) const {
+    RouteRuns runsOf(std::string_view method, std::string_view path) const {
         const auto segments = splitRequestPath(path);
-        if (!segments) return true;
+        if (!segments) return RouteRuns::AtOnce;
         std::vector<std::string> values;
         RouteMatches matches;
         collect(trie, *segments, 0, values, matches);
         const Route* route = select(matches, method).first;
-        return !route || route->runs == RouteRuns::AtOnce;
+        return route ? route->runs : RouteRuns::AtOnce;
     }
 
     Response dispatch(RequestContext& context) const {
@@ -217,8 +217,10 @@ void Router::add(const std::shared_ptr<RouteGroup::Node>& group, std::string_vie
 }
 
 bool Router::answersAtOnce(std::string_view method, std::string_view path) const {
-    return impl_->answersAtOnce(method, path);
+    return impl_->runsOf(method, path) == RouteRuns::AtOnce;
 }
+
+RouteRuns Router::runsOf(std::string_view method, std::string_view path) const { return impl_->runsOf(method, path); }
 
 Response Router::handle(RequestContext& context) const noexcept {
     try {

@@ -24,8 +24,10 @@ namespace tolvan {
 // a worker and its answer back costs two thread wake-ups, more than the route
 // itself. Such a route, with the middlewares of its groups, never blocks and
 // never streams its answer: the other connections of its thread wait while it
-// runs.
-enum class RouteRuns { OnWorker, AtOnce };
+// runs. A route that may wait a long time for a change (a long poll) runs on
+// workers of its own, so the ones it holds never keep ordinary requests
+// waiting.
+enum class RouteRuns { OnWorker, AtOnce, Waits };
 
 class RouteGroup {
 public:
@@ -40,7 +42,9 @@ public:
         return on("GET", path, std::move(handler), runs);
     }
     RouteGroup& head(std::string_view path, Handler handler) { return on("HEAD", path, std::move(handler)); }
-    RouteGroup& post(std::string_view path, Handler handler) { return on("POST", path, std::move(handler)); }
+    RouteGroup& post(std::string_view path, Handler handler, RouteRuns runs = RouteRuns::OnWorker) {
+        return on("POST", path, std::move(handler), runs);
+    }
     RouteGroup& put(std::string_view path, Handler handler) { return on("PUT", path, std::move(handler)); }
     RouteGroup& patch(std::string_view path, Handler handler) { return on("PATCH", path, std::move(handler)); }
     RouteGroup& del(std::string_view path, Handler handler) { return on("DELETE", path, std::move(handler)); }
@@ -89,6 +93,9 @@ public:
     // it reaches a route that answers at once, or none (404 and 405 need no
     // route). The middlewares that run around every request must be quick.
     bool answersAtOnce(std::string_view method, std::string_view path) const;
+    // Where a request for this method and path runs: as answersAtOnce says,
+    // else as its route was registered.
+    RouteRuns runsOf(std::string_view method, std::string_view path) const;
 
 private:
     friend class RouteGroup;

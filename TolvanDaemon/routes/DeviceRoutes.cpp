@@ -55,7 +55,7 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
         pairing->checkRedeemable(peer, pairing->clock().now());
         const auto redeem = decodeBody<PairRedeem>(context);
         return jsonResponse(pairing->redeem(redeem, peer, pairing->clock().now(), context.stopToken()));
-    });
+    }, RouteRuns::Waits);
 
     v1.get("/devices/self", [devices](RequestContext& context) {
         const std::optional<std::string> id = deviceOf(context);
@@ -85,10 +85,13 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
         return jsonResponse(administration->createPairing(request));
     });
 
-    admin.get("/pairings/:id", [administration](RequestContext& context) {
-        return jsonResponse(administration->pairingStatus(context.pathParam("id"), context.query("seen"),
-                                                          waitParameter(context), context.stopToken()));
-    });
+    admin.get(
+        "/pairings/:id",
+        [administration](RequestContext& context) {
+            return jsonResponse(administration->pairingStatus(context.pathParam("id"), context.query("seen"),
+                                                              waitParameter(context), context.stopToken()));
+        },
+        RouteRuns::Waits);
 
     admin.post("/pairings/:id/approve", [administration](RequestContext& context) {
         return jsonResponse(administration->approve(context.pathParam("id")));

@@ -128,11 +128,14 @@ void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
         return jsonResponse(entries);
     });
 
-    v1.get("/git/changes", [git](RequestContext& context) {
-        const GitChanges changes = git->changes(askedRepos(context), gitNumberQuery(context, "after"),
-                                                gitNumberQuery(context, "wait").value_or(0), context.stopToken());
-        return jsonResponse(changes);
-    });
+    v1.get(
+        "/git/changes",
+        [git](RequestContext& context) {
+            const GitChanges changes = git->changes(askedRepos(context), gitNumberQuery(context, "after"),
+                                                    gitNumberQuery(context, "wait").value_or(0), context.stopToken());
+            return jsonResponse(changes);
+        },
+        RouteRuns::Waits);
 
     v1.get("/repos/:id/worktrees", [insight](RequestContext& context) {
         return jsonResponse(insight->worktrees(context.pathParam("id")));

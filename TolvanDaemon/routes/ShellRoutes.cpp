@@ -85,12 +85,15 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
         }));
     });
 
-    v1.get("/shell/runs/:id", [shell, projects](RequestContext& context) {
-        const Uuid id = shellRunId(context);
-        gateExistingShellRun(context, *shell, *projects, id);
-        const std::chrono::milliseconds wait{shellQueryNumber(context, "wait", 0)};
-        return jsonResponse(shell->poll(id, shellQueryNumber(context, "after", 0), wait, context.stopToken()));
-    });
+    v1.get(
+        "/shell/runs/:id",
+        [shell, projects](RequestContext& context) {
+            const Uuid id = shellRunId(context);
+            gateExistingShellRun(context, *shell, *projects, id);
+            const std::chrono::milliseconds wait{shellQueryNumber(context, "wait", 0)};
+            return jsonResponse(shell->poll(id, shellQueryNumber(context, "after", 0), wait, context.stopToken()));
+        },
+        RouteRuns::Waits);
 
     v1.get("/shell/recent", [shell, projects](RequestContext& context) {
         std::vector<std::string> roots = shellRootsParameter(context);

@@ -88,6 +88,17 @@ protected:
             pollEnded.set();
             return jsonResponse(Json{{"stopped", pollSawStop.load()}});
         });
+        // A long poll that waits until the test lets it go.
+        router->get(
+            "/held",
+            [this](RequestContext& ctx) {
+                std::unique_lock lock(heldMutex);
+                ++held;
+                heldChanged.notify_all();
+                waitForChange(heldChanged, lock, ctx.stopToken(), 2min, [this] { return heldGo; });
+                return jsonResponse(Json{{"released", heldGo}});
+            },
+            RouteRuns::Waits);
         router->get("/status/:code", [](RequestContext& ctx) {
             Response r;
             r.status = std::stoi(ctx.pathParam("code"));
@@ -131,6 +142,10 @@ protected:
     std::shared_ptr<Router> router = std::make_shared<Router>();
     testing::OnceFlag streamGo, pollEntered, pollEnded;
     std::atomic<bool> pollSawStop{false};
+    std::mutex heldMutex;
+    std::condition_variable_any heldChanged;
+    int held = 0;         // guarded by heldMutex
+    bool heldGo = false;  // guarded by heldMutex
     std::unique_ptr<HttpServer> server;  // last: stops before the routes' state goes
 };
 
@@ -484,6 +499,35 @@ TEST_F(HttpServerTest, ConnectionsSpreadOverTheLoopsUpToTheBound) {
     const std::string c = third.request("GET", "/thread/at-once").body;
     EXPECT_NE(a, b);
     EXPECT_TRUE(c == a || c == b) << "a third loop beyond the bound";
+}
+
+// Long polls wait on workers of their own: with far more of them held than
+// the server has ordinary workers, every one is waiting at once and an
+// ordinary request is still answered.
+TEST_F(HttpServerTest, HeldLongPollsLeaveTheWorkersToOrdinaryRequests) {
+    constexpr int kPolls = 100;
+    HttpServerOptions options;
+    options.workerThreads = 4;
+    const std::uint16_t port = startTcp(options);
+    std::vector<HttpTestClient> polls;
+    for (int i = 0; i < kPolls; ++i) {
+        polls.push_back(HttpTestClient::tcp(port));
+        polls.back().send(HttpTestClient::requestText("GET", "/held"));
+    }
+    {
+        std::unique_lock lock(heldMutex);
+        ASSERT_TRUE(heldChanged.wait_for(lock, 1min, [this] { return held == kPolls; }))
+            << held << " of " << kPolls << " polls are waiting";
+    }
+    auto other = HttpTestClient::tcp(port);
+    EXPECT_EQ(other.request("GET", "/items/7").status, 200);
+    {
+        std::scoped_lock lock(heldMutex);
+        EXPECT_FALSE(heldGo);
+        heldGo = true;
+    }
+    heldChanged.notify_all();
+    for (auto& poll : polls) EXPECT_EQ(poll.readAnswer().body, R"({"released":true})");
 }
 
 TEST_F(HttpServerTest, StopEndsLongPollsAtOnceAndAnswersThem) {
