@@ -101,10 +101,12 @@ BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
+        using namespace tolvan::bench;
+        const double csv = counterOf(runs, "BM_ExportCsv", "MB/s");
+        const double json = counterOf(runs, "BM_ExportJson", "MB/s");
         char line[160];
-        std::snprintf(line, sizeof line, "MB/s %.1f (CSV) / %.1f (JSON), goal 200 (1,000,000 rows x 10 columns)",
-                      tolvan::bench::counterOf(runs, "BM_ExportCsv", "MB/s"),
-                      tolvan::bench::counterOf(runs, "BM_ExportJson", "MB/s"));
-        return std::string(line);
+        std::snprintf(line, sizeof line, "MB/s %.1f (CSV) / %.1f (JSON), goal 200 each (1,000,000 rows x 10 columns)",
+                      csv, json);
+        return withGoals(line, {atLeast("csv_MB_s", csv, 200), atLeast("json_MB_s", json, 200)});
     });
 }

@@ -226,13 +226,13 @@ BENCHMARK(BM_PrepareCandidates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     const int rc = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
+        const double ratio = fzfMs > 0 && finderMs >= 0 ? finderMs / fzfMs : -1.0;
         char line[240];
         std::snprintf(line, sizeof line,
                       "ratio %.2f (file finder %.1f ms / fzf --filter %.1f ms, 20 queries over 100k paths, medians of "
                       "%lld alternating rounds; goal at most 0.15)",
-                      fzfMs > 0 && finderMs >= 0 ? finderMs / fzfMs : -1.0, finderMs, fzfMs,
-                      static_cast<long long>(roundCount()));
-        return std::string(line);
+                      ratio, finderMs, fzfMs, static_cast<long long>(roundCount()));
+        return tolvan::bench::withGoals(line, {tolvan::bench::atMost("finder_over_fzf", ratio, 0.15)});
     });
     std::error_code ignored;
     fs::remove(pathList(), ignored);

@@ -257,8 +257,10 @@ int main(int argc, char** argv) {
         const double status = millisOf(runs, "BM_StatusParse") / millisOf(runs, "BM_GitStatus");
         char line[160];
         std::snprintf(line, sizeof line,
-                      "ratio %.3f log+graph / %.3f status of git's time, goal 0.2 (100,000 commits, 100,000 files)",
+                      "ratio %.3f log+graph / %.3f status of git's time, goal 0.2 each (100,000 commits, 100,000 files)",
                       log, status);
-        return std::string(line);
+        using tolvan::bench::atMost;
+        return tolvan::bench::withGoals(line, {atMost("log_graph_over_git", log, 0.2),
+                                               atMost("status_over_git", status, 0.2)});
     });
 }

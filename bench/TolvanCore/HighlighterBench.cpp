@@ -135,6 +135,6 @@ int main(int argc, char** argv) {
                                          tolvan::bench::counterOf(runs, "BM_HighlightTypeScript", "MB/s")});
         char line[160];
         std::snprintf(line, sizeof line, "MB/s %.1f (slowest of SQL, Python, TypeScript over 10 MB each)", slowest);
-        return std::string(line);
+        return tolvan::bench::withGoals(line, {tolvan::bench::noGoal("slowest_MB_s", slowest)});
     });
 }

@@ -49,9 +49,11 @@ int main(int argc, char** argv) {
         // Ten times the text should cost about ten times the time.
         const double small = tolvan::bench::millisOf(runs, "BM_Blob/10000");
         const double large = tolvan::bench::millisOf(runs, "BM_Blob/100000");
+        const double growth = small > 0 ? large / small : -1.0;
         char line[160];
         std::snprintf(line, sizeof line, "ratio %.1f (time of a 100 KB blob over a 10 KB blob; 10 is linear), %.1f ms",
-                      small > 0 ? large / small : -1.0, large);
-        return std::string(line);
+                      growth, large);
+        return tolvan::bench::withGoals(line, {tolvan::bench::noGoal("blob_growth", growth),
+                                               tolvan::bench::noGoal("large_blob_ms", large)});
     });
 }

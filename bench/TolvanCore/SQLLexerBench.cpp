@@ -129,9 +129,9 @@ BENCHMARK(BM_LexerUtf8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
+        const double rate = tolvan::bench::counterOf(runs, "BM_LexerAndSplitter", "MB/s");
         char line[128];
-        std::snprintf(line, sizeof line, "MB/s %.1f (50 MB SQL dump, lexer+splitter)",
-                      tolvan::bench::counterOf(runs, "BM_LexerAndSplitter", "MB/s"));
-        return std::string(line);
+        std::snprintf(line, sizeof line, "MB/s %.1f (50 MB SQL dump, lexer+splitter)", rate);
+        return tolvan::bench::withGoals(line, {tolvan::bench::noGoal("lexer_splitter_MB_s", rate)});
     });
 }

@@ -85,10 +85,10 @@ BENCHMARK(BM_DiscoverProject)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
+        const double ms = tolvan::bench::millisOf(runs, "BM_DiscoverProject");
         char line[160];
-        std::snprintf(line, sizeof line, "ms %.2f (task discovery, %.0f manifests in 10 folders; goal under 20)",
-                      tolvan::bench::millisOf(runs, "BM_DiscoverProject"),
+        std::snprintf(line, sizeof line, "ms %.2f (task discovery, %.0f manifests in 10 folders; goal under 20)", ms,
                       tolvan::bench::counterOf(runs, "BM_DiscoverProject", "manifests"));
-        return std::string(line);
+        return tolvan::bench::withGoals(line, {tolvan::bench::atMost("discovery_ms", ms, 20)});
     });
 }

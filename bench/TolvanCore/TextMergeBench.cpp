@@ -71,8 +71,8 @@ BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
         char line[128];
-        std::snprintf(line, sizeof line, "ms %.1f (merge of 20,000 lines, 200 edits)",
-                      tolvan::bench::millisOf(runs, "BM_Merge"));
-        return std::string(line);
+        const double ms = tolvan::bench::millisOf(runs, "BM_Merge");
+        std::snprintf(line, sizeof line, "ms %.1f (merge of 20,000 lines, 200 edits)", ms);
+        return tolvan::bench::withGoals(line, {tolvan::bench::noGoal("merge_ms", ms)});
     });
 }

@@ -158,5 +158,8 @@ int main() {
     }
     std::printf("idle box: %.0f threads, %.1f MiB resident (median of %d starts; after a burst %.0f threads, %.1f MiB)\n",
                 median(threads), median(resident), kStarts, median(burstThreads), median(burstResident));
+    std::printf("%s\n", bench::goalLine({bench::noGoal("idle_threads", median(threads)),
+                                         bench::noGoal("idle_resident_MiB", median(resident))})
+                            .c_str());
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -307,9 +308,17 @@ double medianRate(const bench::Runs& runs, const std::string& prefix) {
     return rates.size() % 2 == 1 ? rates[mid] : (rates[mid - 1] + rates[mid]) / 2;
 }
 
+// "/v1/projects" -> "v1_projects_over_nginx": a name the report can read.
+std::string figureName(const std::string& path) {
+    std::string name;
+    for (char c : path.substr(1)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_over_nginx";
+}
+
 std::string summary(const bench::Runs& runs) {
     double worst = -1;
     std::string detail;
+    std::vector<bench::Goal> goals;
     for (const char* path : kPaths) {
         const double box = medianRate(runs, std::string("BM_Box") + path + "/round:");
         const double nginx = medianRate(runs, std::string("BM_Nginx") + path + "/round:");
@@ -326,10 +335,11 @@ std::string summary(const bench::Runs& runs) {
                       ratio, box, nginx);
         detail += line;
         if (worst < 0 || ratio < worst) worst = ratio;
+        goals.push_back(bench::noGoal(figureName(path), ratio));
     }
     char head[64];
     std::snprintf(head, sizeof head, "ratio %.2f of nginx (", worst);
-    return head + detail + ")";
+    return head + detail + ")\n" + bench::goalLine(goals);
 }
 
 }  // namespace

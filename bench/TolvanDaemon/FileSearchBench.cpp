@@ -238,15 +238,21 @@ int main(int argc, char** argv) {
         auto ratio = [&](const char* ours, const char* theirs) {
             return bench::millisOf(runs, ours) / bench::millisOf(runs, theirs);
         };
+        const double literal = ratio("BM_ServiceLiteral", "BM_RgLiteral");
+        const double caseless = ratio("BM_ServiceCaseless", "BM_RgCaseless");
+        const double regex = ratio("BM_ServiceRegex", "BM_RgRegex");
+        const double walk = ratio("BM_IndexWalk", "BM_RgFiles");
+        const double newFile = bench::counterOf(runs, "BM_FindNewFile", "medianSeconds");
         char line[512];
         std::snprintf(line, sizeof line,
-                      "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx; index %.1f MB; "
-                      "new file found in %.2f s median (%zu files, %.0f MB)",
-                      ratio("BM_ServiceLiteral", "BM_RgLiteral"), ratio("BM_ServiceCaseless", "BM_RgCaseless"),
-                      ratio("BM_ServiceRegex", "BM_RgRegex"), ratio("BM_IndexWalk", "BM_RgFiles"),
-                      bench::counterOf(runs, "BM_IndexWalk", "indexMB"),
-                      bench::counterOf(runs, "BM_FindNewFile", "medianSeconds"), tree().files,
-                      static_cast<double>(tree().bytes) / (1024.0 * 1024.0));
-        return std::string(line);
+                      "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx (goal: walk at most 1.0); "
+                      "index %.1f MB; new file found in %.2f s median (%zu files, %.0f MB)",
+                      literal, caseless, regex, walk, bench::counterOf(runs, "BM_IndexWalk", "indexMB"), newFile,
+                      tree().files, static_cast<double>(tree().bytes) / (1024.0 * 1024.0));
+        return bench::withGoals(line, {bench::atMost("walk_over_rg_files", walk, 1.0),
+                                       bench::noGoal("literal_over_rg", literal),
+                                       bench::noGoal("caseless_over_rg", caseless),
+                                       bench::noGoal("regex_over_rg", regex),
+                                       bench::noGoal("new_file_found_s", newFile)});
     });
 }

@@ -90,6 +90,6 @@ int main(int argc, char** argv) {
                       "ms %.1f (median of %d commits from git commit to a waiting change poll's answer; goal "
                       "within 1000)",
                       tolvan::feedMedianMs, tolvan::kCommits);
-        return std::string(line);
+        return tolvan::bench::withGoals(line, {tolvan::bench::atMost("commit_to_poll_ms", tolvan::feedMedianMs, 1000)});
     });
 }

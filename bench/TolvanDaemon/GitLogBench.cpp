@@ -134,6 +134,6 @@ int main(int argc, char** argv) {
                       ratio, static_cast<long long>(std::min(tolvan::commitCount, tolvan::kLogAnswerCeiling)),
                       static_cast<long long>(tolvan::commitCount), box, git,
                       static_cast<long long>(tolvan::logRounds));
-        return std::string(line);
+        return tolvan::bench::withGoals(line, {tolvan::bench::atMost("box_over_git_log", ratio, 1.2)});
     });
 }

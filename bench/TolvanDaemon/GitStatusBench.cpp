@@ -117,6 +117,6 @@ int main(int argc, char** argv) {
                       "medians of %lld; goal at most 1.05)",
                       ratio, static_cast<long long>(tolvan::fileCount), box, git,
                       static_cast<long long>(tolvan::rounds));
-        return std::string(line);
+        return tolvan::bench::withGoals(line, {tolvan::bench::atMost("box_over_git_status", ratio, 1.05)});
     });
 }

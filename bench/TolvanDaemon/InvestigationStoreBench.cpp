@@ -109,9 +109,9 @@ BENCHMARK(BM_ListWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
+        const double rate = tolvan::bench::counterOf(runs, "BM_SaveAndList", "workspaces/s");
         char line[128];
-        std::snprintf(line, sizeof line, "workspaces/s %.0f (save+list of 1,000 workspaces)",
-                      tolvan::bench::counterOf(runs, "BM_SaveAndList", "workspaces/s"));
-        return std::string(line);
+        std::snprintf(line, sizeof line, "workspaces/s %.0f (save+list of 1,000 workspaces)", rate);
+        return tolvan::bench::withGoals(line, {tolvan::bench::noGoal("workspaces_per_s", rate)});
     });
 }

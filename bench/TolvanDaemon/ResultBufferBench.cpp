@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
         char line[200];
         std::snprintf(line, sizeof line, "page median %.2f ms (500 rows of 1,000,000), goal 1 ms; peak RSS %.0f MB",
                       median, peakMB);
-        return std::string(line);
+        using namespace tolvan::bench;
+        return withGoals(line, {atMost("page_median_ms", median, 1), noGoal("peak_rss_MB", peakMB)});
     });
 }

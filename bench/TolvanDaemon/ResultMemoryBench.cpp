@@ -74,6 +74,6 @@ int main(int argc, char** argv) {
                       "resident after deletion %.1f MiB over the start (%.1f -> %.1f; 1,000,000 rows x 5 columns), "
                       "goal at most 10",
                       after - before, before, after);
-        return std::string(line);
+        return bench::withGoals(line, {bench::atMost("resident_after_deletion_MiB", after - before, 10)});
     });
 }

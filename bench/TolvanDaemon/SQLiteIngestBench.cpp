@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
         using namespace tolvan;
         bench::printIngestFigures(narrow, wide, kWideRows, "sqlite3 -csv", "sqlite3");
-        return bench::ingestRatioLine(narrow, "sqlite3", 1.0);
+        return bench::withGoals(bench::ingestRatioLine(narrow, "sqlite3", 1.0),
+                                {bench::atMost("box_over_sqlite3", narrow.rounds.ratio(), 1.0)});
     });
 }

@@ -78,6 +78,6 @@ int main(int argc, char** argv) {
         char line[160];
         std::snprintf(line, sizeof line, "ms %.3f (median of %d lines from print to a waiting poll; goal under 100)",
                       tolvan::medianMs, tolvan::kLines);
-        return std::string(line);
+        return tolvan::bench::withGoals(line, {tolvan::bench::atMost("line_to_poll_ms", tolvan::medianMs, 100)});
     });
 }

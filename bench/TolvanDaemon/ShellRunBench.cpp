@@ -113,13 +113,17 @@ int main(int argc, char** argv) {
         // flight, the poll's copy of them and the job thread's stack, the
         // box stays within a few MiB, however much the command prints.
         const long boundKiB = 8 * 1024;
+        const double ratio = figures.peerMs > 0 ? figures.boxMs / figures.peerMs : -1.0;
         char line[256];
         std::snprintf(line, sizeof line,
                       "ratio %.2f (box %.0f ms over /dev/null %.0f ms, %ld MiB in %lld lines; limit 1.30), "
                       "resident growth %ld KiB (bound %ld KiB, output text kept at most %lld KiB)",
-                      figures.peerMs > 0 ? figures.boxMs / figures.peerMs : -1.0, figures.boxMs, figures.peerMs,
+                      ratio, figures.boxMs, figures.peerMs,
                       tolvan::mebibytes(), static_cast<long long>(figures.lines), figures.residentGrowthKiB, boundKiB,
                       static_cast<long long>((tolvan::ShellOutput::kHeadLimit + tolvan::ShellOutput::kTailLimit) / 1024));
-        return std::string(line);
+        using namespace tolvan::bench;
+        return withGoals(line, {atMost("box_over_dev_null", ratio, 1.30),
+                                atMost("resident_growth_KiB", static_cast<double>(figures.residentGrowthKiB),
+                                       static_cast<double>(boundKiB))});
     });
 }

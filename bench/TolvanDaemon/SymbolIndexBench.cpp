@@ -172,6 +172,8 @@ std::unique_ptr<SymbolIndex> makeIndex(const std::optional<std::filesystem::path
 
 double buildMillis = -1;
 double ctagsMillis = -1;
+double buildCpuMillis = -1;  // user and system time of the build's threads
+double ctagsCpuMillis = -1;
 double searchMedian = -1;
 double definitionMedian = -1;
 double loadMillis = -1;
@@ -185,17 +187,21 @@ std::int64_t roundCount() {
     return value >= 5 ? value : 7;
 }
 
-double cpuMillis() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
+double cpuMillisOf(const struct rusage& usage) {
     const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+double cpuMillis() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return cpuMillisOf(usage);
+}
+
 // ctags -R over the tree, its errors thrown away. Spawned without a fork of
 // this process: a fork would leave the next build paying copy-on-write
-// faults on the index's memory.
-bool runCtags(const std::filesystem::path& tags) {
+// faults on the index's memory. `cpuMs` gets the child's user and system time.
+bool runCtags(const std::filesystem::path& tags, double& cpuMs) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -210,8 +216,10 @@ bool runCtags(const std::filesystem::path& tags) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
     }
+    cpuMs = cpuMillisOf(usage);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -227,6 +235,7 @@ void BM_BuildIndexAndCtags(benchmark::State& state) {
     std::vector<double> builds;
     std::vector<double> builtCpu;
     std::vector<double> ctags;
+    std::vector<double> ctagsCpu;
     const auto timeBuild = [&] {
         auto index = makeIndex(std::nullopt);
         const double cpu = cpuMillis();
@@ -239,8 +248,10 @@ void BM_BuildIndexAndCtags(benchmark::State& state) {
     };
     const auto timeCtags = [&] {
         const auto start = Clock::now();
-        if (!runCtags(tags)) state.SkipWithError("ctags failed");
+        double cpu = -1;
+        if (!runCtags(tags, cpu)) state.SkipWithError("ctags failed");
         ctags.push_back(millisSince(start));
+        ctagsCpu.push_back(cpu);
     };
     for (auto _ : state) {
         for (std::int64_t round = 0; round < rounds; ++round) {
@@ -256,9 +267,12 @@ void BM_BuildIndexAndCtags(benchmark::State& state) {
     }
     buildMillis = median(builds);
     ctagsMillis = median(ctags);
+    buildCpuMillis = median(builtCpu);
+    ctagsCpuMillis = median(ctagsCpu);
     state.counters["build_ms"] = buildMillis;
-    state.counters["build_cpu_ms"] = median(builtCpu);
+    state.counters["build_cpu_ms"] = buildCpuMillis;
     state.counters["ctags_ms"] = ctagsMillis;
+    state.counters["ctags_cpu_ms"] = ctagsCpuMillis;
     state.counters["symbols"] = static_cast<double>(indexedSymbols);
     std::filesystem::remove(tags);
 }
@@ -356,15 +370,22 @@ BENCHMARK(BM_LoadCacheFile)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRe
 int main(int argc, char** argv) {
     const int rc = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
         using namespace tolvan;
-        char line[640];
+        const double wall = ctagsMillis > 0 && buildMillis >= 0 ? buildMillis / ctagsMillis : -1.0;
+        const double cpu = ctagsCpuMillis > 0 && buildCpuMillis >= 0 ? buildCpuMillis / ctagsCpuMillis : -1.0;
+        char line[720];
         std::snprintf(line, sizeof line,
                       "ratio %.2f (index build %.0f ms vs ctags -R %.0f ms, %zu files, %lld symbols, medians of %lld "
-                      "alternating rounds; goal at most 0.5); search median %.2f ms (100k symbols); definition median "
-                      "%.2f ms (1000-line file); cache load %.1f ms; loaded index %.1f MB resident (%.1f MB estimated)",
-                      ctagsMillis > 0 && buildMillis >= 0 ? buildMillis / ctagsMillis : -1.0, buildMillis, ctagsMillis,
-                      tree().paths.size(), static_cast<long long>(indexedSymbols), static_cast<long long>(roundCount()),
-                      searchMedian, definitionMedian, loadMillis, indexMB, estimatedMB);
-        return std::string(line);
+                      "alternating rounds; goal at most 0.5); CPU time ratio %.2f (%.0f ms vs %.0f ms; goal at most "
+                      "1.0); search median %.2f ms (100k symbols); definition median %.2f ms (1000-line file); cache "
+                      "load %.1f ms; loaded index %.1f MB resident (%.1f MB estimated)",
+                      wall, buildMillis, ctagsMillis, tree().paths.size(), static_cast<long long>(indexedSymbols),
+                      static_cast<long long>(roundCount()), cpu, buildCpuMillis, ctagsCpuMillis, searchMedian,
+                      definitionMedian, loadMillis, indexMB, estimatedMB);
+        using namespace tolvan::bench;
+        return withGoals(line, {atMost("build_over_ctags", wall, 0.5), atMost("build_cpu_over_ctags_cpu", cpu, 1.0),
+                                noGoal("search_median_ms", searchMedian),
+                                noGoal("definition_median_ms", definitionMedian), noGoal("cache_load_ms", loadMillis),
+                                noGoal("loaded_index_MB", indexMB)});
     });
     std::error_code ignored;
     std::filesystem::remove_all(tolvan::tree().dir, ignored);

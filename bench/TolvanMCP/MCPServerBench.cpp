@@ -292,7 +292,10 @@ int main(int argc, char** argv) {
                           "median ms: start to initialize %.1f, query of 500 rows %.1f, read of a 50-card workspace "
                           "%.1f",
                           medianOf(samples["start"]), medianOf(samples["query"]), medianOf(samples["workspace"]));
-            return std::string(line);
+            using tolvan::bench::noGoal;
+            return tolvan::bench::withGoals(line, {noGoal("start_to_initialize_ms", medianOf(samples["start"])),
+                                                   noGoal("query_500_rows_ms", medianOf(samples["query"])),
+                                                   noGoal("workspace_read_ms", medianOf(samples["workspace"]))});
         });
         box = nullptr;
         return status;

@@ -148,7 +148,7 @@ int runDefinitionBenches(int argc, char** argv, bool withAnswered) {
         }
         char line[160];
         std::snprintf(line, sizeof line, "p99 ms %.3f (worst language, 2000-file projects)", worst);
-        return std::string(line);
+        return withGoals(line, {noGoal("worst_language_p99_ms", worst)});
     });
 }
 

@@ -86,11 +86,12 @@ Footprint measureFootprint() {
 int main(int argc, char** argv) {
     const Footprint footprint = measureFootprint();
     return tolvan::bench::runWithSummary(argc, argv, [&footprint](const tolvan::bench::Runs& runs) {
+        const double residentMB = static_cast<double>(footprint.residentBytes) / 1048576.0;
+        const double loadMs = tolvan::bench::millisOf(runs, "BM_LoadEveryGrammar");
         char line[200];
         std::snprintf(line, sizeof line, "resident MB %.1f (%zu grammars loaded from %.1f MB of grammar objects, %.1f ms each load of all)",
-                      static_cast<double>(footprint.residentBytes) / 1048576.0, footprint.grammars,
-                      static_cast<double>(footprint.objectBytes) / 1048576.0,
-                      tolvan::bench::millisOf(runs, "BM_LoadEveryGrammar"));
-        return std::string(line);
+                      residentMB, footprint.grammars, static_cast<double>(footprint.objectBytes) / 1048576.0, loadMs);
+        using tolvan::bench::noGoal;
+        return tolvan::bench::withGoals(line, {noGoal("resident_MB", residentMB), noGoal("load_all_ms", loadMs)});
     });
 }

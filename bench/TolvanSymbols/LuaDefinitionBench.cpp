@@ -49,6 +49,6 @@ int main(int argc, char** argv) {
         printDefinitionFigures("lua", lua, false);
         char line[160];
         std::snprintf(line, sizeof line, "p99 ms %.3f (lua, 2000-file project)", lua.p99Ms);
-        return std::string(line);
+        return tolvan::bench::withGoals(line, {tolvan::bench::noGoal("lua_p99_ms", lua.p99Ms)});
     });
 }

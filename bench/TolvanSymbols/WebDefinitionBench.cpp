@@ -172,6 +172,8 @@ int main(int argc, char** argv) {
                       gTypeScript.median, gTypeScript.p99, gTypeScript.lookups, gTypeScript.answered, kFiles,
                       gPHP.median, gPHP.p99, gPHP.lookups, gPHP.answered, kFiles, std::max(gTypeScript.median, gPHP.median), std::max(gTypeScript.p99, gPHP.p99),
                       kFiles);
-        return std::string(lines);
+        using tolvan::bench::noGoal;
+        return tolvan::bench::withGoals(lines, {noGoal("worst_p50_ms", std::max(gTypeScript.median, gPHP.median)),
+                                                noGoal("worst_p99_ms", std::max(gTypeScript.p99, gPHP.p99))});
     });
 }

@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
         std::string line = "first screen ms " + std::to_string(open) + " (200 cards), scroll median frame ms " +
                            std::to_string(frame) + ", switcher keystroke ms " + std::to_string(keystroke) +
                            " (500 cards)";
-        return line;
+        using tolvan::bench::noGoal;
+        return tolvan::bench::withGoals(line, {noGoal("first_screen_ms", open), noGoal("scroll_median_frame_ms", frame),
+                                               noGoal("switcher_keystroke_ms", keystroke)});
     });
 }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSummary.h"
+
 extern char** environ;
 
 namespace {
@@ -191,5 +193,8 @@ int main(int argc, char** argv) {
     }
     std::printf("median %.0f ms to the first painted project window (goal under 1000), resident %.0f MB (goal under 150)\n",
                 median(times), median(memory));
+    std::printf("%s\n", tolvan::bench::goalLine({tolvan::bench::atMost("first_window_ms", median(times), 1000),
+                                                 tolvan::bench::atMost("resident_MB", median(memory), 150)})
+                            .c_str());
     return 0;
 }

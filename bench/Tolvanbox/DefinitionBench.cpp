@@ -237,7 +237,8 @@ int main(int argc, char** argv) {
                       counterOf(runs, "BM_CtrlClickToDefinitionPainted", "p90_ms"),
                       counterOf(runs, "BM_CtrlClickToDefinitionPainted", "max_ms"),
                       counterOf(runs, "BM_CtrlClickToDefinitionPainted", "selected_ms"), kLookups);
-        return std::string(line);
+        return tolvan::bench::withGoals(
+            line, {tolvan::bench::atMost("painted_median_ms", counterOf(runs, "BM_CtrlClickToDefinitionPainted", "median_ms"), 100)});
     });
     return status;
 }

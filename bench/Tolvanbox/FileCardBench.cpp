@@ -219,13 +219,16 @@ int main(int argc, char** argv) {
         char line[600];
         std::snprintf(line, sizeof line,
                       "10 MB file opens in a file card, first screen painted, in %.1f ms (goal 300), all %.0f lines in "
-                      "by %.1f ms · keystroke median %.2f ms p99 %.2f ms (goal 8), %.0f without a repaint",
+                      "by %.1f ms · keystroke median %.2f ms, p99 %.2f ms (goal 8), %.0f without a repaint",
                       millisOf(runs, "BM_OpenTenMegabyteFile"), counterOf(runs, "BM_OpenTenMegabyteFile", "lines"),
                       counterOf(runs, "BM_OpenTenMegabyteFile", "filled_ms"),
                       counterOf(runs, "BM_TypeInTenMegabyteFile", "median_ms"),
                       counterOf(runs, "BM_TypeInTenMegabyteFile", "p99_ms"),
                       counterOf(runs, "BM_TypeInTenMegabyteFile", "unpainted"));
-        return std::string(line);
+        using tolvan::bench::atMost;
+        return tolvan::bench::withGoals(
+            line, {atMost("open_painted_ms", millisOf(runs, "BM_OpenTenMegabyteFile"), 300),
+                   atMost("keystroke_p99_ms", counterOf(runs, "BM_TypeInTenMegabyteFile", "p99_ms"), 8)});
     });
     return status;
 }

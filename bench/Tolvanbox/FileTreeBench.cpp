@@ -248,9 +248,9 @@ int main(int argc, char** argv) {
         using tolvan::bench::counterOf;
         char line[600];
         std::snprintf(line, sizeof line,
-                      "expand a folder of 5,000 entries to painted median %.1f ms max %.1f ms (goal 50; the box's "
-                      "listing arrived after %.1f ms), %.0f without a repaint · scroll while the disk changes frame median %.2f ms p99 %.2f ms max %.2f ms "
-                      "(goal 16) over %.0f frames, %.0f listings replaced, %.0f disk changes, %.0f rows, %.0f without "
+                      "expand a folder of 5,000 entries to painted median %.1f ms (goal 50) max %.1f ms (the box's "
+                      "listing arrived after %.1f ms), %.0f without a repaint · scroll while the disk changes frame median %.2f ms p99 %.2f ms (goal 16) max %.2f ms "
+                      "over %.0f frames, %.0f listings replaced, %.0f disk changes, %.0f rows, %.0f without "
                       "a repaint (root of 100,000 files)",
                       counterOf(runs, "BM_ExpandFolderOf5000", "median_ms"),
                       counterOf(runs, "BM_ExpandFolderOf5000", "max_ms"),
@@ -264,7 +264,10 @@ int main(int argc, char** argv) {
                       counterOf(runs, "BM_ScrollWhileTheDiskChanges", "disk_changes"),
                       counterOf(runs, "BM_ScrollWhileTheDiskChanges", "rows"),
                       counterOf(runs, "BM_ScrollWhileTheDiskChanges", "unpainted"));
-        return std::string(line);
+        using tolvan::bench::atMost;
+        return tolvan::bench::withGoals(
+            line, {atMost("expand_median_ms", counterOf(runs, "BM_ExpandFolderOf5000", "median_ms"), 50),
+                   atMost("scroll_frame_p99_ms", counterOf(runs, "BM_ScrollWhileTheDiskChanges", "p99_ms"), 16)});
     });
     return status;
 }

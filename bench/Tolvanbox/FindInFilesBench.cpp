@@ -171,7 +171,9 @@ int main(int argc, char** argv) {
                       counterOf(runs, "BM_RareWord", "lines"), counterOf(runs, "BM_RareWord", "read"),
                       counterOf(runs, "BM_CommonWord", "median_ms"), counterOf(runs, "BM_CommonWord", "max_ms"),
                       counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"));
-        return std::string(line);
+        using tolvan::bench::atMost;
+        return tolvan::bench::withGoals(line, {atMost("rare_word_median_ms", counterOf(runs, "BM_RareWord", "median_ms"), 300),
+                                               atMost("common_word_median_ms", counterOf(runs, "BM_CommonWord", "median_ms"), 300)});
     });
     return status;
 }

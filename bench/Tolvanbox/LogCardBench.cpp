@@ -207,20 +207,22 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
         tolvan::bench::BenchWindow<LogBench>::drop();
-        using tolvan::bench::counterOf;
+        using namespace tolvan::bench;
+        const double firstScreen = counterOf(runs, "BM_FirstScreen", "after_answer_ms");
+        const double median = counterOf(runs, "BM_ScrollToCommit10000", "median_ms");
+        const double growth = counterOf(runs, "BM_ScrollToCommit10000", "growth_mb");
         char line[600];
         std::snprintf(line, sizeof line,
                       "log card over 100,000 commits: first screen %.1f ms after the first answer (goal 300) · "
-                      "scroll to commit %.0f: median frame %.2f ms p99 %.2f ms (goal 8) over %.0f frames, %.0f "
-                      "without a repaint · resident growth %.1f MB (goal 100)",
-                      counterOf(runs, "BM_FirstScreen", "after_answer_ms"),
-                      counterOf(runs, "BM_ScrollToCommit10000", "reached"),
-                      counterOf(runs, "BM_ScrollToCommit10000", "median_ms"),
+                      "scroll to commit %.0f: median frame %.2f ms (goal 8), p99 %.2f ms (no goal) over %.0f frames, "
+                      "%.0f without a repaint · resident growth %.1f MB (goal 100)",
+                      firstScreen, counterOf(runs, "BM_ScrollToCommit10000", "reached"), median,
                       counterOf(runs, "BM_ScrollToCommit10000", "p99_ms"),
                       counterOf(runs, "BM_ScrollToCommit10000", "frames"),
-                      counterOf(runs, "BM_ScrollToCommit10000", "unpainted"),
-                      counterOf(runs, "BM_ScrollToCommit10000", "growth_mb"));
-        return std::string(line);
+                      counterOf(runs, "BM_ScrollToCommit10000", "unpainted"), growth);
+        return withGoals(line, {atMost("first_screen_ms", firstScreen, 300), atMost("frame_median_ms", median, 8),
+                                noGoal("frame_p99_ms", counterOf(runs, "BM_ScrollToCommit10000", "p99_ms")),
+                                atMost("resident_growth_MB", growth, 100)});
     });
     return status;
 }

@@ -257,7 +257,8 @@ int main(int argc, char** argv) {
                       counterOf(runs, name, "frames"), counterOf(runs, name, "keys"),
                       counterOf(runs, name, "unpainted"), counterOf(runs, name, "rows"),
                       counterOf(runs, name, "symbols") > 0 ? "5,000" : "no");
-        return std::string(line);
+        using tolvan::bench::atMost;
+        return tolvan::bench::withGoals(line, {atMost("frame_median_ms", median, 8), atMost("frame_max_ms", max, 16)});
     });
     return status;
 }

@@ -267,7 +267,10 @@ int main(int argc, char** argv) {
                       counterOf(runs, "BM_ScrollLargeFile", "cpu_p99_ms"), counterOf(runs, "BM_ScrollLargeFile", "frames"),
                       counterOf(runs, "BM_ScrollLargeFile", "rows"), counterOf(runs, "BM_ScrollLargeFile", "build_ms"),
                       counterOf(runs, "BM_ScrollLargeFile", "unpainted"));
-        return std::string(line);
+        using tolvan::bench::atMost;
+        return tolvan::bench::withGoals(line, {atMost("open_median_ms", counterOf(runs, "BM_OpenFirstFile", "median_ms"), 300),
+                                               atMost("frame_median_ms", counterOf(runs, "BM_ScrollLargeFile", "median_ms"), 8),
+                                               atMost("frame_p99_ms", counterOf(runs, "BM_ScrollLargeFile", "p99_ms"), 16)});
     });
     return status;
 }

@@ -359,8 +359,8 @@ int main(int argc, char** argv) {
         char line[1000];
         std::snprintf(line, sizeof line,
                       "run to first rows painted %.1f ms, %.1f ms after the first page (goal 100; by the run key "
-                      "%.1f ms, default cap) · frame median %.2f ms p99 %.2f ms (goals 8, 16) over %.0f frames to "
-                      "row %.0f of %.0f%s, %.0f without a repaint · resident growth %.1f MB (goal 100) · keystroke median %.2f ms p99 %.2f ms "
+                      "%.1f ms, default cap) · frame median %.2f ms p99 %.2f ms (goals 8 and 16) over %.0f frames to "
+                      "row %.0f of %.0f%s, %.0f without a repaint · resident growth %.1f MB (goal 100) · keystroke median %.2f ms, p99 %.2f ms "
                       "(goal 8) in %.0f lines, %.0f without a repaint · completion opens %.1f ms (goal 30) over %.0f tables x %d columns "
                       "(1,000,000 rows x 8 columns, read-only)",
                       millisOf(runs, "BM_RunToFirstRows"), counterOf(runs, "BM_RunToFirstRows", "painted_after_page_ms"),
@@ -376,7 +376,14 @@ int main(int argc, char** argv) {
                       counterOf(runs, "BM_TypeInLongBuffer", "p99_ms"), counterOf(runs, "BM_TypeInLongBuffer", "lines"),
                       counterOf(runs, "BM_TypeInLongBuffer", "unpainted"),
                       millisOf(runs, "BM_CompletionOpens"), static_cast<double>(kSchemaTables), kSchemaColumns);
-        return std::string(line);
+        using tolvan::bench::atMost;
+        return tolvan::bench::withGoals(
+            line, {atMost("first_rows_after_page_ms", counterOf(runs, "BM_RunToFirstRows", "painted_after_page_ms"), 100),
+                   atMost("frame_median_ms", counterOf(runs, "BM_ScrollResultToTheEnd", "median_ms"), 8),
+                   atMost("frame_p99_ms", counterOf(runs, "BM_ScrollResultToTheEnd", "p99_ms"), 16),
+                   atMost("resident_growth_MB", counterOf(runs, "BM_ScrollResultToTheEnd", "growth_MB"), 100),
+                   atMost("keystroke_p99_ms", counterOf(runs, "BM_TypeInLongBuffer", "p99_ms"), 8),
+                   atMost("completion_ms", millisOf(runs, "BM_CompletionOpens"), 30)});
     });
     return status;
 }

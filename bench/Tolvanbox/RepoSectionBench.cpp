@@ -226,12 +226,14 @@ int main(int argc, char** argv) {
         char line[400];
         std::snprintf(line, sizeof line,
                       "repository section built and painted median %.1f ms max %.1f ms (goal 100) over %.0f rows · "
-                      "change-feed update repainted median %.2f ms p99 %.2f ms max %.2f ms (goal 16) (2,000 "
+                      "change-feed update repainted median %.2f ms p99 %.2f ms (goal 16) max %.2f ms (2,000 "
                       "branches, 50 worktrees, 100 stashes)",
                       counterOf(runs, "BM_BuildAndPaint", "median_ms"), counterOf(runs, "BM_BuildAndPaint", "max_ms"),
                       counterOf(runs, "BM_BuildAndPaint", "rows"), counterOf(runs, "BM_ChangeFeedUpdate", "median_ms"),
                       counterOf(runs, "BM_ChangeFeedUpdate", "p99_ms"), counterOf(runs, "BM_ChangeFeedUpdate", "max_ms"));
-        return std::string(line);
+        using tolvan::bench::atMost;
+        return tolvan::bench::withGoals(line, {atMost("build_paint_median_ms", counterOf(runs, "BM_BuildAndPaint", "median_ms"), 100),
+                                               atMost("update_p99_ms", counterOf(runs, "BM_ChangeFeedUpdate", "p99_ms"), 16)});
     });
     return status;
 }

@@ -5,8 +5,11 @@
 // - every GUI frame while the output streams under 16 ms (the longest and
 //   the 99th percentile are reported);
 // - resident growth from before the card opened under 64 MB.
-// A frame is one pass of the event loop: the poll answers that arrived,
-// the lines they brought into the card and the repaint that followed.
+// A pass is one turn of the event loop: the poll answers that arrived and
+// the lines they brought into the card; a frame is a pass that painted the
+// output. Both the longest pass (the GUI never stalls) and the painted
+// frames are reported, so the figure is never a mean over passes that drew
+// nothing.
 
 #include <algorithm>
 #include <cstdio>
@@ -82,15 +85,20 @@ void BM_StreamOneGibibyte(benchmark::State& state) {
         PaintCount painted(view->outputArea().outputView().viewport());
         auto running = shell->run();
         std::vector<double> frames;
+        double longestPass = 0;
+        std::size_t passes = 0;
         double peak = before;
         QElapsedTimer total;
         total.start();
         while (shell->busy() && total.elapsed() < 600'000) {
-            QElapsedTimer frame;
-            frame.start();
+            const int paintsBefore = painted.count;
+            QElapsedTimer pass;
+            pass.start();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-            frames.push_back(static_cast<double>(frame.nsecsElapsed()) / 1e6);
-            if (frames.size() % 256 == 0) peak = std::max(peak, tolvan::bench::residentMegabytes());
+            const double ms = static_cast<double>(pass.nsecsElapsed()) / 1e6;
+            longestPass = std::max(longestPass, ms);
+            if (painted.count > paintsBefore) frames.push_back(ms);
+            if (++passes % 256 == 0) peak = std::max(peak, tolvan::bench::residentMegabytes());
         }
         peak = std::max(peak, tolvan::bench::residentMegabytes());
         if (shell->busy() || shell->runs().empty()) {
@@ -98,8 +106,10 @@ void BM_StreamOneGibibyte(benchmark::State& state) {
             return;
         }
         const ShellRun& done = shell->runs().front();
-        state.counters["max_frame_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
-        state.counters["p99_frame_ms"] = quantile(frames, 0.99);
+        state.counters["max_pass_ms"] = longestPass;
+        state.counters["passes"] = static_cast<double>(passes);
+        state.counters["max_frame_ms"] = frames.empty() ? -1 : *std::max_element(frames.begin(), frames.end());
+        state.counters["p99_frame_ms"] = frames.empty() ? -1 : quantile(frames, 0.99);
         state.counters["frames"] = static_cast<double>(frames.size());
         state.counters["paints"] = painted.count;
         state.counters["seconds"] = static_cast<double>(total.elapsed()) / 1e3;
@@ -118,19 +128,22 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
         tolvan::bench::BenchWindow<ShellBench>::drop();
-        using tolvan::bench::counterOf;
+        using namespace tolvan::bench;
+        const char* name = "BM_StreamOneGibibyte";
+        const double longestPass = counterOf(runs, name, "max_pass_ms");
+        const double longestFrame = counterOf(runs, name, "max_frame_ms");
+        const double p99Frame = counterOf(runs, name, "p99_frame_ms");
+        const double growth = counterOf(runs, name, "growth_mb");
         char line[600];
         std::snprintf(line, sizeof line,
-                      "shell card streaming 1 GiB (%.0f lines, exit %.0f) in %.1f s: longest GUI frame %.2f ms, p99 "
-                      "%.2f ms over %.0f frames, %.0f paints (goal under 16) · resident growth %.1f MB (goal 64)",
-                      counterOf(runs, "BM_StreamOneGibibyte", "lines"), counterOf(runs, "BM_StreamOneGibibyte", "exit"),
-                      counterOf(runs, "BM_StreamOneGibibyte", "seconds"),
-                      counterOf(runs, "BM_StreamOneGibibyte", "max_frame_ms"),
-                      counterOf(runs, "BM_StreamOneGibibyte", "p99_frame_ms"),
-                      counterOf(runs, "BM_StreamOneGibibyte", "frames"),
-                      counterOf(runs, "BM_StreamOneGibibyte", "paints"),
-                      counterOf(runs, "BM_StreamOneGibibyte", "growth_mb"));
-        return std::string(line);
+                      "shell card streaming 1 GiB (%.0f lines, exit %.0f) in %.1f s: painted frame p99 %.2f ms longest "
+                      "%.2f ms over %.0f painted frames; longest event loop pass %.2f ms of %.0f (goal under 16 for "
+                      "each) · resident growth %.1f MB (goal 64)",
+                      counterOf(runs, name, "lines"), counterOf(runs, name, "exit"), counterOf(runs, name, "seconds"),
+                      p99Frame, longestFrame, counterOf(runs, name, "frames"), longestPass,
+                      counterOf(runs, name, "passes"), growth);
+        return withGoals(line, {atMost("frame_p99_ms", p99Frame, 16), atMost("longest_frame_ms", longestFrame, 16),
+                                atMost("longest_pass_ms", longestPass, 16), atMost("resident_growth_MB", growth, 64)});
     });
     return status;
 }

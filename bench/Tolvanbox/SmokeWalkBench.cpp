@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSummary.h"
+
 extern char** environ;
 
 namespace {
@@ -128,5 +130,7 @@ int main(int argc, char** argv) {
     std::sort(seconds.begin(), seconds.end());
     std::printf("smoke walk on one processor: median %.2f s max %.2f s over %d runs, %d failed (goal 30 s)\n",
                 seconds[seconds.size() / 2], seconds.back(), runs, failed);
+    std::printf("%s\n", tolvan::bench::goalLine({tolvan::bench::atMost("walk_median_s", seconds[seconds.size() / 2], 30)})
+                            .c_str());
     return failed == 0 ? 0 : 1;
 }

@@ -286,6 +286,6 @@ int main(int argc, char** argv) {
                       counterOf(runs, "BM_StageOneHunk", "unstage_max_ms"),
                       counterOf(runs, "BM_StageOneHunk", "files"), counterOf(runs, "BM_StageOneHunk", "setup_s"),
                       counterOf(runs, "BM_StageOneHunk", "repo_s"));
-        return std::string(line);
+        return tolvan::bench::withGoals(line, {tolvan::bench::atMost("stage_median_ms", median, 500)});
     });
 }

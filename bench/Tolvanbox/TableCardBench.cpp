@@ -239,7 +239,12 @@ int main(int argc, char** argv) {
                       millisOf(runs, "BM_FirstPage"), counterOf(runs, "BM_ScrollToTheEnd", "median_ms"),
                       counterOf(runs, "BM_ScrollToTheEnd", "p99_ms"), counterOf(runs, "BM_ScrollToTheEnd", "frames"),
                       counterOf(runs, "BM_ScrollToTheEnd", "growth_MB"), millisOf(runs, "BM_StageAndPreview"));
-        return std::string(line);
+        using tolvan::bench::atMost;
+        return tolvan::bench::withGoals(line, {atMost("first_page_ms", millisOf(runs, "BM_FirstPage"), 100),
+                                               atMost("frame_median_ms", counterOf(runs, "BM_ScrollToTheEnd", "median_ms"), 8),
+                                               atMost("frame_p99_ms", counterOf(runs, "BM_ScrollToTheEnd", "p99_ms"), 16),
+                                               atMost("resident_growth_MB", counterOf(runs, "BM_ScrollToTheEnd", "growth_MB"), 100),
+                                               atMost("stage_preview_ms", millisOf(runs, "BM_StageAndPreview"), 200)});
     });
     return status;
 }

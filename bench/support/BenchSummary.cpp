@@ -1,6 +1,8 @@
 #include "bench/support/BenchSummary.h"
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace tolvan::bench {
 namespace {
@@ -45,6 +47,51 @@ double millisOf(const Runs& runs, const std::string& prefix) {
                benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
     return -1;
+}
+
+namespace {
+
+// Enough digits for a regression to show, without trailing zeros: 1170, 1.42, 0.125.
+std::string number(double v) {
+    char text[32];
+    const double magnitude = std::fabs(v);
+    std::snprintf(text, sizeof text, "%.*f", magnitude >= 100 ? 1 : magnitude >= 1 ? 2 : 3, v);
+    std::string out(text);
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    return out;
+}
+
+}  // namespace
+
+Goal atMost(std::string name, double value, double limit) {
+    return Goal{std::move(name), value, Goal::Side::atMost, limit};
+}
+
+Goal atLeast(std::string name, double value, double limit) {
+    return Goal{std::move(name), value, Goal::Side::atLeast, limit};
+}
+
+Goal noGoal(std::string name, double value) { return Goal{std::move(name), value, Goal::Side::none, 0}; }
+
+std::string goalLine(const std::vector<Goal>& goals) {
+    std::string out = "figures:";
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+        const Goal& g = goals[i];
+        out += i == 0 ? " " : "; ";
+        out += g.name + "=" + (g.value < 0 || !std::isfinite(g.value) ? std::string("none") : number(g.value));
+        if (g.side != Goal::Side::none)
+            out += std::string(" (goal ") + (g.side == Goal::Side::atMost ? "<=" : ">=") + number(g.limit) + ")";
+    }
+    return out;
+}
+
+std::string goalLine(std::initializer_list<Goal> goals) { return goalLine(std::vector<Goal>(goals)); }
+
+std::string withGoals(const std::string& line, std::initializer_list<Goal> goals) {
+    return line + "\n" + goalLine(goals);
 }
 
 }  // namespace tolvan::bench

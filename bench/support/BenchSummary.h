@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,28 @@ double counterOf(const Runs& runs, const std::string& prefix, const std::string&
 
 // Real time per iteration in milliseconds of the first run named `prefix`.
 double millisOf(const Runs& runs, const std::string& prefix);
+
+// One figure a goal is about, with the goal: the report reads these from a
+// program's last line and marks each met or missed. `value` below zero means
+// the figure was not measured (it prints as "none" and counts as missed).
+struct Goal {
+    enum class Side { atMost, atLeast, none };
+    std::string name;  // letters, digits and '_' only: "build_ratio", "csv_MB_s"
+    double value = -1;
+    Side side = Side::atMost;
+    double limit = 0;
+};
+Goal atMost(std::string name, double value, double limit);
+Goal atLeast(std::string name, double value, double limit);
+// A figure that is shown for comparison between runs but has no goal.
+Goal noGoal(std::string name, double value);
+
+// "figures: build_ratio=1.42 (goal <=0.5); search_ms=0.31 (goal <=5)", the
+// form scripts/bench-report reads; it is meant as a program's last line.
+std::string goalLine(std::initializer_list<Goal> goals);
+std::string goalLine(const std::vector<Goal>& goals);
+
+// A human line and the goal line under it, for a summary to return.
+std::string withGoals(const std::string& line, std::initializer_list<Goal> goals);
 
 }  // namespace tolvan::bench
