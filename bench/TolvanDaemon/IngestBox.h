@@ -48,10 +48,11 @@ inline BoxIngest ingestIntoBuffer(DBSession& session, const std::string& sql) {
     return out;
 }
 
-// One figure: rounds of `query` into the buffer against `peer`, whole while
-// every box run buffered all `rows` rows, the last one numbered `rows`.
+// One figure: rounds of `query` into the buffer against `peer` (and the
+// server's `floor`, when given), whole while every box run buffered all
+// `rows` rows, the last one numbered `rows`.
 inline IngestFigure measureIngest(DBSession& session, const std::string& query, std::int64_t rows,
-                                  const std::function<double()>& peer) {
+                                  const std::function<double()>& peer, const std::function<double()>& floor = {}) {
     IngestFigure figure;
     figure.rounds = alternateRounds(
         ingestRoundCount(),
@@ -60,7 +61,7 @@ inline IngestFigure measureIngest(DBSession& session, const std::string& query, 
             if (!run.complete || run.rows != rows || run.lastFirstCell != std::to_string(rows)) figure.whole = false;
             return run.ms;
         },
-        peer);
+        peer, floor);
     return figure;
 }
 

@@ -3,13 +3,19 @@
 // against psql printing the same query unaligned into /dev/null, both on the
 // same throwaway server in the same run; rounds alternate the two. Two
 // figures: 1,000,000 rows x 5 columns (a result that fits the default 100 MiB
-// per result), and rows per second at 10 columns (500,000 rows). The last
-// line is the 5-column ratio box / psql.
+// per result), and rows per second at 10 columns (500,000 rows). The server
+// writing the 5-column rows as text is the floor no client goes below: its
+// own COPY (query) TO STDOUT, read and thrown away by libpq, runs in the same
+// rounds, and the goal is the box's time over that floor.
 
 
+#include <libpq-fe.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,12 +61,56 @@ void measureServer(DBSession& session) {
     serverMs = bench::processCpuMillis(pid) - before;
 }
 
+// The server's floor: COPY (query) TO STDOUT over one libpq connection,
+// every row read and thrown away; its time in milliseconds.
+class CopyFloor {
+public:
+    explicit CopyFloor(const testing::PostgresServer& pg) {
+        const std::string port = std::to_string(pg.port());
+        const char* keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+        const char* values[] = {pg.host().c_str(), port.c_str(), pg.superuser().c_str(), pg.password().c_str(),
+                                "postgres", nullptr};
+        conn_ = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(conn_) != CONNECTION_OK)
+            throw std::runtime_error(std::string("the floor's connection failed: ") + PQerrorMessage(conn_));
+    }
+    ~CopyFloor() { PQfinish(conn_); }
+    CopyFloor(const CopyFloor&) = delete;
+    CopyFloor& operator=(const CopyFloor&) = delete;
+
+    double time(const std::string& query) {
+        const auto started = std::chrono::steady_clock::now();
+        PGresult* begun = PQexec(conn_, ("copy (" + query + ") to stdout").c_str());
+        const bool copying = PQresultStatus(begun) == PGRES_COPY_OUT;
+        PQclear(begun);
+        if (!copying) throw std::runtime_error(std::string("copy did not start: ") + PQerrorMessage(conn_));
+        char* row = nullptr;
+        int length = 0;
+        while ((length = PQgetCopyData(conn_, &row, 0)) > 0) PQfreemem(row);
+        bool failed = length != -1;
+        while (PGresult* end = PQgetResult(conn_)) {
+            failed = failed || PQresultStatus(end) != PGRES_COMMAND_OK;
+            PQclear(end);
+        }
+        if (failed) throw std::runtime_error(std::string("copy failed: ") + PQerrorMessage(conn_));
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+
+private:
+    PGconn* conn_ = nullptr;
+};
+
 bench::IngestFigure measure(testing::PostgresServer& pg, DBSession& session, const std::string& query,
-                            std::int64_t rows) {
-    return bench::measureIngest(session, query, rows, [&] {
-        return bench::timeCommandToNull({"psql", "-X", "-At", "-h", pg.host(), "-p", std::to_string(pg.port()), "-U",
-                                         pg.superuser(), "-d", "postgres", "-c", query});
-    });
+                            std::int64_t rows, CopyFloor* floor = nullptr) {
+    std::function<double()> floorRun;
+    if (floor) floorRun = [floor, &query] { return floor->time(query); };
+    return bench::measureIngest(
+        session, query, rows,
+        [&] {
+            return bench::timeCommandToNull({"psql", "-X", "-At", "-h", pg.host(), "-p", std::to_string(pg.port()),
+                                             "-U", pg.superuser(), "-d", "postgres", "-c", query});
+        },
+        floorRun);
 }
 
 void BM_Ingest(benchmark::State& state) {
@@ -73,8 +123,9 @@ void BM_Ingest(benchmark::State& state) {
     ::setenv("PGPASSWORD", pg->password().c_str(), 1);
     // Opening the session is part of a query's cost only once per pool.
     auto session = DBDrivers::standard().driver(DBKind::postgres())->open(pg->superTarget());
+    CopyFloor floor(*pg);
     for (auto _ : state) {
-        narrow = measure(*pg, *session, narrowQuery(), kRows);
+        narrow = measure(*pg, *session, narrowQuery(), kRows, &floor);
         wide = measure(*pg, *session, wideQuery(), kWideRows);
         measureServer(*session);
         state.SetIterationTime(narrow.rounds.boxMedian() / 1000.0);
@@ -94,6 +145,6 @@ int main(int argc, char** argv) {
         bench::printIngestFigures(narrow, wide, kWideRows, "psql -At", "psql");
         std::printf("server: its backend worked %.0f ms of CPU in a 5-column box run of %.0f ms\n", serverMs,
                     serverRunMs);
-        return bench::ingestRatioLine(narrow, "psql", 0.5);
+        return bench::ingestFloorLines(narrow, "psql", "COPY TO STDOUT", 1.15);
     });
 }

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "bench/support/BenchSummary.h"
+
 extern char** environ;
 
 namespace tolvan::bench {
@@ -40,6 +42,12 @@ std::string joined(const std::vector<double>& values) {
 
 double IngestRounds::boxMedian() const { return medianOf(box); }
 double IngestRounds::peerMedian() const { return medianOf(peer); }
+double IngestRounds::floorMedian() const { return medianOf(floor); }
+
+double IngestRounds::overFloor() const {
+    const double b = boxMedian(), f = floorMedian();
+    return b > 0 && f > 0 ? b / f : -1;
+}
 
 double IngestRounds::ratio() const {
     const double b = boxMedian(), p = peerMedian();
@@ -53,14 +61,17 @@ std::string IngestRounds::describe(const std::string& peerName) const {
     return line;
 }
 
-IngestRounds alternateRounds(int rounds, const std::function<double()>& box, const std::function<double()>& peer) {
+IngestRounds alternateRounds(int rounds, const std::function<double()>& box, const std::function<double()>& peer,
+                             const std::function<double()>& floor) {
     IngestRounds out;
     rounds = std::max(rounds, 5);
     for (int i = 0; i < rounds; ++i) {
         if (i % 2 == 0) {
             out.box.push_back(box());
             out.peer.push_back(peer());
+            if (floor) out.floor.push_back(floor());
         } else {
+            if (floor) out.floor.push_back(floor());
             out.peer.push_back(peer());
             out.box.push_back(box());
         }
@@ -126,6 +137,19 @@ std::string ingestRatioLine(const IngestFigure& narrow, const std::string& peerN
     std::snprintf(line, sizeof line, "ratio box/%s %.2f (1,000,000 rows x 5 columns, goal at most %.1f)",
                   peerName.c_str(), narrow.rounds.ratio(), goal);
     return std::string(line);
+}
+
+std::string ingestFloorLines(const IngestFigure& narrow, const std::string& peerName, const std::string& floorName,
+                             double goal) {
+    const IngestRounds& r = narrow.rounds;
+    std::printf("server floor (%s), 1,000,000 rows x 5 columns: %.0f ms (rounds %s)\n", floorName.c_str(),
+                r.floorMedian(), joined(r.floor).c_str());
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "box over the server's floor %.2f (box %.0f ms, %s %.0f ms; 1,000,000 rows x 5 columns, goal at "
+                  "most %.2f) · ratio box/%s %.2f (no goal: 0.5 of the client is below the server's floor)",
+                  r.overFloor(), r.boxMedian(), floorName.c_str(), r.floorMedian(), goal, peerName.c_str(), r.ratio());
+    return withGoals(line, {atMost("box_over_floor", r.overFloor(), goal), noGoal("box_over_" + peerName, r.ratio())});
 }
 
 double processCpuMillis(const std::string& pid) {

@@ -14,9 +14,14 @@ namespace tolvan::bench {
 struct IngestRounds {
     std::vector<double> box;
     std::vector<double> peer;
+    // The server's own floor for the same rows (its fastest way to write
+    // them as text), when the benchmark measures one.
+    std::vector<double> floor;
     double boxMedian() const;
     double peerMedian() const;
-    double ratio() const;  // box / peer, negative when a side has no time
+    double floorMedian() const;
+    double ratio() const;      // box / peer, negative when a side has no time
+    double overFloor() const;  // box / floor, negative when a side has no time
     // "box 812 ms (...), peer 1620 ms (...)": every round, then the medians.
     std::string describe(const std::string& peerName) const;
 };
@@ -38,14 +43,22 @@ void printIngestFigures(const IngestFigure& narrow, const IngestFigure& wide, st
 // The summary line: the 5-column ratio box / `peerName` against its goal.
 std::string ingestRatioLine(const IngestFigure& narrow, const std::string& peerName, double goal);
 
+// The summary of a benchmark whose reads are bound by the server: the box's
+// time over the server's floor (`floorName`, as shown) against its goal,
+// beside the ratio to the client, and the goal line under it.
+std::string ingestFloorLines(const IngestFigure& narrow, const std::string& peerName, const std::string& floorName,
+                             double goal);
+
 // User and system CPU time of process `pid` so far, in milliseconds;
 // negative when it cannot be read.
 double processCpuMillis(const std::string& pid);
 
 // Runs `rounds` rounds (at least 5), box first in odd rounds and peer first
-// in even ones, so neither side always follows the other. A side answers its
+// in even ones, so neither side always follows the other; `floor`, when
+// given, runs last in odd rounds and first in even ones. A side answers its
 // time in milliseconds or throws.
-IngestRounds alternateRounds(int rounds, const std::function<double()>& box, const std::function<double()>& peer);
+IngestRounds alternateRounds(int rounds, const std::function<double()>& box, const std::function<double()>& peer,
+                             const std::function<double()>& floor = {});
 
 // The rounds asked for by TOLVAN_BENCH_ROUNDS, else 5; never fewer than 5.
 int ingestRoundCount();
