@@ -82,6 +82,10 @@ bool isPathCharacter(char16_t u) {
     }
 }
 
+bool keepsDollarInNames(const std::optional<std::string>& path) {
+    return extensionIn(path, {"ts", "tsx", "mts", "cts", "js", "jsx", "mjs", "cjs"});
+}
+
 bool allowsDollarNames(const std::optional<std::string>& path) {
     return extensionIn(path, {"", "sh", "bash", "zsh", "ksh", "bats", "zsh-theme"});
 }
@@ -144,19 +148,23 @@ std::optional<DefinitionQuery> query(Units text, std::int64_t offset, const std:
     const auto len = static_cast<std::int64_t>(text.size());
     if (len == 0) return std::nullopt;
     const std::int64_t i = std::clamp<std::int64_t>(offset, 0, len - 1);
+    // In TypeScript and JavaScript "$" is a letter of the name ($Registry,
+    // core.$constructor), never a sigil.
+    const bool dollarInNames = keepsDollarInNames(path);
+    const auto inName = [dollarInNames](char16_t u) { return isNameCharacter(u) || (dollarInNames && u == u'$'); };
     std::int64_t held = 0;
-    if (isNameCharacter(unitAt(text, i))) {
+    if (inName(unitAt(text, i))) {
         held = i;
-    } else if (i > 0 && isNameCharacter(unitAt(text, i - 1))) {
+    } else if (i > 0 && inName(unitAt(text, i - 1))) {
         held = i - 1;  // a cursor right after a word finds that word
     } else {
         return std::nullopt;
     }
 
     std::int64_t g = held;
-    while (g > 0 && isNameCharacter(unitAt(text, g - 1))) --g;
+    while (g > 0 && inName(unitAt(text, g - 1))) --g;
     std::int64_t t = held + 1;
-    while (t < len && isNameCharacter(unitAt(text, t))) ++t;
+    while (t < len && inName(unitAt(text, t))) ++t;
     if ((unitAt(text, t) == u'!' || unitAt(text, t) == u'?') && (t + 1 == len || unitAt(text, t + 1) != u'=') &&
         endsNamesWithBangOrQuestion(path))
         ++t;
@@ -212,7 +220,7 @@ std::optional<DefinitionQuery> query(Units text, std::int64_t offset, const std:
         std::int64_t k = o;
         while (k > 0 && isWhiteUnit(unitAt(text, k - 1))) --k;
         std::int64_t s = k;
-        while (s > 0 && isNameCharacter(unitAt(text, s - 1))) --s;
+        while (s > 0 && inName(unitAt(text, s - 1))) --s;
         if (s < k) result.context.receiver = utf8Of(text, s, k);
     }
     if (path && withPosition) {

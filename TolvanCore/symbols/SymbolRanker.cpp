@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/text/Utf16.h"
 
 namespace tolvan::SymbolRanker {
@@ -97,7 +98,9 @@ int kindWeight(SymbolKind kind) {
 std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vector<SymbolHit>& candidates,
                                        const SymbolContext& context, const std::vector<std::string>& fileTypes,
                                        const ParentMap& parents, std::int64_t limit) {
-    const bool dollarName = rawName.starts_with('$');
+    // A leading "$" marks a variable, except where it is a letter of names.
+    const bool dollarLetter = DefinitionResolver::keepsDollarInNames(context.path);
+    const bool dollarName = !dollarLetter && rawName.starts_with('$');
     const std::string_view name = dollarName ? rawName.substr(1) : rawName;
 
     std::vector<const SymbolHit*> kept;
@@ -110,7 +113,7 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
     const NameSet typeAncestors = ancestors(types, parents);
 
     const std::string receiver = context.receiver.value_or(std::string());
-    const std::string_view receiverText = withoutDollar(receiver);
+    const std::string_view receiverText = dollarLetter ? std::string_view(receiver) : withoutDollar(receiver);
     const std::string r = lowercased(receiverText);
     const bool keywordReceiver = std::find(kKeywordReceivers.begin(), kKeywordReceivers.end(), r) != kKeywordReceivers.end();
     const bool typeReceiver = !keywordReceiver && startsWithUppercaseLetter(receiverText);

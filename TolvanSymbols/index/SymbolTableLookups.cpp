@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/symbols/SymbolRanker.h"
 #include "TolvanCore/text/TextLines.h"
 #include "TolvanCore/text/UnicodeText.h"
@@ -116,7 +117,8 @@ std::vector<SymbolHit> SymbolTable::lookupDefinitions(std::string_view root, std
                                                       const SymbolContext& context,
                                                       const std::optional<std::string>& text,
                                                       const SymbolLanguages& languages) const {
-    if (name.starts_with('$')) name.remove_prefix(1);
+    // "$" is a sigil to drop but where it is a letter of names (TypeScript, JavaScript).
+    if (name.starts_with('$') && !DefinitionResolver::keepsDollarInNames(context.path)) name.remove_prefix(1);
     if (text) {
         if (auto exact = definitions(root, name, context, *text, languages); exact && !exact->empty())
             return std::move(*exact);
@@ -168,7 +170,7 @@ std::optional<std::vector<SymbolHit>> SymbolTable::definitions(std::string_view 
     std::optional<std::size_t> offset = source ? source->offset(*context.line, *context.column) : std::nullopt;
     if (!offset) offset = byteOffset(text, *context.line, *context.column);
     if (!offset || !source) return std::nullopt;
-    if (*offset < text.size() && text[*offset] == '$') ++*offset;
+    if (*offset < text.size() && text[*offset] == '$' && !name.starts_with('$')) ++*offset;
     if (*offset + name.size() > text.size() || text.substr(*offset, name.size()) != name) return std::nullopt;
 
     const std::optional<std::vector<Definition>> rows = source->definitions(*offset, *this);

@@ -3,6 +3,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "TolvanCore/symbols/SymbolHit.h"
+#include "TolvanCore/symbols/SymbolRanker.h"
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 
@@ -14,8 +16,14 @@ constexpr std::string_view kIndexForms[] = {"", "/index", "/__init__", "/mod"};
 
 std::string visitKey(const DeclaredType& type) { return type.path + "#" + std::to_string(type.facts.line); }
 
-bool sameName(const TypeRef& ref, const std::string& declared) {
-    return ref.caseSensitive ? declared == ref.name : lowercased(declared) == lowercased(ref.name);
+// Only PHP folds the case of class and function names; in every other
+// language `request` and `Request` are two names, whatever the reference says.
+bool sameName(const TypeRef& ref, const DeclaredType& declared) {
+    const std::string& name = declared.facts.name;
+    if (name == ref.name) return true;
+    if (ref.caseSensitive) return false;
+    const SymbolHit hit{.path = declared.path, .name = name, .kind = declared.facts.kind};
+    return SymbolRanker::ignoresCase(hit) && lowercased(name) == lowercased(ref.name);
 }
 
 bool endsWith(std::string_view text, std::string_view tail) {
@@ -121,14 +129,14 @@ std::vector<DeclaredType> declarations(const TypeRef& ref, const SymbolWorld& wo
     const std::vector<DeclaredType> candidates = world.types(ref.name);
     std::vector<DeclaredType> kept;
     for (const DeclaredType& d : candidates)
-        if (sameName(ref, d.facts.name) && (!ref.module || matchesModule(ref, d.facts.module))) kept.push_back(d);
+        if (sameName(ref, d) && (!ref.module || matchesModule(ref, d.facts.module))) kept.push_back(d);
 
     if (kept.empty() && ref.within) {
         if (!ref.module) return {};
         const std::string wanted = lowercased(*ref.module);
         std::vector<DeclaredType> below;
         for (const DeclaredType& d : candidates) {
-            if (!sameName(ref, d.facts.name)) continue;
+            if (!sameName(ref, d)) continue;
             const std::string declared = lowercased(d.facts.module);
             if (declared.starts_with(wanted + "/") ||
                 (!ref.exact && declared.find("/" + wanted + "/") != std::string::npos))

@@ -56,6 +56,13 @@ TEST(DefinitionResolver, ReadsNameAccessAndReceiver) {
         {"|", "a.txt", {}},
         {"a.b | c", "a.txt", {}},
         {"obj.ünï|code", "a.py", "ünïcode", Access::Instance, "obj"},
+        // "$" is a letter of TypeScript and JavaScript names, nowhere else
+        {"return new $Regi|stry<T, S>();", "a.ts", "$Registry", Access::New, {}},
+        {"return new |$Registry<T, S>();", "a.ts", "$Registry", Access::New, {}},
+        {"core.$constr|uctor(\"x\")", "a.mjs", "$constructor", Access::Instance, "core"},
+        {"$el.$fi|nd()", "a.jsx", "$find", Access::Instance, "$el"},
+        {"type A = $Ty|pe", "a.d.ts", "$Type", Access::Plain, {}},
+        {"core.$constr|uctor", "a.py", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

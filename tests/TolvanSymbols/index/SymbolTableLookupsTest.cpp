@@ -96,6 +96,29 @@ TEST(SymbolTableDefinitions, ResolvesAtThePositionBeforeTheName) {
     EXPECT_EQ(root.lookup("$save", SymbolContext{}, false).size(), 2u);
 }
 
+// "$" is PHP's and the shell's sigil, but a letter of TypeScript and
+// JavaScript names: $save and save are two names there.
+TEST(SymbolTableDefinitions, DollarIsALetterOfScriptNames) {
+    ToyRoot root;
+    root.add("lib/a.toy", "fn $save\nfn save\n");
+    const struct {
+        const char* from;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"src/main.ts", {"$save"}},
+        {"src/main.mjs", {"$save"}},
+        {"src/main.php", {"save"}},
+        {"bin/run.sh", {"save"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        std::vector<std::string> names;
+        for (const SymbolHit& hit : root.lookup("$save", SymbolContext{.path = c.from}, false))
+            names.push_back(hit.name);
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST(SymbolTableDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
     ToyRoot root;
     root.add("a.toy", "class A\n  def run\n");

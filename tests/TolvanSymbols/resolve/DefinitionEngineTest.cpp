@@ -132,18 +132,25 @@ TEST(DefinitionEngine, TwoReceiversOfOneTypeGiveEachRowOnce) {
     EXPECT_EQ(DefinitionEngine::definitions(r, world, false).size(), 1u);
 }
 
+// PHP's class names ignore case; in the other languages letter case counts
+// whatever the reference says.
 TEST(DefinitionEngine, TypeDeclarationsWithCaseModuleAndFilePreference) {
     ListWorld world;
-    world.type("a/util.ts", "Util", 4, {}, {}, {}, "a/util").type("b/util.ts", "UTIL", 9, {}, {}, {}, "b/util");
+    world.type("a/util.php", "Util", 4, {}, {}, {}, "a/util").type("b/util.php", "UTIL", 9, {}, {}, {}, "b/util");
     const auto rows = [&world](TypeRef ref) {
         return DefinitionEngine::definitions(Resolution{Resolution::Type{std::move(ref)}}, world, false);
     };
     EXPECT_EQ(rows(TypeRef{.name = "util"}),
-              (std::vector<Definition>{{"a/util.ts", 4, "Util"}, {"b/util.ts", 9, "UTIL"}}));
-    EXPECT_EQ(rows(TypeRef{.name = "Util", .caseSensitive = true}), (std::vector<Definition>{{"a/util.ts", 4, "Util"}}));
-    EXPECT_EQ(rows(TypeRef{.name = "Util", .file = "b/util.ts"}), (std::vector<Definition>{{"b/util.ts", 9, "UTIL"}}));
-    EXPECT_EQ(rows(TypeRef{.name = "Util", .file = "c/util.ts"}).size(), 2u);
-    EXPECT_EQ(rows(TypeRef{.name = "Util", .module = "B/Util"}), (std::vector<Definition>{{"b/util.ts", 9, "UTIL"}}));
+              (std::vector<Definition>{{"a/util.php", 4, "Util"}, {"b/util.php", 9, "UTIL"}}));
+    EXPECT_EQ(rows(TypeRef{.name = "Util", .caseSensitive = true}), (std::vector<Definition>{{"a/util.php", 4, "Util"}}));
+    EXPECT_EQ(rows(TypeRef{.name = "Util", .file = "b/util.php"}), (std::vector<Definition>{{"b/util.php", 9, "UTIL"}}));
+    EXPECT_EQ(rows(TypeRef{.name = "Util", .file = "c/util.php"}).size(), 2u);
+    EXPECT_EQ(rows(TypeRef{.name = "Util", .module = "B/Util"}), (std::vector<Definition>{{"b/util.php", 9, "UTIL"}}));
+
+    ListWorld script;
+    script.type("a/util.ts", "Util", 4, {}, {}, {}, "a/util").type("b/util.py", "UTIL", 9, {}, {}, {}, "b/util");
+    EXPECT_TRUE(DefinitionEngine::declarations(TypeRef{.name = "util"}, script).empty());
+    EXPECT_EQ(DefinitionEngine::declarations(TypeRef{.name = "UTIL"}, script).size(), 1u);
 
     ListWorld single;
     single.type("a/util.ts", "Util", 4);

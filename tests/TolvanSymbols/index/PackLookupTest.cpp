@@ -1,0 +1,93 @@
+// Go to definition as the box answers it, on files of a root on disk indexed
+// with the real language packs: the editor's reading of the caret, then the
+// language's resolver, then the lookup by name when the resolver finds
+// nothing.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TolvanCore/symbols/DefinitionResolver.h"
+#include "TolvanCore/text/Utf16.h"
+#include "TolvanSymbols/index/PackLanguages.h"
+#include "TolvanSymbols/index/SymbolFileScan.h"
+#include "TolvanSymbols/index/SymbolTable.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/support/TempDir.h"
+
+namespace tolvan {
+namespace {
+
+struct PackRoot {
+    testing::TempDir dir;
+    PackLanguages languages;
+    SymbolTable table;
+    std::vector<std::pair<std::string, std::string>> texts;
+
+    explicit PackRoot(const std::vector<std::pair<std::string, std::string>>& files) : texts(files) {
+        table.root = dir.path().string();
+        auto scanner = languages.newScanner();
+        std::vector<std::string> paths;
+        for (const auto& [path, text] : files) {
+            std::filesystem::create_directories((dir / path).parent_path());
+            std::ofstream(dir / path, std::ios::binary) << text;
+            paths.push_back(path);
+            if (auto file = scanSymbolFile(dir.path().string(), path, languages, *scanner)) table.update(path, *file);
+        }
+        table.setPaths(paths);
+    }
+
+    // "path:line" of the first answer at the "|" of `site` in `path`, or "nothing".
+    std::string first(const std::string& path, const std::string& site) const {
+        std::string text;
+        for (const auto& [p, t] : texts)
+            if (p == path) text = t;
+        const std::size_t bar = site.find('|');
+        const std::size_t at = text.find(site.substr(0, bar) + site.substr(bar + 1));
+        if (at == std::string::npos) return "site not found";
+        const std::u16string units = utf16FromUtf8(text);
+        const auto query = DefinitionResolver::query(
+            units, static_cast<std::int64_t>(utf16Offset(text, at + bar)), path, true);
+        if (!query) return "no query";
+        const auto hits = table.lookupDefinitions("root", query->name, query->context, text, languages);
+        return hits.empty() ? "nothing" : hits.front().path + ":" + std::to_string(hits.front().line);
+    }
+};
+
+class PackLookupTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"python", "typescript"};
+};
+
+TEST_F(PackLookupTest, NamesOfOtherCaseOrWithDollarFindTheirOwnDeclaration) {
+    const PackRoot root({
+        {"pkg/wrappers.py", "class Request:\n    pass\n"},
+        {"pkg/globals.py", "request = object()\n"},
+        {"pkg/__init__.py", "from .wrappers import Request as Request\nfrom .globals import request as request\n"},
+        {"src/core.ts", "export class $Registry<T, S> {\n  add(t: T) {}\n}\nexport class Registry {}\n"
+                        "export function $constructor(n: string) {\n  return n;\n}\n"},
+        {"src/use.ts", "import * as core from \"./core\";\nimport { $Registry } from \"./core\";\n"
+                       "export function make<T, S>() {\n  return new $Registry<T, S>();\n}\ncore.$constructor(\"x\");\n"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"pkg/__init__.py", "from .globals import |request as request", "pkg/globals.py:1"},
+        {"pkg/__init__.py", "from .globals import request as req|uest", "pkg/globals.py:1"},
+        {"pkg/__init__.py", "from .wrappers import |Request as Request", "pkg/wrappers.py:1"},
+        {"src/use.ts", "return new $Regi|stry<T, S>()", "src/core.ts:1"},
+        {"src/use.ts", "core.$constr|uctor(", "src/core.ts:5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan
