@@ -49,8 +49,9 @@ private:
 
 class PackParsedSource final : public ParsedSource {
 public:
-    PackParsedSource(const LanguagePack& pack, std::shared_ptr<SyntaxTree> tree, std::string text, std::string path)
-        : pack_(pack), tree_(std::move(tree)), text_(std::move(text)), path_(std::move(path)) {}
+    PackParsedSource(const LanguagePack& pack, std::shared_ptr<ParsedTrees::Entry> entry, std::string text,
+                     std::string path)
+        : pack_(pack), entry_(std::move(entry)), tree_(entry_->tree), text_(std::move(text)), path_(std::move(path)) {}
 
     std::optional<std::size_t> offset(std::int64_t line, std::int64_t column) const override {
         if (!tree_) return std::nullopt;
@@ -60,6 +61,9 @@ public:
     }
 
     std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const override {
+        // The tree and its memo are shared with later questions in the same text.
+        const std::lock_guard lock(entry_->mutex);
+        entry_->useWorldLocked(world);
         // A template names components and files by rules that read the text
         // itself, so they come first and need no tree; what no rule takes is
         // the language's own reference.
@@ -79,7 +83,8 @@ public:
 
 private:
     const LanguagePack& pack_;
-    std::shared_ptr<SyntaxTree> tree_;
+    std::shared_ptr<ParsedTrees::Entry> entry_;
+    std::shared_ptr<SyntaxTree> tree_;  // the entry's; set once when it is made
     std::string text_;
     std::string path_;
 };
@@ -121,9 +126,8 @@ std::unique_ptr<ParsedSource> PackLanguages::parse(std::string_view text, const 
                                                    std::string_view path, std::string_view projectRoot) const {
     const LanguagePack* pack = LanguagePacks::pack(choice.id);
     if (!pack) return nullptr;
-    std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::string(text), *pack);
-    if (tree && !tree->projectRoot && !projectRoot.empty()) tree->projectRoot = std::string(projectRoot);
-    return std::make_unique<PackParsedSource>(*pack, std::move(tree), std::string(text), std::string(path));
+    std::shared_ptr<ParsedTrees::Entry> entry = trees_.tree(*pack, choice.scanKey, path, text, projectRoot);
+    return std::make_unique<PackParsedSource>(*pack, std::move(entry), std::string(text), std::string(path));
 }
 
 void PackLanguages::loadGrammar(std::string_view grammarId) const { GrammarCache::shared().grammar(std::string(grammarId)); }

@@ -1,8 +1,10 @@
 #pragma once
 // The symbol index's view of the installed language packs: the registry,
 // the process's grammar cache, the symbol scanner and syntax trees, with the
-// languages' resolvers handed to the definition engine. Thread-safe.
+// languages' resolvers handed to the definition engine, and the trees of the
+// files last asked in. Thread-safe.
 
+#include "TolvanSymbols/index/ParsedTrees.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 
 namespace tolvan {
@@ -20,6 +22,9 @@ public:
     std::unique_ptr<ParsedSource> parse(std::string_view text, const PackChoice& pack, std::string_view path,
                                         std::string_view projectRoot) const override;
     void loadGrammar(std::string_view grammarId) const override;
+
+private:
+    mutable ParsedTrees trees_;
 };
 
 }  // namespace tolvan

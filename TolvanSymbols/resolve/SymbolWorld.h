@@ -4,6 +4,8 @@
 // own copy, so repeated questions get the same answers. Never fails: a world
 // that knows nothing answers empty lists.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +29,11 @@ public:
     // (registering file, registration) of that kind whose key equals the name's.
     virtual std::vector<std::pair<std::string, Registration>> registrations(RegistrationKind kind,
                                                                             std::string_view name) const = 0;
+    // Tells one state of the world from another: two questions to the same
+    // world object with the same stamp see the same declarations, so what a
+    // resolver learned from the world may be kept between them. None: every
+    // question may see a different world.
+    virtual std::optional<std::int64_t> stamp() const { return std::nullopt; }
 };
 
 }  // namespace tolvan
