@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "TolvanCore/io/UsableProcessors.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/Utf16.h"
 
@@ -452,7 +453,7 @@ std::vector<std::string> ranked(std::string_view text, std::span<const Candidate
     const Query query = prepareQuery(text);
     if (limit <= 0 || query.bytes.empty()) return {};
     using Scored = std::vector<std::pair<std::size_t, std::int64_t>>;
-    unsigned count = workers != 0 ? workers : std::max(1u, std::thread::hardware_concurrency());
+    unsigned count = workers != 0 ? workers : usableProcessors();
     count = static_cast<unsigned>(
         std::min<std::size_t>({count, kMaxWorkers, std::max<std::size_t>(candidates.size() / kPartSize, 1)}));
     // Scoring reads only the query and its candidate, so the parts run side

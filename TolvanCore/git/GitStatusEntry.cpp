@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "TolvanCore/io/UsableProcessors.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/json/JsonWriter.h"
 
@@ -79,7 +80,7 @@ void appendJsonText(std::string& out, const std::vector<GitStatusEntry>& entries
 
 void appendJsonTextParts(std::vector<std::string>& parts, const std::vector<GitStatusEntry>& entries) {
     if (parts.empty()) parts.emplace_back();
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t processors = usableProcessors();
     const std::size_t count =
         std::min({kMaxParts, processors, std::max<std::size_t>(1, entries.size() / kEntriesPerPart)});
     const std::size_t size = (entries.size() + count - 1) / count;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "TolvanCore/io/UsableProcessors.h"
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 
@@ -71,10 +72,7 @@ ScanChunks readChunks(std::size_t items, std::size_t workers) {
     return cutInto(items, kMinReadChunk, workers * kReadChunksPerWorker);
 }
 
-std::size_t scanWorkers() {
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors > 1 ? processors - 1 : 1;
-}
+std::size_t scanWorkers() { return usableProcessors(); }
 
 bool isShellScript(const std::string& rootReal, const std::string& path, const SymbolLanguages& languages) {
     if (!pathExtension(path).empty() || !languages.shellPack()) return false;

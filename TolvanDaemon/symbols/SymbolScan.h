@@ -67,7 +67,9 @@ std::vector<ScanWork> scanWorkList(const std::vector<std::string>& paths, const 
 // Whether an extension-less path is a shell script the shell pack should read.
 bool isShellScript(const std::string& rootReal, const std::string& path, const SymbolLanguages& languages);
 
-// Workers: processors minus one, at least one.
+// Workers: one per processor the process may use. The thread that hands the
+// read files on mostly waits for them; on two processors, keeping one free
+// for it would halve the parsing.
 std::size_t scanWorkers();
 
 // How a list is cut for the workers: `count` consecutive chunks of `size`
