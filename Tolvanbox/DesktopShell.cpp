@@ -1,7 +1,6 @@
 #include "Tolvanbox/DesktopShell.h"
 
 #include "TolvanUI/models/palette/PaletteCommands.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 
 #include <cstdio>

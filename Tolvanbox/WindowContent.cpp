@@ -4,6 +4,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
+#include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -11,6 +12,7 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/connections/ConnectionFilesPresenter.h"
+#include "TolvanUI/views/deck/CardSwitcherPanel.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/find/FindInFilesPanel.h"
@@ -87,6 +89,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     });
     FindInFilesPanel::install(*root, model, *panels, system);
     root->panelLayer()->setPanelWidget(FloatingPanel::Palette, new CommandPaletteView(model, *panels));
+    CardSwitcherPanel::install(*root->panelLayer(), *panels, model.cardSwitcher());
     root->attach(window);
     new ConnectionFilesPresenter(*files, model, system, &window);
     // The window's Git questions and sheets, over the whole window.

@@ -14,6 +14,8 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/deck/CardSwitcher.h"
+#include "TolvanUI/models/deck/WorkspaceDeck.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/files/FileTree.h"
@@ -55,6 +57,17 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     shellCards_ = new ShellCards(*this);
     fileSearch_ = std::make_unique<FileSearch>(*this, calls_, clock_);
     find_ = std::make_unique<FindInFiles>(clock_);
+    switcherDeck_ = std::make_unique<WorkspaceDeck>(*workspace_);
+    cardSwitcher_ = std::make_unique<CardSwitcher>(*switcherDeck_);
+    // Whether or not the panel is on screen: the last card going closes it.
+    connect(workspace_, &Workspace::cardsChanged, cardSwitcher_.get(), &CardSwitcher::cardsChanged);
+    connect(workspace_, &Workspace::focusedIdChanged, cardSwitcher_.get(), &CardSwitcher::rowsChanged);
+    // A card flagged by its key while the panel is open shows its flag at once.
+    connect(workspace_, &Workspace::cardsChanged, cardSwitcher_.get(), [this] {
+        for (const auto& card : workspace_->cards())
+            connect(card.get(), &WorkspaceCard::flaggedChanged, cardSwitcher_.get(), &CardSwitcher::rowsChanged,
+                    Qt::UniqueConnection);
+    });
     fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
     languages_ = std::make_unique<LanguageSupport>(*this);
     // Coming back to the program reads every folder listing the tree holds.

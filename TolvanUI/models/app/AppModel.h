@@ -54,6 +54,7 @@ class TolvanClient;
 namespace tolvan::ui {
 
 class CardOpeners;
+class CardSwitcher;
 class Clock;
 class ComposeStacks;
 class FileTree;
@@ -73,6 +74,7 @@ class SQLLibrary;
 class WindowRestore;
 class Workspace;
 class WorkspaceCard;
+class WorkspaceDeck;
 
 // The error banner: a new id for every banner shown.
 struct ErrorBanner {
@@ -303,6 +305,8 @@ public:
     FileSearch& fileSearch() const { return *fileSearch_; }
     // The find panel's query and the last search's results.
     FindInFiles& find() const { return *find_; }
+    // The card switcher: open or not, its selection, its query and marks.
+    CardSwitcher& cardSwitcher() const { return *cardSwitcher_; }
     // The sidebar's file tree: listings, open folders and pinned files.
     FileTree& fileTree() const { return *fileTree_; }
     // Connections and their schemas: loads, saves, deletes.
@@ -484,6 +488,8 @@ private:
     ShellCards* shellCards_ = nullptr;  // a child
     std::unique_ptr<FileSearch> fileSearch_;
     std::unique_ptr<FindInFiles> find_;
+    std::unique_ptr<WorkspaceDeck> switcherDeck_;  // before the switcher that uses it
+    std::unique_ptr<CardSwitcher> cardSwitcher_;
     std::unique_ptr<FileTree> fileTree_;
     std::unique_ptr<LanguageSupport> languages_;
     GitSteps* gitSteps_ = nullptr;  // child; never replaced

@@ -7,7 +7,6 @@
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
@@ -18,7 +17,6 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/readers/NoteCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -55,26 +53,18 @@ CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& 
     app.setCardBuilder(CardBody::Kind::Table, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return TableCardModel::make(body, *window);
     });
-    if (BuiltFeatures::isBuilt(Feature::QueryCardView)) {
-        app.setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-            return QueryCardModel::make(body, *window);
-        });
-    }
-    if (BuiltFeatures::isBuilt(Feature::LogCard)) {
-        app.setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-            return LogCardModel::make(body, window->openers().calls(), window->openers().clock());
-        });
-    }
-    if (BuiltFeatures::isBuilt(Feature::DiffCardView)) {
-        app.setCardBuilder(CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-            return DiffCardModel::make(body, *window);
-        });
-    }
-    if (BuiltFeatures::isBuilt(Feature::FileCard)) {
-        app.setCardBuilder(CardBody::Kind::File, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-            return FileCardModel::make(body, window->openers().calls(), window->openers().clock());
-        });
-    }
+    app.setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+        return QueryCardModel::make(body, *window);
+    });
+    app.setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+        return LogCardModel::make(body, window->openers().calls(), window->openers().clock());
+    });
+    app.setCardBuilder(CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+        return DiffCardModel::make(body, *window);
+    });
+    app.setCardBuilder(CardBody::Kind::File, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+        return FileCardModel::make(body, window->openers().calls(), window->openers().clock());
+    });
 }
 
 CardOpeners::~CardOpeners() = default;
@@ -99,15 +89,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openNoteCard(const std::string& text
 
 std::shared_ptr<WorkspaceCard> CardOpeners::makeQueryCard(const std::string& connectionId, const std::string& sql,
                                                          std::optional<CardOrigin> origin) {
-    std::unique_ptr<CardModel> model;
-    if (BuiltFeatures::isBuilt(Feature::QueryCardView)) {
-        model = wireQueryCard(connectionId, sql);
-    } else {
-        CardBody body;
-        body.value = CardBody::Sql{connectionId, sql, std::nullopt};
-        model = app_.makeCardModel(body);
-    }
-    return openersCard(std::move(model), std::move(origin), now());
+    return openersCard(wireQueryCard(connectionId, sql), std::move(origin), now());
 }
 
 std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
@@ -230,18 +212,9 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openFile(const std::string& rootId, 
             return card;
         }
     }
-    std::unique_ptr<CardModel> model;
-    QPointer<FileCardModel> loading;
-    if (BuiltFeatures::isBuilt(Feature::FileCard)) {
-        auto file = std::make_unique<FileCardModel>(calls_, clock_, rootId, path);
-        loading = file.get();
-        model = std::move(file);
-    } else {
-        CardBody body;
-        body.value = CardBody::File{rootId, path, std::nullopt};
-        model = std::make_unique<StoredCardModel>(std::move(body));
-    }
-    auto card = openersCard(std::move(model), std::move(origin), now());
+    auto file = std::make_unique<FileCardModel>(calls_, clock_, rootId, path);
+    QPointer<FileCardModel> loading = file.get();
+    auto card = openersCard(std::move(file), std::move(origin), now());
     place(card, card->origin());
     // Placed and focused before its text arrives; nobody awaits the read.
     if (loading) auto first = loading->load();

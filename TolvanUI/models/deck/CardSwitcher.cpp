@@ -162,6 +162,11 @@ void CardSwitcher::closeCards(const std::vector<Uuid>& ids) {
 
 void CardSwitcher::cardsChanged() {
     if (!host_.hasCards()) close();
+    rowsChanged();
+}
+
+void CardSwitcher::rowsChanged() {
+    if (isOpen()) Q_EMIT panelChanged();
 }
 
 bool CardSwitcher::isTypedText(const QString& text) {

@@ -56,8 +56,12 @@ public:
     void showSelected();
     void closeMarkedOrSelected();
     void closeCards(const std::vector<Uuid>& ids);
-    // The workspace's cards changed; an empty workspace closes the switcher.
+    // The workspace's cards changed; an empty workspace closes the switcher,
+    // else the open panel lists them again.
     void cardsChanged();
+    // Something the rows show changed (the focused card): the open panel
+    // lists the cards again.
+    void rowsChanged();
 
     // A key the panel saw; true when the switcher took it (it is swallowed).
     bool handleKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);

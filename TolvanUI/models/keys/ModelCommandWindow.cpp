@@ -3,12 +3,12 @@
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/git/BranchActions.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -52,7 +52,6 @@ void ModelCommandWindow::closePalette() {
 }
 
 void ModelCommandWindow::openPalette(const QString& seed) {
-    if (!BuiltFeatures::isBuilt(Feature::CommandPalette)) return;
     if (panels_) panels_->openPalette(seed);
 }
 
@@ -64,12 +63,7 @@ void ModelCommandWindow::closeFind() {
 
 void ModelCommandWindow::openFind() { model_.find().requestOpen(); }
 
-void ModelCommandWindow::openCardSwitcher(int) {
-    if (!BuiltFeatures::isBuilt(Feature::CardSwitcher))
-        model_.setBanner(BuiltFeatures::notBuiltText(Feature::CardSwitcher));
-    else if (panels_)
-        panels_->setSwitcherOpen(true);
-}
+void ModelCommandWindow::openCardSwitcher(int step) { model_.cardSwitcher().step(step); }
 
 void ModelCommandWindow::goBack() { model_.workspace().goBack(); }
 

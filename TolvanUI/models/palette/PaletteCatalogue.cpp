@@ -13,7 +13,6 @@
 #include "TolvanUI/models/palette/FilePaletteItems.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -59,7 +58,7 @@ QString PaletteCatalogue::keyText(const char* commandId) {
 std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPanels* panels) {
     std::vector<PaletteItem> items;
     QPointer<AppModel> weak(&model);
-    if (const auto& selected = model.selectedConnectionId(); selected && BuiltFeatures::isBuilt(Feature::SqlCard)) {
+    if (const auto& selected = model.selectedConnectionId(); selected) {
         const std::string connection = *selected;
         items.push_back(catalogueAction("a.sql", QStringLiteral("New SQL Card"), "card.newSQL", CatalogueTone::Purple,
                                         "plus", [weak, connection] {
@@ -76,8 +75,7 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPa
                                             if (weak) weak->setSidebarTab(tab);
                                         }));
     }
-    // Find in files is offered once its panel is built.
-    if (panels && BuiltFeatures::isBuilt(Feature::FindInFiles)) {
+    if (panels) {
         QPointer<WindowPanels> weakPanels(panels);
         items.push_back(catalogueAction("a.find", QStringLiteral("Find in Files"), "go.findInFiles",
                                         CatalogueTone::Pink, "text.magnifyingglass", [weakPanels] {

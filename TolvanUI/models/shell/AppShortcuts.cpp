@@ -5,7 +5,6 @@
 #include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppMenus.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 
 namespace tolvan::ui {
@@ -32,13 +31,6 @@ std::optional<QString> AppShortcuts::commandFor(const KeyChord& chord) {
     // The keymap's app commands, then the keys no keymap changes.
     if (const auto bound = KeymapStore::shared().command(chord, KeyScope::App)) return QString::fromStdString(*bound);
     return WindowCommands::commandFor(chord);
-}
-
-bool AppShortcuts::isHeldBack(const KeyChord& chord) {
-    const auto bound = KeymapStore::shared().command(chord, KeyScope::App);
-    if (!bound) return false;
-    const auto feature = BuiltFeatures::featureOfCommand(QString::fromStdString(*bound));
-    return feature && !BuiltFeatures::isBuilt(*feature);
 }
 
 QString AppShortcuts::keyText(const QString& commandId) {

@@ -18,9 +18,6 @@ struct AppShortcuts {
 
     // The command a chord stands for, none when it is not one of these keys.
     static std::optional<QString> commandFor(const KeyChord& chord);
-    // The chord opens a panel or adds a card that this version has not
-    // built: the key does nothing at all, in no window and no field.
-    static bool isHeldBack(const KeyChord& chord);
     // The key of a command as menus show it; empty for a command without one.
     static QString keyText(const QString& commandId);
 };

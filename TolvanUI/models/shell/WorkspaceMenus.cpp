@@ -9,7 +9,6 @@
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -45,8 +44,8 @@ std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
     }
     items.push_back(workspaceMenusItem("card.newSQL", sqlTitle, model != nullptr));
     items.push_back(workspaceMenusItem("card.newNote", QStringLiteral("New Note"), model != nullptr));
-    // A shell command needs a folder to run in, and shell cards.
-    const bool shell = model && BuiltFeatures::isBuilt(Feature::ShellCard) && (!model->roots().empty() || !model->repos().empty());
+    // A shell command needs a folder to run in.
+    const bool shell = model && (!model->roots().empty() || !model->repos().empty());
     items.push_back(workspaceMenusItem("card.newShell", QStringLiteral("New Shell Command…"), shell));
     items.push_back(workspaceMenusItem("workspace.new", QStringLiteral("New Workspace"), model != nullptr));
     items.push_back(MenuItemData::separator());
@@ -78,15 +77,14 @@ std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
 }
 
 std::vector<MenuItemData> WorkspaceMenus::goMenu(const AppModel* model) {
-    const bool palette = model && BuiltFeatures::isBuilt(Feature::CommandPalette);
+    const bool palette = model != nullptr;
     std::vector<MenuItemData> items{
         workspaceMenusItem("go.search", QStringLiteral("Search…"), palette),
         workspaceMenusItem("go.actions", QStringLiteral("Actions…"), palette),
         workspaceMenusItem("go.file", QStringLiteral("Open File…"), palette),
         workspaceMenusItem("go.symbol", QStringLiteral("Go to Symbol…"), palette),
         workspaceMenusItem("go.table", QStringLiteral("Open Table…"), palette),
-        workspaceMenusItem("go.findInFiles", QStringLiteral("Find in Files…"),
-                           model && BuiltFeatures::isBuilt(Feature::FindInFiles)),
+        workspaceMenusItem("go.findInFiles", QStringLiteral("Find in Files…"), palette),
         MenuItemData::separator(),
     };
     const std::vector<SidebarTab> offered = model ? SidebarTabs::offered(*model) : std::vector<SidebarTab>{};
@@ -103,7 +101,7 @@ std::vector<MenuItemData> WorkspaceMenus::goMenu(const AppModel* model) {
     }
     items.push_back(MenuItemData::separator());
     const Workspace* workspace = model ? &model->workspace() : nullptr;
-    const bool switcher = workspace && !workspace->cards().empty() && BuiltFeatures::isBuilt(Feature::CardSwitcher);
+    const bool switcher = workspace && !workspace->cards().empty();
     items.push_back(workspaceMenusItem("go.recent", QStringLiteral("Recent Cards"), switcher));
     items.push_back(workspaceMenusItem("go.recentBack", QStringLiteral("Recent Cards, Backwards"), switcher));
     items.push_back(MenuItemData::separator());

@@ -4,7 +4,6 @@
 
 #include <QLocale>
 
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/window/BadgeTexts.h"
 
 namespace tolvan::ui {
@@ -201,11 +200,8 @@ QString ConnectionRows::schemaHelp(const std::string& schema, const DBConnection
 
 std::vector<MenuItemData> ConnectionRows::connectionMenu(const DBConnection& connection) {
     const QString name = connectionRowsText(connection.name);
-    MenuItemData sql = MenuItemData::action(QString::fromLatin1(kNewSQLCard), QStringLiteral("New SQL Card"),
-                                            BuiltFeatures::isBuilt(Feature::SqlCard));
-    sql.toolTip = BuiltFeatures::notBuiltText(Feature::SqlCard);
     return {
-        sql,
+        MenuItemData::action(QString::fromLatin1(kNewSQLCard), QStringLiteral("New SQL Card")),
         MenuItemData::action(QString::fromLatin1(kEdit), QStringLiteral("Edit ") + name + QStringLiteral("…")),
         MenuItemData::action(QString::fromLatin1(kReloadSchema), QStringLiteral("Reload Schema")),
         MenuItemData::separator(),

@@ -1,7 +1,6 @@
 #include "TolvanUI/models/window/AddCardEntries.h"
 
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 
 namespace tolvan::ui {
 namespace {
@@ -14,24 +13,11 @@ QString helpWithKey(const char* sentence, const char* commandId, const QString& 
     return QStringLiteral("%1 (%2).").arg(QString::fromUtf8(sentence), key);
 }
 
-// What an entry needs built: its card, and the palette it picks in first.
-std::vector<Feature> neededFor(AddCardAction action) {
-    switch (action) {
-        case AddCardAction::NewSql: return {Feature::SqlCard};
-        case AddCardAction::PickTable: return {Feature::TableCard, Feature::CommandPalette};
-        case AddCardAction::PickBranch: return {Feature::DiffCard, Feature::CommandPalette};
-        case AddCardAction::PickFile: return {Feature::FileCard, Feature::CommandPalette};
-        case AddCardAction::NewNote: return {Feature::NoteCard};
-        case AddCardAction::NewShell: return {Feature::ShellCard};
-    }
-    return {};
-}
-
 }  // namespace
 
 std::vector<AddCardEntry> AddCardEntries::cards(const std::optional<QString>& connectionName) {
     const QString sqlTitle = connectionName ? QStringLiteral("SQL on ") + *connectionName : QStringLiteral("SQL");
-    std::vector<AddCardEntry> entries = {
+    return {
         {CardKind::Sql, sqlTitle, QStringLiteral("chevron.left.forwardslash.chevron.right"),
          helpWithKey("New SQL card", "card.newSQL"), AddCardAction::NewSql},
         {CardKind::Table, QStringLiteral("Table"), QStringLiteral("tablecells"),
@@ -46,13 +32,6 @@ std::vector<AddCardEntry> AddCardEntries::cards(const std::optional<QString>& co
          helpWithKey("New shell command on the box, with its output captured", "card.newShell"),
          AddCardAction::NewShell},
     };
-    for (AddCardEntry& entry : entries) {
-        const std::vector<Feature> needed = neededFor(entry.action);
-        const auto missing = BuiltFeatures::firstMissing(needed);
-        entry.enabled = !missing;
-        entry.toolTip = missing ? BuiltFeatures::notBuiltText(*missing) : entry.help;
-    }
-    return entries;
 }
 
 std::optional<QString> AddCardEntries::paletteSeed(AddCardAction action) {

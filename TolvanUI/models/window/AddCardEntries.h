@@ -2,9 +2,7 @@
 // The entries of the add-card menu, built afresh each time the menu opens:
 // three that add a card at once (SQL, note, shell) and three that open the
 // command palette scoped to what the card will show (tables, branches,
-// files). Key texts come from the keymap. An entry whose card (or the
-// palette it goes through) is not built is disabled, and its tool tip says
-// so. Pure; any thread.
+// files). Key texts come from the keymap. Pure; any thread.
 
 #include <optional>
 #include <vector>
@@ -23,8 +21,6 @@ struct AddCardEntry {
     QString symbol;
     QString help;
     AddCardAction action = AddCardAction::NewNote;
-    bool enabled = true;
-    QString toolTip;  // the help, or why the entry is disabled
     bool operator==(const AddCardEntry&) const = default;
 };
 

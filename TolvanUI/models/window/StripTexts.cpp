@@ -2,7 +2,6 @@
 
 #include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 
 namespace tolvan::ui {
 
@@ -12,10 +11,7 @@ QString StripTexts::sidebarHelp() {
     return QStringLiteral("Show or hide the sidebar (%1).").arg(key);
 }
 
-bool StripTexts::searchEnabled() { return BuiltFeatures::isBuilt(Feature::CommandPalette); }
-
 QString StripTexts::searchHelp() {
-    if (!searchEnabled()) return BuiltFeatures::notBuiltText(Feature::CommandPalette);
     return QStringLiteral("Search tables, cards, branches and files (%1).").arg(KeyText::command("go.search"));
 }
 

@@ -10,9 +10,7 @@ namespace tolvan::ui {
 class StripTexts {
 public:
     static QString sidebarHelp();
-    // The search button opens the command palette; until the palette is
-    // built it is disabled and its help says so.
-    static bool searchEnabled();
+    // The search button opens the command palette.
     static QString searchHelp();
     static QString railHelp(bool railHidden);
     static QString stackHelp();

@@ -1,5 +1,6 @@
 #include "TolvanUI/views/deck/CardSwitcherPanel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,11 +9,17 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
+#include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/deck/SwitcherRows.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/shell/FloatingPanelLayer.h"
 
 namespace tolvan::ui {
 namespace {
@@ -92,10 +99,32 @@ CardSwitcherPanel::CardSwitcherPanel(CardSwitcher& model, QWidget* parent) : QFr
     layout->addWidget(list_);
 
     footer_ = new QWidget(this);
+    footer_->setObjectName(QStringLiteral("switcherFooter"));
     footer_->setFixedHeight(32);
     footer_->setToolTip(CardSwitcher::footerHelp());
     layout->addWidget(footer_);
-    new QHBoxLayout(footer_);
+    auto* footerRow = new QHBoxLayout(footer_);
+    footerRow->setContentsMargins(16, 0, 16, 0);
+    footerRow->setSpacing(10);
+    marked_ = footerLabel(QString(), footer_, PartTone::Text);
+    footerRow->addWidget(marked_);
+    const auto makeHint = [this, footerRow] {
+        FooterHint hint;
+        hint.holder = new QWidget(footer_);
+        auto* row = new QHBoxLayout(hint.holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        hint.key = new KeyCap(QString(), hint.holder);
+        hint.label = footerLabel(QString(), hint.holder, PartTone::Muted);
+        row->addWidget(hint.key);
+        row->addWidget(hint.label);
+        footerRow->addWidget(hint.holder);
+        return hint;
+    };
+    hints_[0] = makeHint();
+    hints_[1] = makeHint();
+    footerRow->addStretch(1);
+    next_ = makeHint();
 
     connect(&model_, &CardSwitcher::panelChanged, this, &CardSwitcherPanel::refresh);
     connect(&model_, &CardSwitcher::selectionChanged, this, [this] {
@@ -103,6 +132,24 @@ CardSwitcherPanel::CardSwitcherPanel(CardSwitcher& model, QWidget* parent) : QFr
         scrollToSelected();
     });
     refresh();
+}
+
+CardSwitcherPanel* CardSwitcherPanel::install(FloatingPanelLayer& layer, WindowPanels& panels, CardSwitcher& switcher) {
+    auto* panel = new CardSwitcherPanel(switcher);
+    layer.setPanelWidget(FloatingPanel::Switcher, panel);
+    QPointer<WindowPanels> flags(&panels);
+    QObject::connect(&switcher, &CardSwitcher::selectionChanged, panel, [flags, &switcher] {
+        if (flags) flags->setSwitcherOpen(switcher.isOpen());
+    });
+    // The dimming closes the layer's panel; the switcher follows. The flag
+    // never shows a panel for a closed switcher either.
+    QObject::connect(&panels, &WindowPanels::panelsChanged, panel, [flags, &switcher] {
+        if (!flags || flags->switcherOpen() == switcher.isOpen()) return;
+        if (switcher.isOpen()) switcher.close();
+        else flags->setSwitcherOpen(false);
+    });
+    panels.setSwitcherOpen(switcher.isOpen());
+    return panel;
 }
 
 QString CardSwitcherPanel::queryText() const { return static_cast<QueryLine*>(queryRow_)->query; }
@@ -114,37 +161,30 @@ void CardSwitcherPanel::refresh() {
     std::vector<SwitcherCard> listed = model_.matches();
     list_->setFixedHeight(CardSwitcher::listHeight(static_cast<int>(listed.size())));
     rows_->setRows(std::move(listed));
-    rebuildFooter();
+    updateFooter();
     adjustSize();
 }
 
-void CardSwitcherPanel::rebuildFooter() {
-    auto* layout = static_cast<QHBoxLayout*>(footer_->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    layout->setContentsMargins(16, 0, 16, 0);
-    layout->setSpacing(10);
+void CardSwitcherPanel::updateFooter() {
     QStringList words;
     const int marked = model_.markedListedCount(rows_->listed());
+    marked_->setVisible(marked > 0);
     if (marked > 0) {
-        layout->addWidget(footerLabel(CardSwitcher::markedText(marked), footer_, PartTone::Text));
-        words << CardSwitcher::markedText(marked);
+        marked_->setText(CardSwitcher::markedText(marked));
+        words << marked_->text();
     }
-    auto addHint = [&](const CardSwitcher::Hint& hint) {
-        auto* holder = new QWidget(footer_);
-        auto* row = new QHBoxLayout(holder);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
-        row->addWidget(new KeyCap(hint.key, holder));
-        row->addWidget(footerLabel(hint.label, holder, PartTone::Muted));
-        layout->addWidget(holder);
+    const auto showHint = [&words](FooterHint& shown, const CardSwitcher::Hint& hint) {
+        shown.key->setText(hint.key);
+        shown.label->setText(hint.label);
+        shown.holder->show();
         words << hint.key + QLatin1Char(' ') + hint.label;
     };
-    for (const auto& hint : CardSwitcher::footerHints(marked)) addHint(hint);
-    layout->addStretch(1);
-    addHint(CardSwitcher::nextHint());
+    const std::vector<CardSwitcher::Hint> hints = CardSwitcher::footerHints(marked);
+    for (std::size_t i = 0; i < std::size(hints_); ++i) {
+        if (i < hints.size()) showHint(hints_[i], hints[i]);
+        else hints_[i].holder->hide();
+    }
+    showHint(next_, CardSwitcher::nextHint());
     footerText_ = words.join(QStringLiteral(" | "));
 }
 
@@ -186,7 +226,24 @@ void CardSwitcherPanel::keyPressEvent(QKeyEvent* event) {
 void CardSwitcherPanel::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     model_.panelShown();
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != this && focus->window() == window())
+        focusBefore_ = focus;
     setFocus(Qt::OtherFocusReason);
+}
+
+void CardSwitcherPanel::hideEvent(QHideEvent* event) {
+    const bool hadFocus = hasFocus();
+    QFrame::hideEvent(event);
+    QPointer<QWidget> before = std::exchange(focusBefore_, nullptr);
+    if (!hadFocus) return;
+    // A widget in a card that is no longer the active one would make that
+    // card active again as it takes the focus.
+    const ActiveCardHost* host = ActiveCard::instance().hostFor(window());
+    const bool sameCard = before && host && ActiveCard::cardOf(before) == host->activeId();
+    if (before && before->isVisible() && before->isEnabled() && (sameCard || !ActiveCard::cardOf(before)))
+        before->setFocus(Qt::OtherFocusReason);
+    else if (window())
+        window()->setFocus(Qt::OtherFocusReason);
 }
 
 void CardSwitcherPanel::changeEvent(QEvent* event) {

@@ -31,9 +31,8 @@ void AddCardMenu::rebuild() {
         QAction* action = menu_->addAction(IconSet::icon(entry.symbol, tint, 16),
                                            QString(entry.title).replace(u'&', QStringLiteral("&&")));
         action->setObjectName(entry.title);
-        action->setToolTip(entry.toolTip);
+        action->setToolTip(entry.help);
         action->setStatusTip(entry.help);
-        action->setEnabled(entry.enabled);
         const AddCardAction what = entry.action;
         connect(action, &QAction::triggered, this, [this, what] { choose(what); });
     }

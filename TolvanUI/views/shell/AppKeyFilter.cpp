@@ -59,8 +59,6 @@ bool AppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyRelease) return QObject::eventFilter(watched, event);
     doubleShift_.reset();
     const auto chord = chordOf(*press);
-    // The key of a panel or card not built yet: no field may take it either.
-    if (chord && AppShortcuts::isHeldBack(*chord)) return true;
     // Super+Ctrl+F: the key window full screen and back, when it can resize.
     if (chord && *chord == KeyChord("f", {KeyModifier::Command, KeyModifier::Control})) {
         QWidget* window = QApplication::activeWindow();

@@ -20,7 +20,6 @@ WindowButtons::WindowButtons(AppModel& model, WindowPanels& panels, AddCardMenu:
 
     search_ = new IconButton(QStringLiteral("magnifyingglass"), StripTexts::searchHelp(), this);
     search_->setObjectName(QStringLiteral("searchButton"));
-    search_->setEnabled(StripTexts::searchEnabled());
     connect(search_, &QAbstractButton::clicked, this, [this] {
         if (panels_) panels_->openPalette(QString());
     });

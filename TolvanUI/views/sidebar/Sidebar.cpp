@@ -1,7 +1,6 @@
 #include "TolvanUI/views/sidebar/Sidebar.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -20,26 +19,6 @@
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
-namespace {
-
-// What stands in a tab's place while its section is not built.
-QWidget* sidebarNotBuilt(SidebarTab tab, QWidget* parent) {
-    auto* note = new QLabel(Sidebar::notBuiltText(tab), parent);
-    note->setObjectName(QStringLiteral("sidebarNotBuilt"));
-    note->setTextFormat(Qt::PlainText);
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    note->setContentsMargins(8, 8, 8, 8);
-    QFont font = note->font();
-    font.setPixelSize(12);
-    note->setFont(font);
-    QPalette p = note->palette();
-    p.setColor(QPalette::WindowText, Palette::color(PaletteRole::Secondary, parent));
-    note->setPalette(p);
-    return note;
-}
-
-}  // namespace
 
 Sidebar::Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
                  QWidget* parent)
@@ -77,7 +56,9 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
                                                  : tab == SidebarTab::Files ? make.files
                                                                             : make.compose;
             if (maker) section = maker(*frame_, stack_);
-            if (!section) section = sidebarNotBuilt(tab, stack_);
+            // A sidebar made without a tab's section (one showing a single
+            // tab, a test) keeps the tab's place empty.
+            if (!section) section = new QWidget(stack_);
         }
         sections_[tab] = section;
         stack_->addWidget(section);
@@ -96,16 +77,6 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
             });
     }
     showSection();
-}
-
-QString Sidebar::notBuiltText(SidebarTab tab) {
-    switch (tab) {
-        case SidebarTab::Git: return QStringLiteral("The repository list is not in this version of Tolvanbox yet.");
-        case SidebarTab::Files: return QStringLiteral("The file trees are not in this version of Tolvanbox yet.");
-        case SidebarTab::Db: return {};
-        case SidebarTab::Stack: return QStringLiteral("The compose stacks are not in this version of Tolvanbox yet.");
-    }
-    return {};
 }
 
 QWidget* Sidebar::section(SidebarTab tab) const {

@@ -52,13 +52,11 @@ public:
     QMessageBox* removalAlert() const { return alert_; }
     SidebarTabBar* tabBar() const { return tabBar_; }
     QWidget* workspacesSection() const { return workspaces_; }
-    // The widget in a tab's place: its section, or the note that it is not built.
+    // The widget in a tab's place: its section, or an empty one when none was made.
     QWidget* section(SidebarTab tab) const;
     // The section on screen now.
     QWidget* shownSection() const;
     SidebarPolling* polling() const { return polling_; }
-    // The note an empty slot shows.
-    static QString notBuiltText(SidebarTab tab);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

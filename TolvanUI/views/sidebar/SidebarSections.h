@@ -3,8 +3,7 @@
 // saved workspaces above the tab bar, and one section per tab below it
 // (the connections section is the sidebar's own). A section is made once,
 // with the sidebar's frame (its model and its add-folder action) and its
-// parent; a slot left empty says that its section is not in this version
-// yet. GUI thread only.
+// parent; a slot left empty leaves its tab's place blank. GUI thread only.
 
 #include <functional>
 

@@ -13,7 +13,6 @@
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -275,7 +274,6 @@ TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
 }
 
 TEST(CardOpeners, QueryCardsOpenAndComeBackAsQueryCardModels) {
-    ASSERT_TRUE(BuiltFeatures::isBuilt(Feature::QueryCardView));
     Shop shop;
     const auto opened = shop.openers().openQueryCard("pg", "select 1");
     EXPECT_NE(dynamic_cast<QueryCardModel*>(&opened->model()), nullptr);

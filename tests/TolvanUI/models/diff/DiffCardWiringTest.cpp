@@ -8,7 +8,6 @@
 #include "TolvanUI/models/git/GitActions.h"
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
-#include "TolvanUI/models/shell/BuiltFeatures.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
@@ -39,11 +38,10 @@ TEST(DiffCardWiring, AStoredDiffCardComesBackWiredToTheWindow) {
     ASSERT_EQ(h.client->callCount("diffFiles"), 1u);
     EXPECT_EQ(h.client->calls("diffFiles")[0].args.at(0), "api--fix");
 
-    // The window rebuilds stored diff cards as diff card models once their
-    // view is built; until then as stored cards.
+    // The window rebuilds stored diff cards as diff card models.
     const auto rebuilt = window->makeCardModel(body);
     ASSERT_TRUE(rebuilt);
-    EXPECT_EQ(dynamic_cast<DiffCardModel*>(rebuilt.get()) != nullptr, BuiltFeatures::isBuilt(Feature::DiffCardView));
+    EXPECT_NE(dynamic_cast<DiffCardModel*>(rebuilt.get()), nullptr);
     EXPECT_EQ(rebuilt->body(), body);
     rebuilt->teardown();
     card->teardown();

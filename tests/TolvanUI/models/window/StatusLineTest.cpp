@@ -108,7 +108,6 @@ TEST(StatusLine, BranchPieceShowsCountsOnlyAgainstItsNamesake) {
 
 TEST(StripTexts, KeysComeFromTheKeymapTheLinuxWay) {
     EXPECT_EQ(StripTexts::sidebarHelp(), "Show or hide the sidebar (Super+Ctrl+S).");
-    EXPECT_TRUE(StripTexts::searchEnabled());
     EXPECT_EQ(StripTexts::searchHelp(), "Search tables, cards, branches and files (Ctrl+K).");
     EXPECT_EQ(StripTexts::railHelp(false), "Hide the cards list (Ctrl+Alt+0).");
     EXPECT_EQ(StripTexts::railHelp(true), "Show the cards list (Ctrl+Alt+0).");

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/deck/CardSwitcher.h"
-#include "TolvanUI/views/deck/CardSwitcherOverlay.h"
+#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/deck/SwitcherRows.h"
+#include "TolvanUI/views/shell/FloatingPanelLayer.h"
 
 namespace tolvan::ui {
 namespace {
@@ -41,30 +45,36 @@ struct SwitcherWindow {
         field = new QLineEdit(&window);
         layout->addWidget(field);
         layout->addStretch(1);
-        overlay = new CardSwitcherOverlay(switcher, &window);
+        layer = new FloatingPanelLayer(panels, &window);
+        panel = CardSwitcherPanel::install(*layer, panels, switcher);
         window.show();
         window.activateWindow();
         (void)QTest::qWaitForWindowActive(&window);
     }
+    bool shown() const { return layer->isShown(FloatingPanel::Switcher) && panel->isVisible(); }
     ListedDeck deck;
     CardSwitcher switcher{deck};
+    WindowPanels panels;
     QWidget window;
     QLineEdit* field = nullptr;
-    CardSwitcherOverlay* overlay = nullptr;
+    FloatingPanelLayer* layer = nullptr;
+    CardSwitcherPanel* panel = nullptr;
 };
 
 TEST(CardSwitcherPanel, OpensWithTheFocusAndTypesIntoItsQuery) {
     SwitcherWindow w;
     w.switcher.step(1);
-    ASSERT_TRUE(w.overlay->isVisible());
-    CardSwitcherPanel* panel = w.overlay->panel();
+    ASSERT_TRUE(w.shown());
+    EXPECT_TRUE(w.panels.switcherOpen());
+    CardSwitcherPanel* panel = w.panel;
     EXPECT_TRUE(panel->hasFocus());
     QTest::keyClicks(panel, QStringLiteral("ord"));
     EXPECT_EQ(panel->queryText(), QStringLiteral("ord"));
     ASSERT_EQ(panel->rows()->listed().size(), 1u);
     EXPECT_EQ(panel->footerText(), QStringLiteral("Enter Show | Backspace Close | Ctrl+E Next"));
     QTest::keyClick(panel, Qt::Key_Return);
-    EXPECT_FALSE(w.overlay->isVisible());
+    EXPECT_FALSE(w.shown());
+    EXPECT_FALSE(w.panels.switcherOpen());
     ASSERT_EQ(w.deck.focused.size(), 1u);
     EXPECT_EQ(w.deck.focused[0], w.deck.cards[2].id);
 }
@@ -73,7 +83,7 @@ TEST(CardSwitcherPanel, ReadsOnlyItsOwnWindowsKeys) {
     SwitcherWindow a;
     SwitcherWindow b;
     a.switcher.step(1);
-    ASSERT_TRUE(a.overlay->isVisible());
+    ASSERT_TRUE(a.shown());
     b.window.activateWindow();
     (void)QTest::qWaitForWindowActive(&b.window);
     b.field->setFocus();
@@ -87,7 +97,7 @@ TEST(CardSwitcherPanel, ReadsOnlyItsOwnWindowsKeys) {
 TEST(CardSwitcherPanel, ChordsPassOnAndTheDimLayerCloses) {
     SwitcherWindow w;
     w.switcher.step(1);
-    CardSwitcherPanel* panel = w.overlay->panel();
+    CardSwitcherPanel* panel = w.panel;
     QKeyEvent copy(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
     QCoreApplication::sendEvent(panel, &copy);
     EXPECT_FALSE(copy.isAccepted());
@@ -99,21 +109,51 @@ TEST(CardSwitcherPanel, ChordsPassOnAndTheDimLayerCloses) {
     QTest::mouseClick(panel->rows(), Qt::LeftButton, Qt::ControlModifier, panel->rows()->rowRect(1).center());
     EXPECT_TRUE(panel->footerText().startsWith(QStringLiteral("1 marked | Backspace Close It")));
 
-    QTest::mouseClick(w.overlay, Qt::LeftButton, {}, {5, 500});
+    QTest::mouseClick(w.layer->dimming(FloatingPanel::Switcher), Qt::LeftButton, {}, {5, 500});
     EXPECT_FALSE(w.switcher.isOpen());
-    EXPECT_FALSE(w.overlay->isVisible());
+    EXPECT_FALSE(w.shown());
+}
+
+// The pointer leaving a row refreshes the panel while Qt is still sending
+// enter events to the widgets under it, the footer's among them: a refresh
+// keeps every footer widget alive and only changes what it shows.
+TEST(CardSwitcherPanel, RefreshesKeepTheFootersWidgets) {
+    SwitcherWindow w;
+    w.switcher.step(1);
+    QWidget* footer = w.panel->findChild<QWidget*>(QStringLiteral("switcherFooter"));
+    ASSERT_NE(footer, nullptr);
+    std::vector<QPointer<QWidget>> before;
+    for (QWidget* child : footer->findChildren<QWidget*>()) before.emplace_back(child);
+    ASSERT_FALSE(before.empty());
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* footerStart;
+    } steps[] = {
+        {"hover", [&] { w.switcher.setHovered(w.deck.cards[1].id); }, "Enter Show | Backspace Close"},
+        {"leave", [&] { w.switcher.leaveRow(w.deck.cards[1].id); }, "Enter Show | Backspace Close"},
+        {"mark", [&] { w.switcher.toggleMark(w.deck.cards[0].id); }, "1 marked | Backspace Close It"},
+        {"close", [&] { w.switcher.closeMarkedOrSelected(); }, "Enter Show | Backspace Close"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_TRUE(w.panel->footerText().startsWith(QString::fromUtf8(step.footerStart)));
+        for (const auto& widget : before) EXPECT_FALSE(widget.isNull());
+    }
+    EXPECT_EQ(w.deck.cards.size(), 2u);
 }
 
 TEST(CardSwitcherPanel, ThePaletteHidesItAndItComesBackWithAnEmptyQuery) {
     SwitcherWindow w;
     w.switcher.step(1);
-    QTest::keyClicks(w.overlay->panel(), QStringLiteral("lo"));
+    QTest::keyClicks(w.panel, QStringLiteral("lo"));
     w.switcher.setRawSelection(5);
-    w.overlay->setPaletteOpen(true);
-    EXPECT_FALSE(w.overlay->isVisible());
+    w.panels.setPaletteOpen(true);
+    EXPECT_FALSE(w.shown());
     EXPECT_EQ(w.switcher.rawSelection(), 5);
-    w.overlay->setPaletteOpen(false);
-    EXPECT_TRUE(w.overlay->isVisible());
+    w.panels.setPaletteOpen(false);
+    EXPECT_TRUE(w.shown());
     EXPECT_TRUE(w.switcher.query().isEmpty());
     EXPECT_EQ(w.switcher.rawSelection(), 5);
 }

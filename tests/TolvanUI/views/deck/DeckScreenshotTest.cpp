@@ -13,8 +13,9 @@
 
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
-#include "TolvanUI/views/deck/CardSwitcherOverlay.h"
 #include "TolvanUI/views/deck/CardSwitcherPanel.h"
+#include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/views/shell/FloatingPanelLayer.h"
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
@@ -171,10 +172,12 @@ TEST(DeckScreenshots, StackSwitcherSheetAndParts) {
 
     StackDeck deck(input);
     CardSwitcher switcher(deck);
-    auto* overlay = new CardSwitcherOverlay(switcher, &window);
+    WindowPanels panels;
+    auto* layer = new FloatingPanelLayer(panels, &window);
+    CardSwitcherPanel* panel = CardSwitcherPanel::install(*layer, panels, switcher);
     switcher.step(1);
-    QTest::keyClick(overlay->panel(), Qt::Key_Down, Qt::ShiftModifier);
-    ASSERT_TRUE(overlay->isVisible());
+    QTest::keyClick(panel, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(panel->isVisible());
     testing::saveShellScreenshots(window, QStringLiteral("deck"), QStringLiteral("switcher"), settle);
     switcher.close();
 

@@ -57,10 +57,9 @@ TEST(AppKeyFilter, AppChordsActFromAnyFieldAndOtherKeysReachIt) {
     qApp->removeEventFilter(&filter);
 }
 
-// Ctrl+K opens the palette through the window's dispatch; Ctrl+E belongs to
-// the card switcher, which is not built yet: nothing runs. An editor takes
-// neither for its own line editing.
-TEST(AppKeyFilter, PanelKeysReachTheWindowOrNothingEvenInAnEditor) {
+// Ctrl+K opens the palette and Ctrl+E the card switcher through the window's
+// dispatch; an editor takes neither for its own line editing.
+TEST(AppKeyFilter, PanelKeysReachTheWindowEvenInAnEditor) {
     QStringList dispatched;
     AppKeyFilter filter([&](const QString& id) {
         dispatched << id;
@@ -77,7 +76,7 @@ TEST(AppKeyFilter, PanelKeysReachTheWindowOrNothingEvenInAnEditor) {
         EXPECT_EQ(editor.toPlainText(), QStringLiteral("select 1"));
         EXPECT_EQ(editor.textCursor().position(), 0);
     }
-    EXPECT_EQ(dispatched, QStringList{QStringLiteral("go.search")});
+    EXPECT_EQ(dispatched, (QStringList{QStringLiteral("go.search"), QStringLiteral("go.recent")}));
     qApp->removeEventFilter(&filter);
 }
 

@@ -318,19 +318,25 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     QStringList titles;
     for (QAction* action : menu->menu()->actions()) titles << action->text();
     EXPECT_EQ(titles, (QStringList{"SQL", "Table", "Diff", "File", "Note", "Shell"}));
-    // Entries whose cards are not built are off, with the reason as tip.
-    // The table and file entries pick in the palette.
-    QAction* table = menu->menu()->actions().at(1);
-    EXPECT_TRUE(table->isEnabled());
-    EXPECT_FALSE(menu->menu()->actions().at(2)->isEnabled());
+    // Every entry is on, with its help as tip; the table, diff and file
+    // entries pick in the palette.
+    for (QAction* action : menu->menu()->actions()) {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_EQ(action->toolTip(), action->statusTip());
+    }
     for (QAction* action : menu->menu()->actions())
-        if (action != table && action->text() != QStringLiteral("File")) action->trigger();
+        if (!QStringList{"Table", "Diff", "File"}.contains(action->text())) action->trigger();
     EXPECT_FALSE(f.panels.paletteOpen());
     EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewSql, AddCardAction::NewNote,
                                                    AddCardAction::NewShell}));
     menu->menu()->actions().at(3)->trigger();
     EXPECT_TRUE(f.panels.paletteOpen());
     EXPECT_EQ(f.panels.paletteSeed(), "/");
+    f.panels.setPaletteOpen(false);
+    menu->menu()->actions().at(2)->trigger();
+    EXPECT_TRUE(f.panels.paletteOpen());
+    EXPECT_EQ(f.panels.paletteSeed(), ":");
     f.panels.setPaletteOpen(false);
     EXPECT_TRUE(menu->menu()->toolTipsVisible());
     // What a picking entry does, once it is built.

@@ -37,7 +37,7 @@ void sidebarTabsSettle(WindowHarness& h) {
 }
 
 // A whole sidebar over project "shop" with the repository r1 and the root
-// "app"; the files slot holds a plain label, the others stay empty.
+// "app"; each section slot holds a plain label.
 struct FullSidebar {
     FullSidebar() {
         h.seedShop();
@@ -56,6 +56,12 @@ struct FullSidebar {
         };
         setup.sections.workspaces = [](SidebarFrame&, QWidget* parent) -> QWidget* {
             return new QLabel(QStringLiteral("workspaces here"), parent);
+        };
+        setup.sections.repos = [](SidebarFrame&, QWidget* parent) -> QWidget* {
+            return new QLabel(QStringLiteral("repos here"), parent);
+        };
+        setup.sections.compose = [](SidebarFrame&, QWidget* parent) -> QWidget* {
+            return new QLabel(QStringLiteral("stacks here"), parent);
         };
         sidebar = std::make_unique<Sidebar>(*model, actions, std::move(setup));
         sidebar->resize(280, 400);
@@ -83,10 +89,10 @@ TEST(SidebarTabBar, PickingATabShowsItsSectionAndStoresTheChoice) {
     EXPECT_EQ(v.framesSeen, (std::vector<SidebarFrame*>{&v.sidebar->frame()}));
     EXPECT_EQ(v.switcher().accessibleLabel(0), QStringLiteral("Git"));
     EXPECT_EQ(v.switcher().accessibleLabel(2), QStringLiteral("Tables"));
-    // Git is shown by default; its section is not built, so a note says so.
-    auto* note = qobject_cast<QLabel*>(v.sidebar->shownSection());
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->text(), Sidebar::notBuiltText(SidebarTab::Git));
+    // Git is shown by default.
+    auto* repos = qobject_cast<QLabel*>(v.sidebar->shownSection());
+    ASSERT_NE(repos, nullptr);
+    EXPECT_EQ(repos->text(), QStringLiteral("repos here"));
 
     v.pick(1);
     EXPECT_EQ(v.model->sidebarTab(), SidebarTab::Files);
@@ -106,7 +112,7 @@ TEST(SidebarTabBar, TheStackTabComesWithAComposeFileAndTheBarFollowsCounts) {
     EXPECT_EQ(v.sidebar->tabBar()->options()[3].count, 1);
     v.pick(3);
     EXPECT_EQ(v.model->sidebarTab(), SidebarTab::Stack);
-    EXPECT_EQ(qobject_cast<QLabel*>(v.sidebar->shownSection())->text(), Sidebar::notBuiltText(SidebarTab::Stack));
+    EXPECT_EQ(qobject_cast<QLabel*>(v.sidebar->shownSection())->text(), QStringLiteral("stacks here"));
 
     // The stacks go: Git shows, the choice stays Stack.
     v.compose.stacks.clear();
