@@ -1,7 +1,8 @@
 #pragma once
 // What the device store needs of one HTTP connection that carried a paired
 // device's key: to tell it apart from others, to close it, and to hear when
-// it has closed. The HTTP server implements it; tests use a fake.
+// it has closed; and what the key check tells it. The HTTP server implements
+// it; tests use a fake.
 
 #include <functional>
 
@@ -18,6 +19,10 @@ public:
     // Registers `closed` to run once when the connection has closed, on any
     // thread; runs it at once when the connection is already closed.
     virtual void onClose(std::function<void()> closed) = 0;
+
+    // The connection carried a paired device's key: the server then counts it
+    // no longer among the connections of unknown clients. Any thread.
+    virtual void presentedKey() {}
 };
 
 }  // namespace tolvan

@@ -1,6 +1,7 @@
 #include "TolvanDaemon/http/HttpServer.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -95,15 +97,117 @@ public:
     virtual void forceClose() = 0;
 };
 
+// Which TCP connections the server keeps, under the process's limit of open
+// files: the keyed ones up to what the reserve leaves, the others (not yet
+// keyed) up to their own bounds, oldest closed first. Thread-safe.
+class TcpAdmission {
+public:
+    explicit TcpAdmission(const HttpServerOptions& options) {
+        rlimit limit{};
+        std::size_t descriptors = 1024;
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            descriptors = static_cast<std::size_t>(limit.rlim_cur);
+        else if (limit.rlim_cur == RLIM_INFINITY)
+            descriptors = std::size_t{1} << 20;
+        // A small limit still leaves TCP half of it.
+        const std::size_t reserve = std::min(options.reservedDescriptors, descriptors / 2);
+        maxConnections_ = descriptors - reserve;
+        maxUnkeyed_ = std::max<std::size_t>(1, std::min(options.maxUnkeyedConnections, maxConnections_ / 2));
+        maxUnkeyedPerPeer_ = std::max<std::size_t>(1, std::min(options.maxUnkeyedPerPeer, maxUnkeyed_));
+    }
+
+    // False when the connection must close at once: every place is taken by
+    // a keyed connection. Otherwise it counts as not keyed, and connections
+    // that must give way are closed.
+    bool admit(SessionBase* key, std::weak_ptr<SessionBase> session, const std::string& peer) {
+        std::vector<std::weak_ptr<SessionBase>> closing;
+        {
+            std::scoped_lock lock(mutex_);
+            if (sessions_.size() >= maxConnections_ && !evictLocked(nullptr, closing)) return false;
+            if (perPeer_[peer] >= maxUnkeyedPerPeer_)
+                evictLocked(&peer, closing);
+            else if (unkeyed_.size() >= maxUnkeyed_)
+                evictLocked(nullptr, closing);
+            unkeyed_.push_back(Waiting{key, session, peer});
+            sessions_[key] = Entry{peer, std::prev(unkeyed_.end()), false};
+            ++perPeer_[peer];
+        }
+        for (auto& weak : closing)
+            if (auto s = weak.lock()) s->forceClose();
+        return true;
+    }
+
+    void keyed(SessionBase* key) {
+        std::scoped_lock lock(mutex_);
+        const auto it = sessions_.find(key);
+        if (it == sessions_.end() || it->second.keyed) return;
+        dropUnkeyedLocked(it->second);
+        it->second.keyed = true;
+    }
+
+    void forget(SessionBase* key) {
+        std::scoped_lock lock(mutex_);
+        const auto it = sessions_.find(key);
+        if (it == sessions_.end()) return;
+        if (!it->second.keyed) dropUnkeyedLocked(it->second);
+        sessions_.erase(it);
+    }
+
+private:
+    struct Waiting {
+        SessionBase* key;
+        std::weak_ptr<SessionBase> session;
+        std::string peer;
+    };
+    using WaitingList = std::list<Waiting>;
+    struct Entry {
+        std::string peer;
+        WaitingList::iterator waiting;  // valid while not keyed
+        bool keyed = false;
+    };
+
+    void dropUnkeyedLocked(Entry& entry) {
+        if (const auto count = perPeer_.find(entry.peer); count != perPeer_.end() && --count->second == 0)
+            perPeer_.erase(count);
+        unkeyed_.erase(entry.waiting);
+    }
+
+    // Takes the oldest connection that is not keyed (of `peer` when given)
+    // out of the count and hands it over to be closed.
+    bool evictLocked(const std::string* peer, std::vector<std::weak_ptr<SessionBase>>& closing) {
+        auto it = unkeyed_.begin();
+        if (peer) it = std::find_if(unkeyed_.begin(), unkeyed_.end(), [&](const Waiting& w) { return w.peer == *peer; });
+        if (it == unkeyed_.end()) return false;
+        closing.push_back(it->session);
+        const auto entry = sessions_.find(it->key);
+        dropUnkeyedLocked(entry->second);
+        sessions_.erase(entry);
+        return true;
+    }
+
+    std::size_t maxConnections_ = 0;
+    std::size_t maxUnkeyed_ = 0;
+    std::size_t maxUnkeyedPerPeer_ = 0;
+    std::mutex mutex_;
+    // guarded by mutex_
+    std::unordered_map<SessionBase*, Entry> sessions_;  // every admitted TCP connection
+    WaitingList unkeyed_;                                // oldest first
+    std::unordered_map<std::string, std::size_t> perPeer_;
+};
+
 // The connection as the device store sees it: it can close the connection and
 // hears when it has closed. Holds the session weakly, so a store that keeps
 // the handle does not keep the connection alive.
 class ConnectionHandle final : public DeviceConnection {
 public:
-    explicit ConnectionHandle(std::weak_ptr<SessionBase> session) : session_(std::move(session)) {}
+    ConnectionHandle(std::weak_ptr<SessionBase> session, std::function<void()> keyed)
+        : session_(std::move(session)), keyed_(std::move(keyed)) {}
 
     void close() override {
         if (auto session = session_.lock()) session->forceClose();
+    }
+    void presentedKey() override {
+        if (keyed_) keyed_();
     }
     void onClose(std::function<void()> closed) override {
         {
@@ -129,6 +233,7 @@ public:
 
 private:
     std::weak_ptr<SessionBase> session_;
+    const std::function<void()> keyed_;
     std::mutex mutex_;
     // guarded by mutex_
     bool closed_ = false;
@@ -156,7 +261,8 @@ struct ServerCore {
         : options(std::move(o)),
           maxLoops(std::max<std::size_t>(1, options.ioThreads)),
           pool(options.workerThreads, options.maxQueuedRequests),
-          waitingPool(options.waitingThreads, options.maxQueuedRequests) {
+          waitingPool(options.waitingThreads, options.maxQueuedRequests),
+          admission(options) {
         std::scoped_lock lock(loopsMutex);
         first = &startLoopLocked();  // the listeners' loop, which takes connections too
     }
@@ -231,6 +337,7 @@ struct ServerCore {
 
     WorkerPool pool;
     WorkerPool waitingPool;  // routes that wait for a change
+    TcpAdmission admission;
     std::mutex loopsMutex;
     // guarded by loopsMutex; a loop, once started, stays until the server goes
     std::vector<std::unique_ptr<IoLoop>> loops;
@@ -271,6 +378,7 @@ public:
           info_(std::move(info)) {}
 
     ~Session() override {
+        if constexpr (!std::is_same_v<Stream, unixsock::socket>) core_.admission.forget(this);
         if (handle_) handle_->markClosed();
         core_.unregisterSession(this);
         core_.releaseLoop(loop_);
@@ -291,7 +399,11 @@ private:
     enum class State { Starting, Reading, Handling, Writing, Idle, Lingering };
 
     void begin() {
-        handle_ = std::make_shared<ConnectionHandle>(this->weak_from_this());
+        ServerCore& core = core_;
+        handle_ = std::make_shared<ConnectionHandle>(this->weak_from_this(),
+                                                     [&core, key = static_cast<SessionBase*>(this)] {
+                                                         core.admission.keyed(key);
+                                                     });
         if (!core_.registerSession(this, this->weak_from_this())) return closeNow();
         if constexpr (kTls) {
             armTimer(core_.options.handshakeTimeout);
@@ -899,12 +1011,18 @@ struct HttpServer::Impl {
             if (const auto remote = socket.remote_endpoint(ignored); !ignored) info.remote = ipAddress(remote);
             if (const auto local = socket.local_endpoint(ignored); !ignored) info.local = ipAddress(local);
             socket.set_option(tcp::no_delay(true), ignored);
+            const std::string peer = info.remote ? info.remote->ip : std::string();
+            // A connection refused here closes with its session, before any byte.
+            const auto admitted = [&c, &peer](const std::shared_ptr<SessionBase>& session) {
+                return c.admission.admit(session.get(), session, peer);
+            };
             if (tls) {
-                std::make_shared<Session<TlsStream>>(c, loop, TlsStream(std::move(socket), *tls), router,
-                                                     std::move(info), tls)
-                    ->start();
+                auto session = std::make_shared<Session<TlsStream>>(c, loop, TlsStream(std::move(socket), *tls),
+                                                                    router, std::move(info), tls);
+                if (admitted(session)) session->start();
             } else {
-                std::make_shared<Session<tcp::socket>>(c, loop, std::move(socket), router, std::move(info))->start();
+                auto session = std::make_shared<Session<tcp::socket>>(c, loop, std::move(socket), router, std::move(info));
+                if (admitted(session)) session->start();
             }
         });
         addListener(std::move(listener));

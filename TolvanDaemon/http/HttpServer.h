@@ -43,6 +43,18 @@ struct HttpServerOptions {
     // the client does not read: the connection closes after this.
     std::chrono::milliseconds idleTimeout{std::chrono::seconds(120)};
     std::chrono::milliseconds handshakeTimeout{std::chrono::seconds(10)};
+    // TCP connections that have not yet carried a paired device's key (a
+    // client that is silent, drips its head or pairs): at most this many in
+    // all and from one peer address. When a new one would pass a bound, the
+    // oldest such connection (of that address, for the second) closes, so
+    // a client that opens connections by the thousand never shuts the door
+    // on anyone else.
+    std::size_t maxUnkeyedConnections = 512;
+    std::size_t maxUnkeyedPerPeer = 64;
+    // Descriptors that TCP connections never take, below the process's limit
+    // of open files: the unix sockets, the files, pipes and databases of the
+    // work itself. Keyed connections take the rest.
+    std::size_t reservedDescriptors = 256;
     // How long stop() lets requests that are running finish.
     std::chrono::milliseconds stopGrace{std::chrono::seconds(10)};
     std::string serverName = "tolvand";

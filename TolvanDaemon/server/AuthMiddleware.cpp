@@ -6,6 +6,7 @@
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceConnection.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {
@@ -50,6 +51,7 @@ Response AuthMiddleware::operator()(RequestContext& context, const Next& next) c
     const DeviceStore::Access access = devices->access(key, peer, now, context.connection());
 
     if (const auto* device = std::get_if<DeviceStore::AccessDevice>(&access)) {
+        if (const auto& connection = context.connection()) connection->presentedKey();
         context.setPrincipal(Principal::device(device->id, device->name));
         return next(context);
     }

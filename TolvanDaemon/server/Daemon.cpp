@@ -26,6 +26,7 @@
 #include "TolvanDaemon/server/AuthMiddleware.h"
 #include "TolvanDaemon/server/HostMiddleware.h"
 #include "TolvanDaemon/server/LimitMiddleware.h"
+#include "TolvanDaemon/server/OpenFileLimit.h"
 #include "TolvanDaemon/server/PeerMiddleware.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
 #include "TolvanDaemon/box/BoxAddresses.h"
@@ -176,6 +177,8 @@ void Daemon::serve(bool handleSignals, ReadyAction onReady) {
     // inherit the mask: the run reads them from a signalfd instead of having
     // them end the process or land on a worker.
     if (handleSignals) blockStopSignals();
+    // Before the server sizes its reserve of descriptors from it.
+    raiseOpenFileLimit();
 
     std::vector<Listener> listeners;
     if (tcp) listeners.push_back(Listener::Tcp);

@@ -23,6 +23,7 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceConnection.h"
 #include "tests/support/OnceFlag.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/TolvanDaemon/http/TestTlsIdentity.h"
@@ -99,6 +100,11 @@ protected:
                 return jsonResponse(Json{{"released", heldGo}});
             },
             RouteRuns::Waits);
+        // What the key check does for a paired device's request.
+        router->get("/key", [](RequestContext& ctx) {
+            if (ctx.connection()) ctx.connection()->presentedKey();
+            return Response{};
+        });
         router->get("/status/:code", [](RequestContext& ctx) {
             Response r;
             r.status = std::stoi(ctx.pathParam("code"));
@@ -508,6 +514,7 @@ TEST_F(HttpServerTest, HeldLongPollsLeaveTheWorkersToOrdinaryRequests) {
     constexpr int kPolls = 100;
     HttpServerOptions options;
     options.workerThreads = 4;
+    options.maxUnkeyedPerPeer = 2 * kPolls;  // no poll here carries a key
     const std::uint16_t port = startTcp(options);
     std::vector<HttpTestClient> polls;
     for (int i = 0; i < kPolls; ++i) {
@@ -528,6 +535,23 @@ TEST_F(HttpServerTest, HeldLongPollsLeaveTheWorkersToOrdinaryRequests) {
     }
     heldChanged.notify_all();
     for (auto& poll : polls) EXPECT_EQ(poll.readAnswer().body, R"({"released":true})");
+}
+
+// Past the bound on connections of one address that carry no key, the
+// oldest of them closes; one that carried a key is not among them.
+TEST_F(HttpServerTest, ConnectionsWithoutAKeyBeyondTheBoundCloseOldestFirst) {
+    HttpServerOptions options;
+    options.maxUnkeyedPerPeer = 2;
+    const std::uint16_t port = startTcp(options);
+    auto keyed = HttpTestClient::tcp(port);
+    EXPECT_EQ(keyed.request("GET", "/key").status, 200);
+    auto oldest = HttpTestClient::tcp(port);
+    EXPECT_EQ(oldest.request("GET", "/items/1").status, 200);  // taken in before the next arrive
+    auto second = HttpTestClient::tcp(port);
+    auto third = HttpTestClient::tcp(port);
+    EXPECT_TRUE(oldest.serverClosed());
+    EXPECT_EQ(keyed.request("GET", "/items/2").status, 200);
+    EXPECT_EQ(third.request("GET", "/items/3").status, 200);
 }
 
 TEST_F(HttpServerTest, StopEndsLongPollsAtOnceAndAnswersThem) {
