@@ -1,0 +1,312 @@
+// A hundred paired devices on one box at once: the real `tolvand` on loopback
+// plain HTTP with one Git repository; each device holds its change poll
+// (GET /v1/git/changes with a 25 s wait, asked again as soon as it answers)
+// and asks for the repository's status once a second, each on a keep-alive
+// connection of its own. The figure is the 99th percentile of the status
+// answers' time; the box's threads and resident memory are read idle before
+// the run and again once the run has ended and the idle workers have gone.
+//
+// Needs git and the tolvand program of the same build. TOLVAN_BENCH_SECONDS
+// sets the run's length (60 by default), TOLVAN_BENCH_DEVICES the number of
+// devices (100 by default).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TolvanCore/devices/DeviceKey.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
+#include "bench/support/BenchSummary.h"
+#include "bench/support/ChildServer.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kGoalP99Millis = 100;
+// How long an idle worker waits before it ends, with a margin.
+constexpr auto kAfterRun = 35s;
+constexpr const char* kRepo = "fleet";
+
+int envNumber(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    const int value = text ? std::atoi(text) : 0;
+    return value > 0 ? value : fallback;
+}
+
+struct BoxState {
+    double threads = -1;
+    double residentMiB = -1;
+};
+
+BoxState readStatus(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    BoxState state;
+    for (std::string line; std::getline(in, line);) {
+        std::stringstream words(line);
+        std::string key;
+        double value = 0;
+        words >> key >> value;
+        if (key == "Threads:") state.threads = value;
+        if (key == "VmRSS:") state.residentMiB = value / 1024;  // kB
+    }
+    return state;
+}
+
+// One keep-alive HTTP/1.1 connection, blocking; answers framed by
+// Content-Length, as the box frames every JSON answer.
+class Connection {
+public:
+    static Connection tcp(std::uint16_t port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            if (fd >= 0) ::close(fd);
+            throw std::runtime_error("cannot connect to the box");
+        }
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return Connection(fd);
+    }
+    static Connection unix(const fs::path& path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            if (fd >= 0) ::close(fd);
+            throw std::runtime_error("cannot connect to the admin socket");
+        }
+        return Connection(fd);
+    }
+    Connection(Connection&& other) noexcept : fd_(other.fd_), buffer_(std::move(other.buffer_)) { other.fd_ = -1; }
+    Connection& operator=(Connection&&) = delete;
+    ~Connection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // The status and body; status 0 when the connection failed.
+    std::pair<int, std::string> request(const std::string& method, const std::string& target,
+                                        const std::string& headers, const std::string& body = {}) {
+        std::string text = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
+        if (!body.empty()) text += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        text += "\r\n" + body;
+        for (std::size_t sent = 0; sent < text.size();) {
+            const ssize_t n = ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return {0, {}};
+            sent += static_cast<std::size_t>(n);
+        }
+        std::size_t headEnd;
+        while ((headEnd = buffer_.find("\r\n\r\n")) == std::string::npos)
+            if (!readMore()) return {0, {}};
+        const std::string head = buffer_.substr(0, headEnd);
+        buffer_.erase(0, headEnd + 4);
+        const int status = head.size() > 12 ? std::atoi(head.c_str() + 9) : 0;
+        std::size_t length = 0;
+        std::string lower = head;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (const auto at = lower.find("\r\ncontent-length:"); at != std::string::npos)
+            length = std::strtoul(lower.c_str() + at + 17, nullptr, 10);
+        while (buffer_.size() < length)
+            if (!readMore()) return {0, {}};
+        std::string answer = buffer_.substr(0, length);
+        buffer_.erase(0, length);
+        return {status, std::move(answer)};
+    }
+
+private:
+    explicit Connection(int fd) : fd_(fd) {}
+    bool readMore() {
+        char chunk[16384];
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (n <= 0) return false;
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+std::string deviceID(int i) {
+    char id[17];
+    std::snprintf(id, sizeof id, "%016x", 0xd0000 + i);
+    return id;
+}
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+struct Tally {
+    std::mutex mutex;
+    std::vector<double> statusMillis;  // guarded by mutex
+    std::atomic<long> failures{0};
+    std::atomic<long> polls{0};
+};
+
+// One device: its change poll on one connection, its status requests on
+// another, until `end`.
+void device(std::uint16_t port, const std::string& key, Clock::time_point end, Tally& tally) {
+    const std::string auth = "Authorization: Bearer " + key + "\r\n";
+    std::thread poller([&] {
+        try {
+            Connection poll = Connection::tcp(port);
+            auto [status, body] = poll.request("GET", std::string("/v1/git/changes?repos=") + kRepo, auth);
+            while (Clock::now() < end) {
+                if (status != 200) {
+                    ++tally.failures;
+                    return;
+                }
+                const auto generation = parseJson(body).value("generation", std::int64_t{0});
+                std::tie(status, body) = poll.request(
+                    "GET", std::string("/v1/git/changes?repos=") + kRepo + "&after=" + std::to_string(generation) +
+                               "&wait=25000",
+                    auth);
+                ++tally.polls;
+            }
+        } catch (const std::exception&) {
+            ++tally.failures;
+        }
+    });
+    try {
+        Connection status = Connection::tcp(port);
+        auto next = Clock::now();
+        while (next < end) {
+            std::this_thread::sleep_until(next);
+            const auto asked = Clock::now();
+            const int code = status.request("GET", std::string("/v1/repos/") + kRepo + "/status", auth).first;
+            const double millis = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+            if (code != 200) {
+                ++tally.failures;
+            } else {
+                std::scoped_lock lock(tally.mutex);
+                tally.statusMillis.push_back(millis);
+            }
+            next += 1s;
+        }
+    } catch (const std::exception&) {
+        ++tally.failures;
+    }
+    // The change poll ends with its wait at the latest.
+    poller.join();
+}
+
+}  // namespace
+}  // namespace tolvan
+
+int main() {
+    using namespace tolvan;
+    const auto tolvand = bench::findTolvand();
+    if (!tolvand) {
+        std::fprintf(stderr, "DeviceFleetBench: no tolvand beside this build (build the tolvand target first)\n");
+        return 2;
+    }
+    const int devices = envNumber("TOLVAN_BENCH_DEVICES", 100);
+    const int seconds = envNumber("TOLVAN_BENCH_SECONDS", 60);
+    try {
+        bench::ScratchFolder scratch;
+        const fs::path repo = scratch.path() / "repo";
+        const fs::path data = scratch.path() / "data";
+        fs::create_directories(repo);
+        for (int i = 0; i < 50; ++i) writeFileAtomically(repo / ("file" + std::to_string(i) + ".txt"), "line\n");
+        run("git -C '" + repo.string() + "' init -q && git -C '" + repo.string() +
+            "' -c user.name=bench -c user.email=bench@localhost add -A && git -C '" + repo.string() +
+            "' -c user.name=bench -c user.email=bench@localhost commit -qm start");
+
+        DeviceStore::FileContent content;
+        std::vector<std::string> keys;
+        for (int i = 0; i < devices; ++i) {
+            keys.push_back(DeviceKey::make(deviceID(i)));
+            content.devices.push_back({.id = deviceID(i), .name = "Device " + std::to_string(i),
+                                       .kind = DeviceKind::Ipad, .keyHash = DeviceStore::keyHash(keys.back()),
+                                       .pairedAt = Timestamp{0}});
+        }
+        ensureDirectory(data, 0700);
+        writeFileAtomically(data / "devices.json", encodeJson(content, true));
+
+        const std::uint16_t port = bench::freeLoopbackPort();
+        bench::ChildProcess box({tolvand->string(), "serve", "--host", "127.0.0.1", "--port", std::to_string(port),
+                                 "--data", data.string()},
+                                scratch.path() / "tolvand.log");
+        bench::waitUntilServing(box, port, "tolvand");
+        Connection admin = Connection::unix(data / "sock" / "tolvand.sock");
+        const auto added = admin.request("PUT", std::string("/v1/repos/") + kRepo, "",
+                                         encodeJson(GitRepo{.id = kRepo, .name = kRepo, .path = repo.string()}));
+        if (added.first != 200) throw std::runtime_error("cannot add the repository: " + added.second);
+        // One status first, so the run measures answers, not the first load.
+        Connection warm = Connection::tcp(port);
+        warm.request("GET", std::string("/v1/repos/") + kRepo + "/status", "Authorization: Bearer " + keys[0] + "\r\n");
+        std::this_thread::sleep_for(2s);
+        const BoxState idle = readStatus(box.pid());
+
+        Tally tally;
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        std::vector<std::thread> fleet;
+        for (int i = 0; i < devices; ++i)
+            fleet.emplace_back([&, i] { device(port, keys[static_cast<std::size_t>(i)], end, tally); });
+        std::this_thread::sleep_until(end - std::chrono::seconds(std::min(seconds, 5)));
+        const BoxState busy = readStatus(box.pid());
+        // A change in the checkout answers the held polls, so none runs on
+        // for its whole wait after the end.
+        std::this_thread::sleep_until(end);
+        writeFileAtomically(repo / "end.txt", "end\n");
+        for (auto& t : fleet) t.join();
+        std::this_thread::sleep_for(kAfterRun);
+        const BoxState after = readStatus(box.pid());
+        if (!box.running()) throw std::runtime_error("tolvand ended:\n" + box.logTail());
+
+        const double p50 = percentile(tally.statusMillis, 0.50);
+        const double p99 = percentile(tally.statusMillis, 0.99);
+        std::printf("%d devices for %d s: %zu status answers, p50 %.1f ms, p99 %.1f ms, max %.1f ms; %ld change polls "
+                    "answered; %ld failures\n",
+                    devices, seconds, tally.statusMillis.size(), p50, p99, percentile(tally.statusMillis, 1.0),
+                    tally.polls.load(), tally.failures.load());
+        std::printf("box: idle %.0f threads, %.1f MiB; during the run %.0f threads, %.1f MiB; %lld s after it "
+                    "%.0f threads, %.1f MiB\n",
+                    idle.threads, idle.residentMiB, busy.threads, busy.residentMiB,
+                    static_cast<long long>(kAfterRun.count()), after.threads, after.residentMiB);
+        std::printf("%s\n", bench::goalLine({bench::atMost("status_p99_ms", tally.failures > 0 ? -1 : p99, kGoalP99Millis),
+                                             bench::noGoal("threads_after", after.threads),
+                                             bench::noGoal("resident_after_MiB", after.residentMiB)})
+                                .c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "DeviceFleetBench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
