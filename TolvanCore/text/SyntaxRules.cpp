@@ -187,11 +187,16 @@ SyntaxRules build(SyntaxLanguage language) {
         case L::Swift: {
             SyntaxRules r = base(setOf({kSwift}), {u"//"}, true);
             r.capitalTypes = true;
+            r.stringForms = {SyntaxStringForm::make(u"\"\"\"", escaping(u"\"\"\""))};
             return r;
         }
         case L::Python: {
             SyntaxRules r = base(setOf({kPython}), {u"#"}, false);
             r.capitalTypes = true;
+            // Docstrings: the text between three quotes, over any number of
+            // lines, is a string, whatever words or lone quotes it holds.
+            r.stringForms = {SyntaxStringForm::make(u"\"\"\"", escaping(u"\"\"\"")),
+                             SyntaxStringForm::make(u"\'\'\'", escaping(u"\'\'\'"))};
             return r;
         }
         case L::Shell: {
