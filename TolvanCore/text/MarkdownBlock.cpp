@@ -12,9 +12,61 @@ using namespace markdown;
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+bool isDefinitionSpace(char c) { return c == ' ' || c == '\t'; }
+
+// One line "[label]: destination" with an optional quoted or bracketed
+// title; none for anything else, so such a line stays paragraph text.
+std::optional<MarkdownLinkDefinition> linkDefinition(std::string_view line) {
+    if (indentation(line) > 3) return std::nullopt;
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size() || line[i] != '[') return std::nullopt;
+    std::size_t j = i + 1;
+    bool visible = false;
+    for (; j < line.size() && line[j] != ']'; ++j) {
+        if (line[j] == '[') return std::nullopt;
+        if (line[j] == '\\' && j + 1 < line.size()) ++j;
+        if (!isDefinitionSpace(line[j])) visible = true;
+    }
+    // A label holds at most 999 characters and something besides blanks.
+    if (j >= line.size() || !visible || j - i - 1 > 999) return std::nullopt;
+    if (j + 1 >= line.size() || line[j + 1] != ':') return std::nullopt;
+    MarkdownLinkDefinition out;
+    out.label = std::string(line.substr(i + 1, j - i - 1));
+    std::size_t k = j + 2;
+    while (k < line.size() && isDefinitionSpace(line[k])) ++k;
+    if (k >= line.size()) return std::nullopt;
+    if (line[k] == '<') {
+        const std::size_t close = line.find('>', k + 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        out.destination = std::string(line.substr(k + 1, close - k - 1));
+        k = close + 1;
+    } else {
+        const std::size_t start = k;
+        while (k < line.size() && !isDefinitionSpace(line[k])) ++k;
+        out.destination = std::string(line.substr(start, k - start));
+    }
+    const std::size_t afterDestination = k;
+    while (k < line.size() && isDefinitionSpace(line[k])) ++k;
+    if (k < line.size()) {
+        if (k == afterDestination) return std::nullopt;  // the title needs a blank before it
+        const char open = line[k];
+        const char close = open == '(' ? ')' : open;
+        if (open != '"' && open != '\'' && open != '(') return std::nullopt;
+        std::size_t end = k + 1;
+        while (end < line.size() && line[end] != close) end += line[end] == '\\' ? 2 : 1;
+        if (end >= line.size()) return std::nullopt;
+        k = end + 1;
+        while (k < line.size() && isDefinitionSpace(line[k])) ++k;
+        if (k < line.size()) return std::nullopt;
+    }
+    return out;
+}
+
 class Parser {
 public:
-    explicit Parser(Lines lines) : lines_(std::move(lines)) {}
+    Parser(Lines lines, std::vector<MarkdownLinkDefinition>* definitions)
+        : lines_(std::move(lines)), definitions_(definitions) {}
 
     std::vector<MarkdownBlock> run() {
         frontMatter();
@@ -86,6 +138,16 @@ private:
     }
 
     void paragraph() {
+        // Definitions open a paragraph, one a line, and are no text of it.
+        bool took = false;
+        while (cursor_ < lines_.size() && !isBlankLine(lines_[cursor_])) {
+            auto definition = linkDefinition(lines_[cursor_]);
+            if (!definition) break;
+            if (definitions_) definitions_->push_back(std::move(*definition));
+            ++cursor_;
+            took = true;
+        }
+        if (took) return;  // what follows goes through the block rules afresh
         Lines taken{lines_[cursor_++]};
         while (cursor_ < lines_.size()) {
             const std::string& line = lines_[cursor_];
@@ -241,6 +303,7 @@ private:
     Lines lines_;
     std::size_t cursor_ = 0;
     std::vector<MarkdownBlock> blocks_;
+    std::vector<MarkdownLinkDefinition>* definitions_ = nullptr;
 };
 
 }  // namespace
@@ -298,6 +361,8 @@ MarkdownBlock MarkdownBlock::html(std::string text) {
     return b;
 }
 
-std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view text) { return Parser(splitMarkdownLines(text)).run(); }
+std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view text, std::vector<MarkdownLinkDefinition>* definitions) {
+    return Parser(splitMarkdownLines(text), definitions).run();
+}
 
 }  // namespace tolvan

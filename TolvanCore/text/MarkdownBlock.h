@@ -21,6 +21,14 @@ struct MarkdownListItem {
     bool operator==(const MarkdownListItem&) const = default;
 };
 
+// A link reference definition ("[label]: destination"), which shows
+// nothing itself and gives its address to the links that name its label.
+struct MarkdownLinkDefinition {
+    std::string label;        // as written, between the brackets
+    std::string destination;  // without angle brackets
+    bool operator==(const MarkdownLinkDefinition&) const = default;
+};
+
 // One block; which fields are used depends on `kind`.
 struct MarkdownBlock {
     enum class Kind { Heading, Paragraph, List, Quote, Code, Rule, Table, Html };
@@ -46,8 +54,11 @@ struct MarkdownBlock {
 
     bool operator==(const MarkdownBlock&) const = default;
 
-    // Never fails; a text of blank lines gives no blocks.
-    static std::vector<MarkdownBlock> parse(std::string_view text);
+    // Never fails; a text of blank lines gives no blocks. Link reference
+    // definitions at the start of a paragraph are taken out of it, and
+    // handed to `definitions` in text order when it is given.
+    static std::vector<MarkdownBlock> parse(std::string_view text,
+                                            std::vector<MarkdownLinkDefinition>* definitions = nullptr);
 };
 
 }  // namespace tolvan

@@ -20,7 +20,7 @@ bool inlineIsSpace(QChar c) { return c.isSpace(); }
 
 class InlineParser {
 public:
-    explicit InlineParser(const QString& source) : s_(source) {}
+    InlineParser(const QString& source, const MarkdownLinks* links) : s_(source), links_(links) {}
 
     MarkdownInline run() {
         parse(0, s_.size(), InlineStyle{});
@@ -212,7 +212,8 @@ private:
             if (c == u'[') {
                 const qsizetype close = bracketClose(i, end);
                 QString url;
-                const qsizetype after = close > 0 ? destination(close + 1, end, url) : -1;
+                qsizetype after = close > 0 ? destination(close + 1, end, url) : -1;
+                if (after < 0 && close > 0) after = referenceLink(i, close, end, url);
                 if (after > 0) {
                     flush();
                     InlineStyle inner = style;
@@ -250,12 +251,54 @@ private:
         flush();
     }
 
+    // The address of a reference link whose label is s_[from, to), or none.
+    const QString* reference(qsizetype from, qsizetype to) const {
+        if (!links_ || to <= from) return nullptr;
+        const auto it = links_->constFind(MarkdownInline::linkKey(s_.mid(from, to - from)));
+        return it == links_->constEnd() ? nullptr : &*it;
+    }
+
+    // A reference link's label after the text's ']' at `close`: the full
+    // "[label]", the collapsed "[]" or the shortcut with none. The address
+    // and the index after the link, or -1.
+    qsizetype referenceLink(qsizetype open, qsizetype close, qsizetype end, QString& url) const {
+        if (close + 1 < end && s_[close + 1] == u'[') {
+            qsizetype j = close + 2;
+            while (j < end && s_[j] != u']' && s_[j] != u'[') j += (s_[j] == u'\\' && j + 1 < end) ? 2 : 1;
+            if (j < end && s_[j] == u']') {
+                const bool collapsed = j == close + 2;
+                const QString* found = collapsed ? reference(open + 1, close) : reference(close + 2, j);
+                if (!found) return -1;
+                url = *found;
+                return j + 1;
+            }
+        }
+        const QString* found = reference(open + 1, close);
+        if (!found) return -1;
+        url = *found;
+        return close + 1;
+    }
+
     const QString& s_;
+    const MarkdownLinks* links_ = nullptr;
     MarkdownInline out_;
 };
 
 }  // namespace
 
-MarkdownInline MarkdownInline::parse(const QString& source) { return InlineParser(source).run(); }
+MarkdownInline MarkdownInline::parse(const QString& source, const MarkdownLinks* links) {
+    return InlineParser(source, links).run();
+}
+
+QString MarkdownInline::linkKey(const QString& label) { return label.simplified().toCaseFolded(); }
+
+MarkdownLinks MarkdownInline::links(const std::vector<MarkdownLinkDefinition>& definitions) {
+    MarkdownLinks out;
+    for (const MarkdownLinkDefinition& d : definitions) {
+        const QString key = linkKey(QString::fromStdString(d.label));
+        if (!key.isEmpty() && !out.contains(key)) out.insert(key, QString::fromStdString(d.destination));
+    }
+    return out;
+}
 
 }  // namespace tolvan::ui

@@ -82,8 +82,10 @@ MarkdownReader::MarkdownReader(SystemActions& system, QWidget* parent) : QScroll
 void MarkdownReader::show(Fields fields) {
     fields_ = std::move(fields);
     auto* column = new ReaderColumn(this);
-    for (const MarkdownBlock& block : MarkdownBlock::parse(fields_.text.toStdString()))
-        column->stack()->addWidget(blockView(block, column->inner()));
+    std::vector<MarkdownLinkDefinition> definitions;
+    const std::vector<MarkdownBlock> blocks = MarkdownBlock::parse(fields_.text.toStdString(), &definitions);
+    links_ = MarkdownInline::links(definitions);
+    for (const MarkdownBlock& block : blocks) column->stack()->addWidget(blockView(block, column->inner()));
     column->stack()->addStretch(1);
     setWidget(column);  // deletes the previous column
     column_ = column;
@@ -99,7 +101,7 @@ QList<QWidget*> MarkdownReader::blocks() const {
 }
 
 QWidget* MarkdownReader::prose(const QString& text, double size, QWidget* parent) {
-    auto* label = new MarkdownText(text, size, parent);
+    auto* label = new MarkdownText(text, size, parent, &links_);
     label->setOpenLink(fields_.open);
     readerColour(label, PaletteRole::Ink);
     return label;

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QUrl>
 
+#include "TolvanUI/models/readers/MarkdownInline.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 
 namespace tolvan {
@@ -54,6 +55,7 @@ private:
 
     SystemActions& system_;
     Fields fields_;
+    MarkdownLinks links_;  // the shown text's link definitions
     QWidget* column_ = nullptr;
 };
 

@@ -7,10 +7,11 @@
 
 namespace tolvan::ui {
 
-MarkdownText::MarkdownText(const QString& source, double size, QWidget* parent) : QLabel(parent) {
-    plain_ = MarkdownInline::parse(source).text;
+MarkdownText::MarkdownText(const QString& source, double size, QWidget* parent, const MarkdownLinks* links)
+    : QLabel(parent) {
+    plain_ = MarkdownInline::parse(source, links).text;
     setTextFormat(Qt::RichText);
-    setText(richText(source));
+    setText(richText(source, links));
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextBrowserInteraction);
     setOpenExternalLinks(false);
@@ -26,8 +27,8 @@ void MarkdownText::setOpenLink(OpenLink open) {
     });
 }
 
-QString MarkdownText::richText(const QString& source) {
-    const MarkdownInline parsed = MarkdownInline::parse(source);
+QString MarkdownText::richText(const QString& source, const MarkdownLinks* links) {
+    const MarkdownInline parsed = MarkdownInline::parse(source, links);
     QString html = QStringLiteral("<span style=\"white-space: pre-wrap;\">");
     qsizetype at = 0;
     const auto plainUpTo = [&](qsizetype end) {

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QUrl>
 
+#include "TolvanUI/models/readers/MarkdownInline.h"
+
 namespace tolvan::ui {
 
 class MarkdownText : public QLabel {
@@ -16,10 +18,11 @@ class MarkdownText : public QLabel {
 public:
     using OpenLink = std::function<void(const QUrl&)>;
 
-    MarkdownText(const QString& source, double size, QWidget* parent = nullptr);
+    // `links`: the definitions of the whole text, for its reference links.
+    MarkdownText(const QString& source, double size, QWidget* parent = nullptr, const MarkdownLinks* links = nullptr);
 
     // The rich text shown for `source`: escaped text in marked runs.
-    static QString richText(const QString& source);
+    static QString richText(const QString& source, const MarkdownLinks* links = nullptr);
     // What a reader selects and copies: the text without its marks.
     const QString& plain() const { return plain_; }
     void setOpenLink(OpenLink open);

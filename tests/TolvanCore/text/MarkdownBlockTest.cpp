@@ -81,5 +81,33 @@ TEST(MarkdownBlock, ParsesBlocks) {
     }
 }
 
+TEST(MarkdownBlock, TakesLinkDefinitionsOutOfTheText) {
+    using D = MarkdownLinkDefinition;
+    const struct {
+        const char* name;
+        const char* text;
+        Blocks blocks;
+        std::vector<D> definitions;
+    } cases[] = {
+        {"definitions after a paragraph", "See [the docs][docs] and [PyPI].\n\n[docs]: https://x.org/docs/\n[PyPI]: <https://p.org/a b>",
+         {B::paragraph("See [the docs][docs] and [PyPI].")}, {{"docs", "https://x.org/docs/"}, {"PyPI", "https://p.org/a b"}}},
+        {"titles and indent", "   [a]: /u \"T\"\n[b]: /v 'T'\n[c]: /w (T)\ntext",
+         {B::paragraph("text")}, {{"a", "/u"}, {"b", "/v"}, {"c", "/w"}}},
+        {"a heading right after", "[a]: /u\n# H", {B::heading(1, "H")}, {{"a", "/u"}}},
+        {"not inside a paragraph", "text\n[a]: /u", {B::paragraph("text [a]: /u")}, {}},
+        {"no destination", "[a]:\ntext", {B::paragraph("[a]: text")}, {}},
+        {"text after the title", "[a]: /u \"T\" x", {B::paragraph("[a]: /u \"T\" x")}, {}},
+        {"blank label", "[ ]: /u", {B::paragraph("[ ]: /u")}, {}},
+        {"four spaces is code", "    [a]: /u", {B::code(std::nullopt, "[a]: /u")}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<D> definitions;
+        EXPECT_EQ(MarkdownBlock::parse(c.text, &definitions), c.blocks);
+        EXPECT_EQ(definitions, c.definitions);
+        EXPECT_EQ(MarkdownBlock::parse(c.text), c.blocks);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -69,5 +69,33 @@ TEST(MarkdownInline, SpansStayInsideTheText) {
     }
 }
 
+TEST(MarkdownInline, ReferenceLinksTakeTheirDefinitionsAddress) {
+    const MarkdownLinks links = MarkdownInline::links({{"docs", "https://x.org/docs/"},
+                                                       {"PyPI", "https://p.org/"},
+                                                       {"Two  Words", "two.md"},
+                                                       {"pypi", "second.md"}});
+    auto link = [](qsizetype s, qsizetype l, const char* url) {
+        MarkdownSpan x{s, l};
+        x.link = url;
+        return x;
+    };
+    const InlineCase cases[] = {
+        {"full reference", "See [the docs][docs].", "See the docs.", {link(4, 8, "https://x.org/docs/")}},
+        {"collapsed reference", "[PyPI][] now", "PyPI now", {link(0, 4, "https://p.org/")}},
+        {"shortcut, any case, the first definition wins", "on [pypi].", "on pypi.", {link(3, 4, "https://p.org/")}},
+        {"white space in a label counts once", "[two\nwords]", "two\nwords", {link(0, 9, "two.md")}},
+        {"an unknown label stays text", "[nope] and [x][nope]", "[nope] and [x][nope]", {}},
+        {"an inline address comes first", "[docs](a.md)", "docs", {link(0, 4, "a.md")}},
+    };
+    for (const InlineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MarkdownInline parsed = MarkdownInline::parse(c.source, &links);
+        EXPECT_EQ(parsed.text, c.text);
+        EXPECT_EQ(parsed.spans, c.spans);
+    }
+    // Without the definitions the brackets are only text.
+    EXPECT_EQ(MarkdownInline::parse(QStringLiteral("[docs]")).text, QStringLiteral("[docs]"));
+}
+
 }  // namespace
 }  // namespace tolvan::ui
