@@ -57,6 +57,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
+#include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 #include "TolvanUI/models/keys/ModelCommandWindow.h"
 #include "TolvanUI/views/settings/project/ProjectSettingsPane.h"
@@ -327,6 +328,15 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
     }
     auto* model = window ? window->findChild<AppModel*>() : nullptr;
     auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    // From the menu only: the key itself goes straight to the text view.
+    if (commandId == QLatin1String(WorkspaceMenus::kGoToLine)) {
+        QWidget* focused = window ? window->focusWidget() : nullptr;
+        EditorTextView* editor = nullptr;
+        for (QWidget* w = focused; w && !editor; w = w->parentWidget()) editor = qobject_cast<EditorTextView*>(w);
+        if (editor) editor->askGoToLine();
+        else QApplication::beep();
+        return true;
+    }
     const bool windowCommand = CommandDispatcher::dispatches(commandId) || WindowCommands::isWindowCommand(commandId) ||
                                commandId.startsWith(QLatin1String(WorkspaceMenus::kCardNumberPrefix)) ||
                                commandId == QLatin1String(WorkspaceMenus::kSidebarToggle) ||

@@ -108,6 +108,8 @@ std::vector<MenuItemData> WorkspaceMenus::goMenu(const AppModel* model) {
     items.push_back(workspaceMenusItem("go.back", QStringLiteral("Back"), model != nullptr));
     items.push_back(workspaceMenusItem("go.forward", QStringLiteral("Forward"), model != nullptr));
     items.push_back(workspaceMenusItem("go.definition", QStringLiteral("Go to Definition"), model != nullptr));
+    // The editor's own command, here so that it can be found without its key.
+    items.push_back(workspaceMenusItem(kGoToLine, QStringLiteral("Go to Line…"), model != nullptr));
     items.push_back(MenuItemData::separator());
     for (int n = 1; n <= 9; ++n) {
         const bool has = workspace && static_cast<int>(workspace->cards().size()) >= n;

@@ -20,6 +20,9 @@ public:
     static constexpr const char* kCardNumberPrefix = "card.number.";
     // The View menu's sidebar toggle (a fixed key, no keymap command).
     static constexpr const char* kSidebarToggle = "view.sidebar";
+    // The Go menu's Go to Line: the editor command, run on the window's
+    // focused text view.
+    static constexpr const char* kGoToLine = "editor.goToLine";
 
     static std::vector<MenuItemData> cardMenu(const AppModel* model);
     static std::vector<MenuItemData> goMenu(const AppModel* model);

@@ -55,6 +55,12 @@ void PartPromptSheet::confirm() {
     accept();
 }
 
+void PartPromptSheet::showEvent(QShowEvent* event) {
+    PartSheet::showEvent(event);
+    field_->setFocus(Qt::OtherFocusReason);
+    field_->selectAll();
+}
+
 void PartPromptSheet::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         confirm();

@@ -35,6 +35,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The field takes the keys as the sheet opens, its text selected, so
+    // typing replaces it without a click first.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void updateConfirm();

@@ -81,6 +81,11 @@ TEST(WorkspaceMenus, TitlesAndStatesFollowTheWorkspace) {
     EXPECT_EQ(menusItem(go, "sidebar.files")->title, "Files in the Sidebar");
     EXPECT_TRUE(menusItem(go, "sidebar.files")->enabled);
     EXPECT_FALSE(menusItem(go, "sidebar.stack")->enabled);  // no compose stacks
+    // The editor's Go to Line can be found in the menu, with its key.
+    ASSERT_NE(menusItem(go, "editor.goToLine"), nullptr);
+    EXPECT_EQ(menusItem(go, "editor.goToLine")->title, "Go to Line…");
+    EXPECT_EQ(menusItem(go, "editor.goToLine")->keyText, "Ctrl+L");
+    EXPECT_TRUE(menusItem(go, "editor.goToLine")->enabled);
 }
 
 TEST(WorkspaceMenus, TheSQLItemNamesTheConnection) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -287,6 +288,26 @@ TEST(EditorTextView, GoToLineStartsAtTheCaretsLine) {
     ASSERT_NE(f.view.goToLinePrompt(), nullptr);
     EXPECT_EQ(f.view.goToLinePrompt()->field()->text(), QStringLiteral("3"));
     f.view.goToLinePrompt()->reject();
+}
+
+TEST(EditorTextView, GoToLineTakesTheKeysAsItOpens) {
+    // Ctrl+L, a number typed and Enter move the caret with no click on the
+    // field: it has the focus and its text is selected, so the typing
+    // replaces the caret's line.
+    FocusedView f(QStringLiteral("a\nb\nc\nd\n"));
+    f.view.setCaretOffset(0, false);
+    QTest::keyClick(&f.view, Qt::Key_L, Qt::ControlModifier);
+    PartPromptSheet* prompt = f.view.goToLinePrompt();
+    ASSERT_NE(prompt, nullptr);
+    prompt->activateWindow();
+    (void)QTest::qWaitForWindowActive(prompt);
+    // The sheet's own focus: what takes the keys while it is up.
+    QWidget* focused = prompt->focusWidget();
+    ASSERT_EQ(focused, prompt->field());
+    EXPECT_EQ(prompt->field()->selectedText(), QStringLiteral("1"));
+    QTest::keyClicks(focused, QStringLiteral("3"));
+    QTest::keyClick(focused, Qt::Key_Return);
+    EXPECT_EQ(f.view.caretOffset(), 4);
 }
 
 TEST(EditorTextView, ArrowsAndLigaturesStayTwoGlyphs) {
