@@ -1,7 +1,9 @@
 #include "TolvanUI/views/log/CommitDetailView.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,6 +63,15 @@ CommitDetailView::CommitDetailView(LogCardModel& log, LogCardWindow window, Syst
     rebuild();
 }
 
+void CommitDetailView::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), Palette::color(PaletteRole::Panel, this));
+}
+
+void CommitDetailView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) scheduleRebuild();
+}
+
 void CommitDetailView::scheduleRebuild() {
     if (pending_) return;
     pending_ = true;
@@ -84,7 +95,9 @@ void CommitDetailView::rebuild() {
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);  // the panel shows through
         auto* inner = new QWidget(scroll);
+        inner->setAutoFillBackground(false);
         auto* stack = new QVBoxLayout(inner);
         stack->setContentsMargins(12, 12, 12, 12);
         stack->setSpacing(8);

@@ -40,6 +40,13 @@ public:
     // Builds the content now instead of one turn later.
     void rebuild();
 
+protected:
+    // The panel colour is painted, not set in a palette, so it follows the
+    // look the window shows now; a new look builds the texts again in its
+    // colours.
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void scheduleRebuild();
     void buildDetail(QVBoxLayout* stack);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -36,6 +37,15 @@ namespace tolvan::ui {
 namespace {
 
 QString logCardViewText(const std::string& text) { return QString::fromStdString(text); }
+
+// The rule between the list and the detail, painted in the look shown now.
+class LogCardHairline : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Palette::color(PaletteRole::Line, this)); }
+};
 
 void logCardViewGrey(QLabel* label, const QWidget* widget) {
     QPalette palette = label->palette();
@@ -213,12 +223,8 @@ void LogCardView::buildBody() {
         log_.wantRow(last.isValid() ? last.row() : rows_->rowCount() - 1);
     });
     across->addWidget(list_, 1);
-    auto* hairline = new QWidget(split);
+    auto* hairline = new LogCardHairline(split);
     hairline->setFixedWidth(1);
-    hairline->setAutoFillBackground(true);
-    QPalette linePalette = hairline->palette();
-    linePalette.setColor(QPalette::Window, Palette::color(PaletteRole::Line, this));
-    hairline->setPalette(linePalette);
     across->addWidget(hairline);
     QPointer<LogCardView> self(this);
     detail_ = new CommitDetailView(
@@ -228,10 +234,6 @@ void LogCardView::buildBody() {
         },
         [&clock] { return clock.wallNow(); }, split);
     detail_->setFixedWidth(kDetailWidth);
-    detail_->setAutoFillBackground(true);
-    QPalette panel = detail_->palette();
-    panel.setColor(QPalette::Window, Palette::color(PaletteRole::Panel, this));
-    detail_->setPalette(panel);
     across->addWidget(detail_);
     body_->addWidget(split);
     layout()->addWidget(body_);

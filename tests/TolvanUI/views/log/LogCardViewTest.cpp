@@ -1,5 +1,7 @@
 #include "TolvanUI/views/log/LogCardView.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include "TolvanUI/views/log/CommitDetailView.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "TolvanUI/views/theme/IconButton.h"
+#include "TolvanUI/views/theme/Palette.h"
 #include "tests/TolvanUI/models/log/LogCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
@@ -201,6 +204,25 @@ TEST(LogCardView, TheHeaderSwitchesTheGraphAndIgnoresTheSameRef) {
     auto failing = v.log->load();
     v.settle();
     EXPECT_EQ(v.view->bodyPage(), 0);
+}
+TEST(LogCardView, TheDetailFollowsALookChosenAfterTheCardWasMade) {
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+    LogView v;
+    QTest::mouseClick(v.view->list()->viewport(), Qt::LeftButton, {}, v.rowCentre(1));
+    v.settle();
+    QApplication::setPalette(ThemeController::palette(Appearance::Dark));
+    v.settle();
+    CommitDetailView* detail = v.view->detailView();
+    EXPECT_TRUE(Palette::isDark(detail));
+    ASSERT_EQ(detail->shows(), CommitDetailView::Shows::Detail);
+    // The texts were built again in the dark look's colours.
+    const QColor ink = Palette::color(PaletteRole::Ink, true);
+    const auto labels = detail->findChildren<QLabel*>();
+    const bool darkSubject = std::any_of(labels.begin(), labels.end(), [&](const QLabel* l) {
+        return l->text() == QStringLiteral("Subject of bbbbbbbbbb") && l->palette().color(QPalette::WindowText) == ink;
+    });
+    EXPECT_TRUE(darkSubject);
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 // A history with a branch merged back, its graph and a commit's detail, in
