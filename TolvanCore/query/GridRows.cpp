@@ -13,6 +13,15 @@ void GridRows::append(std::vector<Row> rows) {
     count += n;
 }
 
+void GridRows::appendUnread(std::int64_t rows) {
+    while (rows > 0) {
+        const std::int64_t n = std::min(rows, pageSize);
+        chunks.push_back(Chunk{count, n, std::nullopt});
+        count += n;
+        rows -= n;
+    }
+}
+
 std::int64_t GridRows::loadedCount() const {
     std::int64_t n = 0;
     for (const Chunk& c : chunks)

@@ -57,6 +57,10 @@ struct GridRows {
 
     // A new loaded chunk at the end; an empty list changes nothing.
     void append(std::vector<Row> rows);
+    // Places for `rows` more rows at the end, not read yet: evicted chunks
+    // of pageSize rows (the last one shorter), which the grid fetches like
+    // any dropped page once they come near the view.
+    void appendUnread(std::int64_t rows);
     bool isEmpty() const { return count == 0; }
     std::int64_t loadedCount() const;
 

@@ -53,6 +53,28 @@ double GridColumnRules::initialWidth(const GridData& data, std::int64_t index, c
     return std::clamp(width, 50.0, 360.0);
 }
 
+double GridColumnRules::valuesWidth(const GridData& data, std::int64_t index, std::int64_t first, std::int64_t last,
+                                    const Measures& measure) {
+    if (index < 0 || index >= static_cast<std::int64_t>(data.columns.size())) return 50;
+    const std::string* longest = nullptr;
+    // By chunk: rows not read yet cost nothing, however many there are.
+    for (const GridRows::Chunk& chunk : data.rows.chunks) {
+        if (!chunk.rows || chunk.start + chunk.count <= first || chunk.start >= last) continue;
+        const std::int64_t from = std::max(first, chunk.start) - chunk.start;
+        const std::int64_t to = std::min(last, chunk.start + chunk.count) - chunk.start;
+        for (std::int64_t r = from; r < to; ++r) {
+            const GridData::Row& row = (*chunk.rows)[static_cast<std::size_t>(r)];
+            if (index >= static_cast<std::int64_t>(row.size())) continue;
+            const auto& value = row[static_cast<std::size_t>(index)];
+            if (value && (!longest || value->size() > longest->size())) longest = &*value;
+        }
+    }
+    double width = 50;
+    if (longest)
+        width = measure.cell(GridCellText::leading(QString::fromStdString(*longest), kSampleCharacters)) + 22;
+    return std::clamp(width, 50.0, 360.0);
+}
+
 double GridColumnRules::rowNumberWidth(std::int64_t rows, std::int64_t rowOffset, double digitWidth) {
     const std::int64_t n = std::max<std::int64_t>(rows + rowOffset, 999);
     int digits = 0;

@@ -51,6 +51,12 @@ public:
         std::function<double(const QString&)> cell;
     };
     static double initialWidth(const GridData& data, std::int64_t index, const Measures& measure);
+    // The width the loaded values of rows first..<last need, by the same
+    // rule and cap as the first width (the header does not count). Only the
+    // longest value, by its first 80 characters, is measured, so a page
+    // of rows costs one measure per column.
+    static double valuesWidth(const GridData& data, std::int64_t index, std::int64_t first, std::int64_t last,
+                              const Measures& measure);
 
     // The row-number column's width for the largest row number, rows +
     // rowOffset raised to 999: one "m" of the small font per digit, 14 more,

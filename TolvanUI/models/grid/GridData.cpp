@@ -37,6 +37,12 @@ void GridData::appendPage(std::vector<Row> newRows, const std::vector<CellRef>& 
     version = nextStamp();
 }
 
+void GridData::appendUnread(std::int64_t more) {
+    if (more <= 0) return;
+    rows.appendUnread(more);
+    version = nextStamp();
+}
+
 bool GridData::evictFarPages(std::int64_t lower, std::int64_t upper, const std::set<std::int64_t>& keep) {
     if (!rows.needsTrim(lower, upper, kDropMargin, keep)) return false;
     const std::vector<GridRows::Range> dropped = rows.trim(lower, upper, kDropMargin, keep);

@@ -82,6 +82,8 @@ public:
 
     // Appends rows as a new page at the row count; refs are offset by `base`.
     void appendPage(std::vector<Row> newRows, const std::vector<CellRef>& refs, std::int64_t base);
+    // Makes room for `more` rows at the end that are read when they come near.
+    void appendUnread(std::int64_t more);
     // Drops loaded pages away from lower..<upper that hold no kept row;
     // false, version unchanged, when nothing is dropped.
     bool evictFarPages(std::int64_t lower, std::int64_t upper, const std::set<std::int64_t>& keep);

@@ -218,6 +218,10 @@ public:
     // Paging, re-runs and cancel.
     bool hasLiveResult() const { return !tail_ && resultID_ && !released_; }
     void needMoreRows();
+    // Going to the end of a complete result (Ctrl+End, the scroll bar dragged
+    // to its end): the grid spans every buffered row at once, instead of
+    // growing a page at a time. False when there is nothing more to place.
+    bool reachEnd();
     QCoro::Task<std::expected<GridPage, APIError>> fetchPage(GridRows::Range range) override;
     QCoro::Task<> loadTail();
     QCoro::Task<> backToFirstRows();

@@ -61,6 +61,20 @@ QCoro::Task<> QueryCardModel::fetchMore(QPointer<QueryCardModel> model, Uuid id)
     if (model->resultID_ == id) model->takePage(*answer, false);
 }
 
+bool QueryCardModel::reachEnd() {
+    // The rows of a finished result all take their place in the grid, not
+    // read yet, so the last one is one key or one drag away; the box reads
+    // any page by its offset once the view comes near it.
+    if (!hasLiveResult() || !state_ || !state_->complete() || grid_.columns.empty()) return false;
+    const std::int64_t missing = bufferedRows_ - grid_.rowCount();
+    if (missing <= 0) return false;
+    changeGrid(GridChange::Appended, [missing](GridData& grid) {
+        grid.appendUnread(missing);
+        return true;
+    });
+    return true;
+}
+
 void QueryCardModel::freePageRead() {
     // The slot passes straight to the oldest waiting read, so no read that
     // comes meanwhile can take it.

@@ -174,6 +174,7 @@ void GridCoordinator::update(const GridData& data, const std::optional<SortKey>&
                 else
                     model_->allRowsChanged();
                 refreshRows();
+                if (first >= 0) widenColumns(first, last + 1);
             } else {
                 noteRowCount();
                 model_->allRowsChanged();
@@ -203,6 +204,24 @@ void GridCoordinator::widenRowNumbers() {
     if (header->logicalIndex(0) != 0) return;
     const int wanted = static_cast<int>(std::ceil(GridFonts::shared().rowNumberWidth(data_)));
     if (header->sectionSize(0) < wanted) header->resizeSection(0, wanted);
+}
+
+void GridCoordinator::widenColumns(std::int64_t first, std::int64_t last) {
+    if (!table_) return;
+    QHeaderView* header = table_->horizontalHeader();
+    const GridFonts& fonts = GridFonts::shared();
+    GridColumnRules::Measures measure;
+    measure.cell = [&](const QString& text) { return fonts.cell().metrics.horizontalAdvance(text); };
+    const int count = std::min(header->count(), static_cast<int>(autoWidths_.size()));
+    for (int logical = 1; logical < count; ++logical) {
+        const int now = header->sectionSize(logical);
+        if (header->isSectionHidden(logical) || now != autoWidths_[static_cast<std::size_t>(logical)]) continue;
+        const int wanted = static_cast<int>(std::lround(GridColumnRules::valuesWidth(data_, logical - 1, first, last, measure)));
+        if (wanted <= now) continue;
+        header->resizeSection(logical, wanted);
+        autoWidths_[static_cast<std::size_t>(logical)] = wanted;
+    }
+    layoutFrozen();
 }
 
 void GridCoordinator::applySortMark(const std::optional<SortKey>& sort) {
@@ -244,10 +263,12 @@ void GridCoordinator::buildColumns() {
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->resizeSection(0, static_cast<int>(std::ceil(GridFonts::shared().rowNumberWidth(data_))));
+    autoWidths_.assign(static_cast<std::size_t>(count), 0);
     for (int logical = 1; logical < count; ++logical) {
         const double width =
             std::clamp(initialWidth(logical - 1), GridColumnRules::kMinWidth, GridColumnRules::kMaxWidth);
         header->resizeSection(logical, static_cast<int>(std::lround(width)));
+        autoWidths_[static_cast<std::size_t>(logical)] = header->sectionSize(logical);
     }
 }
 
@@ -268,7 +289,11 @@ void GridCoordinator::restoreMemory() {
         if (logical < 0) continue;
         const int at = static_cast<int>(c);
         if (header->visualIndex(logical) != at) header->moveSection(header->visualIndex(logical), at);
-        if (logical != 0) header->resizeSection(logical, static_cast<int>(std::lround(entry.width)));
+        if (logical != 0) {
+            header->resizeSection(logical, static_cast<int>(std::lround(entry.width)));
+            if (static_cast<std::size_t>(logical) < autoWidths_.size())
+                autoWidths_[static_cast<std::size_t>(logical)] = header->sectionSize(logical);
+        }
         header->setSectionHidden(logical, entry.hidden);
     }
     if (memory->pinned) pinned_ = std::min(*memory->pinned, count);
@@ -386,6 +411,12 @@ void GridCoordinator::scrolled() {
     const GridView::Actions& actions = view_.actions();
     if (actions.onVisible) actions.onVisible(report->first, report->end);
     if (report->needMore && actions.onNeedMore) actions.onNeedMore();
+    const QScrollBar* bar = table_->verticalScrollBar();
+    if (bar->isSliderDown() && bar->value() == bar->maximum()) reachEnd();
+}
+
+void GridCoordinator::reachEnd() {
+    if (const auto& reach = view_.actions().onReachEnd) reach();
 }
 
 void GridCoordinator::layoutFrozen() {

@@ -98,6 +98,8 @@ public:
     // Header clicks, double clicks and the scroll report.
     void sortByColumn(int logical);
     void openRow(std::int64_t row);
+    // Asks the card to place every row it has (Ctrl+End, the scroll bar at its end).
+    void reachEnd();
     void scrolled();
     void layoutFrozen();
     void refreshRows();
@@ -147,6 +149,10 @@ private:
     void restoreMemory();
     void applySortMark(const std::optional<SortKey>& sort);
     void widenRowNumbers();
+    // A page that brings longer values widens the columns they need more
+    // room in, up to the first width's cap; a column the user sized keeps
+    // its width.
+    void widenColumns(std::int64_t first, std::int64_t last);
     bool resultRowDeleted(std::int64_t row) const;
     std::optional<std::string> loadedValue(std::int64_t row, std::int64_t index) const;
     void noteRowCount();
@@ -164,6 +170,7 @@ private:
     std::vector<std::string> columnNames_;
     GridEdits edits_;
     int pinned_ = kDefaultPinned;
+    std::vector<int> autoWidths_;  // per logical column, the width last set here
     bool restoring_ = false;
     std::optional<QPoint> pendingOrigin_;
     GridCellRange range_;

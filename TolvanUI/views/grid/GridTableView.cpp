@@ -270,6 +270,7 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
         coordinator_->paste();
         return;
     }
+    if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) coordinator_->reachEnd();
     GridKeyFacts facts;
     facts.hasFocusCell = coordinator_->cellRange().focus.has_value();
     facts.hasCellRange = coordinator_->cellRange().exists();

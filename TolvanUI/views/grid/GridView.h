@@ -48,6 +48,9 @@ public:
         std::function<void(const std::string& column)> onSort;
         // The visible rows came within 100 rows of the end of the rows the grid has.
         std::function<void()> onNeedMore;
+        // Ctrl+End, or the scroll bar dragged to its end: the card may place
+        // all the rows it has now, so that the last one can be reached.
+        std::function<void()> onReachEnd;
         // The rows now visible, first..<end.
         std::function<void(std::int64_t first, std::int64_t end)> onVisible;
         // Reads rows that are no longer in memory again, for copies.

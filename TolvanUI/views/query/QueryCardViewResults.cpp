@@ -135,6 +135,9 @@ void QueryCardView::buildGrid() {
     actions.onNeedMore = [weak] {
         if (weak) weak->needMoreRows();
     };
+    actions.onReachEnd = [weak] {
+        if (weak) weak->reachEnd();
+    };
     actions.pageThrough(*query_);
     actions.onOpenReference = [self](std::int64_t row, std::int64_t index) {
         if (self) self->openReference(row, index);

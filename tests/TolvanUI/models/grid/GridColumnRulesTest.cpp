@@ -59,6 +59,40 @@ TEST(GridColumnRules, InitialWidthSamplesValuesAndClamps) {
     EXPECT_EQ(GridColumnRules::initialWidth(wide, 0, measure), 360);
 }
 
+TEST(GridColumnRules, ValuesWidthMeasuresTheLongestValueOfTheRows) {
+    GridColumnRules::Measures measure;
+    measure.headerName = [](const QString& t) { return double(t.size()); };
+    measure.headerType = [](const QString& t) { return double(t.size()); };
+    int measured = 0;
+    measure.cell = [&measured](const QString& t) {
+        ++measured;
+        return 10.0 * t.size();
+    };
+    std::vector<GridData::Row> rows;
+    for (int i = 0; i < 12000; i += 100) rows.push_back({std::to_string(i)});
+    rows.push_back({std::nullopt});
+    GridData data({column("n", "int4")}, rows, {});
+    const struct Case {
+        std::int64_t first, last;
+        double width;
+    } cases[] = {
+        {0, 1, 50},                       // "0": 10 + 22 stays at the least width
+        {0, 10, 10 * 3 + 22},             // "100"
+        {0, 200, 10 * 5 + 22},            // "11900"
+        {110, 121, 10 * 5 + 22},          // the page alone, a NULL in it
+        {120, 121, 50},                   // only a NULL
+        {-5, 100000, 10 * 5 + 22},        // the range is kept inside the rows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        measured = 0;
+        EXPECT_EQ(GridColumnRules::valuesWidth(data, 0, c.first, c.last, measure), c.width);
+        EXPECT_LE(measured, 1);
+    }
+    GridData wide({column("a", "text")}, {{std::string(500, 'x')}}, {});
+    EXPECT_EQ(GridColumnRules::valuesWidth(wide, 0, 0, 1, measure), 360);
+}
+
 TEST(GridColumnRules, RowNumberWidthGrowsWithTheDigits) {
     const struct Case {
         std::int64_t rows;

@@ -1,5 +1,6 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,31 @@ TEST(QueryCardPaging, MoreRowsAreReadAtTheGridsEndOneFetchAtATimeUntilTheBufferI
     EXPECT_EQ(card.reads(), (Reads{{500, 500}, {1000, 500}}));
     EXPECT_EQ(card.model->grid().rowCount(), 1200);
     EXPECT_EQ(card.model->grid().rows.chunks.size(), 3u);
+}
+
+TEST(QueryCardPaging, GoingToTheEndOfAFinishedResultReadsItsLastRowsByOffset) {
+    QueryCard card;
+    const std::int64_t total = 1'000'000;
+    const Uuid id = queryPagingResult(card, total);
+    queryPagingAnswerReads(card, id, total);
+    EXPECT_EQ(card.model->grid().rowCount(), 500);
+    // Going to the end gives every buffered row its place; only the first
+    // page is read so far.
+    EXPECT_TRUE(card.model->reachEnd());
+    EXPECT_FALSE(card.model->reachEnd());
+    EXPECT_EQ(card.model->grid().rowCount(), total);
+    EXPECT_EQ(card.model->grid().rows.loadedCount(), 500);
+    card.model->visibleChanged(total - 30, total);
+    card.drain();
+    Reads reads = card.reads();
+    std::sort(reads.begin(), reads.end());
+    EXPECT_EQ(reads, (Reads{{998'500, 500}, {999'000, 500}, {999'500, 500}}));
+    ASSERT_NE(card.model->grid().row(total - 1), nullptr);
+    EXPECT_EQ((*card.model->grid().row(total - 1))[0], std::string("999999"));
+    // Nothing more is read at the end: the rows are all placed.
+    card.model->needMoreRows();
+    card.drain();
+    EXPECT_EQ(card.reads().size(), 3u);
 }
 
 TEST(QueryCardPaging, AMoreRowsAnswerForAnOlderResultIsDropped) {

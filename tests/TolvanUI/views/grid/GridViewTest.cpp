@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "TolvanUI/views/grid/GridFonts.h"
 #include "tests/TolvanUI/views/grid/GridHarness.h"
@@ -40,6 +42,25 @@ TEST(GridView, ReportsTheVisibleRowsAndAsksForMoreNearTheEnd) {
     EXPECT_GE(needMore, 1);
     bar->setValue(bar->maximum());
     EXPECT_EQ(visible.back().second, 300);
+}
+
+TEST(GridView, CtrlEndAndTheScrollBarAtItsEndAskTheCardForAllItsRows) {
+    GridHarness grid(GridData({gridColumn("id", "int4")}, gridRows(300, 1), {}), false);
+    int reached = 0;
+    GridView::Actions actions;
+    actions.onReachEnd = [&] { ++reached; };
+    grid.view->setActions(actions);
+    grid.table().setFocus();
+    QTest::keyClick(&grid.table(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(reached, 1);
+    QScrollBar* bar = grid.table().verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    bar->setValue(0);
+    EXPECT_EQ(reached, 1) << "scrolling alone asks nothing";
+    bar->setSliderDown(true);
+    bar->setValue(bar->maximum());
+    bar->setSliderDown(false);
+    EXPECT_EQ(reached, 2);
 }
 
 TEST(GridView, AGridWithoutRowsReportsNothing) {
@@ -82,6 +103,29 @@ TEST(GridView, GrowingDataKeepsTheRangeAndNewColumnsStartOver) {
     grid.show();
     EXPECT_EQ(grid.coordinator().pinned(), 2) << "other columns: the pinned count starts over";
     EXPECT_EQ(grid.table().model()->columnCount(), 2);
+}
+
+TEST(GridView, APageWithLongerValuesWidensTheirColumnOnceUnlessTheUserSizedIt) {
+    std::vector<GridData::Row> short_;
+    for (int i = 0; i < 500; ++i) short_.push_back({std::to_string(i % 10), std::to_string(i % 10)});
+    GridHarness grid(GridData({gridColumn("n", "int4"), gridColumn("m", "int4")}, short_, {}), false);
+    QHeaderView* header = grid.table().horizontalHeader();
+    const int first = header->sectionSize(1);
+    // The user narrows the second column by hand.
+    header->resizeSection(2, header->sectionSize(2) - 1);
+    const int sized = header->sectionSize(2);
+    std::vector<GridData::Row> longer;
+    for (int i = 0; i < 500; ++i) longer.push_back({"1147500000" + std::to_string(i), "1147500000" + std::to_string(i)});
+    grid.data.appendPage(longer, {}, 500);
+    grid.show();
+    const int widened = header->sectionSize(1);
+    EXPECT_GT(widened, first);
+    EXPECT_LE(widened, 360);
+    EXPECT_EQ(header->sectionSize(2), sized);
+    // A page with shorter values leaves the width as it is.
+    grid.data.appendPage(short_, {}, 1000);
+    grid.show();
+    EXPECT_EQ(header->sectionSize(1), widened);
 }
 
 TEST(GridView, ANewViewPutsBackWhatTheMemoryKept) {
