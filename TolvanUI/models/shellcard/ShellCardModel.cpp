@@ -151,6 +151,9 @@ QCoro::Task<> ShellCardModel::run(std::optional<std::string> key) {
         co_return;
     }
     const Uuid id = answer->id;
+    // Another command's output is no earlier version of this one's, so the
+    // comparison goes off rather than show every line changed.
+    if (!runs_.empty() && ShellCardTexts::trimmed(runs_.front().status.command) != command) setDiffing(false);
     live_ = ShellRun{std::move(*answer), ShellOutput{}};
     shownID_.reset();
     Q_EMIT runsChanged();

@@ -105,6 +105,10 @@ QString ShellCardTexts::runsMenuLabel(int position, int count) {
     return QStringLiteral("Run ") + QString::number(position) + QStringLiteral(" of ") + QString::number(count);
 }
 
+QString ShellCardTexts::runsMenuItem(const QString& startTime, const ShellStatus& status) {
+    return startTime + QStringLiteral("  ") + statusWord(status) + QStringLiteral("  ") + title(status.command);
+}
+
 const std::string& ShellCardTexts::deviceName() {
     static const std::string name = [] {
         const QString host = QSysInfo::machineHostName().trimmed();

@@ -55,6 +55,10 @@ public:
     static QString statusWord(const ShellStatus& status);
     // "Run 2 of 3".
     static QString runsMenuLabel(int position, int count);
+    // A runs menu item: the start time, the status word and the run's
+    // command as a card title gives it ("$ make test"), so runs of
+    // different commands can be told apart.
+    static QString runsMenuItem(const QString& startTime, const ShellStatus& status);
 
     // This computer's name for edit stamps, read once per process.
     static const std::string& deviceName();

@@ -18,6 +18,7 @@
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
@@ -27,6 +28,7 @@
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/shellcard/ShellCommandField.h"
+#include "TolvanUI/views/shellcard/ShellLinesView.h"
 #include "TolvanUI/views/shellcard/ShellOutputArea.h"
 #include "TolvanUI/views/shellcard/ShellPickerPopup.h"
 #include "TolvanUI/views/shellcard/ShellRunHeader.h"
@@ -136,6 +138,19 @@ ShellCardView::ShellCardView(AppModel& app, WorkspaceCard& card, ShellCardModel&
     column->addWidget(downBar_);
     output_ = new ShellOutputArea(shell, app.shellCards(), this);
     column->addWidget(output_, 1);
+    // Output lines in the editor font, a point smaller, as code reads
+    // elsewhere in the window; a new editor font shows at once.
+    const auto applyLineFont = [this] {
+        const EditorFontChoices chosen = EditorFontChoices::current(app_.prefs());
+        const QFont lines = EditorFont::font(EditorFontChoices::normalised(chosen.family, chosen.size).adjusted(-1));
+        output_->outputView().setLineFont(lines);
+        output_->comparisonView().setLineFont(lines);
+    };
+    applyLineFont();
+    connect(&app_.prefs(), &Prefs::changed, this, [applyLineFont](const QString& key) {
+        if (key == QLatin1String(EditorFontChoices::kFamilyKey) || key == QLatin1String(EditorFontChoices::kSizeKey))
+            applyLineFont();
+    });
 
     connect(field_, &ShellCommandField::typed, this, [this](const QString& text) {
         if (shell_) shell_->typeCommand(text.toStdString());

@@ -43,6 +43,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // Home and End, with or without Ctrl, go to the first and the last line.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void relayout();

@@ -152,9 +152,8 @@ void ShellRunHeader::showRunsMenu() {
     QMenu menu(this);
     const ShellRun* shown = card_->shown();
     auto add = [&](const ShellRun& run) {
-        QString title = shellRunHeaderTime(run.status.startedAt) + QStringLiteral("  ") +
-                        ShellCardTexts::statusWord(run.status);
-        QAction* action = menu.addAction(title);
+        QString title = ShellCardTexts::runsMenuItem(shellRunHeaderTime(run.status.startedAt), run.status);
+        QAction* action = menu.addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setCheckable(true);
         action->setChecked(&run == shown);
         const Uuid id = run.status.id;

@@ -329,5 +329,32 @@ TEST_F(ShellCardModelTest, AFourthFinishedRunDropsTheOldestAndANewRunIsShown) {
     EXPECT_EQ(card->previous(), nullptr);
 }
 
+TEST_F(ShellCardModelTest, TheComparisonTurnsOffWhenTheNextRunIsAnotherCommand) {
+    auto card = newCard();
+    const struct Step {
+        const char* typed;
+        bool diffingAfter;
+    } steps[] = {
+        {"make test", true},      // the same command again: its outputs compare
+        {"  make test\n", true},  // blanks around it change nothing
+        {"make lint", false},     // another command's output is no earlier version
+    };
+    const auto runOnce = [&] {
+        const Uuid run = Uuid::random();
+        client->answer("startShellRun", shellCardModelTestStatus(run));
+        answerPoll(shellCardModelTestPoll(run, 0, {"ok"}, ShellState::Exited));
+        auto task = card->run();
+        ManualClock::drain();
+    };
+    runOnce();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        card->setDiffing(true);
+        card->typeCommand(s.typed);
+        runOnce();
+        EXPECT_EQ(card->diffing(), s.diffingAfter);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan::ui

@@ -38,6 +38,19 @@ TEST(ShellCardTexts, Titles) {
     }
 }
 
+TEST(ShellCardTexts, RunsMenuItemsNameTheirCommand) {
+    ShellStatus status;
+    status.command = "pytest -q tests/\n--lf";
+    status.state = ShellState::Exited;
+    status.exitCode = 0;
+    EXPECT_EQ(ShellCardTexts::runsMenuItem(QStringLiteral("3:04:05 PM"), status),
+              QStringLiteral("3:04:05 PM  ") + ShellCardTexts::statusWord(status) + QStringLiteral("  $ pytest -q tests/ \u2026"));
+    status.command = "make lint";
+    status.state = ShellState::Running;
+    EXPECT_EQ(ShellCardTexts::runsMenuItem(QStringLiteral("9:00:00 AM"), status),
+              QStringLiteral("9:00:00 AM  Running  $ make lint"));
+}
+
 TEST(ShellCardTexts, Durations) {
     struct Case {
         std::int64_t ms;
