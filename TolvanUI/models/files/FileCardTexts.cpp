@@ -46,6 +46,14 @@ QString FileCardTexts::languageName(SyntaxLanguage language) {
     return QStringLiteral("Text");
 }
 
+QString FileCardTexts::kindName(SyntaxLanguage language, const std::string& path) {
+    const QString extension = FileCardModel::extensionOf(path);
+    if (extension == QLatin1String("md") || extension == QLatin1String("markdown")) return QStringLiteral("Markdown");
+    if (extension == QLatin1String("svg")) return QStringLiteral("SVG");
+    if (extension == QLatin1String("xml")) return QStringLiteral("XML");
+    return languageName(language);
+}
+
 QString FileCardTexts::status(const FileCardModel& file, std::optional<std::pair<int, int>> pixels) {
     const auto& content = file.content();
     if (!content) return file.loading() ? QStringLiteral("Reading…") : QString();
@@ -56,7 +64,7 @@ QString FileCardTexts::status(const FileCardModel& file, std::optional<std::pair
         parts << QStringLiteral("Modified ") + QLocale().toString(at.date(), QStringLiteral("MMM d, yyyy")) +
                      QStringLiteral(" at ") + QLocale().toString(at.time(), QLocale::ShortFormat);
     }
-    if (content->text) parts << languageName(file.language());
+    if (content->text) parts << kindName(file.language(), file.path());
     return parts.join(QStringLiteral(" · "));
 }
 

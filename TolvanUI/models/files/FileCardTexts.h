@@ -33,6 +33,9 @@ public:
     static std::array<QString, 3> diskBar(const FileCardModel& file);
     static QString conflicts(std::size_t count);
     static QString languageName(SyntaxLanguage language);
+    // What the status line calls the file: its language, except for kinds
+    // coloured with another language's rules or none (Markdown, SVG, XML).
+    static QString kindName(SyntaxLanguage language, const std::string& path);
     // "Zero bytes", "12 bytes", "4.1 kB", ...: decimal units as files are measured.
     static QString byteCount(std::int64_t bytes);
 };

@@ -10,6 +10,11 @@ namespace {
 
 QString queryStatusGrouped(std::int64_t n) { return QLocale().toString(static_cast<qint64>(n)); }
 
+// "1 row", "2 rows", the count grouped.
+QString queryStatusRows(std::int64_t n) {
+    return queryStatusGrouped(n) + (n == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
+}
+
 QString queryStatusMs(std::int64_t ms) { return QString::number(ms) + QStringLiteral(" ms"); }
 
 QString queryStatusJoined(const QStringList& parts) {
@@ -27,19 +32,19 @@ QString queryStatusSummary(const std::string& tag, bool preview) {
 
 QString QueryStatusLine::rowText(const ResultState::Complete& complete) {
     if (complete.truncated)
-        return QStringLiteral("First ") + queryStatusGrouped(complete.rowCount) + QStringLiteral(" rows, stopped here");
-    return queryStatusGrouped(complete.rowCount) + QStringLiteral(" rows");
+        return QStringLiteral("First ") + queryStatusRows(complete.rowCount) + QStringLiteral(", stopped here");
+    return queryStatusRows(complete.rowCount);
 }
 
 QString QueryStatusLine::text(const Inputs& in) {
     if (in.tail) {
         return QStringLiteral("Last ") + queryStatusGrouped(static_cast<std::int64_t>(in.tail->rows.size())) +
-               QStringLiteral(" of ") + queryStatusGrouped(in.tail->totalRows) + QStringLiteral(" rows · ") +
+               QStringLiteral(" of ") + queryStatusRows(in.tail->totalRows) + QStringLiteral(" · ") +
                queryStatusMs(in.tail->durationMs);
     }
     if (!in.state) return QStringLiteral("Press ") + in.runKey + QStringLiteral(" to run.");
     if (in.state->isRunning())
-        return QStringLiteral("Running · ") + queryStatusGrouped(in.bufferedRows) + QStringLiteral(" rows so far");
+        return QStringLiteral("Running · ") + queryStatusRows(in.bufferedRows) + QStringLiteral(" so far");
     if (const auto* failed = in.state->failed()) return QString::fromStdString(failed->error.sentence());
     const ResultState::Complete& done = *in.state->complete();
     const QString rows = rowText(done);

@@ -166,6 +166,12 @@ QString TableCardModel::filterText(const Filter& filter) {
     case Filter::Op::In:
         // The number of values, not the values: a long list would swamp the title.
         return column + QStringLiteral(" in (") + QString::number(filter.values.size()) + QLatin1Char(')');
+    // Comparisons read as SQL writes them, as "=" does.
+    case Filter::Op::Ne: return column + QStringLiteral(" <> ") + first;
+    case Filter::Op::Lt: return column + QStringLiteral(" < ") + first;
+    case Filter::Op::Le: return column + QStringLiteral(" <= ") + first;
+    case Filter::Op::Gt: return column + QStringLiteral(" > ") + first;
+    case Filter::Op::Ge: return column + QStringLiteral(" >= ") + first;
     default: break;
     }
     const std::string_view op = rawText(filter.op);

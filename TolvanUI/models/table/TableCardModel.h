@@ -200,6 +200,9 @@ private:
     void forgetCounts();
     void freeCountSlot();
     void applyPage(const BrowsePage& page, const BrowsePosition& position, bool fresh);
+    // Rows read from the table's end are numbered from its exact count, so
+    // the last row shows the table's row count.
+    void numberFromTheEnd();
 
     ClientCalls calls_;
     Clock& clock_;

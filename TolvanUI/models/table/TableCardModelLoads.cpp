@@ -86,6 +86,7 @@ void TableCardModel::applyPage(const BrowsePage& page, const BrowsePosition& pos
     if (fresh) {
         positions_ = {{0, position}};
         grid_ = GridData(page.columns, page.rows, page.clipped);
+        if (const auto* at = std::get_if<BrowsePosition::Offset>(&position.value)) grid_.rowOffset = at->offset;
         Q_EMIT gridChanged(GridChange::New);
         const DBAccess access = accessOf_(connectionId_);
         std::optional<GridEditor::Target> target;
@@ -101,6 +102,7 @@ void TableCardModel::applyPage(const BrowsePage& page, const BrowsePosition& pos
         });
     }
     setNext(page.next);
+    numberFromTheEnd();
     if (countedFilters_ && *countedFilters_ == filters_) return;
     if (std::holds_alternative<BrowsePosition::First>(position.value) && !page.next) {
         // The whole table fits in this page: its rows are the count.
@@ -151,6 +153,19 @@ QCoro::Task<> TableCardModel::count() {
     // A failed count shows nothing and is not tried again until the
     // filters change or the table is reloaded.
     setCount(answer ? std::optional(*answer) : std::nullopt, false, filters);
+    numberFromTheEnd();
+}
+
+void TableCardModel::numberFromTheEnd() {
+    if (positions_.size() != 1 || !std::holds_alternative<BrowsePosition::Last>(positions_.begin()->second.value)) return;
+    if (!total_ || !total_->exact || countedFilters_ != filters_ || total_->rows < grid_.rowCount()) return;
+    const std::int64_t offset = total_->rows - grid_.rowCount();
+    if (grid_.rowOffset == offset) return;
+    changeGrid(GridChange::Filled, [offset](GridData& grid) {
+        grid.rowOffset = offset;
+        grid.version = GridData::nextStamp();
+        return true;
+    });
 }
 
 QCoro::Task<std::expected<GridPage, APIError>> TableCardModel::fetchPage(GridRows::Range range) {

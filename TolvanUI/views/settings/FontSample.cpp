@@ -16,20 +16,22 @@ struct FontSampleRun {
 };
 
 const std::vector<std::vector<FontSampleRun>>& fontSampleLines() {
+    // SQL, the language of every query card, coloured as the SQL editor
+    // colours it; the comment shows the glyphs that are told apart.
     static const std::vector<std::vector<FontSampleRun>> lines = {
-        {{"let ", PaletteRole::SyntaxKeyword},
-         {"total = items.", std::nullopt},
-         {"reduce", PaletteRole::SyntaxFunction},
-         {"(", std::nullopt},
-         {"0", PaletteRole::SyntaxNumber},
-         {") { $0 + $1.price }", std::nullopt}},
-        {{"// 0O 1lI {} [] -> != ==", PaletteRole::SyntaxComment}},
-        {{"print", PaletteRole::SyntaxFunction},
-         {"(", std::nullopt},
-         {"\"total: \\(total)\"", PaletteRole::SyntaxString},
-         {", ", std::nullopt},
-         {"42", PaletteRole::SyntaxNumber},
-         {")", std::nullopt}},
+        {{"select ", PaletteRole::SyntaxKeyword},
+         {"name, ", std::nullopt},
+         {"sum", PaletteRole::SyntaxFunction},
+         {"(price) ", std::nullopt},
+         {"as ", PaletteRole::SyntaxKeyword},
+         {"total", std::nullopt}},
+        {{"-- 0O 1lI {} [] -> != ==", PaletteRole::SyntaxComment}},
+        {{"where ", PaletteRole::SyntaxKeyword},
+         {"kind = ", std::nullopt},
+         {"'it''s'", PaletteRole::SyntaxString},
+         {" and ", PaletteRole::SyntaxKeyword},
+         {"price > ", std::nullopt},
+         {"0.99", PaletteRole::SyntaxNumber}},
     };
     return lines;
 }

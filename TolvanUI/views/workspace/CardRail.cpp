@@ -82,9 +82,12 @@ void CardRail::refresh() {
         RailRowView* view = row(r.id);
         if (!view) {
             view = new RailRowView(*this, workspace_, list_);
-            // Flags change on the card itself.
-            if (const auto card = workspace_.card(r.id))
+            // Flags change on the card itself, titles on its model (a SQL
+            // card's title follows its text as it is typed).
+            if (const auto card = workspace_.card(r.id)) {
                 connect(card.get(), &WorkspaceCard::flaggedChanged, this, &CardRail::scheduleRefresh);
+                connect(&card->model(), &CardModel::changed, this, &CardRail::scheduleRefresh);
+            }
         }
         rows_.erase(r.id);
         kept.emplace(r.id, view);

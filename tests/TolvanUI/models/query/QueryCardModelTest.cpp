@@ -171,6 +171,8 @@ TEST(QueryCardModel, StatusLineTexts) {
     const ResultState capped = queryComplete(100000, "SELECT 100000", 820, true);
     const ResultState small = queryComplete(42, "SELECT 42", 12);
     const ResultState updated = queryComplete(0, "UPDATE 3", 12);
+    const ResultState one = queryComplete(1, "SELECT 1", 3);
+    const ResultState updatedOne = queryComplete(1, "UPDATE 1", 4);
     const ResultState failed{ResultState::Failed{APIError("database", "relation \"x\" does not exist")}};
     const struct Case {
         const char* name;
@@ -188,6 +190,10 @@ TEST(QueryCardModel, StatusLineTexts) {
         {"preview", {nullptr, &updated, 0, true, false, {}},
          QStringLiteral("Would update 3 rows · rolled back · previewed in 12 ms")},
         {"write", {nullptr, &updated, 0, false, false, {}}, QStringLiteral("3 rows updated · 12 ms")},
+        {"one row", {nullptr, &one, 0, false, true, {}}, QStringLiteral("1 row · 3 ms · SELECT 1")},
+        {"one row running", {nullptr, &running, 1, false, true, {}}, QStringLiteral("Running · 1 row so far")},
+        {"one row previewed", {nullptr, &updatedOne, 0, true, true, {}},
+         QStringLiteral("Would update 1 row · 1 row shown · rolled back · previewed in 4 ms")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -80,7 +80,7 @@ TEST(TableCardModel, NewFiltersLoadAndCountWithTheSortKeptAndPagesComeBackTheSam
     card.model->setFilters(filters);
     card.drain();
     EXPECT_EQ(card.client->callCount("browse"), 1u);  // the setter only stores them
-    EXPECT_EQ(card.model->title(), QStringLiteral("orders · status = paid, id gt 10"));
+    EXPECT_EQ(card.model->title(), QStringLiteral("orders · status = paid, id > 10"));
 
     card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
     card.client->answer("browse", ordersPage(500, 500, BrowsePosition::at(1000)));
@@ -176,6 +176,30 @@ TEST(TableCardModel, OnlyTheNewestFreshLoadReachesTheGrid) {
         EXPECT_FALSE(card.model->loading());
         EXPECT_EQ(card.model->grid().rowCount(), 2);
         EXPECT_EQ(card.model->positions().at(0), BrowsePosition::last());
+    }
+}
+
+TEST(TableCardModel, TheLastPageIsNumberedFromTheExactCount) {
+    const struct Case {
+        const char* name;
+        RowCount count;
+        std::int64_t offset;
+    } cases[] = {
+        {"exact count", RowCount{3503, true, 1}, 3003},
+        {"an estimate numbers nothing", RowCount{3500, false, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableCard card;
+        card.client->answerAlways("count", c.count);
+        card.client->answer("browse", ordersPage(3003, 500, std::nullopt));
+        card.load(BrowsePosition::last());
+        EXPECT_EQ(card.model->grid().rowCount(), 500);
+        EXPECT_EQ(card.model->grid().rowOffset, c.offset);
+        // The first page after it starts at row 1 again.
+        card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
+        card.load(BrowsePosition::first());
+        EXPECT_EQ(card.model->grid().rowOffset, 0);
     }
 }
 
@@ -389,7 +413,11 @@ TEST(TableCardModel, TitleFilterTextsAndBody) {
         {Filter{"name", Filter::Op::IsNull, {}}, "name is null"},
         {Filter{"name", Filter::Op::IsNotNull, {}}, "name is not null"},
         {Filter{"status", Filter::Op::In, {"1", "2", "3"}}, "status in (3)"},
-        {Filter{"price", Filter::Op::Gt, {"10"}}, "price gt 10"},
+        {Filter{"price", Filter::Op::Gt, {"10"}}, "price > 10"},
+        {Filter{"price", Filter::Op::Ge, {"10"}}, "price >= 10"},
+        {Filter{"price", Filter::Op::Lt, {"10"}}, "price < 10"},
+        {Filter{"price", Filter::Op::Le, {"10"}}, "price <= 10"},
+        {Filter{"price", Filter::Op::Ne, {"10"}}, "price <> 10"},
         {Filter{"name", Filter::Op::Ilike, {"a%"}}, "name ilike a%"},
         {Filter{"id", Filter::Op::Eq, {}}, "id = "},
     };
@@ -398,7 +426,7 @@ TEST(TableCardModel, TitleFilterTextsAndBody) {
         EXPECT_EQ(TableCardModel::filterText(c.filter), QString::fromUtf8(c.text));
     }
     TableCard card(DBAccess::ReadOnly, {Filter::equals("status", "4"), Filter{"price", Filter::Op::Gt, {"10"}}});
-    EXPECT_EQ(card.model->title(), QStringLiteral("orders · status = 4, price gt 10"));
+    EXPECT_EQ(card.model->title(), QStringLiteral("orders · status = 4, price > 10"));
     card.model->setInitialSort(SortKey{"id", true});
     EXPECT_EQ(card.model->detail(), (CardDetail{CardDetail::Kind::Connection, "pg"}));
     const CardBody body = card.model->body();

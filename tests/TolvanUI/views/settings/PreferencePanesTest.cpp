@@ -93,7 +93,8 @@ TEST(PreferencePanes, TheSampleNormalisesTheStoredFont) {
                                                          .arg(QString::fromLatin1(c.sampleFamily))
                                                          .arg(static_cast<int>(c.sampleSize)));
     }
-    EXPECT_EQ(FontSample({}).codeText().split(u'\n').at(2), QStringLiteral("print(\"total: \\(total)\", 42)"));
+    EXPECT_EQ(FontSample({}).codeText(),
+              QStringLiteral("select name, sum(price) as total\n-- 0O 1lI {} [] -> != ==\nwhere kind = 'it''s' and price > 0.99"));
 }
 
 TEST(PreferencePanes, ControlsWriteTheirKeysAndFollowOtherWriters) {

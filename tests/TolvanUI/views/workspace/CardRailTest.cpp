@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 
 namespace tolvan::ui::testing {
@@ -63,6 +64,23 @@ TEST(CardRail, CloseRenumbersAndOffersReopen) {
     d.settle();
     EXPECT_TRUE(d.ws().isOpen(first));
     EXPECT_EQ(rail->row(first)->data().number, 1);
+}
+
+TEST(CardRail, ASQLCardsTitleFollowsItsTextAsItIsTyped) {
+    DeckHarness d;
+    CardBody body;
+    body.value = CardBody::Sql{"pg", "select 1", std::nullopt};
+    const auto card = d.add(4, body);
+    d.settle();
+    CardRail* rail = d.view->rail();
+    ASSERT_NE(rail->row(deckCardId(4)), nullptr);
+    EXPECT_EQ(rail->row(deckCardId(4))->data().title, card->model().title());
+    auto* query = qobject_cast<QueryCardModel*>(&card->model());
+    ASSERT_NE(query, nullptr);
+    query->setSql(QStringLiteral("select name from track"));
+    d.settle();
+    EXPECT_EQ(card->model().title(), QStringLiteral("select name from track"));
+    EXPECT_EQ(rail->row(deckCardId(4))->data().title, card->model().title());
 }
 
 }  // namespace
