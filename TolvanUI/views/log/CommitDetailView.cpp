@@ -97,11 +97,11 @@ void CommitDetailView::rebuild() {
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);  // the panel shows through
         auto* inner = new QWidget(scroll);
-        inner->setAutoFillBackground(false);
         auto* stack = new QVBoxLayout(inner);
         stack->setContentsMargins(12, 12, 12, 12);
         stack->setSpacing(8);
         scroll->setWidget(inner);
+        inner->setAutoFillBackground(false);  // after setWidget, which turns it on
         content_ = scroll;
         buildDetail(stack);
         stack->addStretch(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -222,6 +223,13 @@ TEST(LogCardView, TheDetailFollowsALookChosenAfterTheCardWasMade) {
         return l->text() == QStringLiteral("Subject of bbbbbbbbbb") && l->palette().color(QPalette::WindowText) == ink;
     });
     EXPECT_TRUE(darkSubject);
+    // Nothing in the detail but its 1-pixel rules covers the panel with a
+    // colour of its own.
+    for (const QWidget* w : detail->findChildren<QWidget*>()) {
+        if (qobject_cast<const QAbstractButton*>(w) || w->maximumHeight() == 1) continue;
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_FALSE(w->autoFillBackground() && w->isVisibleTo(detail));
+    }
     QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
