@@ -34,6 +34,7 @@ public:
     // Lines changed: `count` rows from now on; `toEnd` scrolls to the last.
     void setRows(std::int64_t count, Rows rows, bool toEnd);
     void setLineFont(const QFont& font);
+    const QFont& lineFont() const { return font_; }
     std::int64_t rowCount() const { return count_; }
     // How many screen lines the rows take at the current width.
     std::int64_t screenLines() const { return starts_.empty() ? 0 : starts_.back(); }

@@ -6,17 +6,21 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "TolvanCore/client/APIError.h"
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/shell/ShellPoll.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/shellcard/ShellComparison.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/shellcard/ShellCommandField.h"
 #include "TolvanUI/views/shellcard/ShellLinesView.h"
 #include "TolvanUI/views/shellcard/ShellOutputArea.h"
@@ -109,6 +113,37 @@ TEST(ShellCardView, ARunShowsStopAndItsOutputThenRunAgain) {
     EXPECT_EQ(v.view->header().durationText(), QStringLiteral("1.5 s"));
     EXPECT_EQ(v.view->outputArea().outputView().rowCount(), 3);
     EXPECT_TRUE(v.view->commandField().isEnabled());
+}
+
+TEST(ShellCardView, OutputLinesTakeTheEditorFontAndHomeAndEndReachBothEnds) {
+    ShellView v;
+    v.model->prefs().setDouble(QString::fromLatin1(EditorFontChoices::kSizeKey), 15);
+    const Uuid id = Uuid::random();
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back("line " + std::to_string(i));
+    v.start({shellCardViewTestPoll(id, 0, lines, ShellState::Exited)}, id);
+    v.release();
+    ShellLinesView& output = v.view->outputArea().outputView();
+    ASSERT_EQ(output.rowCount(), 200);
+    // The editor's font a point smaller, as the editor's own lines read.
+    const QFont expected = EditorFont::font(EditorFontChoices::normalised(QString(), 14));
+    EXPECT_EQ(output.lineFont().family(), expected.family());
+    EXPECT_EQ(output.lineFont().pointSizeF(), expected.pointSizeF());
+    EXPECT_EQ(QFontMetrics(output.lineFont()).lineSpacing(), QFontMetrics(expected).lineSpacing());
+    QScrollBar* bar = output.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());  // a finished run opens at its end
+    const struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool top;
+    } cases[] = {{Qt::Key_Home, Qt::ControlModifier, true}, {Qt::Key_End, Qt::ControlModifier, false},
+                 {Qt::Key_Home, Qt::NoModifier, true}, {Qt::Key_End, Qt::NoModifier, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        QTest::keyClick(&output, c.key, c.mods);
+        EXPECT_EQ(bar->value(), c.top ? bar->minimum() : bar->maximum());
+    }
 }
 
 TEST(ShellCardView, ReturnRunsAndShiftReturnBreaksTheLine) {
