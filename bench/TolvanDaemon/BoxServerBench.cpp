@@ -1,10 +1,11 @@
 // The box's HTTP rate next to nginx's on this machine: the real `tolvand`
-// serves a fresh data folder (one paired device, a few projects) on loopback
-// plain HTTP, nginx serves the same answers as static files, and wrk drives
-// each for the same time with keep-alive (2 threads, 8 connections). Both get
-// the device's key, as the app sends it on every request. Rounds alternate
-// box and nginx; the figure is the median box rate as a share of nginx's
-// median, the lower of GET /health and GET /v1/projects.
+// serves a fresh data folder (one paired device, a few projects, a folder
+// root with a 1 KiB and a 64 KiB file) on loopback plain HTTP, nginx serves
+// the same answers and files as static files, and wrk drives each for the
+// same time with keep-alive (2 threads, 8 connections). Both get the device's
+// key, as the app sends it on every request. Rounds alternate box and nginx;
+// each path's figure is the median box rate as a share of nginx's median
+// (the raw files' goal is 0.8), and the line leads with the lowest.
 //
 // Needs wrk and nginx (Debian packages wrk and nginx-light) and the tolvand
 // program of the same build. TOLVAN_BENCH_SECONDS sets the length of one wrk
@@ -40,6 +41,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/devices/DeviceKey.h"
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
@@ -56,7 +58,22 @@ using bench::ScratchFolder;
 using bench::httpGet;
 using bench::waitUntilServing;
 
-const char* const kPaths[] = {"/health", "/v1/projects"};
+// A folder root of the data folder, with the files its raw rows serve.
+constexpr const char* kRawRoot = "project-1-docs";
+struct RawFile {
+    const char* name;
+    std::size_t bytes;
+};
+constexpr RawFile kRawFiles[] = {{"one.bin", 1024}, {"sixty-four.bin", 64 * 1024}};
+
+// The paths both servers answer: the box from memory, then a file's bytes to
+// a paired device (its key checked, the root and the path resolved, the file
+// read), which nginx serves from a copy of the same file.
+const char* const kPaths[] = {"/health", "/v1/projects", "/v1/files/project-1-docs/raw?path=one.bin",
+                              "/v1/files/project-1-docs/raw?path=sixty-four.bin"};
+bool isRawPath(const std::string& path) { return path.find("/raw?path=") != std::string::npos; }
+// The share of nginx's rate a raw file's row must reach.
+constexpr double kRawGoal = 0.8;
 constexpr const char* kDeviceID = "00000000000000b1";
 
 // CPU seconds (user and system) a process and its direct children (nginx's
@@ -85,7 +102,7 @@ double cpuSeconds(pid_t root) {
 
 // A data folder as a box that has been used a while leaves it: one paired
 // device, a handful of projects with members, starred branches and settings.
-void prepareDataFolder(const fs::path& data, const std::string& key) {
+void prepareDataFolder(const fs::path& data, const fs::path& rawFolder, const std::string& key) {
     DeviceStore::FileContent devices;
     devices.devices.push_back({.id = kDeviceID, .name = "Bench Pad", .kind = DeviceKind::Ipad,
                                .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{1'700'000'000'000}});
@@ -105,6 +122,23 @@ void prepareDataFolder(const fs::path& data, const std::string& key) {
         projects.emplace(slug, std::move(p));
     }
     JSONListFile<Project>(data, "projects.json").save(projects);
+
+    // The first project's documents folder, as a folder root with the files
+    // the raw rows read; text-like bytes, so no encoding is spared.
+    ensureDirectory(rawFolder, 0755);
+    JSONListFile<FileRoot>::Map roots;
+    roots.emplace(kRawRoot, FileRoot{.id = kRawRoot, .name = "Shop docs", .path = rawFolder.string()});
+    JSONListFile<FileRoot>(data, "files.json").save(roots);
+    std::uint32_t seed = 20241228;
+    for (const RawFile& file : kRawFiles) {
+        std::string bytes;
+        bytes.reserve(file.bytes);
+        while (bytes.size() < file.bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes.push_back(static_cast<char>(bytes.size() % 64 == 63 ? '\n' : 'a' + (seed >> 24) % 26));
+        }
+        std::ofstream(rawFolder / file.name, std::ios::binary) << bytes;
+    }
 }
 
 void writeNginxConfig(const fs::path& prefix, std::uint16_t port) {
@@ -139,6 +173,11 @@ void writeNginxConfig(const fs::path& prefix, std::uint16_t port) {
          << "    root " << p << "/www;\n"
          << "    location = /health { try_files /health.json =404; }\n"
          << "    location = /v1/projects { try_files /projects.json =404; }\n"
+         // The raw rows' files, named by the same query as the box's route.
+         << "    location = /v1/files/" << kRawRoot << "/raw {\n"
+         << "      default_type application/octet-stream;\n"
+         << "      try_files /raw/$arg_path =404;\n"
+         << "    }\n"
          << "  }\n"
          << "}\n";
     if (!conf) throw std::runtime_error("cannot write the nginx configuration");
@@ -201,7 +240,7 @@ public:
         : key_(DeviceKey::make(kDeviceID)), boxPort_(bench::freeLoopbackPort()), nginxPort_(bench::freeLoopbackPort()) {
         const fs::path data = scratch_.path() / "data";
         ensureDirectory(data, 0700);
-        prepareDataFolder(data, key_);
+        prepareDataFolder(data, scratch_.path() / "docs", key_);
         box_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{setup.tolvand.string(), "serve", "--host", "127.0.0.1", "--port",
                                      std::to_string(boxPort_), "--data", data.string()},
@@ -210,6 +249,7 @@ public:
 
         const fs::path prefix = scratch_.path() / "nginx";
         ensureDirectory(prefix / "www", 0755);
+        ensureDirectory(prefix / "www" / "raw", 0755);
         // Workers that run as this user read the files; the folder must let them in.
         fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         for (const char* path : kPaths) {
@@ -217,7 +257,10 @@ public:
             if (!answer || answer->status != 200)
                 throw std::runtime_error(std::string("tolvand did not answer GET ") + path + " with 200");
             bodies_[path] = answer->body;
-            const fs::path file = prefix / "www" / (fs::path(path).filename().string() + ".json");
+            const std::string pathText = path;
+            const fs::path file = isRawPath(pathText)
+                                      ? prefix / "www" / "raw" / pathText.substr(pathText.find("?path=") + 6)
+                                      : prefix / "www" / (fs::path(pathText).filename().string() + ".json");
             std::ofstream(file, std::ios::binary) << answer->body;
         }
         writeNginxConfig(prefix, nginxPort_);
@@ -308,10 +351,12 @@ double medianRate(const bench::Runs& runs, const std::string& prefix) {
     return rates.size() % 2 == 1 ? rates[mid] : (rates[mid - 1] + rates[mid]) / 2;
 }
 
-// "/v1/projects" -> "v1_projects_over_nginx": a name the report can read.
+// "/v1/projects" -> "v1_projects_over_nginx", a raw file's row "raw_one_bin_over_nginx":
+// names the report can read.
 std::string figureName(const std::string& path) {
+    const std::string shown = isRawPath(path) ? "/raw_" + path.substr(path.find("?path=") + 6) : path;
     std::string name;
-    for (char c : path.substr(1)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    for (char c : shown.substr(1)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name + "_over_nginx";
 }
 
@@ -335,7 +380,8 @@ std::string summary(const bench::Runs& runs) {
                       ratio, box, nginx);
         detail += line;
         if (worst < 0 || ratio < worst) worst = ratio;
-        goals.push_back(bench::noGoal(figureName(path), ratio));
+        goals.push_back(isRawPath(path) ? bench::atLeast(figureName(path), ratio, kRawGoal)
+                                        : bench::noGoal(figureName(path), ratio));
     }
     char head[64];
     std::snprintf(head, sizeof head, "ratio %.2f of nginx (", worst);
