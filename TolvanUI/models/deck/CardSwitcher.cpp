@@ -172,7 +172,8 @@ void CardSwitcher::rowsChanged() {
 bool CardSwitcher::isTypedText(const QString& text) {
     for (const char32_t scalar : text.toUcs4()) {
         if (scalar < 0x20 || (scalar >= 0x7F && scalar < 0xA0)) return false;
-        if (scalar >= 0xF700 && scalar <= 0xF8FF) return false;
+        // The function keys' private-use range and everything above it.
+        if (scalar >= 0xF700) return false;
     }
     return true;
 }

@@ -66,7 +66,8 @@ public:
     // A key the panel saw; true when the switcher took it (it is swallowed).
     bool handleKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
     // Text that may go into the query: no control characters and nothing from
-    // the private-use range other systems use for function keys.
+    // U+F700 up, the private-use range other systems use for function keys
+    // and every character beyond it (emoji among them).
     static bool isTypedText(const QString& text);
 
     // What a row shows as the title: a log card's "Log " is dropped.

@@ -88,10 +88,15 @@ std::optional<KeyChord> KeyText::chordFromKeyPress(int qtKey, Qt::KeyboardModifi
     // With Ctrl held, the typed text is a control character: the key code
     // names the character instead (Qt gives letters upper-case).
     QString unshifted;
-    if (qtKey > 0 && qtKey < 0x01000000) {
+    if (qtKey > 0 && qtKey <= 0xFFFF) {
         QChar c = QChar(qtKey).toLower();
         if (modifiers & Qt::ShiftModifier) c = keyTextUnshifted(c);
         unshifted = QString(c);
+    } else if (qtKey > 0xFFFF && qtKey < 0x01000000) {
+        // A character beyond the first plane (an emoji typed with an input
+        // method) does not fit one QChar; no shifted pair holds one either.
+        const char32_t scalar = static_cast<char32_t>(qtKey);
+        unshifted = QString::fromUcs4(&scalar, 1).toLower();
     }
     return chordFromKey(qtKey, modifiers & ~Qt::KeypadModifier, unshifted);
 }

@@ -83,6 +83,27 @@ TEST(KeyText, KeyPressesBecomeChords) {
     }
 }
 
+// A key press reads its character from the key code; one beyond the first
+// plane takes two UTF-16 units.
+TEST(KeyText, KeyPressesOfCharactersBeyondTheFirstPlaneBecomeChords) {
+    const struct {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* label;
+    } cases[] = {
+        {"emoji", 0x1F600, Qt::NoModifier, "\U0001F600"},
+        {"emoji with ctrl", 0x1F600, Qt::ControlModifier, "Ctrl+\U0001F600"},
+        {"last of the first plane", 0xFFFD, Qt::NoModifier, "\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<KeyChord> chord = KeyText::chordFromKeyPress(c.key, c.modifiers);
+        ASSERT_TRUE(chord.has_value());
+        EXPECT_EQ(chord->label(), c.label);
+    }
+}
+
 TEST(KeyText, CommandsAndMenuTitles) {
     EXPECT_EQ(KeyText::command("go.search"), QString("Ctrl+K"));
     EXPECT_EQ(KeyText::command("no.such.command"), QString());
