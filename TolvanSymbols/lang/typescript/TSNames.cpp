@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "TolvanSymbols/lang/typescript/TSPackages.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
@@ -176,6 +177,7 @@ TSNames TSNames::build(const SyntaxTree& tree, std::string_view path) {
     names.module = TSPaths::stripExtension(path);
     names.path = std::string(path);
     names.paths = TSPaths::nearest(tree.projectRoot, path);
+    names.root = tree.projectRoot;
     const std::string& id = tree.pack().id;
     names.twin = id == "typescript" || id == "tsx" ? ".ts" : ".js";
     // Later siblings are visited first, so of two statements writing one key
@@ -192,7 +194,16 @@ TSNames TSNames::build(const SyntaxTree& tree, std::string_view path) {
 
 TypeRef TSNames::reference(std::string_view member, std::string_view specifier) const {
     TypeRef ref = TSPaths::module(member, specifier, path, paths);
-    if (ref.within && ref.module) ref.file = *ref.module + twin;
+    if (ref.within && ref.module) {
+        ref.file = *ref.module + twin;
+    } else if (root) {
+        // A bare name of a package inside the root: its exports, main or
+        // types name the file, as the language's own resolution finds it.
+        if (const std::optional<std::string> file = TSPackages::resolve(*root, path, specifier)) {
+            ref = TSPaths::fileModule(member, *file);
+            ref.file = *file;
+        }
+    }
     return ref;
 }
 

@@ -36,6 +36,7 @@ struct TSNames {
     std::string module;  // the file's own module path
     std::string path;
     std::optional<TSPaths> paths;
+    std::optional<std::string> root;  // the project's folder, for packages inside it
     std::string twin;  // ".ts" or ".js": the file a relative import most likely names
 
     static TSNames build(const SyntaxTree& tree, std::string_view path);
