@@ -142,10 +142,49 @@ std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNo
     return Resolution{Resolution::Member{std::move(receivers), node.text(), kinds}};
 }
 
+// The `infer X` inside the extends part of a conditional type.
+std::optional<SyntaxNode> inferredIn(const std::string& text, const SyntaxNode& extendsPart) {
+    std::vector<SyntaxNode> stack{extendsPart};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.type() == "infer_type")
+            for (const SyntaxNode& c : n.namedChildren())
+                if (c.type() == "type_identifier" && c.text() == text) return c;
+        for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+    }
+    return std::nullopt;
+}
+
+// The nearest declaration of a type's name among what the signatures around
+// it bind: a type parameter of an enclosing function, method, class,
+// interface or alias (`<T>`), a mapped type's key (`[K in keyof T]`), or an
+// `infer X` of an enclosing conditional type.
+std::optional<SyntaxNode> typeParameterOf(const std::string& text, const SyntaxNode& node) {
+    std::optional<SyntaxNode> below = node;
+    for (std::optional<SyntaxNode> up = node.parent(); up; below = up, up = up->parent()) {
+        for (const SyntaxNode& c : up->namedChildren()) {
+            if (c.type() == "type_parameters") {
+                for (const SyntaxNode& p : c.namedChildren())
+                    if (p.type() == "type_parameter")
+                        if (const auto name = p.child("name"); name && name->text() == text) return name;
+            } else if (c.type() == "mapped_type_clause") {
+                if (const auto name = c.child("name"); name && name->text() == text) return name;
+            }
+        }
+        if (up->type() == "conditional_type" && below && inField(*below, "consequence"))
+            if (const auto right = up->child("right"))
+                if (auto inferred = inferredIn(text, *right)) return inferred;
+    }
+    return std::nullopt;
+}
+
 std::optional<Resolution> resolveTypeIdentifier(const SyntaxNode& node, const SyntaxNode& parent, const TSNames& names,
                                                 const TSTyper& typer) {
     if ((isTSTypeDeclarationNode(parent.type()) || parent.type() == "type_alias_declaration") && inField(node, "name"))
         return std::nullopt;  // a declaration's own name
+    if (parent.type() != "nested_type_identifier")
+        if (const auto parameter = typeParameterOf(node.text(), node)) return placeOf(*parameter, names);
     if (parent.type() == "nested_type_identifier") {
         const std::vector<SyntaxNode> parts = parent.namedChildren();
         if (parts.empty() || !(parts.back() == node)) return std::nullopt;
