@@ -98,6 +98,7 @@ public:
     std::vector<std::string> pathsNamed(std::string_view fileName) const override;
     std::vector<std::pair<std::string, Registration>> registrations(RegistrationKind kind,
                                                                     std::string_view name) const override;
+    std::vector<std::pair<std::string, MemberFacts>> functions(std::string_view name) const override;
     std::optional<std::int64_t> stamp() const override { return revision; }
 
     // Go to definition: first through the language at the context's position

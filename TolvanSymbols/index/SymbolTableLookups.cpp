@@ -84,6 +84,22 @@ std::vector<DeclaredType> SymbolTable::types(std::string_view name) const {
     return found;
 }
 
+std::vector<std::pair<std::string, MemberFacts>> SymbolTable::functions(std::string_view name) const {
+    std::vector<std::pair<std::string, MemberFacts>> found;
+    const auto refs = byName.find(lowercased(name));
+    if (refs == byName.end()) return found;
+    std::vector<std::string_view> seen;
+    for (const Ref& ref : refs->second) {
+        if (ref.symbol.name != name || std::find(seen.begin(), seen.end(), ref.path) != seen.end()) continue;
+        seen.push_back(ref.path);
+        const auto file = files.find(ref.path);
+        if (file == files.end() || !file->second.facts) continue;
+        for (const MemberFacts& f : file->second.facts->functions)
+            if (f.name == name) found.emplace_back(ref.path, f);
+    }
+    return found;
+}
+
 std::vector<std::string> SymbolTable::pathsMatching(const TypeRef& ref) const {
     std::vector<std::string> found;
     if (!ref.module) return found;

@@ -26,6 +26,15 @@ bool sameName(const TypeRef& ref, const DeclaredType& declared) {
     return SymbolRanker::ignoresCase(hit) && lowercased(name) == lowercased(ref.name);
 }
 
+// A file's path as a module: without its extension (".d.ts" whole).
+std::string_view fileStem(std::string_view path) {
+    if (path.ends_with(".d.ts")) return path.substr(0, path.size() - 5);
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
@@ -184,6 +193,11 @@ std::vector<Definition> definitions(const Resolution& resolution, const SymbolWo
     } else if (const auto* type = std::get_if<Resolution::Type>(&resolution.value)) {
         for (const DeclaredType& d : declarations(type->ref, world))
             rows.push_back({d.path, d.facts.line, d.facts.name});
+        // A module's member that no type declares may be one of its free
+        // functions: that is the answer, before any method of the same name.
+        if (rows.empty() && type->ref.module)
+            for (const auto& [path, function] : world.functions(type->ref.name))
+                if (matchesModule(type->ref, fileStem(path))) rows.push_back({path, function.line, function.name});
     } else if (const auto* file = std::get_if<Resolution::File>(&resolution.value)) {
         for (std::string& path : world.pathsMatching(file->ref)) rows.push_back({std::move(path), 1, std::string()});
     } else if (const auto* place = std::get_if<Resolution::Place>(&resolution.value)) {

@@ -29,6 +29,9 @@ public:
     // (registering file, registration) of that kind whose key equals the name's.
     virtual std::vector<std::pair<std::string, Registration>> registrations(RegistrationKind kind,
                                                                             std::string_view name) const = 0;
+    // The free functions named exactly `name`, each with its file; none by
+    // default.
+    virtual std::vector<std::pair<std::string, MemberFacts>> functions(std::string_view name) const { return {}; }
     // Tells one state of the world from another: two questions to the same
     // world object with the same stamp see the same declarations, so what a
     // resolver learned from the world may be kept between them. None: every

@@ -89,5 +89,29 @@ TEST_F(PackLookupTest, NamesOfOtherCaseOrWithDollarFindTheirOwnDeclaration) {
     }
 }
 
+// A module's own function answers for an attribute of the module, before a
+// method of the same name in some class.
+TEST_F(PackLookupTest, ModuleAttributesAreTheModulesFunctions) {
+    const PackRoot root({
+        {"pkg/__init__.py", "from .helpers import url_for\n\ndef redirect(to):\n    return to\n"},
+        {"pkg/helpers.py", "def url_for(endpoint):\n    return endpoint\n"},
+        {"pkg/app.py", "class App:\n    def url_for(self, endpoint):\n        pass\n\n    def redirect(self, to):\n"
+                       "        pass\n"},
+        {"main.py", "import pkg\nimport pkg.helpers as h\npkg.url_for('x')\npkg.redirect('y')\nh.url_for('z')\n"},
+    });
+    const struct {
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"pkg.|url_for('x')", "pkg/helpers.py:1"},
+        {"pkg.|redirect('y')", "pkg/__init__.py:3"},
+        {"h.|url_for('z')", "pkg/helpers.py:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(root.first("main.py", c.site), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
