@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -43,9 +44,43 @@ struct Ranked {
     std::size_t position = 0;
     int tier = 0;
     bool propertyFirst = false;
+    bool testElsewhere = false;  // a test file's asked from outside its folder, or a declaration file's
     int proximity = 0;
+    std::size_t sharedFolders = 0;  // leading folders the candidate shares with the context
     std::size_t pathBytes = 0;
 };
+
+std::vector<std::string_view> folderParts(std::string_view path) {
+    std::vector<std::string_view> parts;
+    for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/')) {
+        parts.push_back(path.substr(0, slash));
+        path.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
+// Test code by the folders and file names the common test runners use.
+bool isTestPath(std::string_view path) {
+    for (std::string_view part : folderParts(path))
+        if (part == "test" || part == "tests" || part == "testing" || part == "__tests__" || part == "spec" ||
+            part == "specs")
+            return true;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.starts_with("test_") || name == "conftest.py" || name.find("_test.") != std::string_view::npos ||
+           name.find(".test.") != std::string_view::npos || name.find(".spec.") != std::string_view::npos ||
+           name.find("Test.") != std::string_view::npos;
+}
+
+// A TypeScript declaration file describes code written elsewhere: the
+// source's own declaration is the better answer.
+bool isDeclarationFile(std::string_view path) {
+    return path.ends_with(".d.ts") || path.ends_with(".d.mts") || path.ends_with(".d.cts");
+}
+
+bool isAtOrBelow(std::string_view folder, std::string_view top) {
+    return top.empty() || folder == top || (folder.starts_with(top) && folder[top.size()] == '/');
+}
 
 }  // namespace
 
@@ -170,12 +205,22 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
     ranked.reserve(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const SymbolHit& hit = *kept[i];
-        Ranked entry{i, tierOf(hit), dollarName && hit.kind == SymbolKind::Property, 0, hit.path.size()};
+        Ranked entry{i, tierOf(hit), dollarName && hit.kind == SymbolKind::Property, false, 0, 0, hit.path.size()};
         if (contextPath) {
             if (hit.path == *contextPath)
                 entry.proximity = 2;
             else if (folderOf(hit.path) == folderOf(*contextPath))
                 entry.proximity = 1;
+            // Nearer folders first: the same package, then the same top
+            // folder, before scripts, benchmarks or docs elsewhere; and a test
+            // helper only answers the tests at or below its own folder.
+            const auto mine = folderParts(*contextPath);
+            const auto theirs = folderParts(hit.path);
+            while (entry.sharedFolders < mine.size() && entry.sharedFolders < theirs.size() &&
+                   mine[entry.sharedFolders] == theirs[entry.sharedFolders])
+                ++entry.sharedFolders;
+            entry.testElsewhere = (isTestPath(hit.path) && !isAtOrBelow(folderOf(*contextPath), folderOf(hit.path))) ||
+                                  (isDeclarationFile(hit.path) && !isDeclarationFile(*contextPath));
         }
         ranked.push_back(entry);
     }
@@ -192,7 +237,9 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         if (a.tier != b.tier) return a.tier > b.tier;
         if (a.propertyFirst != b.propertyFirst) return a.propertyFirst;
+        if (a.testElsewhere != b.testElsewhere) return b.testElsewhere;
         if (a.proximity != b.proximity) return a.proximity > b.proximity;
+        if (a.sharedFolders != b.sharedFolders) return a.sharedFolders > b.sharedFolders;
         if (a.pathBytes != b.pathBytes) return a.pathBytes < b.pathBytes;
         return a.position < b.position;
     });

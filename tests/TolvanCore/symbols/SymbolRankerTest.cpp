@@ -93,6 +93,44 @@ TEST(SymbolRanker, VariableReceiverOrdersByProximityThenPathLength) {
                                                        "far/away/deep/A.php:A", "z/D.php:-"}));
 }
 
+// Among equals, the candidate nearer in the tree wins (the same package,
+// then the same top folder), and a test file's only where the question is
+// asked at or below that test's folder; a declaration file's only after
+// the sources.
+TEST(SymbolRanker, NearerFoldersFirstAndTestsOnlyForTheirOwn) {
+    const std::vector<SymbolHit> candidates = {
+        hit("docs/src/app.py", "app_ctx", SymbolKind::Function, {}),
+        hit("tests/conftest.py", "app_ctx", SymbolKind::Function, {}),
+        hit("src/flask/ctx.py", "app_ctx", SymbolKind::Function, {}),
+        hit("src/flask/sub/x.py", "app_ctx", SymbolKind::Function, {}),
+        hit("a.py", "app_ctx", SymbolKind::Function, {}),
+        hit("src/flask/ctx.d.ts", "app_ctx", SymbolKind::Function, {}),
+    };
+    const struct {
+        const char* from;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"src/flask/app.py",
+         {"src/flask/ctx.py:-", "src/flask/sub/x.py:-", "a.py:-", "docs/src/app.py:-", "src/flask/ctx.d.ts:-",
+          "tests/conftest.py:-"}},
+        {"src/other/y.py",
+         {"src/flask/ctx.py:-", "src/flask/sub/x.py:-", "a.py:-", "docs/src/app.py:-", "src/flask/ctx.d.ts:-",
+          "tests/conftest.py:-"}},
+        {"tests/unit/test_app.py",
+         {"tests/conftest.py:-", "a.py:-", "docs/src/app.py:-", "src/flask/ctx.py:-", "src/flask/sub/x.py:-",
+          "src/flask/ctx.d.ts:-"}},
+        {"types/all.d.ts",
+         {"a.py:-", "docs/src/app.py:-", "src/flask/ctx.py:-", "src/flask/sub/x.py:-", "src/flask/ctx.d.ts:-",
+          "tests/conftest.py:-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(order(SymbolRanker::rankDefinitions("app_ctx", candidates, context(SymbolAccess::Plain, {}, c.from),
+                                                      {}, {}, 50)),
+                  c.order);
+    }
+}
+
 TEST(SymbolRanker, TiersByAccess) {
     const struct {
         const char* name;
