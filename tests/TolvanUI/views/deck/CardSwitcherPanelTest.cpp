@@ -47,6 +47,9 @@ struct SwitcherWindow {
         layout->addStretch(1);
         layer = new FloatingPanelLayer(panels, &window);
         panel = CardSwitcherPanel::install(*layer, panels, switcher);
+        // After the panel in the focus chain, where a hidden panel would
+        // hand the focus on its own.
+        layout->addWidget(new QLineEdit(&window));
         window.show();
         window.activateWindow();
         (void)QTest::qWaitForWindowActive(&window);
@@ -77,6 +80,35 @@ TEST(CardSwitcherPanel, OpensWithTheFocusAndTypesIntoItsQuery) {
     EXPECT_FALSE(w.panels.switcherOpen());
     ASSERT_EQ(w.deck.focused.size(), 1u);
     EXPECT_EQ(w.deck.focused[0], w.deck.cards[2].id);
+}
+
+// The key focus comes back to the field that had it, whichever way the
+// panel leaves, and the field then takes the keys again.
+TEST(CardSwitcherPanel, TheFocusGoesBackWhereItWas) {
+    SwitcherWindow w;
+    w.field->setFocus();
+    ASSERT_TRUE(w.field->hasFocus());
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } ways[] = {
+        {"escape", [&] { QTest::keyClick(w.panel, Qt::Key_Escape); }},
+        {"dimming", [&] { QTest::mouseClick(w.layer->dimming(FloatingPanel::Switcher), Qt::LeftButton, {}, {5, 500}); }},
+        {"palette", [&] { w.panels.setPaletteOpen(true); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        w.panels.setPaletteOpen(false);
+        w.switcher.step(1);
+        ASSERT_TRUE(w.panel->hasFocus());
+        way.close();
+        EXPECT_FALSE(w.panel->isVisible());
+        EXPECT_TRUE(w.field->hasFocus());
+    }
+    w.panels.setPaletteOpen(false);
+    w.switcher.close();
+    QTest::keyClicks(w.field, QStringLiteral("ok"));
+    EXPECT_EQ(w.field->text(), QStringLiteral("ok"));
 }
 
 TEST(CardSwitcherPanel, ReadsOnlyItsOwnWindowsKeys) {
