@@ -9,6 +9,7 @@
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
@@ -84,6 +85,47 @@ std::optional<SyntaxNode> moduleDeclaration(const std::string& text, const Synta
     return std::nullopt;
 }
 
+// The import that binds `text`: a default import or a named one (under
+// its alias when it has one).
+std::optional<SyntaxNode> importBinding(const std::string& text, const SyntaxNode& node) {
+    std::optional<SyntaxNode> root = node;
+    while (root->parent()) root = root->parent();
+    for (const SyntaxNode& statement : root->namedChildren()) {
+        if (statement.type() != "import_statement") continue;
+        const auto clause = statement.firstChild("import_clause");
+        if (!clause) continue;
+        for (const SyntaxNode& c : clause->namedChildren()) {
+            if (c.type() == "identifier" && c.text() == text) return c;
+            if (c.type() != "named_imports") continue;
+            for (const SyntaxNode& specifier : c.namedChildren()) {
+                if (specifier.type() != "import_specifier") continue;
+                const auto bound = specifier.child("alias") ? specifier.child("alias") : specifier.child("name");
+                if (bound && bound->text() == text) return bound;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A name imported or required from a package the root does not hold (one
+// installed elsewhere, a runtime's built-in module) has no declaration here:
+// its own binding is the answer, as the language's server shows it.
+std::optional<SyntaxNode> unresolvedImportBinding(const std::string& text, const SyntaxNode& node,
+                                                  const TSNames& names, const SymbolWorld& world) {
+    const TypeRef* ref = nullptr;
+    for (const TSNames::RefMap* map : {&names.imports, &names.defaults, &names.modules})
+        if (const auto it = map->find(text); it != map->end()) {
+            ref = &it->second;
+            break;
+        }
+    if (!ref || ref->within || !ref->module || ref->module->empty()) return std::nullopt;
+    TypeRef module = *ref;
+    module.name.clear();
+    if (!world.pathsMatching(module).empty()) return std::nullopt;
+    if (auto bound = importBinding(text, node)) return bound;
+    return moduleDeclaration(text, node);
+}
+
 // A name read as a value: a local or parameter where it is declared, else
 // what the file's imports and module-level declarations make of it.
 std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
@@ -95,6 +137,7 @@ std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& na
     // The file's own module-level values are read from its tree, not looked up.
     if (names.values.contains(text) && !names.imports.contains(text))
         if (const auto declared = moduleDeclaration(text, node)) return placeOf(*declared, names);
+    if (const auto bound = unresolvedImportBinding(text, node, names, world)) return placeOf(*bound, names);
     return TSReferences::lookupName(text, names, world);
 }
 
@@ -209,10 +252,12 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         auto key = parent.child("alias");
         if (!key) key = parent.child("name");
         const std::string k = key ? key->text() : text;
+        if (const auto bound = unresolvedImportBinding(k, node, names, typer.world())) return placeOf(*bound, names);
         if (const auto it = names.imports.find(k); it != names.imports.end()) return resolveImported(it->second, typer.world());
         return std::nullopt;
     }
     if (parentType == "import_clause") {
+        if (const auto bound = unresolvedImportBinding(text, node, names, typer.world())) return placeOf(*bound, names);
         if (const auto it = names.imports.find(text); it != names.imports.end())
             return resolveImported(it->second, typer.world());
         return std::nullopt;
@@ -231,6 +276,8 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         return std::nullopt;
     }
     if (parentType == "member_expression" && inField(node, "property")) return std::nullopt;
+    if (!declaredLocally(text, node))
+        if (const auto bound = unresolvedImportBinding(text, node, names, typer.world())) return placeOf(*bound, names);
     const bool isObject = parentType == "member_expression" && inField(node, "object");
     if (parentType == "new_expression" || parentType == "extends_clause" || parentType == "class_heritage" || isObject) {
         if (names.isTypeName(text) && !declaredLocally(text, node) && !names.namespaces.contains(text))
@@ -266,8 +313,10 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
 
     if ((type == "identifier" || type == "shorthand_property_identifier") && n.modules.contains(text) &&
         (parent->type() != "member_expression" || inField(*node, "object")) && parent->type() != "import_specifier" &&
-        !declaredLocally(text, *node))
+        !declaredLocally(text, *node)) {
+        if (const auto bound = unresolvedImportBinding(text, *node, n, world)) return placeOf(*bound, n);
         return lookupName(text, n, world);
+    }
 
     if (type == "identifier" && kTSJSXElementNodes.contains(parent->type()) && inField(*node, "name")) {
         if (const auto declared = TSTyper::declarations(text, node->startByte(), *node)) {
