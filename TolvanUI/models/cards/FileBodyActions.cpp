@@ -1,5 +1,9 @@
 #include "TolvanUI/models/cards/FileBodyActions.h"
 
+#include <QFileInfo>
+
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -30,6 +34,22 @@ FileBodyButton copyPath() { return copyPath(KeyText::command(CopyPath::kCommandI
 FileBodyButton openInEditor(const QString& editorPath) {
     if (editorPath.isEmpty()) return {};
     return {true, QStringLiteral("Open in Editor"), QString()};
+}
+
+QString editorPath(const AppModel& model, const std::string& rootId, const std::string& path) {
+    const FileRoot* root = nullptr;
+    for (const FileRoot& candidate : model.allRoots())
+        if (candidate.id == rootId) root = &candidate;
+    if (!root || path.empty()) return {};
+    const QString joined = QString::fromStdString(root->path + "/" + path);
+    const QFileInfo file(joined);
+    if (!file.isFile()) return {};
+    // The desktop opens whatever the path names: a "../" or a link out of
+    // the root must not hand it a file the card does not show.
+    const QString folder = QFileInfo(QString::fromStdString(root->path)).canonicalFilePath();
+    const QString real = file.canonicalFilePath();
+    if (folder.isEmpty() || !real.startsWith(folder + QLatin1Char('/'))) return {};
+    return joined;
 }
 
 void copyPath(const AppModel& model, const std::string& rootId, const std::string& path, SystemActions& system) {

@@ -42,6 +42,10 @@ FileBodyButton copyPath();
 // Shown when the file is at a known place on this computer (`editorPath`
 // not empty).
 FileBodyButton openInEditor(const QString& editorPath);
+// Where the card's file lies on this computer: the folder of the window's
+// root with `rootId`, "/" and `path`, when a regular file is there and the
+// path stays inside that folder once links are resolved; else empty.
+QString editorPath(const AppModel& model, const std::string& rootId, const std::string& path);
 
 // Puts the card's path on the clipboard, relative or full as set.
 void copyPath(const AppModel& model, const std::string& rootId, const std::string& path, SystemActions& system);

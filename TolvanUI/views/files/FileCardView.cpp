@@ -4,13 +4,10 @@
 
 #include <QBoxLayout>
 #include <QFontMetrics>
-#include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QStackedWidget>
-#include <QSvgRenderer>
 #include <QUrl>
 
 #include "TolvanUI/models/app/AppModel.h"
@@ -18,6 +15,7 @@
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/cards/FileBodyActions.h"
 #include "TolvanUI/models/cards/FileHeaderActions.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/files/FileCardLink.h"
@@ -34,8 +32,11 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
 #include "TolvanUI/views/merge/FileMergeView.h"
+#include "TolvanUI/views/readers/FileImage.h"
+#include "TolvanUI/views/readers/FileImageView.h"
 #include "TolvanUI/views/readers/HTMLPreview.h"
 #include "TolvanUI/views/readers/MarkdownReader.h"
+#include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
@@ -80,23 +81,6 @@ QLabel* fileCardLabel(QWidget* parent, qreal size, PaletteRole tone) {
     return label;
 }
 
-// The decoded picture of the card: its raw bytes, else its saved SVG text.
-QImage fileCardPicture(const FileCardModel& file, bool svg) {
-    if (svg && file.svgBytes()) {
-        QSvgRenderer renderer(*file.svgBytes());
-        if (!renderer.isValid()) return {};
-        QSize size = renderer.defaultSize();
-        if (size.isEmpty()) size = QSize(256, 256);
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter);
-        return image;
-    }
-    if (file.imageBytes()) return QImage::fromData(*file.imageBytes());
-    return {};
-}
-
 }  // namespace
 
 FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWidget* parent, SystemActions* system)
@@ -124,9 +108,6 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     editor_->setCaret(&file.caret());
     stack_->addWidget(editor_);
     linker_ = new DefinitionLinker(std::make_unique<EditorDefinitionHost>(*editor_), this);
-    picture_ = new QLabel(stack_);
-    picture_->setAlignment(Qt::AlignCenter);
-    stack_->addWidget(picture_);
     placeholder_ = new QWidget(stack_);
     auto* placeholderColumn = new QVBoxLayout(placeholder_);
     placeholderColumn->setSpacing(8);
@@ -136,6 +117,12 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     placeholderColumn->addWidget(symbol, 0, Qt::AlignHCenter);
     placeholderText_ = fileCardLabel(placeholder_, 12, PaletteRole::Secondary);
     placeholderColumn->addWidget(placeholderText_, 0, Qt::AlignHCenter);
+    const FileBodyButton open = FileBodyActions::openInEditor(QStringLiteral("shown"));
+    openInEditor_ = new BarButton(open.title, std::nullopt, false, std::nullopt, placeholder_);
+    placeholderColumn->addWidget(openInEditor_, 0, Qt::AlignHCenter);
+    connect(openInEditor_, &QAbstractButton::clicked, this, [this] {
+        if (system_) FileBodyActions::openInEditor(editorPath_, *system_);
+    });
     placeholderColumn->addStretch();
     stack_->addWidget(placeholder_);
     layout->addWidget(stack_, 1);
@@ -344,11 +331,19 @@ void FileCardView::buildStatus() {
     error_ = fileCardLabel(status, 11, PaletteRole::Red);
     row->addWidget(error_);
     row->addStretch();
-    highlight_ = new PartButton(QStringLiteral("Highlight Anyway"), PartButton::Look::Neutral, status);
-    highlight_->setToolTip(FileCardTexts::highlightHelp());
+    const FileBodyButton highlight = FileBodyActions::highlightAnyway(true, true);
+    highlight_ = new PartButton(highlight.title, PartButton::Look::Neutral, status);
+    highlight_->setToolTip(highlight.help);
     row->addWidget(highlight_);
     connect(highlight_, &QAbstractButton::clicked, this, [this] {
         if (file_) file_->setHighlightsAnyway(true);
+    });
+    const FileBodyButton copy = FileBodyActions::copyPath();
+    copyPath_ = new PartButton(copy.title, PartButton::Look::Neutral, status);
+    copyPath_->setToolTip(copy.help);
+    row->addWidget(copyPath_);
+    connect(copyPath_, &QAbstractButton::clicked, this, [this] {
+        if (file_ && system_) FileBodyActions::copyPath(app_, file_->rootId(), file_->path(), *system_);
     });
     layout()->addWidget(status);
 }
@@ -377,8 +372,8 @@ void FileCardView::refresh() {
     highlightNote_->setVisible(highlightNote);
     highlight_->setVisible(highlightNote);
     std::optional<std::pair<int, int>> pixels;
-    if (!hasText && stack_->currentWidget() == picture_ && !picture_->pixmap().isNull())
-        pixels = std::pair(picture_->pixmap().width(), picture_->pixmap().height());
+    if (!hasText && picture_ && stack_->currentWidget() == picture_)
+        pixels = std::pair(picture_->image().pixels.width(), picture_->image().pixels.height());
     status_->setText(FileCardTexts::status(file, pixels));
     note_->setVisible(file.mergeNote().has_value());
     note_->setText(file.mergeNote().value_or(QString()));
@@ -425,30 +420,42 @@ void FileCardView::showContent() {
             showPreview();
             return;
         }
-        if (switches.reader && file.svgBytes() && !file.isDirty()) {
-            const QImage image = fileCardPicture(file, true);
-            if (!image.isNull()) {
-                picture_->setPixmap(QPixmap::fromImage(image));
-                stack_->setCurrentWidget(picture_);
-                return;
-            }
-        }
+        if (switches.reader && file.svgBytes() && !file.isDirty() && showPicture(*file.svgBytes())) return;
         showEditor();
         return;
     }
-    const QImage image = fileCardPicture(file, false);
-    if (!image.isNull()) {
-        picture_->setPixmap(QPixmap::fromImage(image));
-        stack_->setCurrentWidget(picture_);
-        return;
-    }
+    if (file.imageBytes() && showPicture(*file.imageBytes())) return;
     if (FileCardModel::isPicturePath(file.path()) && file.loading()) {
         stack_->setCurrentWidget(spinner_);
         return;
     }
     placeholderText_->setText(QString::fromUtf8(file.content()->tooLarge ? FileCardTexts::kTooLarge
                                                                           : FileCardTexts::kBinary));
+    editorPath_ = FileBodyActions::editorPath(app_, file.rootId(), file.path());
+    openInEditor_->setVisible(system_ && FileBodyActions::openInEditor(editorPath_).shown);
     stack_->setCurrentWidget(placeholder_);
+}
+
+bool FileCardView::showPicture(const QByteArray& bytes) {
+    // Decoded once per new set of bytes, not on every redraw of the card;
+    // bytes that made no picture are not tried again either.
+    const bool same = !pictureBytes_.isNull() && pictureBytes_.constData() == bytes.constData() &&
+                      pictureBytes_.size() == bytes.size();
+    if (!same) {
+        std::optional<FileImage> image = FileImage::fromData(bytes);
+        if (picture_) {
+            stack_->removeWidget(picture_);
+            picture_->deleteLater();
+            picture_ = nullptr;
+        }
+        pictureBytes_ = bytes;
+        if (!image) return false;
+        picture_ = new FileImageView(std::move(*image), stack_);
+        stack_->addWidget(picture_);
+    }
+    if (!picture_) return false;
+    stack_->setCurrentWidget(picture_);
+    return true;
 }
 
 void FileCardView::showEditor() {

@@ -4,8 +4,9 @@
 // a spinner while the file is read, the error of a failed first read, the
 // code editor for text (syntax colours, ruler, wrapping from the shared
 // "file.wraps" switch), the picture of a picture or SVG file, or the
-// placeholder of a binary or too-large file; below a hairline, the status
-// line with size, date, language, merge notes and errors. The editor is the
+// placeholder of a binary or too-large file with "Open in Editor" when the
+// file is on this computer; below a hairline, the status line with size,
+// date, language, merge notes, errors and "Copy Path". The editor is the
 // model's text source: an edit only tells the model, which reads the text
 // from the editor when it needs it; the model's replaced text goes back
 // into the editor with the caret kept. The view redraws from its model on every
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include <QByteArray>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,9 +29,11 @@ class QUrl;
 namespace tolvan::ui {
 
 class AppModel;
+class BarButton;
 class CodeEditor;
 class DefinitionLinker;
 class FileCardModel;
+class FileImageView;
 class HTMLPreview;
 class MarkdownReader;
 class PartButton;
@@ -76,6 +80,9 @@ public:
     QLabel* noteText() const { return note_; }
     QLabel* errorText() const { return error_; }
     PartButton* highlightButton() const { return highlight_; }
+    PartButton* copyPathButton() const { return copyPath_; }
+    BarButton* openInEditorButton() const { return openInEditor_; }
+    FileImageView* pictureView() const { return picture_; }
     QWidget* shownContent() const;
     MarkdownReader* markdownReader() const { return reader_; }
     HTMLPreview* htmlPreview() const { return preview_; }
@@ -93,6 +100,8 @@ private:
     void showEditor();
     void showReader();
     void showPreview();
+    // Shows the picture decoded from `bytes`; false when they make none.
+    bool showPicture(const QByteArray& bytes);
     void fitBarText();
     bool editable() const;
 
@@ -111,17 +120,21 @@ private:
     QWidget* errorPage_ = nullptr;
     CodeEditor* editor_ = nullptr;
     DefinitionLinker* linker_ = nullptr;
-    QLabel* picture_ = nullptr;
+    FileImageView* picture_ = nullptr;  // made for each new picture
+    QByteArray pictureBytes_;           // what picture_ was decoded from
     MarkdownReader* reader_ = nullptr;  // made on first use
     QString readerText_;
     HTMLPreview* preview_ = nullptr;  // made on first use
     QWidget* placeholder_ = nullptr;
     QLabel* placeholderText_ = nullptr;
+    BarButton* openInEditor_ = nullptr;
+    QString editorPath_;
     QLabel* status_ = nullptr;
     QLabel* highlightNote_ = nullptr;
     QLabel* note_ = nullptr;
     QLabel* error_ = nullptr;
     PartButton* highlight_ = nullptr;
+    PartButton* copyPath_ = nullptr;
     bool mergeShown_ = false;
     std::optional<APIError> shownError_;
 };

@@ -1,9 +1,14 @@
 #include "TolvanUI/views/files/FileCardView.h"
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <QBuffer>
 #include <QScopeGuard>
 #include <QApplication>
 #include <QLabel>
@@ -28,7 +33,11 @@
 #include "TolvanUI/views/merge/FileMergeRow.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ThemeController.h"
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/views/readers/FileImageView.h"
 #include "TolvanUI/views/readers/MarkdownReader.h"
+#include "TolvanUI/views/theme/BarButton.h"
+#include "tests/support/TempDir.h"
 #include "TolvanUI/views/merge/FileMergeTakeButton.h"
 #include "TolvanUI/views/merge/FileMergeView.h"
 #include "tests/TolvanUI/models/files/FileCardFixture.h"
@@ -500,6 +509,116 @@ TEST(FileCardView, BinaryAndTooLargeFilesShowTheirPlaceholder) {
         bool found = false;
         for (const QLabel* label : view.findChildren<QLabel*>()) found = found || label->text() == c.text;
         EXPECT_TRUE(found);
+    }
+}
+
+// A file without text (a picture or a binary) opened in a card of root "r",
+// whose folder on this computer is `folder`; `raw` answers the byte read.
+struct FileBytesRig {
+    WindowHarness h;
+    std::unique_ptr<AppModel> app;
+    std::shared_ptr<WorkspaceCard> card;
+    RecordingSystemActions system;
+    std::unique_ptr<FileCardView> view;
+
+    FileBytesRig(const std::string& path, const std::string& folder, const QByteArray& raw = {}) {
+        h.seedShop();
+        app = h.makeWindow();
+        h.open(*app);
+        app->setOwnBox(true);
+        app->setAllRoots({FileRoot{"r", "r", folder, false}});
+        FileContent file = fileCardVersion("", "e1", path);
+        file.text.reset();
+        file.binary = true;
+        file.size = raw.size();
+        h.client->answer("readFile", file);
+        h.client->answer("rawFile", raw.toStdString());
+        card = app->openers().openFile("r", path, std::nullopt);
+        h.drain();
+        view = std::make_unique<FileCardView>(*app, static_cast<FileCardModel&>(card->model()), *h.prefs, nullptr,
+                                              &system);
+        view->resize(900, 480);
+        view->show();
+        h.drain();
+    }
+    ~FileBytesRig() {
+        h.client->releaseAll();
+        h.drain();
+        view.reset();
+    }
+};
+
+QByteArray fileCardPng(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+TEST(FileCardView, APictureLargerThanTheCardIsShrunkWholeIntoItAndNamesItsPixels) {
+    FileBytesRig rig("art/wide.PNG", "/nowhere", fileCardPng(2000, 1000));
+    auto* picture = rig.view->pictureView();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(rig.view->shownContent(), picture);
+    const QRectF drawn = picture->pictureRect();
+    // Whole inside the card with its padding, the aspect kept, not cropped.
+    EXPECT_TRUE(QRectF(picture->rect()).adjusted(20, 20, -20, -20).contains(drawn)) << drawn.width();
+    EXPECT_NEAR(drawn.width() / drawn.height(), 2.0, 0.01);
+    // Shrunk as far as the tighter side asks, and no further.
+    EXPECT_TRUE(std::abs(drawn.width() - (picture->width() - 40)) < 0.5 ||
+                std::abs(drawn.height() - (picture->height() - 40)) < 0.5)
+        << drawn.width() << " x " << drawn.height() << " in " << picture->width() << " x " << picture->height();
+    EXPECT_TRUE(rig.view->statusText()->text().contains(QStringLiteral("2000 \u00D7 1000")))
+        << rig.view->statusText()->text().toStdString();
+}
+
+TEST(FileCardView, CopyPathAtTheEndOfTheStatusLineCopiesTheCardsPath) {
+    FileViewRig rig("one\n", "src/app.ts", true, true);
+    PartButton* copy = rig.view->copyPathButton();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isHidden());
+    EXPECT_EQ(copy->text(), "Copy Path");
+    EXPECT_TRUE(copy->toolTip().startsWith(QStringLiteral("Copy the file's path (")));
+    QTest::mouseClick(copy, Qt::LeftButton);
+    rig.h.prefs->setString(QStringLiteral("copy.path"), QStringLiteral("full"));
+    rig.app->setAllRoots({FileRoot{"r", "r", "/home/you/shop", false}});
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(rig.system.copied,
+              (std::vector<QString>{QStringLiteral("src/app.ts"), QStringLiteral("/home/you/shop/src/app.ts")}));
+}
+
+TEST(FileCardView, OpenInEditorShowsOnlyForABinaryFileInsideItsRootOnThisComputer) {
+    tolvan::testing::TempDir dir;
+    const std::filesystem::path root = dir / "root";
+    std::filesystem::create_directories(root / "assets");
+    std::ofstream(root / "assets" / "logo.psd") << "8BPS";
+    std::ofstream(dir / "outside.bin") << "secret";
+    std::filesystem::create_symlink(dir / "outside.bin", root / "link.bin");
+    std::filesystem::create_directories(root / "folder.bin");
+    const struct Case {
+        const char* path;
+        bool shown;
+    } cases[] = {
+        {"assets/logo.psd", true},
+        {"assets/missing.psd", false},
+        {"../outside.bin", false},  // climbs out of the root
+        {"link.bin", false},        // a link out of the root
+        {"folder.bin", false},      // not a regular file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FileBytesRig rig(c.path, root.string());
+        BarButton* open = rig.view->openInEditorButton();
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(rig.view->shownContent()->isAncestorOf(open), true);
+        EXPECT_EQ(!open->isHidden(), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(open->title(), "Open in Editor");
+        QTest::mouseClick(open, Qt::LeftButton);
+        EXPECT_EQ(rig.system.openedFiles, std::vector<QString>{QString::fromStdString((root / c.path).string())});
     }
 }
 
