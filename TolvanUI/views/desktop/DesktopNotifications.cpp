@@ -11,19 +11,23 @@ namespace {
 
 constexpr const char* kNotificationsPath = "/org/freedesktop/Notifications";
 
-QDBusInterface notificationService() {
+// A service that hangs must not hold the window for D-Bus's 25 seconds.
+constexpr int kCapabilitiesTimeoutMs = 2000;
+
+QDBusInterface notificationService(const QDBusConnection& bus) {
     return QDBusInterface(QString::fromLatin1(DesktopNotifications::kService), QString::fromLatin1(kNotificationsPath),
-                          QString::fromLatin1(DesktopNotifications::kService), QDBusConnection::sessionBus());
+                          QString::fromLatin1(DesktopNotifications::kService), bus);
 }
 
 }  // namespace
 
 bool DesktopNotifications::isAvailable() {
     if (!available_) {
-        if (!QDBusConnection::sessionBus().isConnected()) {
+        if (!bus_.isConnected()) {
             available_ = false;
         } else {
-            QDBusInterface service = notificationService();
+            QDBusInterface service = notificationService(bus_);
+            service.setTimeout(kCapabilitiesTimeoutMs);
             const QDBusReply<QStringList> reply = service.call(QStringLiteral("GetCapabilities"));
             available_ = reply.isValid();
         }
@@ -33,7 +37,7 @@ bool DesktopNotifications::isAvailable() {
 
 void DesktopNotifications::notify(const QString& title, const QString& body) {
     if (!isAvailable()) return;
-    QDBusInterface service = notificationService();
+    QDBusInterface service = notificationService(bus_);
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tolvanbox"));
     // Asynchronous: the GUI thread never waits for the notification daemon.

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include <QDBusConnection>
 #include <QString>
 
 namespace tolvan::ui {
@@ -14,6 +15,8 @@ class DesktopNotifications {
 public:
     static constexpr const char* kService = "org.freedesktop.Notifications";
 
+    explicit DesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus()) : bus_(std::move(bus)) {}
+
     // Whether a notification service answers on the session bus.
     bool isAvailable();
     // Shows one notification at once; does nothing when no service answers.
@@ -21,6 +24,7 @@ public:
     void notify(const QString& title, const QString& body);
 
 private:
+    QDBusConnection bus_;
     std::optional<bool> available_;
 };
 

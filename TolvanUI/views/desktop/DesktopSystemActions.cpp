@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
-#include <QVariantMap>
 
 #include "TolvanUI/models/runtime/Wakeup.h"
 
@@ -54,15 +53,7 @@ void DesktopSystemActions::revealInFileManager(const QString& path) {
 }
 
 void DesktopSystemActions::notify(const QString& title, const QString& body) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tolvanbox"));
-    call << QStringLiteral("Tolvanbox") << quint32(0) << QString() << title << body << QStringList() << hints
-         << qint32(-1);
-    // Fire and forget: a missed notification is not worth an error.
-    QDBusConnection::sessionBus().send(call);
+    notifications_.notify(title, body);
 }
 
 void DesktopSystemActions::beep() { QApplication::beep(); }

@@ -3,9 +3,11 @@
 // handlers (web and mail addresses only), the clipboard, a terminal
 // ($TERMINAL, else x-terminal-emulator), the file manager over its D-Bus
 // interface (else the folder opens), notifications over the freedesktop
-// service, and file pickers. GUI thread only.
+// service once it has answered that it takes them, and file pickers. GUI
+// thread only.
 
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/views/desktop/DesktopNotifications.h"
 
 class QWidget;
 
@@ -14,7 +16,8 @@ namespace tolvan::ui {
 class DesktopSystemActions final : public SystemActions {
 public:
     // Pickers open as sheets of `window` when given.
-    explicit DesktopSystemActions(QWidget* window = nullptr) : window_(window) {}
+    explicit DesktopSystemActions(QWidget* window = nullptr, DesktopNotifications notifications = {})
+        : window_(window), notifications_(std::move(notifications)) {}
 
     void copyText(const QString& text) override;
     bool openUrl(const QUrl& url) override;
@@ -35,6 +38,7 @@ private:
     QCoro::Task<std::optional<QString>> pick(PickRequest request, PickKind kind);
 
     QWidget* window_;
+    DesktopNotifications notifications_;
 };
 
 }  // namespace tolvan::ui
