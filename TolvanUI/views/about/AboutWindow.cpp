@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/views/shell/BrandMark.h"
 
 namespace tolvan::ui {
 namespace {
@@ -28,12 +29,9 @@ AboutWindow::AboutWindow(AboutInfo info, SystemActions& system, QWidget* parent)
     layout->setContentsMargins(32, 40, 32, 28);
     layout->setSpacing(0);
 
-    auto* brand = new QLabel(QStringLiteral("Tolvanbox"), this);
+    auto* brand = new BrandLockup(56, this);
     brand->setObjectName(QStringLiteral("aboutBrand"));
-    brand->setFont(sizedFont(font(), 40, QFont::Bold));
-    brand->setFixedHeight(56);
-    brand->setAlignment(Qt::AlignCenter);
-    layout->addWidget(brand);
+    layout->addWidget(brand, 0, Qt::AlignHCenter);
 
     layout->addSpacing(20);
     auto* version = new QLabel(info.versionText(), this);

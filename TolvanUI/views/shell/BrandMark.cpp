@@ -1,6 +1,8 @@
 #include "TolvanUI/views/shell/BrandMark.h"
 
 #include <QLinearGradient>
+#include <QBoxLayout>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -107,22 +109,24 @@ void BrandWordmark::paintEvent(QPaintEvent*) {
 
 BrandLockup::BrandLockup(double height, QWidget* parent) : QWidget(parent), height_(height) {
     setAccessibleName(QStringLiteral("Tolvanbox"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(qRound(BrandPath::lockupGap(height)));
+    mark_ = new BrandMark(true, this);
+    mark_->setFixedSize(qRound(height), qRound(height));
+    row->addWidget(mark_, 0, Qt::AlignVCenter);
+    // The wordmark's height sets its scale; its own aspect sets its width.
+    const double scale = BrandPath::lockupWordmarkScale(height);
+    wordmark_ = new BrandWordmark(this);
+    wordmark_->setFixedSize(qCeil(BrandPath::kWordmarkWidth * scale), qRound(BrandPath::kWordmarkHeight * scale));
+    row->addWidget(wordmark_, 0, Qt::AlignVCenter);
     setFixedSize(sizeHint());
 }
 
 QSize BrandLockup::sizeHint() const {
     const double scale = BrandPath::lockupWordmarkScale(height_);
-    return {int(height_ + BrandPath::lockupGap(height_) + BrandPath::kWordmarkWidth * scale + 1), int(height_ + 0.5)};
-}
-
-void BrandLockup::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    BrandMark::paintTile(painter, QPointF(0, 0), height_);
-    const double scale = BrandPath::lockupWordmarkScale(height_);
-    const double wordHeight = BrandPath::kWordmarkHeight * scale;
-    const QRectF word(height_ + BrandPath::lockupGap(height_), (height_ - wordHeight) / 2,
-                      BrandPath::kWordmarkWidth * scale, wordHeight);
-    BrandWordmark::paintWordmark(painter, word, Palette::isDark(this));
+    return {qRound(height_) + qRound(BrandPath::lockupGap(height_)) + qCeil(BrandPath::kWordmarkWidth * scale),
+            qRound(height_)};
 }
 
 }  // namespace tolvan::ui

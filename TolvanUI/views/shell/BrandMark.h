@@ -38,17 +38,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The tiled mark, `height` square, and the wordmark beside it, every size
+// derived from `height`.
 class BrandLockup : public QWidget {
     Q_OBJECT
 public:
     explicit BrandLockup(double height, QWidget* parent = nullptr);
     QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    BrandMark* mark() const { return mark_; }
+    BrandWordmark* wordmark() const { return wordmark_; }
 
 private:
     double height_;
+    BrandMark* mark_ = nullptr;
+    BrandWordmark* wordmark_ = nullptr;
 };
 
 }  // namespace tolvan::ui

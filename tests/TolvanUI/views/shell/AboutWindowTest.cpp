@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QStyle>
 
+#include "TolvanUI/views/shell/BrandMark.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -21,6 +23,16 @@ TEST(AboutWindow, ShowsVersionLinkAndCopyrightOnlyWhenThereIsOne) {
         AboutWindow window(info, system);
         window.setAttribute(Qt::WA_DeleteOnClose, false);
         window.show();
+        // The column opens with the brand's lockup at height 56: the tiled
+        // mark and the wordmark beside it.
+        auto* brand = window.findChild<BrandLockup*>("aboutBrand");
+        ASSERT_NE(brand, nullptr);
+        EXPECT_EQ(window.layout()->itemAt(0)->widget(), brand);
+        EXPECT_EQ(brand->height(), 56);
+        EXPECT_EQ(brand->mark()->size(), QSize(56, 56));
+        EXPECT_TRUE(brand->mark()->tile());
+        EXPECT_EQ(brand->wordmark()->height(), 33);
+        EXPECT_GE(brand->wordmark()->width(), 168);
         auto* version = window.findChild<QLabel*>("aboutVersion");
         ASSERT_NE(version, nullptr);
         EXPECT_EQ(version->text(), "Version 1.2 (345)");
