@@ -5,6 +5,7 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/sidebar/SidebarCount.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -30,10 +31,7 @@ SavedWorkspacesSection::SavedWorkspacesSection(AppModel& model, QObject* parent)
     watchCards();
 }
 
-QString SavedWorkspacesSection::countText(int count, const QString& noun) {
-    if (count == 0) return QStringLiteral("None");
-    return QStringLiteral("%1 %2").arg(count).arg(noun) + (count == 1 ? QString() : QStringLiteral("s"));
-}
+QString SavedWorkspacesSection::countText(int count, const QString& noun) { return ui::countText(count, noun); }
 
 QString SavedWorkspacesSection::cardsText(int count) {
     return QStringLiteral("%1 card").arg(count) + (count == 1 ? QString() : QStringLiteral("s"));

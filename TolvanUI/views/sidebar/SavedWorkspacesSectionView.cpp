@@ -17,7 +17,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/shell/MenuBarBuilder.h"
-#include "TolvanUI/views/sidebar/FoldChevron.h"
+#include "TolvanUI/views/sidebar/SidebarHeader.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -36,12 +36,15 @@ SavedWorkspacesSectionView::SavedWorkspacesSectionView(AppModel& model, QWidget*
     : QWidget(parent), model_(&model), section_(new SavedWorkspacesSection(model, this)) {
     setObjectName(QStringLiteral("savedWorkspacesSection"));
     setMouseTracking(true);
-    add_ = new QToolButton(this);
+    header_ = new SidebarHeader(section_->title(), section_->folded(), 0, this);
+    connect(header_, &SidebarHeader::foldedToggled, section_, &SavedWorkspacesSection::setFolded);
+    add_ = new QToolButton(header_);
     add_->setText(QStringLiteral("+"));
     add_->setAutoRaise(true);
     add_->setFixedSize(18, 18);
     add_->setAccessibleName(QStringLiteral("New Workspace"));
     connect(add_, &QToolButton::clicked, section_, &SavedWorkspacesSection::addWorkspace);
+    header_->addTrailing(add_);
     field_ = new QLineEdit(this);
     field_->setFrame(false);
     field_->setFont(savedViewFont(font(), 12));
@@ -84,8 +87,9 @@ void SavedWorkspacesSectionView::relayout() {
 }
 
 void SavedWorkspacesSectionView::placeField() {
-    const QRect header = headerRect();
-    add_->move(width() - 8 - add_->width(), header.top() + (header.height() - add_->height()) / 2);
+    header_->setGeometry(headerRect());
+    header_->setFolded(section_->folded());
+    header_->setDetail(section_->detail());
     const QString key = section_->addHelp();
     add_->setToolTip(key.toHtmlEscaped());
     std::optional<int> editing;
@@ -115,19 +119,7 @@ void SavedWorkspacesSectionView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor ink = Palette::color(PaletteRole::Ink, this);
     const QColor secondary = Palette::color(PaletteRole::Secondary, this);
-    const QRect header = headerRect();
-    paintFoldChevron(p, QRect(header.left() + 8, header.top(), 10, header.height()), !section_->folded(), secondary);
-    p.setFont(savedViewFont(font(), 11, true));
-    p.setPen(secondary);
-    const QRect titleRect(header.left() + 22, header.top(), header.width() - 60, header.height());
-    p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft, section_->title());
-    if (section_->folded()) {
-        const int after = titleRect.left() + p.fontMetrics().horizontalAdvance(section_->title()) + 8;
-        p.setFont(savedViewFont(font(), 11));
-        p.drawText(QRect(after, header.top(), add_->x() - after - 4, header.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   section_->detail());
-        return;
-    }
+    if (section_->folded()) return;
     for (int i = 0; i < int(rows_.size()); ++i) {
         const WorkspaceRowData& row = rows_[i];
         const QRect r = rowRect(i).adjusted(4, 0, -4, 0);
@@ -180,10 +172,6 @@ int SavedWorkspacesSectionView::rowAt(const QPoint& pos) const {
 
 void SavedWorkspacesSectionView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    if (headerRect().contains(event->pos())) {
-        section_->setFolded(!section_->folded());
-        return;
-    }
     const int index = rowAt(event->pos());
     if (index >= 0) section_->activate(rows_[index].id);
 }

@@ -23,6 +23,7 @@ namespace tolvan::ui {
 
 class AppModel;
 class PartPromptSheet;
+class SidebarHeader;
 
 class SavedWorkspacesSectionView : public QWidget {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
     SavedWorkspacesSection& section() const { return *section_; }
     QRect headerRect() const;
     QRect rowRect(int index) const;
+    SidebarHeader* header() const { return header_; }
     QToolButton* addButton() const { return add_; }
     QLineEdit* nameField() const { return field_; }
     QMenu* openMenu() const;
@@ -65,6 +67,7 @@ private:
     SavedWorkspacesSection* section_ = nullptr;  // child
     std::vector<WorkspaceRowData> rows_;
     int hovered_ = -1;
+    SidebarHeader* header_ = nullptr;
     QToolButton* add_ = nullptr;
     QLineEdit* field_ = nullptr;
     std::optional<Uuid> fieldFor_;  // the row the field was opened for

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/sidebar/SidebarHeader.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -71,9 +73,20 @@ TEST(SavedWorkspacesSectionView, PaintsItsRowsAndAClickOpensOne) {
     s.settle();
     EXPECT_EQ(s.model->target(), std::optional(s.oldId));
 
-    QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->headerRect().center());
+    // The heading is the sidebar's shared fold header; a click in the empty
+    // space after its title folds the section too.
+    SidebarHeader* header = s.view->header();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->geometry(), s.view->headerRect());
+    EXPECT_EQ(header->button()->accessibleName(), "Fold Workspaces");
+    EXPECT_TRUE(header->isAncestorOf(s.view->addButton()));
+    const QPoint empty(header->button()->width() - 6, header->button()->height() / 2);
+    QTest::mouseClick(header->button(), Qt::LeftButton, {}, empty);
     s.settle();
     EXPECT_TRUE(s.view->section().folded());
+    EXPECT_EQ(header->button()->accessibleName(), "Unfold Workspaces");
+    EXPECT_FALSE(header->detailLabel()->isHidden());
+    EXPECT_EQ(header->detailLabel()->text(), s.view->section().detail());
     EXPECT_EQ(s.view->sizeHint().height(), SavedWorkspacesSectionView::kTop + SavedWorkspacesSectionView::kRowHeight + 4);
     EXPECT_FALSE(s.view->grab().isNull());
 }
