@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/window/BadgeTexts.h"
 
 namespace tolvan::ui {
 namespace {
@@ -42,8 +43,9 @@ CardChips CardChips::of(const CardModel& model, Timestamp openedAt, const CardCh
     switch (detail.kind) {
     case CardDetail::Kind::Connection:
         if (const auto connection = lookups.connection ? lookups.connection(detail.id) : std::nullopt)
-            chips.detail = DetailChip{DetailChip::Kind::Connection, QString(), cardChipText(connection->name),
-                                      cardChipText(connection->name), false};
+            chips.detail = DetailChip{DetailChip::Kind::Connection, QString(),
+                                      BadgeTexts::connectionChipText(*connection),
+                                      BadgeTexts::connectionChipToolTip(*connection), false, connection->id};
         break;
     case CardDetail::Kind::Repo:
         chips.detail = checkoutChip(detail.id, lookups);

@@ -31,6 +31,7 @@ struct DetailChip {
     QString text;
     QString toolTip;          // plain text
     bool elidesAtHead = false;  // a long root chip keeps the end of the file's path
+    std::string connectionId;   // Connection only: whose environment and access the chip shows
     bool operator==(const DetailChip&) const = default;
 };
 

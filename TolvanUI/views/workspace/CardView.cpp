@@ -25,6 +25,7 @@
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/theme/Chip.h"
+#include "TolvanUI/views/theme/ConnectionChip.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/KindBadge.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -214,7 +215,11 @@ void CardView::showChips(const CardChips& chips) {
     }
     if (!chips_.detail) return;
     const DetailChip& look = *chips_.detail;
-    if (look.kind == DetailChip::Kind::Date) {
+    const auto connection = look.kind == DetailChip::Kind::Connection ? chipLookups().connection(look.connectionId)
+                                                                       : std::nullopt;
+    if (connection) {
+        detailChip_ = new ConnectionChip(*connection, header_);
+    } else if (look.kind == DetailChip::Kind::Date) {
         auto* date = new QLabel(look.text, header_);
         date->setTextFormat(Qt::PlainText);
         date->setFont(cardFont(this, 11));

@@ -74,7 +74,7 @@ TEST(CardChips, TheDetailChipFollowsWhatTheCardWorksOn) {
         std::optional<DetailChip> chip;
     } cases[] = {
         {"a known connection", bodyOf(CardBody::Kind::Sql, "pg"),
-         DetailChip{K::Connection, {}, QStringLiteral("orders"), QStringLiteral("orders"), false}},
+         DetailChip{K::Connection, {}, QStringLiteral("orders · ro"), QStringLiteral("Local, read-only."), false, "pg"}},
         {"an unknown connection shows nothing", bodyOf(CardBody::Kind::Sql, "gone"), std::nullopt},
         {"a worktree with its branch", bodyOf(CardBody::Kind::Diff, "shop--fix"),
          DetailChip{K::Checkout, branch, QStringLiteral("fix"), QStringLiteral("/home/you/shop-fix · fix/login"), false}},

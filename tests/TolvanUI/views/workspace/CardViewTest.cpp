@@ -14,6 +14,8 @@
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/theme/Chip.h"
+#include "TolvanUI/views/theme/ConnectionChip.h"
+#include "TolvanUI/views/theme/EnvironmentDot.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/workspace/CardTitle.h"
@@ -124,7 +126,7 @@ TEST(CardView, ACardOnAProductionConnectionShowsItsBandAndNarrowHeadersDropChips
     EXPECT_TRUE(view->originChip()->isVisibleTo(view));
     d.shoot(QStringLiteral("card-production"), view);
 
-    view->setFixedWidth(330);  // room for the detail chip only
+    view->setFixedWidth(370);  // room for the detail chip only
     d.settle();
     EXPECT_FALSE(view->originChip()->isVisibleTo(view));
     EXPECT_TRUE(view->detailChip()->isVisibleTo(view));
@@ -277,6 +279,33 @@ TEST(CardView, TheGitignoredChipFollowsTheLoadedFile) {
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->gitignoredChip()->isVisibleTo(note));
     EXPECT_EQ(note->fileActions(), nullptr);
+}
+
+// A query card's header names its connection with the connection's own
+// chip: the environment's dot, the name with the access word, and the
+// environment and access in the tool tip.
+TEST(CardView, AQueryCardShowsTheChipOfItsConnection) {
+    DeckHarness d;
+    d.giveSources();
+    DBConnection prod;
+    prod.id = "prod";
+    prod.name = "orders";
+    prod.environment = DBEnvironment::Production;
+    prod.access = DBAccess::Direct;
+    d.model->setAllConnections({prod});
+    CardBody sql;
+    sql.value = CardBody::Sql{"prod", "select 1"};
+    d.add(23, sql);
+    d.settle();
+    CardView* view = d.view->stackView(deckCardId(23));
+    ASSERT_NE(view, nullptr);
+    auto* chip = qobject_cast<ConnectionChip*>(view->detailChip());
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->text(), QStringLiteral("orders · direct"));
+    EXPECT_EQ(chip->toolTip(), QStringLiteral("Production, writes: direct."));
+    int dots = 0;
+    for (QWidget* child : chip->findChildren<QWidget*>()) dots += dynamic_cast<EnvironmentDot*>(child) != nullptr;
+    EXPECT_EQ(dots, 1);
 }
 
 // A worktree card shows its repository until the window has loaded the
