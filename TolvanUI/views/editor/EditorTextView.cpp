@@ -168,9 +168,9 @@ bool EditorTextView::followEdit(int position, int removed, int added) {
 void EditorTextView::applyText(const QString& model, std::optional<qsizetype> caret) {
     finishFilling();
     const QString next = editorTextLineFeeds(model);
-    const qsizetype offset = caret ? *caret : (caret_ ? caret_->offset() : 0);
-    const bool wasEditing = editing_;
-    editing_ = true;  // the caret's move below is no jump of the user's
+    const qsizetype offset = caret ? *caret : (link_.caret ? link_.caret->offset() : 0);
+    const bool wasEditing = link_.editing;
+    link_.editing = true;  // the caret's move below is no jump of the user's
     applying_ = true;
     if (document()->isEmpty()) {
         const std::optional<qsizetype> feeds =
@@ -211,7 +211,7 @@ void EditorTextView::applyText(const QString& model, std::optional<qsizetype> ca
     }
     applying_ = false;
     setCaretOffset(offset, false);
-    editing_ = wasEditing;
+    link_.editing = wasEditing;
 }
 
 void EditorTextView::fillTo(qsizetype until) {
@@ -305,34 +305,34 @@ void EditorTextView::revealSelection() {
 }
 
 void EditorTextView::setCaret(EditorCaret* caret) {
-    if (caret_ == caret) return;
-    if (caret_) disconnect(caret_, nullptr, this, nullptr);
-    caret_ = caret;
-    if (!caret_) return;
+    if (link_.caret == caret) return;
+    if (link_.caret) disconnect(link_.caret, nullptr, this, nullptr);
+    link_.caret = caret;
+    if (!link_.caret) return;
     // A reveal request (a jump back through the places, a new card asking
     // for the keys) focuses the text and shows the caret.
-    connect(caret_, &EditorCaret::requestChanged, this, &EditorTextView::applyPendingMove);
+    connect(link_.caret, &EditorCaret::requestChanged, this, &EditorTextView::applyPendingMove);
     // A request made before this view was built waits for its owner's update.
-    if (caret_->pending()) return;
+    if (link_.caret->pending()) return;
     const bool remembered = memory_ && EditorPlacement::restores(memory_->origin);
-    const bool wasEditing = editing_;
-    editing_ = true;  // placing the caret is no move of the user's
-    setCaretOffset(caret_->offset(), !remembered);
-    editing_ = wasEditing;
+    const bool wasEditing = link_.editing;
+    link_.editing = true;  // placing the caret is no move of the user's
+    setCaretOffset(link_.caret->offset(), !remembered);
+    link_.editing = wasEditing;
 }
 
-EditorCaret* EditorTextView::caret() const { return caret_; }
+EditorCaret* EditorTextView::caret() const { return link_.caret; }
 
 void EditorTextView::applyPendingMove() {
-    if (!caret_ || !caret_->pending()) return;
-    caret_->setPending(false);
+    if (!link_.caret || !link_.caret->pending()) return;
+    link_.caret->setPending(false);
     restoringScroll_ = false;
     setFocus(Qt::OtherFocusReason);
-    setCaretOffset(caret_->offset(), true);
+    setCaretOffset(link_.caret->offset(), true);
     // An opened definition selects its name and shows it in the upper third.
-    const auto length = DefinitionOpening::takeSelection(caret_);
+    const auto length = DefinitionOpening::takeSelection(link_.caret);
     if (!length || *length <= 0) return;
-    const qsizetype start = std::clamp<qsizetype>(caret_->offset(), 0, text().size());
+    const qsizetype start = std::clamp<qsizetype>(link_.caret->offset(), 0, text().size());
     QTextCursor selection(document());
     selection.setPosition(int(start));
     selection.setPosition(int(start + std::min<qsizetype>(*length, text().size() - start)), QTextCursor::KeepAnchor);
@@ -399,8 +399,8 @@ void EditorTextView::documentChanged(int position, int removed, int added) {
         textStale_ = true;
     }
     if (!applying_) {
-        editing_ = true;
-        QTimer::singleShot(0, this, [this] { editing_ = false; });
+        link_.editing = true;
+        QTimer::singleShot(0, this, [this] { link_.editing = false; });
     }
     if (!observingEdits_ || !statementIndex_.length()) return;
     const auto at = static_cast<std::size_t>(std::clamp<qsizetype>(position, 0, length));
@@ -410,12 +410,12 @@ void EditorTextView::documentChanged(int position, int removed, int added) {
 
 void EditorTextView::selectionChangedHere() {
     const QTextCursor cursor = textCursor();
-    if (caret_) {
+    if (link_.caret) {
         // Every line feed of the text is a block break of the document, so
         // the block number is the line, found without reading the text.
         QTextCursor start(document());
         start.setPosition(cursor.selectionStart());
-        caret_->moveOnLine(cursor.selectionStart(), start.blockNumber(), editing_);
+        link_.caret->moveOnLine(cursor.selectionStart(), start.blockNumber(), link_.editing);
     }
     Q_EMIT selectionMoved(cursor.selectionStart(), cursor.selectionEnd());
     updateTint();

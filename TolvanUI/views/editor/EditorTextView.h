@@ -20,6 +20,7 @@
 #include "TolvanCore/sql/SQLStatements.h"
 #include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanUI/models/deck/ScrollMemory.h"
+#include "TolvanUI/models/workspace/CaretLink.h"
 #include "TolvanUI/models/editor/EditorCommands.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 
@@ -94,7 +95,7 @@ public:
     // Scrolls so the caret's line sits in the upper third of the view.
     void scrollCaretToUpperThird();
     // True from an edit of the user's until the next turn.
-    bool isEditing() const { return editing_; }
+    bool isEditing() const { return link_.editing; }
 
     // Restores a remembered origin other than the top, then records every
     // scroll into the memory.
@@ -176,11 +177,12 @@ private:
     mutable bool textStale_ = true;
     std::shared_ptr<ScrollMemory> memory_;
     bool restoringScroll_ = false;
-    QPointer<EditorCaret> caret_;
+    // The caret of the shown card, and whether the view's own change of
+    // text is moving the selection, so that it never counts as a jump.
+    CaretLink link_;
     QPointer<PartPromptSheet> goToLine_;
     LineNumberRuler* ruler_ = nullptr;
     EditorFindBar* findBar_ = nullptr;
-    bool editing_ = false;
     bool applying_ = false;
     // While filling: how much of the kept text is in the document, the
     // whole text's block count, and the undo setting to restore.
