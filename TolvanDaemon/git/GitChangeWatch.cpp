@@ -5,6 +5,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/LocalVolume.h"
 #include "TolvanCore/git/GitWorktree.h"
+#include "TolvanDaemon/http/LongPoll.h"
 
 namespace tolvan {
 namespace {
@@ -133,7 +134,7 @@ GitChanges GitChangeWatch::changes(const std::vector<std::string>& repos, std::o
         return std::any_of(repos.begin(), repos.end(),
                            [&](const std::string& r) { return changedAfter(shared_->changedAt, r, *since); });
     };
-    shared_->changed.wait_until(lock, stop, deadline, anyChanged);
+    waitForChange(shared_->changed, lock, stop, deadline, anyChanged);
 
     GitChanges answer{shared_->generation, {}};
     for (const std::string& repo : repos) {

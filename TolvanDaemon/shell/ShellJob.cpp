@@ -14,6 +14,7 @@
 
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/shell/ShellText.h"
+#include "TolvanDaemon/http/LongPoll.h"
 #include "TolvanDaemon/process/ProcessExitWatch.h"
 
 namespace tolvan {
@@ -528,8 +529,8 @@ pid_t ShellJob::pid() const {
 
 ShellPoll ShellJob::poll(std::int64_t after, Steady::time_point deadline, std::stop_token stop) const {
     std::unique_lock lock(mutex_);
-    changed_.wait_until(lock, stop, deadline,
-                        [&] { return status_.state != ShellState::Running || output_.count > after; });
+    waitForChange(changed_, lock, stop, deadline,
+                  [&] { return status_.state != ShellState::Running || output_.count > after; });
     if (status_.state == ShellState::Running && output_.count > after) {
         // Fresh lines of a command that prints fast would answer a follower
         // after every read, each answer a copy of up to the whole tail: while
