@@ -179,6 +179,9 @@ void GridCoordinator::update(const GridData& data, const std::optional<SortKey>&
                 noteRowCount();
                 model_->allRowsChanged();
                 refreshRows();
+                // New rows of the same columns (another page of a table read
+                // afresh): their values may need more room too.
+                widenColumns(0, data_.rowCount());
             }
             widenRowNumbers();
         }

@@ -126,6 +126,13 @@ TEST(GridView, APageWithLongerValuesWidensTheirColumnOnceUnlessTheUserSizedIt) {
     grid.data.appendPage(short_, {}, 1000);
     grid.show();
     EXPECT_EQ(header->sectionSize(1), widened);
+    // Other rows of the same columns read afresh (a table's last page) widen too.
+    std::vector<GridData::Row> longest;
+    for (int i = 0; i < 500; ++i) longest.push_back({"11475000000000000" + std::to_string(i), "1"});
+    grid.data = GridData({gridColumn("n", "int4"), gridColumn("m", "int4")}, longest, {});
+    grid.show();
+    EXPECT_GT(header->sectionSize(1), widened);
+    EXPECT_EQ(header->sectionSize(2), sized);
 }
 
 TEST(GridView, ANewViewPutsBackWhatTheMemoryKept) {
