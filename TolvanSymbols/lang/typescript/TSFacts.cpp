@@ -1,5 +1,8 @@
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 
+#include <algorithm>
+#include <map>
+
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
@@ -147,6 +150,37 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
 
 }  // namespace
 
+namespace {
+
+// A module-level name declared more than once (a function's overload
+// signatures before its body, an interface merged with a constant of its
+// name) is shown at its first declaration, as the language's server shows it.
+void firstDeclarationsLead(const SyntaxNode& program, std::vector<MemberFacts>& module) {
+    std::map<std::string, std::int64_t, std::less<>> first;
+    const auto note = [&first](const std::optional<SyntaxNode>& name) {
+        if (!name) return;
+        auto [at, fresh] = first.try_emplace(name->text(), name->line());
+        if (!fresh) at->second = std::min(at->second, name->line());
+    };
+    for (SyntaxNode statement : program.namedChildren()) {
+        if (statement.type() == "export_statement")
+            if (const auto declaration = statement.child("declaration")) statement = *declaration;
+        const std::string& type = statement.type();
+        if (type == "function_signature" || type == "function_declaration" || type == "interface_declaration" ||
+            type == "type_alias_declaration" || type == "class_declaration" || type == "enum_declaration") {
+            note(statement.child("name"));
+        } else if (type == "lexical_declaration" || type == "variable_declaration") {
+            for (const SyntaxNode& d : statement.namedChildren())
+                if (d.type() == "variable_declarator") note(d.child("name"));
+        }
+    }
+    for (MemberFacts& member : module)
+        if (const auto it = first.find(member.name); it != first.end() && it->second < member.line)
+            member.line = it->second;
+}
+
+}  // namespace
+
 FileFacts facts(const SyntaxTree& tree, std::string_view path) {
     const TSNames names = TSNames::build(tree, path);
     FileFacts out;
@@ -158,6 +192,7 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         collectFacts(node, names, out, module);
         for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
     }
+    firstDeclarationsLead(tree.root(), module);
     TypeFacts exports{TSExportFacts::exportsTypeName(names.module), names.module, SymbolKind::Type, 0, {}, {}, {}};
     for (const SyntaxNode& statement : tree.root().namedChildren())
         TSExportFacts::collect(statement, names, exports, out.types, module);

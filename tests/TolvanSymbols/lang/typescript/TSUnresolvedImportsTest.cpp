@@ -34,5 +34,30 @@ TEST(TSUnresolvedImports, StandAtTheirImport) {
     }
 }
 
+// A function with overload signatures, and an interface merged with a
+// constant of its name, are shown at their first declaration.
+TEST(TSFirstDeclarations, OverloadsAndMergedNamesLeadWithTheFirst) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::ScriptProject project(
+        "typescript",
+        {{"src/ops.ts", "export function reduce(a: number): number;\nexport function reduce(a: string): string;\n"
+                        "export function reduce(a: any): any {\n  return a;\n}\n"
+                        "export interface ZodEmail {\n  kind: string;\n}\nexport const ZodEmail = 1;\n"},
+         {"src/use.ts", "import { reduce, ZodEmail } from \"./ops\";\nreduce(1);\nconsole.log(ZodEmail);\n"}});
+    const struct {
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"|reduce(1)", "src/ops.ts:1"},
+        {"import { |reduce,", "src/ops.ts:1"},
+        {"console.log(|ZodEmail)", "src/ops.ts:6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const std::string rows = project.definitions("src/use.ts", c.site);
+        EXPECT_EQ(rows.substr(0, rows.find(' ')), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
