@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
@@ -157,8 +159,10 @@ namespace {
 // name) is shown at its first declaration, as the language's server shows it.
 void firstDeclarationsLead(const SyntaxNode& program, std::vector<MemberFacts>& module) {
     std::map<std::string, std::int64_t, std::less<>> first;
-    const auto note = [&first](const std::optional<SyntaxNode>& name) {
+    std::set<std::pair<std::string, std::int64_t>> topLevel;  // a nested function of that name keeps its own line
+    const auto note = [&first, &topLevel](const std::optional<SyntaxNode>& name) {
         if (!name) return;
+        topLevel.emplace(name->text(), name->line());
         auto [at, fresh] = first.try_emplace(name->text(), name->line());
         if (!fresh) at->second = std::min(at->second, name->line());
     };
@@ -175,7 +179,8 @@ void firstDeclarationsLead(const SyntaxNode& program, std::vector<MemberFacts>& 
         }
     }
     for (MemberFacts& member : module)
-        if (const auto it = first.find(member.name); it != first.end() && it->second < member.line)
+        if (const auto it = first.find(member.name);
+            it != first.end() && it->second < member.line && topLevel.contains({member.name, member.line}))
             member.line = it->second;
 }
 
@@ -193,6 +198,7 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
     }
     firstDeclarationsLead(tree.root(), module);
+    firstDeclarationsLead(tree.root(), out.functions);
     TypeFacts exports{TSExportFacts::exportsTypeName(names.module), names.module, SymbolKind::Type, 0, {}, {}, {}};
     for (const SyntaxNode& statement : tree.root().namedChildren())
         TSExportFacts::collect(statement, names, exports, out.types, module);

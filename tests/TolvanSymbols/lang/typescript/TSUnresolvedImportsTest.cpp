@@ -6,6 +6,7 @@
 
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/ScriptProject.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
 
 namespace tolvan {
 namespace {
@@ -38,24 +39,28 @@ TEST(TSUnresolvedImports, StandAtTheirImport) {
 // constant of its name, are shown at their first declaration.
 TEST(TSFirstDeclarations, OverloadsAndMergedNamesLeadWithTheFirst) {
     testing::RegisteredGrammars grammars{"typescript"};
-    const testing::ScriptProject project(
-        "typescript",
-        {{"src/ops.ts", "export function reduce(a: number): number;\nexport function reduce(a: string): string;\n"
-                        "export function reduce(a: any): any {\n  return a;\n}\n"
-                        "export interface ZodEmail {\n  kind: string;\n}\nexport const ZodEmail = 1;\n"},
-         {"src/use.ts", "import { reduce, ZodEmail } from \"./ops\";\nreduce(1);\nconsole.log(ZodEmail);\n"}});
+    const testing::SourceProject project({
+        {"src/ops.ts", "export function reduce(a: number): number;\nexport function reduce(a: string): string;\n"
+                       "export function reduce(a: any): any {\n  return a;\n}\n"
+                       "export interface ZodEmail {\n  kind: string;\n}\nexport const ZodEmail = 1;\n"},
+        {"src/use.ts", "import { reduce, ZodEmail } from \"./ops\";\nreduce(1);\nconsole.log(ZodEmail);\n"},
+        {"src/index.ts", "export { reduce } from \"./ops\";\n"},
+    });
     const struct {
+        const char* path;
         const char* site;
-        const char* first;
+        Definition first;
     } cases[] = {
-        {"|reduce(1)", "src/ops.ts:1"},
-        {"import { |reduce,", "src/ops.ts:1"},
-        {"console.log(|ZodEmail)", "src/ops.ts:6"},
+        {"src/use.ts", "|reduce(1)", {"src/ops.ts", 1, "reduce"}},
+        {"src/use.ts", "import { |reduce,", {"src/ops.ts", 1, "reduce"}},
+        {"src/use.ts", "console.log(|ZodEmail)", {"src/ops.ts", 6, "ZodEmail"}},
+        {"src/index.ts", "export { |reduce }", {"src/ops.ts", 1, "reduce"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.site);
-        const std::string rows = project.definitions("src/use.ts", c.site);
-        EXPECT_EQ(rows.substr(0, rows.find(' ')), c.first);
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        const auto rows = project.definitionsAt(c.path, c.site);
+        ASSERT_TRUE(rows && !rows->empty());
+        EXPECT_EQ(rows->front(), c.first);
     }
 }
 
