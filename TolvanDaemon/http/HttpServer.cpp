@@ -64,7 +64,7 @@ constexpr std::chrono::milliseconds kLinger{2000};
 // to the system once answered: the allocator keeps freed pages in the arena of
 // the worker that used them, and a few large requests on different workers
 // would otherwise keep the box at their peak long after.
-constexpr std::size_t kReturnMemoryAfterBodyBytes = 1024 * 1024;
+constexpr std::size_t kReturnMemoryAfterBodyBytes = 256 * 1024;
 
 std::system_error systemError(const IoError& ec, const std::string& what) {
     return std::system_error(static_cast<std::error_code>(ec), what);
@@ -453,6 +453,9 @@ private:
         if (closed_) return;
         if (closing_ || peerGone_) return lingerClose();
         state_ = State::Reading;
+        // A large body grew the buffer; a connection kept alive keeps the
+        // buffer, so it shrinks back to what it holds.
+        if (buffer_.capacity() > kReturnMemoryAfterBodyBytes) buffer_.shrink_to_fit();
         parser_.emplace();
         parser_->body_limit(core_.options.maxBodyBytes);
         parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
@@ -563,7 +566,15 @@ private:
         if (runs == RouteRuns::AtOnce) {
             // On this thread, now: the route answers from memory.
             Response response = router_->handle(*context);
-            if (!response.stream || isHead_) return writeResponse(std::move(response));
+            if (!response.stream || isHead_) {
+                const bool large = context->body().size() >= kReturnMemoryAfterBodyBytes;
+                writeResponse(std::move(response));
+                if (large) {
+                    context.reset();
+                    ::malloc_trim(0);
+                }
+                return;
+            }
             // A stream waits on its writes, which this very thread makes.
             auto streamed = std::make_shared<Response>(std::move(response));
             return submit(

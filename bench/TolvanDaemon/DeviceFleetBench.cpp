@@ -2,7 +2,7 @@
 // plain HTTP with one Git repository; each device holds its change poll
 // (GET /v1/git/changes with a 25 s wait, asked again as soon as it answers)
 // and asks for the repository's status once a second, each on a keep-alive
-// connection of its own. The figure is the 99th percentile of the status
+// connection of its own that it opened, and asked once, before the run. The figure is the 99th percentile of the status
 // answers' time; the box's threads and resident memory are read idle before
 // the run and again once the run has ended and the idle workers have gone.
 //
@@ -24,6 +24,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <latch>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -161,7 +164,7 @@ std::string deviceID(int i) {
     return id;
 }
 
-void run(const std::string& command) {
+void runCommand(const std::string& command) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
@@ -177,12 +180,37 @@ struct Tally {
     std::vector<double> statusMillis;  // guarded by mutex
     std::atomic<long> failures{0};
     std::atomic<long> polls{0};
+    std::map<int, long> failedStatus;  // guarded by mutex: status answers that were not 200, by status
+    double firstMillis = 0;            // guarded by mutex: the slowest answer of the round before the run
+};
+
+// The run's start and end, known once every device has connected.
+struct Run {
+    Clock::time_point start;
+    Clock::time_point end;
 };
 
 // One device: its change poll on one connection, its status requests on
-// another, until `end`.
-void device(std::uint16_t port, const std::string& key, Clock::time_point end, Tally& tally) {
+// another. Both connect and ask once before the run, so the run measures the
+// devices polling, not a hundred of them connecting in the same millisecond
+// (that first round's slowest answer is kept apart).
+void device(std::uint16_t port, const std::string& key, std::latch& ready, std::shared_future<Run> run,
+            Tally& tally) {
     const std::string auth = "Authorization: Bearer " + key + "\r\n";
+    const std::string statusTarget = std::string("/v1/repos/") + kRepo + "/status";
+    std::optional<Connection> status;
+    try {
+        status.emplace(Connection::tcp(port));
+        const auto asked = Clock::now();
+        if (status->request("GET", statusTarget, auth).first != 200) ++tally.failures;
+        const double millis = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+        std::scoped_lock lock(tally.mutex);
+        tally.firstMillis = std::max(tally.firstMillis, millis);
+    } catch (const std::exception&) {
+        ++tally.failures;
+    }
+    ready.count_down();
+    const Clock::time_point end = run.get().end;
     std::thread poller([&] {
         try {
             Connection poll = Connection::tcp(port);
@@ -190,6 +218,7 @@ void device(std::uint16_t port, const std::string& key, Clock::time_point end, T
             while (Clock::now() < end) {
                 if (status != 200) {
                     ++tally.failures;
+                    std::fprintf(stderr, "a change poll answered %d: %s\n", status, body.substr(0, 200).c_str());
                     return;
                 }
                 const auto generation = parseJson(body).value("generation", std::int64_t{0});
@@ -204,15 +233,17 @@ void device(std::uint16_t port, const std::string& key, Clock::time_point end, T
         }
     });
     try {
-        Connection status = Connection::tcp(port);
-        auto next = Clock::now();
+        if (!status) throw std::runtime_error("no connection");
+        auto next = run.get().start;
         while (next < end) {
             std::this_thread::sleep_until(next);
             const auto asked = Clock::now();
-            const int code = status.request("GET", std::string("/v1/repos/") + kRepo + "/status", auth).first;
+            const int code = status->request("GET", statusTarget, auth).first;
             const double millis = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
             if (code != 200) {
                 ++tally.failures;
+                std::scoped_lock lock(tally.mutex);
+                ++tally.failedStatus[code];
             } else {
                 std::scoped_lock lock(tally.mutex);
                 tally.statusMillis.push_back(millis);
@@ -244,7 +275,7 @@ int main() {
         const fs::path data = scratch.path() / "data";
         fs::create_directories(repo);
         for (int i = 0; i < 50; ++i) writeFileAtomically(repo / ("file" + std::to_string(i) + ".txt"), "line\n");
-        run("git -C '" + repo.string() + "' init -q && git -C '" + repo.string() +
+        runCommand("git -C '" + repo.string() + "' init -q && git -C '" + repo.string() +
             "' -c user.name=bench -c user.email=bench@localhost add -A && git -C '" + repo.string() +
             "' -c user.name=bench -c user.email=bench@localhost commit -qm start");
 
@@ -275,10 +306,16 @@ int main() {
         const BoxState idle = readStatus(box.pid());
 
         Tally tally;
-        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        std::latch ready(devices);
+        std::promise<Run> go;
+        const std::shared_future<Run> run = go.get_future().share();
         std::vector<std::thread> fleet;
         for (int i = 0; i < devices; ++i)
-            fleet.emplace_back([&, i] { device(port, keys[static_cast<std::size_t>(i)], end, tally); });
+            fleet.emplace_back([&, i] { device(port, keys[static_cast<std::size_t>(i)], ready, run, tally); });
+        ready.wait();
+        const auto start = Clock::now() + 100ms;
+        const auto end = start + std::chrono::seconds(seconds);
+        go.set_value(Run{start, end});
         std::this_thread::sleep_until(end - std::chrono::seconds(std::min(seconds, 5)));
         const BoxState busy = readStatus(box.pid());
         // A change in the checkout answers the held polls, so none runs on
@@ -293,9 +330,11 @@ int main() {
         const double p50 = percentile(tally.statusMillis, 0.50);
         const double p99 = percentile(tally.statusMillis, 0.99);
         std::printf("%d devices for %d s: %zu status answers, p50 %.1f ms, p99 %.1f ms, max %.1f ms; %ld change polls "
-                    "answered; %ld failures\n",
+                    "answered; %ld failures; before the run, the slowest first answer %.1f ms\n",
                     devices, seconds, tally.statusMillis.size(), p50, p99, percentile(tally.statusMillis, 1.0),
-                    tally.polls.load(), tally.failures.load());
+                    tally.polls.load(), tally.failures.load(), tally.firstMillis);
+        for (const auto& [code, count] : tally.failedStatus)
+            std::printf("%ld status requests answered %d\n", count, code);
         std::printf("box: idle %.0f threads, %.1f MiB; during the run %.0f threads, %.1f MiB; %lld s after it "
                     "%.0f threads, %.1f MiB\n",
                     idle.threads, idle.residentMiB, busy.threads, busy.residentMiB,
