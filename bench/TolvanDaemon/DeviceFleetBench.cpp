@@ -28,6 +28,7 @@
 #include <latch>
 #include <map>
 #include <mutex>
+#include <semaphore>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -54,6 +55,8 @@ constexpr double kGoalP99Millis = 100;
 // How long an idle worker waits before it ends, with a margin.
 constexpr auto kAfterRun = 35s;
 constexpr const char* kRepo = "fleet";
+// Devices that connect at the same time before the run.
+constexpr int kWarmingAtOnce = 16;
 
 int envNumber(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -191,45 +194,48 @@ struct Run {
 };
 
 // One device: its change poll on one connection, its status requests on
-// another. Both connect and ask once before the run, so the run measures the
-// devices polling, not a hundred of them connecting in the same millisecond
-// (that first round's slowest answer is kept apart).
-void device(std::uint16_t port, const std::string& key, std::latch& ready, std::shared_future<Run> run,
-            Tally& tally) {
+// another. Both connect and ask once before the run, a few devices at a time
+// as devices come and go, so the run measures the devices polling, not a
+// hundred of them connecting from one address in the same millisecond, which
+// the box's bound on connections that carry no key yet would cut (the first
+// round's slowest answer is kept apart).
+void device(std::uint16_t port, const std::string& key, std::counting_semaphore<>& warming, std::latch& ready,
+            std::shared_future<Run> run, Tally& tally) {
     const std::string auth = "Authorization: Bearer " + key + "\r\n";
     const std::string statusTarget = std::string("/v1/repos/") + kRepo + "/status";
+    const std::string changesTarget = std::string("/v1/git/changes?repos=") + kRepo;
     std::optional<Connection> status;
+    std::optional<Connection> poll;
+    std::pair<int, std::string> changes;
+    warming.acquire();
     try {
         status.emplace(Connection::tcp(port));
         const auto asked = Clock::now();
         if (status->request("GET", statusTarget, auth).first != 200) ++tally.failures;
         const double millis = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+        poll.emplace(Connection::tcp(port));
+        changes = poll->request("GET", changesTarget, auth);
         std::scoped_lock lock(tally.mutex);
         tally.firstMillis = std::max(tally.firstMillis, millis);
     } catch (const std::exception&) {
         ++tally.failures;
     }
+    warming.release();
     ready.count_down();
     const Clock::time_point end = run.get().end;
     std::thread poller([&] {
-        try {
-            Connection poll = Connection::tcp(port);
-            auto [status, body] = poll.request("GET", std::string("/v1/git/changes?repos=") + kRepo, auth);
-            while (Clock::now() < end) {
-                if (status != 200) {
-                    ++tally.failures;
-                    std::fprintf(stderr, "a change poll answered %d: %s\n", status, body.substr(0, 200).c_str());
-                    return;
-                }
-                const auto generation = parseJson(body).value("generation", std::int64_t{0});
-                std::tie(status, body) = poll.request(
-                    "GET", std::string("/v1/git/changes?repos=") + kRepo + "&after=" + std::to_string(generation) +
-                               "&wait=25000",
-                    auth);
-                ++tally.polls;
+        if (!poll) return;
+        auto [code, body] = changes;
+        while (Clock::now() < end) {
+            if (code != 200) {
+                ++tally.failures;
+                std::fprintf(stderr, "a change poll answered %d: %s\n", code, body.substr(0, 200).c_str());
+                return;
             }
-        } catch (const std::exception&) {
-            ++tally.failures;
+            const auto generation = parseJson(body).value("generation", std::int64_t{0});
+            std::tie(code, body) =
+                poll->request("GET", changesTarget + "&after=" + std::to_string(generation) + "&wait=25000", auth);
+            ++tally.polls;
         }
     });
     try {
@@ -307,11 +313,12 @@ int main() {
 
         Tally tally;
         std::latch ready(devices);
+        std::counting_semaphore<> warming(kWarmingAtOnce);
         std::promise<Run> go;
         const std::shared_future<Run> run = go.get_future().share();
         std::vector<std::thread> fleet;
         for (int i = 0; i < devices; ++i)
-            fleet.emplace_back([&, i] { device(port, keys[static_cast<std::size_t>(i)], ready, run, tally); });
+            fleet.emplace_back([&, i] { device(port, keys[static_cast<std::size_t>(i)], warming, ready, run, tally); });
         ready.wait();
         const auto start = Clock::now() + 100ms;
         const auto end = start + std::chrono::seconds(seconds);
