@@ -1,8 +1,9 @@
 // A hundred paired devices on one box at once: the real `tolvand` on loopback
 // plain HTTP with one Git repository; each device holds its change poll
 // (GET /v1/git/changes with a 25 s wait, asked again as soon as it answers)
-// and asks for the repository's status once a second, each on a keep-alive
-// connection of its own that it opened, and asked once, before the run. The figure is the 99th percentile of the status
+// and asks for the repository's status once a second, at its own point of the
+// second, each on a keep-alive connection of its own that it opened, and
+// asked once, before the run. The figure is the 99th percentile of the status
 // answers' time; the box's threads and resident memory are read idle before
 // the run and again once the run has ended and the idle workers have gone.
 //
@@ -199,8 +200,8 @@ struct Run {
 // hundred of them connecting from one address in the same millisecond, which
 // the box's bound on connections that carry no key yet would cut (the first
 // round's slowest answer is kept apart).
-void device(std::uint16_t port, const std::string& key, std::counting_semaphore<>& warming, std::latch& ready,
-            std::shared_future<Run> run, Tally& tally) {
+void device(std::uint16_t port, const std::string& key, Clock::duration phase, std::counting_semaphore<>& warming,
+            std::latch& ready, std::shared_future<Run> run, Tally& tally) {
     const std::string auth = "Authorization: Bearer " + key + "\r\n";
     const std::string statusTarget = std::string("/v1/repos/") + kRepo + "/status";
     const std::string changesTarget = std::string("/v1/git/changes?repos=") + kRepo;
@@ -240,7 +241,8 @@ void device(std::uint16_t port, const std::string& key, std::counting_semaphore<
     });
     try {
         if (!status) throw std::runtime_error("no connection");
-        auto next = run.get().start;
+        // Devices keep their own second: each starts at its own point of it.
+        auto next = run.get().start + phase;
         while (next < end) {
             std::this_thread::sleep_until(next);
             const auto asked = Clock::now();
@@ -318,7 +320,8 @@ int main() {
         const std::shared_future<Run> run = go.get_future().share();
         std::vector<std::thread> fleet;
         for (int i = 0; i < devices; ++i)
-            fleet.emplace_back([&, i] { device(port, keys[static_cast<std::size_t>(i)], warming, ready, run, tally); });
+            fleet.emplace_back([&, i] { device(port, keys[static_cast<std::size_t>(i)], std::chrono::seconds(1) * i / devices, warming, ready, run,
+                   tally); });
         ready.wait();
         const auto start = Clock::now() + 100ms;
         const auto end = start + std::chrono::seconds(seconds);
