@@ -51,10 +51,7 @@ int CompletionRules::moved(Key key, int selected, int count) {
     return selected;
 }
 
-bool CompletionRules::staysOpen(const SQLRange& range, bool textUnchanged, qsizetype start, qsizetype end) {
-    if (!textUnchanged) return true;
-    return start == end && start == qsizetype(range.end());
-}
+PaletteRole CompletionRules::matchRole() { return PaletteRole::Accent; }
 
 CompletionRules::Edit CompletionRules::accept(const QString& text, const SQLRange& range,
                                               const SQLCompletion::Entry& entry, bool spaceAfterColumn) {

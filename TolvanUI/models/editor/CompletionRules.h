@@ -1,8 +1,8 @@
 #pragma once
 // The decisions of the completion list shown under the word being typed:
 // whether a text change opens it (from the character before the caret and
-// the completer's answer), what its keys do, when a caret move without an
-// edit closes it, and the edit an accepted entry makes. Offsets are QString
+// the completer's answer), what its keys do, the colour of the typed part
+// and the edit an accepted entry makes. Offsets are QString
 // (UTF-16) indices of the whole text. Pure functions; any thread.
 
 #include <optional>
@@ -12,6 +12,7 @@
 
 #include "TolvanCore/sql/SQLCompletion.h"
 #include "TolvanCore/sql/SQLRange.h"
+#include "TolvanUI/models/window/PaletteColors.h"
 
 namespace tolvan::ui {
 
@@ -43,13 +44,9 @@ struct CompletionRules {
     // The highlighted row after Down or Up: stops at the ends.
     static int moved(Key key, int selected, int count);
 
-    // Whether an open list stays open after the selection moved to
-    // [start, end]: while the text is as it was when the list opened, only
-    // with the caret still at the end of the word it was opened for; a
-    // selection or a caret elsewhere closes it, so Return or Tab never
-    // replaces text away from the caret. An edited text is left to the
-    // completion that the edit runs.
-    static bool staysOpen(const SQLRange& range, bool textUnchanged, qsizetype start, qsizetype end);
+    // The colour of the typed part inside each row's text: the accent teal,
+    // which stands apart from every kind badge's colour.
+    static PaletteRole matchRole();
 
     // The edit an accepted entry makes: `range` (cut to the text) replaced by
     // the entry's insert text, one space after a column when asked; the caret

@@ -116,7 +116,7 @@ public:
         };
         if (const auto at = CompletionRules::matchAt(text, popup_->partial())) {
             run(text.left(*at), textFont, ink);
-            run(text.mid(*at, popup_->partial().size()), matchFont, Palette::color(PaletteRole::Green, dark));
+            run(text.mid(*at, popup_->partial().size()), matchFont, Palette::color(CompletionRules::matchRole(), dark));
             run(text.mid(*at + popup_->partial().size()), textFont, ink);
         } else {
             run(text, textFont, ink);
@@ -254,13 +254,8 @@ CompletionPopup::CompletionPopup(QWidget* input) : QFrame(input, Qt::Popup), inp
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
     input->installEventFilter(this);
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(input)) {
-        connect(edit, &QPlainTextEdit::cursorPositionChanged, this, &CompletionPopup::selectionMoved);
-        connect(edit, &QPlainTextEdit::selectionChanged, this, &CompletionPopup::selectionMoved);
-    } else if (auto* line = qobject_cast<QLineEdit*>(input)) {
-        connect(line, &QLineEdit::cursorPositionChanged, this, &CompletionPopup::selectionMoved);
-        connect(line, &QLineEdit::selectionChanged, this, &CompletionPopup::selectionMoved);
-    }
+    // A caret move without an edit leaves the list as it is: only a text
+    // change decides again, and Return still replaces the word it opened for.
     applyColors();
 }
 
@@ -292,7 +287,6 @@ void CompletionPopup::offer(bool completeAfterSpace, bool spaceAfterColumn, cons
     range_ = result.range;
     entries_ = std::move(result.entries);
     partial_ = text.mid(qsizetype(range_.location), qsizetype(range_.length));
-    openedText_ = text;
     selected_ = 0;
     rows_->refill();
     list_->scrollToTop();
@@ -323,13 +317,6 @@ void CompletionPopup::select(int row) {
     selected_ = row;
     list_->viewport()->update();
     list_->scrollTo(rows_->index(row, 0));
-}
-
-void CompletionPopup::selectionMoved() {
-    if (!isVisible() || !input_) return;
-    const auto [start, end] = completionPopupSelection(input_);
-    const bool unchanged = completionPopupText(input_) == openedText_;
-    if (!CompletionRules::staysOpen(range_, unchanged, start, end)) dismiss();
 }
 
 bool CompletionPopup::takeKey(QKeyEvent* press) {

@@ -60,7 +60,6 @@ protected:
 
 private:
     bool takeKey(QKeyEvent* press);
-    void selectionMoved();
     void select(int row);
     void place();
     void applyColors();
@@ -71,7 +70,6 @@ private:
     std::vector<SQLCompletion::Entry> entries_;
     SQLRange range_;
     QString partial_;
-    QString openedText_;
     int selected_ = 0;
     bool spaceAfterColumn_ = false;
     bool accepting_ = false;

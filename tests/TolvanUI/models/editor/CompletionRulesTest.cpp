@@ -79,24 +79,14 @@ TEST(CompletionRules, KeysMoveWithinTheListAcceptAndClose) {
     EXPECT_EQ(CompletionRules::moved(Key::Up, 2, 3), 1);
 }
 
-TEST(CompletionRules, ACaretMovedAwayFromTheWordClosesTheList) {
-    const SQLRange word{7, 3};  // "select sel|"
-    struct Case {
-        const char* name;
-        bool unchanged;
-        qsizetype start, end;
-        bool stays;
-    };
-    const Case cases[] = {
-        {"the caret where the list opened", true, 10, 10, true},
-        {"one to the left, inside the word", true, 9, 9, false},
-        {"a click further on", true, 2, 2, false},
-        {"a selection of the word", true, 7, 10, false},
-        {"an edit decides by completing again", false, 4, 4, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CompletionRules::staysOpen(word, c.unchanged, c.start, c.end), c.stays);
+TEST(CompletionRules, TheTypedPartIsMarkedInTheAccentTeal) {
+    const struct {
+        bool dark;
+        std::uint32_t rgb;
+    } cases[] = {{false, 0x0F9C74}, {true, 0x3EE6B0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dark ? "dark" : "light");
+        EXPECT_EQ(PaletteColors::value(CompletionRules::matchRole(), c.dark).rgb, c.rgb);
     }
 }
 

@@ -87,37 +87,34 @@ TEST(SQLEditor, ATablePrefixOffersTheSchemasTables) {
     EXPECT_EQ(rig.editor.text(), QStringLiteral("select * from ") + second);
 }
 
-TEST(SQLEditor, MovingTheCaretOffTheWordClosesTheListAndReturnIsANewline) {
+TEST(SQLEditor, MovingTheCaretLeavesTheListOpenAndReturnInsertsOverTheTypedWord) {
     struct Case {
         const char* name;
         std::function<void(SQLEditorRig&)> move;
-        QString text;
     };
     const Case cases[] = {
-        {"left arrow", [](SQLEditorRig& r) { r.key(Qt::Key_Left); }, QStringLiteral("select * from or\nd")},
-        {"right arrow at the end keeps the caret, so the list stays",
-         [](SQLEditorRig& r) { r.key(Qt::Key_Right); }, QString()},
+        {"left arrow", [](SQLEditorRig& r) { r.key(Qt::Key_Left); }},
+        {"right arrow at the end", [](SQLEditorRig& r) { r.key(Qt::Key_Right); }},
         {"a click into the text",
          [](SQLEditorRig& r) {
              QTextCursor at(r.view()->document());
              at.setPosition(2);
              QTest::mouseClick(r.view()->viewport(), Qt::LeftButton, {}, r.view()->cursorRect(at).center());
-         },
-         QStringLiteral("se\nlect * from ord")},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SQLEditorRig rig;
         rig.type(QStringLiteral("select * from ord"));
         ASSERT_TRUE(rig.popup()->isOpen());
+        const QString first = rig.popup()->entryTexts().value(0);
+        const QPoint placed = rig.popup()->pos();
         c.move(rig);
-        if (c.text.isNull()) {
-            EXPECT_TRUE(rig.popup()->isOpen());
-            continue;
-        }
-        EXPECT_FALSE(rig.popup()->isOpen());
+        EXPECT_TRUE(rig.popup()->isOpen());
+        EXPECT_EQ(rig.popup()->pos(), placed);
         rig.key(Qt::Key_Return);
-        EXPECT_EQ(rig.editor.text(), c.text);
+        EXPECT_FALSE(rig.popup()->isOpen());
+        EXPECT_EQ(rig.editor.text(), QStringLiteral("select * from ") + first);
     }
 }
 
