@@ -27,8 +27,8 @@ FontFamilyFallback::Choice FontFamilyFallback::resolve(const QString& requested,
         const QString replacement = QString::fromLatin1(standIn.replacement);
         if (fontInstalled(installed, replacement)) return {replacement, false};
     }
-    const QString preferred = QString::fromLatin1(kPreferred);
-    if (fontInstalled(installed, preferred)) return {preferred, false};
+    // A family that is not here shows as the system's monospaced font, not
+    // as some other face the user never picked.
     return {{}, true};
 }
 

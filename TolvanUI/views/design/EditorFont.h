@@ -1,9 +1,9 @@
 #pragma once
 // The one fixed-pitch font of every code and data view: a spec (family and
 // size) and a style resolved into a QFont, with the family's upright face
-// when it lacks the style. Families this system lacks take the program's
-// stand-ins (JetBrains Mono, else the system fixed font). Ligatures are off, so "->" stays two characters. Resolved fonts
-// are cached for the process. Any thread.
+// when it lacks the style. A family this system lacks shows as the system's
+// fixed font. Ligatures are off, so "->" stays two characters. Resolved
+// fonts are cached for the process. Any thread.
 
 #include <QFont>
 #include <QStringList>

@@ -84,7 +84,7 @@ TEST(CardPreferences, AWrittenFalseSurvivesTheRoundTripThroughTheFile) {
     EXPECT_FALSE(CardPreferences::rounded(*reread));
 }
 
-TEST(FontFamilyFallback, FamiliesMissingHereFallBackToJetBrainsMonoThenTheFixedFont) {
+TEST(FontFamilyFallback, FamiliesMissingHereFallBackToTheFixedFont) {
     const QStringList withJetBrains{"DejaVu Sans Mono", "JetBrains Mono", "Noto Sans"};
     const QStringList bare{"Noto Sans"};
     const struct {
@@ -98,7 +98,7 @@ TEST(FontFamilyFallback, FamiliesMissingHereFallBackToJetBrainsMonoThenTheFixedF
         {"jetbrains mono", withJetBrains, {"jetbrains mono", false}},
         {"Menlo", withJetBrains, {"DejaVu Sans Mono", false}},
         {"Menlo", bare, {{}, true}},
-        {"Fira Code", withJetBrains, {"JetBrains Mono", false}},
+        {"Fira Code", withJetBrains, {{}, true}},
         {"Fira Code", bare, {{}, true}},
     };
     for (const auto& c : cases) {

@@ -18,7 +18,7 @@ TEST(EditorFont, ResolvesInstalledFamiliesAndStandsInForMissingOnes) {
         {"JetBrains Mono", QStringLiteral("JetBrains Mono")},
         {"Menlo", QStringLiteral("DejaVu Sans Mono")},  // the other system's default, mapped
         {"SF Mono", fixed},
-        {"No Such Family", QStringLiteral("JetBrains Mono")},
+        {"No Such Family", fixed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
