@@ -134,7 +134,9 @@ QCoro::Task<AppModel::SaveOutcome> AppModel::performSave(bool force, bool always
         if (syncEpoch_ != epoch) co_return SaveOutcome{true, {}};
         setRevision(answer->revision);
         markSaved(snapshot);
-        setSavedAt(wallNow());
+        // A rename is the only save that sends unchanged cards: the time the
+        // cards were last saved stays what it was.
+        if (!alwaysSend) setSavedAt(wallNow());
         noteSaveSucceeded();
         co_await refreshWorkspaceList();
         co_return SaveOutcome{true, {}};

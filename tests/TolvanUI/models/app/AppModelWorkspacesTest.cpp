@@ -90,8 +90,11 @@ TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceGoesThroughTheSaveAndLeavesNoth
     h.open(*model);
     h.run(model->renameWorkspace(h.work, QStringLiteral("   ")));
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
+    const auto savedAt = model->savedAt();
+    ASSERT_TRUE(savedAt.has_value());
     h.run(model->renameWorkspace(h.work, QStringLiteral("  Billing \n")));
     EXPECT_EQ(model->title(), "Billing");
+    EXPECT_EQ(model->savedAt(), savedAt);  // the cards were not saved anew
     EXPECT_EQ(h.box->at(h.work).title, "Billing");
     EXPECT_EQ(model->revision(), h.box->at(h.work).revision);
     h.client->clearCalls();
