@@ -104,8 +104,8 @@ void HistoryPanelState::deleteSelected() {
     TaskHandle<>::start(std::move(body));
 }
 
-int HistoryPanelState::fontSize(int s) {
-    if (s <= 0) return 12;
+double HistoryPanelState::fontSize(double s) {
+    if (!(s > 0)) return 12;  // not a number counts as unset
     if (s <= 9) return 8;
     if (s > 24) return 23;
     return s - 1;

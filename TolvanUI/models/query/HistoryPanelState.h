@@ -62,8 +62,9 @@ public:
     // The row leaves the list whether or not the box deleted it.
     void deleteSelected();
 
-    // The panel's text size: one below the editor's, clamped to 9…24, 13 unset.
-    static int fontSize(int storedSize);
+    // The panel's text size: one below the editor's, clamped to 9…24, 13
+    // unset. A fractional size stays fractional: 9.5 gives 8.5.
+    static double fontSize(double storedSize);
     // "Failed", "1 row", "1+ rows", "12,000+ rows", or empty.
     static QString outcomeText(const HistoryEntry& entry);
     // "×2" from two runs on; empty for one.

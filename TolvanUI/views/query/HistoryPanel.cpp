@@ -92,7 +92,7 @@ HistoryPanel::HistoryPanel(AppModel& app, Clock& clock, const Prefs& prefs, std:
     state_ = new HistoryPanelState(app.library(), clock, std::move(connectionId), std::move(choose), std::move(pin),
                                    this);
     EditorFontChoices font = EditorFontChoices::current(prefs);
-    font.size = HistoryPanelState::fontSize(int(font.size));
+    font.size = HistoryPanelState::fontSize(font.size);
     editorFont_ = EditorFont::font(font);
 
     auto* layout = new QVBoxLayout(this);

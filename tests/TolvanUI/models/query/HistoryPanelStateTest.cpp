@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -217,7 +218,9 @@ TEST(HistoryPanelState, RowTexts) {
     EXPECT_EQ(HistoryPanelState::runsText(e), "");
     e.runs = 2;
     EXPECT_EQ(HistoryPanelState::runsText(e), "×2");
-    const std::pair<int, int> sizes[] = {{0, 12}, {-3, 12}, {5, 8}, {9, 8}, {10, 9}, {13, 12}, {24, 23}, {40, 23}};
+    const std::pair<double, double> sizes[] = {{0, 12},    {-3, 12},   {5, 8},   {9, 8},   {9.5, 8.5},
+                                               {10, 9},    {12.5, 11.5}, {13, 12}, {24, 23}, {24.5, 23},
+                                               {40, 23},   {std::nan(""), 12}};
     for (const auto& [stored, used] : sizes) EXPECT_EQ(HistoryPanelState::fontSize(stored), used) << stored;
 }
 
