@@ -17,6 +17,7 @@ std::vector<RailRow> rows(const Workspace& workspace) {
         row.title = card->model().title();
         row.selected = active && active->id() == row.id;
         row.split = workspace.splitId() == row.id;
+        if (row.split) row.splitToolTip = QStringLiteral("In the split column.");
         row.flagged = card->flagged();
         row.indented = card->origin().has_value();
         row.toolTip = row.title;

@@ -25,6 +25,7 @@ struct RailRow {
     bool flagged = false;
     bool indented = false;  // opened from another card
     QString toolTip;
+    QString splitToolTip;  // the split mark's own, over the mark; empty without it
     bool operator==(const RailRow&) const = default;
 };
 

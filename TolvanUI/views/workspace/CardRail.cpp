@@ -1,11 +1,13 @@
 #include "TolvanUI/views/workspace/CardRail.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
@@ -137,10 +139,35 @@ RailRowView::RailRowView(CardRail& rail, Workspace& workspace, QWidget* parent)
 void RailRowView::show(const RailRow& row) {
     if (row == row_ && isVisible()) return;
     row_ = row;
-    setToolTip(row.toolTip.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
     setAccessibleName(row.title);
     QWidget::show();
     update();
+}
+
+QRectF RailRowView::splitMarkRect(const QFontMetrics& numberMetrics) const {
+    if (!row_.split) return {};
+    int right = width() - 8 - numberMetrics.horizontalAdvance(QString::number(row_.number)) - 7;
+    if (row_.flagged) right -= 9 + 7;
+    const int mid = height() / 2;
+    return QRectF(right - 10, mid - 5, 10, 10);
+}
+
+QString RailRowView::toolTipAt(const QPoint& at) const {
+    const QFontMetrics numbers(railFont(this, 11));
+    // A little room around the 10-point mark, so the pointer need not hit it exactly.
+    if (row_.split && splitMarkRect(numbers).adjusted(-3, -6, 3, 6).contains(at)) return row_.splitToolTip;
+    return row_.toolTip;
+}
+
+bool RailRowView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = toolTipAt(help->pos());
+        if (tip.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), tip.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")), this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void RailRowView::paintEvent(QPaintEvent*) {
@@ -174,7 +201,7 @@ void RailRowView::paintEvent(QPaintEvent*) {
         right -= 9 + 7;
     }
     if (row_.split) {
-        DeckSymbols::paint(p, QRectF(right - 10, mid - 5, 10, 10), QStringLiteral("rectangle.righthalf.inset.filled"),
+        DeckSymbols::paint(p, splitMarkRect(p.fontMetrics()), QStringLiteral("rectangle.righthalf.inset.filled"),
                        Palette::color(PaletteRole::Muted, this));
         right -= 10 + 7;
     }

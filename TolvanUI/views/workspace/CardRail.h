@@ -58,8 +58,12 @@ public:
     void show(const RailRow& row);
     const RailRow& data() const { return row_; }
     bool hovering() const { return hovering_; }
+    // The tool tip at a point of the row: the split mark's over the mark,
+    // the row's elsewhere.
+    QString toolTipAt(const QPoint& at) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -67,6 +71,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Where the split mark is drawn, right of the title before the flag and
+    // the number; empty when the row has none.
+    QRectF splitMarkRect(const QFontMetrics& numberMetrics) const;
+
     CardRail& rail_;
     Workspace& workspace_;
     RailRow row_;

@@ -39,6 +39,19 @@ TEST(CardRail, RowsClickAndAltClick) {
     EXPECT_TRUE(rail->row(deckCardId(3))->data().split);
     d.shoot(QStringLiteral("rail-split"), rail);
 
+    // The split mark has its own tip; the rest of the row keeps the title's.
+    const auto tipsAlong = [](RailRowView* r) {
+        QStringList tips;
+        for (int x = 0; x < r->width(); ++x) {
+            const QString tip = r->toolTipAt(QPoint(x, r->height() / 2));
+            if (!tips.contains(tip)) tips << tip;
+        }
+        return tips;
+    };
+    RailRowView* splitRow = rail->row(deckCardId(3));
+    EXPECT_EQ(tipsAlong(splitRow), (QStringList{splitRow->data().title, QStringLiteral("In the split column.")}));
+    EXPECT_EQ(tipsAlong(rail->row(first)), QStringList{rail->row(first)->data().title});
+
     std::unique_ptr<QMenu> menu(rail->buildMenu(deckCardId(3), nullptr));
     EXPECT_EQ(menuTitles(menu.get()), (QStringList{"Close Split", "Flag", "-", "Close"}));
 }
