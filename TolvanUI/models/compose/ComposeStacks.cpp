@@ -157,9 +157,11 @@ std::shared_ptr<WorkspaceCard> ComposeStacks::openLogs(const std::string& rootId
     }
     if (!shellCards_) return nullptr;
     auto card = shellCards_->open(rootId, composeLogsCommand(service, kLogLines));
-    if (!card) return nullptr;
+    // The logs are read, not typed into: the command field gives up its
+    // claim on the keyboard before focusing the card shows it.
+    if (!card || !shellCards_->leaveKeyboard(*card)) return nullptr;
     model_->workspace().setFocusedId(card->id());
-    shellCards_->runQuietly(*card);
+    shellCards_->run(*card);
     return card;
 }
 

@@ -256,11 +256,15 @@ std::shared_ptr<WorkspaceCard> ShellCards::open(const std::string& rootId, const
     return openShellCard(rootId, command);
 }
 
-void ShellCards::runQuietly(WorkspaceCard& card) {
+bool ShellCards::leaveKeyboard(WorkspaceCard& card) {
     auto* shell = dynamic_cast<ShellCardModel*>(&card.model());
-    if (!shell) return;
+    if (!shell) return false;
     shell->setWantsFocus(false);
-    auto running = shell->run();
+    return true;
+}
+
+void ShellCards::run(WorkspaceCard& card) {
+    if (auto* shell = dynamic_cast<ShellCardModel*>(&card.model())) auto running = shell->run();
 }
 
 void ShellCards::setComposeService(WorkspaceCard& card, const std::string& service) {

@@ -98,7 +98,8 @@ public:
 
     // ComposeShellCards
     std::shared_ptr<WorkspaceCard> open(const std::string& rootId, const std::string& command) override;
-    void runQuietly(WorkspaceCard& card) override;
+    bool leaveKeyboard(WorkspaceCard& card) override;
+    void run(WorkspaceCard& card) override;
     void setComposeService(WorkspaceCard& card, const std::string& service) override;
 
     // Recent commands and the folder's scripts; never fails (what could not

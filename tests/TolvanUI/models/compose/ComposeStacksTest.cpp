@@ -142,9 +142,15 @@ TEST(ComposeStacks, LogsOpenAFocusedShellCardRunningTheQuotedCommand) {
         ComposeTestWindow w;
         const auto card = w.compose().openLogs("web", c.service);
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(w.shells->log, (std::vector<std::string>{"open web [" + std::string(c.command) + "]", "run"}));
+        // The command field lets go of the keyboard before the card is focused.
+        EXPECT_EQ(w.shells->log,
+                  (std::vector<std::string>{"open web [" + std::string(c.command) + "]", "quiet", "run"}));
         EXPECT_EQ(w.model->workspace().focusedId(), card->id());
     }
+    ComposeTestWindow w;
+    w.shells->shellCard = false;
+    EXPECT_EQ(w.compose().openLogs("web", "db"), nullptr);
+    EXPECT_EQ(w.shells->log, (std::vector<std::string>{"open web [docker compose logs --no-color --tail 200 db]", "quiet"}));
 }
 
 TEST(ComposeStacks, WithShellCommandsOffLogsOpenNothingAndTheBannerSaysWhy) {

@@ -65,13 +65,22 @@ public:
         card.id = Uuid::random();
         card.body.value = CardBody::Note{command};
         auto made = model_.makeWorkspaceCard(card);
+        // Placed but left unfocused, so a test sees when the caller focuses it.
+        const auto focused = model_.workspace().focusedId();
         model_.workspace().insert(made);
+        model_.workspace().setFocusedId(focused);
         return made;
     }
-    void runQuietly(WorkspaceCard&) override { log.push_back("run"); }
+    bool leaveKeyboard(WorkspaceCard& card) override {
+        const bool focused = model_.workspace().focusedId() == card.id();
+        log.push_back(focused ? "quiet, already focused" : "quiet");
+        return shellCard;
+    }
+    void run(WorkspaceCard&) override { log.push_back("run"); }
     void setComposeService(WorkspaceCard&, const std::string& service) override { log.push_back("in " + service); }
 
     bool opens = true;
+    bool shellCard = true;  // whether an opened card counts as a shell card
     std::vector<std::string> log;
 
 private:

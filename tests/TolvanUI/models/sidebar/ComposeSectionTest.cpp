@@ -168,7 +168,7 @@ TEST(ComposeSection, LogsAndShellGoToShellCards) {
     section.choose(QString::fromLatin1(ComposeSection::kLogs), "web", "db");
     section.choose(QString::fromLatin1(ComposeSection::kShell), "web", "db");
     EXPECT_EQ(w.shells->log, (std::vector<std::string>{"open web [docker compose logs --no-color --tail 200 db]",
-                                                       "run", "open web []", "in db"}));
+                                                       "quiet", "run", "open web []", "in db"}));
 }
 
 }  // namespace
