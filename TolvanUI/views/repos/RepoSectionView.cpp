@@ -29,6 +29,7 @@ RepoSectionView::RepoSectionView(AppModel& model, RepoSection& section, RepoSect
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget(this);
     column_->setObjectName(QStringLiteral("repoSectionColumn"));
     column_->setAutoFillBackground(false);
@@ -36,6 +37,7 @@ RepoSectionView::RepoSectionView(AppModel& model, RepoSection& section, RepoSect
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     setWidget(column_);
+    column_->installEventFilter(this);
     viewport()->setAutoFillBackground(false);
 
     empty_ = new SidebarEmpty(QStringLiteral("No repositories."), QStringLiteral("Add Folder\u2026"),
@@ -68,6 +70,17 @@ RepoSectionView::RepoSectionView(AppModel& model, RepoSection& section, RepoSect
         });
     section_->refresh();
     showRows();
+}
+
+QSize RepoSectionView::sizeHint() const { return {200, column_->sizeHint().height()}; }
+
+QSize RepoSectionView::minimumSizeHint() const { return {0, column_->minimumSizeHint().height()}; }
+
+bool RepoSectionView::eventFilter(QObject* watched, QEvent* event) {
+    // A row that folds or grows changes the column's height; the sidebar's
+    // layout has to hear of it.
+    if (watched == column_ && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& system, WindowPanels& panels,

@@ -49,6 +49,13 @@ public:
     QWidget* rowView(const QString& key) const;
     SidebarEmpty* empty() const { return empty_; }
 
+    // As tall as its rows: the sidebar's one scroll view scrolls them.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showRows();
 

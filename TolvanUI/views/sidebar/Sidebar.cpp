@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -27,19 +28,34 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files,
 Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* parent)
     : QWidget(parent), model_(&model), frame_(new SidebarFrame(model, system, setup.files, setup.only, this)) {
     setObjectName(QStringLiteral("sidebarView"));
-    auto* column = new QVBoxLayout(this);
+    // One scroll view for the whole column: a long list of saved workspaces
+    // pushes the tab bar and the section down instead of squeezing them.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("sidebarScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll_);
+    auto* content = new QWidget(scroll_);
+    content->setObjectName(QStringLiteral("sidebarColumn"));
+    content->setAutoFillBackground(false);
+    scroll_->setWidget(content);
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 6, 0, 12);
     column->setSpacing(0);
     const SidebarSections& make = setup.sections;
     if (!setup.only) {
         if (make.workspaces) {
-            workspaces_ = make.workspaces(*frame_, this);
+            workspaces_ = make.workspaces(*frame_, content);
             column->addWidget(workspaces_);
         }
-        tabBar_ = new SidebarTabBar(model, this);
+        tabBar_ = new SidebarTabBar(model, content);
         column->addWidget(tabBar_);
     }
-    stack_ = new QStackedWidget(this);
+    stack_ = new QStackedWidget(content);
     column->addWidget(stack_, 1);
     for (const SidebarTab tab : SidebarTabs::kAll) {
         if (setup.only && *setup.only != tab) continue;
@@ -92,7 +108,16 @@ void Sidebar::paintEvent(QPaintEvent*) {
 }
 
 void Sidebar::showSection() {
-    if (QWidget* shown = section(frame_->shownTab())) stack_->setCurrentWidget(shown);
+    QWidget* shown = section(frame_->shownTab());
+    if (!shown) return;
+    // The column is as tall as the shown section alone; hidden sections ask
+    // for no room.
+    for (const auto& [tab, widget] : sections_) {
+        const auto vertical = widget == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        widget->setSizePolicy(widget->sizePolicy().horizontalPolicy(), vertical);
+    }
+    stack_->setCurrentWidget(shown);
+    stack_->updateGeometry();
 }
 
 void Sidebar::presentRemoval() {

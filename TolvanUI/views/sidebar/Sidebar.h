@@ -17,6 +17,7 @@
 #include "TolvanUI/views/sidebar/SidebarSections.h"
 
 class QMessageBox;
+class QScrollArea;
 class QStackedWidget;
 
 namespace tolvan::ui {
@@ -52,6 +53,8 @@ public:
     QMessageBox* removalAlert() const { return alert_; }
     SidebarTabBar* tabBar() const { return tabBar_; }
     QWidget* workspacesSection() const { return workspaces_; }
+    // The one scroll view around the saved workspaces, the tab bar and the section.
+    QScrollArea* scrollArea() const { return scroll_; }
     // The widget in a tab's place: its section, or an empty one when none was made.
     QWidget* section(SidebarTab tab) const;
     // The section on screen now.
@@ -72,6 +75,7 @@ private:
     FilesSectionView* files_ = nullptr;
     SidebarTabBar* tabBar_ = nullptr;
     QWidget* workspaces_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     std::map<SidebarTab, QWidget*> sections_;
     QPointer<QMessageBox> alert_;

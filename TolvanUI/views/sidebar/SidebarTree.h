@@ -43,7 +43,9 @@ public:
     QMenu* openMenu() const;
     // Opens the row's context menu at `globalPos`; false without entries.
     bool showMenu(int row, const QPoint& globalPos);
+    // As tall as its rows: the sidebar's one scroll view scrolls them.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 Q_SIGNALS:
     void rowClicked(int row);

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "TolvanUI/models/git/GitLoads.h"
@@ -26,6 +28,7 @@
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
 #include "TolvanUI/views/sidebar/SidebarTree.h"
+#include "TolvanUI/views/sidebar/TreeRowDelegate.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
@@ -130,6 +133,40 @@ TEST(Sidebar, WithoutConnectionsTheNoticeAddsOne) {
               QStringLiteral("Paste a .env or a database URL, or fill in the host and the login."));
     empty->button()->click();
     EXPECT_TRUE(v.w.model->workspace().asksForConnection());
+}
+
+TEST(Sidebar, ALongSavedWorkspacesListScrollsWithTheTabsAndTheSectionInsteadOfSqueezingThem) {
+    SidebarTestWindow w({sidebarTestConnection("a"), sidebarTestConnection("b"), sidebarTestConnection("c")});
+    RecordingSystemActions actions;
+    Sidebar::Setup setup;
+    // Stands in for a saved workspaces section of some thirty rows.
+    setup.sections.workspaces = [](SidebarFrame&, QWidget* parent) {
+        auto* list = new QWidget(parent);
+        list->setMinimumHeight(700);
+        return list;
+    };
+    w.model->setSidebarTab(SidebarTab::Db);
+    Sidebar sidebar(*w.model, actions, setup);
+    sidebar.resize(280, 400);
+    sidebar.show();
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        w.h.drain();
+    }
+    EXPECT_EQ(sidebar.height(), 400);
+    EXPECT_LT(sidebar.minimumSizeHint().height(), 400);
+    EXPECT_EQ(sidebar.workspacesSection()->height(), 700);
+    EXPECT_EQ(sidebar.tabBar()->height(), sidebar.tabBar()->sizeHint().height());
+    SidebarTree& tree = *sidebar.connectionsView()->tree();
+    const int rowsHeight = tree.rows().rowCount() * TreeRowDelegate::kRowHeight;
+    ASSERT_GT(rowsHeight, 0);
+    EXPECT_GE(tree.height(), rowsHeight);  // every row shows; the column scrolls, not the list
+    QScrollBar* bar = sidebar.scrollArea()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QPoint lastRow = tree.visualRect(tree.rows().index(tree.rows().rowCount() - 1)).bottomLeft();
+    EXPECT_TRUE(sidebar.rect().contains(tree.mapTo(&sidebar, lastRow)));
 }
 
 TEST(Sidebar, ScreenshotsOfAnOpenAndAFailedConnection) {
