@@ -271,6 +271,7 @@ void ConnectionSheetState::setPasted(const QString& text) {
     const std::uint64_t generation = ++pasteGeneration_;
     pasteWatch_.cancel();
     if (text.trimmed().isEmpty()) {
+        pastedPasswordHidden_ = false;
         note_.reset();
         Q_EMIT changed();
         return;
@@ -292,10 +293,27 @@ QCoro::Task<> ConnectionSheetState::watchPaste(std::uint64_t generation, CancelT
 
 void ConnectionSheetState::pasteImport() {
     // Read here, never sent anywhere: the text may hold a password.
+    ImportedConnection imported;
     try {
-        applyImported(ConnectionImport::find(pasted_.toStdString()));
+        imported = ConnectionImport::find(pasted_.toStdString());
     } catch (const std::exception&) {
         setNote(QString::fromLatin1(Texts::kPasteFailed), true);
+        return;
+    }
+    // A text whose password was taken out still stands for that password
+    // while it names the same login.
+    const DBConnection& now = connection_;
+    const bool sameLogin = imported.connection.kind == now.kind && imported.connection.host == now.host &&
+                           imported.connection.port == now.port && imported.connection.user == now.user;
+    if (!imported.password && pastedPasswordHidden_ && sameLogin && !password_.isEmpty())
+        imported.password = password_.toStdString();
+    applyImported(imported);
+    // The password now sits in the masked field; the paste field stops showing it.
+    const QString hidden = Texts::withoutPasswords(pasted_);
+    if (hidden != pasted_) {
+        pasted_ = hidden;
+        pastedPasswordHidden_ = true;
+        Q_EMIT changed();
     }
 }
 

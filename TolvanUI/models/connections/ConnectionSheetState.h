@@ -141,6 +141,7 @@ private:
     QString port_ = QStringLiteral("5432");
     QString password_;
     QString pasted_;
+    bool pastedPasswordHidden_ = false;  // a password was taken out of pasted_
     bool loaded_ = false;
     std::optional<QString> note_;
     bool noteIsError_ = false;

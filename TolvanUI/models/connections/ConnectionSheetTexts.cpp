@@ -1,5 +1,7 @@
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include "TolvanCore/text/Slug.h"
@@ -112,9 +114,101 @@ SaveConnection ConnectionSheetTexts::saveRequest(DBConnection connection, const 
     return out;
 }
 
+namespace {
+
+// Whether every bracket that opens in `text` closes in it, in order.
+bool connectionSheetBracketsBalance(const QString& text) {
+    QString open;
+    for (const QChar c : text) {
+        if (c == u'(' || c == u'[' || c == u'{') {
+            open.append(c);
+        } else if (c == u')' || c == u']' || c == u'}') {
+            const QChar want = c == u')' ? u'(' : c == u']' ? u'[' : u'{';
+            if (open.isEmpty() || open.back() != want) return false;
+            open.chop(1);
+        }
+    }
+    return open.isEmpty();
+}
+
+}  // namespace
+
+namespace {
+
+bool connectionSheetEndsAuthority(QChar c) {
+    return c == u'/' || c == u'?' || c == u'#' || c.isSpace() || c == u'"' || c == u'\'' || c == u'`';
+}
+
+// "app:secret@db" in each "scheme://app:secret@db/..." loses ":secret".
+QString connectionSheetWithoutUserPasswords(QString text) {
+    qsizetype from = 0;
+    while ((from = text.indexOf(QStringLiteral("://"), from)) >= 0) {
+        const qsizetype start = from + 3;
+        qsizetype end = start;
+        while (end < text.size() && !connectionSheetEndsAuthority(text[end])) ++end;
+        // The last "@" ends the user part: a password may hold one unencoded.
+        const qsizetype at = text.lastIndexOf(u'@', end - 1);
+        if (at >= start) {
+            const qsizetype colon = text.indexOf(u':', start);
+            if (colon >= 0 && colon < at) text.remove(colon, at - colon);
+        }
+        from = start;
+    }
+    return text;
+}
+
+// "...?sslmode=require&password=secret" loses "secret".
+QString connectionSheetWithoutPasswordItems(QString text) {
+    static const QString kNames[] = {QStringLiteral("password="), QStringLiteral("pass=")};
+    for (const QString& name : kNames) {
+        qsizetype from = 0;
+        while ((from = text.indexOf(name, from, Qt::CaseInsensitive)) >= 0) {
+            const bool item = from > 0 && (text[from - 1] == u'?' || text[from - 1] == u'&');
+            const qsizetype start = from + name.size();
+            if (item) {
+                qsizetype end = start;
+                while (end < text.size() && text[end] != u'&' && text[end] != u'#' && !text[end].isSpace() &&
+                       text[end] != u'"' && text[end] != u'\'')
+                    ++end;
+                text.remove(start, end - start);
+            }
+            from = start;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+QString ConnectionSheetTexts::withoutPasswords(const QString& pasted) {
+    QStringList lines = pasted.split(u'\n');
+    for (QString& line : lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        QString key = equals > 0 ? line.left(equals).trimmed() : QString();
+        if (key.startsWith(QStringLiteral("export "))) key = key.mid(7).trimmed();
+        const bool envLine = !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) {
+            return (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'_' || c == u'.';
+        });
+        if (envLine && key.contains(QStringLiteral("PASSWORD"), Qt::CaseInsensitive)) {
+            // A carriage return of a Windows line end stays where it was.
+            const bool carriage = line.endsWith(u'\r');
+            line = line.left(equals + 1) + (carriage ? QStringLiteral("\r") : QString());
+            continue;
+        }
+        line = connectionSheetWithoutPasswordItems(connectionSheetWithoutUserPasswords(line));
+    }
+    return lines.join(u'\n');
+}
+
 QString ConnectionSheetTexts::shortVersion(const QString& serverVersion) {
     const QStringList words = serverVersion.split(u' ', Qt::SkipEmptyParts);
-    return words.mid(0, 2).join(u' ');
+    // Cutting "15.18 (Debian 15.18-1.pgdg120+1)" after two words would leave
+    // a bracket open; the cut moves back to a word where the brackets close.
+    for (qsizetype count = std::min<qsizetype>(2, words.size()); count > 0; --count) {
+        const QString cut = words.mid(0, count).join(u' ');
+        if (connectionSheetBracketsBalance(cut)) return cut;
+    }
+    return {};
 }
 
 ConnectionSheetTexts::ResultLine ConnectionSheetTexts::resultLine(const std::optional<QString>& saveError,
@@ -130,8 +224,8 @@ ConnectionSheetTexts::ResultLine ConnectionSheetTexts::resultLine(const std::opt
     } else if (test && test->ok) {
         line.lead = QStringLiteral("Connected");
         line.tone = ResultLine::Tone::Success;
-        if (test->serverVersion)
-            line.rest += QStringLiteral(" · ") + shortVersion(connectionSheetText(*test->serverVersion));
+        const QString version = test->serverVersion ? shortVersion(connectionSheetText(*test->serverVersion)) : QString();
+        if (!version.isEmpty()) line.rest += QStringLiteral(" · ") + version;
         line.rest += QStringLiteral(" · ") + QString::number(test->durationMs) + QStringLiteral(" ms");
     } else if (test) {
         line.lead = QStringLiteral("Failed");

@@ -79,7 +79,15 @@ struct ConnectionSheetTexts {
     // The last path component without its extension.
     static std::string fileStem(const std::string& path);
 
-    // The first two words of a server version.
+    // A pasted text with every password taken out: the password of each
+    // URL's user part ("postgres://app:secret@db/shop" gives
+    // "postgres://app@db/shop"), the value of each URL item named password
+    // and of each .env line whose key holds "PASSWORD". The rest stays as
+    // typed, so reading it again finds the same connection.
+    static QString withoutPasswords(const QString& pasted);
+
+    // The first two words of a server version, or the first alone when two
+    // would leave a bracket open; empty when even one would.
     static QString shortVersion(const QString& serverVersion);
     static ResultLine resultLine(const std::optional<QString>& saveError, bool testing,
                                  const std::optional<ConnectionTest>& test);

@@ -100,6 +100,14 @@ void ConnectionSheet::rebuild() {
 void ConnectionSheet::fitHeight() {
     fitQueued_ = false;
     SheetHeight::fit(*this, *form_, kConnectionSheetMaxHeight);
+    // The sheet grows with its form but never shrinks while open: a shorter
+    // kind or access text would move Test and the buttons under the pointer
+    // that just switched it.
+    // A floor rather than a resize, so the next fit cannot shrink it back.
+    if (height() > steadyHeight_) {
+        steadyHeight_ = height();
+        setMinimumHeight(steadyHeight_);
+    }
 }
 
 void ConnectionSheet::queueFit() {

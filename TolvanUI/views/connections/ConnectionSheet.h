@@ -70,6 +70,7 @@ private:
     Shape shape_;
     bool rebuildQueued_ = false;
     bool fitQueued_ = false;
+    int steadyHeight_ = 0;  // the tallest the sheet has been while open
     PartButton* remove_ = nullptr;
     PartButton* test_ = nullptr;
     QLabel* result_ = nullptr;

@@ -303,6 +303,12 @@ void ConnectionSheetForm::addPoolSection() {
 void ConnectionSheetForm::refresh() {
     const DBConnection& c = state_.connection();
     const bool own = state_.ownBox();
+    if (paste_ && paste_->toPlainText() != state_.pasted()) {
+        // The sheet took the password out; setting the text also drops the
+        // undo steps that still hold it.
+        paste_->setPlainText(state_.pasted());
+        paste_->moveCursor(QTextCursor::End);
+    }
     if (pasteNote_) {
         pasteNote_->setVisible(state_.note().has_value());
         pasteNote_->setText(state_.note().value_or(QString()));

@@ -193,11 +193,14 @@ TEST(ConnectionSheetState, PastedTextIsReadHereOnceItStoodStill) {
         const char* host;
         const char* database;
         const char* password;
+        const char* shown;  // the paste field once read
     } cases[] = {
-        {"a url", "postgres://ann:s3cret@db.example:6543/shop", true, "db.example", "shop", "s3cret"},
+        {"a url", "postgres://ann:s3cret@db.example:6543/shop", true, "db.example", "shop", "s3cret",
+         "postgres://ann@db.example:6543/shop"},
         {"env lines", "DB_CONNECTION=mysql\nDB_HOST=127.0.0.1\nDB_DATABASE=blog\nDB_USERNAME=root\nDB_PASSWORD=pw\n",
-         true, "127.0.0.1", "blog", "pw"},
-        {"garbage", "hello there", false, "", "", ""},
+         true, "127.0.0.1", "blog", "pw",
+         "DB_CONNECTION=mysql\nDB_HOST=127.0.0.1\nDB_DATABASE=blog\nDB_USERNAME=root\nDB_PASSWORD=\n"},
+        {"garbage", "hello there", false, "", "", "", "hello there"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +216,7 @@ TEST(ConnectionSheetState, PastedTextIsReadHereOnceItStoodStill) {
             EXPECT_EQ(sheet->connection().database, c.database);
             EXPECT_EQ(sheet->password(), QString::fromUtf8(c.password));
             EXPECT_FALSE(sheet->noteIsError());
+            EXPECT_EQ(sheet->pasted(), QString::fromUtf8(c.shown));  // the password shows only masked
         } else {
             EXPECT_EQ(sheet->note(), QString::fromLatin1(ConnectionSheetTexts::kPasteFailed));
             EXPECT_TRUE(sheet->noteIsError());
@@ -221,6 +225,29 @@ TEST(ConnectionSheetState, PastedTextIsReadHereOnceItStoodStill) {
         // Nothing of it went to the box.
         EXPECT_EQ(w.h.client->callCount("importConnections"), 0u);
     }
+}
+
+TEST(ConnectionSheetState, EditingAPasteWhosePasswordWasTakenOutKeepsThePasswordForTheSameLogin) {
+    SheetStateWindow w;
+    auto sheet = w.sheet();
+    const auto settle = [&](const char* text) {
+        sheet->setPasted(QString::fromUtf8(text));
+        w.h.clock.advance(std::chrono::milliseconds(300));
+        w.h.drain();
+    };
+    settle("postgres://ann:s3cret@db.example/shop");
+    ASSERT_EQ(sheet->pasted(), QStringLiteral("postgres://ann@db.example/shop"));
+    w.h.clock.advance(std::chrono::seconds(1));  // taking it out is not read again as a new paste
+    w.h.drain();
+    EXPECT_EQ(sheet->password(), QStringLiteral("s3cret"));
+    settle("postgres://ann@db.example/billing");
+    EXPECT_EQ(sheet->connection().database, "billing");
+    EXPECT_EQ(sheet->password(), QStringLiteral("s3cret"));
+    settle("postgres://bob@db.example/billing");  // another login has no password here
+    EXPECT_EQ(sheet->password(), QString());
+    settle("");
+    settle("postgres://bob@db.example/billing");
+    EXPECT_EQ(sheet->password(), QString());
 }
 
 TEST(ConnectionSheetState, OnlyTheTextThatStoodStillIsRead) {

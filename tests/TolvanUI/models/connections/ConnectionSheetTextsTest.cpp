@@ -130,6 +130,49 @@ TEST(ConnectionSheetTexts, ANewConnectionNeverTakesAnIdInUse) {
     }
 }
 
+TEST(ConnectionSheetTexts, PastedPasswordsAreTakenOutAndTheRestStays) {
+    const struct {
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
+        {"postgres://app:s3cret@db/shop", "postgres://app@db/shop"},
+        {"mysql://root:p@ss:w0rd@127.0.0.1:3306/blog", "mysql://root@127.0.0.1:3306/blog"},
+        {"postgres://app:p%40ss@db/shop?sslmode=require", "postgres://app@db/shop?sslmode=require"},
+        {"postgres://app@db/shop?sslmode=require&password=x1&x=2", "postgres://app@db/shop?sslmode=require&password=&x=2"},
+        {"postgres://db:5432/shop", "postgres://db:5432/shop"},
+        {"DATABASE_URL=\"postgres://app:s3cret@db/shop\"", "DATABASE_URL=\"postgres://app@db/shop\""},
+        {"DB_HOST=db\r\nDB_PASSWORD=\"pw\"\r\nexport MYSQL_ROOT_PASSWORD=pw2\n# DB_PASSWORD=old",
+         "DB_HOST=db\r\nDB_PASSWORD=\r\nexport MYSQL_ROOT_PASSWORD=\n# DB_PASSWORD=old"},
+        {"DB_USERNAME=app\nDB_DATABASE=passwords", "DB_USERNAME=app\nDB_DATABASE=passwords"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        EXPECT_EQ(Texts::withoutPasswords(QString::fromUtf8(c.pasted)), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST(ConnectionSheetTexts, TheShortVersionNeverLeavesABracketOpen) {
+    const struct {
+        const char* version;
+        const char* shortened;
+    } cases[] = {
+        {"PostgreSQL 16.4 on aarch64-linux", "PostgreSQL 16.4"},
+        {"15.18 (Debian 15.18-1.pgdg120+1)", "15.18"},
+        {"PostgreSQL 15.18 (Debian 15.18-1.pgdg120+1) on x86_64", "PostgreSQL 15.18"},
+        {"8.0.36 (MySQL) Community", "8.0.36 (MySQL)"},
+        {"10.11.6-MariaDB-0+deb12u1", "10.11.6-MariaDB-0+deb12u1"},
+        {"(Debian 15.18)", "(Debian 15.18)"},
+        {"(Debian 15.18-1", ""},
+        {"16.4) odd", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(Texts::shortVersion(QString::fromUtf8(c.version)), QString::fromUtf8(c.shortened));
+    }
+}
+
 TEST(ConnectionSheetTexts, TheResultLineShowsTheFirstThingThatApplies) {
     using Tone = Texts::ResultLine::Tone;
     const struct Case {
@@ -146,6 +189,12 @@ TEST(ConnectionSheetTexts, TheResultLineShowsTheFirstThingThatApplies) {
          {QStringLiteral("Connected"), Tone::Success, QStringLiteral(" · PostgreSQL 16.4 · 12 ms"), {}}},
         {"connected without a version", std::nullopt, false, ConnectionTest{true, std::nullopt, std::nullopt, 12},
          {QStringLiteral("Connected"), Tone::Success, QStringLiteral(" · 12 ms"), {}}},
+        {"connected to a Debian build", std::nullopt, false,
+         ConnectionTest{true, "15.18 (Debian 15.18-1.pgdg120+1)", std::nullopt, 26},
+         {QStringLiteral("Connected"), Tone::Success, QStringLiteral(" · 15.18 · 26 ms"), {}}},
+        {"connected with a version that shortens to nothing", std::nullopt, false,
+         ConnectionTest{true, "(Debian 15.18-1", std::nullopt, 26},
+         {QStringLiteral("Connected"), Tone::Success, QStringLiteral(" · 26 ms"), {}}},
         {"failed", std::nullopt, false, ConnectionTest{false, std::nullopt, "password authentication failed", 3},
          {QStringLiteral("Failed"), Tone::Error, QStringLiteral(" · password authentication failed"),
           QStringLiteral("password authentication failed")}},

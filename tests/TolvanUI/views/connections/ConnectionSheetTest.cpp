@@ -324,5 +324,39 @@ TEST(ConnectionSheetView, TheSheetGrowsWithItsFormInsteadOfScrolling) {
     }
 }
 
+// Test and the buttons stay under the pointer that switches Kind or Access:
+// the sheet grows for a taller form but never shrinks back while open.
+TEST(ConnectionSheetView, SwitchingKindOrAccessKeepsTheButtonsWhereTheyWere) {
+    SheetView v;
+    const struct Step {
+        const char* name;
+        std::function<void(SheetView&)> act;
+    } steps[] = {
+        {"sqlite", [](SheetView& s) { s.pickKind(3); }},
+        {"mysql", [](SheetView& s) { s.pickKind(1); }},
+        {"postgres", [](SheetView& s) { s.pickKind(0); }},
+        {"read only", [](SheetView& s) { sheetViewChoose(s.form().accessPicker(), QStringLiteral("Read-only")); }},
+        {"direct", [](SheetView& s) { sheetViewChoose(s.form().accessPicker(), QStringLiteral("Writes: direct")); }},
+        {"sqlite again", [](SheetView& s) { s.pickKind(3); }},
+    };
+    const auto testAt = [&v] { return v.sheet->testButton()->mapTo(v.sheet.get(), QPoint(0, 0)); };
+    int height = v.sheet->height();
+    QPoint test = testAt();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act(v);
+        v.settle();
+        EXPECT_GE(v.sheet->height(), height);
+        if (v.sheet->height() == height) EXPECT_EQ(testAt(), test);
+        height = v.sheet->height();
+        test = testAt();
+    }
+    // Back on the kind it opened with, nothing moved at all.
+    v.pickKind(0);
+    v.settle();
+    EXPECT_EQ(v.sheet->height(), height);
+    EXPECT_EQ(testAt(), test);
+}
+
 }  // namespace
 }  // namespace tolvan::ui::testing
