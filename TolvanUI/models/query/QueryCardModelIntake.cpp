@@ -29,6 +29,10 @@ void QueryCardModel::takePage(const ResultPage& page, bool fresh) {
 
 void QueryCardModel::completed(const ResultPage& page) {
     if (ran_ && onRan_) onRan_(connectionId_, ran_->sql);
+    // A preview that wrote nothing (a plain SELECT on a preview-first
+    // connection) has nothing to roll back or apply: it counts as a read, so
+    // the card shows a read's status and its rows may be edited.
+    if (ranAs_ == RanAs::Preview && page.preview && !page.preview->wrote) setRanAs(RanAs::Read);
     if (ranAs_ == RanAs::Preview && page.preview && ran_) {
         const ResultState::Complete& done = *page.state.complete();
         setPending(Pending{*page.preview, ran_->sql, ran_->params, done.commandTag, done.durationMs, runSource_});

@@ -86,6 +86,20 @@ TEST(QueryCardRun, APreviewIsAppliedBySecondRunOfTheSameStatementWithThePreviews
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("3 rows updated · 9 ms"));
 }
 
+TEST(QueryCardRun, APreviewThatWroteNothingIsShownAsARead) {
+    QueryCard card(DBAccess::Preview, QStringLiteral("select * from orders"));
+    ResultPage page = queryPage(Uuid::random(), 0, 3, 3503, queryComplete(3503, "SELECT 3503", 26));
+    page.preview = WritePreview{Uuid::random(), false, 3503, queryRunWallMs(card.clock, std::chrono::seconds(600))};
+    card.client->answer("query", page);
+    card.runStatement();
+    ASSERT_EQ(card.queries().size(), 1u);
+    EXPECT_EQ(card.queries()[0].write, WriteRun{});  // the box decided whether it writes
+    EXPECT_EQ(card.model->ranAs(), RanAs::Read);
+    EXPECT_EQ(card.model->pending(), std::nullopt);
+    EXPECT_FALSE(card.model->canApply());
+    EXPECT_EQ(card.model->statusLine(), QStringLiteral("3,503 rows · 26 ms · SELECT 3503"));
+}
+
 TEST(QueryCardRun, CanApplyOnlyForAWritingUnexpiredPreviewOfTheStatementUnderTheCaret) {
     const struct Case {
         const char* name;
