@@ -1,5 +1,7 @@
 #include "TolvanUI/views/shell/RootView.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,9 +180,17 @@ void RootView::placeBanners() {
     banners_->setAvailableWidth(overlayHost_->width());
     banners_->adjustSize();
     const QSize size = banners_->sizeHint();
-    banners_->setGeometry((overlayHost_->width() - size.width()) / 2,
-                          overlayHost_->height() - WindowLayoutPlan::kBannerBottom - size.height(), size.width(),
-                          size.height());
+    int top = overlayHost_->height() - WindowLayoutPlan::kBannerBottom - size.height();
+    QWidget* error = banners_->errorView();
+    // A banner that goes from below the error banner would pull it down under
+    // the pointer on its way to ×; the error banner keeps its top instead, and
+    // moves up only when the column would pass the window's bottom margin.
+    if (error && error == placedError_ && overlayHost_->height() == placedHostHeight_)
+        top = std::min(top, placedErrorTop_ - error->y());
+    placedError_ = error;
+    placedErrorTop_ = top + (error ? error->y() : 0);
+    placedHostHeight_ = overlayHost_->height();
+    banners_->setGeometry((overlayHost_->width() - size.width()) / 2, top, size.width(), size.height());
     banners_->setVisible(!banners_->isEmpty());
     banners_->raise();
 }

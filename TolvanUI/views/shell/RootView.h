@@ -95,6 +95,11 @@ private:
     QWidget* overlayHost_ = nullptr;
     QPointer<QWidget> window_;
     BannerColumn* banners_ = nullptr;
+    // The error banner on screen and where its top was placed, in a host of
+    // that height: it keeps that place while banners below it go.
+    QPointer<QWidget> placedError_;
+    int placedErrorTop_ = 0;
+    int placedHostHeight_ = 0;
     FloatingPanelLayer* panelLayer_ = nullptr;
     StripFront* front_ = nullptr;
     WindowButtons* buttons_ = nullptr;

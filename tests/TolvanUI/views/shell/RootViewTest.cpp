@@ -161,6 +161,29 @@ TEST(RootView, ASnapshotRunNeitherRestoresNorStoresTheDivider) {
     EXPECT_FALSE(f.h.prefs->contains(QString::fromLatin1(SidebarSplit::kStateKey)));
 }
 
+TEST(RootView, AnErrorBannerKeepsItsPlaceWhenTheBannerBelowItGoes) {
+    RootFixture f;
+    f.root->resize(1200, 800);
+    f.root->show();
+    f.model->showErrorBanner("Git could not fetch.", std::nullopt);
+    f.model->setBanner(QStringLiteral("Copied the path."));
+    QApplication::processEvents();
+    ErrorBannerView* error = f.root->banners()->errorView();
+    ASSERT_NE(error, nullptr);
+    ASSERT_NE(f.root->banners()->infoView(), nullptr);
+    const QPoint placed = error->mapTo(f.root.get(), QPoint(0, 0));
+    f.model->setBanner(std::nullopt);
+    QApplication::processEvents();
+    ASSERT_EQ(f.root->banners()->errorView(), error);
+    EXPECT_EQ(error->mapTo(f.root.get(), QPoint(0, 0)), placed);
+    // A new error banner sits on the bottom margin again.
+    f.model->showErrorBanner("Another failure.", std::nullopt);
+    QApplication::processEvents();
+    ErrorBannerView* next = f.root->banners()->errorView();
+    ASSERT_NE(next, nullptr);
+    EXPECT_GT(next->mapTo(f.root.get(), QPoint(0, 0)).y(), placed.y());
+}
+
 TEST(RootView, ErrorBannerShowsDetailsTerminalAndDismiss) {
     ScopedRootEnv demo("TOLVAN_DEMO_ERROR_DETAILS", nullptr);
     RootFixture f;
