@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/views/design/EscapeCloses.h"
 #include "TolvanUI/views/shell/BrandMark.h"
 
 namespace tolvan::ui {
@@ -24,6 +25,7 @@ AboutWindow::AboutWindow(AboutInfo info, SystemActions& system, QWidget* parent)
       info_(info) {
     setWindowTitle(QStringLiteral("About Tolvanbox"));
     setAttribute(Qt::WA_DeleteOnClose);
+    EscapeCloses::install(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 40, 32, 28);

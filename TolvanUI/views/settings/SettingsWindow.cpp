@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/design/EscapeCloses.h"
 #include "TolvanUI/views/settings/SettingsForm.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/shell/WindowPlacement.h"
@@ -32,6 +33,7 @@ protected:
 SettingsWindow::SettingsWindow(Prefs& prefs, std::vector<SettingsTab> tabs, PaneFactory panes, QWidget* parent)
     : QWidget(parent, Qt::Window), prefs_(prefs), tabs_(std::move(tabs)), panes_(std::move(panes)) {
     setFixedSize(kSize);
+    EscapeCloses::install(this);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 4, 0, 0);
     layout_->setSpacing(0);

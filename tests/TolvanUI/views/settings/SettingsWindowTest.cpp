@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -18,6 +20,7 @@
 #include "TolvanUI/models/settings/Updater.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/models/tool/CommandRunner.h"
+#include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/devices/DevicesWindow.h"
 #include "TolvanUI/views/settings/SettingsPanes.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
@@ -83,6 +86,17 @@ struct SettingsWindowTest : ::testing::Test {
     }
 };
 
+// Accepts Escape, as a field with an open completion list does.
+class SettingsEscapeKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        event->accept();
+        return true;
+    }
+};
+
 template <class T>
 T* paneChild(SettingsWindow& w, const char* name) {
     return w.pane() ? w.pane()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
@@ -122,13 +136,30 @@ TEST_F(SettingsWindowTest, OpensOnTheStoredTabAndRemembersThePickedOne) {
     EXPECT_EQ(w->tabBar()->tabText(w->tabBar()->currentIndex()), QStringLiteral("Server"));
 }
 
+TEST_F(SettingsWindowTest, EscapeClosesTheWindowUnlessAViewInsideUsesIt) {
+    auto w = window();
+    // A view that takes Escape for itself keeps it.
+    auto* keeper = new QLineEdit(w.get());
+    keeper->installEventFilter(new SettingsEscapeKeeper(keeper));
+    keeper->show();
+    QTest::keyClick(keeper, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    delete keeper;
+    QTest::keyClick(w->tabBar(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(SettingsWindowTest, ServerPaneDrivesTheServerAndShowsTheFingerprintOnlyWithRemoteAccess) {
     prefs->setString(QStringLiteral("settings.tab"), QStringLiteral("server"));
     auto w = window();
-    auto* serverSwitch = paneChild<QCheckBox>(*w, "serverSwitch");
+    auto* serverSwitch = paneChild<PartSwitch>(*w, "serverSwitch");
     auto* status = paneChild<QLabel>(*w, "serverStatus");
     auto* fingerprintRow = paneChild<QWidget>(*w, "fingerprintRow");
     ASSERT_TRUE(serverSwitch && status && fingerprintRow);
+    // The pane's on/off rows are switches, as on every other pane.
+    EXPECT_NE(paneChild<PartSwitch>(*w, "startOnLaunch"), nullptr);
+    EXPECT_NE(paneChild<PartSwitch>(*w, "remoteAccess"), nullptr);
+    EXPECT_EQ(w->pane()->findChildren<QCheckBox*>().size(), 0);
     EXPECT_EQ(status->text(), QStringLiteral("Off"));
     EXPECT_FALSE(fingerprintRow->isVisible());
 
@@ -136,7 +167,7 @@ TEST_F(SettingsWindowTest, ServerPaneDrivesTheServerAndShowsTheFingerprintOnlyWi
     ASSERT_TRUE(settingsEventually([&] { return status->text() == QStringLiteral("On :6868, this computer only"); }));
     EXPECT_TRUE(serverSwitch->isChecked());
 
-    paneChild<QCheckBox>(*w, "remoteAccess")->click();
+    paneChild<PartSwitch>(*w, "remoteAccess")->click();
     ASSERT_TRUE(settingsEventually([&] {
         return fingerprintRow->isVisible() && status->text().contains(QStringLiteral("(HTTPS)"));
     }));
@@ -148,7 +179,7 @@ TEST_F(SettingsWindowTest, ServerPaneDrivesTheServerAndShowsTheFingerprintOnlyWi
 
     testing::saveShellScreenshots(*w, "settings", "server-running", settleLayouts);
 
-    paneChild<QCheckBox>(*w, "remoteAccess")->click();
+    paneChild<PartSwitch>(*w, "remoteAccess")->click();
     ASSERT_TRUE(settingsEventually([&] { return !fingerprintRow->isVisible(); }));
 
     paneChild<QPushButton>(*w, "pairDevice")->click();
@@ -165,7 +196,7 @@ TEST_F(SettingsWindowTest, ServerPaneDrivesTheServerAndShowsTheFingerprintOnlyWi
 TEST_F(SettingsWindowTest, TurningTheServerOffWhileItStartsCancelsTheStart) {
     prefs->setString(QStringLiteral("settings.tab"), QStringLiteral("server"));
     auto w = window();
-    auto* serverSwitch = paneChild<QCheckBox>(*w, "serverSwitch");
+    auto* serverSwitch = paneChild<PartSwitch>(*w, "serverSwitch");
     auto* status = paneChild<QLabel>(*w, "serverStatus");
     host.script({ScriptedServerHost::Step::Kind::Hold, ServerRunEnd{true, std::nullopt, {}}});
     QTest::mouseClick(serverSwitch, Qt::LeftButton);

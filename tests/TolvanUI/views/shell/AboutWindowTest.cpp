@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QStyle>
+#include <QTest>
 
 #include "TolvanUI/views/shell/BrandMark.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
@@ -14,6 +15,17 @@
 
 namespace tolvan::ui {
 namespace {
+
+TEST(AboutWindow, EscapeClosesIt) {
+    testing::RecordingSystemActions system;
+    AboutWindow window(AboutInfo{"1.2", "345", ""}, system);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(window.isVisible());  // only a plain Escape
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
 
 TEST(AboutWindow, ShowsVersionLinkAndCopyrightOnlyWhenThereIsOne) {
     for (const bool withCopyright : {true, false}) {
