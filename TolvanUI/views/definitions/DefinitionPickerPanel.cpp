@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "TolvanUI/models/definitions/DefinitionChoice.h"
+#include "TolvanUI/views/design/PopupBackdrop.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -55,6 +56,25 @@ DefinitionPickerPanel::DefinitionPickerPanel(DefinitionChoice& choice, std::func
         followSelection();
         update();
     });
+}
+
+void DefinitionPickerPanel::setBackdropBlends(bool blends) {
+    blends_ = blends;
+    // Without blending the margins would come out black: the window is
+    // clipped to the slab, whose whole rectangle is painted.
+    if (blends_) clearMask();
+    else setMask(QRegion(contentRect()));
+    update();
+}
+
+void DefinitionPickerPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    setBackdropBlends(PopupBackdrop::blends(*this));
+}
+
+void DefinitionPickerPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!blends_) setMask(QRegion(contentRect()));
 }
 
 QRect DefinitionPickerPanel::contentRect() const {
@@ -118,17 +138,24 @@ void DefinitionPickerPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRect content = contentRect();
-    // The slab: a soft shadow, the surface and a hairline border.
-    for (int i = 1; i <= 6; ++i) {
-        QPainterPath shadow;
-        shadow.addRoundedRect(QRectF(content).adjusted(-i, -i + 2, i, i + 2), 9 + i, 9 + i);
-        p.fillPath(shadow, QColor(0, 0, 0, dark ? 10 : 5));
+    if (blends_) {
+        // The slab: a soft shadow, the surface and a hairline border.
+        for (int i = 1; i <= 6; ++i) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(QRectF(content).adjusted(-i, -i + 2, i, i + 2), 9 + i, 9 + i);
+            p.fillPath(shadow, QColor(0, 0, 0, dark ? 10 : 5));
+        }
+        QPainterPath slab;
+        slab.addRoundedRect(QRectF(content).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        p.fillPath(slab, Palette::color(PaletteRole::Panel, dark));
+        p.setPen(QPen(Palette::color(PaletteRole::Line, dark), 1));
+        p.drawPath(slab);
+    } else {
+        // Square corners: the rounded ones would show the black behind them.
+        p.fillRect(content, Palette::color(PaletteRole::Panel, dark));
+        p.setPen(QPen(Palette::color(PaletteRole::Edge, dark), 1));
+        p.drawRect(QRectF(content).adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    QPainterPath slab;
-    slab.addRoundedRect(QRectF(content).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    p.fillPath(slab, Palette::color(PaletteRole::Panel, dark));
-    p.setPen(QPen(Palette::color(PaletteRole::Line, dark), 1));
-    p.drawPath(slab);
 
     if (const auto& message = choice_.message()) {
         p.setFont(definitionPanelFont(12, false));

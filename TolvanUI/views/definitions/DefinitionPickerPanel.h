@@ -30,8 +30,14 @@ public:
     // Keeps the selected row in view.
     void followSelection();
     QRect contentRect() const;
+    // Whether the desktop blends the see-through margins; when it does not,
+    // the panel is clipped to its slab and painted opaque. Set at every show.
+    void setBackdropBlends(bool blends);
+    bool backdropBlends() const { return blends_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -45,6 +51,7 @@ private:
     std::function<void(int)> pick_;
     std::optional<int> hovered_;
     int scroll_ = 0;
+    bool blends_ = true;
 };
 
 }  // namespace tolvan::ui

@@ -11,6 +11,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/definitions/DefinitionChoice.h"
+#include "TolvanUI/views/definitions/DefinitionPickerPanel.h"
 #include "TolvanUI/views/definitions/DefinitionPicker.h"
 #include "TolvanUI/views/definitions/EditorDefinitionHost.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
@@ -193,6 +194,27 @@ TEST(DefinitionLinkerTest, DetachWhileALookupWaitsShowsNothingLater) {
     QTest::mouseClick(e.view.viewport(), Qt::LeftButton, Qt::ControlModifier, e.pointOf(kParseAt));
     e.settle();
     EXPECT_EQ(e.harness.client->calls("definitions").size(), 1u);  // nothing listens any more
+}
+
+TEST(DefinitionPickerTest, WithoutBlendingThePanelIsClippedToItsSlab) {
+    DefinitionPicker picker;
+    picker.say(QStringLiteral("No symbol at the caret."), QRect(300, 300, 40, 16));
+    QApplication::processEvents();
+    auto* panel = qobject_cast<DefinitionPickerPanel*>(picker.panel());
+    ASSERT_NE(panel, nullptr);
+    panel->setBackdropBlends(true);
+    EXPECT_TRUE(panel->mask().isEmpty());
+    panel->setBackdropBlends(false);
+    EXPECT_EQ(panel->mask(), QRegion(panel->contentRect()));
+    // A panel that grows keeps its clip on the new slab.
+    picker.show(QStringLiteral("parse"), {definitionLinkerHit("lib/json.py", 10, "Decoder")},
+                [](const SymbolHit&) {}, QRect(300, 300, 40, 16));
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->backdropBlends());
+    EXPECT_EQ(panel->mask(), QRegion(panel->contentRect()));
+    panel->setBackdropBlends(true);
+    EXPECT_TRUE(panel->mask().isEmpty());
+    picker.close();
 }
 
 TEST(DefinitionPickerScreenshots, ListAndMessage) {
