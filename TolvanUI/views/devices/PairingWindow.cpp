@@ -1,5 +1,7 @@
 #include "TolvanUI/views/devices/PairingWindow.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -88,6 +90,7 @@ void PairingWindow::build() {
     outer->addWidget(makeLabel(QStringLiteral("Pair a Device"), 15, Tone::Primary, false, QFont::DemiBold));
 
     auto* box = new QFrame;
+    box_ = box;
     box->setObjectName(QStringLiteral("pairingBox"));
     box->setFrameShape(QFrame::StyledPanel);
     auto* boxLayout = new QVBoxLayout(box);
@@ -137,11 +140,17 @@ void PairingWindow::build() {
         grid->addWidget(certificate_, 2, 1, 1, 2);
         grid->setColumnStretch(2, 1);
         layout->addLayout(grid);
+        // Until the first code, texts of the usual shape hold the page's
+        // height: two addresses, a whole certificate and the waiting note.
+        code_->setText(QStringLiteral("000-000"));
+        addresses_->setText(QStringLiteral(" \n "));
+        networks_->setText(QStringLiteral(" \n "));
+        certificate_->setText(QStringList(4, QStringLiteral("0000 0000 0000 0000")).join(u'\n'));
 
         auto* note = new QHBoxLayout;
         note->setSpacing(8);
         note->addWidget(busyIndicator(), 0, Qt::AlignVCenter);
-        waitingNote_ = makeLabel(QString(), 11, Tone::Secondary);
+        waitingNote_ = makeLabel(PairingScreen::waitingNote(Timestamp{}), 11, Tone::Secondary);
         note->addWidget(waitingNote_, 1);
         layout->addLayout(note);
         pages_->addWidget(page(layout));
@@ -234,11 +243,6 @@ void PairingWindow::build() {
 
 void PairingWindow::refresh() {
     const PairingContent content = controller_->content();
-    // The box takes the height of the content it shows, not of the tallest.
-    for (int i = 0; i < pages_->count(); ++i) {
-        const QSizePolicy::Policy policy = i == static_cast<int>(content) ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        pages_->widget(i)->setSizePolicy(policy, policy);
-    }
     pages_->setCurrentIndex(static_cast<int>(content));
     const std::optional<Pairing> pairing = controller_->pairing();
     const std::optional<BoxSetup> setup = controller_->setup();
@@ -283,7 +287,30 @@ void PairingWindow::refresh() {
 
     HostPalette::applyTones(this);
     refreshButtons();
-    if (isVisible()) adjustSize();
+    fitPages();
+}
+
+void PairingWindow::fitPages() {
+    // Wrapped texts tell their height only for a width: the pages' own,
+    // inside the fixed window width, the margins and the box's frame.
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins inner = box_->layout()->contentsMargins();
+    const int frame = static_cast<QFrame*>(box_)->frameWidth();
+    const int width = PairingScreen::kWidth - outer.left() - outer.right() - inner.left() - inner.right() - 2 * frame;
+    int tallest = pagesHeight_;
+    for (int i = 0; i < pages_->count(); ++i) {
+        QWidget* page = pages_->widget(i);
+        if (page->layout()) page->layout()->activate();
+        const int wanted = page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
+        tallest = std::max({tallest, wanted, page->minimumSizeHint().height()});
+    }
+    // It never shrinks while open: a shorter state would move the buttons
+    // under the pointer that just pressed one.
+    if (tallest != pagesHeight_) {
+        pagesHeight_ = tallest;
+        pages_->setFixedHeight(tallest);
+    }
+    adjustSize();
 }
 
 QList<QPushButton*> PairingWindow::buttons() const { return buttons_; }

@@ -46,9 +46,14 @@ private:
     void build();
     void refresh();
     void refreshButtons();
+    // Gives the pages the height of the tallest of them, so the window keeps
+    // its height from state to state.
+    void fitPages();
 
     std::unique_ptr<PairingController> controller_;
     QStackedWidget* pages_ = nullptr;
+    QWidget* box_ = nullptr;
+    int pagesHeight_ = 0;  // the tallest the pages have needed
     QRCodeView* qr_ = nullptr;
     QLabel* code_ = nullptr;
     QLabel* addresses_ = nullptr;

@@ -1,11 +1,13 @@
 #include "TolvanUI/views/devices/PairingWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/devices/PairingController.h"
+#include "TolvanUI/models/devices/PairingScreen.h"
 #include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
@@ -122,6 +124,32 @@ TEST_F(PairingWindowTest, EscapeDeniesAnAskingDeviceAndNewCodeStartsOver) {
 
     QTest::keyClick(&window, Qt::Key_Escape);  // Cancel
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PairingWindowTest, TheWindowKeepsItsHeightFromStateToStateAndTheCodeSitsBelowTheQR) {
+    PairingWindow window(server, actions, clock);
+    window.show();
+    ManualClock::drain();
+    const int height = window.height();
+    const auto settled = [&] {
+        ManualClock::drain();
+        QApplication::processEvents();
+        return window.height();
+    };
+    QTest::mouseClick(window.buttons()[1], Qt::LeftButton);  // Turn On Remote Access
+    ASSERT_TRUE(eventually([&] { return window.controller().content() == PairingContent::Waiting; }));
+    EXPECT_EQ(settled(), height) << "waiting";
+    const QLabel* code = window.findChild<QLabel*>(QStringLiteral("pairingCode"));
+    const int qrBottom = window.qrCode().mapTo(&window, QPoint(0, window.qrCode().height())).y();
+    EXPECT_LE(qrBottom, code->mapTo(&window, QPoint(0, 0)).y());
+    EXPECT_EQ(window.qrCode().height(), PairingScreen::kQRSide);
+
+    box.redeem(*window.controller().pairingID(), "Studio iPad", DeviceKind::Ipad, "::ffff:192.168.1.20");
+    ASSERT_EQ((ManualClock::drain(), window.controller().content()), PairingContent::DeviceAsks);
+    EXPECT_EQ(settled(), height) << "device asks";
+    QTest::keyClick(&window, Qt::Key_Escape);  // Deny
+    ASSERT_EQ(window.controller().content(), PairingContent::Denied);
+    EXPECT_EQ(settled(), height) << "denied";
 }
 
 TEST_F(PairingWindowTest, StartingAndFailureStatesShowTheirTexts) {
