@@ -274,7 +274,8 @@ void DevicesWindow::showRemove() {
     }
     if (removeQuestion_) return;
     const QString id = QString::fromStdString(model_.removing()->id);
-    auto* question = new QMessageBox(QMessageBox::Warning, model_.removeTitle(), model_.removeTitle(),
+    // No stock icon: the program's other questions carry none either.
+    auto* question = new QMessageBox(QMessageBox::NoIcon, model_.removeTitle(), model_.removeTitle(),
                                      QMessageBox::NoButton, this);
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->setObjectName(QStringLiteral("removeQuestion"));

@@ -1,6 +1,5 @@
 #include "TolvanUI/views/settings/ServerSettingsPane.h"
 
-#include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/settings/ServerPane.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
+#include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/server/HostPalette.h"
 
 namespace tolvan::ui {
@@ -48,19 +48,19 @@ ServerSettingsPane::ServerSettingsPane(LocalServer& server, Prefs& prefs, System
         texts->addWidget(status_);
         texts->addWidget(advice_);
         layout->addLayout(texts, 1);
-        serverSwitch_ = new QCheckBox;
+        serverSwitch_ = new PartSwitch;
         serverSwitch_->setObjectName(QStringLiteral("serverSwitch"));
         serverSwitch_->setAccessibleName(QStringLiteral("Server"));
         layout->addWidget(serverSwitch_, 0, Qt::AlignRight | Qt::AlignTop);
         computer->addWide(row);
     }
-    startOnLaunch_ = new QCheckBox;
+    startOnLaunch_ = new PartSwitch;
     startOnLaunch_->setObjectName(QStringLiteral("startOnLaunch"));
     computer->addRow(QStringLiteral("Start on Launch"), startOnLaunch_);
     computer->setFooter(paneText(ServerPane::kServerFooter));
 
     Section* remote = addSection(paneText(ServerPane::kRemoteSection));
-    remoteAccess_ = new QCheckBox;
+    remoteAccess_ = new PartSwitch;
     remoteAccess_->setObjectName(QStringLiteral("remoteAccess"));
     remote->addRow(paneText(ServerPane::kRemoteSwitch), remoteAccess_);
     {
@@ -118,11 +118,11 @@ ServerSettingsPane::ServerSettingsPane(LocalServer& server, Prefs& prefs, System
     queries->setFooter(paneText(ServerPane::kQueriesFooter));
     finish();
 
-    connect(serverSwitch_, &QCheckBox::toggled, this, [this](bool on) { ServerPane::setServerOn(server_, on); });
-    connect(startOnLaunch_, &QCheckBox::toggled, this, [this](bool on) {
+    connect(serverSwitch_, &QAbstractButton::toggled, this, [this](bool on) { ServerPane::setServerOn(server_, on); });
+    connect(startOnLaunch_, &QAbstractButton::toggled, this, [this](bool on) {
         prefs_.setBool(QString::fromLatin1(LocalServer::kStartOnLaunchKey), on);
     });
-    connect(remoteAccess_, &QCheckBox::toggled, this, [this](bool on) { server_.setRemoteAccess(on); });
+    connect(remoteAccess_, &QAbstractButton::toggled, this, [this](bool on) { server_.setRemoteAccess(on); });
     for (auto signal : {&LocalServer::stateChanged, &LocalServer::taskChanged, &LocalServer::remoteAccessChanged,
                         &LocalServer::identityChanged, &LocalServer::remoteWritesChanged,
                         &LocalServer::agentQueriesChanged})

@@ -10,7 +10,6 @@
 
 #include "TolvanUI/views/settings/SettingsForm.h"
 
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -18,6 +17,7 @@ class QVBoxLayout;
 namespace tolvan::ui {
 
 class LocalServer;
+class PartSwitch;
 class Prefs;
 class SystemActions;
 struct ServerPaneRow;
@@ -40,11 +40,11 @@ private:
     LocalServer& server_;
     Prefs& prefs_;
     SystemActions& system_;
-    QCheckBox* serverSwitch_ = nullptr;
+    PartSwitch* serverSwitch_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* advice_ = nullptr;
-    QCheckBox* startOnLaunch_ = nullptr;
-    QCheckBox* remoteAccess_ = nullptr;
+    PartSwitch* startOnLaunch_ = nullptr;
+    PartSwitch* remoteAccess_ = nullptr;
     QWidget* fingerprintRow_ = nullptr;
     QLabel* fingerprintLabel_ = nullptr;
     QLabel* fingerprintText_ = nullptr;

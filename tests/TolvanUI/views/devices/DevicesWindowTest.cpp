@@ -133,6 +133,7 @@ TEST_F(DevicesWindowTest, RemoveAsksFirstAndOnlyTheDestructiveButtonRemoves) {
     menuItem(row("D2"), QStringLiteral("Remove…"))->trigger();
     ASSERT_TRUE(window->removeQuestion());
     EXPECT_EQ(window->removeQuestion()->text(), QStringLiteral("Remove Work Phone?"));
+    EXPECT_EQ(window->removeQuestion()->icon(), QMessageBox::NoIcon);  // as the other questions
     window->removeQuestion()->setPalette(testing::hostPalette(false));
     testing::saveScreenshot(*window->removeQuestion(), QStringLiteral("devices"), QStringLiteral("remove"), false);
 
