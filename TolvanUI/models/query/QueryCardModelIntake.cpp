@@ -7,6 +7,7 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryStatusLine.h"
 
 namespace tolvan::ui {
 
@@ -29,10 +30,13 @@ void QueryCardModel::takePage(const ResultPage& page, bool fresh) {
 
 void QueryCardModel::completed(const ResultPage& page) {
     if (ran_ && onRan_) onRan_(connectionId_, ran_->sql);
-    // A preview that wrote nothing (a plain SELECT on a preview-first
-    // connection) has nothing to roll back or apply: it counts as a read, so
-    // the card shows a read's status and its rows may be edited.
-    if (ranAs_ == RanAs::Preview && page.preview && !page.preview->wrote) setRanAs(RanAs::Read);
+    // A reading command that wrote nothing (a plain SELECT on a preview-first
+    // connection) had nothing to roll back or apply: it counts as a read, so
+    // the card shows a read's status and its rows may be edited. A write that
+    // changed no rows stays a preview that has nothing to apply.
+    if (ranAs_ == RanAs::Preview && page.preview && !page.preview->wrote && page.state.complete() &&
+        QueryStatusLine::readsOnly(page.state.complete()->commandTag))
+        setRanAs(RanAs::Read);
     if (ranAs_ == RanAs::Preview && page.preview && ran_) {
         const ResultState::Complete& done = *page.state.complete();
         setPending(Pending{*page.preview, ran_->sql, ran_->params, done.commandTag, done.durationMs, runSource_});

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <QString>
 
@@ -26,6 +27,9 @@ struct QueryStatusLine {
     };
 
     static QString text(const Inputs& in);
+    // Whether a command tag names a command that only reads: its first
+    // word is SELECT, SHOW or EXPLAIN.
+    static bool readsOnly(const std::string& commandTag);
     // "First 100,000 rows, stopped here" or "42 rows".
     static QString rowText(const ResultState::Complete& complete);
 };

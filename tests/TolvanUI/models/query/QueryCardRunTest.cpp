@@ -98,6 +98,14 @@ TEST(QueryCardRun, APreviewThatWroteNothingIsShownAsARead) {
     EXPECT_EQ(card.model->pending(), std::nullopt);
     EXPECT_FALSE(card.model->canApply());
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("3,503 rows · 26 ms · SELECT 3503"));
+
+    // A write that changed no rows stays a preview, with nothing to apply.
+    card.model->setSql(QStringLiteral("update orders set status = 'x' where false"));
+    card.client->answer("query", queryRunPreviewPage(card, Uuid::random(), false));
+    card.runStatement();
+    EXPECT_EQ(card.model->ranAs(), RanAs::Preview);
+    ASSERT_TRUE(card.model->pending());
+    EXPECT_FALSE(card.model->canApply());
 }
 
 TEST(QueryCardRun, CanApplyOnlyForAWritingUnexpiredPreviewOfTheStatementUnderTheCaret) {
