@@ -82,9 +82,17 @@ TEST(CompletingField, AnAcceptedColumnGetsASpaceAndOffersWhatFollows) {
     EXPECT_EQ(rig.field.text(), QStringLiteral("state_id = 4 and status "));
     EXPECT_EQ(rig.field.cursorPosition(), rig.field.text().size());
     EXPECT_TRUE(rig.field.popupVisible());
-    // A caret moved off the word closes it: Return then submits.
+    // A caret moved without an edit leaves it open, and Return inserts the
+    // highlighted entry where the list opened; once it is closed, Return submits.
     QSignalSpy submitted(&rig.field, &CompletingField::submitted);
+    const QString next = rig.field.entryTexts().value(0);
+    ASSERT_FALSE(next.isEmpty());
     QTest::keyClick(&rig.field, Qt::Key_Home);
+    EXPECT_TRUE(rig.field.popupVisible());
+    QTest::keyClick(&rig.field, Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 0);
+    EXPECT_TRUE(rig.field.text().startsWith(QStringLiteral("state_id = 4 and status ") + next)) << rig.field.text().toStdString();
+    QTest::keyClick(&rig.field, Qt::Key_Escape);
     EXPECT_FALSE(rig.field.popupVisible());
     QTest::keyClick(&rig.field, Qt::Key_Return);
     EXPECT_EQ(submitted.count(), 1);
