@@ -202,6 +202,16 @@ void LogCardModel::wantRow(std::int64_t row) {
     auto next = loadMore();
 }
 
+QCoro::Task<> LogCardModel::loadToEnd() {
+    QPointer<LogCardModel> self(this);
+    const std::int64_t gen = generation_;
+    while (moreToLoad_ && !pageLoading_ && !loading_) {
+        const std::size_t before = commits_.size();
+        co_await loadMore();
+        if (!self || gen != generation_ || commits_.size() == before) co_return;
+    }
+}
+
 QCoro::Task<> LogCardModel::loadMore() {
     if (!moreToLoad_ || pageLoading_ || loading_) co_return;
     QPointer<LogCardModel> self(this);

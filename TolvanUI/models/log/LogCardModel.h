@@ -102,6 +102,9 @@ public:
     QCoro::Task<> load() override;
     // The next page, when the box may hold more and none is on its way.
     QCoro::Task<> loadMore();
+    // Every page up to the oldest commit, one after another (End on the
+    // list); stops at a failure, a new load, or a page already on its way.
+    QCoro::Task<> loadToEnd();
     // Asks for the next page when `row` lies within a page's reach of the
     // end of the list; the view calls it as it scrolls.
     void wantRow(std::int64_t row);

@@ -2,6 +2,7 @@
 
 #include <QCompleter>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -37,6 +38,12 @@ namespace tolvan::ui {
 namespace {
 
 QString logCardViewText(const std::string& text) { return QString::fromStdString(text); }
+
+QCoro::Task<> logCardViewToEnd(QPointer<LogCardView> view, QPointer<LogCardModel> log) {
+    if (!log) co_return;
+    co_await log->loadToEnd();
+    if (view) view->showLastRow();
+}
 
 // The rule between the list and the detail, painted in the look shown now.
 class LogCardHairline : public QWidget {
@@ -222,6 +229,7 @@ void LogCardView::buildBody() {
         const QModelIndex last = list_->indexAt(QPoint(0, list_->viewport()->height() - 1));
         log_.wantRow(last.isValid() ? last.row() : rows_->rowCount() - 1);
     });
+    list_->installEventFilter(this);
     across->addWidget(list_, 1);
     auto* hairline = new LogCardHairline(split);
     hairline->setFixedWidth(1);
@@ -240,6 +248,24 @@ void LogCardView::buildBody() {
 }
 
 int LogCardView::bodyPage() const { return body_->currentIndex(); }
+
+void LogCardView::showLastRow() {
+    const int last = rows_->rowCount() - 1;
+    if (last < 0) return;
+    list_->setCurrentIndex(rows_->index(last));
+    list_->scrollToBottom();
+}
+
+bool LogCardView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_End && (mods == Qt::NoModifier || mods == Qt::ControlModifier) &&
+            log_.moreToLoad())
+            auto toEnd = logCardViewToEnd(QPointer<LogCardView>(this), QPointer<LogCardModel>(&log_));
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 int LogCardView::graphColumns() const {
     const bool shows = services_.prefs.boolValue(QLatin1String(kGraphKey), true);

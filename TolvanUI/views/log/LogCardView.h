@@ -76,8 +76,13 @@ public:
     // The context menu of a row, built for a commit (empty when not listed).
     void fillRowMenu(class QMenu& menu, const std::string& hash);
 
+    // Selects the list's last row and scrolls to it.
+    void showLastRow();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    // End on the list first loads every page up to the oldest commit.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildHeader();

@@ -107,6 +107,31 @@ TEST(LogCardModel, PagesFollowAsTheListNearsItsEndAndKeepTheGraphWhole) {
     EXPECT_EQ(card.model->row("c0001299"), 1299);
 }
 
+TEST(LogCardModel, TheEndLoadsEveryPageUpToTheOldestCommit) {
+    const int total = 1700;
+    LogCard card;
+    for (int first = 0; first < total; first += 500)
+        card.client->answer("log", logPage(logLine(first, std::min(500, total - first), total)));
+    card.load();
+    ASSERT_EQ(card.model->commits().size(), 500u);
+    auto toEnd = card.model->loadToEnd();
+    card.drain();
+    EXPECT_EQ(card.skips(), (std::vector<std::int64_t>{0, 500, 1000, 1500}));
+    EXPECT_EQ(card.model->commits().size(), static_cast<std::size_t>(total));
+    EXPECT_FALSE(card.model->moreToLoad());
+    EXPECT_EQ(card.model->row("c0001699"), 1699);
+
+    // A failed page stops it, the rows kept.
+    LogCard failing;
+    failing.client->answer("log", logPage(logLine(0, 500, total)));
+    failing.load();
+    failing.client->fail("log", tolvan::testing::FakeFailure::Busy);
+    auto stopped = failing.model->loadToEnd();
+    failing.drain();
+    EXPECT_EQ(failing.model->commits().size(), 500u);
+    EXPECT_EQ(failing.skips().size(), 2u);
+}
+
 TEST(LogCardModel, APageOfAnOlderLoadIsDroppedAndABoxThatDoesNotPageStopsPaging) {
     LogCard card;
     card.client->answer("log", logPage(logLine(0, 500, 2000)));

@@ -206,6 +206,23 @@ TEST(LogCardView, TheHeaderSwitchesTheGraphAndIgnoresTheSameRef) {
     v.settle();
     EXPECT_EQ(v.view->bodyPage(), 0);
 }
+TEST(LogCardView, EndOnTheListLoadsEveryPageAndSelectsTheOldestCommit) {
+    LogView v;
+    v.card.client->answer("log", logPage(logLine(0, 500, 1200)));
+    v.card.client->answer("log", logPage(logLine(500, 500, 1200)));
+    v.card.client->answer("log", logPage(logLine(1000, 200, 1200)));
+    auto loading = v.log->load();
+    v.settle();
+    ASSERT_EQ(v.log->commits().size(), 500u);
+    ASSERT_TRUE(v.log->moreToLoad());
+    v.view->list()->setFocus();
+    QTest::keyClick(v.view->list(), Qt::Key_End);
+    v.settle();
+    v.settle();
+    EXPECT_EQ(v.log->commits().size(), 1200u);
+    EXPECT_EQ(v.log->selected(), v.log->commits().back().hash);
+}
+
 TEST(LogCardView, TheDetailFollowsALookChosenAfterTheCardWasMade) {
     QApplication::setPalette(ThemeController::palette(Appearance::Light));
     LogView v;
