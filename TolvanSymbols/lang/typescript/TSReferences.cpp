@@ -63,7 +63,10 @@ std::optional<SyntaxNode> namespaceImport(const std::string& text, const SyntaxN
     return std::nullopt;
 }
 
-// The module-level function or variable of the file named `text`.
+// The module-level function or variable of the file named `text`; where the
+// name is declared more than once (overload signatures, an interface or a
+// type merged with a constant), the first declaration, as the language's
+// server answers.
 std::optional<SyntaxNode> moduleDeclaration(const std::string& text, const SyntaxNode& node) {
     std::optional<SyntaxNode> root = node;
     while (root->parent()) root = root->parent();
@@ -74,7 +77,8 @@ std::optional<SyntaxNode> moduleDeclaration(const std::string& text, const Synta
             statement = *declaration;
         }
         const std::string& type = statement.type();
-        if (type == "function_declaration" || type == "generator_function_declaration") {
+        if (type == "function_declaration" || type == "generator_function_declaration" ||
+            type == "function_signature" || type == "interface_declaration" || type == "type_alias_declaration") {
             if (const auto name = statement.child("name"); name && name->text() == text) return name;
         } else if (type == "lexical_declaration" || type == "variable_declaration") {
             for (const SyntaxNode& d : statement.namedChildren())

@@ -44,6 +44,9 @@ TEST(TSFirstDeclarations, OverloadsAndMergedNamesLeadWithTheFirst) {
                        "export function reduce(a: any): any {\n  return a;\n}\n"
                        "export interface ZodEmail {\n  kind: string;\n}\nexport const ZodEmail = 1;\n"},
         {"src/use.ts", "import { reduce, ZodEmail } from \"./ops\";\nreduce(1);\nconsole.log(ZodEmail);\n"},
+        {"src/self.ts", "export type Code = \"a\" | \"b\";\nexport const Code = { a: \"a\" };\nconsole.log(Code.a);\n"
+                        "export function twice(a: number): number;\nexport function twice(a: any) {\n  return a;\n}\n"
+                        "twice(2);\n"},
         {"src/index.ts", "export { reduce } from \"./ops\";\n"},
     });
     const struct {
@@ -55,6 +58,9 @@ TEST(TSFirstDeclarations, OverloadsAndMergedNamesLeadWithTheFirst) {
         {"src/use.ts", "import { |reduce,", {"src/ops.ts", 1, "reduce"}},
         {"src/use.ts", "console.log(|ZodEmail)", {"src/ops.ts", 6, "ZodEmail"}},
         {"src/index.ts", "export { |reduce }", {"src/ops.ts", 1, "reduce"}},
+        // the same within the declaring file
+        {"src/self.ts", "console.log(|Code.a)", {"src/self.ts", 1, "Code"}},
+        {"src/self.ts", "|twice(2)", {"src/self.ts", 4, "twice"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.site);
