@@ -80,11 +80,13 @@ bool nestsDeeperThan(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
-Json parseJson(std::string_view text) {
+Json parseJson(std::string_view text) { return parseJson(text, kMaxJsonNesting); }
+
+Json parseJson(std::string_view text, std::size_t maxNesting) {
     // The parser builds every level before it could refuse one, and a
     // megabyte of brackets costs tens of megabytes that way.
-    if (nestsDeeperThan(text, kMaxJsonNesting))
-        throw DecodeError("not valid JSON: lists and objects nest more than " + std::to_string(kMaxJsonNesting) +
+    if (nestsDeeperThan(text, maxNesting))
+        throw DecodeError("not valid JSON: lists and objects nest more than " + std::to_string(maxNesting) +
                           " levels deep");
     try {
         return Json::parse(text);

@@ -322,6 +322,9 @@ inline constexpr std::size_t kMaxJsonNesting = 256;
 // Whole documents: parse errors become DecodeError too, and so does a
 // document nested deeper than kMaxJsonNesting, refused before it is built.
 Json parseJson(std::string_view text);
+// The same with a nesting bound of the caller's, for documents that are not
+// records and nest by their nature (a database server's query plan).
+Json parseJson(std::string_view text, std::size_t maxNesting);
 
 template <class T>
 T decodeJson(std::string_view text) {

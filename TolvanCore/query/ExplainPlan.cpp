@@ -172,7 +172,10 @@ std::optional<double> mysqlEstimate(std::string_view text) {
 }  // namespace
 
 ExplainPlan ExplainPlan::parse(std::string_view json) {
-    const Json document = parseJson(json);
+    // Each plan node opens an object and its list of children, so a record's
+    // nesting bound would refuse an honest plan about a hundred nodes deep.
+    constexpr std::size_t kMaxPlanNesting = 4096;
+    const Json document = parseJson(json, kMaxPlanNesting);
     if (!document.is_array() && !document.is_object()) throw DecodeError("expected a JSON array or object");
     const Json* top = &document;
     if (document.is_array()) {

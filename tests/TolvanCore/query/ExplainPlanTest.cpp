@@ -204,6 +204,22 @@ TEST(ExplainPlan, RefusesWhatIsNoPlan) {
     }
 }
 
+TEST(ExplainPlan, ADeepPlanReadsThoughItNestsDeeperThanAnyRecord) {
+    // 200 nodes open about 400 levels: past the bound records are held to.
+    constexpr int kDepth = 200;
+    std::string json = R"([{"Plan": )";
+    for (int i = 0; i < kDepth; ++i) {
+        json += R"({"Node Type": "Subquery Scan", "Total Cost": 1)";
+        if (i + 1 < kDepth) json += R"(, "Plans": [)";
+    }
+    json += "}";
+    for (int i = 0; i + 1 < kDepth; ++i) json += "]}";
+    json += "}]";
+    const ExplainPlan plan = ExplainPlan::parse(json);
+    EXPECT_EQ(plan.nodes().size(), static_cast<std::size_t>(kDepth));
+    EXPECT_THROW(ExplainPlan::parse(std::string(5000, '[') + std::string(5000, ']')), DecodeError);
+}
+
 TEST(ExplainPlan, RowEstimatesPerEngine) {
     using Family = SQLDialect::Family;
     const struct {
