@@ -1,8 +1,11 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 
 #include "TolvanDaemon/packs/PackStore.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 
+#include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -42,11 +45,28 @@
 namespace tolvan {
 namespace {
 
-// The storage view's side of the file service: its indexes, caches and rules.
+// The storage view's side of the file service: its indexes, caches and
+// rules, and the installed language packs' folders.
 struct FileStorage final : StorageFiles {
-    explicit FileStorage(std::shared_ptr<FileService> files) : files(std::move(files)) {}
+    FileStorage(std::shared_ptr<FileService> files, std::shared_ptr<PackStore> packs)
+        : files(std::move(files)), packs(std::move(packs)) {}
     std::vector<IndexUsage> indexUsage() override { return files->indexUsage(); }
-    std::vector<PackStorage> packStorage() override { return {}; }
+    // Only packs whose grammar still matches its pins count: a folder a
+    // broken install left is not a pack the box can use.
+    std::vector<PackStorage> packStorage() override {
+        std::map<std::string, std::string> names;
+        for (const LanguagePackInfo& info : packs->list()) names[info.id] = info.name;
+        std::vector<PackStorage> rows;
+        for (const auto& [entry, folder] : PackStore::installedPacks(packs->dir(), packs->manifest())) {
+            const auto name = names.find(entry.id);
+            rows.push_back({.id = entry.id,
+                            .name = name == names.end() ? entry.id : name->second,
+                            .bytes = FileService::folderSize(folder)});
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const PackStorage& a, const PackStorage& b) { return a.bytes > b.bytes; });
+        return rows;
+    }
     Unloaded freeMemory() override {
         auto [roots, bytes] = files->unloadClosed();
         return {std::move(roots), bytes};
@@ -56,25 +76,37 @@ struct FileStorage final : StorageFiles {
     void setStorageRules(const StorageRules& rules) override { files->setStorageRules(rules); }
 
     std::shared_ptr<FileService> files;
+    std::shared_ptr<PackStore> packs;
 };
 
-struct NoResults final : StorageResults {
-    std::int64_t resultCount() override { return 0; }
-    std::int64_t resultBytes() override { return 0; }
+// The database service's result buffer: what the open query results hold.
+struct BufferedResults final : StorageResults {
+    explicit BufferedResults(std::shared_ptr<DatabaseService> database) : database(std::move(database)) {}
+    std::int64_t resultCount() override { return static_cast<std::int64_t>(database->results().resultCount()); }
+    std::int64_t resultBytes() override { return database->results().total(); }
+
+    std::shared_ptr<DatabaseService> database;
 };
 
-struct NoGrammars final : StorageGrammars {
-    std::vector<GrammarMemory> stats() override { return {}; }
-    Evicted freeMemory() override { return {}; }
+// The process's grammar cache, the one the pack store registers with and the
+// symbol index parses through.
+struct CachedGrammars final : StorageGrammars {
+    std::vector<GrammarMemory> stats() override { return GrammarCache::shared().stats(); }
+    Evicted freeMemory() override {
+        GrammarSweep swept = GrammarCache::shared().freeMemory();
+        return {std::move(swept.evicted), swept.parked};
+    }
 };
 
 // The storage service with the sources it holds; the service's shared
 // pointer keeps the whole bundle alive.
 struct StorageBundle {
-    explicit StorageBundle(std::shared_ptr<FileService> fileService) : files(std::move(fileService)) {}
+    StorageBundle(std::shared_ptr<FileService> fileService, std::shared_ptr<PackStore> packs,
+                  std::shared_ptr<DatabaseService> database)
+        : files(std::move(fileService), std::move(packs)), results(std::move(database)) {}
     FileStorage files;
-    NoResults results;
-    NoGrammars grammars;
+    BufferedResults results;
+    CachedGrammars grammars;
     StorageService service{files, results, grammars, SystemClock::shared()};
 };
 
@@ -121,8 +153,9 @@ PackStore::Changed symbolsFollowPacks(const std::weak_ptr<SymbolFiles>& symbols)
     };
 }
 
-std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files) {
-    auto bundle = std::make_shared<StorageBundle>(std::move(files));
+std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files, std::shared_ptr<PackStore> packs,
+                                            std::shared_ptr<DatabaseService> database) {
+    auto bundle = std::make_shared<StorageBundle>(std::move(files), std::move(packs), std::move(database));
     return {bundle, &bundle->service};
 }
 
@@ -201,11 +234,11 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       files(FileService::create(dataDir, fileServiceGit(git), SystemClock::shared())),
       symbols(SymbolFiles::create(dataDir, files)),
       projects(makeProjects(dataDir, *investigations, database, files, git)),
-      storage(makeStorage(files)),
+      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries(), symbolsFollowPacks(symbols))),
+      storage(makeStorage(files, packs, database)),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
       snippets(std::make_shared<SnippetStore>(dataDir)),
-      packs(std::make_shared<PackStore>(dataDir, PackManifest::entries(), symbolsFollowPacks(symbols))),
       compose(std::make_shared<ComposeService>(rootFolderLookup(files, git), DockerHost::current(),
                                                SystemClock::shared())),
       shell(std::make_shared<ShellService>(dataDir)),

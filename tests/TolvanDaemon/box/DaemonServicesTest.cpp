@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <set>
+#include <sstream>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/db/DBConnection.h"
@@ -14,6 +17,16 @@
 #include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
+#include "TolvanCore/files/MemoryFreed.h"
+#include "TolvanCore/files/StorageReport.h"
+#include "TolvanCore/query/QueryRequest.h"
+#include "TolvanCore/query/ResultPage.h"
+#include "TolvanDaemon/box/StorageService.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/packs/PackStore.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/packs/PackManifest.h"
+#include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -30,6 +43,66 @@ TEST(DaemonServices, CopiesShareEveryService) {
     EXPECT_EQ(copy.signals, services.signals);
     EXPECT_EQ(services.devices->boxName(), "Box");
     EXPECT_EQ(services.dataDir, dir / "data");
+}
+
+// The storage report is read from the box's own pack store, result buffer and
+// grammar cache: an installed pack, a held result and a loaded grammar each
+// show, and freeing memory lets the idle grammar go but keeps the result.
+TEST(DaemonServices, TheStorageReportCountsInstalledPacksHeldResultsAndLoadedGrammars) {
+    testing::TempDir dir;
+    const auto data = dir / "data";
+    // go comes from a former run, so the box finds it at start; the process's
+    // cache forgets it before and after, so no other test sees it.
+    GrammarCache::shared().remove("go");
+    {
+        GrammarCache own;
+        std::ostringstream log;
+        PackStore(data, PackManifest::entries(), {}, own, log).installAndWait({"go"});
+    }
+    struct ForgetGo {
+        ~ForgetGo() { GrammarCache::shared().remove("go"); }
+    } forgetGo;
+
+    const DaemonServices services(data, std::make_shared<MemorySecretStore>());
+    const StorageReport empty = services.storage->report();
+    ASSERT_EQ(empty.packs.size(), 1u);
+    EXPECT_EQ(empty.packs[0].id, "go");
+    EXPECT_EQ(empty.packs[0].name, "Go");
+    const auto folders = PackStore::installedPacks(services.packs->dir(), PackManifest::entries());
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(empty.packs[0].bytes, FileService::folderSize(folders[0].second));
+    EXPECT_GT(empty.packs[0].bytes, 0);
+    EXPECT_EQ(empty.results, 0);
+    EXPECT_EQ(empty.resultsBytes, 0);
+
+    const auto file = dir / "rows.db";
+    testing::execSQLite(file, "create table t (n integer, s text);"
+                              "with recursive c(n) as (select 1 union all select n + 1 from c where n < 50)"
+                              " insert into t select n, printf('row %d', n) from c;");
+    DBConnection rows{.id = "rows", .name = "rows", .kind = DBKind::sqlite()};
+    rows.database = file.string();
+    services.database->save({rows, std::nullopt}, true);
+    // A first page larger than the result: the answer comes once every row
+    // is in, so the buffer's account no longer moves.
+    const ResultPage first = services.database->query("rows", {.sql = "select n, s from t", .limit = 100});
+    ASSERT_EQ(first.rows.size(), 50u);
+    ASSERT_TRUE(GrammarCache::shared().grammar("go"));
+
+    const StorageReport held = services.storage->report();
+    EXPECT_EQ(held.results, 1);
+    EXPECT_GT(held.resultsBytes, 0);
+    EXPECT_EQ(held.resultsBytes, services.database->results().accountedBytes(first.resultID).value_or(-1));
+    const auto go = std::find_if(held.grammars.begin(), held.grammars.end(),
+                                 [](const GrammarMemory& g) { return g.id == "go"; });
+    EXPECT_NE(go, held.grammars.end());
+
+    const MemoryFreed freed = services.storage->freeMemory();
+    EXPECT_NE(std::find(freed.grammars.begin(), freed.grammars.end(), "go"), freed.grammars.end());
+    const StorageReport after = services.storage->report();
+    EXPECT_TRUE(std::none_of(after.grammars.begin(), after.grammars.end(),
+                             [](const GrammarMemory& g) { return g.id == "go"; }));
+    EXPECT_EQ(after.results, 1);  // the open cards' results stay
+    EXPECT_EQ(after.packs, empty.packs);
 }
 
 TEST(DaemonServices, WithNothingKnownTheSeedIsTheEmptyDefaultProject) {
