@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "TolvanBuildNumber.h"
 #include "TolvanCore/client/TolvanProtocol.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 
@@ -41,9 +42,7 @@ AboutInfo AboutInfo::current() {
     AboutInfo info;
     const std::string& version = TolvanProtocol::appVersion();
     if (version != "dev") info.version = QString::fromStdString(version);
-#ifdef TOLVAN_BUILD_NUMBER
     info.build = QStringLiteral(TOLVAN_BUILD_NUMBER);
-#endif
     info.copyright = QStringLiteral("Copyright © Tolvanbox contributors");
     return info;
 }

@@ -46,6 +46,18 @@ TEST(AboutInfo, ReadsTheHardwareModelUpToItsFirstNul) {
     }
 }
 
+// The build gives every program a build number (its commit count, or its
+// build date without a history), so neither About nor the Updates pane shows
+// a question mark for it.
+TEST(AboutInfo, TheRunningProgramHasABuildNumber) {
+    const AboutInfo info = AboutInfo::current();
+    EXPECT_FALSE(info.build.isEmpty());
+    bool digits = false;
+    EXPECT_GT(info.build.toLongLong(&digits), 0);
+    EXPECT_TRUE(digits) << info.build.toStdString();
+    EXPECT_FALSE(info.versionText().contains(u'?')) << info.versionText().toStdString();
+}
+
 TEST(AboutInfo, VersionTextAndFeedbackMail) {
     const AboutInfo known{"1.2+beta", "345", {}};
     EXPECT_EQ(known.versionText(), "Version 1.2+beta (345)");
