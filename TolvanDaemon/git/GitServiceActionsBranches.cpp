@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string_view>
+#include <unordered_set>
 
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
@@ -46,6 +48,45 @@ std::optional<std::string> switchWarnings(const GitRunner::Output& out) {
     return message;
 }
 
+// The entries a switch to `target` has to care about: every tracked change
+// and conflict, and the untracked files the target has a file of its own at
+// (git would refuse to overwrite them). An untracked file the target does
+// not have stays where it is and never stops the switch. When the target's
+// files cannot be listed (a name git only resolves while switching), every
+// untracked file counts.
+std::size_t entriesInTheWay(const GitRunner& read, const GitStatus& status, const std::string& target) {
+    std::size_t count = 0;
+    std::vector<const GitStatusEntry*> untracked;
+    for (const GitStatusEntry& entry : status.entries) {
+        if (entry.untracked && !entry.staged && !entry.unstaged && !entry.conflicted) untracked.push_back(&entry);
+        else ++count;
+    }
+    if (untracked.empty()) return count;
+    GitRunner::Options options;
+    options.ok = {0, 128};
+    const GitRunner::Output listed =
+        read.run({"ls-tree", "-r", "-z", "--name-only", "--end-of-options", target + "^{tree}"}, options);
+    if (listed.exit != 0) return count + untracked.size();
+    std::unordered_set<std::string_view> files;
+    const std::string text = listed.text();
+    gitText::forEachPiece(text, '\0', [&](std::string_view name) {
+        if (!name.empty()) files.insert(name);
+    });
+    for (const GitStatusEntry* entry : untracked) {
+        const std::string& path = entry->path;
+        bool hit = files.contains(path);
+        // An untracked folder is in the way of any file the target has in it.
+        if (!hit && !path.empty() && path.back() == '/')
+            for (const std::string_view file : files)
+                if (file.starts_with(path)) {
+                    hit = true;
+                    break;
+                }
+        if (hit) ++count;
+    }
+    return count;
+}
+
 std::string lastComponent(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -73,10 +114,11 @@ GitActionResult GitService::switchBranch(const std::string& checkout, const GitS
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
     bool stashed = false;
-    if (!now.entries.empty()) {
+    if (const std::size_t inTheWay = now.entries.empty() ? 0 : entriesInTheWay(read, now, request.branch);
+        inTheWay > 0) {
         switch (request.dirty) {
             case GitDirtySwitch::Refuse:
-                throw DaemonError::conflict(std::to_string(now.entries.size()) + " uncommitted files in this checkout");
+                throw DaemonError::conflict(std::to_string(inTheWay) + " uncommitted files in this checkout");
             case GitDirtySwitch::Stash:
                 write.run({"stash", "push", "--include-untracked", "-m", stashMessageBeforeSwitch(request.branch)});
                 stashed = true;

@@ -44,6 +44,19 @@ std::int64_t branchActionsLeftCommits(const APIError& error) {
     return std::stoll(*error.detail);
 }
 
+// The files in the switch's way, from the front of the box's refusal ("3
+// uncommitted files in this checkout"): the box counts only the untracked
+// files the target has, which the window's status cannot tell. Without a
+// number there, every entry of the status.
+std::int64_t branchActionsFilesInTheWay(const APIError& error, const std::optional<GitStatus>& status) {
+    std::size_t digits = 0;
+    while (digits < error.message.size() && digits < 18 && error.message[digits] >= '0' && error.message[digits] <= '9')
+        ++digits;
+    if (digits > 0 && digits < error.message.size() && error.message[digits] == ' ')
+        return std::stoll(error.message.substr(0, digits));
+    return status ? static_cast<std::int64_t>(status->entries.size()) : 0;
+}
+
 std::string branchActionsSwitchedText(const std::string& branch, GitDirtySwitch dirty, bool detach,
                                       const std::string& message) {
     std::string text = "On " + (detach ? branch.substr(0, 8) + " (detached)" : branch);
@@ -158,8 +171,7 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
             questions_.setPendingLeave(
                 PendingLeave{checkout, branch, branchActionsLeftCommits(error), head, detach});
         } else if (error.code == "conflict") {
-            const std::optional<GitStatus> now = app_.git().repoStatus(checkout);
-            const auto files = now ? static_cast<std::int64_t>(now->entries.size()) : 0;
+            const auto files = branchActionsFilesInTheWay(error, app_.git().repoStatus(checkout));
             questions_.setPendingSwitch(PendingSwitch{checkout, branch, files, leaveCommits, detach});
         } else {
             app_.report(error, checkout);

@@ -84,7 +84,7 @@ protected:
 
 TEST_F(GitServiceActions, SwitchRefusesStashesOrCarriesUncommittedFiles) {
     testing::git(repo_, {"branch", "feature"});
-    testing::writeText(repo_ / "notes.txt", "draft\n");  // one untracked file
+    testing::writeText(repo_ / "README", "draft\n");  // one changed file
 
     EXPECT_EQ(actionFailure([&] { git_.switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}}); }),
               "conflict 1 uncommitted files in this checkout");
@@ -96,11 +96,52 @@ TEST_F(GitServiceActions, SwitchRefusesStashesOrCarriesUncommittedFiles) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].subject, "On main: tolvanbox: before switching to feature");
 
-    testing::writeText(repo_ / "notes.txt", "carried\n");
+    testing::writeText(repo_ / "README", "carried\n");
     const GitActionResult carried = git_.switchBranch("falcon", {"main", GitDirtySwitch::Carry, {}, {}});
     EXPECT_EQ(carried.status.branch, "main");
     ASSERT_EQ(carried.status.entries.size(), 1u);
     EXPECT_EQ(git_.stashes("falcon").size(), 1u);  // carry makes no stash
+}
+
+// Untracked files stop a switch only where the target has a file of its own:
+// elsewhere git leaves them in place, so there is nothing to stash.
+TEST_F(GitServiceActions, OnlyUntrackedFilesTheTargetHasStopASwitch) {
+    testing::git(repo_, {"switch", "-q", "-c", "feature"});
+    fs::create_directories(repo_ / "docs");
+    commitFile("docs/guide.md", "guide\n", "guide");
+    commitFile("todo.txt", "todo\n", "todo");
+    testing::git(repo_, {"switch", "-q", "main"});
+    const struct {
+        const char* name;
+        std::vector<std::string> untracked;
+        std::string failure;
+    } cases[] = {
+        {"a file feature lacks", {"notes.txt"}, "(none)"},
+        {"files and folders feature lacks", {"notes.txt", "scratch/a.txt"}, "(none)"},
+        {"a file feature has", {"todo.txt"}, "conflict 1 uncommitted files in this checkout"},
+        {"a folder with a file feature has", {"docs/guide.md", "docs/extra.md"},
+         "conflict 1 uncommitted files in this checkout"},
+        {"one of each", {"notes.txt", "todo.txt"}, "conflict 1 uncommitted files in this checkout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& path : c.untracked) {
+            fs::create_directories((repo_ / path).parent_path());
+            testing::writeText(repo_ / path, "mine\n");
+        }
+        EXPECT_EQ(actionFailure([&] { git_.switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}}); }),
+                  c.failure);
+        GitStatusCache::shared().invalidateAll();
+        const GitStatus after = git_.status("falcon");
+        EXPECT_EQ(after.branch, c.failure == "(none)" ? "feature" : "main");
+        EXPECT_TRUE(git_.stashes("falcon").empty());
+        for (const std::string& path : c.untracked) {
+            std::ifstream kept(repo_ / path);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "mine\n");
+        }
+        testing::git(repo_, {"switch", "-q", "main"});
+        testing::git(repo_, {"clean", "-q", "-f", "-d"});
+    }
 }
 
 TEST_F(GitServiceActions, SwitchAwayFromADetachedHeadCountsCommitsLeftBehind) {

@@ -99,6 +99,32 @@ TEST(BranchActions, ASwitchWordsItsOutcomeAndOffersToSwitchBack) {
     }
 }
 
+// The question counts the files the box found in the way, not every entry of
+// the status: untracked files the target lacks are no reason to ask.
+TEST(BranchActions, TheSwitchQuestionCountsWhatTheBoxFoundInTheWay) {
+    const struct {
+        const char* message;
+        std::int64_t files;
+    } cases[] = {
+        {"1 uncommitted files in this checkout", 1},
+        {"12 uncommitted files in this checkout", 12},
+        {"uncommitted files in this checkout", 4},  // no count: the status's entries
+        {"3", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        WindowHarness h;
+        auto model = h.makeWindow();
+        GitStatus dirty = onBranch("main", "1a2b3c4d5e6f7a8b");
+        dirty.entries.resize(4);
+        model->git().setRepoStatus("shop", dirty);
+        h.client->fail("switchBranch", APIError("conflict", c.message));
+        h.run(model->gitSteps().branches().switchBranch("shop", "feature", GitDirtySwitch::Refuse, false, false));
+        ASSERT_TRUE(model->gitSteps().questions().pendingSwitch());
+        EXPECT_EQ(model->gitSteps().questions().pendingSwitch()->files, c.files);
+    }
+}
+
 TEST(BranchActions, ARefusedSwitchAsksAndTheAnswerSwitchesAgain) {
     WindowHarness h;
     auto model = h.makeWindow();
