@@ -199,8 +199,9 @@ GitActionResult RemoteClient::resolveConflict(const std::string& repoId, const s
     return request<GitActionResult>("POST", repoPath(repoId, "/resolve"), GitResolveRequest{path, take});
 }
 
-GitActionResult RemoteClient::operation(const std::string& repoId, GitOperationAction action) {
-    return request<GitActionResult>("POST", repoPath(repoId, "/operation"), GitOperationRequest{action});
+GitActionResult RemoteClient::operation(const std::string& repoId, GitOperationAction action,
+                                        const std::optional<std::string>& message) {
+    return request<GitActionResult>("POST", repoPath(repoId, "/operation"), GitOperationRequest{action, message});
 }
 
 GitActionResult RemoteClient::applyCommit(const std::string& repoId, GitPick pick, const std::string& hash) {

@@ -284,7 +284,10 @@ public:
     virtual GitConflict conflict(const std::string& repoId, const std::string& path) = 0;
     virtual GitActionResult resolveConflict(const std::string& repoId, const std::string& path,
                                             std::optional<GitConflictSide> take) = 0;
-    virtual GitActionResult operation(const std::string& repoId, GitOperationAction action) = 0;
+    // `message`: for continuing a merge, the commit message to use instead
+    // of git's merge message; other operations ignore it.
+    virtual GitActionResult operation(const std::string& repoId, GitOperationAction action,
+                                      const std::optional<std::string>& message = std::nullopt) = 0;
     // Reverts or cherry-picks one commit.
     virtual GitActionResult applyCommit(const std::string& repoId, GitPick pick, const std::string& hash) = 0;
     // `repoId` names the worktree's own checkout.

@@ -7,6 +7,7 @@ namespace {
 
 constexpr auto kGitOperationRequestFields = [](auto& v, auto& field) {
     field("action", v.action);
+    field("message", v.message);
 };
 
 }  // namespace

@@ -109,8 +109,9 @@ GitActionResult LocalClient::resolveConflict(const std::string& repoId, const st
     return inProcess([&] { return git_->resolve(repoId, GitResolveRequest{path, take}); });
 }
 
-GitActionResult LocalClient::operation(const std::string& repoId, GitOperationAction action) {
-    return inProcess([&] { return git_->operation(repoId, action); });
+GitActionResult LocalClient::operation(const std::string& repoId, GitOperationAction action,
+                                       const std::optional<std::string>& message) {
+    return inProcess([&] { return git_->operation(repoId, action, message); });
 }
 
 GitActionResult LocalClient::applyCommit(const std::string& repoId, GitPick pick, const std::string& hash) {

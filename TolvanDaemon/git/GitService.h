@@ -286,7 +286,10 @@ public:
     GitActionResult resolve(const std::string& checkout, const GitResolveRequest& request);
 
     // Operations in progress and picks (GitServiceActionsPick.cpp).
-    GitActionResult operation(const std::string& checkout, GitOperationAction action);
+    // `message` (merge continue only): the commit's message in place of
+    // git's merge message.
+    GitActionResult operation(const std::string& checkout, GitOperationAction action,
+                              const std::optional<std::string>& message = std::nullopt);
     GitActionResult pick(const std::string& checkout, GitPick kind, const std::string& hash);
 
     // Ignored files a linked worktree lacks (GitServiceActionsIgnored.cpp).

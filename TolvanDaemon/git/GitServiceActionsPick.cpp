@@ -24,7 +24,8 @@ std::string trimmedOutput(const GitRunner::Output& out) { return std::string(tri
 
 }  // namespace
 
-GitActionResult GitService::operation(const std::string& checkout, GitOperationAction action) {
+GitActionResult GitService::operation(const std::string& checkout, GitOperationAction action,
+                                      const std::optional<std::string>& message) {
     const GitRunner read = runner(checkout);
     const GitStatus before = freshStatus(read);
     if (!before.operation) throw DaemonError::invalid("no merge or rebase in progress");
@@ -36,10 +37,24 @@ GitActionResult GitService::operation(const std::string& checkout, GitOperationA
     if (action == GitOperationAction::Skip && merge) throw DaemonError::invalid("a merge has nothing to skip");
 
     const std::string word(commandWord(*before.operation));
+    const std::string written = message ? std::string(trimWhitespaceAndLineEnds(*message)) : std::string();
+    GitRunner::Options options;
+    options.ok = {0, 1};
     std::vector<std::string> args;
     switch (action) {
         case GitOperationAction::Continue:
-            args = merge ? std::vector<std::string>{"commit", "--no-edit"} : std::vector<std::string>{word, "--continue"};
+            if (!merge) {
+                args = {word, "--continue"};
+            } else if (!written.empty()) {
+                // As a commit from the commit box: through standard input.
+                args = {"commit", "-F", "-"};
+                options.input = written;
+            } else {
+                // git's merge message carries "# Conflicts:" and its file
+                // list as comments; an unedited commit would keep them, so
+                // they are stripped as `git merge --continue` strips them.
+                args = {"commit", "--no-edit", "--cleanup=strip"};
+            }
             break;
         case GitOperationAction::Abort:
             args = {word, "--abort"};
@@ -50,8 +65,6 @@ GitActionResult GitService::operation(const std::string& checkout, GitOperationA
     }
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
-    GitRunner::Options options;
-    options.ok = {0, 1};
     const GitRunner::Output out = write.run(args, options);
 
     GitStatus after;

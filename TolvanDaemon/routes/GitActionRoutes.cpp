@@ -220,7 +220,8 @@ void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
            });
     action(v1, ctx, "/repos/:id/operation", "continue / abort", false,
            [git](const RequestContext& context, const std::string& id, Gate) {
-               return jsonResponse(git->operation(id, decodeBody<GitOperationRequest>(context).action));
+               const auto body = decodeBody<GitOperationRequest>(context);
+               return jsonResponse(git->operation(id, body.action, body.message));
            });
     action(v1, ctx, "/repos/:id/branches/delete", "delete branch", false,
            [git](const RequestContext& context, const std::string& id, Gate) {

@@ -573,8 +573,9 @@ GitActionResult FakeClient::resolveConflict(const std::string& repoId, const std
     return respond<GitActionResult>("resolveConflict", argList(repoId, path, take));
 }
 
-GitActionResult FakeClient::operation(const std::string& repoId, GitOperationAction action) {
-    return respond<GitActionResult>("operation", argList(repoId, action));
+GitActionResult FakeClient::operation(const std::string& repoId, GitOperationAction action,
+                                      const std::optional<std::string>& message) {
+    return respond<GitActionResult>("operation", message ? argList(repoId, action, *message) : argList(repoId, action));
 }
 
 GitActionResult FakeClient::applyCommit(const std::string& repoId, GitPick pick, const std::string& hash) {

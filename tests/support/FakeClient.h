@@ -180,7 +180,8 @@ public:
     GitLastMessage lastMessage(const std::string& repoId) override;
     GitConflict conflict(const std::string& repoId, const std::string& path) override;
     GitActionResult resolveConflict(const std::string& repoId, const std::string& path, std::optional<GitConflictSide> take) override;
-    GitActionResult operation(const std::string& repoId, GitOperationAction action) override;
+    GitActionResult operation(const std::string& repoId, GitOperationAction action,
+                              const std::optional<std::string>& message) override;
     GitActionResult applyCommit(const std::string& repoId, GitPick pick, const std::string& hash) override;
     void removeWorktree(const std::string& repoId, bool force) override;
     GitActionResult deleteBranch(const std::string& repoId, const std::string& branch, bool force) override;

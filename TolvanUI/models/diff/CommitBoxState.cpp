@@ -61,6 +61,21 @@ QCoro::Task<bool> CommitBoxState::commit(GitActions& actions, QPointer<DiffCardM
     co_return true;
 }
 
+QCoro::Task<> CommitBoxState::continueOperation(GitActions& actions, QPointer<DiffCardModel> diff,
+                                               GitOperationAction action) {
+    if (!diff) co_return;
+    const std::string checkout = diff->repoID();
+    const bool merge = diff->status() && diff->status()->operation == GitOperation::Merge;
+    std::optional<std::string> message;
+    if (merge && action == GitOperationAction::Continue && !isBlank(diff->commitMessage()))
+        message = diff->commitMessage().toStdString();
+    const bool ownMessage = message.has_value();
+    QPointer<GitActions> self(&actions);
+    const std::optional<GitActionResult> result = co_await actions.continueOperation(checkout, action, std::move(message));
+    if (!self || !diff || !result || !ownMessage || result->status.operation) co_return;
+    diff->setCommitMessage(QString());
+}
+
 QCoro::Task<> CommitBoxState::fillLastMessage(ClientCalls calls, QPointer<DiffCardModel> diff) {
     if (!diff || !diff->amend() || !isBlank(diff->commitMessage())) co_return;
     const std::string checkout = diff->repoID();

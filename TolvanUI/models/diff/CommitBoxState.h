@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {
@@ -58,6 +59,12 @@ struct CommitBoxState {
     // empties the message and turns Amend off. False when nothing ran or it
     // failed (the window said why), and the card is left as it was.
     static QCoro::Task<bool> commit(GitActions& actions, QPointer<DiffCardModel> diff, bool push);
+    // Continues, skips or aborts the card's stopped operation. A merge is
+    // committed with the card's message when one is written (git's own merge
+    // message otherwise), and a message that made the merge commit is
+    // emptied as a commit empties it.
+    static QCoro::Task<> continueOperation(GitActions& actions, QPointer<DiffCardModel> diff,
+                                           GitOperationAction action);
     // Amend was turned on: while the message is blank, the last commit's
     // message fills it in (empty text when it cannot be read). An answer
     // that comes after Amend went off again or a message was written

@@ -9,6 +9,7 @@
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/GitQuestions.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
 namespace tolvan::ui {
@@ -86,9 +87,22 @@ std::optional<std::string> GitActions::hunkRefusal(const GitFileDiff& current, c
         ++overlapping;
         if (side.start == wanted.start && side.count == wanted.count) match = &hunk;
     }
+    // Nothing there at all: the box's own words for it, as a sentence.
+    if (overlapping == 0)
+        return request.command == GitStageCommand::Unstage
+                   ? std::string("Nothing of this hunk is staged.")
+                   : "Nothing of this hunk is left to " + std::string(wireName(request.command)) + ".";
     // The box takes every hunk that overlaps: only one, and the one shown.
     if (overlapping != 1 || !match || !gitActionsSameLines(*match, shown)) return refused;
     return std::nullopt;
+}
+
+bool GitActions::hunkApplies(GitStageCommand command, const GitHunk& shown, const GitFileDiff& side) {
+    GitStageRequest request;
+    request.command = command;
+    request.paths = {side.path};
+    request.hunk = GitHunkRange{shown.oldStart, shown.oldCount, shown.newStart, shown.newCount};
+    return !hunkRefusal(side, DiffStageRequest{request, shown});
 }
 
 GitStepRunner::Call GitActions::stageCall(std::string checkout, GitStageRequest request,
@@ -127,8 +141,11 @@ GitStepRunner::Call GitActions::resolveCall(std::string checkout, std::string pa
     };
 }
 
-GitStepRunner::Call GitActions::operationCall(std::string checkout, GitOperationAction action) {
-    return [checkout = std::move(checkout), action](TolvanClient& c) { return c.operation(checkout, action); };
+GitStepRunner::Call GitActions::operationCall(std::string checkout, GitOperationAction action,
+                                             std::optional<std::string> message) {
+    return [checkout = std::move(checkout), action, message = std::move(message)](TolvanClient& c) {
+        return c.operation(checkout, action, message);
+    };
 }
 
 QCoro::Task<> GitActions::discard(std::string checkout, GitStageRequest request, bool confirmed,
@@ -176,9 +193,37 @@ QString GitActions::operationLabel(GitOperationAction action) {
     return {};
 }
 
-QCoro::Task<> GitActions::continueOperation(std::string checkout, GitOperationAction action) {
-    GitStepRunner::Call call = operationCall(checkout, action);
-    co_await runner_.runGitStep(checkout, operationLabel(action), false, std::move(call));
+QCoro::Task<std::optional<GitActionResult>> GitActions::continueOperation(std::string checkout,
+                                                                          GitOperationAction action,
+                                                                          std::optional<std::string> message) {
+    const std::optional<GitStatus> before = app_.git().repoStatus(checkout);
+    const std::optional<GitOperation> operation = before ? before->operation : std::nullopt;
+    QPointer<GitActions> self(this);
+    GitStepRunner::Call call = operationCall(checkout, action, std::move(message));
+    std::optional<GitActionResult> result =
+        co_await runner_.runGitStep(checkout, operationLabel(action), false, std::move(call));
+    if (!self || !result || !operation) co_return result;
+    // The box's "merge done" says nothing of what was done: an abort is no
+    // commit.
+    if (const std::optional<QString> text = operationDoneText(*operation, action, result->status))
+        app_.setBanner(*text);
+    co_return result;
+}
+
+std::optional<QString> GitActions::operationDoneText(GitOperation operation, GitOperationAction action,
+                                                     const GitStatus& after) {
+    QString title = QString::fromUtf8(commandWord(operation));
+    if (!title.isEmpty()) title[0] = title[0].toUpper();
+    if (!after.operation) {
+        if (action == GitOperationAction::Abort) return QStringLiteral("%1 aborted.").arg(title);
+        if (operation == GitOperation::Merge) return QStringLiteral("Merge committed.");
+        return QStringLiteral("%1 done.").arg(title);
+    }
+    if (const std::size_t conflicted = after.conflicted().size(); conflicted > 0)
+        return QStringLiteral("%1 stopped again with %2 conflicted. Resolve them in the changes card.")
+            .arg(title)
+            .arg(conflicted);
+    return std::nullopt;
 }
 
 GitActions::StageHook GitActions::stageHook(std::string checkout) {

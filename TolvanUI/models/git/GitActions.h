@@ -18,6 +18,8 @@
 #include <QString>
 
 #include "TolvanCore/git/GitConflictSide.h"
+#include "TolvanCore/git/GitOperation.h"
+#include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
@@ -55,7 +57,8 @@ public:
     static GitStepRunner::Call commitCall(std::string checkout, std::string message, bool amend, bool push);
     static GitStepRunner::Call resolveCall(std::string checkout, std::string path,
                                            std::optional<GitConflictSide> side);
-    static GitStepRunner::Call operationCall(std::string checkout, GitOperationAction action);
+    static GitStepRunner::Call operationCall(std::string checkout, GitOperationAction action,
+                                             std::optional<std::string> message);
 
     // Stage and unstage run at once and patch the open changes cards in
     // place; a discard that is not confirmed leaves the question and sends
@@ -72,9 +75,16 @@ public:
     // the commit ran and succeeded.
     QCoro::Task<std::optional<GitActionResult>> commit(std::string checkout, std::string message, bool amend,
                                                        bool push);
-    // "Continuing…", "Skipping…" or "Aborting…".
-    QCoro::Task<> continueOperation(std::string checkout, GitOperationAction action);
+    // "Continuing…", "Skipping…" or "Aborting…"; `message` is a merge
+    // commit's own message. The result when the step ran and succeeded.
+    QCoro::Task<std::optional<GitActionResult>> continueOperation(std::string checkout, GitOperationAction action,
+                                                                  std::optional<std::string> message = std::nullopt);
     static QString operationLabel(GitOperationAction action);
+    // The banner after a continue, skip or abort of `operation` that the box
+    // answered with `after`; none leaves git's own last line (a stop at an
+    // edit step, say).
+    static std::optional<QString> operationDoneText(GitOperation operation, GitOperationAction action,
+                                                    const GitStatus& after);
 
     // Hooks for a changes card of `checkout`; they hold the window weakly
     // and do nothing once it is gone.
@@ -90,6 +100,11 @@ public:
     // range on that side and the same lines. The one hunk-identity check:
     // the step runs it right before it sends.
     static std::optional<std::string> hunkRefusal(const GitFileDiff& current, const DiffStageRequest& asked);
+    // Whether the command would take `shown` (a hunk of the working tree
+    // against HEAD) out of `side`, the file's diff on the side the command
+    // cuts from: HEAD against the index to unstage, the index against the
+    // working tree to stage or discard.
+    static bool hunkApplies(GitStageCommand command, const GitHunk& shown, const GitFileDiff& side);
 
 private:
     AppModel& app_;

@@ -170,6 +170,10 @@ public:
     std::vector<std::string> gitRepoIDs() const;
     QCoro::Task<> watchGitChanges(CancelToken token);
     QCoro::Task<> applyGitChanges(std::set<std::string> repoIds);
+    // The Git cards of the repositories after a change of them: those on
+    // screen load again, the others when they are next focused. `skip`:
+    // cards the caller reloads itself.
+    QCoro::Task<> refreshGitCards(std::set<std::string> repoIds, std::set<Uuid> skip = {});
     // Reads again the statuses, worktree lists, refs, stashes and remotes the
     // window holds of the repositories.
     QCoro::Task<> reloadGitState(std::set<std::string> repoIds);

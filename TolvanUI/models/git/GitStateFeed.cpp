@@ -100,13 +100,18 @@ QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
     QPointer<GitState> self(this);
     co_await reloadGitState(repoIds);
     if (!self) co_return;
+    co_await refreshGitCards(std::move(repoIds));
+}
 
+QCoro::Task<> GitState::refreshGitCards(std::set<std::string> repoIds, std::set<Uuid> skip) {
+    QPointer<GitState> self(this);
     Workspace& workspace = app_.workspace();
     std::set<Uuid> shown;
     if (workspace.focusedId()) shown.insert(*workspace.focusedId());
     if (workspace.splitId()) shown.insert(*workspace.splitId());
     std::vector<Uuid> ids;
-    for (const auto& card : workspace.cards()) ids.push_back(card->id());
+    for (const auto& card : workspace.cards())
+        if (!skip.contains(card->id())) ids.push_back(card->id());
     for (const Uuid& id : ids) {
         // Cards are looked up again after every wait: one may have closed.
         std::shared_ptr<WorkspaceCard> card;

@@ -171,8 +171,10 @@ QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
         return gitStepUncommittedSide(from) || gitStepUncommittedSide(to);
     };
     QPointer<AppModel> app(&app_);
+    std::set<Uuid> reloaded;
     for (const auto& card : changesCards(checkout, uncommitted)) {
         const auto* changes = dynamic_cast<const GitFedCard*>(&card->model());
+        reloaded.insert(card->id());
         // A card never shown was never loaded, and is left for its first show.
         if (!changes || !changes->wasLoaded()) continue;
         auto reload = [app, model = QPointer<CardModel>(&card->model())](CancelToken) -> QCoro::Task<> {
@@ -180,6 +182,19 @@ QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
         };
         TaskHandle<>::start(std::move(reload));
     }
+    // The step may have moved HEAD or a branch (a commit, a merge, a pull):
+    // the repository's log and range cards follow as they do a change made
+    // outside the window, whose feed event may never come for the window's
+    // own write. Another checkout's own changes are not this step's.
+    for (const auto& card : app_.workspace().cards()) {
+        if (card->model().kind() != CardKind::Diff) continue;
+        const CardBody body = card->model().body();
+        const auto* diff = body.as<CardBody::Diff>();
+        if (diff && diff->repo != checkout && uncommitted(diff->from, diff->to)) reloaded.insert(card->id());
+    }
+    std::set<std::string> repos;
+    repos.insert(GitState::repoIdOf(checkout));
+    co_await app_.git().refreshGitCards(std::move(repos), std::move(reloaded));
 }
 
 std::vector<std::shared_ptr<WorkspaceCard>> GitStepRunner::changesCards(

@@ -85,7 +85,10 @@ QString PickActions::doneText(const PendingPick& pending, const std::string& bra
         if (!line.empty()) output += (output.empty() ? "" : " ") + line;
         start = end + 1;
     }
-    if (!output.empty()) text += " " + output;
+    // The box answers a clean pick with its own lower-case "cherry-picked
+    // <hash> onto <branch>": the banner already says that, once.
+    const bool restated = output.starts_with("cherry-picked ") || output.starts_with("reverted ");
+    if (!output.empty() && !restated) text += " " + output;
     return QString::fromStdString(text);
 }
 

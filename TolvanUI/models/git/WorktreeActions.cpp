@@ -73,7 +73,25 @@ QCoro::Task<std::optional<GitActionResult>> WorktreeActions::stash(std::string c
 QCoro::Task<std::optional<GitActionResult>> WorktreeActions::applyStash(std::string checkout, GitStash stash,
                                                                         GitStashAction action) {
     GitStepRunner::Call call = stashActionCall(checkout, std::move(stash), action);
-    co_return co_await runner_.runGitStep(checkout, QStringLiteral("Applying stash\u2026"), false, std::move(call));
+    QPointer<WorktreeActions> self(this);
+    std::optional<GitActionResult> result =
+        co_await runner_.runGitStep(checkout, QStringLiteral("Applying stash\u2026"), false, std::move(call));
+    // git answers an apply with the status it leaves ("no changes added to
+    // commit ..."), which reads as advice, not as what happened.
+    if (self && result) app_.setBanner(applyStashText(action));
+    co_return result;
+}
+
+QString WorktreeActions::applyStashText(GitStashAction action) {
+    switch (action) {
+        case GitStashAction::Apply:
+            return QStringLiteral("Stash applied. It stays in the list.");
+        case GitStashAction::Pop:
+            return QStringLiteral("Stash applied and dropped.");
+        case GitStashAction::Drop:
+            break;
+    }
+    return QStringLiteral("Stash dropped.");
 }
 
 QCoro::Task<> WorktreeActions::offerIgnoredFiles(GitWorktree worktree) {

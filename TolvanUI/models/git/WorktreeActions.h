@@ -55,6 +55,8 @@ public:
     QCoro::Task<std::optional<GitActionResult>> stash(std::string checkout, std::optional<std::string> message);
     QCoro::Task<std::optional<GitActionResult>> applyStash(std::string checkout, GitStash stash,
                                                            GitStashAction action);
+    // The banner of an apply or pop that ran.
+    static QString applyStashText(GitStashAction action);
 
     // Asks the box what it would copy into `worktree`; opens the copy sheet,
     // or says there is nothing to copy.

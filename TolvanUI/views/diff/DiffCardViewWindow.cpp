@@ -85,10 +85,10 @@ DiffCardViewWindow DiffCardViewWindow::of(AppModel& app) {
     out.fillLastMessage = [window](QPointer<DiffCardModel> diff) -> QCoro::Task<> {
         if (window) co_await CommitBoxState::fillLastMessage(window->calls(), diff);
     };
-    out.continueOperation = [window](const std::string& checkout, GitOperationAction action) {
+    out.continueOperation = [window](QPointer<DiffCardModel> diff, GitOperationAction action) {
         if (!window) return;
-        auto body = [window, checkout, action](CancelToken) -> QCoro::Task<> {
-            if (window) co_await window->gitSteps().actions().continueOperation(checkout, action);
+        auto body = [window, diff, action](CancelToken) -> QCoro::Task<> {
+            if (window) co_await CommitBoxState::continueOperation(window->gitSteps().actions(), diff, action);
         };
         TaskHandle<>::start(std::move(body));
     };

@@ -63,8 +63,8 @@ struct DiffCardViewWindow {
     // the last commit's message once Amend is turned on.
     std::function<QCoro::Task<bool>(QPointer<DiffCardModel> diff, bool push)> commit;
     std::function<QCoro::Task<>(QPointer<DiffCardModel> diff)> fillLastMessage;
-    // Continues, skips or aborts the stopped operation of a checkout.
-    std::function<void(const std::string& checkout, GitOperationAction action)> continueOperation;
+    // Continues, skips or aborts the stopped operation of the card's checkout.
+    std::function<void(QPointer<DiffCardModel> diff, GitOperationAction action)> continueOperation;
     // Calls `changed` (while `context` lives) when the permissions, the
     // active card, the open panels, the refs or the busy checkouts may have
     // changed.

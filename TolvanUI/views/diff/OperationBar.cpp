@@ -27,8 +27,8 @@ void operationBarTone(QWidget* widget, PaletteRole role) {
 
 }  // namespace
 
-OperationBar::OperationBar(std::string checkout, DiffCardViewWindow window, Select select, QWidget* parent)
-    : QWidget(parent), checkout_(std::move(checkout)), window_(std::move(window)), select_(std::move(select)) {
+OperationBar::OperationBar(DiffCardModel& diff, DiffCardViewWindow window, Select select, QWidget* parent)
+    : QWidget(parent), diff_(&diff), window_(std::move(window)), select_(std::move(select)) {
     setObjectName(QStringLiteral("operationBar"));
     setFixedHeight(34);
     auto* row = new QHBoxLayout(this);
@@ -59,7 +59,7 @@ OperationBar::OperationBar(std::string checkout, DiffCardViewWindow window, Sele
     for (PartButton* button : {abort_, skip_, continue_}) row->addWidget(button, 0, Qt::AlignVCenter);
 
     auto run = [this](GitOperationAction action) {
-        if (window_.continueOperation) window_.continueOperation(checkout_, action);
+        if (window_.continueOperation) window_.continueOperation(diff_, action);
     };
     connect(abort_, &QAbstractButton::clicked, this, [run] { run(GitOperationAction::Abort); });
     connect(skip_, &QAbstractButton::clicked, this, [run] { run(GitOperationAction::Skip); });

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "TolvanUI/models/diff/OperationBarState.h"
@@ -28,7 +29,9 @@ class OperationBar : public QWidget {
 public:
     using Select = std::function<void(const std::string& path)>;
 
-    OperationBar(std::string checkout, DiffCardViewWindow window, Select select, QWidget* parent = nullptr);
+    // `diff`: the changes card whose checkout stopped; its commit box may
+    // hold the merge commit's message.
+    OperationBar(DiffCardModel& diff, DiffCardViewWindow window, Select select, QWidget* parent = nullptr);
 
     // Shows `inputs`' state; the same state again changes nothing.
     void setInputs(const OperationBarState::Inputs& inputs);
@@ -47,7 +50,7 @@ protected:
 private:
     void rebuildLinks();
 
-    std::string checkout_;
+    QPointer<DiffCardModel> diff_;
     DiffCardViewWindow window_;
     Select select_;
     OperationBarState state_;

@@ -19,6 +19,7 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitDeleteBranchRequest.h"
 #include "TolvanCore/gitactions/GitDirtySwitch.h"
+#include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/gitactions/GitResolveRequest.h"
 #include "TolvanCore/gitactions/GitStageCommand.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
@@ -369,6 +370,44 @@ TEST_F(GitServiceActions, AnEmptyCherryPickIsBackedOut) {
     testing::git(repo_, {"switch", "-q", "main"});
     const GitActionResult picked = git_.pick("falcon", GitPick::CherryPick, more);
     EXPECT_EQ(picked.message, "cherry-picked " + more.substr(0, 7) + " onto main");
+}
+
+// The merge commit takes the commit box's message when one is written, else
+// git's merge message without the "# Conflicts:" comment lines git added.
+TEST_F(GitServiceActions, CommittingAMergeUsesTheWrittenMessageOrGitsWithoutItsComments) {
+    const struct {
+        const char* name;
+        std::optional<std::string> message;
+        std::string expected;
+    } cases[] = {
+        {"no message", std::nullopt, ""},  // git's own, without its comments
+        {"a blank message", std::string(" \n\n"), ""},
+        {"a written message", std::string("Join the feature work\n\nKeeps both greetings.\n"),
+         "Join the feature work\n\nKeeps both greetings.\n"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = "base" + std::to_string(round++);
+        testing::git(repo_, {"switch", "-q", "-c", base, "main"});
+        commitFile("greeting.txt", "hello\n", "greeting");
+        testing::git(repo_, {"switch", "-q", "-C", "feature"});
+        commitFile("greeting.txt", "hello from feature\n", "feature greeting");
+        testing::git(repo_, {"switch", "-q", base});
+        commitFile("greeting.txt", "hello from main\n", "main greeting");
+        EXPECT_ANY_THROW(testing::git(repo_, {"merge", "feature"}));  // stops on the conflict
+        testing::writeText(repo_ / "greeting.txt", "hello from both\n");
+        testing::git(repo_, {"add", "greeting.txt"});
+        std::ifstream mergeMessage(repo_ / ".git" / "MERGE_MSG");
+        const std::string pending((std::istreambuf_iterator<char>(mergeMessage)), std::istreambuf_iterator<char>());
+        ASSERT_NE(pending.find("# Conflicts:"), std::string::npos);
+
+        const GitActionResult done = git_.operation("falcon", GitOperationAction::Continue, c.message);
+        EXPECT_EQ(done.message, "merge done");
+        const std::string expected = c.expected.empty() ? "Merge branch 'feature' into " + base + "\n" : c.expected;
+        EXPECT_EQ(testing::git(repo_, {"log", "-1", "--format=%B"}), expected + "\n");
+        EXPECT_EQ(testing::git(repo_, {"rev-list", "--count", "--merges", "-1", "HEAD"}), "1\n");
+    }
 }
 
 TEST_F(GitServiceActions, ADropThatAnotherGitShiftedPutsTheWrongStashBack) {

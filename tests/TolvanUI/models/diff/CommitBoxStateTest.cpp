@@ -134,6 +134,49 @@ TEST(CommitBoxState, ACommitThatRanClearsTheBoxAndAFailedOneKeepsIt) {
     }
 }
 
+// A merge is committed with the box's message when one is written, and the
+// box empties once it made the commit; other operations never send it.
+TEST(CommitBoxState, CommittingTheMergeTakesTheWrittenMessage) {
+    struct Case {
+        const char* what;
+        GitOperation operation;
+        GitOperationAction action;
+        QString message;
+        bool fails;
+        nlohmann::json args;
+        QString messageAfter;
+    };
+    const Case cases[] = {
+        {"merge with a message", GitOperation::Merge, GitOperationAction::Continue, "Join feature\n", false,
+         nlohmann::json::array({"shop", "continue", "Join feature\n"}), ""},
+        {"merge with a blank box", GitOperation::Merge, GitOperationAction::Continue, " \n", false,
+         nlohmann::json::array({"shop", "continue"}), " \n"},
+        {"merge refused", GitOperation::Merge, GitOperationAction::Continue, "Join feature", true,
+         nlohmann::json::array({"shop", "continue", "Join feature"}), "Join feature"},
+        {"abort keeps the message", GitOperation::Merge, GitOperationAction::Abort, "Join feature", false,
+         nlohmann::json::array({"shop", "abort"}), "Join feature"},
+        {"a rebase goes on with its own messages", GitOperation::Rebase, GitOperationAction::Continue, "Mine", false,
+         nlohmann::json::array({"shop", "continue"}), "Mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowHarness h;
+        auto model = h.makeWindow();
+        DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
+        GitStatus stopped;
+        stopped.branch = "main";
+        stopped.operation = c.operation;
+        diff.setStatus(stopped);
+        diff.setCommitMessage(c.message);
+        if (c.fails) h.client->fail("operation", FakeFailure::Conflict);
+        else h.client->answer("operation", stepResult("merge done"));
+        h.run(CommitBoxState::continueOperation(model->gitSteps().actions(), &diff, c.action));
+        ASSERT_EQ(h.client->callCount("operation"), 1u);
+        EXPECT_EQ(h.client->calls("operation").front().args, c.args);
+        EXPECT_EQ(diff.commitMessage(), c.messageAfter);
+    }
+}
+
 TEST(CommitBoxState, ABusyCheckoutCommitsNothingAndKeepsTheBox) {
     WindowHarness h;
     auto model = h.makeWindow();

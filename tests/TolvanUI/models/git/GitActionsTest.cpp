@@ -5,6 +5,7 @@
 #include "TolvanCore/gitactions/GitCommitRequest.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/git/GitQuestions.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "tests/TolvanUI/models/git/GitStepFixture.h"
 
@@ -133,16 +134,18 @@ TEST(GitActions, AHunkActsOnlyWhileTheBoxsDiffHoldsThatVeryHunk) {
         GitStageCommand command;
         std::vector<GitHunk> current;
         bool acts;
+        const char* nothingThere = nullptr;  // no hunk on the cut side at all: the box's words
     };
     const Case cases[] = {
         {"the same hunk", GitStageCommand::Stage, {actionHunk(1, 1, "a", "b"), shown}, true},
         {"the old side moved, the cut side did not", GitStageCommand::Stage, {shiftedOld}, true},
-        {"the old side moved, unstage cuts from it", GitStageCommand::Unstage, {shiftedOld}, false},
+        {"the old side moved, unstage cuts from it", GitStageCommand::Unstage, {shiftedOld}, false,
+         "Nothing of this hunk is staged."},
         {"a line typed since", GitStageCommand::Stage, {retyped}, false},
         {"the hunk grew", GitStageCommand::Discard, {widened}, false},
-        {"the hunk moved away", GitStageCommand::Stage, {moved}, false},
+        {"the hunk moved away", GitStageCommand::Stage, {moved}, false, "Nothing of this hunk is left to stage."},
         {"a second hunk overlaps the range", GitStageCommand::Stage, {shown, neighbour}, false},
-        {"no diff left", GitStageCommand::Discard, {}, false},
+        {"no diff left", GitStageCommand::Discard, {}, false, "Nothing of this hunk is left to discard."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,7 +164,9 @@ TEST(GitActions, AHunkActsOnlyWhileTheBoxsDiffHoldsThatVeryHunk) {
                                      : c.command == GitStageCommand::Stage ? "staged"
                                                                            : "unstaged";
             EXPECT_EQ(model->errorBanner()->sentence,
-                      "This hunk changed since it was shown, so nothing was " + done + ". Look at the file again.");
+                      c.nothingThere ? std::string(c.nothingThere)
+                                     : "This hunk changed since it was shown, so nothing was " + done +
+                                           ". Look at the file again.");
         }
         EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
     }
@@ -245,6 +250,47 @@ TEST(GitActions, CommitsAndOperationsRunUnderTheirLabels) {
         h.run(actions.continueOperation("shop", op.action));
         EXPECT_EQ(h.client->calls("operation").front().args, nlohmann::json::array({"shop", op.wire}));
     }
+}
+
+// The banner after a stopped operation goes on says what the window did, in
+// its own words, never the box's "merge done" after an abort.
+TEST(GitActions, AContinuedOrAbortedOperationIsWordedByWhatItDid) {
+    GitStatus clean;
+    clean.branch = "main";
+    GitStatus again = clean;
+    again.operation = GitOperation::Rebase;
+    again.entries = {conflictedEntry("a.txt"), conflictedEntry("b.txt")};
+    GitStatus edit = clean;
+    edit.operation = GitOperation::Rebase;
+    struct Case {
+        GitOperation operation;
+        GitOperationAction action;
+        GitStatus after;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {GitOperation::Merge, GitOperationAction::Abort, clean, QStringLiteral("Merge aborted.")},
+        {GitOperation::Merge, GitOperationAction::Continue, clean, QStringLiteral("Merge committed.")},
+        {GitOperation::CherryPick, GitOperationAction::Abort, clean, QStringLiteral("Cherry-pick aborted.")},
+        {GitOperation::Rebase, GitOperationAction::Skip, clean, QStringLiteral("Rebase done.")},
+        {GitOperation::Revert, GitOperationAction::Continue, clean, QStringLiteral("Revert done.")},
+        {GitOperation::Rebase, GitOperationAction::Continue, again,
+         QStringLiteral("Rebase stopped again with 2 conflicted. Resolve them in the changes card.")},
+        {GitOperation::Rebase, GitOperationAction::Continue, edit, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(commandWord(c.operation)) + " " + std::string(wireName(c.action)));
+        EXPECT_EQ(GitActions::operationDoneText(c.operation, c.action, c.after), c.text);
+    }
+
+    WindowHarness h;
+    auto model = h.makeWindow();
+    GitStatus merging = clean;
+    merging.operation = GitOperation::Merge;
+    model->git().setRepoStatus("shop", merging);
+    h.client->answer("operation", stepResult("merge done"));
+    h.run(model->gitSteps().actions().continueOperation("shop", GitOperationAction::Abort));
+    EXPECT_EQ(model->banner(), QStringLiteral("Merge aborted."));
 }
 
 }  // namespace

@@ -8,12 +8,17 @@
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/GitActions.h"
 #include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/git/FakeGitCard.h"
+#include "tests/TolvanUI/models/git/GitStepFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -194,6 +199,35 @@ TEST(GitStateFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
     }
     EXPECT_EQ(hiddenLog->reloads, 1);
     EXPECT_TRUE(w.git().staleCards().empty());
+}
+
+// A Git step of the window itself (here committing a merge) tells the
+// repository's cards as the feed does a change from outside: a log on screen
+// loads again, one off screen when it is next focused, a changes card once.
+TEST(GitStateFeed, TheWindowsOwnGitStepReachesTheLogCardsOfItsRepository) {
+    FeedWindow w;
+    w.h.client->answerAlways("refs", std::vector<GitRef>{});
+    w.h.client->answerAlways("worktrees", std::vector<GitWorktree>{});
+    FakeGitCard* shownLog = w.addCard(feedLog("app"));
+    FakeGitCard* hiddenLog = w.addCard(feedLog("app"));
+    FakeGitCard* changes = w.addCard(feedDiff("app", "HEAD", "WORKTREE"));
+    FakeGitCard* range = w.addCard(feedDiff("app", "main", "feature"));
+    FakeGitCard* otherRepo = w.addCard(feedLog("apple"));
+    for (FakeGitCard* c : {changes, range}) {
+        c->loaded = true;
+        c->summary = true;
+    }
+    w.model->workspace().setFocusedId(w.idOf(shownLog));
+    w.model->workspace().setSplitId(w.idOf(range));
+    w.h.client->answer("operation", stepResult("merge done"));
+    w.h.run(w.model->gitSteps().actions().continueOperation("app", GitOperationAction::Continue));
+    w.h.drain();
+    EXPECT_EQ(shownLog->reloads, 1);
+    EXPECT_EQ(hiddenLog->reloads, 0);
+    EXPECT_EQ(changes->reloads, 1);
+    EXPECT_EQ(range->reloads, 1);
+    EXPECT_EQ(otherRepo->reloads, 0);
+    EXPECT_EQ(w.git().staleCards(), (std::set<Uuid>{w.idOf(hiddenLog)}));
 }
 
 TEST(GitStateFeed, FailuresPauseFiveSecondsWithTheSameCursorAndA404EndsTheRun) {

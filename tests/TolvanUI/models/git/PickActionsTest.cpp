@@ -146,6 +146,10 @@ TEST(PickActions, APickSendsTheFullHashAndWordsItsOutcome) {
         {"cherry-pick with output", GitPick::CherryPick, stepResult("[main 9f8e7d6] Fix login\n\n 1 file changed\n"),
          QStringLiteral("Cherry-picked 1a2b3c4 onto main. [main 9f8e7d6] Fix login  1 file changed"), false},
         {"revert without output", GitPick::Revert, stepResult(""), QStringLiteral("Reverted 1a2b3c4 on main."), false},
+        {"the box's own words are not said twice", GitPick::CherryPick, stepResult("cherry-picked 1a2b3c4 onto main"),
+         QStringLiteral("Cherry-picked 1a2b3c4 onto main."), false},
+        {"nor for a revert", GitPick::Revert, stepResult("reverted 1a2b3c4 on main"),
+         QStringLiteral("Reverted 1a2b3c4 on main."), false},
         {"stopped on conflicts", GitPick::CherryPick, stopped,
          QStringLiteral("Cherry-pick stopped with 2 conflicted. Resolve them in the changes card."), true},
     };

@@ -96,21 +96,28 @@ TEST(WorktreeActions, StashStepsSendTheirRequestsAndReloadTheStashes) {
         std::function<QCoro::Task<std::optional<GitActionResult>>(WorktreeActions&)> act;
         QString label;
         nlohmann::json args;
+        QString banner;
     };
+    // git's output of an apply is the status it leaves, ending in advice.
+    const std::string applied = "On branch main\nChanges not staged for commit:\n\tmodified:   a.txt\n\n"
+                                "no changes added to commit (use \"git add\" and/or \"git commit -a\")\n";
     const Case cases[] = {
         {"stash", "createStash", [](WorktreeActions& a) { return a.stash("shop", std::string("wip on main")); },
-         QStringLiteral("Stashing\u2026"), nlohmann::json::array({"shop", "wip on main", true})},
+         QStringLiteral("Stashing\u2026"), nlohmann::json::array({"shop", "wip on main", true}),
+         QStringLiteral("Saved working directory")},
         {"apply", "stashAction",
          [stash](WorktreeActions& a) { return a.applyStash("shop", stash, GitStashAction::Apply); },
-         QStringLiteral("Applying stash\u2026"), nlohmann::json::array({"shop", 2, "apply", *stash.hash})},
+         QStringLiteral("Applying stash\u2026"), nlohmann::json::array({"shop", 2, "apply", *stash.hash}),
+         QStringLiteral("Stash applied. It stays in the list.")},
         {"pop", "stashAction", [stash](WorktreeActions& a) { return a.applyStash("shop", stash, GitStashAction::Pop); },
-         QStringLiteral("Applying stash\u2026"), nlohmann::json::array({"shop", 2, "pop", *stash.hash})},
+         QStringLiteral("Applying stash\u2026"), nlohmann::json::array({"shop", 2, "pop", *stash.hash}),
+         QStringLiteral("Stash applied and dropped.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WindowHarness h;
         auto model = h.makeWindow();
-        h.client->answer(c.op, stepResult("Saved working directory"));
+        h.client->answer(c.op, stepResult(std::string(c.op) == "createStash" ? "Saved working directory" : applied));
         h.client->deferNext(c.op);
         auto acting = c.act(model->gitSteps().worktrees());
         EXPECT_EQ(model->gitSteps().runner().gitBusy().at("shop"), c.label);
@@ -119,6 +126,7 @@ TEST(WorktreeActions, StashStepsSendTheirRequestsAndReloadTheStashes) {
         ASSERT_EQ(h.client->callCount(c.op), 1u);
         EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
         EXPECT_GE(h.client->callCount("stashes"), 1u);  // the list is read again
+        EXPECT_EQ(model->banner(), c.banner);
     }
 }
 

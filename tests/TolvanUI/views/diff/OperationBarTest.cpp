@@ -36,8 +36,8 @@ struct OperationBarRig {
         v.card.client->answerAlways("status", status);
         DiffCardViewWindow w = v.window();
         w.gitBusy = [this](const std::string&) { return busy; };
-        w.continueOperation = [this](const std::string& checkout, GitOperationAction action) {
-            steps.emplace_back(checkout, action);
+        w.continueOperation = [this](QPointer<DiffCardModel> diff, GitOperationAction action) {
+            steps.emplace_back(diff ? diff->repoID() : std::string(), action);
         };
         v.view = std::make_unique<DiffCardView>(*v.card.model, std::move(w), v.parts, &v.system);
         v.view->resize(1000, 400);
