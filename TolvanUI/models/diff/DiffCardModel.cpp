@@ -76,7 +76,10 @@ void DiffCardModel::setMergeBase(bool on) {
 }
 
 void DiffCardModel::setStatus(std::optional<GitStatus> status) {
-    setIfChanged(this, status_, std::move(status), &DiffCardModel::statusChanged);
+    if (!setIfChanged(this, status_, std::move(status), &DiffCardModel::statusChanged)) return;
+    // What is staged of a hunk may have moved with the status.
+    hunkSides_.clear();
+    if (selectedPath_) auto started = loadHunkSides(*selectedPath_);
 }
 
 void DiffCardModel::setLoading(bool loading) {

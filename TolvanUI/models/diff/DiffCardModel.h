@@ -210,6 +210,10 @@ public:
     // Files: selection, diffs, recent files.
     void selectFile(const std::string& path);
     QCoro::Task<> loadFileDiff(std::string path);
+    // A partly staged file's two sides (HEAD against the index, the index
+    // against the working tree), from which each of its hunks offers only
+    // the stage, unstage or rollback that applies to it.
+    QCoro::Task<> loadHunkSides(std::string path);
     // Moves the selection by `delta` through the list's order, clamped.
     void stepSelection(int delta);
     // The stored state with the hunk actions the file may offer now.
@@ -284,7 +288,7 @@ Q_SIGNALS:
     void layoutChanged();      // layout
     void statesChanged();      // states
     void contextChanged();     // context, contextError
-    void blameChanged();       // blameOn, blames, blameError
+    void blameChanged();       // blameOn, blames, blameError, isBlameLoading
     void conflictsChanged();   // conflicts, markersShown
     void commitBoxChanged();   // commitMessage, amend
     void listChanged();        // order, listFiltered
@@ -345,6 +349,13 @@ private:
     std::optional<APIError> error_;
     std::optional<std::string> selectedPath_;
     std::map<std::string, GitFileDiff> files_;
+    struct HunkSides {
+        GitFileDiff staged;    // HEAD against the index
+        GitFileDiff unstaged;  // the index against the working tree
+    };
+    // Read for the status they were asked under; a new status drops them.
+    std::map<std::string, HunkSides> hunkSides_;
+    std::map<std::string, std::uint64_t> hunkSidesAsked_;
     std::optional<std::string> loadingFile_;
     std::optional<APIError> fileError_;
     std::set<std::string> viewed_;

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+#include "TolvanUI/models/git/GitActions.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
@@ -31,6 +32,22 @@ PatchState DiffCardModel::patchState(const std::string& path) const {
     if (*stage != StageState::Staged) actions.push_back(GitStageCommand::Stage);
     if (*stage != StageState::Unstaged) actions.push_back(GitStageCommand::Unstage);
     if (canDiscard_) actions.push_back(GitStageCommand::Discard);
+    const auto sides = hunkSides_.find(path);
+    const auto diff = files_.find(path);
+    if (*stage == StageState::Partial && sides != hunkSides_.end() && diff != files_.end()) {
+        // Each hunk by itself: a staged one has nothing left to stage or
+        // roll back, an unstaged one nothing to unstage.
+        const auto& hunks = diff->second.hunks;
+        for (std::size_t i = 0; i < hunks.size(); ++i) {
+            std::vector<GitStageCommand> offers;
+            for (const GitStageCommand command : actions) {
+                const GitFileDiff& side =
+                    command == GitStageCommand::Unstage ? sides->second.staged : sides->second.unstaged;
+                if (GitActions::hunkApplies(command, hunks[i], side)) offers.push_back(command);
+            }
+            if (offers != actions) state.hunkOffers[static_cast<int>(i)] = std::move(offers);
+        }
+    }
     state.hunkActions = std::move(actions);
     return state;
 }

@@ -41,8 +41,12 @@ void DiffCardModel::selectFile(const std::string& path) {
     setSelectedPath(path);
     setBlameError(std::nullopt);
     setContextError(std::nullopt);
-    if (files_.contains(path)) rememberRecent(path);
-    else auto started = loadFileDiff(path);
+    if (files_.contains(path)) {
+        rememberRecent(path);
+        auto sides = loadHunkSides(path);
+    } else {
+        auto started = loadFileDiff(path);
+    }
     if (blameOn_) auto started = loadBlame(path);
 }
 
@@ -87,6 +91,8 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
         co_return;
     }
 
+    // Sides read for the file's former diff would name other hunks.
+    hunkSides_.erase(path);
     const PatchLayout layout = layout_;
     const PatchState state = patchState(path);
     const auto held = context_.find(path);
@@ -134,6 +140,30 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
         }
     }
     finish();
+    auto sides = loadHunkSides(path);
+}
+
+QCoro::Task<> DiffCardModel::loadHunkSides(std::string path) {
+    if (!canStage_ || stageState(path) != StageState::Partial || !files_.contains(path) || hunkSides_.contains(path))
+        co_return;
+    QPointer<DiffCardModel> self(this);
+    const std::uint64_t asked = ++fileSerial_;
+    hunkSidesAsked_[path] = asked;
+    auto read = [repo = repoID_, path](TolvanClient& c) {
+        HunkSides sides;
+        sides.staged = c.fileDiff(repo, "HEAD", "INDEX", false, path, std::nullopt);
+        sides.unstaged = c.fileDiff(repo, "INDEX", "WORKTREE", false, path, std::nullopt);
+        return sides;
+    };
+    auto answer = co_await calls_.run(std::move(read));
+    if (!self) co_return;
+    const auto newest = hunkSidesAsked_.find(path);
+    if (newest == hunkSidesAsked_.end() || newest->second != asked) co_return;
+    hunkSidesAsked_.erase(newest);
+    // Without the sides the file-wide offers stay; the step checks again.
+    if (!answer || !files_.contains(path) || stageState(path) != StageState::Partial) co_return;
+    hunkSides_[path] = std::move(*answer);
+    Q_EMIT filesChanged();
 }
 
 std::vector<std::string> DiffCardModel::listedPaths() const {

@@ -163,19 +163,22 @@ PatchDocument::Documents PatchDocument::build(const PatchSource& source, const P
         std::vector<Cell> cells;
         cells.reserve(items.size());
         for (const PatchItem& item : items) cells.push_back(Cell::of(item));
-        return {std::make_shared<const PatchDocument>(source, cells, context, Side::Unified, font, state.hunkActions)};
+        return {std::make_shared<const PatchDocument>(source, cells, context, Side::Unified, font, state.hunkActions,
+                                                      state.hunkOffers)};
     }
     const auto [oldCells, newCells] = splitRows(source.file, items);
     return {std::make_shared<const PatchDocument>(source, oldCells, context, Side::Old, font,
                                                   std::vector<GitStageCommand>{}),
-            std::make_shared<const PatchDocument>(source, newCells, context, Side::New, font, state.hunkActions)};
+            std::make_shared<const PatchDocument>(source, newCells, context, Side::New, font, state.hunkActions,
+                                                  state.hunkOffers)};
 }
 
 // -- layout -----------------------------------------------------------------
 
 PatchDocument::PatchDocument(const PatchSource& source, const std::vector<Cell>& cells, const ContextFile* context,
-                             Side side, EditorFontChoices font, std::vector<GitStageCommand> hunkActions)
-    : side_(side), hunkActions_(std::move(hunkActions)), font_(std::move(font)) {
+                             Side side, EditorFontChoices font, std::vector<GitStageCommand> hunkActions,
+                             std::map<int, std::vector<GitStageCommand>> hunkOffers)
+    : side_(side), hunkActions_(std::move(hunkActions)), hunkOffers_(std::move(hunkOffers)), font_(std::move(font)) {
     rows_.reserve(cells.size());
     starts_.reserve(cells.size());
     ids_.reserve(cells.size());
@@ -301,7 +304,8 @@ void PatchDocument::layHeader(const PatchSource& source, const PatchItem& item) 
         paint(link);
     };
     label(start, PaletteRole::Accent, PatchAction::toggle(item.hunk));
-    for (const GitStageCommand command : hunkActions_) {
+    const std::vector<GitStageCommand>& offered = offers(item.hunk);
+    for (const GitStageCommand command : offered) {
         text_ += kPatchLabelGap;
         const int from = static_cast<int>(text_.size());
         text_ += patchLabel(command);
@@ -318,6 +322,22 @@ void PatchDocument::layHeader(const PatchSource& source, const PatchItem& item) 
                 break;
         }
     }
+    // A hunk of a partly staged file says where it stands.
+    if (!hunkOffers_.contains(item.hunk)) return;
+    const bool stages = std::find(offered.begin(), offered.end(), GitStageCommand::Stage) != offered.end();
+    const bool unstages = std::find(offered.begin(), offered.end(), GitStageCommand::Unstage) != offered.end();
+    if (stages && !unstages) return;  // unstaged, as most hunks are
+    text_ += kPatchLabelGap;
+    const int from = static_cast<int>(text_.size());
+    text_ += unstages && !stages ? QStringLiteral("staged") : QStringLiteral("partly staged");
+    Paint styled{Paint::Kind::Styled, from, static_cast<int>(text_.size()) - from};
+    styled.color = PaletteRole::Accent;
+    paint(styled);
+}
+
+const std::vector<GitStageCommand>& PatchDocument::offers(int hunk) const {
+    const auto own = hunkOffers_.find(hunk);
+    return own == hunkOffers_.end() ? hunkActions_ : own->second;
 }
 
 void PatchDocument::layExpander(const PatchItem& item) {
@@ -414,7 +434,7 @@ bool PatchDocument::isCollapsedHeader(int row) const {
 
 std::vector<PatchDocument::MenuItem> PatchDocument::hunkMenuItems(int hunk, bool all) const {
     std::vector<MenuItem> items;
-    for (const GitStageCommand command : hunkActions_) {
+    for (const GitStageCommand command : offers(hunk)) {
         if (!all && command != GitStageCommand::Discard) continue;
         QString title;
         switch (command) {

@@ -10,6 +10,7 @@
 // the document only names the font spec it was laid out for.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -113,7 +114,8 @@ public:
                            PatchLayout layout, const EditorFontChoices& font);
 
     PatchDocument(const PatchSource& source, const std::vector<Cell>& cells, const ContextFile* context, Side side,
-                  EditorFontChoices font, std::vector<GitStageCommand> hunkActions);
+                  EditorFontChoices font, std::vector<GitStageCommand> hunkActions,
+                  std::map<int, std::vector<GitStageCommand>> hunkOffers = {});
 
     Side side() const { return side_; }
     const QString& text() const { return text_; }
@@ -125,6 +127,9 @@ public:
     const std::vector<int>& headers() const { return headers_; }
     const std::unordered_map<PatchRowID, int>& index() const { return index_; }
     const std::vector<GitStageCommand>& hunkActions() const { return hunkActions_; }
+    // What one hunk offers: its own list when the state names one, else
+    // every hunk action of the document.
+    const std::vector<GitStageCommand>& offers(int hunk) const;
     const EditorFontChoices& font() const { return font_; }
     const std::vector<Paint>& paints() const { return paints_; }
 
@@ -169,6 +174,7 @@ private:
     std::vector<int> headers_;
     std::unordered_map<PatchRowID, int> index_;
     std::vector<GitStageCommand> hunkActions_;
+    std::map<int, std::vector<GitStageCommand>> hunkOffers_;
     EditorFontChoices font_;
     std::vector<Paint> paints_;
     std::vector<int> paintStarts_;  // per row its first paint, plus the end

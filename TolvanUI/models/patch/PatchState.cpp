@@ -20,5 +20,11 @@ std::size_t std::hash<tolvan::ui::PatchState>::operator()(const tolvan::ui::Patc
     h = patchStateMix(h, 0x3C);
     for (const auto command : state.hunkActions)
         h = patchStateMix(h, std::hash<std::string_view>{}(tolvan::wireName(command)));
+    h = patchStateMix(h, 0xC3);
+    for (const auto& [hunk, commands] : state.hunkOffers) {
+        h = patchStateMix(h, static_cast<std::size_t>(hunk));
+        for (const auto command : commands)
+            h = patchStateMix(h, std::hash<std::string_view>{}(tolvan::wireName(command)));
+    }
     return h;
 }

@@ -19,6 +19,10 @@ struct PatchState {
     std::map<int, int> down;  // gap -> lines revealed under the hunk above it
     std::map<int, int> up;    // gap -> lines revealed over the hunk below it
     std::vector<GitStageCommand> hunkActions;
+    // Per hunk, what that hunk offers when it is less than `hunkActions`
+    // (in a partly staged file a staged hunk has nothing left to stage);
+    // a hunk not named offers all of them.
+    std::map<int, std::vector<GitStageCommand>> hunkOffers;
 
     bool operator==(const PatchState&) const = default;
 };

@@ -109,6 +109,11 @@ bool PatchPane::runHunkKey(GitStageCommand command, int keyPane) {
     const int current = keys.visibleCaretRow().value_or(keys.textView()->row(keys.visibleTop() + 2).value_or(0));
     const std::optional<int> hunk = doc.hunk(current);
     if (!hunk) return false;
+    // "u" on a hunk with nothing staged, "s" on one with nothing left.
+    if (const auto& offered = doc.offers(*hunk); std::find(offered.begin(), offered.end(), command) == offered.end()) {
+        QApplication::beep();
+        return true;
+    }
     const int header = patchPaneHeaderRow(doc, *hunk).value_or(current);
     if (model_ && path_) {
         pendingAnchor_ =

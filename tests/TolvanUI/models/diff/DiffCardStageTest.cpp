@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/git/GitActions.h"
+#include "TolvanUI/models/patch/PatchDocument.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -264,6 +265,80 @@ TEST(DiffCardStage, HunkActionsFollowTheStageStateAndThePermissions) {
         StageCard stage({c.entry});
         stage.model().setPermissions(c.canStage, c.canDiscard, true);
         EXPECT_EQ(stage.model().patchState("a.c").hunkActions, c.actions);
+    }
+}
+
+// In a partly staged file each hunk offers what applies to it alone: a staged
+// hunk only unstage, an unstaged one stage and rollback, one that is partly
+// staged nothing (the whole file still can), and its header says which.
+TEST(DiffCardStage, EachHunkOfAPartlyStagedFileOffersWhatAppliesToIt) {
+    using Cmd = GitStageCommand;
+    StageCard stage({diffEntry("a.c", M, M)});
+    GitFileDiff staged;  // HEAD against the index: the first hunk, and part of the third
+    staged.path = "a.c";
+    staged.hunks = {diffHunk(1, "old", "new"), diffHunk(21, "old", "half")};
+    GitFileDiff unstaged;  // the index against the working tree: the second, and the rest of the third
+    unstaged.path = "a.c";
+    unstaged.hunks = {diffHunk(11, "old", "new"), diffHunk(21, "half", "new")};
+    stage.card.client->respondAlways("fileDiff", [staged, unstaged](const tolvan::testing::FakeCall& call) {
+        if (call.args.at(2) == "INDEX") return staged;
+        if (call.args.at(1) == "INDEX") return unstaged;
+        return diffOf("a.c", "new", 3);
+    });
+    auto loading = stage.model().loadFileDiff("a.c");
+    stage.card.drain();
+    const PatchState state = stage.model().patchState("a.c");
+    EXPECT_EQ(state.hunkActions, (std::vector<Cmd>{Cmd::Stage, Cmd::Unstage, Cmd::Discard}));
+    EXPECT_EQ(state.hunkOffers, (std::map<int, std::vector<Cmd>>{
+                                    {0, {Cmd::Unstage}}, {1, {Cmd::Stage, Cmd::Discard}}, {2, {}}}));
+
+    const auto documents = PatchDocument::build(PatchSource::make(diffOf("a.c", "new", 3), M), state, nullptr,
+                                                PatchLayout::Unified, stage.card.font);
+    const PatchDocument& doc = *documents.front();
+    const auto header = [&](int hunk) { return doc.rowText(doc.headers()[static_cast<std::size_t>(hunk)]).toString(); };
+    EXPECT_TRUE(header(0).contains(QStringLiteral("unstage")));
+    EXPECT_FALSE(header(0).contains(QStringLiteral("@@      stage")));
+    EXPECT_TRUE(header(1).contains(QStringLiteral("@@      stage")));
+    EXPECT_TRUE(header(0).endsWith(QStringLiteral("staged")));
+    EXPECT_FALSE(header(1).contains(QStringLiteral("unstage")));
+    EXPECT_FALSE(header(1).contains(QStringLiteral("staged")));
+    EXPECT_TRUE(header(2).endsWith(QStringLiteral("partly staged")));
+    ASSERT_EQ(doc.hunkMenuItems(0, true).size(), 1u);
+    EXPECT_EQ(doc.hunkMenuItems(0, true)[0].title, QStringLiteral("Unstage This Hunk (u)"));
+    EXPECT_TRUE(doc.hunkMenuItems(2, true).empty());
+
+    // A new status (a hunk was staged meanwhile) drops what the sides said.
+    GitStatus now;
+    now.entries = {diffEntry("a.c", M, std::nullopt)};
+    stage.model().setStatus(now);
+    EXPECT_TRUE(stage.model().patchState("a.c").hunkOffers.empty());
+    EXPECT_EQ(stage.model().patchState("a.c").hunkActions, (std::vector<Cmd>{Cmd::Unstage, Cmd::Discard}));
+}
+
+// Where nothing of a hunk is on the side a step cuts from, the window says so
+// in the box's words, not that the hunk changed.
+TEST(DiffCardStage, AHunkWithNothingToTakeIsRefusedInTheBoxsWords) {
+    const GitHunk shown = diffHunk(11, "old", "new");
+    const struct {
+        GitStageCommand command;
+        const char* refusal;
+    } cases[] = {
+        {GitStageCommand::Unstage, "Nothing of this hunk is staged."},
+        {GitStageCommand::Stage, "Nothing of this hunk is left to stage."},
+        {GitStageCommand::Discard, "Nothing of this hunk is left to discard."},
+    };
+    GitFileDiff elsewhere;
+    elsewhere.path = "a.c";
+    elsewhere.hunks = {diffHunk(1, "old", "new")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        DiffStageRequest asked;
+        asked.request.command = c.command;
+        asked.request.paths = {"a.c"};
+        asked.request.hunk = GitHunkRange{11, 1, 11, 1};
+        asked.hunk = shown;
+        EXPECT_EQ(GitActions::hunkRefusal(elsewhere, asked), std::optional<std::string>(c.refusal));
+        EXPECT_FALSE(GitActions::hunkApplies(c.command, shown, elsewhere));
     }
 }
 
