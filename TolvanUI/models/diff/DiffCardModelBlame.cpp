@@ -25,6 +25,8 @@ QCoro::Task<> DiffCardModel::loadBlame(std::string path) {
     QPointer<DiffCardModel> self(this);
     const AskedUnder asked = askedNow();
     blameLoading_.insert(path);
+    // A large file's blame takes seconds: the pane shows that it is working.
+    Q_EMIT blameChanged();
     auto read = [repo = repoID_, head = asked.head, path](TolvanClient& c) { return c.blame(repo, head, path); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
@@ -40,6 +42,7 @@ QCoro::Task<> DiffCardModel::loadBlame(std::string path) {
         lines = std::move(*built);
     }
     blameLoading_.erase(path);
+    Q_EMIT blameChanged();
     if (!stillCurrent(asked)) {
         if (blameOn_ && selectedPath_ == path) auto again = loadBlame(path);
         co_return;

@@ -258,6 +258,7 @@ void FileDiffPane::refreshHeader(const GitFileChange& change) {
     }
     const bool deleted = change.status == GitFileChange::Status::Deleted;
     blame_->setVisible(diff_.blameOn() && diff_.to() != DiffRange::kIndex && !deleted && !change.untracked);
+    blame_->setText(FileDiffPaneTexts::blameTitle(diff_.isBlameLoading(change.path)));
     const QString blameHelp = FileDiffPaneTexts::blameHelp(diff_.to(), diff_.isSingleCommit());
     blame_->setToolTip(blameHelp.toHtmlEscaped());
     blame_->setAccessibleDescription(blameHelp);

@@ -36,6 +36,10 @@ QString FileDiffPaneTexts::copyPathHelp(const QString& keyText) {
 
 QString FileDiffPaneTexts::viewedHelp() { return QStringLiteral("Mark as viewed (v)."); }
 
+QString FileDiffPaneTexts::blameTitle(bool loading) {
+    return loading ? QStringLiteral("Blaming\u2026") : QStringLiteral("Blame");
+}
+
 QString FileDiffPaneTexts::blameHelp(const std::string& to, bool singleCommit) {
     const QString ref = singleCommit ? QString::fromStdString(to.substr(0, 8)) : fileDiffPaneLabel(to);
     return QStringLiteral("Who last changed each line at %1. Click a hash to open that commit, click here to hide the "

@@ -28,6 +28,8 @@ public:
     // Names the commit's first 8 characters on a card of one commit, else
     // the label of `to`.
     static QString blameHelp(const std::string& to, bool singleCommit);
+    // The blame chip: "Blaming…" while the selected file's blame is asked.
+    static QString blameTitle(bool loading);
 };
 
 }  // namespace tolvan::ui

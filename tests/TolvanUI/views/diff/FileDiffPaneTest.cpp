@@ -86,9 +86,15 @@ TEST(FileDiffPane, SelectingAFileShowsItsHeader) {
 
     // The blame chip shows while blame is on and hides it when clicked.
     EXPECT_FALSE(pane->blameChip()->isVisible());
+    // While the blame is on its way (seconds for a long file) the chip says so.
+    v.card.client->deferNext("blame");
     v.card.model->toggleBlame();
     v.settle();
     ASSERT_TRUE(pane->blameChip()->isVisible());
+    EXPECT_EQ(pane->blameChip()->text(), QStringLiteral("Blaming\u2026"));
+    v.card.client->releaseAll();
+    v.settle();
+    EXPECT_EQ(pane->blameChip()->text(), QStringLiteral("Blame"));
     EXPECT_TRUE(pane->blameChip()->toolTip().startsWith(QStringLiteral("Who last changed each line at working tree.")));
     QTest::mouseClick(pane->blameChip(), Qt::LeftButton);
     EXPECT_FALSE(v.card.model->blameOn());
