@@ -29,7 +29,7 @@ bool AppModel::runCommandWith(const QString& commandId, SystemActions* system) {
     // Close Card is a fixed key, no keymap command; cards that would lose
     // work ask first.
     if (commandId == QLatin1String(WindowCommands::kCloseCard)) {
-        if (const auto card = workspace_->activeCard()) workspace_->closeCards({card->id()});
+        if (const auto card = workspace_->commandCard()) workspace_->closeCards({card->id()});
         return true;
     }
     ModelCommandWindow window(*this, nullptr, system);

@@ -30,7 +30,7 @@ void ModelCommandWindow::newShellCard() { model_.shellCards().openShellCard(std:
 void ModelCommandWindow::reopenClosedCard() { auto reopening = model_.reopenClosedCard(); }
 
 void ModelCommandWindow::toggleFlag() {
-    if (const auto card = model_.workspace().activeCard()) card->setFlagged(!card->flagged());
+    if (const auto card = model_.workspace().commandCard()) card->setFlagged(!card->flagged());
 }
 
 bool ModelCommandWindow::copyActiveCardPath() { return system_ && CopyPath::copyActiveCardPath(model_, *system_); }

@@ -31,6 +31,7 @@ MenuItemData workspaceMenusFixed(QString id, QString title, bool enabled, const 
 std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
     const Workspace* workspace = model ? &model->workspace() : nullptr;
     const auto active = workspace ? workspace->activeCard() : nullptr;
+    const auto target = workspace ? workspace->commandCard() : nullptr;
     const std::size_t cards = workspace ? workspace->cards().size() : 0;
     std::vector<MenuItemData> items;
 
@@ -52,15 +53,15 @@ std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
 
     items.push_back(workspaceMenusFixed(QString::fromLatin1(WindowCommands::kCloseCard),
                                         cards > 0 ? QStringLiteral("Close Card") : QStringLiteral("Close Window"),
-                                        cards == 0 || active != nullptr, "Ctrl+W"));
+                                        cards == 0 || target != nullptr, "Ctrl+W"));
     const bool closed = workspace && !workspace->closed().empty();
     items.push_back(workspaceMenusItem(
         "card.reopen", closed ? QStringLiteral("Reopen %1").arg(workspace->closed().back().title) : QStringLiteral("Reopen Closed Card"),
         closed));
     items.push_back(MenuItemData::separator());
 
-    items.push_back(workspaceMenusItem("card.flag", active && active->flagged() ? QStringLiteral("Unflag") : QStringLiteral("Flag"),
-                                       active != nullptr));
+    items.push_back(workspaceMenusItem("card.flag", target && target->flagged() ? QStringLiteral("Unflag") : QStringLiteral("Flag"),
+                                       target != nullptr));
     items.push_back(workspaceMenusItem("card.copyPath", QStringLiteral("Copy Path"),
                                        model && CopyPath::activeCardPath(*model).has_value()));
     items.push_back(workspaceMenusItem(

@@ -91,6 +91,11 @@ std::shared_ptr<WorkspaceCard> Workspace::activeCard() const {
     return activeId_ ? card(*activeId_) : nullptr;
 }
 
+std::shared_ptr<WorkspaceCard> Workspace::commandCard() const {
+    if (auto active = activeCard()) return active;
+    return focusedCard();
+}
+
 void Workspace::focus(const Uuid& id) {
     if (!isOpen(id)) return;
     if (splitId_ == id) {

@@ -70,6 +70,10 @@ public:
     void setActiveChanged(ActiveHandler handler) { activeChanged_ = std::move(handler); }
     // The focused card, else the last card.
     std::shared_ptr<WorkspaceCard> focusedCard() const;
+    // What Close Card and Flag act on: the active card, else the focused
+    // card on screen (the focus in the sidebar leaves no card active, yet a
+    // card is shown).
+    std::shared_ptr<WorkspaceCard> commandCard() const;
     // The card commands act on: in focus mode without a split the focused
     // card, otherwise the card named by the active id.
     std::shared_ptr<WorkspaceCard> activeCard() const;

@@ -88,6 +88,26 @@ TEST(WorkspaceMenus, TitlesAndStatesFollowTheWorkspace) {
     EXPECT_TRUE(menusItem(go, "editor.goToLine")->enabled);
 }
 
+// A click in the sidebar leaves no card active while a card is still shown:
+// Close Card and Flag stay on and act on that card.
+TEST(WorkspaceMenus, CloseAndFlagActOnTheShownCardWhenNoneIsActive) {
+    MenusShop shop;
+    Workspace& workspace = shop.model->workspace();
+    workspace.setActiveId(std::nullopt);
+    ASSERT_FALSE(workspace.activeCard());
+    auto card = WorkspaceMenus::cardMenu(shop.model.get());
+    EXPECT_EQ(menusItem(card, "card.close")->title, "Close Card");
+    EXPECT_TRUE(menusItem(card, "card.close")->enabled);
+    EXPECT_TRUE(menusItem(card, "card.flag")->enabled);
+
+    EXPECT_TRUE(shop.model->runCommand(QStringLiteral("card.flag")));
+    EXPECT_TRUE(workspace.card(cardId(1))->flagged());
+    EXPECT_EQ(menusItem(WorkspaceMenus::cardMenu(shop.model.get()), "card.flag")->title, "Unflag");
+    EXPECT_TRUE(shop.model->runCommand(QStringLiteral("card.close")));
+    EXPECT_FALSE(workspace.isOpen(cardId(1)));
+    EXPECT_TRUE(workspace.isOpen(cardId(2)));
+}
+
 TEST(WorkspaceMenus, TheSQLItemNamesTheConnection) {
     MenusShop shop;
     DBConnection pg;
