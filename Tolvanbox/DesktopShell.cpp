@@ -225,6 +225,8 @@ ProjectWindow* DesktopShell::openProjectWindow(std::optional<std::string> projec
         [self](ProjectWindow& from, const QString& id) {
             if (self) self->runCommand(id, &from);
         });
+    // A second window opens at the default place, not on top of the first.
+    window->keepGeometryIn(prefs_, registry_->windows().empty());
     registry_->add(window);
     if (box_) {
         if (!executor_) executor_ = std::make_shared<ThreadPoolExecutor>();
@@ -254,7 +256,10 @@ ProjectWindow* DesktopShell::openProjectWindow(std::optional<std::string> projec
 void DesktopShell::showWindows() {
     ProjectWindow* window = registry_->anyWindow();
     if (!window) window = openProjectWindow();
-    window->showNormal();
+    // Out of the dock or task bar, but a maximized window stays maximized
+    // (showNormal would shrink it).
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
     // Wayland may only mark the window as asking for attention.
     window->raise();
     window->activateWindow();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/deck/ActiveCardHost.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/deck/ActiveCard.h"
 
 namespace tolvan::ui {
@@ -61,6 +62,18 @@ void ProjectWindow::setBody(QWidget* body) {
     delete contentLayout_->replaceWidget(body_, body);
     delete body_;
     body_ = body;
+}
+
+void ProjectWindow::keepGeometryIn(Prefs& prefs, bool restore) {
+    const QString key = QString::fromLatin1(kGeometryKey);
+    // A geometry Qt cannot read (another version's, a hand edit) leaves the
+    // default size.
+    if (restore)
+        if (const std::optional<QByteArray> saved = prefs.bytesValue(key)) restoreGeometry(*saved);
+    QPointer<Prefs> store(&prefs);
+    connect(this, &ProjectWindow::closing, this, [this, store, key] {
+        if (store) store->setBytes(key, saveGeometry());
+    });
 }
 
 void ProjectWindow::noteMenuCard() {

@@ -21,6 +21,8 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
+class Prefs;
+
 class ProjectWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,6 +47,14 @@ public:
     // Replaces the body; the window owns it.
     void setBody(QWidget* body);
     QWidget* body() const { return body_; }
+
+    // The key under which the last closed project window leaves its place,
+    // size and maximized or full-screen state for the next one.
+    static constexpr const char* kGeometryKey = "window.geometry";
+    // With `restore`, takes the place the last project window left in
+    // `prefs` (before the window is first shown); leaves its own there when
+    // it closes, so a restart opens the window as it was.
+    void keepGeometryIn(Prefs& prefs, bool restore);
 
     void setCloseGuard(CloseGuard guard) { closeGuard_ = std::move(guard); }
     // Closes without asking the guard, once a quit has dealt with the window.

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -69,6 +70,45 @@ TEST(ProjectWindow, FrameHasItsSizesStripAndProgramMenu) {
     EXPECT_EQ(actionTitles(app), (QStringList{"About Tolvanbox", "Check for Updates…", "Install Command Line Tool…",
                                               "Settings…\tCtrl+,", "Quit Tolvanbox\tCtrl+Q"}));
     EXPECT_EQ(menuNamed(window, "server"), nullptr);
+}
+
+// What a restart finds: the last window's place and its maximized state.
+TEST(ProjectWindow, TheNextWindowOpensWhereAndAsTheLastOneClosed) {
+    Shell shell;
+    const std::unique_ptr<Prefs> prefs = Prefs::inMemory();
+    {
+        auto* first = new ProjectWindow(shell.source(), shell.dispatch());
+        first->keepGeometryIn(*prefs, true);
+        first->resize(1200, 700);
+        first->showMaximized();
+        drain();
+        ASSERT_TRUE(first->isMaximized());
+        first->close();  // no guard: it closes at once
+        drain();
+    }
+    ASSERT_TRUE(prefs->bytesValue(QString::fromLatin1(ProjectWindow::kGeometryKey)));
+
+    const struct {
+        const char* name;
+        bool restore;
+        bool maximized;
+    } cases[] = {{"the first window after a restart", true, true}, {"a second window beside it", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectWindow next(shell.source(), shell.dispatch());
+        next.keepGeometryIn(*prefs, c.restore);
+        next.show();
+        drain();
+        EXPECT_EQ(next.isMaximized(), c.maximized);
+        next.hide();
+    }
+
+    // A stored geometry Qt cannot read leaves the default size.
+    prefs->setBytes(QString::fromLatin1(ProjectWindow::kGeometryKey), QByteArray("not a geometry"));
+    ProjectWindow odd(shell.source(), shell.dispatch());
+    odd.keepGeometryIn(*prefs, true);
+    EXPECT_EQ(odd.size(), ProjectWindow::kDefaultSize);
+    EXPECT_FALSE(odd.isMaximized());
 }
 
 TEST(ProjectWindow, MenusShowTheStateOfTheMomentTheyOpenAndDispatchTheirCommand) {
