@@ -1,5 +1,8 @@
 #include "TolvanUI/views/deck/CardStack.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QApplication>
 #include <QEasingCurve>
 #include <QResizeEvent>
@@ -72,12 +75,9 @@ void CardStack::setInput(const StackInput& input) {
         // A new stack shows the focused card at its first layout, unanimated.
         configured_ = true;
         pendingStart_ = input_.current;
+        startPending_ = input_.current.has_value() || startPlace_.has_value();
         acted_ = input_.current;
-        if (viewport()->height() > 0 && pendingStart_) {
-            const Uuid start = *pendingStart_;
-            pendingStart_.reset();
-            scrollToCard(start, false);
-        }
+        if (viewport()->height() > 0 && startPending_) scrollToStart();
         return;
     }
     focusStep();
@@ -199,6 +199,39 @@ void CardStack::scrollToCard(const Uuid& id, bool animated) {
     animation_->start();
 }
 
+void CardStack::scrollToStart() {
+    startPending_ = false;
+    const std::optional<Uuid> focused = std::exchange(pendingStart_, std::nullopt);
+    const std::optional<Place> place = std::exchange(startPlace_, std::nullopt);
+    if (place) {
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (input_.cards[i]->id() != place->card) continue;
+            const int bottom = std::max(0, static_cast<int>(document_->height()) - viewport()->height());
+            const int top = std::clamp(static_cast<int>(slots_[i].top()) + place->offset, 0, bottom);
+            tilePass(QRectF(0, top, viewport()->width(), viewport()->height()));
+            animation_->stop();
+            // A stack not shown yet has not taken the document's new height
+            // into its scroll range, which would clamp the place to the top.
+            if (verticalScrollBar()->maximum() < bottom) verticalScrollBar()->setRange(0, bottom);
+            verticalScrollBar()->setValue(top);
+            // The workspace may name its focused card only after this first
+            // layout; that focus must not scroll the reader away again.
+            keepPlace_ = !focused;
+            return;
+        }
+    }
+    if (focused) scrollToCard(*focused, false);
+}
+
+std::optional<CardStack::Place> CardStack::place() const {
+    const int top = verticalScrollBar()->value();
+    for (std::size_t i = 0; i < slots_.size() && i < input_.cards.size(); ++i) {
+        if (slots_[i].bottom() <= top) continue;
+        return Place{input_.cards[i]->id(), top - static_cast<int>(slots_[i].top())};
+    }
+    return std::nullopt;
+}
+
 std::optional<int> CardStack::animationTarget() const {
     if (animation_->state() != QAbstractAnimation::Running) return std::nullopt;
     return animation_->endValue().toInt();
@@ -211,7 +244,9 @@ void CardStack::finishAnimation() {
 
 void CardStack::focusStep() {
     if (input_.current == acted_) return;
+    const bool firstFocus = !acted_;
     acted_ = input_.current;
+    if (std::exchange(keepPlace_, false) && firstFocus) return;
     const bool inPlace = input_.current && takeInPlace_ && takeInPlace_(*input_.current);
     switch (StackLayout::focusAction(input_.current.has_value(), input_.current && input_.current == input_.split,
                                      inPlace)) {
@@ -274,11 +309,9 @@ void CardStack::endScrolling() {
 void CardStack::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     if (document_->width() != viewport()->width()) document_->resize(viewport()->width(), document_->height());
-    if (pendingStart_ && viewport()->height() > 0) {
-        const Uuid start = *pendingStart_;
-        pendingStart_.reset();
+    if (startPending_ && viewport()->height() > 0) {
         cancelAwait();
-        scrollToCard(start, false);
+        scrollToStart();
     }
     tilePass(visibleRect());
 }

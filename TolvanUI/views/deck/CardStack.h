@@ -51,6 +51,18 @@ public:
     void setInput(const StackInput& input);
     void scrollToCard(const Uuid& id, bool animated);
 
+    // Where the reader is: the card at the top of the view and how far into
+    // it the view starts. Kept across a restart, so the stack opens there.
+    struct Place {
+        Uuid card;
+        int offset = 0;
+        bool operator==(const Place&) const = default;
+    };
+    std::optional<Place> place() const;
+    // The first layout opens at `place` when its card is in the stack (else
+    // at the focused card, as always). Only before the first input counts.
+    void setStartPlace(std::optional<Place> place) { startPlace_ = std::move(place); }
+
     bool isScrolling() const { return scrolling_; }
     CardCell* host(const Uuid& id) const;
     int hostCount() const { return static_cast<int>(hosts_.size()); }
@@ -73,6 +85,8 @@ protected:
 
 private:
     void configure();
+    // The first layout's scroll: the start place, else the focused card.
+    void scrollToStart();
     void tilePass(const QRectF& rect);
     QRectF visibleRect() const;
     CardCell* createHost(int index, bool shown);
@@ -91,6 +105,9 @@ private:
     std::map<Uuid, QPointer<CardCell>> hosts_;
     std::optional<Uuid> acted_;         // the focused card the stack last acted for
     std::optional<Uuid> pendingStart_;  // shown without animation at the first layout
+    std::optional<Place> startPlace_;   // where the first layout opens instead, when it can
+    bool startPending_ = false;         // the first layout waits for a viewport
+    bool keepPlace_ = false;            // a restored place outlasts the first focus
     std::optional<Uuid> clicked_;       // waiting for the left button's release
     bool configured_ = false;
     bool scrolling_ = false;

@@ -69,6 +69,27 @@ private:
     QPointer<QWidget> content_;
 };
 
+namespace {
+
+std::optional<CardStack::Place> workspaceViewReadStackPlace(const Prefs& prefs) {
+    const QStringList parts = prefs.stringValue(QString::fromLatin1(WorkspaceView::kStackPlaceKey), QString()).split(u' ');
+    if (parts.size() != 2) return std::nullopt;
+    const std::optional<Uuid> card = Uuid::parse(parts[0].toStdString());
+    bool number = false;
+    const int offset = parts[1].toInt(&number);
+    if (!card || !number) return std::nullopt;
+    return CardStack::Place{*card, offset};
+}
+
+void workspaceViewWriteStackPlace(Prefs& prefs, const std::optional<CardStack::Place>& place) {
+    const QString key = QString::fromLatin1(WorkspaceView::kStackPlaceKey);
+    if (!place) return;
+    const QString text = QString::fromStdString(place->card.text()) + u' ' + QString::number(place->offset);
+    if (prefs.stringValue(key) != text) prefs.setString(key, text);
+}
+
+}  // namespace
+
 WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actions, QWidget* parent)
     : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), actions_(actions),
       deck_(model.workspace()) {
@@ -98,6 +119,12 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
         mainSlot_);
     stack_->setTakeInPlace([this](const Uuid& id) { return workspace_.consumeInPlace(id); });
     stack_->hide();
+    // The reader's place in the stack outlives the program: left when a
+    // scroll settles, taken by the first layout after a restart.
+    stack_->setStartPlace(workspaceViewReadStackPlace(prefs_));
+    connect(stack_, &CardStack::scrollingChanged, this, [this](bool scrolling) {
+        if (!scrolling) workspaceViewWriteStackPlace(prefs_, stack_->place());
+    });
 
     closeAlert_ = new CloseQuestionAlert(workspace_, this);
     stagedAlert_ = new StagedQuestionAlert(model_, this);

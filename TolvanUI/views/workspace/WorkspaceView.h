@@ -38,6 +38,9 @@ class Workspace;
 class WorkspaceView : public QWidget {
     Q_OBJECT
 public:
+    // The stack's place, as "<card id> <offset>".
+    static constexpr const char* kStackPlaceKey = "stack.place";
+
     WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actions, QWidget* parent = nullptr);
     ~WorkspaceView() override;
 

@@ -129,6 +129,79 @@ TEST(CardStack, ANewStackStartsAtTheFocusedCardWithoutAnimation) {
     EXPECT_FALSE(stack->animationTarget().has_value());
 }
 
+// The place a stack was left at (a card and how far into it) is where the
+// next stack of the same cards opens, as after a restart; a place whose card
+// is gone leaves the focused card as the start.
+TEST(CardStack, ANewStackOpensWhereTheLastOneWasLeft) {
+    StackInput input;
+    for (int i = 0; i < 8; ++i) {
+        input.cards.push_back(testing::noteCard("n"));
+        input.heights.push_back(300);
+    }
+    input.width = 600;
+    input.current = input.cards[1]->id();
+    const auto open = [&input](std::optional<CardStack::Place> start, QWidget& window) {
+        window.resize(680, 640);
+        auto* stack = new CardStack(testing::textCardView, &window);
+        stack->resize(680, 640);
+        stack->setStartPlace(std::move(start));
+        window.show();
+        stack->setInput(input);
+        return stack;
+    };
+    QWidget first;
+    CardStack* left = open(std::nullopt, first);
+    left->verticalScrollBar()->setValue(6 + 312 * 5 + 40);
+    const std::optional<CardStack::Place> place = left->place();
+    ASSERT_TRUE(place);
+    EXPECT_EQ(*place, (CardStack::Place{input.cards[5]->id(), 40}));
+
+    const struct {
+        const char* name;
+        std::optional<CardStack::Place> start;
+        int value;
+    } cases[] = {
+        {"the place it was left at", place, 6 + 312 * 5 + 40},
+        {"a card that is gone", CardStack::Place{Uuid::random(), 40}, 6 + 312 * 1 - 6},
+        {"no place kept", std::nullopt, 6 + 312 * 1 - 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        CardStack* stack = open(c.start, window);
+        EXPECT_EQ(stack->verticalScrollBar()->value(), c.value);
+        EXPECT_FALSE(stack->animationTarget().has_value());
+    }
+
+    // A stack laid out before its window shows, as the program's is.
+    {
+        QWidget hidden;
+        hidden.resize(680, 640);
+        auto* stack = new CardStack(testing::textCardView, &hidden);
+        stack->resize(680, 640);
+        stack->setStartPlace(place);
+        stack->setInput(input);
+        hidden.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stack->verticalScrollBar()->value(), 6 + 312 * 5 + 40);
+    }
+
+    // A workspace that names its focused card only after the first layout
+    // (as one read back at start does) leaves the reader where it was.
+    input.current.reset();
+    QWidget later;
+    CardStack* restored = open(place, later);
+    EXPECT_EQ(restored->verticalScrollBar()->value(), 6 + 312 * 5 + 40);
+    input.current = input.cards[1]->id();
+    restored->setInput(input);
+    EXPECT_FALSE(restored->animationTarget().has_value());
+    EXPECT_EQ(restored->verticalScrollBar()->value(), 6 + 312 * 5 + 40);
+    // The next focus is the user's: the stack goes there.
+    input.current = input.cards[3]->id();
+    restored->setInput(input);
+    EXPECT_TRUE(restored->animationTarget().has_value());
+}
+
 TEST(CardStack, CardClickedIntoWaitsInsteadOfScrolling) {
     DeckWindow deck(12);
     StackInput input = deck.input;
