@@ -241,6 +241,8 @@ public:
     // Staging, discards.
     std::optional<StageState> stageState(const std::string& path) const;
     std::vector<std::pair<std::string, StageState>> stageStates(const std::vector<std::string>& paths) const;
+    // Every listed path's state for its row's mark, conflicted ones included.
+    std::map<std::string, StageState> stageMarks(const std::vector<std::string>& paths) const;
     std::map<std::string, GitStatusEntry> entriesByPath() const;
     void toggleStage(std::optional<std::string> path = std::nullopt);
     void stageAll(GitStageCommand command, const std::vector<std::string>& paths);

@@ -54,6 +54,16 @@ std::vector<std::pair<std::string, StageState>> DiffCardModel::stageStates(const
     return out;
 }
 
+std::map<std::string, StageState> DiffCardModel::stageMarks(const std::vector<std::string>& paths) const {
+    std::map<std::string, StageState> out;
+    if (!isWorkingTree()) return out;
+    const auto entries = entriesByPath();
+    for (const std::string& path : paths)
+        if (const auto entry = entries.find(path); entry != entries.end())
+            out.emplace(path, diffStageStateOf(entry->second));
+    return out;
+}
+
 void DiffCardModel::toggleStage(std::optional<std::string> path) {
     if (!path) path = selectedPath_;
     if (!path) return;

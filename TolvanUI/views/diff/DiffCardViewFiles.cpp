@@ -14,7 +14,8 @@ ChangedFilesCard DiffCardViewFiles::card(const DiffCardModel& diff) {
         std::vector<std::string> paths;
         paths.reserve(out.files.size());
         for (const GitFileChange& file : out.files) paths.push_back(file.path);
-        for (const auto& [path, state] : diff.stageStates(paths)) out.stages[path] = state;
+        // Conflicted files too: their row carries the conflict mark.
+        out.stages = diff.stageMarks(paths);
     }
     out.viewed = diff.viewed();
     out.selectedPath = diff.selectedPath();

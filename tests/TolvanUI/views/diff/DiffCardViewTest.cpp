@@ -146,6 +146,24 @@ TEST(DiffCardView, PermissionsFollowTheWindowAndTheRange) {
     EXPECT_FALSE(v.view->noteRow()->isVisible());
 }
 
+// A conflicted file's row carries its conflict mark beside the status
+// letter, as staged and unstaged rows carry theirs.
+TEST(DiffCardView, EveryRowOfTheWorkingTreeCarriesItsStageOrConflictMark) {
+    DiffView v;
+    GitStatus status;
+    status.entries = {diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified, false, true),
+                      diffEntry("b.c", GitFileChange::Status::Modified, std::nullopt),
+                      diffEntry("c.c", std::nullopt, GitFileChange::Status::Modified)};
+    v.card.client->answerAlways("status", status);
+    v.card.filesAnswer = diffSummary("HEAD", "WORKTREE", {"a.c", "b.c", "c.c"});
+    v.show();
+    std::map<std::string, std::optional<StageState>> marks;
+    for (const auto& entry : v.view->fileList()->list().entries())
+        if (const FileRow* row = entry.file()) marks[entry.path] = row->stage;
+    EXPECT_EQ(marks, (std::map<std::string, std::optional<StageState>>{
+                         {"a.c", StageState::Conflicted}, {"b.c", StageState::Staged}, {"c.c", StageState::Unstaged}}));
+}
+
 TEST(DiffCardView, AWorkingTreeCardHandsStagingAndRollbackToTheWindow) {
     DiffView v;
     GitStatus status;
