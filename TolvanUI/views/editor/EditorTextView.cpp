@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -129,7 +130,16 @@ LineNumberRuler* EditorTextView::attachRuler() {
 void EditorTextView::refitMargins() {
     const int left = ruler_ ? ruler_->thickness() : 0;
     const int top = findBar_->isVisibleTo(this) ? findBar_->sizeHint().height() : 0;
+    const int before = viewport()->width();
     setViewportMargins(left, top, 0, 0);
+    // Wrapped lines are laid out for the viewport's width, and the text view
+    // lays them out again only when the widget itself is resized: a ruler
+    // grown wider (more digits, the statement marks) would leave them running
+    // past the edge, under a horizontal scroll bar.
+    if (lineWrapMode() == WidgetWidth && viewport()->width() != before) {
+        QResizeEvent relayout(size(), QSize(-1, size().height()));
+        QPlainTextEdit::resizeEvent(&relayout);
+    }
     const QRect area = contentsRect();
     findBar_->setGeometry(area.left(), area.top(), area.width(), top);
     if (ruler_) ruler_->setGeometry(area.left(), area.top() + top, left, area.height() - top);

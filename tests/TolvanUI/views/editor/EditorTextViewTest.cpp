@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -308,6 +309,31 @@ TEST(EditorTextView, GoToLineTakesTheKeysAsItOpens) {
     QTest::keyClicks(focused, QStringLiteral("3"));
     QTest::keyClick(focused, Qt::Key_Return);
     EXPECT_EQ(f.view.caretOffset(), 4);
+}
+
+TEST(EditorTextView, WrappedLinesKeepInsideTheRoomTheRulerLeaves) {
+    // The ruler takes its width after the text view was sized: the lines
+    // are laid out again for the narrower room, with nothing to scroll
+    // sideways.
+    QWidget host;
+    host.resize(800, 300);
+    auto* view = new EditorTextView(&host);
+    view->setGeometry(0, 0, 790, 200);
+    view->document()->setDocumentMargin(5);
+    view->attachRuler();
+    host.show();
+    view->applyText(QStringLiteral("select t.track_id, t.name, a.title as album, t.composer, t.unit_price from track t "
+                                   "join album a using (album_id) order by t.track_id"));
+    QApplication::processEvents();
+    const qreal room = view->viewport()->width() - 2 * view->document()->documentMargin();
+    const QTextLayout* layout = view->document()->firstBlock().layout();
+    ASSERT_GT(layout->lineCount(), 0);
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(layout->lineAt(i).width(), room);
+        EXPECT_LE(layout->lineAt(i).naturalTextWidth(), room);
+    }
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(EditorTextView, ArrowsAndLigaturesStayTwoGlyphs) {
