@@ -206,8 +206,9 @@ public:
     void close() override {
         if (auto session = session_.lock()) session->forceClose();
     }
+    // Every request of a device presents its key; the server hears it once.
     void presentedKey() override {
-        if (keyed_) keyed_();
+        if (keyed_ && !reportedKey_.exchange(true, std::memory_order_relaxed)) keyed_();
     }
     void onClose(std::function<void()> closed) override {
         {
@@ -234,6 +235,7 @@ public:
 private:
     std::weak_ptr<SessionBase> session_;
     const std::function<void()> keyed_;
+    std::atomic<bool> reportedKey_{false};
     std::mutex mutex_;
     // guarded by mutex_
     bool closed_ = false;
