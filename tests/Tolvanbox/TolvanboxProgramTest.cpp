@@ -3,10 +3,13 @@
 // folder: it paints its first window and a SIGTERM quits it cleanly.
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,19 @@
 
 namespace tolvan::ui {
 namespace {
+
+// The soft limit of open files in force in a process, from /proc.
+std::string softOpenFileLimit(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/limits");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Max open files", 0) != 0) continue;
+        std::istringstream words(line.substr(std::string("Max open files").size()));
+        std::string soft;
+        words >> soft;
+        return soft;
+    }
+    return "";
+}
 
 TEST(TolvanboxProgram, PaintsItsFirstWindowAndQuitsCleanlyOnSigterm) {
     tolvan::testing::TempDir dir;
@@ -37,11 +53,23 @@ TEST(TolvanboxProgram, PaintsItsFirstWindowAndQuitsCleanlyOnSigterm) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("TOLVAN_REPORT_FIRST_PAINT", "1", 1);
 
+    // Started with the common soft limit of 1,024 open files, the program
+    // serves devices with the hard limit, as tolvand does (Qt's application
+    // start raises it).
+    rlimit inherited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &inherited), 0);
+    rlimit lowered = inherited;
+    if (lowered.rlim_max == RLIM_INFINITY || lowered.rlim_max > 1024) lowered.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
     tolvan::testing::ChildProgram program(TOLVANBOX_PROGRAM, {}, dir / "tolvanbox.log");
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &inherited), 0);
     const std::vector<std::string> lines = program.linesThrough("tolvanbox: first window painted");
     const auto log = [&] { return readFileIfExists(dir / "tolvanbox.log", 1 << 20).value_or(""); };
     ASSERT_FALSE(lines.empty()) << log();
     ASSERT_EQ(lines.back(), "tolvanbox: first window painted") << log();
+    const std::string hard =
+        inherited.rlim_max == RLIM_INFINITY ? std::string("unlimited") : std::to_string(inherited.rlim_max);
+    EXPECT_EQ(softOpenFileLimit(program.pid()), hard);
 
     // The window has loaded once its workspace is stored; a quit before that
     // has no workspace to save yet.
