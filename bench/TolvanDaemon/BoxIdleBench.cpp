@@ -34,22 +34,10 @@ constexpr auto kStill = 1500ms;
 // How long an idle worker waits before it ends, with a margin.
 constexpr auto kAfterBurst = 35s;
 
-struct IdleState {
-    double threads = -1;
-    double residentMiB = -1;
-};
+using IdleState = bench::ProcessStatus;
 
 IdleState readStatus(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    IdleState state;
-    for (std::string line; std::getline(in, line);) {
-        std::stringstream words(line);
-        std::string key;
-        double value = 0;
-        words >> key >> value;
-        if (key == "Threads:") state.threads = value;
-        if (key == "VmRSS:") state.residentMiB = value / 1024;  // kB
-    }
+    const IdleState state = bench::readProcessStatus(pid);
     if (state.threads < 0 || state.residentMiB < 0) throw std::runtime_error("cannot read the box's status");
     return state;
 }

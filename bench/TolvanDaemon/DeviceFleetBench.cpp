@@ -65,24 +65,7 @@ int envNumber(const char* name, int fallback) {
     return value > 0 ? value : fallback;
 }
 
-struct BoxState {
-    double threads = -1;
-    double residentMiB = -1;
-};
-
-BoxState readStatus(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    BoxState state;
-    for (std::string line; std::getline(in, line);) {
-        std::stringstream words(line);
-        std::string key;
-        double value = 0;
-        words >> key >> value;
-        if (key == "Threads:") state.threads = value;
-        if (key == "VmRSS:") state.residentMiB = value / 1024;  // kB
-    }
-    return state;
-}
+using BoxState = bench::ProcessStatus;
 
 // One keep-alive HTTP/1.1 connection, blocking; answers framed by
 // Content-Length, as the box frames every JSON answer.
@@ -311,7 +294,7 @@ int main() {
         Connection warm = Connection::tcp(port);
         warm.request("GET", std::string("/v1/repos/") + kRepo + "/status", "Authorization: Bearer " + keys[0] + "\r\n");
         std::this_thread::sleep_for(2s);
-        const BoxState idle = readStatus(box.pid());
+        const BoxState idle = bench::readProcessStatus(box.pid());
 
         Tally tally;
         std::latch ready(devices);
@@ -327,14 +310,14 @@ int main() {
         const auto end = start + std::chrono::seconds(seconds);
         go.set_value(Run{start, end});
         std::this_thread::sleep_until(end - std::chrono::seconds(std::min(seconds, 5)));
-        const BoxState busy = readStatus(box.pid());
+        const BoxState busy = bench::readProcessStatus(box.pid());
         // A change in the checkout answers the held polls, so none runs on
         // for its whole wait after the end.
         std::this_thread::sleep_until(end);
         writeFileAtomically(repo / "end.txt", "end\n");
         for (auto& t : fleet) t.join();
         std::this_thread::sleep_for(kAfterRun);
-        const BoxState after = readStatus(box.pid());
+        const BoxState after = bench::readProcessStatus(box.pid());
         if (!box.running()) throw std::runtime_error("tolvand ended:\n" + box.logTail());
 
         const double p50 = percentile(tally.statusMillis, 0.50);

@@ -159,4 +159,18 @@ void waitUntilServing(ChildProcess& child, std::uint16_t port, const std::string
                              child.logTail());
 }
 
+ProcessStatus readProcessStatus(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    ProcessStatus status;
+    for (std::string line; std::getline(in, line);) {
+        std::stringstream words(line);
+        std::string key;
+        double value = 0;
+        words >> key >> value;
+        if (key == "Threads:") status.threads = value;
+        if (key == "VmRSS:") status.residentMiB = value / 1024;  // kB
+    }
+    return status;
+}
+
 }  // namespace tolvan::bench

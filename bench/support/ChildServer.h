@@ -67,6 +67,14 @@ struct HttpAnswer {
 // `headers` are whole lines, each ending in CRLF.
 std::optional<HttpAnswer> httpGet(std::uint16_t port, const std::string& target, const std::string& headers);
 
+// A running process's thread count and resident memory, from /proc; -1 for
+// what cannot be read.
+struct ProcessStatus {
+    double threads = -1;
+    double residentMiB = -1;
+};
+ProcessStatus readProcessStatus(pid_t pid);
+
 // Waits until the server answers GET /health, or throws with its log.
 void waitUntilServing(ChildProcess& child, std::uint16_t port, const std::string& what);
 
