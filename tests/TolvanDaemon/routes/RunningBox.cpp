@@ -8,16 +8,13 @@
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "tests/TolvanDaemon/support/PairedPad.h"
 
 namespace tolvan::testing {
 
 RunningBox::RunningBox(Registration registration, const std::function<void(const std::filesystem::path&)>& prepare,
                        const SecretsFactory& secrets)
-    : key(DeviceKey::make("00000000000000a1")) {
-    DeviceStore::FileContent content;
-    content.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
-                               .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{0}});
-    writeFileAtomically(dir / "devices.json", encodeJson(content, true));
+    : key(writePairedPad(dir.path())) {
     if (prepare) prepare(dir.path());
     services = std::make_unique<DaemonServices>(
         dir.path(), secrets ? secrets(dir.path()) : std::make_shared<MemorySecretStore>(), "Box");

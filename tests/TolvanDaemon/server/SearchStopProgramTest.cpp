@@ -25,6 +25,7 @@
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/files/TextSearcher.h"
+#include "tests/TolvanDaemon/support/PairedPad.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/ChildProgram.h"
@@ -51,12 +52,8 @@ TEST(SearchStopProgram, SigtermEndsTheBoxWhileRunawaySearchesRun) {
     testing::TempDir dir;
     const std::filesystem::path data = dir / "data";
     const std::filesystem::path root = dir / "work";
-    const std::string key = DeviceKey::make("00000000000000a1");
-    DeviceStore::FileContent devices;
-    devices.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
-                               .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{0}});
+    const std::string key = testing::writePairedPad(data);
     ensureDirectory(data / "sock", 0700);
-    writeFileAtomically(data / "devices.json", encodeJson(devices, true));
     const std::string runaway = std::string(30000, 'a') + "!";
     for (int s = 0; s < kSearches; ++s)
         for (int f = 0; f < kFilesPerSearch; ++f)

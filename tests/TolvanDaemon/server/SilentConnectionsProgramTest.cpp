@@ -28,6 +28,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "tests/TolvanDaemon/support/PairedPad.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
@@ -149,12 +150,8 @@ TEST(SilentConnectionsProgram, AFloodOfSilentConnectionsShutsNoDoor) {
         SCOPED_TRACE(c.name);
         testing::TempDir dir;
         const std::filesystem::path data = dir / "data";
-        const std::string key = DeviceKey::make("00000000000000a1");
-        DeviceStore::FileContent devices;
-        devices.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
-                                   .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{0}});
+        const std::string key = testing::writePairedPad(data);
         ensureDirectory(data / "sock", 0700);
-        writeFileAtomically(data / "devices.json", encodeJson(devices, true));
 
         const std::uint16_t port = testing::unusedLoopbackPort();
         ASSERT_NE(port, 0);
