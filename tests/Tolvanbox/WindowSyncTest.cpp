@@ -8,12 +8,12 @@
 
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "Tolvanbox/DesktopBox.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui {

@@ -8,7 +8,7 @@
 
 #include <QLocale>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 #if defined(TOLVAN_TEST_APP_WEB)
 #define TOLVAN_TEST_APP_GUI

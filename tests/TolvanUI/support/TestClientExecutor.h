@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "TolvanUI/models/runtime/ClientCalls.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/support/FakeClient.h"
 
 namespace tolvan::ui::testing {

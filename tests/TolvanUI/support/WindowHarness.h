@@ -11,8 +11,8 @@
 #include <QCoroTask>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/StoredBox.h"
 #include "tests/support/FakeClient.h"
 

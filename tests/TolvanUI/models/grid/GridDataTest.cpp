@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
 namespace tolvan::ui {

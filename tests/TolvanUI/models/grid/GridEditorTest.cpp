@@ -7,7 +7,7 @@
 
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/grid/GridData.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/support/FakeClient.h"
 

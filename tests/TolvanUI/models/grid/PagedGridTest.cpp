@@ -6,8 +6,8 @@
 
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridPaging.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 namespace tolvan::ui {
 namespace {

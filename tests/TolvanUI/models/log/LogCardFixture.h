@@ -12,7 +12,7 @@
 #include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/runtime/ClientExecutor.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/support/FakeClient.h"
 

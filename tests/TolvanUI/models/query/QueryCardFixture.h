@@ -12,7 +12,7 @@
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/support/FakeClient.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/support/FakeClient.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 namespace tolvan::ui {
 namespace {

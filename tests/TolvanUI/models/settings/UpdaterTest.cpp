@@ -6,9 +6,9 @@
 
 #include <QSignalSpy>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/settings/UpdateFeed.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
 namespace tolvan::ui {

@@ -7,8 +7,8 @@
 
 #include <QSignalSpy>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 namespace tolvan::ui {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "TolvanCore/shell/ShellRun.h"
 #include "TolvanUI/models/runtime/ClientExecutor.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 namespace tolvan::ui {
 namespace {

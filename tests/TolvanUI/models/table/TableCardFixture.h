@@ -10,8 +10,8 @@
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/query/BrowsePage.h"
 #include "TolvanCore/query/BrowseRequest.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/support/FakeClient.h"
 

@@ -4,9 +4,9 @@
 
 #include <QSignalSpy>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "tests/TolvanUI/support/DeckCards.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 namespace tolvan::ui {
 namespace {

@@ -13,10 +13,10 @@
 
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/views/server/HostScreenshot.h"

@@ -8,11 +8,11 @@
 
 #include "TolvanUI/models/devices/PairingController.h"
 #include "TolvanUI/models/devices/PairingScreen.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/views/devices/QRCodeView.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
 #include "tests/TolvanUI/views/server/HostScreenshot.h"

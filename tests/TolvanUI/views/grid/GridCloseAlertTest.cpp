@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 namespace tolvan::ui {
 namespace {

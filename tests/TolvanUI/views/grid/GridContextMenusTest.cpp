@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include "TolvanUI/models/grid/GridEditor.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 // GridCoordinator.h returns its cell editor through a QPointer, which needs the full type.
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"

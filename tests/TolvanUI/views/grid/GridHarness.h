@@ -17,11 +17,11 @@
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridMemory.h"
 #include "TolvanUI/models/grid/GridTableModel.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
 namespace tolvan::ui::testing {

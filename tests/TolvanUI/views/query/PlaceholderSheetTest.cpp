@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 namespace tolvan::ui::testing {
 namespace {

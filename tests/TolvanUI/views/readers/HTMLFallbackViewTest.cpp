@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/views/readers/HTMLPreview.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/support/FakeClient.h"

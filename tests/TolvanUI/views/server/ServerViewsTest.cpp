@@ -7,13 +7,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/server/ActivityMenu.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
 #include "tests/TolvanUI/views/server/HostScreenshot.h"
 

@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include "TolvanCore/git/RemoteGitWrite.h"
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
 #include "TolvanUI/models/server/LocalServer.h"
@@ -24,6 +23,7 @@
 #include "TolvanUI/views/devices/DevicesWindow.h"
 #include "TolvanUI/views/settings/SettingsPanes.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"

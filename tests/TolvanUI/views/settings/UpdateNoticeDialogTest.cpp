@@ -5,10 +5,10 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "TolvanUI/models/runtime/ManualClock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/settings/UpdateFeed.h"
 #include "TolvanUI/models/settings/Updater.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
 namespace tolvan::ui {

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/runtime/ManualClock.h"
+#include "tests/TolvanUI/support/ManualClock.h"
 
 #include <algorithm>
 
