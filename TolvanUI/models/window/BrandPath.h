@@ -4,6 +4,7 @@
 // and tile measured in the 104-unit grid. Views turn these into painter
 // paths. Pure; any thread.
 
+#include <algorithm>
 #include <vector>
 
 #include <QString>
@@ -50,6 +51,15 @@ public:
     // Never fails: numbers that do not convert in full are dropped, and the
     // numbers of an unknown command letter (lower case included) are ignored.
     static std::vector<BrandPathOp> parse(const QString& data);
+
+    // The built-in wordmark outline, and that outline parsed once per process.
+    static const QString& wordmarkData();
+    static const std::vector<BrandPathOp>& wordmark();
+    // The wordmark's scale in a frame: the largest that keeps its proportions.
+    // Drawn at (x + k * px, y + k * py), it is anchored at the frame's top-left.
+    static double wordmarkScale(double width, double height) {
+        return std::min(height / kWordmarkHeight, width / kWordmarkWidth);
+    }
 
     // The stem and the four boxes (two boxes, each followed by its hole, to be
     // filled even-odd) for a frame, anchored at its top-left corner in the

@@ -5,6 +5,7 @@
 #include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include "TolvanUI/models/window/BrandPath.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -84,27 +85,48 @@ void BrandMark::paintEvent(QPaintEvent*) {
     else paintMark(painter, origin, side, Palette::isDark(this));
 }
 
+const QPainterPath& WordmarkShape::outline() {
+    // Built once, on first use, for every wordmark of the process; a racing
+    // first use waits for it. Non-zero fill: the counters wind the other way.
+    static const QPainterPath shared = [] {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const BrandPathOp& op : BrandPath::wordmark()) {
+            switch (op.kind) {
+            case BrandPathOp::Kind::Move: path.moveTo(op.to.x, op.to.y); break;
+            case BrandPathOp::Kind::Line: path.lineTo(op.to.x, op.to.y); break;
+            case BrandPathOp::Kind::Quad: path.quadTo(op.control.x, op.control.y, op.to.x, op.to.y); break;
+            case BrandPathOp::Kind::Close: path.closeSubpath(); break;
+            }
+        }
+        return path;
+    }();
+    return shared;
+}
+
+QPainterPath WordmarkShape::path(const QRectF& frame) {
+    const double k = BrandPath::wordmarkScale(frame.width(), frame.height());
+    return QTransform(k, 0, 0, k, frame.x(), frame.y()).map(outline());
+}
+
 BrandWordmark::BrandWordmark(QWidget* parent) : QWidget(parent) { setAccessibleName(QStringLiteral("Tolvanbox")); }
 
 void BrandWordmark::paintWordmark(QPainter& painter, const QRectF& box, bool dark) {
-    // Until the product has its own outline, the wordmark is the name in
-    // bold, fitted into the wordmark's box.
-    QFont bold = painter.font();
-    bold.setWeight(QFont::Bold);
-    bold.setPixelSize(qMax(1, int(box.height() * 0.9)));
     painter.save();
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(bold);
-    painter.setPen(dark ? kBrandInkOnDark : kBrandInk);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tolvanbox"));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dark ? kBrandInkOnDark : kBrandInk);
+    painter.drawPath(WordmarkShape::path(box));
     painter.restore();
 }
 
 void BrandWordmark::paintEvent(QPaintEvent*) {
+    // The largest box of the wordmark's proportions, centred in the widget.
     QPainter painter(this);
-    const double scale = qMin(height() / BrandPath::kWordmarkHeight, width() / BrandPath::kWordmarkWidth);
-    paintWordmark(painter, QRectF(0, 0, BrandPath::kWordmarkWidth * scale, BrandPath::kWordmarkHeight * scale),
-                  Palette::isDark(this));
+    const double scale = BrandPath::wordmarkScale(width(), height());
+    const double w = BrandPath::kWordmarkWidth * scale;
+    const double h = BrandPath::kWordmarkHeight * scale;
+    paintWordmark(painter, QRectF((width() - w) / 2, (height() - h) / 2, w, h), Palette::isDark(this));
 }
 
 BrandLockup::BrandLockup(double height, QWidget* parent) : QWidget(parent), height_(height) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QPainter;
+class QPainterPath;
 
 namespace tolvan::ui {
 
@@ -25,6 +26,15 @@ protected:
 
 private:
     bool tile_;
+};
+
+// The wordmark's outline: parsed from its built-in path data once per process
+// and shared; path() scales it by the largest factor that fits `frame`,
+// keeping its proportions, anchored at the frame's top-left corner.
+class WordmarkShape {
+public:
+    static const QPainterPath& outline();
+    static QPainterPath path(const QRectF& frame);
 };
 
 class BrandWordmark : public QWidget {
