@@ -64,8 +64,8 @@ QString StorageTexts::freedSentence(const MemoryFreed& freed) {
         parts << storageTextsPlural(static_cast<std::int64_t>(freed.unloaded.size()), "root") +
                      QStringLiteral(" out of memory");
     if (!freed.grammars.empty() || freed.parsers >= 1)
-        parts << QString::number(freed.grammars.size()) + QStringLiteral(" grammars and ") +
-                     QString::number(freed.parsers) + QStringLiteral(" parsers freed");
+        parts << storageTextsPlural(static_cast<std::int64_t>(freed.grammars.size()), "grammar") +
+                     QStringLiteral(" and ") + storageTextsPlural(freed.parsers, "parser") + QStringLiteral(" freed");
     if (parts.isEmpty()) return QStringLiteral("Nothing to free: what is in memory belongs to open projects.");
     return parts.join(QStringLiteral(", ")) + u'.';
 }

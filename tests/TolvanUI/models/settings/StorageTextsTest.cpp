@@ -99,9 +99,9 @@ TEST(StorageTextsSentences, FreeMemoryAndCleanUpDisk) {
         {"footprint did not drop", {{}, {}, 0, 0, 100, 100}, "The footprint did not drop yet."},
         {"everything", {{"a", "b"}, {"go"}, 3, 0, 3 * kMiB, kMiB},
          bytes(2 * kMiB) + " given back (" + bytes(3 * kMiB) + " → " + bytes(kMiB) +
-             "), 2 roots out of memory, 1 grammars and 3 parsers freed."},
+             "), 2 roots out of memory, 1 grammar and 3 parsers freed."},
         {"one root, parsers without grammars", {{"a"}, {}, 1, 0, std::nullopt, std::nullopt},
-         "1 root out of memory, 0 grammars and 1 parsers freed."},
+         "1 root out of memory, 0 grammars and 1 parser freed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
