@@ -52,9 +52,9 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.state(); }));
     ASSERT_FALSE(model.error()) << model.error()->message;
     ASSERT_TRUE(model.state()->complete());
-    // On a preview-first connection every run is previewed; a SELECT writes
-    // nothing, so there is nothing to apply.
-    EXPECT_EQ(model.ranAs(), QueryCardModel::RanAs::Preview);
+    // On a preview-first connection every run is previewed; a SELECT wrote
+    // nothing, so it shows as the read it was, with nothing to apply.
+    EXPECT_EQ(model.ranAs(), QueryCardModel::RanAs::Read);
     EXPECT_FALSE(model.canApply());
     EXPECT_EQ(model.grid().rowCount(), 500);
     EXPECT_EQ(model.bufferedRows(), 1234);
@@ -68,8 +68,9 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     EXPECT_EQ(model.grid().rows.chunks.size(), 3u);
     ASSERT_NE(model.grid().row(1233), nullptr);
     EXPECT_EQ((*model.grid().row(1233))[1], std::string("item 1234"));
-    EXPECT_TRUE(model.statusLine().contains(QStringLiteral("1,234 rows shown · rolled back")))
+    EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("1,234 rows · ")))
         << model.statusLine().toStdString();
+    EXPECT_FALSE(model.statusLine().contains(QStringLiteral("rolled back"))) << model.statusLine().toStdString();
     const Uuid selected = *model.resultID();
 
     // The UPDATE is previewed: the box runs it and rolls it back.
