@@ -184,6 +184,87 @@ void firstDeclarationsLead(const SyntaxNode& program, std::vector<MemberFacts>& 
             member.line = it->second;
 }
 
+// `X.prototype` where X is a plain identifier: the name of X.
+std::optional<std::string> prototypeOwner(const std::optional<SyntaxNode>& node) {
+    if (!node || node->type() != "member_expression") return std::nullopt;
+    const auto object = node->child("object");
+    const auto property = node->child("property");
+    if (!object || object->type() != "identifier" || !property || property->text() != "prototype") return std::nullopt;
+    return object->text();
+}
+
+bool isFunctionValue(const std::optional<SyntaxNode>& node) {
+    return node && (node->type() == "function_expression" || node->type() == "arrow_function" ||
+                    node->type() == "generator_function");
+}
+
+// Code written before classes: a module-level function used with `new` is a
+// class whose fields are its `this.x = ...` assignments and whose methods are
+// assigned on its prototype (`Foo.prototype.bar = function`, or an object
+// literal given as `Foo.prototype`); `Foo.bar = ...` is a static member.
+void constructorFunctions(const SyntaxNode& program, const TSNames& names, std::vector<TypeFacts>& types) {
+    std::map<std::string, SyntaxNode, std::less<>> functions;
+    for (SyntaxNode statement : program.namedChildren()) {
+        if (statement.type() == "export_statement")
+            if (const auto declaration = statement.child("declaration")) statement = *declaration;
+        if (statement.type() != "function_declaration") continue;
+        if (const auto name = statement.child("name")) functions.try_emplace(name->text(), statement);
+    }
+    if (functions.empty()) return;
+    std::map<std::string, std::vector<MemberFacts>, std::less<>> members;
+    std::set<std::string, std::less<>> withPrototype;
+    const auto addAssigned = [&names](std::vector<MemberFacts>& to, const SyntaxNode& name,
+                                      const std::optional<SyntaxNode>& value, bool isStatic) {
+        const bool function = isFunctionValue(value) || (value && value->type() == "method_definition");
+        to.push_back(tsMember(name.text(), function ? SymbolKind::Method : SymbolKind::Property, name, isStatic));
+        if (function)
+            if (const auto body = value->child("body"); body && body->type() == "statement_block")
+                addFieldAssignments(*body, names, to);
+    };
+    for (const SyntaxNode& statement : program.namedChildren()) {
+        if (statement.type() != "expression_statement") continue;
+        const std::vector<SyntaxNode> expressions = statement.namedChildren();
+        if (expressions.empty() || expressions.front().type() != "assignment_expression") continue;
+        const SyntaxNode* assignment = &expressions.front();
+        const auto left = assignment->child("left");
+        const auto right = assignment->child("right");
+        if (!left || left->type() != "member_expression") continue;
+        const auto object = left->child("object");
+        const auto property = left->child("property");
+        if (!object || !property) continue;
+        if (const auto owner = prototypeOwner(object); owner && functions.contains(*owner)) {
+            withPrototype.insert(*owner);
+            addAssigned(members[*owner], *property, right, false);
+        } else if (const auto whole = prototypeOwner(left); whole && functions.contains(*whole)) {
+            withPrototype.insert(*whole);
+            if (!right || right->type() != "object") continue;
+            for (const SyntaxNode& entry : right->namedChildren()) {
+                if (entry.type() == "pair") {
+                    if (const auto key = entry.child("key"); key && key->type() == "property_identifier")
+                        addAssigned(members[*whole], *key, entry.child("value"), false);
+                } else if (entry.type() == "method_definition") {
+                    if (const auto key = entry.child("name")) addAssigned(members[*whole], *key, entry, false);
+                }
+            }
+        } else if (object->type() == "identifier" && functions.contains(object->text()) &&
+                   property->text() != "prototype") {
+            addAssigned(members[object->text()], *property, right, true);
+        }
+    }
+    for (const auto& [name, function] : functions) {
+        std::vector<MemberFacts> own;
+        if (const auto body = function.child("body")) addFieldAssignments(*body, names, own);
+        auto assigned = members.find(name);
+        // A function with neither fields nor a prototype is an ordinary function.
+        if (own.empty() && !withPrototype.contains(name)) continue;
+        if (assigned != members.end())
+            for (MemberFacts& m : assigned->second)
+                if (m.kind != SymbolKind::Property || !propertyNamed(own, m.name)) own.push_back(std::move(m));
+        const auto at = function.child("name");
+        types.push_back(TypeFacts{name, names.module, SymbolKind::Class, at->line(), {}, {}, std::move(own)});
+    }
+}
+
 }  // namespace
 
 FileFacts facts(const SyntaxTree& tree, std::string_view path) {
@@ -199,6 +280,7 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
     }
     firstDeclarationsLead(tree.root(), module);
     firstDeclarationsLead(tree.root(), out.functions);
+    constructorFunctions(tree.root(), names, out.types);
     TypeFacts exports{TSExportFacts::exportsTypeName(names.module), names.module, SymbolKind::Type, 0, {}, {}, {}};
     for (const SyntaxNode& statement : tree.root().namedChildren())
         TSExportFacts::collect(statement, names, exports, out.types, module);

@@ -51,6 +51,32 @@ std::optional<SyntaxNode> parameterBinds(const SyntaxNode& p, std::string_view n
     return std::nullopt;
 }
 
+// `X.prototype` where X is a plain identifier: X.
+std::optional<std::string> prototypeOf(const std::optional<SyntaxNode>& node) {
+    if (!node || node->type() != "member_expression") return std::nullopt;
+    const auto object = node->child("object");
+    const auto property = node->child("property");
+    if (!object || object->type() != "identifier" || !property || property->text() != "prototype") return std::nullopt;
+    return object->text();
+}
+
+// The X of a function assigned as `X.prototype.name = function` or given in
+// an object literal assigned as `X.prototype = { name: function }`.
+std::optional<std::string> prototypeAssignee(const SyntaxNode& function) {
+    std::optional<SyntaxNode> up = function.parent();
+    if (up && up->type() == "pair") {
+        up = up->parent();
+        if (!up || up->type() != "object") return std::nullopt;
+        const auto assignment = up->parent();
+        if (!assignment || assignment->type() != "assignment_expression") return std::nullopt;
+        return prototypeOf(assignment->child("left"));
+    }
+    if (!up || up->type() != "assignment_expression") return std::nullopt;
+    const auto left = up->child("left");
+    if (!left || left->type() != "member_expression") return std::nullopt;
+    return prototypeOf(left->child("object"));
+}
+
 bool isScopeBlock(const std::string& type) {
     return type == "statement_block" || type == "program" || type == "switch_body" || type.ends_with("_statement");
 }
@@ -72,7 +98,13 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
     if (depth > kMaxDepth) return {};
     const std::string& type = expression.type();
     if (type == "this") {
-        if (const auto enclosing = enclosingType(expression, names_)) return {enclosing->second};
+        if (const auto enclosing = enclosingType(expression, names_)) {
+            // An ordinary function's `this` is no instance the facts know.
+            if (!isTSTypeDeclarationNode(enclosing->first.type()) &&
+                DefinitionEngine::declarations(enclosing->second, world_).empty())
+                return {};
+            return {enclosing->second};
+        }
         if (thisComponent(expression)) return {names_.localRef("(component)")};
         return {};
     }
@@ -222,8 +254,21 @@ std::optional<std::pair<SyntaxNode, TypeRef>> TSTyper::enclosingType(const Synta
     for (std::optional<SyntaxNode> up = node.parent(); up; up = up->parent()) {
         const std::string& type = up->type();
         // These have a `this` of their own; arrow functions and methods do not.
-        if (type == "function_expression" || type == "function_declaration" || type == "generator_function")
+        // A module-level function's own is an instance of it (a constructor
+        // written before classes), as is a function assigned on its prototype.
+        if (type == "function_declaration") {
+            const auto name = up->child("name");
+            if (!name || !TSFacts::isTopLevel(*up)) return std::nullopt;
+            return std::make_pair(*up, names.localRef(name->text()));
+        }
+        if (type == "function_expression" || type == "generator_function") {
+            if (const auto owner = prototypeAssignee(*up)) return std::make_pair(*up, names.localRef(*owner));
             return std::nullopt;
+        }
+        if (type == "object")
+            if (const auto assignment = up->parent(); assignment && assignment->type() == "assignment_expression")
+                if (const auto owner = prototypeOf(assignment->child("left")))
+                    return std::make_pair(*up, names.localRef(*owner));
         if (isTSTypeDeclarationNode(type)) {
             const auto name = up->child("name");
             if (!name) return std::nullopt;

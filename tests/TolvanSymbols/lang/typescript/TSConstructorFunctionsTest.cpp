@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+
+namespace tolvan {
+namespace {
+
+using testing::SiteCase;
+using Rows = std::vector<Definition>;
+
+// Classes as they were written before the class keyword.
+const testing::SourceProject::Files kOldStyleProject = {
+    {"lib/queue.js", R"(function Queue(limit) {
+  this.limit = limit;
+  this.items = [];
+}
+Queue.prototype.push = function (item) {
+  this.items.push(item);
+  this.drain();
+};
+Queue.prototype.drain = function () {
+  this.pending = false;
+};
+Queue.create = function () { return new Queue(1); };
+function Stack() {}
+Stack.prototype = {
+  top: function () { return this.peek(); },
+  peek() { return this.top(); },
+};
+function plain() { return this.nothing; }
+module.exports = Queue;
+)"},
+    {"lib/use.js", R"(const Queue = require('./queue');
+function run() {
+  var q = new Queue(2);
+  q.push(1);
+  q.limit;
+  Queue.create();
+}
+function Local() { this.own = 1; }
+Local.prototype.show = function () {};
+var local = new Local();
+local.show();
+local.own;
+)"},
+};
+
+class TSConstructorFunctionsTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"typescript", "tsx", "javascript"};
+};
+
+TEST_F(TSConstructorFunctionsTest, ThisAssignmentsAndPrototypeMembersAreTheFunctionsMembers) {
+    const testing::SourceProject project(kOldStyleProject);
+    const std::vector<SiteCase> cases = {
+        {"lib/queue.js", "this.it|ems.push(item)", Rows{{"lib/queue.js", 3, "items"}}},
+        {"lib/queue.js", "this.dr|ain();", Rows{{"lib/queue.js", 9, "drain"}}},
+        {"lib/queue.js", "return this.pe|ek(); }", Rows{{"lib/queue.js", 16, "peek"}}},
+        {"lib/queue.js", "return this.to|p(); }", Rows{{"lib/queue.js", 15, "top"}}},
+        // An ordinary function's `this` is nobody's.
+        {"lib/queue.js", "this.noth|ing", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
+TEST_F(TSConstructorFunctionsTest, InstancesMadeWithNewHaveTheMembers) {
+    const testing::SourceProject project(kOldStyleProject);
+    const std::vector<SiteCase> cases = {
+        {"lib/use.js", "q.pu|sh(1)", Rows{{"lib/queue.js", 5, "push"}}},
+        {"lib/use.js", "q.li|mit;", Rows{{"lib/queue.js", 2, "limit"}}},
+        {"lib/use.js", "Queue.cre|ate()", Rows{{"lib/queue.js", 12, "create"}}},
+        {"lib/use.js", "local.sh|ow()", Rows{{"lib/use.js", 9, "show"}}},
+        {"lib/use.js", "local.o|wn;", Rows{{"lib/use.js", 8, "own"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+}  // namespace
+}  // namespace tolvan
