@@ -107,8 +107,23 @@ std::optional<Resolution> goKeyedLiteral(const SyntaxNode& parent, const std::st
     const std::optional<SyntaxNode> value = keyed->parent();
     if (!value || value->type() != "literal_value") return std::nullopt;
     const std::optional<SyntaxNode> literal = value->parent();
-    if (!literal || literal->type() != "composite_literal") return std::nullopt;
-    std::vector<TypeRef> refs = GoFacts::typeRefs(literal->child("type"), typer.names());
+    std::optional<SyntaxNode> type;
+    if (literal && literal->type() == "composite_literal") {
+        type = literal->child("type");
+    } else if (literal && literal->type() == "literal_element") {
+        // An element of a slice, array or map literal with its type left out
+        // has the literal's element type (a test table of unnamed structs).
+        std::optional<SyntaxNode> outer = literal->parent();
+        if (outer && outer->type() == "keyed_element") outer = outer->parent();  // a map's value
+        const std::optional<SyntaxNode> outerLiteral = outer ? outer->parent() : std::nullopt;
+        if (outer && outer->type() == "literal_value" && outerLiteral && outerLiteral->type() == "composite_literal")
+            if (const std::optional<SyntaxNode> field =
+                    GoTyper::structField(GoTyper::elementType(outerLiteral->child("type")), name))
+                return goPlace(typer, field->line(), name);
+        return std::nullopt;
+    }
+    if (!type) return std::nullopt;
+    std::vector<TypeRef> refs = GoFacts::typeRefs(type, typer.names());
     if (refs.empty()) return std::nullopt;
     return Resolution{Resolution::Member{std::move(refs), name, {SymbolKind::Property}}};
 }
@@ -128,6 +143,9 @@ std::optional<Resolution> goFieldIdentifier(const SyntaxNode& node, const Syntax
             return GoReferences::packageMember(name, **entry, typer);
         }
     }
+    // A field of a struct type without a name is where that type is written.
+    if (const std::optional<SyntaxNode> field = GoTyper::structField(typer.typeSyntax(*operand, 0), name))
+        return goPlace(typer, field->line(), name);
     std::vector<TypeRef> types = typer.typeOf(*operand, 0);
     if (types.empty()) return std::nullopt;
     return Resolution{Resolution::Member{std::move(types), name, {}}};

@@ -124,7 +124,16 @@ std::optional<GoTyper::Declared> GoTyper::declared(const SyntaxNode& statement, 
     // Range and receive variables and a type switch's alias are locals of
     // no type known here.
     std::int64_t line = 0;
-    if (kind == "range_clause" || kind == "receive_statement")
+    if (kind == "range_clause") {
+        // The second variable receives the elements; its type is the
+        // ranged-over expression's element type, where that is written out.
+        const std::vector<SyntaxNode> left = goNamedOf(s->child("left"));
+        for (std::size_t m = 0; m < left.size(); ++m)
+            if (left[m].text() == name)
+                return Declared{.line = left[m].line(), .rangeOver = m == 1 ? s->child("right") : std::nullopt};
+        return std::nullopt;
+    }
+    if (kind == "receive_statement")
         return goNamedAt(s->child("left"), name, line) ? std::optional<Declared>(Declared{.line = line}) : std::nullopt;
     if (kind == "type_switch_statement")
         return goNamedAt(s->child("alias"), name, line) ? std::optional<Declared>(Declared{.line = line})
@@ -192,6 +201,72 @@ std::vector<TypeRef> GoTyper::typeOf(const SyntaxNode& expression, int depth) co
     return {};
 }
 
+std::optional<SyntaxNode> GoTyper::elementType(const std::optional<SyntaxNode>& type) {
+    if (!type) return std::nullopt;
+    const std::string& kind = type->type();
+    if (kind == "slice_type" || kind == "array_type" || kind == "implicit_length_array_type" || kind == "channel_type")
+        return type->child(kind == "channel_type" ? "value" : "element");
+    if (kind == "map_type") return type->child("value");
+    if (kind == "parenthesized_type") {
+        const std::vector<SyntaxNode> inner = type->namedChildren();
+        return inner.empty() ? std::nullopt : elementType(inner.front());
+    }
+    return std::nullopt;
+}
+
+std::optional<SyntaxNode> GoTyper::typeSyntax(const SyntaxNode& expression, int depth) const {
+    if (depth > kMaxDepth) return std::nullopt;
+    const std::string& kind = expression.type();
+    if (kind == "composite_literal") return expression.child("type");
+    if (kind == "unary_expression") {
+        const std::optional<SyntaxNode> op = expression.child("operator");
+        const std::optional<SyntaxNode> operand = expression.child("operand");
+        if (!op || op->text() != "&" || !operand) return std::nullopt;
+        return typeSyntax(*operand, depth + 1);
+    }
+    if (kind == "parenthesized_expression") {
+        const std::vector<SyntaxNode> inner = expression.namedChildren();
+        return inner.empty() ? std::nullopt : typeSyntax(inner.front(), depth + 1);
+    }
+    if (kind == "index_expression") {
+        const std::optional<SyntaxNode> operand = expression.child("operand");
+        return operand ? elementType(typeSyntax(*operand, depth + 1)) : std::nullopt;
+    }
+    if (kind == "selector_expression") {
+        const std::optional<SyntaxNode> operand = expression.child("operand");
+        const std::optional<SyntaxNode> field = expression.child("field");
+        if (!operand || !field) return std::nullopt;
+        const std::optional<SyntaxNode> declared = structField(typeSyntax(*operand, depth + 1), field->text());
+        const std::optional<SyntaxNode> declaration = declared ? declared->parent() : std::nullopt;
+        return declaration ? declaration->child("type") : std::nullopt;
+    }
+    if (kind != "identifier") return std::nullopt;
+    const std::optional<Declared> d = lookup(expression.text(), expression);
+    if (!d) return std::nullopt;
+    if (d->type) return d->type;
+    if (d->value && d->index == 0) return typeSyntax(*d->value, depth + 1);
+    if (d->rangeOver) return elementType(typeSyntax(*d->rangeOver, depth + 1));
+    return std::nullopt;
+}
+
+std::optional<SyntaxNode> GoTyper::structField(const std::optional<SyntaxNode>& type, const std::string& name) {
+    std::optional<SyntaxNode> t = type;
+    if (t && t->type() == "pointer_type") {
+        const std::vector<SyntaxNode> inner = t->namedChildren();
+        t = inner.empty() ? std::nullopt : std::optional<SyntaxNode>(inner.front());
+    }
+    if (!t || t->type() != "struct_type") return std::nullopt;
+    for (const SyntaxNode& list : t->namedChildren()) {
+        if (list.type() != "field_declaration_list") continue;
+        for (const SyntaxNode& field : list.namedChildren()) {
+            if (field.type() != "field_declaration") continue;
+            for (const SyntaxNode& id : field.namedChildren())
+                if (id.type() == "field_identifier" && id.fieldName() == "name" && id.text() == name) return id;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<TypeRef> GoTyper::identifierTypes(const SyntaxNode& expression, int depth) const {
     const std::string name = expression.text();
     if (const std::optional<Declared> d = lookup(name, expression)) {
@@ -217,7 +292,12 @@ std::vector<TypeRef> GoTyper::selectorTypes(const SyntaxNode& expression, int de
         }
     }
     const std::vector<TypeRef> owners = typeOf(*operand, depth + 1);
-    if (owners.empty()) return {};
+    if (owners.empty()) {
+        // A field of a struct type without a name has the type written there.
+        const std::optional<SyntaxNode> declared = structField(typeSyntax(*operand, depth + 1), field->text());
+        const std::optional<SyntaxNode> declaration = declared ? declared->parent() : std::nullopt;
+        return declaration ? GoFacts::typeRefs(declaration->child("type"), names_) : std::vector<TypeRef>{};
+    }
     return memberTypes(field->text(), owners);
 }
 

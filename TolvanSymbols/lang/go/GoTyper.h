@@ -30,6 +30,8 @@ public:
         std::optional<SyntaxNode> value;
         std::size_t index = 0;  // which result of `value` the name receives
         std::int64_t line = 0;  // where the declaring name stands
+        // A range clause's value variable: the ranged-over expression.
+        std::optional<SyntaxNode> rangeOver;
     };
 
     GoTyper(const GoNames& names, const SymbolWorld& world) : names_(names), world_(world) {}
@@ -44,6 +46,15 @@ public:
     bool hasType(const std::string& name, const std::string& key) const;
     // The recorded types of the members called `name` of the owners.
     std::vector<TypeRef> memberTypes(const std::string& name, const std::vector<TypeRef>& owners) const;
+
+    // The type an expression is written with where the file spells it out (a
+    // literal's, a local's declared or initial one, a range value's element,
+    // an unnamed struct's field), which may be a struct type without a name.
+    std::optional<SyntaxNode> typeSyntax(const SyntaxNode& expression, int depth) const;
+    // What a slice, array or map type holds, or a channel carries.
+    static std::optional<SyntaxNode> elementType(const std::optional<SyntaxNode>& type);
+    // The field `name` of an unnamed struct type, or of its pointer.
+    static std::optional<SyntaxNode> structField(const std::optional<SyntaxNode>& type, const std::string& name);
 
     const GoNames& names() const { return names_; }
     const SymbolWorld& world() const { return world_; }

@@ -275,6 +275,54 @@ func sw(x any, rest ...Node) {
 
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
+TEST_F(GoReferencesTest, FieldsOfUnnamedStructsInTablesLeadToWhereTheyAreWritten) {
+    const testing::SourceProject project(
+        {{"t/t_test.go", R"(package t
+
+type Point struct{ X int }
+
+func TestSum(t *testing.T) {
+	tests := []struct {
+		name string
+		args struct{ a, b int }
+		want Point
+	}{
+		{name: "one", want: Point{X: 1}},
+	}
+	for _, tt := range tests {
+		_ = tt.name
+		_ = tt.args.b
+		_ = tt.want.X
+	}
+	for i := range tests {
+		_ = tests[i].want
+	}
+	byName := map[string]struct{ ok bool }{"a": {ok: true}}
+	_ = byName
+	var cases []struct{ in string }
+	for _, c := range cases {
+		_ = c.in
+	}
+}
+)"}},
+        root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"t/t_test.go", "tt.|name", Rows{{"t/t_test.go", 7, "name"}}},
+        {"t/t_test.go", "tt.args.|b", Rows{{"t/t_test.go", 8, "b"}}},
+        {"t/t_test.go", "tt.|args.b", Rows{{"t/t_test.go", 8, "args"}}},
+        {"t/t_test.go", "tt.want.|X", Rows{{"t/t_test.go", 3, "X"}}},
+        {"t/t_test.go", "tests[i].|want", Rows{{"t/t_test.go", 9, "want"}}},
+        {"t/t_test.go", "c.|in", Rows{{"t/t_test.go", 23, "in"}}},
+        // keys of the table's elements, whose type is left out
+        {"t/t_test.go", "{|name: \"one\"", Rows{{"t/t_test.go", 7, "name"}}},
+        {"t/t_test.go", "|want: Point", Rows{{"t/t_test.go", 9, "want"}}},
+        {"t/t_test.go", "{|ok: true}", Rows{{"t/t_test.go", 21, "ok"}}},
+        // the index variable is not an element
+        {"t/t_test.go", "tests[|i]", Rows{{"t/t_test.go", 18, "i"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(GoReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
     testing::expectGrammarNames("go",
         {"source_file", "package_clause", "import_declaration", "import_spec_list", "import_spec", "type_declaration",
