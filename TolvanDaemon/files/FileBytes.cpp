@@ -13,11 +13,15 @@
 namespace tolvan {
 
 FileBytes FileBytes::read(const std::string& path, std::int64_t cap, bool throwOnReadError) {
-    FileBytes result;
     const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!file) return result;
+    if (!file) return {};
+    return read(file.fd(), path, cap, throwOnReadError);
+}
+
+FileBytes FileBytes::read(int fd, const std::string& path, std::int64_t cap, bool throwOnReadError) {
+    FileBytes result;
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) return result;
+    if (::fstat(fd, &st) != 0) return result;
     if (!S_ISREG(st.st_mode)) {
         result.outcome = Outcome::NotRegular;
         return result;
@@ -39,7 +43,7 @@ FileBytes FileBytes::read(const std::string& path, std::int64_t cap, bool throwO
             if (static_cast<std::int64_t>(have) > cap) break;
             result.bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(cap) + 1, have * 2 + 4096));
         }
-        const ssize_t n = ::read(file.fd(), result.bytes.data() + have, result.bytes.size() - have);
+        const ssize_t n = ::read(fd, result.bytes.data() + have, result.bytes.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (throwOnReadError) throw std::system_error(errno, std::generic_category(), "read " + path);

@@ -28,6 +28,11 @@ struct FileBytes {
     // bytes is answered TooLarge; `throwOnReadError` makes a failing read
     // throw std::system_error instead of keeping the bytes read so far.
     static FileBytes read(const std::string& path, std::int64_t cap, bool throwOnReadError = true);
+
+    // The same for a file the caller has opened already (non-blocking, read
+    // access); the caller keeps and closes `fd`. `path` only names the file
+    // in a read error.
+    static FileBytes read(int fd, const std::string& path, std::int64_t cap, bool throwOnReadError = true);
 };
 
 // The etag of bytes: their SHA-256 as 64 lower-case hex digits.

@@ -148,6 +148,10 @@ private:
     void writeScopes(const std::map<std::string, SearchScope>& scopes) const;
     void runJanitor();
     std::shared_ptr<SymbolIndex> symbolIndex() const;
+    // A root's folder held open, so a raw read resolves its path beneath the
+    // folder without resolving the root's own path on every request.
+    struct HeldRootFolder;
+    std::shared_ptr<const HeldRootFolder> heldRootFolder(const FileRoot& root);
 
     const std::filesystem::path dataDir_;
     const Clock& clock_;
@@ -171,6 +175,7 @@ private:
     bool janitor_ = false;
     std::uint64_t janitorTask_ = 0;
     std::shared_ptr<SymbolIndex> symbols_;
+    std::map<std::string, std::shared_ptr<const HeldRootFolder>> heldRoots_;  // by root id
 };
 
 }  // namespace tolvan

@@ -1,8 +1,13 @@
 // Reading, writing, finding and searching the files of a root.
 
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/files/FileFinder.h"
@@ -18,6 +23,7 @@
 #include "TolvanDaemon/files/GitConfigWriteGuard.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/files/TextSearcher.h"
+#include "TolvanDaemon/fs/FileHandle.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
 namespace tolvan {
@@ -38,7 +44,51 @@ bool looksBinary(std::string_view bytes) {
     return bytes.substr(0, kBinaryProbeBytes).find('\0') != std::string_view::npos || !isValidUtf8(bytes);
 }
 
+// Opens `path` strictly beneath the folder `rootFd`: the kernel refuses a
+// walk that leaves it, and with `noLinks` any link on the way, so what is
+// opened is what was checked even when the tree changes meanwhile.
+FileHandle openBeneathRootFolder(int rootFd, const std::string& path, bool noLinks) {
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | (noLinks ? RESOLVE_NO_SYMLINKS : 0);
+    for (;;) {
+        const long fd = ::syscall(SYS_openat2, rootFd, path.c_str(), &how, sizeof how);
+        if (fd >= 0 || errno != EINTR) return FileHandle(static_cast<int>(fd));
+    }
+}
+
 }  // namespace
+
+struct FileService::HeldRootFolder {
+    std::string path;  // the root's path as it was when the folder was opened
+    std::string real;  // the real path of the folder then
+    dev_t device = 0;
+    ino_t inode = 0;
+    FileHandle fd;
+};
+
+std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(const FileRoot& root) {
+    // One stat tells whether the root's path still names the folder held;
+    // a folder moved, replaced or re-pointed by a link is opened afresh.
+    struct stat now {};
+    if (::stat(root.path.c_str(), &now) == 0 && S_ISDIR(now.st_mode)) {
+        std::scoped_lock lock(mutex_);
+        if (const auto it = heldRoots_.find(root.id); it != heldRoots_.end() && it->second->path == root.path &&
+                                                      it->second->device == now.st_dev && it->second->inode == now.st_ino)
+            return it->second;
+    }
+    auto held = std::make_shared<HeldRootFolder>();
+    held->path = root.path;
+    held->real = rootRealPath(root);
+    held->fd = FileHandle(::open(held->real.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!held->fd || ::fstat(held->fd.fd(), &st) != 0) throw DaemonError::notFound(root.path + " is gone");
+    held->device = st.st_dev;
+    held->inode = st.st_ino;
+    std::scoped_lock lock(mutex_);
+    heldRoots_[root.id] = held;
+    return held;
+}
 
 FileContent FileService::read(const std::string& root, const std::string& path) {
     return *read(root, path, std::nullopt);
@@ -90,8 +140,28 @@ std::optional<FileContent> FileService::read(const std::string& rootId, const st
 }
 
 std::string FileService::raw(const std::string& rootId, const std::string& path) {
-    const ResolvedFile file = resolve(rootId, path);
-    FileBytes bytes = FileBytes::read(file.path, kMaxRawBytes);
+    const FileRoot root = this->root(rootId);
+    guardRelativePath(path, false);
+    const std::shared_ptr<const HeldRootFolder> folder = heldRootFolder(root);
+
+    // Most paths hold no link, and then the client's path is the real one
+    // below the root; with a link on the way, the path is resolved and
+    // checked first and its real path is opened, again refusing any link.
+    std::string real = folder->real + "/" + path;
+    FileHandle file = openBeneathRootFolder(folder->fd.fd(), path, true);
+    if (!file && errno == ELOOP) {
+        real = realPathInside(folder->real, path);
+        if (real.empty() || real == folder->real) throw DaemonError::notFound("no file " + path);
+        file = openBeneathRootFolder(folder->fd.fd(), real.substr(folder->real.size() + 1), true);
+    }
+    if (!file) throw DaemonError::notFound("no file " + path);
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) throw DaemonError::notFound("no file " + path);
+    if (isInsideGitFolder(real, folder->real, S_ISDIR(st.st_mode)))
+        throw DaemonError::forbidden(path + std::string(kGitFolderSentence));
+    if (S_ISDIR(st.st_mode)) throw DaemonError::invalid(path + " is a directory");
+
+    FileBytes bytes = FileBytes::read(file.fd(), path, kMaxRawBytes);
     switch (bytes.outcome) {
         case FileBytes::Outcome::Missing: throw DaemonError::notFound("no file " + path);
         case FileBytes::Outcome::NotRegular: throw DaemonError::invalid(path + " is not a regular file");

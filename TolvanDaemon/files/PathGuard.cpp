@@ -115,11 +115,15 @@ bool isGitDirectory(const std::string& folder) {
 }
 
 bool isInsideGitFolder(const std::string& realPath, const std::string& rootReal) {
+    return isInsideGitFolder(realPath, rootReal, isFolder(realPath));
+}
+
+bool isInsideGitFolder(const std::string& realPath, const std::string& rootReal, bool realPathIsFolder) {
     if (realPath != rootReal) {
         const std::size_t skip = rootReal.size() + (rootReal.ends_with('/') ? 0 : 1);
         if (realPath.size() > skip && hasGitComponent(std::string_view(realPath).substr(skip))) return true;
     }
-    std::string folder = isFolder(realPath) ? realPath : parentFolder(realPath);
+    std::string folder = realPathIsFolder ? realPath : parentFolder(realPath);
     while (!folder.empty()) {
         if (!isSameOrBelow(folder, rootReal)) return false;
         if (isGitDirectory(folder)) return true;

@@ -50,6 +50,8 @@ bool isGitDirectory(const std::string& folder);
 // (the root included), so a bare repository inside a root is git's too while
 // the working tree of a nested repository is not.
 bool isInsideGitFolder(const std::string& realPath, const std::string& rootReal);
+// The same for a caller that knows already whether `realPath` is a folder.
+bool isInsideGitFolder(const std::string& realPath, const std::string& rootReal, bool realPathIsFolder);
 
 // Whether `path` is `folder` or lies below it.
 bool isSameOrBelow(std::string_view path, std::string_view folder);

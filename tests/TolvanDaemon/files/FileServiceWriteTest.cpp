@@ -174,6 +174,74 @@ TEST_F(FileServiceFiles, ReadsTextBinaryAndTooLargeFilesWithoutWaitingOnOthers) 
     EXPECT_EQ(files->raw("proj", "a.txt"), "alpha");
 }
 
+TEST_F(FileServiceFiles, RawBytesComeOnlyFromRegularFilesInsideTheRootAndOutsideGit) {
+    const std::string git(kGitFolderSentence);
+    fs::create_directories(temp / "outdir");
+    testing::writeTreeFile(temp / "outdir/c.txt", "gamma");
+    fs::create_symlink("../outdir", root / "link-dir-out");
+    fs::create_symlink("sub", root / "link-dir-in");
+    fs::create_symlink(".git/config", root / "link-to-git");
+    fs::create_symlink(fs::absolute(root / "a.txt"), root / "link-absolute-in");
+    fs::create_symlink("nowhere", root / "dangling");
+    {
+        std::ofstream big(root / "big.bin", std::ios::binary);
+    }
+    fs::resize_file(root / "big.bin", static_cast<std::uintmax_t>(FileService::kMaxRawBytes) + 1);
+    const struct {
+        std::string path;
+        std::string expected;  // the bytes, or the error
+    } cases[] = {
+        {"a.txt", "alpha"},
+        {"sub//b.txt", "beta"},
+        {"link-in", "beta"},
+        {"link-dir-in/b.txt", "beta"},
+        {"link-absolute-in", "alpha"},
+        {"link-out", "invalid link-out is outside the root"},
+        {"link-dir-out/c.txt", "invalid link-dir-out/c.txt is outside the root"},
+        {"link-to-git", "forbidden link-to-git" + git},
+        {"dangling", "notFound no file dangling"},
+        {"missing.txt", "notFound no file missing.txt"},
+        {"a.txt/x", "notFound no file a.txt/x"},
+        {"sub", "invalid sub is a directory"},
+        {"link-dir-in", "invalid link-dir-in is a directory"},
+        {"fifo", "invalid fifo is not a regular file"},
+        {".git/config", "forbidden .git/config" + git},
+        {"bare.git", "forbidden bare.git" + git},
+        {"bare.git/description", "forbidden bare.git/description" + git},
+        {"sub/../a.txt", "invalid invalid path: sub/../a.txt"},
+        {"/etc/passwd", "invalid invalid path: /etc/passwd"},
+        {"", "invalid empty path"},
+        {"big.bin", "tooLarge big.bin is over 30 MB, not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            EXPECT_EQ(files->raw("proj", c.path), c.expected);
+        } catch (const DaemonError& e) {
+            EXPECT_EQ(describe(e), c.expected);
+        }
+    }
+}
+
+TEST_F(FileServiceFiles, RawBytesFollowTheRootFolderWhenItIsReplacedOrGone) {
+    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");
+    // The box holds the root's folder open between reads; a folder moved
+    // away and another put in its place must be read, not the old one.
+    fs::rename(root, temp / "moved");
+    testing::writeTreeFile(root / "a.txt", "replaced");
+    EXPECT_EQ(files->raw("proj", "a.txt"), "replaced");
+    fs::remove_all(root);
+    fs::create_symlink(temp / "moved", root);
+    EXPECT_EQ(files->raw("proj", "a.txt"), "alpha");
+    fs::remove(root);
+    try {
+        files->raw("proj", "a.txt");
+        ADD_FAILURE() << "a root that is gone was read";
+    } catch (const DaemonError& e) {
+        EXPECT_EQ(describe(e), "notFound " + root.string() + " is gone");
+    }
+}
+
 TEST_F(FileServiceFiles, AnUnchangedFileIsAnsweredFromTheMemoOnlyOnceTrusted) {
     const std::string etag = *files->read("proj", "a.txt").etag;
     // Read within 2 s of its last change (the fake clock stands at the past):
