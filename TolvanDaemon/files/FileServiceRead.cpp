@@ -151,7 +151,8 @@ std::string FileService::raw(const std::string& rootId, const std::string& path)
     FileHandle file = openBeneathRootFolder(folder->fd.fd(), path, true);
     if (!file && errno == ELOOP) {
         real = realPathInside(folder->real, path);
-        if (real.empty() || real == folder->real) throw DaemonError::notFound("no file " + path);
+        if (real.empty()) throw DaemonError::notFound("no file " + path);
+        if (real == folder->real) throw DaemonError::invalid(path + " is a directory");
         file = openBeneathRootFolder(folder->fd.fd(), real.substr(folder->real.size() + 1), true);
     }
     if (!file) throw DaemonError::notFound("no file " + path);

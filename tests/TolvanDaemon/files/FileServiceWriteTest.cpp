@@ -183,6 +183,7 @@ TEST_F(FileServiceFiles, RawBytesComeOnlyFromRegularFilesInsideTheRootAndOutside
     fs::create_symlink(".git/config", root / "link-to-git");
     fs::create_symlink(fs::absolute(root / "a.txt"), root / "link-absolute-in");
     fs::create_symlink("nowhere", root / "dangling");
+    fs::create_symlink(".", root / "link-to-root");
     {
         std::ofstream big(root / "big.bin", std::ios::binary);
     }
@@ -204,6 +205,7 @@ TEST_F(FileServiceFiles, RawBytesComeOnlyFromRegularFilesInsideTheRootAndOutside
         {"a.txt/x", "notFound no file a.txt/x"},
         {"sub", "invalid sub is a directory"},
         {"link-dir-in", "invalid link-dir-in is a directory"},
+        {"link-to-root", "invalid link-to-root is a directory"},
         {"fifo", "invalid fifo is not a regular file"},
         {".git/config", "forbidden .git/config" + git},
         {"bare.git", "forbidden bare.git" + git},
