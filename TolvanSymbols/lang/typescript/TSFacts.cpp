@@ -193,6 +193,17 @@ std::optional<std::string> prototypeOwner(const std::optional<SyntaxNode>& node)
     return object->text();
 }
 
+// An empty or literal object, `Object.create(...)`, or one of them assigned
+// on through `a = b = {}`: an object whose members the module assigns later.
+bool isGrownObject(std::optional<SyntaxNode> value) {
+    while (value && value->type() == "assignment_expression") value = value->child("right");
+    if (!value) return false;
+    if (value->type() == "object") return true;
+    if (value->type() != "call_expression") return false;
+    const auto function = value->child("function");
+    return function && function->text() == "Object.create";
+}
+
 bool isFunctionValue(const std::optional<SyntaxNode>& node) {
     return node && (node->type() == "function_expression" || node->type() == "arrow_function" ||
                     node->type() == "generator_function");
@@ -204,13 +215,21 @@ bool isFunctionValue(const std::optional<SyntaxNode>& node) {
 // literal given as `Foo.prototype`); `Foo.bar = ...` is a static member.
 void constructorFunctions(const SyntaxNode& program, const TSNames& names, std::vector<TypeFacts>& types) {
     std::map<std::string, SyntaxNode, std::less<>> functions;
+    std::map<std::string, SyntaxNode, std::less<>> objects;  // module-level objects given members one by one
     for (SyntaxNode statement : program.namedChildren()) {
         if (statement.type() == "export_statement")
             if (const auto declaration = statement.child("declaration")) statement = *declaration;
+        if (statement.type() == "variable_declaration" || statement.type() == "lexical_declaration") {
+            for (const SyntaxNode& d : statement.namedChildren()) {
+                const auto name = d.type() == "variable_declarator" ? d.child("name") : std::nullopt;
+                if (name && name->type() == "identifier" && isGrownObject(d.child("value")))
+                    objects.try_emplace(name->text(), *name);
+            }
+        }
         if (statement.type() != "function_declaration") continue;
         if (const auto name = statement.child("name")) functions.try_emplace(name->text(), statement);
     }
-    if (functions.empty()) return;
+    if (functions.empty() && objects.empty()) return;
     std::map<std::string, std::vector<MemberFacts>, std::less<>> members;
     std::set<std::string, std::less<>> withPrototype;
     const auto addAssigned = [&names](std::vector<MemberFacts>& to, const SyntaxNode& name,
@@ -249,7 +268,24 @@ void constructorFunctions(const SyntaxNode& program, const TSNames& names, std::
         } else if (object->type() == "identifier" && functions.contains(object->text()) &&
                    property->text() != "prototype") {
             addAssigned(members[object->text()], *property, right, true);
+        } else if (object->type() == "identifier" && objects.contains(object->text())) {
+            addAssigned(members[object->text()], *property, right, false);
         }
+    }
+    for (const auto& [name, at] : objects) {
+        auto assigned = members.find(name);
+        if (assigned == members.end()) continue;
+        // Joined to the type its literal's own keys make, if it has one.
+        const auto same = std::find_if(types.begin(), types.end(),
+                                       [&name, &names](const TypeFacts& t) {
+                                           return t.name == name && t.module == names.module &&
+                                                  t.kind == SymbolKind::Constant;
+                                       });
+        std::vector<MemberFacts> own;
+        for (MemberFacts& m : assigned->second)
+            if (m.kind != SymbolKind::Property || !propertyNamed(own, m.name)) own.push_back(std::move(m));
+        if (same != types.end()) same->members.insert(same->members.end(), own.begin(), own.end());
+        else types.push_back(TypeFacts{name, names.module, SymbolKind::Constant, at.line(), {}, {}, std::move(own)});
     }
     for (const auto& [name, function] : functions) {
         std::vector<MemberFacts> own;
@@ -280,10 +316,10 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
     }
     firstDeclarationsLead(tree.root(), module);
     firstDeclarationsLead(tree.root(), out.functions);
-    constructorFunctions(tree.root(), names, out.types);
     TypeFacts exports{TSExportFacts::exportsTypeName(names.module), names.module, SymbolKind::Type, 0, {}, {}, {}};
     for (const SyntaxNode& statement : tree.root().namedChildren())
         TSExportFacts::collect(statement, names, exports, out.types, module);
+    constructorFunctions(tree.root(), names, out.types);
     // The module-level declarations once more, where one module's are found
     // without reading every module's "(module)".
     exports.members.insert(exports.members.end(), module.begin(), module.end());

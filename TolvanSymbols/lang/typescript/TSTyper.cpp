@@ -125,6 +125,15 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                         out.push_back(names_.localRef(text));
                         continue;
                     }
+            // So does one the module gives members one by one (`var app =
+            // exports = {}` or `Object.create(...)`, then `app.x = ...`).
+            if (!d.type && d.value && (d.value->type() == "assignment_expression" || d.value->type() == "call_expression"))
+                if (const auto declarator = d.value->parent())
+                    if (const auto statement = declarator->parent(); statement && TSFacts::isTopLevel(*statement))
+                        if (const TypeRef ref = names_.localRef(text); !DefinitionEngine::declarations(ref, world_).empty()) {
+                            out.push_back(ref);
+                            continue;
+                        }
             std::vector<TypeRef> found = d.type ? names_.typeNames(d.type) : d.value ? types(*d.value, depth + 1)
                                                                                       : std::vector<TypeRef>{};
             out.insert(out.end(), found.begin(), found.end());
@@ -263,6 +272,11 @@ std::optional<std::pair<SyntaxNode, TypeRef>> TSTyper::enclosingType(const Synta
         }
         if (type == "function_expression" || type == "generator_function") {
             if (const auto owner = prototypeAssignee(*up)) return std::make_pair(*up, names.localRef(*owner));
+            // A function assigned as `x.name = function` is called on x.
+            if (const auto assignment = up->parent(); assignment && assignment->type() == "assignment_expression")
+                if (const auto left = assignment->child("left"); left && left->type() == "member_expression")
+                    if (const auto object = left->child("object"); object && object->type() == "identifier")
+                        return std::make_pair(*up, names.localRef(object->text()));
             return std::nullopt;
         }
         if (type == "object")

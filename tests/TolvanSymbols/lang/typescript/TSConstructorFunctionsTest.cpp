@@ -77,5 +77,36 @@ TEST_F(TSConstructorFunctionsTest, InstancesMadeWithNewHaveTheMembers) {
     testing::expectSites(project, cases);
 }
 
+// An object built up member by member, the way many CommonJS modules are.
+TEST_F(TSConstructorFunctionsTest, MembersAssignedOnAModuleObjectAreItsMembers) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"lib/app.js", R"(var app = exports = module.exports = {};
+app.init = function init() {
+  this.cache = {};
+  this.set('x');
+};
+app.set = function set(name) { return this.cache[name]; };
+var res = Object.create(null);
+res.status = function (code) { this.code = code; return this; };
+res.send = function () { this.status(200); };
+var keys = { a: 1 };
+keys.b = 2;
+keys.b;
+keys.a;
+var unused = exports.other = 3;
+unused.nothing;
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"lib/app.js", "this.se|t('x')", Rows{{"lib/app.js", 6, "set"}}},
+        {"lib/app.js", "return this.ca|che[name]", Rows{{"lib/app.js", 3, "cache"}}},
+        {"lib/app.js", "this.sta|tus(200)", Rows{{"lib/app.js", 8, "status"}}},
+        {"lib/app.js", "keys.|b;", Rows{{"lib/app.js", 11, "b"}}},
+        {"lib/app.js", "keys.|a;", Rows{{"lib/app.js", 10, "a"}}},
+        {"lib/app.js", "unused.no|thing", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
