@@ -76,14 +76,44 @@ void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vect
     }
 }
 
+// What a function without a declared return type gives back, where its own
+// return statements say it plainly: `return this` (an instance of `owner`)
+// or `return new C(...)`.
+std::vector<TypeRef> inferredReturn(const SyntaxNode& function, std::string_view owner, const TSNames& names) {
+    const auto body = function.child("body");
+    if (!body || body->type() != "statement_block") return {};
+    std::vector<SyntaxNode> stack{*body};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.type() == "return_statement") {
+            const std::vector<SyntaxNode> values = n.namedChildren();
+            if (values.empty()) continue;
+            if (values.front().type() == "this" && !owner.empty()) return {names.localRef(owner)};
+            if (values.front().type() == "new_expression")
+                if (const auto constructor = values.front().child("constructor")) return names.typeNames(constructor);
+            continue;
+        }
+        if (isTSFunctionNode(n.type()) || n.type() == "class" || n.type() == "class_declaration") continue;
+        for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+    }
+    return {};
+}
+
+std::vector<TypeRef> returnTypes(const SyntaxNode& function, std::string_view owner, const TSNames& names) {
+    std::vector<TypeRef> declared = names.typeNames(function.child("return_type"));
+    if (!declared.empty() || function.child("return_type")) return declared;
+    return inferredReturn(function, owner, names);
+}
+
 void addMember(const SyntaxNode& x, const std::string& declarationType, const TSNames& names,
-               std::vector<MemberFacts>& members) {
+               std::vector<MemberFacts>& members, std::string_view owner = {}) {
     const std::string& type = x.type();
     const bool isStatic = hasStaticToken(x);
     if (type == "method_definition" || type == "method_signature" || type == "abstract_method_signature") {
         const auto name = x.child("name");
         if (!name) return;
-        members.push_back(tsMember(name->text(), SymbolKind::Method, *name, isStatic, names.typeNames(x.child("return_type"))));
+        members.push_back(tsMember(name->text(), SymbolKind::Method, *name, isStatic, returnTypes(x, owner, names)));
         if (name->text() == "constructor") addParameterProperties(x, names, members);
         if (const auto body = x.child("body")) addFieldAssignments(*body, names, members);
     } else if (type == "public_field_definition" || type == "field_definition" || type == "property_signature") {
@@ -124,8 +154,7 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
     if ((type == "function_declaration" || type == "generator_function_declaration") && isTopLevel(node)) {
         // With its declared return type, which a call of the function has.
         if (const auto name = node.child("name"))
-            module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false,
-                                      names.typeNames(node.child("return_type"))));
+            module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false, returnTypes(node, {}, names)));
     }
     if ((type == "lexical_declaration" || type == "variable_declaration") && isTopLevel(node)) {
         for (const SyntaxNode& d : node.namedChildren()) {
@@ -370,7 +399,7 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
     std::optional<SyntaxNode> body = declaration.child("body");
     if (!body && value) body = value->type() == "object_type" ? value : value->firstChild("object_type");
     if (body)
-        for (const SyntaxNode& x : body->namedChildren()) addMember(x, type, names, facts.members);
+        for (const SyntaxNode& x : body->namedChildren()) addMember(x, type, names, facts.members, facts.name);
     return facts;
 }
 

@@ -108,5 +108,34 @@ unused.nothing;
     testing::expectSites(project, cases);
 }
 
+// Without a declared return type a call still has a type where the function
+// returns `this` or a new instance.
+TEST_F(TSConstructorFunctionsTest, CallsReturningThisOrANewInstanceAreTyped) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/tracker.ts", R"(export class Task {
+  done() {}
+}
+export class Tracker {
+  create() { return this; }
+  addTask() { if (1) { return new Task(); } return null; }
+  helper() { const f = () => { return this; }; return f; }
+}
+export function tracker() { return new Tracker(); }
+)"},
+        {"src/use.ts", R"(import { tracker } from './tracker';
+tracker().create().addTask().done();
+tracker().helper().create;
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/use.ts", "tracker().cre|ate()", Rows{{"src/tracker.ts", 5, "create"}}},
+        {"src/use.ts", "create().add|Task()", Rows{{"src/tracker.ts", 6, "addTask"}}},
+        {"src/use.ts", "addTask().do|ne()", Rows{{"src/tracker.ts", 2, "done"}}},
+        // An arrow function's return is its own, not the method's.
+        {"src/use.ts", "helper().cre|ate;", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
