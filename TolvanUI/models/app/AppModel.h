@@ -268,6 +268,11 @@ public:
     QCoro::Task<std::expected<Investigation, APIError>> readOpenWorkspace();
     QCoro::Task<> loadUnloadedWorkspace();
     QCoro::Task<> refreshFileCards(bool all);
+    // The change feed told of files changed in these repositories: their
+    // file cards look at the disk at once instead of at the next tick, by
+    // the same choice of cards as the tick (in focus mode only those on
+    // screen; the others keep the tick's slower round).
+    QCoro::Task<> refreshFileCardsOf(std::set<std::string> repoIds);
     QCoro::Task<bool> keepCardsInNewWorkspace(Investigation snapshot, std::uint64_t epoch);
     QCoro::Task<> reloadRemoteWorkspace();
     QCoro::Task<> overwriteRemoteWorkspace();
@@ -383,6 +388,9 @@ Q_SIGNALS:
 
 private:
     bool runCommandWith(const QString& commandId, SystemActions* system);
+    // The file cards the tick would choose, with `repoIds` only those whose
+    // root lies in one of those repositories (empty: every one).
+    QCoro::Task<> refreshChosenFileCards(bool all, std::set<std::string> repoIds);
     struct SaveOutcome {
         bool saved = false;
         std::optional<APIError> error;  // a failure other than conflict or not_found

@@ -51,9 +51,11 @@ QCoro::Task<> FileCardModel::refresh() {
     if (loading_ || saving_ || merge_ || !savedText_) co_return;
     auto answer = co_await readIfChanged();
     if (!self || !answer || !*answer) co_return;
-    // The card moved on while the file was read; the file is dropped.
-    if (loading_ || saving_ || merge_) co_return;
+    // The card moved on while the file was read, or another look (the
+    // change feed's and the tick's can overlap) already took this version:
+    // the file is dropped.
     const FileContent& file = **answer;
+    if (loading_ || saving_ || merge_ || (file.etag && file.etag == etag_)) co_return;
     if (isDirty()) {
         if (!file.text || knownChange(file)) co_return;
         mergeDiskChange(file, QString::fromStdString(*file.text), QString::fromUtf8(kMergedNote));

@@ -1,6 +1,7 @@
 // The window's change feed: one long poll over the window's repositories
-// whose answers reload the Git state the window already holds of them and
-// the Git cards on screen; cards off screen wait until they are focused.
+// whose answers reload the open file cards of the changed repositories, the
+// Git state the window already holds of them and the Git cards on screen;
+// cards off screen wait until they are focused.
 
 #include "TolvanUI/models/git/GitState.h"
 
@@ -98,6 +99,10 @@ QCoro::Task<> GitState::reloadGitState(std::set<std::string> repoIds) {
 
 QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
     QPointer<GitState> self(this);
+    // The box reports edits of files in a repository through this feed too;
+    // an open file card reads its file first, before the slower Git reloads.
+    co_await app_.refreshFileCardsOf(repoIds);
+    if (!self) co_return;
     co_await reloadGitState(repoIds);
     if (!self) co_return;
     co_await refreshGitCards(std::move(repoIds));

@@ -98,6 +98,32 @@ TEST(FileCardDisk, AKeptChangeIsNotMergedAgainUntilTheUserTypes) {
     EXPECT_EQ(card.model->diskChange()->mine, "Uno\ntwo\nthree\nfour\n");
 }
 
+// The change feed's look and the tick's can overlap: the second answer
+// brings the version the first already took, and it must not be merged
+// into what the user typed since as if it were a change from disk.
+TEST(FileCardDisk, ALateAnswerWithTheVersionAlreadyTakenIsDropped) {
+    FileCard card;
+    card.open(kBase, "e1");
+    card.client->answerAlways("readFileIfChanged", std::optional(fileCardVersion("zero\n" + kBase, "e2")));
+    card.client->deferNext("readFileIfChanged", 2);
+    auto first = card.model->refresh();
+    auto second = card.model->refresh();
+    card.drain();
+    ASSERT_EQ(card.client->waiting("readFileIfChanged"), 2u);
+    ASSERT_TRUE(card.client->release("readFileIfChanged"));
+    card.drain();
+    ASSERT_EQ(card.model->etag(), "e2");
+    card.model->caret().move(0, card.model->text(), true);
+    card.model->setText(QString::fromStdString("ZERO\n" + kBase));
+    ASSERT_TRUE(card.client->release("readFileIfChanged"));
+    card.drain();
+    EXPECT_EQ(card.model->text().toStdString(), "ZERO\n" + kBase);
+    EXPECT_EQ(card.model->savedText()->toStdString(), "zero\n" + kBase);
+    EXPECT_EQ(card.model->mergeNote(), std::nullopt);
+    EXPECT_EQ(card.model->diskChange(), std::nullopt);
+    EXPECT_TRUE(card.model->isDirty());
+}
+
 TEST(FileCardDisk, AnUnknownBaseNeverMergesSilently) {
     FileCard card;
     card.open(kBase, "e1");

@@ -3,6 +3,9 @@
 
 #include "TolvanUI/models/git/GitState.h"
 
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitChanges.h"
@@ -12,13 +15,16 @@
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/GitActions.h"
 #include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "tests/TolvanUI/models/files/FileCardFixture.h"
 #include "tests/TolvanUI/models/git/FakeGitCard.h"
 #include "tests/TolvanUI/models/git/GitStepFixture.h"
+#include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -228,6 +234,53 @@ TEST(GitStateFeed, TheWindowsOwnGitStepReachesTheLogCardsOfItsRepository) {
     EXPECT_EQ(range->reloads, 1);
     EXPECT_EQ(otherRepo->reloads, 0);
     EXPECT_EQ(w.git().staleCards(), (std::set<Uuid>{w.idOf(hiddenLog)}));
+}
+
+// The feed names a repository also when files in it were edited: an open
+// file card of that repository (any of its checkouts) reads its file at
+// once, without waiting for the disk tick; in focus mode only the cards on
+// screen do, as on the tick.
+TEST(GitStateFeed, AChangeMakesTheOpenFileCardsOfItsRepositoryReadTheirFileAtOnce) {
+    const struct Case {
+        const char* what;
+        bool focusMode;
+        std::vector<std::string> read;  // roots whose card took the new version
+    } cases[] = {
+        {"every card", false, {"app", "app--feature"}},
+        {"focus mode", true, {"app--feature"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeedWindow w;
+        w.h.client->answerAlways("status", GitStatus{});
+        std::map<std::string, FileCardModel*> cards;
+        Uuid feature;
+        for (const char* root : {"app", "app--feature", "apple", "notes"}) {
+            auto owned = std::make_unique<FileCardModel>(TestClientExecutor::calls(w.h.client, w.h.clock), w.h.clock,
+                                                         root, "src/app.ts");
+            cards[root] = owned.get();
+            const Uuid id = Uuid::random();
+            w.model->workspace().insert(std::make_shared<WorkspaceCard>(id, std::move(owned), std::nullopt,
+                                                                        Timestamp{}, false, std::nullopt));
+            if (std::string(root) == "app--feature") feature = id;
+            w.h.client->answer("readFile", fileCardVersion("old\n", "e1"));
+            auto loading = cards[root]->load();
+            w.h.drain();
+            ASSERT_EQ(cards[root]->text().toStdString(), "old\n");
+        }
+        w.model->workspace().setFocusMode(c.focusMode);
+        w.model->workspace().setFocusedId(feature);
+        w.h.client->answerAlways("readFileIfChanged", std::optional(fileCardVersion("new\n", "e2")));
+        // Drained only: the clock stands still, so no tick of the timer runs.
+        TaskHandle<> change = TaskHandle<>::start([&w](CancelToken) { return w.git().applyGitChanges({"app"}); });
+        w.h.drain();
+        EXPECT_TRUE(change.isDone());
+        EXPECT_EQ(w.asked("readFileIfChanged"), c.read);
+        for (const auto& [root, card] : cards) {
+            const bool read = std::ranges::find(c.read, root) != c.read.end();
+            EXPECT_EQ(card->text().toStdString(), read ? "new\n" : "old\n") << root;
+        }
+    }
 }
 
 TEST(GitStateFeed, FailuresPauseFiveSecondsWithTheSameCursorAndA404EndsTheRun) {
