@@ -13,6 +13,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/drivers/PGConfig.h"
+#include "TolvanDaemon/drivers/PostgresGuard.h"
 #include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
@@ -314,6 +315,13 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
 
     const QueryMode::Transaction* transaction = args.mode.asTransaction();
     const bool readOnly = args.mode.isReadOnly();
+    // A read-only run is one transaction of the box's own, always rolled
+    // back: a COMMIT, BEGIN or savepoint in it would answer success for a
+    // transaction the statement does not own, or end the read-only one.
+    if (readOnly) {
+        if (auto control = postgresTransactionControl(args.sql))
+            throw DBError{"25006", "a read-only run is its own transaction: " + *control + " is not run"};
+    }
     try {
         if (const auto* autocommit = args.mode.asAutocommit()) {
             command("SET statement_timeout = " + millis(args.timeout));

@@ -56,6 +56,34 @@ const std::vector<std::string_view>& guardedFunctionNames() {
     return names;
 }
 
+std::optional<std::string> postgresTransactionControl(std::string_view sql) {
+    std::vector<std::string> words;
+    for (const SQLToken8& t : SQLLexer::tokenize(sql, SQLDialect::postgres)) {
+        if (t.kind == SQLTokenKind::Comment) continue;
+        if (t.kind != SQLTokenKind::Word) break;
+        words.push_back(t.lower());
+        if (words.size() == 3) break;
+    }
+    if (words.empty()) return std::nullopt;
+    const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
+    const std::string& first = words[0];
+    if (first == "start") return std::string("START TRANSACTION");
+    if (first == "commit" || first == "rollback") {
+        if (word(1) == "prepared") return std::nullopt;
+        const bool toSavepoint =
+            word(1) == "to" || ((word(1) == "work" || word(1) == "transaction") && word(2) == "to");
+        if (first == "rollback" && toSavepoint) return std::string("ROLLBACK TO");
+        return first == "commit" ? std::string("COMMIT") : std::string("ROLLBACK");
+    }
+    for (const char* control : {"begin", "end", "abort", "savepoint", "release"}) {
+        if (first != control) continue;
+        std::string label = first;
+        for (char& c : label) c = static_cast<char>(c - 32);
+        return label;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> roleRights(const std::optional<QueryResult::Row>& row) {
     if (!row || row->size() != 4) return {std::string(kRoleRightsUnreadable)};
     static const char* const kPostgresGuardNames[] = {"superuser", "pg_execute_server_program", "pg_write_server_files",

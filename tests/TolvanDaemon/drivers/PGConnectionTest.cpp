@@ -401,4 +401,64 @@ TEST(PGConnection, ClosedSessionRefusesWork) {
 }
 
 }  // namespace
+
+// A read-only run is one transaction of the box's own, rolled back at its
+// end: no statement of the run may end it, nest in it or use savepoints.
+TEST(PGConnection, ReadOnlyRunRefusesTransactionControl) {
+    TOLVAN_NEED_POSTGRES(server);
+    freshDatabase(*server, "control");
+    auto session = open(server->superTarget("control"));
+    exec(*session, "create table t(id int)");
+    const struct Case {
+        const char* sql;
+        const char* control;
+    } cases[] = {
+        {"commit", "COMMIT"},
+        {"COMMIT AND CHAIN", "COMMIT"},
+        {"end", "END"},
+        {"rollback", "ROLLBACK"},
+        {"abort", "ABORT"},
+        {"savepoint x", "SAVEPOINT"},
+        {"release savepoint x", "RELEASE"},
+        {"rollback to savepoint x", "ROLLBACK TO"},
+        {"rollback work to x", "ROLLBACK TO"},
+        {"begin", "BEGIN"},
+        {"start transaction read write", "START TRANSACTION"},
+        {"/* c */ -- line\n Commit;", "COMMIT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Outcome out = runIn(*session, c.sql, QueryMode::readOnly());
+        ASSERT_TRUE(out.error);
+        EXPECT_EQ(out.error->sqlstate, "25006");
+        EXPECT_EQ(out.error->message, std::string("a read-only run is its own transaction: ") + c.control + " is not run");
+        EXPECT_FALSE(out.stats);
+        // The session is whole afterwards, outside any transaction.
+        EXPECT_EQ(rowsOf(*session, "select count(*) from t"), (Rows{{"0"}}));
+    }
+
+    // The server's own answers stand for the two-phase forms, for a name
+    // that only starts like a control word, and outside read-only runs.
+    const struct Answer {
+        const char* sql;
+        QueryMode mode;
+        std::optional<std::string> sqlstate;  // none: succeeds
+    } answers[] = {
+        {"commit prepared 'x'", QueryMode::readOnly(), "25001"},
+        {"rollback prepared 'x'", QueryMode::readOnly(), "25001"},
+        {"select 1 as begin", QueryMode::readOnly(), std::nullopt},
+        {"savepoint x", QueryMode::autocommit(), "25P01"},
+        {"insert into t values (1)", QueryMode::readOnly(), "25006"},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.sql);
+        const Outcome out = runIn(*session, a.sql, a.mode);
+        EXPECT_EQ(out.error ? out.error->sqlstate : std::nullopt, a.sqlstate);
+        if (out.error) {
+            EXPECT_EQ(out.error->message.find("a read-only run"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(rowsOf(*session, "select count(*) from t"), (Rows{{"0"}}));
+}
+
 }  // namespace tolvan
