@@ -237,6 +237,17 @@ std::optional<std::string> MySQLGuard::implicitCommit(std::string_view sql, cons
                " on mysql: a procedure can COMMIT and leave the read-only transaction. use a login that cannot "
                "write, on a direct connection";
     }
+    if (mode.isReadOnly()) {
+        // START TRANSACTION commits the run's read-only transaction and opens
+        // another, and a savepoint belongs to a transaction the run does not
+        // own; neither commits by the list below, so both are named here.
+        const std::vector<std::string> w = words(all);
+        if (v == "start" && w.size() > 1 && w[1] == "transaction")
+            return "the connection is read-only: START TRANSACTION is not run (mysql would commit the read-only "
+                   "transaction)";
+        if (v == "savepoint")
+            return "the connection is read-only: SAVEPOINT is not run (a read-only run is its own transaction)";
+    }
     const auto label = implicitCommitVerb(all);
     if (!label) return std::nullopt;
     if (mode.asTransaction())

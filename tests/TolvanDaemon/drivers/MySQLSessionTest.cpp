@@ -476,4 +476,52 @@ TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
 }
 
 }  // namespace
+
+// A read-only run is one transaction of the box's own, rolled back at its
+// end: no statement of the run may end it, open another or use savepoints.
+TEST_F(MySQLSessionTest, ReadOnlyRunRefusesTransactionControl) {
+    auto session = open();
+    ok(*session, "create table ledger (id int primary key) engine=InnoDB");
+    const std::string committing = " is not run (mysql would commit it outside the read-only transaction)";
+    struct Case {
+        std::string sql;
+        std::string sqlstate;
+        std::string message;  // empty: the server's own
+    };
+    const std::vector<Case> cases = {
+        {"commit", "0A000", "the connection is read-only: COMMIT" + committing},
+        {"rollback", "0A000", "the connection is read-only: ROLLBACK" + committing},
+        {"savepoint x", "0A000",
+         "the connection is read-only: SAVEPOINT is not run (a read-only run is its own transaction)"},
+        {"/* c */ SavePoint `x`", "0A000",
+         "the connection is read-only: SAVEPOINT is not run (a read-only run is its own transaction)"},
+        {"release savepoint x", "0A000", "the connection is read-only: RELEASE" + committing},
+        {"rollback to savepoint x", "0A000", "the connection is read-only: ROLLBACK" + committing},
+        {"begin", "0A000", "the connection is read-only: BEGIN" + committing},
+        {"start transaction", "0A000",
+         "the connection is read-only: START TRANSACTION is not run (mysql would commit the read-only transaction)"},
+        {"start transaction read write", "0A000",
+         "the connection is read-only: START TRANSACTION is not run (mysql would commit the read-only transaction)"},
+        {"end", "42601", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Ran ran = run(*session, c.sql, QueryMode::readOnly());
+        ASSERT_TRUE(ran.error);
+        EXPECT_EQ(ran.error->sqlstate, c.sqlstate) << ran.error->message;
+        if (!c.message.empty()) {
+            EXPECT_EQ(ran.error->message, c.message);
+        }
+        EXPECT_FALSE(ran.stats);
+        // The session is whole afterwards, and still refuses writes.
+        EXPECT_EQ(scalar(*session, "select count(*) from ledger"), "0");
+    }
+    EXPECT_EQ(run(*session, "insert into ledger values (1)", QueryMode::readOnly()).error->sqlstate, "25006");
+    // Outside a read-only run the server's answers stand.
+    const Ran savepoint = run(*session, "savepoint x");
+    ASSERT_FALSE(savepoint.error) << savepoint.error->description();
+    EXPECT_EQ(savepoint.stats->commandTag, "SAVEPOINT");
+    EXPECT_EQ(scalar(*session, "select count(*) from ledger"), "0");
+}
+
 }  // namespace tolvan
