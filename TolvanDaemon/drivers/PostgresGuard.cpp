@@ -68,6 +68,9 @@ std::optional<std::string> postgresTransactionControl(std::string_view sql) {
     const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
     const std::string& first = words[0];
     if (first == "start") return std::string("START TRANSACTION");
+    // Preparing would hand the run's own transaction to the server to keep,
+    // with its locks, after the run ends.
+    if (first == "prepare" && word(1) == "transaction") return std::string("PREPARE TRANSACTION");
     if (first == "commit" || first == "rollback") {
         if (word(1) == "prepared") return std::nullopt;
         const bool toSavepoint =

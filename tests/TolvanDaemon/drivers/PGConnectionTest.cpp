@@ -424,6 +424,7 @@ TEST(PGConnection, ReadOnlyRunRefusesTransactionControl) {
         {"rollback work to x", "ROLLBACK TO"},
         {"begin", "BEGIN"},
         {"start transaction read write", "START TRANSACTION"},
+        {"prepare transaction 'x'", "PREPARE TRANSACTION"},
         {"/* c */ -- line\n Commit;", "COMMIT"},
     };
     for (const Case& c : cases) {
