@@ -40,9 +40,11 @@ namespace {
 // limit by itself.
 constexpr int kOpenFileLimit = 1024;
 constexpr int kSilentConnections = kOpenFileLimit;
-// How long a door may take to answer once the flood is in: a door that the
-// flood shut stays shut until the silent connections time out, minutes on.
-constexpr int kAnswerMillis = 1000;
+// How long a door may take to answer once the flood is in. A door that the
+// flood shut stays shut until the silent connections time out, minutes on;
+// an open one answers at once, yet a loaded machine (the whole suite running
+// in parallel) can hold a box's threads off the processors for a second.
+constexpr int kAnswerMillis = 10'000;
 // Only a hang reaches this.
 constexpr int kStartHangMillis = 60'000;
 
