@@ -20,10 +20,8 @@ std::string visitKey(const DeclaredType& type) { return type.path + "#" + std::t
 // language `request` and `Request` are two names, whatever the reference says.
 bool sameName(const TypeRef& ref, const DeclaredType& declared) {
     const std::string& name = declared.facts.name;
-    if (name == ref.name) return true;
-    if (ref.caseSensitive) return false;
-    const SymbolHit hit{.path = declared.path, .name = name, .kind = declared.facts.kind};
-    return SymbolRanker::ignoresCase(hit) && lowercased(name) == lowercased(ref.name);
+    if (ref.caseSensitive) return name == ref.name;
+    return SymbolRanker::nameMatches(ref.name, SymbolHit{.path = declared.path, .name = name, .kind = declared.facts.kind});
 }
 
 // A file's path as a module: without its extension (".d.ts" whole).

@@ -213,15 +213,6 @@ void firstDeclarationsLead(const SyntaxNode& program, std::vector<MemberFacts>& 
             member.line = it->second;
 }
 
-// `X.prototype` where X is a plain identifier: the name of X.
-std::optional<std::string> prototypeOwner(const std::optional<SyntaxNode>& node) {
-    if (!node || node->type() != "member_expression") return std::nullopt;
-    const auto object = node->child("object");
-    const auto property = node->child("property");
-    if (!object || object->type() != "identifier" || !property || property->text() != "prototype") return std::nullopt;
-    return object->text();
-}
-
 // An empty or literal object, `Object.create(...)`, or one of them assigned
 // on through `a = b = {}`: an object whose members the module assigns later.
 bool isGrownObject(std::optional<SyntaxNode> value) {
@@ -420,6 +411,14 @@ std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names) 
         }
     }
     return out;
+}
+
+std::optional<std::string> prototypeOwner(const std::optional<SyntaxNode>& node) {
+    if (!node || node->type() != "member_expression") return std::nullopt;
+    const auto object = node->child("object");
+    const auto property = node->child("property");
+    if (!object || object->type() != "identifier" || !property || property->text() != "prototype") return std::nullopt;
+    return object->text();
 }
 
 bool isTopLevel(const SyntaxNode& node) {

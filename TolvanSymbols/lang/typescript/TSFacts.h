@@ -6,6 +6,7 @@
 // conventions add. One iterative walk; a pure function of the tree.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,8 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
 std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names);
 // Module level: directly in the program, or in an export there.
 bool isTopLevel(const SyntaxNode& node);
+// `X.prototype` where X is a plain identifier: the name of X.
+std::optional<std::string> prototypeOwner(const std::optional<SyntaxNode>& node);
 std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& names);
 
 }  // namespace TSFacts

@@ -51,15 +51,6 @@ std::optional<SyntaxNode> parameterBinds(const SyntaxNode& p, std::string_view n
     return std::nullopt;
 }
 
-// `X.prototype` where X is a plain identifier: X.
-std::optional<std::string> prototypeOf(const std::optional<SyntaxNode>& node) {
-    if (!node || node->type() != "member_expression") return std::nullopt;
-    const auto object = node->child("object");
-    const auto property = node->child("property");
-    if (!object || object->type() != "identifier" || !property || property->text() != "prototype") return std::nullopt;
-    return object->text();
-}
-
 // The X of a function assigned as `X.prototype.name = function` or given in
 // an object literal assigned as `X.prototype = { name: function }`.
 std::optional<std::string> prototypeAssignee(const SyntaxNode& function) {
@@ -69,12 +60,12 @@ std::optional<std::string> prototypeAssignee(const SyntaxNode& function) {
         if (!up || up->type() != "object") return std::nullopt;
         const auto assignment = up->parent();
         if (!assignment || assignment->type() != "assignment_expression") return std::nullopt;
-        return prototypeOf(assignment->child("left"));
+        return TSFacts::prototypeOwner(assignment->child("left"));
     }
     if (!up || up->type() != "assignment_expression") return std::nullopt;
     const auto left = up->child("left");
     if (!left || left->type() != "member_expression") return std::nullopt;
-    return prototypeOf(left->child("object"));
+    return TSFacts::prototypeOwner(left->child("object"));
 }
 
 bool isScopeBlock(const std::string& type) {
@@ -281,7 +272,7 @@ std::optional<std::pair<SyntaxNode, TypeRef>> TSTyper::enclosingType(const Synta
         }
         if (type == "object")
             if (const auto assignment = up->parent(); assignment && assignment->type() == "assignment_expression")
-                if (const auto owner = prototypeOf(assignment->child("left")))
+                if (const auto owner = TSFacts::prototypeOwner(assignment->child("left")))
                     return std::make_pair(*up, names.localRef(*owner));
         if (isTSTypeDeclarationNode(type)) {
             const auto name = up->child("name");
