@@ -201,6 +201,10 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
 
     const std::optional<std::string_view> contextPath =
         context.path ? std::optional<std::string_view>(*context.path) : std::nullopt;
+    // What the context path gives is the same for every candidate.
+    const auto contextFolder = contextPath ? folderOf(*contextPath) : std::string_view();
+    const std::vector<std::string_view> mine = contextPath ? folderParts(*contextPath) : std::vector<std::string_view>();
+    const bool contextIsDeclaration = contextPath && isDeclarationFile(*contextPath);
     std::vector<Ranked> ranked;
     ranked.reserve(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -209,18 +213,17 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
         if (contextPath) {
             if (hit.path == *contextPath)
                 entry.proximity = 2;
-            else if (folderOf(hit.path) == folderOf(*contextPath))
+            else if (folderOf(hit.path) == contextFolder)
                 entry.proximity = 1;
             // Nearer folders first: the same package, then the same top
             // folder, before scripts, benchmarks or docs elsewhere; and a test
             // helper only answers the tests at or below its own folder.
-            const auto mine = folderParts(*contextPath);
             const auto theirs = folderParts(hit.path);
             while (entry.sharedFolders < mine.size() && entry.sharedFolders < theirs.size() &&
                    mine[entry.sharedFolders] == theirs[entry.sharedFolders])
                 ++entry.sharedFolders;
-            entry.testElsewhere = (isTestPath(hit.path) && !isAtOrBelow(folderOf(*contextPath), folderOf(hit.path))) ||
-                                  (isDeclarationFile(hit.path) && !isDeclarationFile(*contextPath));
+            entry.testElsewhere = (isTestPath(hit.path) && !isAtOrBelow(contextFolder, folderOf(hit.path))) ||
+                                  (isDeclarationFile(hit.path) && !contextIsDeclaration);
         }
         ranked.push_back(entry);
     }
