@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "TolvanCore/sql/SQLLexer.h"
 
@@ -78,12 +79,10 @@ std::optional<std::string> postgresTransactionControl(std::string_view sql) {
         if (first == "rollback" && toSavepoint) return std::string("ROLLBACK TO");
         return first == "commit" ? std::string("COMMIT") : std::string("ROLLBACK");
     }
-    for (const char* control : {"begin", "end", "abort", "savepoint", "release"}) {
-        if (first != control) continue;
-        std::string label = first;
-        for (char& c : label) c = static_cast<char>(c - 32);
-        return label;
-    }
+    static constexpr std::pair<std::string_view, std::string_view> kControls[] = {
+        {"begin", "BEGIN"}, {"end", "END"}, {"abort", "ABORT"}, {"savepoint", "SAVEPOINT"}, {"release", "RELEASE"}};
+    for (const auto& [control, label] : kControls)
+        if (first == control) return std::string(label);
     return std::nullopt;
 }
 
