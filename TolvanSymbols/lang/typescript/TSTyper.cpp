@@ -47,7 +47,9 @@ std::optional<SyntaxNode> parameterBinds(const SyntaxNode& p, std::string_view n
     else if (p.type() == "assignment_pattern") bound = p.child("left");
     if (!bound) return std::nullopt;
     if (bound->type() == "identifier") return bound->text() == name ? bound : std::nullopt;
-    if (bound->type() == "object_pattern" || bound->type() == "array_pattern") return patternBinds(*bound, name);
+    // A rest parameter (`...args`) binds the name after its dots.
+    if (bound->type() == "object_pattern" || bound->type() == "array_pattern" || bound->type() == "rest_pattern")
+        return patternBinds(*bound, name);
     return std::nullopt;
 }
 
