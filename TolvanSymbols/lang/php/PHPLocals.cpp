@@ -38,9 +38,23 @@ bool phpLocalsBinds(const SyntaxNode& variable) {
     return false;
 }
 
+// Whether a variable node is a whole argument of a call: a function that
+// takes it by reference (preg_match's matches, parse_str's result) makes
+// the variable there.
+bool phpLocalsPassedOut(const SyntaxNode& variable) {
+    const std::optional<SyntaxNode> argument = variable.parent();
+    if (!argument || argument->type() != "argument") return false;
+    const std::optional<SyntaxNode> arguments = argument->parent();
+    return arguments && arguments->type() == "arguments";
+}
+
 // The first binding of the name in the scope's own code, in document order;
-// nested functions and closures keep their own variables.
-std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const SyntaxNode& scope) {
+// nested functions and closures keep their own variables. Where nothing
+// binds it, the first call that takes it as an argument, when `passedOut`
+// lets that count (not in an arrow function, whose other variables are
+// those of the code around it).
+std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const SyntaxNode& scope, bool passedOut) {
+    std::optional<std::int64_t> firstPassed;
     std::vector<SyntaxNode> stack{scope};
     while (!stack.empty()) {
         const SyntaxNode n = stack.back();
@@ -49,11 +63,14 @@ std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const S
         if (!(n == scope) && (PHPNaming::isFunctionNode(type) || PHPNaming::isClassDeclarationNode(type) ||
                               type == "anonymous_class"))
             continue;
-        if (phpLocalsNames(n, name) && phpLocalsBinds(n)) return n.line();
+        if (phpLocalsNames(n, name)) {
+            if (phpLocalsBinds(n)) return n.line();
+            if (passedOut && !firstPassed && phpLocalsPassedOut(n)) firstPassed = n.line();
+        }
         const std::vector<SyntaxNode> children = n.namedChildren();
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
-    return std::nullopt;
+    return firstPassed;
 }
 
 }  // namespace
@@ -68,7 +85,7 @@ std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode&
             const std::optional<SyntaxNode> program =
                 from.type() == "program" ? std::optional<SyntaxNode>(from)
                                          : from.ancestor([](const SyntaxNode& n) { return n.type() == "program"; });
-            return program ? phpLocalsFirstBinding(name, *program) : std::nullopt;
+            return program ? phpLocalsFirstBinding(name, *program, true) : std::nullopt;
         }
         if (const auto parameters = function->child("parameters"))
             for (const SyntaxNode& p : parameters->namedChildren())
@@ -83,7 +100,9 @@ std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode&
                         if (variable && phpLocalsNames(*variable, name)) return variable->line();
                     }
         const auto body = function->child("body");
-        if (const auto line = phpLocalsFirstBinding(name, body ? *body : *function)) return line;
+        if (const auto line =
+                phpLocalsFirstBinding(name, body ? *body : *function, function->type() != "arrow_function"))
+            return line;
         // An arrow function reads the variables of the code around it.
         if (function->type() != "arrow_function") return std::nullopt;
         from = *function;

@@ -243,6 +243,34 @@ TEST_F(PHPReferencesTest, ForeachBindsTheDocumentedElementTypesAndLocalsLeadToTh
     testing::expectSites(project, cases);
 }
 
+// A function that takes a variable by reference makes it: where nothing
+// else binds the variable, the call that fills it is where it comes from.
+TEST_F(PHPReferencesTest, AVariableOnlyACallFillsIsBoundAtThatCall) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/words.php", R"(<?php
+function words(string $text): array
+{
+    if (preg_match('/(\w+)/', $text, $found) > 0) {
+        return [$found[1]];
+    }
+    sort($seen);
+    $seen = [];
+    return $seen + $found;
+}
+parse_str('a=1', $query);
+echo $query['a'];
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/words.php", "return [$fou|nd[1]];", Rows{{"src/words.php", 4, "found"}}},
+        {"src/words.php", "$seen + $fou|nd;", Rows{{"src/words.php", 4, "found"}}},
+        {"src/words.php", "echo $que|ry", Rows{{"src/words.php", 11, "query"}}},
+        // an assignment binds it even after a call that only reads it
+        {"src/words.php", "return $se|en +", Rows{{"src/words.php", 8, "seen"}}},
+        // a parameter stays the parameter
+        {"src/words.php", "$te|xt, $found", Rows{{"src/words.php", 2, "text"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(PHPReferencesTest, MethodNamesCompareWithoutCaseAndTheNamesAreBuiltOnce) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"a.php", "<?php\nclass A { public function Run() {} public $Prop; }\n$a = new A();\n$a->run();\n$a->prop;\n"}});
