@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "TolvanSymbols/lang/typescript/JSCommonJS.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
@@ -290,6 +291,21 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
     return resolveValue(node, names, typer.world());
 }
 
+// CommonJS in a JavaScript file: the names of an export assignment lead to
+// what it exports, a member of the file's own exports object or of a
+// required module to that module's export.
+std::optional<Resolution> resolveCommonJS(const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
+    if (const auto site = JSCommonJS::exportSite(node)) {
+        if (site->assigned)
+            if (auto found = resolveValue(*site->assigned, names, world)) return found;
+        return placeOf(site->self, names);
+    }
+    if (JSCommonJS::readsOwnExports(node)) return TSExports::resolve(names.localRef(node.text()), world, true);
+    if (const auto specifier = JSCommonJS::requiredModuleOf(node))
+        return TSExports::resolve(names.reference(node.text(), *specifier), world, true);
+    return std::nullopt;
+}
+
 }  // namespace
 
 const TSNames& TSReferences::names(const SyntaxTree& tree, std::string_view path) {
@@ -314,6 +330,9 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
     const TSTyper typer(n, world);
     const std::string& type = node->type();
     const std::string text = node->text();
+
+    if (n.twin == ".js" && (type == "identifier" || type == "property_identifier"))
+        if (auto commonJS = resolveCommonJS(*node, n, world)) return commonJS;
 
     if ((type == "identifier" || type == "shorthand_property_identifier") && n.modules.contains(text) &&
         (parent->type() != "member_expression" || inField(*node, "object")) && parent->type() != "import_specifier" &&

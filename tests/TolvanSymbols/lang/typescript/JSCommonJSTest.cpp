@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+
+namespace tolvan {
+namespace {
+
+using testing::SiteCase;
+using Rows = std::vector<Definition>;
+
+// A CommonJS library: modules export with exports.x, module.exports.x and
+// module.exports, and read each other through require.
+const testing::SourceProject::Files kCommonJSProject = {
+    {"lib/shape.js", R"(const { Point } = require('./point');
+
+class Shape {}
+
+function area(shape) { return 0; }
+
+exports.Shape = Shape;
+exports.area = area;
+exports.origin = new Point();
+exports.unit = function () { return exports.origin; };
+module.exports.Point = Point;
+)"},
+    {"lib/point.js", R"(module.exports = Point;
+
+function Point() {}
+)"},
+    {"lib/util.js", R"(exports.clamp = function (v) { return v; };
+)"},
+    {"lib/app.js", R"(var clamp = require('./util').clamp;
+var shape = require('./shape');
+function exportsAre(exports) { exports.local = 1; }
+exports.shape = shape;
+)"},
+};
+
+class JSCommonJSTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"typescript", "tsx", "javascript"};
+};
+
+TEST_F(JSCommonJSTest, AnExportAssignmentLeadsToWhatItExports) {
+    const testing::SourceProject project(kCommonJSProject);
+    const std::vector<SiteCase> cases = {
+        // an identifier exported: its declaration, in this file or through require
+        {"lib/shape.js", "expo|rts.Shape = Shape;", Rows{{"lib/shape.js", 3, "Shape"}}},
+        {"lib/shape.js", "exports.Sha|pe = Shape;", Rows{{"lib/shape.js", 3, "Shape"}}},
+        {"lib/shape.js", "expo|rts.area = area;", Rows{{"lib/shape.js", 5, "area"}}},
+        {"lib/shape.js", "modu|le.exports.Point = Point;", Rows{{"lib/point.js", 3, "Point"}}},
+        {"lib/shape.js", "module.expo|rts.Point = Point;", Rows{{"lib/point.js", 3, "Point"}}},
+        {"lib/point.js", "modu|le.exports = Point;", Rows{{"lib/point.js", 3, "Point"}}},
+        {"lib/point.js", "module.expo|rts = Point;", Rows{{"lib/point.js", 3, "Point"}}},
+        // anything else exported: the assignment itself
+        {"lib/shape.js", "expo|rts.origin = new", Rows{{"lib/shape.js", 9, "origin"}}},
+        {"lib/shape.js", "exports.un|it = function", Rows{{"lib/shape.js", 10, "unit"}}},
+        {"lib/app.js", "exports.sha|pe = shape;", Rows{{"lib/shape.js", 1, ""}}},
+        // a parameter named exports is no module's exports
+        {"lib/app.js", "{ expo|rts.local = 1; }", Rows{{"lib/app.js", 3, "exports"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+TEST_F(JSCommonJSTest, MembersOfTheOwnExportsAndOfARequireCallAreTheModulesExports) {
+    const testing::SourceProject project(kCommonJSProject);
+    const std::vector<SiteCase> cases = {
+        {"lib/shape.js", "return exports.ori|gin; }", Rows{{"lib/shape.js", 9, "origin"}}},
+        {"lib/app.js", "require('./util').cla|mp;", Rows{{"lib/util.js", 1, "clamp"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+}  // namespace
+}  // namespace tolvan
