@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "TolvanSymbols/lang/typescript/JSDocTypes.h"
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
@@ -72,7 +73,10 @@ void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vect
             }
         }
         if (isTSFunctionNode(n.type()) && !(n == body)) continue;
-        for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+        // Last child first onto the stack, so assignments are met in the
+        // order they are written and the first one declares the field.
+        const std::vector<SyntaxNode> children = n.namedChildren();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
 }
 
@@ -103,6 +107,10 @@ std::vector<TypeRef> inferredReturn(const SyntaxNode& function, std::string_view
 std::vector<TypeRef> returnTypes(const SyntaxNode& function, std::string_view owner, const TSNames& names) {
     std::vector<TypeRef> declared = names.typeNames(function.child("return_type"));
     if (!declared.empty() || function.child("return_type")) return declared;
+    // JavaScript says what a function returns in its doc comment.
+    if (names.twin == ".js")
+        if (std::vector<TypeRef> documented = JSDocTypes::returnTypes(function, names); !documented.empty())
+            return documented;
     return inferredReturn(function, owner, names);
 }
 

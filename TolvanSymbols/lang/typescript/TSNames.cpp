@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "TolvanSymbols/lang/typescript/JSDocTypes.h"
 #include "TolvanSymbols/lang/typescript/TSPackages.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
@@ -152,6 +153,13 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
         return false;
     }
     if (type == "pair") return !readComponents(names, node);
+    if (type == "comment" && names.twin == ".js") {
+        // A JavaScript file names another module's type with a typedef of
+        // an import type; a binding of the same name in the code wins.
+        for (const JSDocTypes::Typedef& t : JSDocTypes::importTypedefs(node.text()))
+            names.imports.try_emplace(t.name, names.reference(t.member, t.specifier));
+        return false;
+    }
     return true;
 }
 

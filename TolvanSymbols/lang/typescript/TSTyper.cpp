@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TolvanSymbols/lang/typescript/JSDocTypes.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
@@ -110,6 +111,14 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
         }
         std::vector<TypeRef> out;
         for (const Declared& d : *declared) {
+            // A JavaScript parameter or variable has the type its doc comment gives.
+            if (!d.type && d.name && names_.twin == ".js")
+                if (const auto documented = JSDocTypes::declaredTypeText(*d.name)) {
+                    const std::vector<JSDocTypes::Named> named = JSDocTypes::namedTypes(*documented);
+                    for (const JSDocTypes::Named& n : named)
+                        out.push_back(n.specifier ? names_.reference(n.name, *n.specifier) : resolveTypeName(n.name));
+                    if (!named.empty()) continue;
+                }
             // A module-level constant holding an object literal has the
             // literal's keys as the members of a type of its name.
             if (!d.type && d.value && d.value->type() == "object")

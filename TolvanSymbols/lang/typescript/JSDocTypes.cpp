@@ -1,0 +1,233 @@
+#include "TolvanSymbols/lang/typescript/JSDocTypes.h"
+
+#include <unordered_set>
+
+#include "TolvanSymbols/lang/typescript/TSNames.h"
+
+namespace tolvan::JSDocTypes {
+namespace {
+
+// Types of the language itself, which no file declares.
+const std::unordered_set<std::string_view> kJSDocBuiltinTypes = {
+    "string", "number", "boolean", "null",   "undefined", "void",    "any",    "unknown", "object", "Object",
+    "Function", "function", "symbol", "bigint", "never",  "true",    "false",  "this",    "String", "Number",
+    "Boolean", "Symbol", "Array", "Map", "Set", "Record", "Partial", "Readonly", "RegExp", "Date", "Error", "*", "?"};
+
+// Where a declaration's comment may stand: the statement or member that
+// holds it, reached through the nodes that only wrap it.
+const std::unordered_set<std::string_view> kJSDocWrappers = {
+    "assignment_expression", "variable_declarator", "lexical_declaration", "variable_declaration",
+    "expression_statement",  "export_statement",    "pair",                "parenthesized_expression"};
+const std::unordered_set<std::string_view> kJSDocContainers = {"program", "statement_block", "class_body", "object"};
+
+bool jsdocNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+void jsdocSkipSpace(std::string_view text, std::size_t& at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r' ||
+                                text[at] == '*'))
+        ++at;
+}
+
+// The text inside the braces that open at `at`, which moves past them.
+std::optional<std::string_view> jsdocBraced(std::string_view text, std::size_t& at) {
+    if (at >= text.size() || text[at] != '{') return std::nullopt;
+    int depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        if (text[i] == '{') ++depth;
+        else if (text[i] == '}' && --depth == 0) {
+            const std::string_view inside = text.substr(at + 1, i - at - 1);
+            at = i + 1;
+            return inside;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view jsdocTrim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\t' || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The positions just after each `@tag` that is not the start of a longer tag.
+std::vector<std::size_t> jsdocTags(std::string_view comment, std::string_view tag) {
+    std::vector<std::size_t> out;
+    const std::string marker = "@" + std::string(tag);
+    for (std::size_t at = comment.find(marker); at != std::string_view::npos; at = comment.find(marker, at + 1)) {
+        const std::size_t end = at + marker.size();
+        if (end < comment.size() && jsdocNameChar(comment[end])) continue;
+        out.push_back(end);
+    }
+    return out;
+}
+
+// `import('spec')` with an optional `.Member` after it.
+std::optional<Named> jsdocImportType(std::string_view text) {
+    if (!text.starts_with("import(")) return std::nullopt;
+    std::size_t at = 7;
+    jsdocSkipSpace(text, at);
+    if (at >= text.size() || (text[at] != '\'' && text[at] != '"' && text[at] != '`')) return std::nullopt;
+    const char quote = text[at];
+    const std::size_t close = text.find(quote, at + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string specifier(text.substr(at + 1, close - at - 1));
+    at = close + 1;
+    jsdocSkipSpace(text, at);
+    if (at >= text.size() || text[at] != ')') return std::nullopt;
+    ++at;
+    if (at >= text.size() || text[at] != '.') return Named{"", specifier};
+    const std::string_view member = text.substr(at + 1);
+    for (char c : member)
+        if (!jsdocNameChar(c)) return std::nullopt;
+    return Named{std::string(member), specifier};
+}
+
+// The parts of a union at its top level.
+std::vector<std::string_view> jsdocUnionParts(std::string_view type) {
+    std::vector<std::string_view> parts;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < type.size(); ++i) {
+        const char c = type[i];
+        if (c == '(' || c == '<' || c == '{' || c == '[') ++depth;
+        else if (c == ')' || c == '>' || c == '}' || c == ']') --depth;
+        else if (c == '|' && depth == 0) {
+            parts.push_back(type.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(type.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+std::optional<SyntaxNode> docComment(const SyntaxNode& node) {
+    SyntaxNode current = node;
+    for (int climbs = 0; climbs < 8; ++climbs) {
+        const std::optional<SyntaxNode> parent = current.parent();
+        if (!parent) return std::nullopt;
+        if (kJSDocContainers.contains(parent->type())) {
+            const std::optional<SyntaxNode> before = current.previousNamedSibling();
+            if (before && before->type() == "comment" && before->text().starts_with("/**")) return before;
+            return std::nullopt;
+        }
+        if (!kJSDocWrappers.contains(parent->type())) return std::nullopt;
+        current = *parent;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> paramType(std::string_view comment, std::string_view name) {
+    for (std::size_t at : jsdocTags(comment, "param")) {
+        jsdocSkipSpace(comment, at);
+        const auto type = jsdocBraced(comment, at);
+        if (!type) continue;
+        jsdocSkipSpace(comment, at);
+        const bool optional = at < comment.size() && comment[at] == '[';
+        if (optional) ++at;
+        const std::size_t start = at;
+        while (at < comment.size() && jsdocNameChar(comment[at])) ++at;
+        if (comment.substr(start, at - start) != name) continue;
+        // `name.field` documents a field of the parameter, not the parameter.
+        if (at < comment.size() && comment[at] == '.') continue;
+        return std::string(jsdocTrim(*type));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> tagType(std::string_view comment, std::string_view tag) {
+    for (std::size_t at : jsdocTags(comment, tag)) {
+        jsdocSkipSpace(comment, at);
+        if (const auto type = jsdocBraced(comment, at)) return std::string(jsdocTrim(*type));
+    }
+    return std::nullopt;
+}
+
+std::vector<Typedef> importTypedefs(std::string_view comment) {
+    std::vector<Typedef> out;
+    for (std::size_t at : jsdocTags(comment, "typedef")) {
+        jsdocSkipSpace(comment, at);
+        const auto type = jsdocBraced(comment, at);
+        if (!type) continue;
+        jsdocSkipSpace(comment, at);
+        const std::size_t start = at;
+        while (at < comment.size() && jsdocNameChar(comment[at])) ++at;
+        const std::string_view name = comment.substr(start, at - start);
+        const auto imported = jsdocImportType(jsdocTrim(*type));
+        if (name.empty() || !imported || imported->name.empty()) continue;
+        out.push_back(Typedef{std::string(name), *imported->specifier, imported->name});
+    }
+    return out;
+}
+
+std::vector<Named> namedTypes(std::string_view type) {
+    std::vector<Named> out;
+    type = jsdocTrim(type);
+    while (type.size() >= 2 && type.front() == '(' && type.back() == ')') type = jsdocTrim(type.substr(1, type.size() - 2));
+    for (std::string_view part : jsdocUnionParts(type)) {
+        part = jsdocTrim(part);
+        while (!part.empty() && (part.front() == '?' || part.front() == '!')) part.remove_prefix(1);
+        while (!part.empty() && (part.back() == '=' || part.back() == '?' || part.back() == '!')) part.remove_suffix(1);
+        part = jsdocTrim(part);
+        if (part.size() >= 2 && part.front() == '(' && part.back() == ')') {
+            for (Named& inner : namedTypes(part)) out.push_back(std::move(inner));
+            continue;
+        }
+        if (auto imported = jsdocImportType(part)) {
+            if (!imported->name.empty()) out.push_back(std::move(*imported));
+            continue;
+        }
+        // A promise stands for what it resolves to; other generics for themselves.
+        if (const std::size_t open = part.find('<'); open != std::string_view::npos && part.ends_with('>')) {
+            const std::string_view outer = part.substr(0, open);
+            if (outer == "Promise") {
+                for (Named& inner : namedTypes(part.substr(open + 1, part.size() - open - 2))) out.push_back(std::move(inner));
+                continue;
+            }
+            part = outer;
+        }
+        if (part.empty() || kJSDocBuiltinTypes.contains(part)) continue;
+        bool plain = true;
+        for (char c : part) plain = plain && jsdocNameChar(c);
+        if (plain) out.push_back(Named{std::string(part), std::nullopt});
+    }
+    return out;
+}
+
+std::optional<std::string> declaredTypeText(const SyntaxNode& name) {
+    std::optional<SyntaxNode> holder = name.parent();
+    if (holder && holder->type() == "assignment_pattern") holder = holder->parent();
+    if (!holder) return std::nullopt;
+    if (holder->type() == "formal_parameters") {
+        const auto function = holder->parent();
+        const auto comment = function ? docComment(*function) : std::nullopt;
+        if (!comment) return std::nullopt;
+        return paramType(comment->text(), name.text());
+    }
+    if (holder->type() == "variable_declarator") {
+        const auto comment = docComment(*holder);
+        if (!comment) return std::nullopt;
+        return tagType(comment->text(), "type");
+    }
+    return std::nullopt;
+}
+
+std::vector<TypeRef> returnTypes(const SyntaxNode& function, const TSNames& names) {
+    const auto comment = docComment(function);
+    if (!comment) return {};
+    const std::string text = comment->text();
+    std::optional<std::string> type = tagType(text, "returns");
+    if (!type) type = tagType(text, "return");
+    if (!type) return {};
+    std::vector<TypeRef> out;
+    for (const Named& n : namedTypes(*type))
+        out.push_back(n.specifier ? names.reference(n.name, *n.specifier) : names.typeRef(n.name));
+    return out;
+}
+
+}  // namespace tolvan::JSDocTypes
