@@ -1,10 +1,12 @@
 #include "TolvanSymbols/lang/shell/ShellReferences.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/shell/ShellFactsCollector.h"
 #include "TolvanSymbols/lang/shell/ShellPaths.h"
+#include "TolvanSymbols/lang/shell/ShellScopes.h"
 #include "TolvanSymbols/packs/ShellFramework.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
@@ -24,6 +26,16 @@ std::optional<NamedReference> namedAt(const SyntaxNode& node) {
     const std::optional<SyntaxNode> parent = node.parent();
     if (!parent) return std::nullopt;
     const std::string& type = parent->type();
+    // In arithmetic (a for loop's header, "(( ))"), a bare name is a variable.
+    if (type == "binary_expression" || type == "unary_expression" || type == "postfix_expression" ||
+        type == "parenthesized_expression" || type == "ternary_expression") {
+        const std::string text = node.text();
+        const bool identifier =
+            !text.empty() && !std::isdigit(static_cast<unsigned char>(text.front())) &&
+            std::all_of(text.begin(), text.end(), [](char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); });
+        if (!identifier) return std::nullopt;
+        return NamedReference{text, {SymbolKind::Constant}};
+    }
     if (type == "command") {
         if (node.fieldName() != "argument") return std::nullopt;
     } else if (type != "command_name" && type != "function_definition") {
@@ -95,19 +107,23 @@ std::optional<Resolution> fileAt(const std::optional<ShellPaths::SourceTarget>& 
 }
 
 // The path of a source command ("source x.sh", ". ./x.sh", "load common"):
-// the node lies in the command's first argument that is not an option.
+// the node lies in the command's first argument that is not an option, or
+// in the command's name.
 std::optional<Resolution> sourcedFile(const SyntaxTree& tree, const SyntaxNode& node, std::string_view path,
                                       const SymbolWorld& world) {
-    std::optional<SyntaxNode> argument;
+    std::optional<SyntaxNode> part;  // the command's child that holds the node
     for (std::optional<SyntaxNode> up = node; up; up = up->parent()) {
         const std::optional<SyntaxNode> parent = up->parent();
         if (parent && parent->type() == "command") {
-            if (up->fieldName() == "argument") argument = up;
+            part = up;
             break;
         }
     }
-    if (!argument) return std::nullopt;
-    const std::optional<SyntaxNode> command = argument->parent();
+    if (!part) return std::nullopt;
+    const std::optional<std::string> field = part->fieldName();
+    const bool onName = field == "name";
+    if (!onName && field != "argument") return std::nullopt;
+    const std::optional<SyntaxNode> command = part->parent();
     const std::optional<SyntaxNode> name = command->child("name");
     if (!name) return std::nullopt;
     std::string commandName = name->text();
@@ -115,12 +131,14 @@ std::optional<Resolution> sourcedFile(const SyntaxTree& tree, const SyntaxNode& 
     const auto& commands = ShellPaths::sourceCommands();
     const auto suffixes = commands.find(commandName);
     if (suffixes == commands.end()) return std::nullopt;
+    std::optional<SyntaxNode> argument;
     for (const SyntaxNode& c : command->namedChildren()) {
         if (c.fieldName() != "argument") continue;
         if (c.text().starts_with('-')) continue;
-        if (!(c == *argument)) return std::nullopt;
+        argument = c;
         break;
     }
+    if (!argument || (!onName && !(*argument == *part))) return std::nullopt;
     // The folders the script assigns to variables, as its facts know them.
     ShellFactsCollector collector{std::string(path)};
     collector.walk(tree.root());
@@ -167,6 +185,11 @@ std::optional<Resolution> ShellReferences::resolve(const SyntaxTree& tree, std::
     const std::optional<NamedReference> named = namedAt(*node);
     if (!named || named->name.empty()) return std::nullopt;
 
+    // The definition the script itself shows at this place: the nearest one
+    // before it in the enclosing statements, as the shell runs them.
+    if (const auto line = ShellScopes::visibleDefinition(*node, static_cast<std::int64_t>(offset), named->name))
+        return Resolution{Resolution::Place{Definition{std::string(path), *line, named->name}}};
+
     std::optional<SyntaxNode> function;
     for (const SyntaxNode& up : SyntaxWalk::ancestors(*node))
         if (up.type() == "function_definition") {
@@ -187,7 +210,11 @@ std::optional<Resolution> ShellReferences::resolve(const SyntaxTree& tree, std::
     for (const std::string& file : implicit) owners.push_back(ShellPaths::fileRef(file));
     if (auto found = memberIn(std::move(owners), *named, world)) return found;
 
-    return inSiblings(path, *named, world);
+    if (auto found = inSiblings(path, *named, world)) return found;
+    // A variable in a sourced path that nothing here defines ("$BATS_ROOT"
+    // set by the caller) stands for the path it helps to name.
+    if (node->type() == "variable_name") return sourcedFile(tree, *node, path, world);
+    return std::nullopt;
 }
 
 }  // namespace tolvan

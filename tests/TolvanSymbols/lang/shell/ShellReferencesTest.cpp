@@ -71,6 +71,54 @@ TEST_F(ShellReferencesTest, GoesToFunctionsAndVariablesOfTheScriptAndWhatItSees)
     }
 }
 
+// A variable is what was last assigned to it before the place that reads
+// it, in the statements around that place; a function called inside a
+// function may be defined further down.
+TEST_F(ShellReferencesTest, AVariableGoesToTheAssignmentItLastSees) {
+    const testing::ScriptProject project(
+        "bash", {{"run.sh",
+                  "#!/bin/bash\n"                                          // 1
+                  "count=0\n"                                              // 2
+                  "setup() {\n"                                            // 3
+                  "  local dir=/tmp\n"                                     // 4
+                  "  if [ -n \"$1\" ]; then\n"                             // 5
+                  "    dir=$1\n"                                           // 6
+                  "  fi\n"                                                 // 7
+                  "  echo \"$dir\" one\n"                                  // 8
+                  "  dir=/var\n"                                           // 9
+                  "  echo \"$dir\" two\n"                                  // 10
+                  "}\n"                                                    // 11
+                  "count=5\n"                                              // 12
+                  "echo \"$count\" three\n"                                // 13
+                  "for f in a b; do echo \"$f\"; done\n"                   // 14
+                  "while read -r line; do echo \"$line\"; done < list\n"   // 15
+                  "late_caller() { helper; }\n"                            // 16
+                  "helper() { :; }\n"                                      // 17
+                  "if true; then\n"                                        // 18
+                  "  flag=1\n"                                             // 19
+                  "fi\n"                                                   // 20
+                  "echo \"$flag\" four\n"                                  // 21
+                  "for ((i = 0; i < 3; i++)); do :; done\n"}});            // 22
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"\"$|dir\" one", "run.sh:4"},     // the assignment in the if block is not on the way
+        {"\"$|dir\" two", "run.sh:9"},     // the later assignment, not the local
+        {"|dir=/var", "run.sh:9"},          // an assignment is its own definition
+        {"\"$|count\" three", "run.sh:12"}, // the last top-level assignment before it
+        {"\"$|f\"", "run.sh:14"},           // a loop variable
+        {"\"$|line\"", "run.sh:15"},        // what read fills
+        {"{ |helper; }", "run.sh:17"},      // defined after the function that calls it
+        {"\"$|flag\" four", "run.sh:19"},   // assigned only inside a block: any assignment
+        {"; |i < 3", "run.sh:22"},          // an arithmetic for loop's variable
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("run.sh", c.site), c.definitions);
+    }
+}
+
 TEST_F(ShellReferencesTest, SourcedPathsAndShellcheckDirectivesGoToTheFile) {
     const testing::ScriptProject project(
         "bash", {{"bin/deploy.sh",
@@ -102,6 +150,8 @@ TEST_F(ShellReferencesTest, SourcedPathsAndShellcheckDirectivesGoToTheFile) {
         {"bin/deploy.sh", "source -- ../lib/lo|g.sh", "lib/log.sh:1"},   // after an option
         {"bin/deploy.sh", "echo ../lib/lo|g.sh", ""},                    // not a source command
         {"test/a.bats", "load hel|pers", "test/helpers.bash:1"},          // bats load tries ".bash" first
+        {"bin/deploy.sh", "sou|rce -- ../lib", "lib/log.sh:1"},          // the command's own name
+        {"bin/deploy.sh", "\"$LIB_H|OME/log.sh", "lib/log.sh:1"},        // a variable the script never sets
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
