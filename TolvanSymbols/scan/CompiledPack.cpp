@@ -28,6 +28,81 @@ std::map<std::string, std::shared_ptr<std::mutex>>& compilingLocks() {
     return *locks;
 }
 
+void skipBlanks(std::string_view text, std::size_t& at) {
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == ';') {
+            while (at < text.size() && text[at] != '\n') ++at;
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++at;
+        } else {
+            return;
+        }
+    }
+}
+
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+// The node types one pattern's root can be, read from the pattern's text:
+// "(name ...)", an alternation "[(a ...) (b ...)]" or a group "((name ...)
+// (#eq? ...))". False for anything else (a wildcard, a supertype, a string),
+// whose root cannot be told from the text.
+bool readRootTypes(std::string_view text, std::size_t& at, std::vector<std::string>& types) {
+    skipBlanks(text, at);
+    if (at >= text.size()) return false;
+    if (text[at] == '[') {
+        ++at;
+        for (;;) {
+            skipBlanks(text, at);
+            if (at >= text.size()) return false;
+            if (text[at] == ']') return true;
+            if (text[at] != '(' && text[at] != '[') return false;
+            const std::size_t open = at;
+            if (!readRootTypes(text, at, types)) return false;
+            // Past the element: to its closing bracket, then its captures.
+            at = open;
+            int depth = 0;
+            bool quoted = false;
+            for (; at < text.size(); ++at) {
+                const char c = text[at];
+                if (quoted) {
+                    if (c == '\\') ++at;
+                    else if (c == '"') quoted = false;
+                } else if (c == '"') {
+                    quoted = true;
+                } else if (c == '(' || c == '[') {
+                    ++depth;
+                } else if (c == ')' || c == ']') {
+                    if (--depth == 0) break;
+                }
+            }
+            if (at >= text.size()) return false;
+            ++at;
+            for (;;) {
+                skipBlanks(text, at);
+                if (at >= text.size() || text[at] != '@') break;
+                ++at;
+                while (at < text.size() && isNameCharacter(text[at])) ++at;
+            }
+            if (at < text.size() && (text[at] == '*' || text[at] == '+' || text[at] == '?')) return false;
+        }
+    }
+    if (text[at] != '(') return false;
+    ++at;
+    skipBlanks(text, at);
+    if (at < text.size() && (text[at] == '(' || text[at] == '[')) return readRootTypes(text, at, types);
+    const std::size_t start = at;
+    while (at < text.size() && isNameCharacter(text[at])) ++at;
+    const std::string_view name = text.substr(start, at - start);
+    if (name.empty() || name == "_" || name == "ERROR" || name == "MISSING") return false;
+    if (at < text.size() && text[at] == '/') return false;
+    types.emplace_back(name);
+    return true;
+}
+
 }  // namespace
 
 std::optional<SymbolKind> CompiledPack::kindNamed(std::string_view name) {
@@ -84,7 +159,29 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
         const std::uint32_t end = std::min<std::uint32_t>(ts_query_end_byte_for_pattern(query, p),
                                                           static_cast<std::uint32_t>(source.size()));
         const std::string_view text = end > start ? std::string_view(source).substr(start, end - start) : "";
-        if (text.find("@definition") == std::string_view::npos) ts_query_disable_pattern(query, p);
+        if (text.find("@definition") == std::string_view::npos) {
+            ts_query_disable_pattern(query, p);
+        } else if (!compiled->startsAnywhere_) {
+            // The scanner runs the query only at nodes a definition can start
+            // at, found by its own walk of the tree, which costs far less than
+            // the query engine's visit of every node.
+            std::vector<std::string> types;
+            std::size_t at = 0;
+            bool known = ts_query_is_pattern_rooted(query, p) && !ts_query_is_pattern_non_local(query, p) &&
+                         readRootTypes(text, at, types);
+            for (const std::string& type : types) {
+                if (!known) break;
+                const TSSymbol symbol =
+                    ts_language_symbol_for_name(language, type.data(), static_cast<std::uint32_t>(type.size()), true);
+                if (symbol == 0 || ts_language_symbol_type(language, symbol) != TSSymbolTypeRegular) {
+                    known = false;
+                    break;
+                }
+                if (compiled->startKinds_.size() <= symbol) compiled->startKinds_.resize(symbol + 1, false);
+                compiled->startKinds_[symbol] = true;
+            }
+            if (!known) compiled->startsAnywhere_ = true;
+        }
 
         std::vector<Predicate> used;
         std::uint32_t stepCount = 0;

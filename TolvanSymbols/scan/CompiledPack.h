@@ -73,6 +73,13 @@ public:
     const std::string& typeName(std::uint32_t symbol) const;
     std::optional<std::uint16_t> fieldId(const std::string& name) const;
 
+    // Whether a definition pattern can start at a node of this symbol; false
+    // for every symbol when `startsAnywhere`.
+    bool startsAt(std::uint32_t symbol) const { return symbol < startKinds_.size() && startKinds_[symbol]; }
+    // Some definition pattern may start at nodes of any type (a wildcard, a
+    // supertype or several roots): the query has to run over the whole tree.
+    bool startsAnywhere() const { return startsAnywhere_; }
+
     // Whether one match's captures pass the predicates of its pattern.
     bool satisfiesPredicates(std::uint32_t pattern, const TSQueryCapture* captures, std::uint32_t count,
                              std::string_view text) const;
@@ -88,6 +95,8 @@ private:
     std::vector<std::string> typeNames_;
     std::map<std::string, std::uint16_t> fieldIds_;
     std::vector<std::vector<Predicate>> predicates_;
+    std::vector<bool> startKinds_;
+    bool startsAnywhere_ = false;
 };
 
 }  // namespace tolvan

@@ -100,6 +100,34 @@ struct Reading {
     std::string_view text;
     const std::vector<std::int64_t>& lineStarts;
 
+    // The ancestors of the symbol's name, the tree's root first. Asking a
+    // node for its parent walks down from the root each time, so the name's
+    // ancestors are found once and the walks up read them from here.
+    mutable std::vector<TSNode> ancestors;
+    static constexpr std::size_t kOff = static_cast<std::size_t>(-1);
+    struct Up {
+        TSNode node;
+        std::size_t at;  // in `ancestors`; kOff for a node off that line
+    };
+
+    void findAncestors(TSNode name) const {
+        ancestors.clear();
+        TSNode node = ts_tree_root_node(name.tree);
+        if (node.id == name.id) return;
+        for (;;) {
+            ancestors.push_back(node);
+            const TSNode next = ts_node_child_with_descendant(node, name);
+            if (ts_node_is_null(next) || next.id == name.id) return;
+            node = next;
+        }
+    }
+
+    Up parentOf(TSNode n, std::size_t at) const {
+        if (at == kOff) return Up{ts_node_parent(n), kOff};
+        if (at == 0) return Up{TSNode{}, kOff};
+        return Up{ancestors[at - 1], at - 1};
+    }
+
     const std::string& type(TSNode n) const { return compiled.typeName(ts_node_symbol(n)); }
 
     TSNode child(TSNode n, const std::string& field) const {
@@ -112,9 +140,10 @@ struct Reading {
 
     // The node naming a container that has no name field of its own (a Zig
     // struct is named by the declaration that holds it).
-    TSNode containerNameSearch(TSNode container) const {
-        TSNode node = ts_node_parent(container);
+    TSNode containerNameSearch(TSNode container, std::size_t at) const {
+        Up up = parentOf(container, at);
         for (int looked = 0; looked < 5; ++looked) {
+            const TSNode node = up.node;
             if (ts_node_is_null(node)) return TSNode{};
             if (pack.containers.contains(type(node))) return TSNode{};
             if (TSNode name = child(node, "name"); !ts_node_is_null(name)) return name;
@@ -123,7 +152,7 @@ struct Reading {
                 const TSNode first = ts_node_named_child(node, 0);
                 if (type(first) == "identifier") return first;
             }
-            node = ts_node_parent(node);
+            up = parentOf(node, up.at);
         }
         return TSNode{};
     }
@@ -147,11 +176,15 @@ struct Reading {
     std::optional<SourceSymbol> symbol(TSNode name, TSNode definition, std::optional<SymbolKind> captured,
                                        bool kept) const {
         // 1. The declaration: the nearest enclosing node the tables know, else the capture.
+        findAncestors(name);
         TSNode decl = definition;
-        for (TSNode up = ts_node_parent(name); !ts_node_is_null(up); up = ts_node_parent(up)) {
+        std::size_t declAt = kOff;
+        for (std::size_t i = ancestors.size(); i-- > 0;) {
+            const TSNode up = ancestors[i];
             const std::string& t = type(up);
             if (pack.kinds.contains(t) || pack.variants.contains(t) || ts_node_eq(up, definition)) {
                 decl = up;
+                declAt = i;
                 break;
             }
         }
@@ -182,10 +215,11 @@ struct Reading {
         bool local = false;
         const bool grammarHasBody = compiled.fieldId("body").has_value();
         TSNode from = decl;
-        for (TSNode a = ts_node_parent(decl); !ts_node_is_null(a); from = a, a = ts_node_parent(a)) {
+        for (Up up = parentOf(decl, declAt); !ts_node_is_null(up.node); from = up.node, up = parentOf(up.node, up.at)) {
+            const TSNode a = up.node;
             const std::string& t = type(a);
             if (const auto c = pack.containers.find(t); c != pack.containers.end()) {
-                const TSNode nameNode = c->second.empty() ? containerNameSearch(a) : child(a, c->second);
+                const TSNode nameNode = c->second.empty() ? containerNameSearch(a, up.at) : child(a, c->second);
                 if (!ts_node_is_null(nameNode)) container = cleanTypeName(nodeText(nameNode));
                 break;
             }
@@ -243,6 +277,7 @@ SymbolScanner::SymbolScanner(FactsReader facts) : facts_(std::move(facts)) {}
 
 SymbolScanner::~SymbolScanner() {
     for (auto& [identity, held] : parsers_) held.first->giveBack(held.second);
+    if (cursor_ != nullptr) ts_query_cursor_delete(cursor_);
 }
 
 TSParser* SymbolScanner::parser(const CompiledPack& compiled) {
@@ -255,7 +290,8 @@ TSParser* SymbolScanner::parser(const CompiledPack& compiled) {
 }
 
 std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const CompiledPack& compiled,
-                                             std::string_view text, const TSTree* ready) {
+                                             std::string_view text, const TSTree* ready,
+                                             const std::vector<std::int64_t>* lineStarts) {
     if (input.empty()) return {};
     TSParser* p = parser(compiled);
     if (p == nullptr) return {};
@@ -267,27 +303,46 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
         if (own == nullptr) return {};
         ready = own;
     }
-    TSQueryCursor* cursor = ts_query_cursor_new();
-    if (cursor == nullptr) {
+    if (cursor_ == nullptr) cursor_ = ts_query_cursor_new();
+    if (cursor_ == nullptr) {
         ts_tree_delete(own);
         return {};
     }
-    ts_query_cursor_exec(cursor, compiled.query(), ts_tree_root_node(ready));
-    const std::vector<std::int64_t> lineStarts = lineStartsOf(text);
-    const Reading reading{compiled, compiled.pack(), text, lineStarts};
+    std::vector<std::int64_t> ownLineStarts;
+    if (lineStarts == nullptr) {
+        ownLineStarts = lineStartsOf(text);
+        lineStarts = &ownLineStarts;
+    }
+    const Reading reading{compiled, compiled.pack(), text, *lineStarts};
     const auto& roles = compiled.captureRoles();
 
-    std::vector<SourceSymbol> result;
-    std::unordered_map<std::uint32_t, std::size_t> seen;
-    TSQueryMatch match;
-    while (ts_query_cursor_next_match(cursor, &match)) {
-        if (match.capture_count == 0) continue;
+    // Each match's symbol with the place the query engine would finish the
+    // match at: its capture latest in the tree. Matches are read in that
+    // order, as a visit of the whole tree gives them, because the first of
+    // two symbols at one name wins a tie.
+    struct Found {
+        std::uint32_t start = 0;
+        std::uint32_t end = 0;
+        std::uint32_t nameStart = 0;
+        SourceSymbol symbol;
+    };
+    std::vector<Found> found;
+    const auto take = [&](const TSQueryMatch& match) {
+        if (match.capture_count == 0) return;
         std::optional<TSNode> nameNode;
         std::optional<TSNode> definitionNode;
         std::optional<SymbolKind> kind;
         bool kept = false;
+        std::uint32_t lastStart = 0;
+        std::uint32_t lastEnd = 0;
         for (std::uint16_t i = 0; i < match.capture_count; ++i) {
             const TSQueryCapture& capture = match.captures[i];
+            const std::uint32_t start = ts_node_start_byte(capture.node);
+            const std::uint32_t end = ts_node_end_byte(capture.node);
+            if (i == 0 || start > lastStart || (start == lastStart && end < lastEnd)) {
+                lastStart = start;
+                lastEnd = end;
+            }
             if (capture.index >= roles.size()) continue;
             const CompiledPack::Role& role = roles[capture.index];
             if (role.role == CompiledPack::RoleKind::Name) {
@@ -298,19 +353,58 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
                 kept = role.kept;
             }
         }
-        if (!nameNode || !definitionNode) continue;
-        if (!compiled.satisfiesPredicates(match.pattern_index, match.captures, match.capture_count, text)) continue;
+        if (!nameNode || !definitionNode) return;
+        if (!compiled.satisfiesPredicates(match.pattern_index, match.captures, match.capture_count, text)) return;
         std::optional<SourceSymbol> symbol = reading.symbol(*nameNode, *definitionNode, kind, kept);
-        if (!symbol) continue;
-        const std::uint32_t key = ts_node_start_byte(*nameNode);
-        if (const auto it = seen.find(key); it != seen.end()) {
-            if (kindPriority(symbol->kind) > kindPriority(result[it->second].kind)) result[it->second] = std::move(*symbol);
+        if (!symbol) return;
+        found.push_back(Found{lastStart, lastEnd, ts_node_start_byte(*nameNode), std::move(*symbol)});
+    };
+    TSQueryMatch match;
+    const TSNode root = ts_tree_root_node(ready);
+    if (compiled.startsAnywhere() || wholeTreeQuery_) {
+        ts_query_cursor_set_max_start_depth(cursor_, UINT32_MAX);
+        ts_query_cursor_exec(cursor_, compiled.query(), root);
+        while (ts_query_cursor_next_match(cursor_, &match)) take(match);
+    } else {
+        // The query starts only at the nodes a definition pattern can start
+        // at, in the order of the tree, and looks no deeper than its pattern.
+        ts_query_cursor_set_max_start_depth(cursor_, 0);
+        TSTreeCursor walk = ts_tree_cursor_new(root);
+        for (;;) {
+            const TSNode node = ts_tree_cursor_current_node(&walk);
+            if (compiled.startsAt(ts_node_symbol(node))) {
+                ts_query_cursor_exec(cursor_, compiled.query(), node);
+                while (ts_query_cursor_next_match(cursor_, &match)) take(match);
+            }
+            if (ts_tree_cursor_goto_first_child(&walk)) continue;
+            bool more = false;
+            for (;;) {
+                if (ts_tree_cursor_goto_next_sibling(&walk)) {
+                    more = true;
+                    break;
+                }
+                if (!ts_tree_cursor_goto_parent(&walk)) break;
+            }
+            if (!more) break;
+        }
+        ts_tree_cursor_delete(&walk);
+        // Earlier in the tree first; of two nodes starting together, the outer.
+        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+            return a.start != b.start ? a.start < b.start : a.end > b.end;
+        });
+    }
+    std::vector<SourceSymbol> result;
+    result.reserve(found.size());
+    std::unordered_map<std::uint32_t, std::size_t> seen;
+    for (Found& f : found) {
+        if (const auto it = seen.find(f.nameStart); it != seen.end()) {
+            if (kindPriority(f.symbol.kind) > kindPriority(result[it->second].kind))
+                result[it->second] = std::move(f.symbol);
         } else {
-            seen.emplace(key, result.size());
-            result.push_back(std::move(*symbol));
+            seen.emplace(f.nameStart, result.size());
+            result.push_back(std::move(f.symbol));
         }
     }
-    ts_query_cursor_delete(cursor);
     ts_tree_delete(own);
     return result;
 }
@@ -367,7 +461,7 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
         ts_parser_reset(p);
         if (!tree) return scan;
         tree->projectRoot = root;
-        scan.symbols = run(tree->bytes(), *compiled, tree->bytes(), tree->raw());
+        scan.symbols = run(tree->bytes(), *compiled, tree->bytes(), tree->raw(), &tree->lineStarts());
         if (pack->references && facts_) scan.facts = facts_(*pack, *tree, path);
         return scan;
     }

@@ -17,6 +17,7 @@
 #include "TolvanCore/symbols/SourceSymbol.h"
 
 struct TSParser;
+struct TSQueryCursor;
 struct TSTree;
 
 namespace tolvan {
@@ -56,12 +57,19 @@ public:
     // The scanner's parser for the compiled pack's grammar, lent on first need.
     TSParser* parser(const CompiledPack& compiled);
 
+    // Runs the tags query over the whole tree instead of only at the nodes a
+    // definition can start at: the slower reference the walk must agree with.
+    void setWholeTreeQuery(bool whole) { wholeTreeQuery_ = whole; }
+
 private:
+    // `lineStarts` are the text's, when the caller has them already.
     std::vector<SourceSymbol> run(std::string_view input, const CompiledPack& compiled, std::string_view text,
-                                  const TSTree* ready);
+                                  const TSTree* ready, const std::vector<std::int64_t>* lineStarts = nullptr);
 
     FactsReader facts_;
     std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers_;
+    TSQueryCursor* cursor_ = nullptr;  // reused by every run, reset by each exec
+    bool wholeTreeQuery_ = false;
 };
 
 }  // namespace tolvan
