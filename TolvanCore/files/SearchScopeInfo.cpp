@@ -39,10 +39,33 @@ bool isBelow(std::string_view inner, std::string_view outer) {
 
 std::vector<SearchScopeInfo::FolderCount> SearchScopeInfo::heaviestFolders(const std::vector<std::string>& filePaths,
                                                                            std::size_t limit) {
+    const std::vector<std::string_view> views(filePaths.begin(), filePaths.end());
+    return heaviestFolders(std::span<const std::string_view>(views), limit);
+}
+
+std::vector<SearchScopeInfo::FolderCount> SearchScopeInfo::heaviestFolders(std::span<const std::string_view> filePaths,
+                                                                           std::size_t limit) {
+    // Files are counted per folder first, without copying a path: a walk's
+    // files come folder by folder, so most lookups are the folder just seen.
+    std::unordered_map<std::string_view, std::int64_t> direct;
+    std::string_view last;
+    std::int64_t* lastCount = nullptr;
+    for (const std::string_view path : filePaths) {
+        const auto slash = path.rfind('/');
+        if (slash == std::string_view::npos) continue;
+        const std::string_view folder = path.substr(0, slash);
+        if (lastCount == nullptr || folder != last) {
+            lastCount = &direct[folder];
+            last = folder;
+        }
+        ++*lastCount;
+    }
+    // Every folder counts the files of all folders below it.
     std::unordered_map<std::string, std::int64_t> counts;
-    for (const auto& path : filePaths) {
-        for (auto slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
-            ++counts[path.substr(0, slash)];
+    for (const auto& [folder, files] : direct) {
+        for (auto slash = folder.find('/'); slash != std::string_view::npos; slash = folder.find('/', slash + 1))
+            counts[std::string(folder.substr(0, slash))] += files;
+        counts[std::string(folder)] += files;
     }
     std::vector<FolderCount> sorted;
     sorted.reserve(counts.size());

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -46,6 +48,7 @@ struct SearchScopeInfo {
     // the weight is reported where it really lies, and when it nests with a
     // folder already chosen.
     static std::vector<FolderCount> heaviestFolders(const std::vector<std::string>& filePaths, std::size_t limit);
+    static std::vector<FolderCount> heaviestFolders(std::span<const std::string_view> filePaths, std::size_t limit);
 
     bool operator==(const SearchScopeInfo&) const = default;
 };

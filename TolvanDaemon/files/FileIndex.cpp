@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
+#include <future>
 #include <list>
+#include <span>
+#include <string_view>
 #include <thread>
 
 #include "TolvanCore/io/Clock.h"
@@ -97,12 +101,76 @@ std::int64_t secondsBetween(Timestamp from, Timestamp to) { return (to.millisSin
 
 std::int64_t millisBetween(Timestamp from, Timestamp to) { return to.millisSinceEpoch - from.millisSinceEpoch; }
 
+bool isGitignoreFile(std::string_view path) { return path == ".gitignore" || path.ends_with("/.gitignore"); }
+
 std::set<std::string> gitignoresOf(const std::vector<std::string>& paths) {
     std::set<std::string> found;
     for (const auto& path : paths)
-        if (path == ".gitignore" || path.ends_with("/.gitignore")) found.insert(path);
+        if (isGitignoreFile(path)) found.insert(path);
     return found;
 }
+
+std::set<std::string> gitignoresOf(const FileIndex::Candidates& paths) {
+    std::set<std::string> found;
+    for (const auto& candidate : paths)
+        if (isGitignoreFile(candidate.path)) found.insert(candidate.path);
+    return found;
+}
+
+// Turns a walk's files into finder candidates on a thread of its own while
+// the walk goes on, so preparing the paths costs the walk no time where a
+// second processor is free. Batches keep their order.
+class CandidateFeed {
+public:
+    CandidateFeed() : thread_([this] { run(); }) {}
+    ~CandidateFeed() {
+        if (thread_.joinable()) finish();
+    }
+    CandidateFeed(const CandidateFeed&) = delete;
+    CandidateFeed& operator=(const CandidateFeed&) = delete;
+
+    void take(std::vector<std::string>&& files) {
+        {
+            std::scoped_lock lock(mutex_);
+            queue_.push_back(std::move(files));
+        }
+        ready_.notify_one();
+    }
+
+    // Every candidate, in the order the batches came.
+    FileIndex::Candidates finish() {
+        {
+            std::scoped_lock lock(mutex_);
+            closed_ = true;
+        }
+        ready_.notify_one();
+        thread_.join();
+        return std::move(made_);
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::vector<std::string> batch;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return closed_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                batch = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            // Only this thread touches made_ until finish() has joined it.
+            for (auto& path : batch) made_.emplace_back(std::move(path));
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::vector<std::string>> queue_;  // guarded by mutex_
+    bool closed_ = false;                         // guarded by mutex_
+    FileIndex::Candidates made_;
+    std::thread thread_;
+};
 
 void mergeBatch(RootWatcher::Batch& into, const RootWatcher::Batch& batch) {
     into.dirs.insert(batch.dirs.begin(), batch.dirs.end());
@@ -322,30 +390,37 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
                           std::uint64_t token, std::shared_ptr<std::promise<Snapshot>> promise) {
     const Timestamp started = clock_.now();
     std::vector<std::optional<FileStamp>> excludes;
-    std::set<std::string> ignored;
+    // Git walks the whole tree for its answer, about as long as the watcher
+    // takes to watch it, so it runs beside the watcher's set-up.
+    std::future<std::set<std::string>> asked;
     if (isRepo) {
         excludes = excludeStamps(rootReal);
-        if (scope.gitignored != true) ignored = hooks_.ignoredFolders(rootReal);
+        if (scope.gitignored != true)
+            asked = std::async(std::launch::async, [this, rootReal] { return hooks_.ignoredFolders(rootReal); });
     }
     // The watcher starts before the walk, so nothing that changes during the
-    // walk goes unseen, and after git answered, so it leaves gitignored
-    // folders out as the walk does.
-    ensureWatcher(key, rootReal, scope, ignored, token);
+    // walk goes unseen, and leaves gitignored folders out as the walk does.
+    std::set<std::string> ignored = ensureWatcher(
+        key, rootReal, scope, [&] { return asked.valid() ? asked.get() : std::set<std::string>(); }, token);
     const FolderFilter filter(scope, ignored, rootReal);
     std::vector<SearchScopeInfo::SkippedFolder> skipped;
+    CandidateFeed feed;
     const auto walkStart = std::chrono::steady_clock::now();
-    std::vector<std::string> paths = walk(rootReal, filter, kFileLimit, skipped, stop);
+    const std::size_t taken =
+        walk(rootReal, filter, kFileLimit, skipped, [&](std::vector<std::string>&& files) { feed.take(std::move(files)); },
+             stop);
     Cost cost;
     cost.milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - walkStart).count();
-    cost.files = static_cast<std::int64_t>(paths.size());
-    cost.capped = paths.size() >= kFileLimit;
-    if (paths.size() >= SearchScopeInfo::kHeaviestFrom) cost.heaviest = SearchScopeInfo::heaviestFolders(paths, 5);
-
-    auto candidates = std::make_shared<Candidates>();
-    candidates->reserve(paths.size());
-    for (const auto& path : paths) candidates->emplace_back(path);
-    Paths shared = std::move(candidates);
+    cost.files = static_cast<std::int64_t>(taken);
+    cost.capped = taken >= kFileLimit;
+    Paths shared = std::make_shared<Candidates>(feed.finish());
+    if (taken >= SearchScopeInfo::kHeaviestFrom) {
+        std::vector<std::string_view> views;
+        views.reserve(shared->size());
+        for (const auto& candidate : *shared) views.push_back(candidate.path);
+        cost.heaviest = SearchScopeInfo::heaviestFolders(std::span<const std::string_view>(views), 5);
+    }
 
     Delta delta;
     std::optional<RootWatcher::Batch> replay;
@@ -366,7 +441,7 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
                     .paths = shared,
                     .ignored = std::move(ignored),
                     .ignoredAt = started,
-                    .gitignores = gitignoresOf(paths),
+                    .gitignores = gitignoresOf(*shared),
                     .excludes = std::move(excludes),
                     .generation = generation,
                     .scope = scope,
@@ -385,12 +460,34 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
     promise->set_value(answer);
 }
 
-void FileIndex::ensureWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope,
-                              const std::set<std::string>& ignored, std::uint64_t token) {
+namespace {
+
+// The watcher's folder test, which learns the folders git ignores once git
+// has answered; the watch thread asks it for folders that appear.
+struct WatchedFolders {
+    std::mutex mutex;
+    std::shared_ptr<const FolderFilter> filter;  // guarded by mutex
+
+    std::shared_ptr<const FolderFilter> current() {
+        std::scoped_lock lock(mutex);
+        return filter;
+    }
+    void set(std::shared_ptr<const FolderFilter> next) {
+        std::scoped_lock lock(mutex);
+        filter = std::move(next);
+    }
+};
+
+}  // namespace
+
+std::set<std::string> FileIndex::ensureWatcher(const std::string& key, const std::string& rootReal,
+                                               const SearchScope& scope,
+                                               const std::function<std::set<std::string>()>& ignored,
+                                               std::uint64_t token) {
     {
         std::scoped_lock lock(mutex_);
         const auto it = watchers_.find(key);
-        if (it != watchers_.end() && it->second.rootReal == rootReal && it->second.scope == scope) return;
+        if (it != watchers_.end() && it->second.rootReal == rootReal && it->second.scope == scope) return ignored();
     }
     std::unique_ptr<RootWatcher> dropped;
     {
@@ -401,15 +498,18 @@ void FileIndex::ensureWatcher(const std::string& key, const std::string& rootRea
         }
     }
     dropped.reset();
-    if (!hooks_.watchable(rootReal)) return;
+    if (!hooks_.watchable(rootReal)) return ignored();
     // Folders a walk never enters are not watched: skipped by the filter,
-    // git's own, or a nested repository's working tree.
-    const FolderFilter filter(scope, ignored, rootReal);
-    RootWatcher::Watches watches = [filter, rootReal](const std::string& relative) {
+    // git's own, or a nested repository's working tree. Until git answers,
+    // the test knows the scope and the defaults only; the folders git
+    // ignores are let go once it has.
+    auto folders = std::make_shared<WatchedFolders>();
+    folders->set(std::make_shared<const FolderFilter>(scope, std::set<std::string>(), rootReal));
+    RootWatcher::Watches watches = [folders, rootReal](const std::string& relative) {
         const auto slash = relative.rfind('/');
         if (isDotGit(slash == std::string::npos ? relative : relative.substr(slash + 1))) return false;
         if (::access((rootReal + "/" + relative + "/.git").c_str(), F_OK) == 0) return false;
-        return filter.decideForPath(relative).kind != FolderFilter::Kind::Skip;
+        return folders->current()->decideForPath(relative).kind != FolderFilter::Kind::Skip;
     };
     std::weak_ptr<FileIndex> weak = weak_from_this();
     bool limitReached = false;
@@ -425,15 +525,21 @@ void FileIndex::ensureWatcher(const std::string& key, const std::string& rootRea
             if (const auto self = weak.lock()) self->changed(key, rootReal, batch);
         },
         RootWatcher::Options{.watches = std::move(watches), .limitReached = &limitReached});
+    std::set<std::string> answer = ignored();
+    if (watcher && !answer.empty()) {
+        folders->set(std::make_shared<const FolderFilter>(scope, answer, rootReal));
+        watcher->refilter();
+    }
     std::scoped_lock lock(mutex_);
     if (!watcher) {
         if (limitReached) watchLimited_.insert(key);
-        return;
+        return answer;
     }
     const auto build = building_.find(key);
-    if (build == building_.end() || build->second.token != token) return;  // unloaded meanwhile
+    if (build == building_.end() || build->second.token != token) return answer;  // unloaded meanwhile
     watchLimited_.erase(key);
     watchers_[key] = Watch{rootReal, scope, std::move(watcher)};
+    return answer;
 }
 
 void FileIndex::changed(const std::string& key, const std::string& rootReal, const RootWatcher::Batch& batch) {

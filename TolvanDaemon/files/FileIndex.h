@@ -159,6 +159,12 @@ public:
     static std::vector<std::string> walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
                                          std::vector<SearchScopeInfo::SkippedFolder>& skipped,
                                          std::stop_token stop = {});
+    // The same walk handing each folder's files to `take` as one batch, in
+    // walk order, as soon as the folder is listed; answers the files taken.
+    using FileBatches = std::function<void(std::vector<std::string>&& files)>;
+    static std::size_t walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
+                            std::vector<SearchScopeInfo::SkippedFolder>& skipped, const FileBatches& take,
+                            std::stop_token stop = {});
     static void walkBelow(const std::string& rootReal, const std::string& folder, const FolderFilter& filter,
                           std::size_t limit, std::vector<std::string>& files);
     static Update rescanFolders(const std::string& rootReal, const std::vector<std::string>& old,
@@ -185,8 +191,10 @@ private:
                      bool useGit, std::uint64_t token, std::shared_ptr<std::promise<Snapshot>> promise);
     Snapshot apply(const std::string& key, std::uint64_t token, const std::string& rootReal, const Update& update);
     void recheck(const std::string& key, const std::string& rootReal);
-    void ensureWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope,
-                       const std::set<std::string>& ignored, std::uint64_t token);
+    // Answers git's ignored folders, from `ignored`, which may still be
+    // running while the watcher is made.
+    std::set<std::string> ensureWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope,
+                                        const std::function<std::set<std::string>()>& ignored, std::uint64_t token);
     void publish(const std::string& key, const Delta& delta);
     std::vector<std::optional<FileStamp>> excludeStamps(const std::string& rootReal) const;
     void unloadLocked(const std::string& key);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <iterator>
 #include <map>
 #include <unordered_set>
 
@@ -15,13 +17,10 @@
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/files/PathGuard.h"
+#include "TolvanDaemon/fs/FileHandle.h"
 
 namespace tolvan {
 namespace {
-
-std::string childPath(const std::string& folder, std::string_view name) {
-    return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
-}
 
 std::string parentPath(std::string_view path) {
     const auto slash = path.rfind('/');
@@ -40,9 +39,10 @@ void noteSkipped(std::vector<SearchScopeInfo::SkippedFolder>* skipped, std::size
 }
 
 // The walk shared by the full build (which records skipped folders) and the
-// rescans (which only count them).
+// rescans (which only count them). Each folder's files go to `take` as one
+// batch, in walk order; `taken` counts the files handed over so far.
 void walkFrom(const std::string& rootReal, const std::string& start, FolderFilter::Decision startDecision,
-              const FolderFilter& filter, std::size_t limit, std::vector<std::string>& files,
+              const FolderFilter& filter, std::size_t limit, std::size_t& taken, const FileIndex::FileBatches& take,
               std::vector<SearchScopeInfo::SkippedFolder>* skipped, const std::stop_token& stop) {
     std::size_t skippedCount = 0;
     std::vector<std::pair<std::string, FolderFilter::Decision>> stack{{start, std::move(startDecision)}};
@@ -54,12 +54,13 @@ void walkFrom(const std::string& rootReal, const std::string& start, FolderFilte
         if (!listing) continue;
         // A nested repository, or a git directory itself, is never indexed.
         if (!folder.empty() && listing->holdsGit) continue;
-        if (decision.kind == FolderFilter::Kind::Walk) {
-            for (auto& file : listing->files) {
-                if (files.size() >= limit) return;
-                files.push_back(std::move(file));
-            }
-            if (files.size() >= limit) return;
+        if (decision.kind == FolderFilter::Kind::Walk && !listing->files.empty()) {
+            if (taken >= limit) return;
+            // At the limit the walk stops in the middle of the folder.
+            if (listing->files.size() > limit - taken) listing->files.resize(limit - taken);
+            taken += listing->files.size();
+            take(std::move(listing->files));
+            if (taken >= limit) return;
         }
         for (auto it = listing->folders.rbegin(); it != listing->folders.rend(); ++it) {
             FolderFilter::Decision child = filter.decide(*it, decision);
@@ -69,44 +70,68 @@ void walkFrom(const std::string& rootReal, const std::string& start, FolderFilte
     }
 }
 
+FileIndex::FileBatches appendTo(std::vector<std::string>& files) {
+    return [&files](std::vector<std::string>&& batch) {
+        if (files.empty()) files = std::move(batch);
+        else files.insert(files.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    };
+}
+
 }  // namespace
 
 std::optional<FileIndex::Listing> FileIndex::listFolder(const std::string& rootReal, const std::string& folder) {
     const std::string full = folder.empty() ? rootReal : rootReal + "/" + folder;
-    DIR* dir = ::opendir(full.c_str());
-    if (dir == nullptr) return std::nullopt;
+    const FileHandle dir(::open(full.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (!dir) return std::nullopt;
     Listing listing;
     bool hasHead = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (isDotGit(name)) {
-            listing.holdsGit = true;
-            continue;
-        }
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
-        }
-        if (type == DT_DIR) {
-            listing.folders.push_back(childPath(folder, name));
-        } else if (type == DT_REG) {
-            hasHead = hasHead || name == "HEAD";
-            listing.files.push_back(childPath(folder, name));
-        } else if (type == DT_LNK) {
-            // Links to files inside the root are listed under their own
-            // path; links to folders are never followed, so a walk cannot loop.
-            const std::string real = realPathOrEmpty(full + "/" + std::string(name));
-            if (real.empty() || !isSameOrBelow(real, rootReal)) continue;
-            struct stat st {};
-            if (::stat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
-            if (isInsideGitFolder(real, rootReal)) continue;
-            listing.files.push_back(childPath(folder, name));
+    // The entries are read straight from the kernel, a buffer at a time,
+    // with their types: a file costs no call of its own unless its type is
+    // unknown or it is a link.
+    alignas(dirent64) char buffer[32 * 1024];
+    const std::string prefix = folder.empty() ? std::string() : folder + "/";
+    auto pathOf = [&](std::string_view name) {
+        std::string path;
+        path.reserve(prefix.size() + name.size());
+        path.append(prefix).append(name);
+        return path;
+    };
+    for (;;) {
+        const ssize_t n = ::getdents64(dir.fd(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t offset = 0; offset < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            if (isDotGit(name)) {
+                listing.holdsGit = true;
+                continue;
+            }
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st {};
+                if (::fstatat(dir.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : 0;
+            }
+            if (type == DT_DIR) {
+                listing.folders.push_back(pathOf(name));
+            } else if (type == DT_REG) {
+                hasHead = hasHead || name == "HEAD";
+                listing.files.push_back(pathOf(name));
+            } else if (type == DT_LNK) {
+                // Links to files inside the root are listed under their own
+                // path; links to folders are never followed, so a walk cannot loop.
+                const std::string real = realPathOrEmpty(full + "/" + std::string(name));
+                if (real.empty() || !isSameOrBelow(real, rootReal)) continue;
+                struct stat st {};
+                if (::stat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+                if (isInsideGitFolder(real, rootReal)) continue;
+                listing.files.push_back(pathOf(name));
+            }
         }
     }
-    ::closedir(dir);
     if (hasHead && isGitDirectory(full)) return Listing{.holdsGit = true};
     return listing;
 }
@@ -114,8 +139,16 @@ std::optional<FileIndex::Listing> FileIndex::listFolder(const std::string& rootR
 std::vector<std::string> FileIndex::walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
                                          std::vector<SearchScopeInfo::SkippedFolder>& skipped, std::stop_token stop) {
     std::vector<std::string> files;
-    walkFrom(rootReal, "", FolderFilter::Decision{}, filter, limit, files, &skipped, stop);
+    walk(rootReal, filter, limit, skipped, appendTo(files), std::move(stop));
     return files;
+}
+
+std::size_t FileIndex::walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
+                            std::vector<SearchScopeInfo::SkippedFolder>& skipped, const FileBatches& take,
+                            std::stop_token stop) {
+    std::size_t taken = 0;
+    walkFrom(rootReal, "", FolderFilter::Decision{}, filter, limit, taken, take, &skipped, stop);
+    return taken;
 }
 
 void FileIndex::walkBelow(const std::string& rootReal, const std::string& folder, const FolderFilter& filter,
@@ -123,7 +156,8 @@ void FileIndex::walkBelow(const std::string& rootReal, const std::string& folder
     if (files.size() >= limit) return;
     FolderFilter::Decision start = folder.empty() ? FolderFilter::Decision{} : filter.decideForPath(folder);
     if (start.kind == FolderFilter::Kind::Skip) return;
-    walkFrom(rootReal, folder, std::move(start), filter, limit, files, nullptr, {});
+    std::size_t taken = files.size();
+    walkFrom(rootReal, folder, std::move(start), filter, limit, taken, appendTo(files), nullptr, {});
 }
 
 FileIndex::Update FileIndex::rescanFolders(

@@ -29,10 +29,27 @@ std::pair<char32_t, std::size_t> decodeAt(std::string_view s, std::size_t i) {
     return {c, n};
 }
 
+// The same test for a name of ASCII bytes only, which has no format
+// characters and is its own canonical form: a walk asks it of every entry.
+bool isAsciiDotGit(std::string_view name) {
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+    if (name.size() != 4 && name.size() != 5) return false;
+    char folded[5];
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    const std::string_view text(folded, name.size());
+    return text == ".git" || text == "git~1";
+}
+
 }  // namespace
 
 bool isDotGit(std::string_view name) {
     if (name.size() < 4) return false;
+    bool ascii = true;
+    for (const char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return isAsciiDotGit(name);
     std::string visible;
     visible.reserve(name.size());
     for (std::size_t i = 0; i < name.size();) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -129,6 +130,50 @@ public:
             stack.insert(stack.end(), children.rbegin(), children.rend());
         }
         return true;
+    }
+
+    void refilter(const StatePtr& state) {
+        if (!state->watches) return;
+        std::vector<std::pair<int, std::string>> folders;
+        {
+            std::scoped_lock lock(mutex_);
+            const auto owned = owned_.find(state.get());
+            if (owned == owned_.end()) return;
+            for (const int wd : owned->second) {
+                const auto it = dispatch_.find(wd);
+                if (it == dispatch_.end()) continue;
+                for (const auto& [holder, path] : it->second)
+                    if (holder == state && !path.empty()) folders.emplace_back(wd, path);
+            }
+        }
+        // The test may look at the disk, so it runs outside the lock; each
+        // folder on the way down is asked once.
+        std::map<std::string, bool, std::less<>> kept;
+        auto keeps = [&](const std::string& path) {
+            for (std::size_t slash = path.find('/');; slash = path.find('/', slash + 1)) {
+                const std::string part = path.substr(0, slash);
+                auto [it, fresh] = kept.try_emplace(part, true);
+                if (fresh) it->second = state->watches(part);
+                if (!it->second) return false;
+                if (slash == std::string::npos) return true;
+            }
+        };
+        std::vector<std::pair<int, std::string>> dropped;
+        for (auto& folder : folders)
+            if (!keeps(folder.second)) dropped.push_back(std::move(folder));
+        if (dropped.empty()) return;
+        std::scoped_lock lock(mutex_);
+        const auto owned = owned_.find(state.get());
+        for (const auto& [wd, path] : dropped) {
+            const auto it = dispatch_.find(wd);
+            if (it == dispatch_.end()) continue;
+            std::erase_if(it->second, [&](const auto& holder) { return holder.first == state && holder.second == path; });
+            const bool stillHeld =
+                std::any_of(it->second.begin(), it->second.end(), [&](const auto& holder) { return holder.first == state; });
+            if (it->second.empty()) dispatch_.erase(it);
+            if (!stillHeld && owned != owned_.end()) owned->second.erase(wd);
+            releaseWatchLocked(wd);
+        }
     }
 
     void add(const StatePtr& state) {
@@ -448,6 +493,8 @@ std::unique_ptr<RootWatcher> RootWatcher::create(const std::filesystem::path& ro
 }
 
 std::size_t RootWatcher::watchedFolders() const { return WatchLoop::shared().watchedFolders(state_.get()); }
+
+void RootWatcher::refilter() { WatchLoop::shared().refilter(state_); }
 
 RootWatcher::~RootWatcher() {
     WatchLoop& loop = WatchLoop::shared();

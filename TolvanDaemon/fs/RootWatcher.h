@@ -66,6 +66,12 @@ public:
     // Folders this watcher holds a watch for.
     std::size_t watchedFolders() const;
 
+    // Lets go of the folders that the `watches` test now leaves out, with
+    // everything below them: for an owner whose test has since learnt more
+    // (the folders git ignores, say). Folders that appear later are asked
+    // the test as it then stands.
+    void refilter();
+
     struct State;
 
 private:

@@ -159,6 +159,85 @@ TEST_F(IndexedTree, RescansNeverIndexInsideGitFolders) {
     for (const auto& path : after.texts()) EXPECT_FALSE(path.starts_with(".git/")) << path;
 }
 
+// Git answers while the watcher is made; the folders it ignores are then
+// neither listed nor watched, also when they appear later.
+TEST(FileIndexRepository, LeavesGitsIgnoredFoldersOutOfTheWalkAndTheWatch) {
+    testing::TempDir temp;
+    testing::writeTreeFile(temp / "repo/src/a.c", "a");
+    testing::writeTreeFile(temp / "repo/build/obj/o.c", "o");
+    testing::writeTreeFile(temp / "repo/build/obj/deeper/p.c", "p");
+    testing::writeTreeFile(temp / "repo/.git/HEAD", "ref: refs/heads/main\n");
+    const std::string rootReal = fs::canonical(temp / "repo").string();
+    testing::FakeClock clock;
+    std::mutex mutex;
+    RootWatcher* made = nullptr;  // guarded by mutex
+    auto index = FileIndex::create(
+        clock, FileIndex::Hooks{
+                   .ignoredFolders = [](const std::string&) { return std::set<std::string>{"build"}; },
+                   .checkIgnored = [](const std::vector<std::string>& folders, const std::string&) {
+                       std::set<std::string> ignored;
+                       for (const auto& folder : folders)
+                           if (folder.starts_with("build/")) ignored.insert(folder);
+                       return ignored;
+                   },
+                   .latency = 5ms,
+                   .makeWatcher = [&](const fs::path& root, std::chrono::milliseconds latency,
+                                      RootWatcher::OnChange onChange, RootWatcher::Options options) {
+                       auto watcher = RootWatcher::create(root, latency, std::move(onChange), std::move(options));
+                       std::scoped_lock lock(mutex);
+                       made = watcher.get();
+                       return watcher;
+                   }});
+    auto listed = [&] { return index->snapshot("r", rootReal, true).texts(); };
+    auto watched = [&] {
+        std::scoped_lock lock(mutex);
+        return made != nullptr ? made->watchedFolders() : 0;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"src/a.c"}));
+    const auto skipped = index->skipped("r");
+    ASSERT_TRUE(skipped);
+    ASSERT_EQ(skipped->size(), 1u);
+    EXPECT_EQ(skipped->front().path, "build");
+    EXPECT_EQ(skipped->front().skip.kind.rawValue, SearchSkipKind::kGitignored);
+    EXPECT_EQ(watched(), 2u);  // the root and src
+
+    testing::writeTreeFile(temp / "repo/build/fresh/q.c", "q");
+    testing::writeTreeFile(temp / "repo/src/more/r.c", "r");
+    ASSERT_TRUE(testing::eventually([&] { return holds(listed(), "src/more/r.c"); }));
+    EXPECT_FALSE(holds(listed(), "build/fresh/q.c"));
+    EXPECT_EQ(watched(), 3u);  // src/more joined, build/fresh did not
+}
+
+// The walk stops at its limit in the middle of a folder: what it answers is
+// the start of the walk without the limit.
+TEST(FileIndexWalk, StopsAtTheLimitWithTheFilesBeforeIt) {
+    testing::TempDir temp;
+    for (const char* name : {"a.c", "sub/b.c", "sub/c.c", "sub/d.c", "sub/deep/e.c", "other/f.c"})
+        testing::writeTreeFile(temp / "r" / name, "x");
+    const std::string root = fs::canonical(temp / "r").string();
+    const FolderFilter filter(SearchScope{}, {}, root);
+    std::vector<SearchScopeInfo::SkippedFolder> skipped;
+    const auto whole = FileIndex::walk(root, filter, 100, skipped);
+    ASSERT_EQ(whole.size(), 6u);
+    for (std::size_t limit = 1; limit <= 7; ++limit) {
+        SCOPED_TRACE(limit);
+        const auto capped = FileIndex::walk(root, filter, limit, skipped);
+        const std::size_t expected = std::min<std::size_t>(limit, 6);
+        ASSERT_EQ(capped.size(), expected);
+        EXPECT_TRUE(std::equal(capped.begin(), capped.end(), whole.begin()));
+        std::vector<std::vector<std::string>> batches;
+        EXPECT_EQ(FileIndex::walk(root, filter, limit, skipped,
+                                  [&](std::vector<std::string>&& files) { batches.push_back(std::move(files)); }),
+                  expected);
+        std::vector<std::string> joined;
+        for (const auto& batch : batches) {
+            EXPECT_FALSE(batch.empty());
+            joined.insert(joined.end(), batch.begin(), batch.end());
+        }
+        EXPECT_EQ(joined, capped);
+    }
+}
+
 TEST(FileIndexRescan, AnswersForExactlyTheFoldersItLookedAt) {
     testing::TempDir temp;
     const std::string root = (temp / "r").string();

@@ -121,7 +121,8 @@ TEST(GitNames, KnowsEverySpellingOfGitsFolder) {
         {".git", true},  {".GIT", true},       {".git.", true},          {".git ", true},
         {"git~1", true}, {"GIT~1", true},      {".g\u200Dit", true},     {".git\uFEFF", true},
         {".gi", false},  {".github", false},   {"git", false},           {".gitignore", false},
-        {"x.git", false}, {"\xFF\xFE\xFD", false},
+        {"x.git", false}, {"\xFF\xFE\xFD", false}, {".Git. .", true},        {"gIt~1 .", true},
+        {".git~1", false}, {"..git", false},     {"....", false},          {".gi\u00DF", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

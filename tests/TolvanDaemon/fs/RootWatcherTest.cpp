@@ -234,5 +234,37 @@ TEST(RootWatcher, OverlappingWatchersShareFoldersAndLeaveOutWhatTheirOwnerSkips)
     EXPECT_FALSE(whole.seen().dirs.contains("skipped"));
 }
 
+TEST(RootWatcher, RefilterLetsGoOfWhatItsTestNowLeavesOut) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir / "src");
+    std::filesystem::create_directories(dir / "build/obj/deeper");
+    std::mutex mutex;
+    bool skipBuild = false;  // guarded by mutex
+    Batches whole;
+    Batches build;
+    auto watcher = RootWatcher::create(dir.path(), 10ms, whole.callback(),
+                                       {.watches = [&](const std::string& relative) {
+                                           std::scoped_lock lock(mutex);
+                                           return !(skipBuild && relative == "build");
+                                       }});
+    // Another watcher that holds the same kernel watches keeps them.
+    auto other = RootWatcher::create(dir / "build", 10ms, build.callback());
+    ASSERT_TRUE(watcher);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(watcher->watchedFolders(), 5u);
+    {
+        std::scoped_lock lock(mutex);
+        skipBuild = true;
+    }
+    watcher->refilter();
+    EXPECT_EQ(watcher->watchedFolders(), 2u);  // the root and src
+    EXPECT_EQ(other->watchedFolders(), 3u);
+    testing::writeText(dir / "build/obj/deeper/x", "x");
+    EXPECT_TRUE(build.sawDir("obj/deeper"));
+    testing::writeText(dir / "src/y", "y");
+    EXPECT_TRUE(whole.sawDir("src"));
+    EXPECT_FALSE(whole.seen().dirs.contains("build/obj/deeper"));
+}
+
 }  // namespace
 }  // namespace tolvan
