@@ -122,7 +122,9 @@ std::optional<SyntaxNode> docComment(const SyntaxNode& node) {
     return std::nullopt;
 }
 
-std::optional<std::string> paramType(std::string_view comment, std::string_view name) {
+namespace {
+
+std::optional<std::string_view> jsdocParamType(std::string_view comment, std::string_view name) {
     for (std::size_t at : jsdocTags(comment, "param")) {
         jsdocSkipSpace(comment, at);
         const auto type = jsdocBraced(comment, at);
@@ -135,16 +137,66 @@ std::optional<std::string> paramType(std::string_view comment, std::string_view 
         if (comment.substr(start, at - start) != name) continue;
         // `name.field` documents a field of the parameter, not the parameter.
         if (at < comment.size() && comment[at] == '.') continue;
-        return std::string(jsdocTrim(*type));
+        return jsdocTrim(*type);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> tagType(std::string_view comment, std::string_view tag) {
+std::optional<std::string_view> jsdocTagType(std::string_view comment, std::string_view tag) {
     for (std::size_t at : jsdocTags(comment, tag)) {
         jsdocSkipSpace(comment, at);
-        if (const auto type = jsdocBraced(comment, at)) return std::string(jsdocTrim(*type));
+        if (const auto type = jsdocBraced(comment, at)) return jsdocTrim(*type);
     }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> jsdocReturnType(std::string_view comment) {
+    if (auto type = jsdocTagType(comment, "returns")) return type;
+    return jsdocTagType(comment, "return");
+}
+
+// The line of `key` in an object type literal (`{ key: T, other?: U }`)
+// written at `type` inside the comment node.
+std::optional<std::int64_t> jsdocLiteralKeyLine(const SyntaxNode& comment, std::string_view text, std::string_view type,
+                                                std::string_view key) {
+    if (type.size() < 2 || type.front() != '{' || type.back() != '}') return std::nullopt;
+    int depth = 0;
+    for (std::size_t i = 0; i < type.size(); ++i) {
+        const char c = type[i];
+        if (c == '{' || c == '(' || c == '<' || c == '[') {
+            ++depth;
+            continue;
+        }
+        if (c == '}' || c == ')' || c == '>' || c == ']') {
+            --depth;
+            continue;
+        }
+        if (depth != 1 || !jsdocNameChar(c) || (i > 0 && jsdocNameChar(type[i - 1]))) continue;
+        std::size_t end = i;
+        while (end < type.size() && jsdocNameChar(type[end])) ++end;
+        std::size_t after = end;
+        if (after < type.size() && type[after] == '?') ++after;
+        while (after < type.size() && type[after] == ' ') ++after;
+        if (type.substr(i, end - i) == key && after < type.size() && type[after] == ':') {
+            const std::size_t offset = static_cast<std::size_t>(type.data() - text.data()) + i;
+            std::int64_t line = comment.line();
+            for (std::size_t k = 0; k < offset; ++k) line += text[k] == '\n' ? 1 : 0;
+            return line;
+        }
+        i = end - 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> paramType(std::string_view comment, std::string_view name) {
+    if (const auto type = jsdocParamType(comment, name)) return std::string(*type);
+    return std::nullopt;
+}
+
+std::optional<std::string> tagType(std::string_view comment, std::string_view tag) {
+    if (const auto type = jsdocTagType(comment, tag)) return std::string(*type);
     return std::nullopt;
 }
 
@@ -217,12 +269,39 @@ std::optional<std::string> declaredTypeText(const SyntaxNode& name) {
     return std::nullopt;
 }
 
-std::vector<TypeRef> returnTypes(const SyntaxNode& function, const TSNames& names) {
+std::optional<std::string> returnTypeText(const SyntaxNode& function) {
     const auto comment = docComment(function);
-    if (!comment) return {};
+    if (!comment) return std::nullopt;
+    if (const auto type = jsdocReturnType(comment->text())) return std::string(*type);
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> declaredKeyLine(const SyntaxNode& name, std::string_view key) {
+    std::optional<SyntaxNode> holder = name.parent();
+    if (holder && holder->type() == "assignment_pattern") holder = holder->parent();
+    if (!holder) return std::nullopt;
+    std::optional<SyntaxNode> comment;
+    if (holder->type() == "formal_parameters") {
+        if (const auto function = holder->parent()) comment = docComment(*function);
+    } else if (holder->type() == "variable_declarator") {
+        comment = docComment(*holder);
+    }
+    if (!comment) return std::nullopt;
     const std::string text = comment->text();
-    std::optional<std::string> type = tagType(text, "returns");
-    if (!type) type = tagType(text, "return");
+    const auto type = holder->type() == "formal_parameters" ? jsdocParamType(text, name.text()) : jsdocTagType(text, "type");
+    return type ? jsdocLiteralKeyLine(*comment, text, *type, key) : std::nullopt;
+}
+
+std::optional<std::int64_t> returnedKeyLine(const SyntaxNode& function, std::string_view key) {
+    const auto comment = docComment(function);
+    if (!comment) return std::nullopt;
+    const std::string text = comment->text();
+    const auto type = jsdocReturnType(text);
+    return type ? jsdocLiteralKeyLine(*comment, text, *type, key) : std::nullopt;
+}
+
+std::vector<TypeRef> returnTypes(const SyntaxNode& function, const TSNames& names) {
+    const std::optional<std::string> type = returnTypeText(function);
     if (!type) return {};
     std::vector<TypeRef> out;
     for (const Named& n : namedTypes(*type))

@@ -6,6 +6,7 @@
 // this file. Only plain names, unions of them and import types count;
 // arrays, maps, records and the primitive types name no declared type.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,15 @@ std::vector<Named> namedTypes(std::string_view type);
 // identifier the parameter binds) or a variable (`name` is its declarator's
 // name).
 std::optional<std::string> declaredTypeText(const SyntaxNode& name);
+
+// The type text a function's doc comment gives its result.
+std::optional<std::string> returnTypeText(const SyntaxNode& function);
+
+// The line of `key` where the doc comment types a parameter or variable
+// (`name` as for declaredTypeText), or a function's result, as an object
+// type literal (`{ error: boolean }`): that key is the member's declaration.
+std::optional<std::int64_t> declaredKeyLine(const SyntaxNode& name, std::string_view key);
+std::optional<std::int64_t> returnedKeyLine(const SyntaxNode& function, std::string_view key);
 
 // The types a function's doc comment says it returns, as the file sees them.
 std::vector<TypeRef> returnTypes(const SyntaxNode& function, const TSNames& names);

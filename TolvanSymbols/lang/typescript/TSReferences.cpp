@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "TolvanSymbols/lang/typescript/JSCommonJS.h"
+#include "TolvanSymbols/lang/typescript/JSLocalMembers.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
@@ -358,8 +359,13 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
             return Resolution{Resolution::File{it->second}};
         return std::nullopt;
     }
-    if (type == "property_identifier" || type == "private_property_identifier")
-        return resolveProperty(*node, *parent, n, typer);
+    if (type == "property_identifier" || type == "private_property_identifier") {
+        auto found = resolveProperty(*node, *parent, n, typer);
+        if (!found && n.twin == ".js")
+            if (const auto line = JSLocalMembers::declarationLine(*node))
+                return Resolution{Resolution::Place{Definition{n.path, *line, text}}};
+        return found;
+    }
     if (type == "type_identifier") return resolveTypeIdentifier(*node, *parent, n, typer);
     if (type == "identifier") return resolveIdentifier(*node, *parent, n, typer);
     if (type == "shorthand_property_identifier") return resolveValue(*node, n, world);
