@@ -33,7 +33,9 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
                      std::vector<ScanEntry>& into) {
     const std::string& type = node.type();
     if (!(node == scope) && PythonAnnotations::scopeTypes().contains(type)) {
-        if (type == "function_definition")
+        // A class defined inside a function binds its name there; the
+        // module's own classes are found as the module's types.
+        if (type == "function_definition" || (type == "class_definition" && scope.type() != "module"))
             if (const auto n = node.child("name"); n && n->text() == name)
                 into.push_back({node.endByte(), {}, node.startByte(), n->line()});
         return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "TolvanSymbols/lang/SyntaxWalk.h"
@@ -64,6 +65,17 @@ std::optional<MemberFacts> moduleFunction(const SyntaxNode& definition, const Py
     return MemberFacts{name->text(), SymbolKind::Function, name->line(), false, std::move(returns)};
 }
 
+// A name the module itself assigns ("app_ctx = LocalProxy(...)" at the top
+// level, in a module-level if or try too): an import of that name from the
+// module leads there.
+std::optional<MemberFacts> moduleVariable(const SyntaxNode& statement) {
+    const std::vector<SyntaxNode> parts = statement.namedChildren();
+    if (parts.empty() || parts.front().type() != "assignment") return std::nullopt;
+    const std::optional<SyntaxNode> left = parts.front().child("left");
+    if (!left || left->type() != "identifier") return std::nullopt;
+    return MemberFacts{left->text(), SymbolKind::Constant, left->line(), false, {}};
+}
+
 template <typename T>
 std::shared_ptr<T> memoEntry(const SyntaxTree& tree, const char* key, const std::function<std::shared_ptr<T>()>& make) {
     // The memo is the tree's own scratch space: a tree is resolved by one
@@ -97,7 +109,28 @@ TypeRef referencesThroughReexports(TypeRef ref, const SymbolWorld& world) {
     return ref;
 }
 
+std::string referencesStem(std::string_view path);
+
+// A function or variable of the named module itself: the answer before a
+// declaration of the same name found only in a module below it (the
+// importing file's own import, when a package imports from its __init__).
+std::optional<Resolution> moduleOwnMember(const TypeRef& ref, const SymbolWorld& world) {
+    if (!ref.module || !ref.within) return std::nullopt;
+    for (const DeclaredType& d : DefinitionEngine::declarations(ref, world))
+        if (d.facts.module == *ref.module) return std::nullopt;
+    const TypeRef own{.name = ref.name, .module = ref.module, .exact = ref.exact, .within = false};
+    for (const auto& [path, member] : world.functions(ref.name)) {
+        std::string stem = referencesStem(path);
+        if (stem.ends_with("/__init__")) stem.resize(stem.size() - 9);
+        else if (stem == "__init__") stem.clear();
+        if (DefinitionEngine::matchesModule(own, stem))
+            return Resolution{Resolution::Place{Definition{path, member.line, member.name}}};
+    }
+    return std::nullopt;
+}
+
 std::optional<Resolution> typeResolution(const TypeRef& ref, PythonTyper& typer) {
+    if (auto own = moduleOwnMember(ref, typer.lookup().world())) return own;
     TypeRef pinned = PythonReferences::pinned(ref, typer);
     // Classes are found through re-exports already; a function is not a
     // class, so its re-exports are followed here.
@@ -279,24 +312,41 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
 FileFacts PythonReferences::facts(const SyntaxTree& tree, std::string_view path) const {
     const PythonNames names = PythonNames::of(tree, path);
     FileFacts facts;
-    std::vector<SyntaxNode> stack{tree.root()};
+    std::map<std::string, MemberFacts> variables;  // by name, at the first assignment
+    // Each node with whether a class encloses it (function bodies are not
+    // entered).
+    std::vector<std::pair<SyntaxNode, bool>> stack{{tree.root(), false}};
     while (!stack.empty()) {
-        const SyntaxNode node = stack.back();
+        const auto [node, enclosed] = stack.back();
         stack.pop_back();
         const std::string& type = node.type();
+        bool inside = enclosed;
         if (type == "class_definition") {
             if (auto cls = PythonClassFacts::of(node, names)) facts.types.push_back(std::move(*cls));
+            inside = true;
         } else if (type == "import_from_statement") {
             appendReexports(node, names, facts.types);
             continue;
         } else if (type == "lambda") {
             continue;
         } else if (type == "function_definition") {
-            if (auto function = moduleFunction(node, names)) facts.functions.push_back(std::move(*function));
+            if (!enclosed)
+                if (auto function = moduleFunction(node, names)) facts.functions.push_back(std::move(*function));
             continue;
+        } else if (type == "expression_statement" && !enclosed) {
+            if (auto variable = moduleVariable(node)) {
+                auto [at, fresh] = variables.try_emplace(variable->name, *variable);
+                if (!fresh && variable->line < at->second.line) at->second = std::move(*variable);
+            }
         }
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        for (const SyntaxNode& c : node.namedChildren()) stack.emplace_back(c, inside);
     }
+    // Module variables come after the functions, and a name the module
+    // defines as a function is not also a variable.
+    for (auto& [name, variable] : variables)
+        if (std::none_of(facts.functions.begin(), facts.functions.end(),
+                         [&](const MemberFacts& f) { return f.name == name; }))
+            facts.functions.push_back(std::move(variable));
     return facts;
 }
 

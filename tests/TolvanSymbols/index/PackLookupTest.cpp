@@ -113,5 +113,46 @@ TEST_F(PackLookupTest, ModuleAttributesAreTheModulesFunctions) {
     }
 }
 
+// What the file itself imports or defines answers before a name found
+// elsewhere: an explicit import whose target exists (a module variable, a
+// function of the package's own __init__) beats a same-named pytest fixture
+// or the import itself, a class defined inside a function is found with its
+// methods, and "import pkg.mod" names the module's file.
+TEST_F(PackLookupTest, APythonFilesOwnImportsAndLocalClassesAnswerFirst) {
+    const PackRoot root({
+        {"flask/__init__.py", ""},
+        {"flask/globals.py", "app_ctx = object()\n"},
+        {"flask/helpers.py", "def url_for(endpoint):\n    return endpoint\n"},
+        {"flask/ctx.py", "from .globals import app_ctx\n\ndef push():\n    return app_ctx\n"},
+        {"tests/conftest.py", "import pytest\n\n@pytest.fixture\ndef app_ctx(app):\n    return app\n"},
+        {"flask/factory.py", "def make():\n    class Local:\n        def run(self):\n            pass\n"
+                             "    obj = Local()\n    obj.run()\n    return Local\n"},
+        {"main.py", "import flask.helpers\nflask.helpers.url_for('x')\n"},
+        // A module of a package importing from the package's own __init__.
+        {"flask/json/__init__.py", "def dumps(obj):\n    return obj\n"},
+        {"flask/json/tag.py", "from ..json import dumps\n\ndef tag(value):\n    return dumps(value)\n"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"flask/ctx.py", "return |app_ctx", "flask/globals.py:1"},
+        {"flask/ctx.py", "from .globals import |app_ctx", "flask/globals.py:1"},
+        {"flask/factory.py", "obj = |Local()", "flask/factory.py:2"},
+        {"flask/factory.py", "obj.|run()", "flask/factory.py:3"},
+        {"flask/factory.py", "return |Local", "flask/factory.py:2"},
+        {"main.py", "import flask.|helpers", "flask/helpers.py:1"},
+        {"main.py", "flask.|helpers.url_for", "flask/helpers.py:1"},
+        {"main.py", "flask.helpers.|url_for", "flask/helpers.py:1"},
+        {"flask/json/tag.py", "from ..json import |dumps", "flask/json/__init__.py:1"},
+        {"flask/json/tag.py", "return |dumps(value)", "flask/json/__init__.py:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -245,6 +245,10 @@ TEST_F(PythonReferencesTest, StatesClassesMembersFunctionsAndReexports) {
          "Baz type 1 [ Bar@pkg/b!/ ]\n"
          "def g 26 ->\n"
          "def f 22 -> Foo@pkg/b!/\n"},
+        // Names the module assigns, once each at the first assignment; not
+        // a function's locals.
+        {"pkg/c.py", "X = 1\ndef f():\n    Z = 3\nX = 4\nif a:\n    W: int = 5\n",
+         "def f 2 ->\ndef W 6 ->\ndef X 1 ->\n"},
         {"pkg/__init__.pyi",
          "try:\n    from .fast import Parser\nexcept ImportError:\n    from .slow import Parser\n"
          "from ... import Gone\nfrom a.b import c.d\nfrom x import *\n",
