@@ -104,6 +104,13 @@ public:
                                     const std::optional<std::string>& ifNoneMatch);
     FileContent read(const std::string& root, const std::string& path);
     std::string raw(const std::string& root, const std::string& path);
+    // The bytes raw() would answer, for a caller that must not wait (an I/O
+    // thread): read only when everything on the way is in the kernel's
+    // caches already, on a local disk, and the file is at most
+    // kMaxRawBytesWithoutWaiting. None whenever raw() is to answer, with
+    // the bytes or its error, on a thread that may wait.
+    static constexpr std::int64_t kMaxRawBytesWithoutWaiting = 64 * 1024;
+    std::optional<std::string> rawWithoutWaiting(const std::string& root, const std::string& path);
     // `gitGuard`: another device writes to a project that does not allow it
     // git writes, so files git would run or read as configuration are refused.
     WriteFileResult write(const std::string& root, const WriteFileRequest& request, bool gitGuard);

@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +48,13 @@ bool looksBinary(std::string_view bytes) {
     return bytes.substr(0, kBinaryProbeBytes).find('\0') != std::string_view::npos || !isValidUtf8(bytes);
 }
 
+int openat2Retrying(int dirFd, const char* path, const open_how& how) {
+    for (;;) {
+        const long fd = ::syscall(SYS_openat2, dirFd, path, &how, sizeof how);
+        if (fd >= 0 || errno != EINTR) return static_cast<int>(fd);
+    }
+}
+
 // Opens `path` strictly beneath the folder `rootFd`: the kernel refuses a
 // walk that leaves it, and with `noLinks` any link on the way, so what is
 // opened is what was checked even when the tree changes meanwhile.
@@ -51,9 +62,62 @@ FileHandle openBeneathRootFolder(int rootFd, const std::string& path, bool noLin
     open_how how{};
     how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | (noLinks ? RESOLVE_NO_SYMLINKS : 0);
+    return FileHandle(openat2Retrying(rootFd, path.c_str(), how));
+}
+
+// Resolving a path from the kernel's caches alone: a lookup that would read
+// the disk or ask a network file system fails with EAGAIN instead.
+constexpr std::uint64_t kCachedBeneath =
+    RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_CACHED;
+
+// Whether `path` names the folder (device, inode), looked up without
+// waiting: the attributes come from what the kernel holds (a network file
+// system is not asked). False when that cannot tell.
+bool namesFolderWithoutWaiting(const std::string& path, dev_t device, ino_t inode) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_CACHED;
+    const FileHandle folder(openat2Retrying(AT_FDCWD, path.c_str(), how));
+    if (!folder) return false;
+    struct statx st {};
+    if (::statx(folder.fd(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_INO, &st) != 0) return false;
+    return S_ISDIR(st.stx_mode) && makedev(st.stx_dev_major, st.stx_dev_minor) == device && st.stx_ino == inode;
+}
+
+// Whether any folder from `path`'s own up to the root holds an entry "HEAD",
+// or it cannot be told without waiting: a git directory has one, and such a
+// folder is left to the full check. `path` is below the root, and `base`
+// (resolved from `dirFd` as `how` says) is the root's folder.
+bool mayLieInGitFolder(int dirFd, const std::string& base, std::string_view path, const open_how& how) {
+    std::string head = base;
     for (;;) {
-        const long fd = ::syscall(SYS_openat2, rootFd, path.c_str(), &how, sizeof how);
-        if (fd >= 0 || errno != EINTR) return FileHandle(static_cast<int>(fd));
+        const std::size_t slash = path.rfind('/');
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+        head.resize(base.size());
+        if (slash != std::string_view::npos) head.append(path).push_back('/');
+        head += "HEAD";
+        const int fd = openat2Retrying(dirFd, head.c_str(), how);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        if (errno != ENOENT) return true;
+        if (slash == std::string_view::npos) return false;
+    }
+}
+
+// File systems whose reads of what the page cache holds never wait on a
+// device or a peer: local disks and memory.
+bool isLocalFileSystem(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC: return true;
+        default: return false;
     }
 }
 
@@ -64,6 +128,7 @@ struct FileService::HeldRootFolder {
     std::string real;  // the real path of the folder then
     dev_t device = 0;
     ino_t inode = 0;
+    bool local = false;  // on a local disk or in memory
     FileHandle fd;
 };
 
@@ -85,6 +150,7 @@ std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(c
     if (!held->fd || ::fstat(held->fd.fd(), &st) != 0) throw DaemonError::notFound(root.path + " is gone");
     held->device = st.st_dev;
     held->inode = st.st_ino;
+    held->local = isLocalFileSystem(held->fd.fd());
     std::scoped_lock lock(mutex_);
     heldRoots_[root.id] = held;
     return held;
@@ -170,6 +236,63 @@ std::string FileService::raw(const std::string& rootId, const std::string& path)
         case FileBytes::Outcome::Read: break;
     }
     return std::move(bytes.bytes);
+}
+
+std::optional<std::string> FileService::rawWithoutWaiting(const std::string& rootId, const std::string& path) {
+    // Only roots known from memory: a checkout's worktree root asks git.
+    std::optional<FileRoot> root;
+    if (auto found = repo(rootId))
+        root = FileRoot{.id = found->id, .name = found->name, .path = found->path, .isRepo = true};
+    else
+        root = store_->root(rootId);
+    if (!root) return std::nullopt;
+    guardRelativePath(path, false);
+    std::shared_ptr<const HeldRootFolder> folder;
+    {
+        std::scoped_lock lock(mutex_);
+        if (const auto it = heldRoots_.find(root->id); it != heldRoots_.end() && it->second->path == root->path)
+            folder = it->second;
+    }
+    if (!folder || !folder->local) return std::nullopt;
+
+    // With no link on the way the path below the root's real folder is the
+    // file's real path, which raw() checks alike. A root whose path is its
+    // real one is walked through that path, as raw() would walk it, and the
+    // root's folder held open is walked from otherwise, once the path is
+    // seen to name it still. Either way the file lies on the root's own
+    // file system, a local one.
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    open_how headHow{};
+    headHow.flags = O_PATH | O_CLOEXEC;
+    int dirFd = folder->fd.fd();
+    std::string base;
+    if (root->path == folder->real) {
+        dirFd = AT_FDCWD;
+        base = folder->real + "/";
+        how.resolve = headHow.resolve = RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS | RESOLVE_CACHED;
+    } else {
+        if (!namesFolderWithoutWaiting(root->path, folder->device, folder->inode)) return std::nullopt;
+        how.resolve = headHow.resolve = kCachedBeneath;
+    }
+    const FileHandle file(openat2Retrying(dirFd, (base + path).c_str(), how));
+    if (!file) return std::nullopt;
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != folder->device ||
+        st.st_size > kMaxRawBytesWithoutWaiting)
+        return std::nullopt;
+    if (mayLieInGitFolder(dirFd, base, path, headHow)) return std::nullopt;
+
+    // One byte more than fstat saw tells a file that grew; a read that
+    // would wait for the disk, or comes short, is left to raw().
+    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    iovec into{bytes.data(), bytes.size()};
+    ssize_t n;
+    do n = ::preadv2(file.fd(), &into, 1, 0, RWF_NOWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n != st.st_size) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
 }
 
 WriteFileResult FileService::write(const std::string& rootId, const WriteFileRequest& request, bool gitGuard) {

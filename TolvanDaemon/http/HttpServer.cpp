@@ -565,23 +565,14 @@ private:
         startWatch();
         auto context = std::make_shared<RequestContext>(std::move(data));
         const RouteRuns runs = router_->runsOf(context->method(), context->path());
-        if (runs == RouteRuns::AtOnce) {
-            // On this thread, now: the route answers from memory.
+        if (runs == RouteRuns::AtOnce || runs == RouteRuns::AtOnceIfReady) {
+            // On this thread, now: the route answers from memory, or from
+            // what the kernel holds without waiting.
+            if (runs == RouteRuns::AtOnceIfReady) context->setMayWait(false);
             Response response = router_->handle(*context);
-            if (!response.stream || isHead_) {
-                const bool large = context->body().size() >= kReturnMemoryAfterBodyBytes;
-                writeResponse(std::move(response));
-                if (large) {
-                    context.reset();
-                    ::malloc_trim(0);
-                }
-                return;
-            }
-            // A stream waits on its writes, which this very thread makes.
-            auto streamed = std::make_shared<Response>(std::move(response));
-            return submit(
-                [self = this->shared_from_this(), context, streamed] { self->answer(*context, std::move(*streamed)); },
-                core_.pool);
+            if (!context->wantsWorker()) return answerAtOnce(std::move(context), std::move(response));
+            // It would wait: the whole request runs again on a worker.
+            context->setMayWait(true);
         }
         WorkerPool& pool = runs == RouteRuns::Waits ? core_.waitingPool : core_.pool;
         if (context->body().size() < kReturnMemoryAfterBodyBytes)
@@ -593,6 +584,22 @@ private:
                 ::malloc_trim(0);
             },
             pool);
+    }
+
+    void answerAtOnce(std::shared_ptr<RequestContext> context, Response response) {
+        if (!response.stream || isHead_) {
+            const bool large = context->body().size() >= kReturnMemoryAfterBodyBytes;
+            writeResponse(std::move(response));
+            if (large) {
+                context.reset();
+                ::malloc_trim(0);
+            }
+            return;
+        }
+        // A stream waits on its writes, which this very thread makes.
+        auto streamed = std::make_shared<Response>(std::move(response));
+        submit([self = this->shared_from_this(), context, streamed] { self->answer(*context, std::move(*streamed)); },
+               core_.pool);
     }
 
     template <class Job>

@@ -78,12 +78,33 @@ public:
     // Who sent the request, in one line, for log lines and refusals.
     std::string origin() const;
 
+    // False while a route that answers at once when it can
+    // (RouteRuns::AtOnceIfReady) runs on the I/O thread: it must then answer
+    // without waiting on anything, or call runOnWorker().
+    bool mayWait() const { return mayWait_; }
+    // Thrown by runOnWorker(); the router lets it through as no answer.
+    struct WouldWait {};
+    // For such a route that would have to wait: the request is run again,
+    // middlewares and all, on a worker, and this attempt's answer is dropped.
+    [[noreturn]] void runOnWorker() {
+        wantsWorker_ = true;
+        throw WouldWait{};
+    }
+    bool wantsWorker() const { return wantsWorker_; }
+    // The server's: sets where the next run of the chain is.
+    void setMayWait(bool mayWait) {
+        mayWait_ = mayWait;
+        wantsWorker_ = false;
+    }
+
 private:
     RequestData data_;
     std::string path_;
     std::vector<std::pair<std::string, std::string>> query_;
     std::vector<std::pair<std::string, std::string>> pathParams_;
     std::optional<Principal> principal_;
+    bool mayWait_ = true;
+    bool wantsWorker_ = false;
 };
 
 // Percent-decodes one path segment or query part into bytes (not checked as

@@ -217,7 +217,8 @@ void Router::add(const std::shared_ptr<RouteGroup::Node>& group, std::string_vie
 }
 
 bool Router::answersAtOnce(std::string_view method, std::string_view path) const {
-    return impl_->runsOf(method, path) == RouteRuns::AtOnce;
+    const RouteRuns runs = impl_->runsOf(method, path);
+    return runs == RouteRuns::AtOnce || runs == RouteRuns::AtOnceIfReady;
 }
 
 RouteRuns Router::runsOf(std::string_view method, std::string_view path) const { return impl_->runsOf(method, path); }
@@ -229,6 +230,9 @@ Response Router::handle(RequestContext& context) const noexcept {
             MiddlewareList chain;
             for (const Middleware& m : impl_->middlewares) chain.push_back(&m);
             return runChain(Chain{chain, last}, 0, context);
+        } catch (const RequestContext::WouldWait&) {
+            // No answer: the server runs the request again on a worker.
+            return emptyAnswer(500);
         } catch (...) {
             return errorResponse(DaemonError::wrapping(std::current_exception()));
         }

@@ -26,8 +26,11 @@ namespace tolvan {
 // never streams its answer: the other connections of its thread wait while it
 // runs. A route that may wait a long time for a change (a long poll) runs on
 // workers of its own, so the ones it holds never keep ordinary requests
-// waiting.
-enum class RouteRuns { OnWorker, AtOnce, Waits };
+// waiting. A route that mostly can answer at once but at times would wait
+// (a file read that the kernel's caches hold, or not) runs on the I/O thread
+// with RequestContext::mayWait() false; where it would wait it calls
+// runOnWorker(), and the whole request runs again on a worker.
+enum class RouteRuns { OnWorker, AtOnce, AtOnceIfReady, Waits };
 
 class RouteGroup {
 public:
@@ -90,7 +93,7 @@ public:
     Response handle(RequestContext& context) const noexcept;
 
     // Whether a request for this method and path may run on the I/O thread:
-    // it reaches a route that answers at once, or none (404 and 405 need no
+    // it reaches a route that answers at once (when it can), or none (404 and 405 need no
     // route). The middlewares that run around every request must be quick.
     bool answersAtOnce(std::string_view method, std::string_view path) const;
     // Where a request for this method and path runs: as answersAtOnce says,

@@ -111,14 +111,26 @@ void registerFileRoutes(RouteGroup& v1, const DaemonServices& services) {
         return response;
     });
 
-    v1.get("/files/:root/raw", [files](RequestContext& context) {
-        const std::string path = requiredQuery(context, "path");
-        Response response;
-        response.body = files->raw(context.pathParam("root"), path);
-        response.setHeader("Content-Type", "application/octet-stream");
-        response.setHeader("Content-Length", std::to_string(response.body.size()));
-        return response;
-    });
+    // A small file the kernel holds already is answered on the I/O thread:
+    // handing it to a worker and back would cost more than the read. Any
+    // other read, and every refusal, is the worker's.
+    v1.get(
+        "/files/:root/raw",
+        [files](RequestContext& context) {
+            const std::string path = requiredQuery(context, "path");
+            Response response;
+            if (context.mayWait()) {
+                response.body = files->raw(context.pathParam("root"), path);
+            } else if (auto bytes = files->rawWithoutWaiting(context.pathParam("root"), path)) {
+                response.body = std::move(*bytes);
+            } else {
+                context.runOnWorker();
+            }
+            response.setHeader("Content-Type", "application/octet-stream");
+            response.setHeader("Content-Length", std::to_string(response.body.size()));
+            return response;
+        },
+        RouteRuns::AtOnceIfReady);
 
     v1.get("/files/:root/find", [files](RequestContext& context) {
         return jsonResponse(files->find(context.pathParam("root"), context.query("q").value_or(""), findLimit(context)));

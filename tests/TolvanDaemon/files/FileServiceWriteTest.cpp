@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "TolvanDaemon/box/DaemonError.h"
@@ -242,6 +245,128 @@ TEST_F(FileServiceFiles, RawBytesFollowTheRootFolderWhenItIsReplacedOrGone) {
     } catch (const DaemonError& e) {
         EXPECT_EQ(describe(e), "notFound " + root.string() + " is gone");
     }
+}
+
+// Whether reads of `folder` can be answered without waiting at all: a local
+// disk or memory, as the service asks.
+bool onLocalFileSystem(const fs::path& folder) {
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0) return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+        case EXT4_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC: return true;
+        default: return false;
+    }
+}
+
+// What a read that must not wait answers for a path: the bytes, "none" (left
+// to raw()) or the refusal.
+std::string withoutWaiting(FileService& files, const std::string& root, const std::string& path) {
+    try {
+        const auto bytes = files.rawWithoutWaiting(root, path);
+        return bytes ? *bytes : "none";
+    } catch (const DaemonError& e) {
+        return describe(e);
+    }
+}
+
+TEST_F(FileServiceFiles, RawBytesWithoutWaitingAreRawsOwnBytesOrLeftToIt) {
+    if (!onLocalFileSystem(root)) GTEST_SKIP() << "the temporary folder is not on a local disk";
+    const std::string git(kGitFolderSentence);
+    testing::writeTreeFile(root / "sub/deeper/c.txt", "gamma");
+    testing::writeTreeFile(root / "sub/empty", "");
+    // A folder with a HEAD file of its own: raw() tells whether it is git's.
+    testing::writeTreeFile(root / "notes/HEAD", "not a ref");
+    testing::writeTreeFile(root / "notes/n.txt", "note");
+    testing::writeTreeFile(root / "limit.bin", std::string(FileService::kMaxRawBytesWithoutWaiting, 'x'));
+    testing::writeTreeFile(root / "over.bin", std::string(FileService::kMaxRawBytesWithoutWaiting + 1, 'x'));
+    // Before the root's folder is held, every read is raw()'s.
+    EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), "none");
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"a.txt", "alpha"},
+        {"sub/b.txt", "beta"},
+        {"sub/deeper/c.txt", "gamma"},
+        {"sub/empty", ""},
+        {"limit.bin", std::string(FileService::kMaxRawBytesWithoutWaiting, 'x')},
+        {"over.bin", "none"},
+        {"notes/n.txt", "none"},
+        {"link-in", "none"},
+        {"link-out", "none"},
+        {"missing.txt", "none"},
+        {"sub", "none"},
+        {"fifo", "none"},
+        {"bare.git/description", "none"},
+        {"bare.git/HEAD", "none"},
+        {".git/config", "forbidden .git/config" + git},
+        {"sub/../a.txt", "invalid invalid path: sub/../a.txt"},
+        {"", "invalid empty path"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path);
+            // raw() first, as the worker does when a read is left to it; it
+            // holds the folder and leaves the lookups in the kernel's caches.
+            std::string raw;
+            try {
+                raw = files->raw("proj", c.path);
+            } catch (const DaemonError& e) {
+                raw = describe(e);
+            }
+            const std::string atOnce = withoutWaiting(*files, "proj", c.path);
+            EXPECT_EQ(atOnce, c.expected);
+            if (atOnce != "none") EXPECT_EQ(atOnce, raw);
+        }
+    }
+    EXPECT_EQ(withoutWaiting(*files, "nope", "a.txt"), "none");
+}
+
+TEST_F(FileServiceFiles, RawBytesWithoutWaitingFollowTheRootsFolder) {
+    if (!onLocalFileSystem(root)) GTEST_SKIP() << "the temporary folder is not on a local disk";
+    testing::writeTreeFile(temp / "third/a.txt", "third");
+    // Each step changes what the root's path names: a read without waiting
+    // never answers the folder that was there before, and once raw() has
+    // read the new one, answers it too.
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        std::string expected;
+    } steps[] = {
+        {"the root as saved", [] {}, "alpha"},
+        {"another folder in its place",
+         [&] {
+             fs::rename(root, temp / "moved");
+             testing::writeTreeFile(root / "a.txt", "replaced");
+         },
+         "replaced"},
+        {"a link to the first folder in its place",
+         [&] {
+             fs::remove_all(root);
+             fs::create_symlink(temp / "moved", root);
+         },
+         "alpha"},
+        {"the link leads elsewhere",
+         [&] {
+             fs::remove(root);
+             fs::create_symlink(temp / "third", root);
+         },
+         "third"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        const std::string before = withoutWaiting(*files, "proj", "a.txt");
+        EXPECT_TRUE(before == "none" || before == step.expected) << before;
+        ASSERT_EQ(files->raw("proj", "a.txt"), step.expected);
+        EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), step.expected);
+    }
+    fs::remove(root);
+    EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), "none");
 }
 
 TEST_F(FileServiceFiles, AnUnchangedFileIsAnsweredFromTheMemoOnlyOnceTrusted) {

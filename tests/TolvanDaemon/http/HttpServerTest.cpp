@@ -122,6 +122,16 @@ protected:
         };
         router->get("/thread/at-once", threadAnswer, RouteRuns::AtOnce);
         router->get("/thread/worker", threadAnswer);
+        // Answers at once unless asked to wait, as a file read the kernel
+        // does not hold; counts its runs.
+        router->get(
+            "/thread/if-ready",
+            [this, threadAnswer](RequestContext& ctx) {
+                ++ifReadyRuns;
+                if (!ctx.mayWait() && ctx.query("wait")) ctx.runOnWorker();
+                return threadAnswer(ctx);
+            },
+            RouteRuns::AtOnceIfReady);
         router->get(
             "/stream-at-once",
             [](RequestContext&) {
@@ -148,6 +158,7 @@ protected:
     std::shared_ptr<Router> router = std::make_shared<Router>();
     testing::OnceFlag streamGo, pollEntered, pollEnded;
     std::atomic<bool> pollSawStop{false};
+    std::atomic<int> ifReadyRuns{0};
     std::mutex heldMutex;
     std::condition_variable_any heldChanged;
     int held = 0;         // guarded by heldMutex
@@ -478,6 +489,22 @@ TEST_F(HttpServerTest, RoutesThatAnswerAtOnceRunOnTheConnectionsIoThread) {
     EXPECT_EQ(streamed.status, 200);
     EXPECT_EQ(streamed.body, "onetwo");
     EXPECT_EQ(first.request("GET", "/thread/at-once").body, loop);
+}
+
+TEST_F(HttpServerTest, ARouteThatWouldWaitOnTheIoThreadRunsAgainOnAWorker) {
+    HttpServerOptions options;
+    options.ioThreads = 1;
+    const std::uint16_t port = startTcp(options);
+    auto client = HttpTestClient::tcp(port);
+    const std::string loop = client.request("GET", "/thread/at-once").body;
+    EXPECT_EQ(client.request("GET", "/thread/if-ready").body, loop);
+    EXPECT_EQ(ifReadyRuns, 1);
+    const HttpAnswer waited = client.request("GET", "/thread/if-ready?wait=1");
+    EXPECT_EQ(waited.status, 200);
+    EXPECT_NE(waited.body, loop);
+    EXPECT_EQ(ifReadyRuns, 3);
+    // The connection goes on as before, at once again.
+    EXPECT_EQ(client.request("GET", "/thread/if-ready").body, loop);
 }
 
 TEST_F(HttpServerTest, ARouteWaitingOnAWorkerLeavesItsLoopToTheOtherConnections) {
