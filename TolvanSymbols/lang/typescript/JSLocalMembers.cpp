@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
+#include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
 
@@ -144,6 +145,44 @@ std::optional<std::int64_t> declarationLine(const SyntaxNode& node) {
     }
     if (const auto local = jsLocalFunction(name, *object))
         return lineOf(jsLocalFirstAssignment(local->second, name, member, std::nullopt));
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> ownThisLine(const SyntaxNode& node) {
+    const auto parent = node.parent();
+    if (!parent || parent->type() != "member_expression") return std::nullopt;
+    const auto object = parent->child("object");
+    if (!object || object->type() != "this") return std::nullopt;
+    // The function whose `this` it is: arrow functions have none of their own.
+    std::optional<SyntaxNode> function = parent->parent();
+    while (function && (!isTSFunctionNode(function->type()) || function->type() == "arrow_function"))
+        function = function->parent();
+    if (!function || (function->type() != "function_expression" && function->type() != "generator_function"))
+        return std::nullopt;
+    // Only a function given to an object's property; a prototype's belong to its class.
+    const auto assignment = function->parent();
+    if (!assignment || assignment->type() != "assignment_expression") return std::nullopt;
+    const auto left = assignment->child("left");
+    if (!left || left->type() != "member_expression" || !(*assignment->child("right") == *function)) return std::nullopt;
+    const auto owner = left->child("object");
+    if (!owner || TSFacts::prototypeOwner(owner)) return std::nullopt;
+    const auto body = function->child("body");
+    if (!body) return std::nullopt;
+    const std::string member = node.text();
+    std::vector<SyntaxNode> stack{*body};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.type() == "assignment_expression")
+            if (const auto target = n.child("left"); target && target->type() == "member_expression") {
+                const auto self = target->child("object");
+                const auto property = target->child("property");
+                if (self && property && self->type() == "this" && property->text() == member) return property->line();
+            }
+        if (isTSFunctionNode(n.type()) && n.type() != "arrow_function" && !(n == *body)) continue;
+        const std::vector<SyntaxNode> children = n.namedChildren();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
     return std::nullopt;
 }
 

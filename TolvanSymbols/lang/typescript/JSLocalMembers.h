@@ -18,4 +18,9 @@ namespace tolvan::JSLocalMembers {
 // declared this way; none when `x` is no such value of this file.
 std::optional<std::int64_t> declarationLine(const SyntaxNode& node);
 
+// For `this.name` inside a function given to an object's property
+// (`res.send = function () { ... }`), the line of the function's own first
+// `this.name = ...`: each such function declares the members it assigns.
+std::optional<std::int64_t> ownThisLine(const SyntaxNode& node);
+
 }  // namespace tolvan::JSLocalMembers

@@ -360,6 +360,9 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
         return std::nullopt;
     }
     if (type == "property_identifier" || type == "private_property_identifier") {
+        if (n.twin == ".js")
+            if (const auto line = JSLocalMembers::ownThisLine(*node))
+                return Resolution{Resolution::Place{Definition{n.path, *line, text}}};
         auto found = resolveProperty(*node, *parent, n, typer);
         if (!found && n.twin == ".js")
             if (const auto line = JSLocalMembers::declarationLine(*node))

@@ -59,12 +59,33 @@ function shadow() {
   options.cache = 1;
 }
 )"},
+    {"lib/response.js", R"(var res = Object.create(null);
+res.status = function status(code) {
+  this.statusCode = code;
+  return this;
+};
+res.send = function send(body) {
+  if (this.statusCode === 204) {}
+  this.statusCode = 200;
+  [1].forEach(() => { this.statusCode = 201; });
+  this.statusCode = 304;
+};
+res.plain = function () {
+  return this.statusCode;
+};
+function Box() { this.size = 1; }
+Box.prototype.grow = function () {
+  this.size = 2;
+};
+)"},
     {"typings/index.d.ts", R"(export interface Options {
   cache: boolean;
   params: string[];
   short: string;
   unknown: string[];
   error: boolean;
+  statusCode: number;
+  size: number;
 }
 )"},
 };
@@ -92,6 +113,22 @@ TEST_F(JSLocalMembersTest, MembersAValueIsGivenInItsOwnFileAreDeclaredThere) {
         {"lib/render.js", "context.err|or;", Rows{{"lib/render.js", 33, "error"}}},
         // another function's variable of the same name is its own
         {"lib/render.js", "options.cac|he = 1;", Rows{{"lib/render.js", 41, "cache"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+TEST_F(JSLocalMembersTest, AFunctionGivenToAPropertyDeclaresWhatItAssignsToThis) {
+    const testing::SourceProject project(kLocalMembersProject);
+    const Rows own{{"lib/response.js", 8, "statusCode"}};
+    const std::vector<SiteCase> cases = {
+        // the function's own first assignment, also for a read before it
+        {"lib/response.js", "if (this.status|Code === 204)", own},
+        {"lib/response.js", "this.status|Code = 304;", own},
+        {"lib/response.js", "{ this.status|Code = 201; }", own},
+        // a function that assigns none reads the object's member
+        {"lib/response.js", "return this.status|Code;", Rows{{"lib/response.js", 3, "statusCode"}}},
+        // a prototype's function belongs to its class
+        {"lib/response.js", "this.si|ze = 2;", Rows{{"lib/response.js", 15, "size"}}},
     };
     testing::expectSites(project, cases);
 }
