@@ -104,6 +104,9 @@ struct Reading {
     // node for its parent walks down from the root each time, so the name's
     // ancestors are found once and the walks up read them from here.
     mutable std::vector<TSNode> ancestors;
+    // The walk's nodes from the tree's root down to the match's root, when
+    // the query started below the root.
+    const std::vector<TSNode>* above = nullptr;
     static constexpr std::size_t kOff = static_cast<std::size_t>(-1);
     struct Up {
         TSNode node;
@@ -113,6 +116,20 @@ struct Reading {
     void findAncestors(TSNode name) const {
         ancestors.clear();
         TSNode node = ts_tree_root_node(name.tree);
+        if (above != nullptr && !above->empty()) {
+            // The match lies within its root: only the steps below it are looked up.
+            const TSNode start = above->back();
+            if (start.id == name.id) {
+                ancestors.assign(above->begin(), above->end() - 1);
+                return;
+            }
+            const TSNode next = ts_node_child_with_descendant(start, name);
+            if (!ts_node_is_null(next)) {
+                ancestors.assign(above->begin(), above->end());
+                if (next.id == name.id) return;
+                node = next;
+            }
+        }
         if (node.id == name.id) return;
         for (;;) {
             ancestors.push_back(node);
@@ -313,7 +330,7 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
         ownLineStarts = lineStartsOf(text);
         lineStarts = &ownLineStarts;
     }
-    const Reading reading{compiled, compiled.pack(), text, *lineStarts};
+    Reading reading{compiled, compiled.pack(), text, *lineStarts};
     const auto& roles = compiled.captureRoles();
 
     // Each match's symbol with the place the query engine would finish the
@@ -370,20 +387,27 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
         // at, in the order of the tree, and looks no deeper than its pattern.
         ts_query_cursor_set_max_start_depth(cursor_, 0);
         TSTreeCursor walk = ts_tree_cursor_new(root);
+        std::vector<TSNode> path{root};  // the walk's node and its ancestors
+        reading.above = &path;
         for (;;) {
-            const TSNode node = ts_tree_cursor_current_node(&walk);
+            const TSNode node = path.back();
             if (compiled.startsAt(ts_node_symbol(node))) {
                 ts_query_cursor_exec(cursor_, compiled.query(), node);
                 while (ts_query_cursor_next_match(cursor_, &match)) take(match);
             }
-            if (ts_tree_cursor_goto_first_child(&walk)) continue;
+            if (ts_tree_cursor_goto_first_child(&walk)) {
+                path.push_back(ts_tree_cursor_current_node(&walk));
+                continue;
+            }
             bool more = false;
             for (;;) {
                 if (ts_tree_cursor_goto_next_sibling(&walk)) {
+                    path.back() = ts_tree_cursor_current_node(&walk);
                     more = true;
                     break;
                 }
                 if (!ts_tree_cursor_goto_parent(&walk)) break;
+                path.pop_back();
             }
             if (!more) break;
         }

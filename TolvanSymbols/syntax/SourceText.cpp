@@ -34,9 +34,14 @@ std::size_t sequenceLength(std::string_view s, std::size_t i, char32_t& code) {
 }  // namespace
 
 std::string repairedUtf8(std::string_view bytes) {
+    // Most text is ASCII, which needs no repair: copied up to the first byte
+    // that is not, then checked sequence by sequence.
+    std::size_t i = 0;
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    if (i == bytes.size()) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
+    out.append(bytes.substr(0, i));
     while (i < bytes.size()) {
         char32_t code = 0;
         const std::size_t length = sequenceLength(bytes, i, code);
