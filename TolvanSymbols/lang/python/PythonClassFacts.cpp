@@ -80,16 +80,23 @@ void collectCandidates(const Method& method, const PythonNames& names, const std
         if (type == "function_definition" || type == "class_definition" || type == "lambda") continue;
         if (type == "assignment") {
             const std::optional<SyntaxNode> left = node.child("left");
-            if (left && left->type() == "attribute") {
-                const std::optional<SyntaxNode> object = left->child("object");
-                const std::optional<SyntaxNode> attribute = left->child("attribute");
-                if (object && attribute && object->text() == *receiver) {
-                    const std::optional<SyntaxNode> statement = node.parent();
-                    const bool direct = isInit && *receiver == "self" && statement &&
-                                        statement->type() == "expression_statement" && statement->parent() == body;
+            const std::optional<SyntaxNode> statement = node.parent();
+            const bool direct = isInit && *receiver == "self" && statement &&
+                                statement->type() == "expression_statement" && statement->parent() == body;
+            const auto candidate = [&](const SyntaxNode& target, bool typed) {
+                const std::optional<SyntaxNode> object = target.child("object");
+                const std::optional<SyntaxNode> attribute = target.child("attribute");
+                if (object && attribute && object->text() == *receiver)
                     candidates.push_back({attribute->text(), attribute->line(), direct,
-                                          annotationOrCall(node, names, selfType)});
-                }
+                                          typed ? annotationOrCall(node, names, selfType) : std::vector<TypeRef>{}});
+            };
+            if (left && left->type() == "attribute") {
+                candidate(*left, true);
+            } else if (left && (left->type() == "pattern_list" || left->type() == "tuple_pattern")) {
+                // "self.name, self.opts = parse()": each attribute of the
+                // unpacking is assigned here (its type is not split out).
+                for (const SyntaxNode& target : left->namedChildren())
+                    if (target.type() == "attribute") candidate(target, false);
             }
         }
         for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);

@@ -131,6 +131,9 @@ TEST_F(PackLookupTest, APythonFilesOwnImportsAndLocalClassesAnswerFirst) {
         // A module of a package importing from the package's own __init__.
         {"flask/json/__init__.py", "def dumps(obj):\n    return obj\n"},
         {"flask/json/tag.py", "from ..json import dumps\n\ndef tag(value):\n    return dumps(value)\n"},
+        // Attributes assigned by unpacking, reached through an untyped name.
+        {"flask/opt.py", "class Option:\n    def __init__(self):\n        self.name, self.opts = 1, 2\n\n"
+                         "def show(param):\n    return param.opts\n"},
     });
     const struct {
         const char* path;
@@ -147,6 +150,7 @@ TEST_F(PackLookupTest, APythonFilesOwnImportsAndLocalClassesAnswerFirst) {
         {"main.py", "flask.helpers.|url_for", "flask/helpers.py:1"},
         {"flask/json/tag.py", "from ..json import |dumps", "flask/json/__init__.py:1"},
         {"flask/json/tag.py", "return |dumps(value)", "flask/json/__init__.py:1"},
+        {"flask/opt.py", "param.|opts", "flask/opt.py:3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.site);

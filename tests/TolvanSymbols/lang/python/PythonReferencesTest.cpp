@@ -245,6 +245,9 @@ TEST_F(PythonReferencesTest, StatesClassesMembersFunctionsAndReexports) {
          "Baz type 1 [ Bar@pkg/b!/ ]\n"
          "def g 26 ->\n"
          "def f 22 -> Foo@pkg/b!/\n"},
+        // Attributes assigned by unpacking.
+        {"pkg/d.py", "class P:\n    def __init__(self):\n        self.name, self.opts = parse()\n        (self.x, y) = 1, 2\n",
+         "P class 1 [ ]\n  __init__ method 2 ->\n  x property 4 ->\n  name property 3 ->\n  opts property 3 ->\n"},
         // Names the module assigns, once each at the first assignment; not
         // a function's locals.
         {"pkg/c.py", "X = 1\ndef f():\n    Z = 3\nX = 4\nif a:\n    W: int = 5\n",
