@@ -48,12 +48,36 @@ bool phpLocalsPassedOut(const SyntaxNode& variable) {
     return arguments && arguments->type() == "arguments";
 }
 
+bool phpLocalsHolds(const SyntaxNode& outer, const SyntaxNode& inner) {
+    return outer.startByte() <= inner.startByte() && inner.endByte() <= outer.endByte();
+}
+
+bool phpLocalsIsBranch(const SyntaxNode& child) {
+    const std::string& type = child.type();
+    if (type == "else_clause" || type == "else_if_clause") return true;
+    const auto field = child.fieldName();
+    return field && *field == "body";
+}
+
+// Whether a loop inside the scope holds the node: the next time round, one
+// branch of an if sees what another assigned.
+bool phpLocalsInLoop(const SyntaxNode& node, const SyntaxNode& scope) {
+    for (std::optional<SyntaxNode> up = node.parent(); up && !(*up == scope); up = up->parent()) {
+        const std::string& type = up->type();
+        if (type == "for_statement" || type == "foreach_statement" || type == "while_statement" || type == "do_statement")
+            return true;
+    }
+    return false;
+}
+
 // The first binding of the name in the scope's own code, in document order;
-// nested functions and closures keep their own variables. Where nothing
-// binds it, the first call that takes it as an argument, when `passedOut`
-// lets that count (not in an arrow function, whose other variables are
-// those of the code around it).
-std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const SyntaxNode& scope, bool passedOut) {
+// nested functions and closures keep their own variables, and where `site`
+// stands in one branch of an if, the other branches' bindings never reach
+// it. Where nothing binds it, the first call that takes it as an argument,
+// when `passedOut` lets that count (not in an arrow function, whose other
+// variables are those of the code around it).
+std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const SyntaxNode& scope, const SyntaxNode& site,
+                                                  bool passedOut) {
     std::optional<std::int64_t> firstPassed;
     std::vector<SyntaxNode> stack{scope};
     while (!stack.empty()) {
@@ -67,7 +91,13 @@ std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const S
             if (phpLocalsBinds(n)) return n.line();
             if (passedOut && !firstPassed && phpLocalsPassedOut(n)) firstPassed = n.line();
         }
-        const std::vector<SyntaxNode> children = n.namedChildren();
+        std::vector<SyntaxNode> children = n.namedChildren();
+        if (type == "if_statement" && phpLocalsHolds(n, site) && !phpLocalsInLoop(n, scope)) {
+            bool inBranch = false;
+            for (const SyntaxNode& c : children) inBranch = inBranch || (phpLocalsIsBranch(c) && phpLocalsHolds(c, site));
+            if (inBranch)
+                std::erase_if(children, [&](const SyntaxNode& c) { return phpLocalsIsBranch(c) && !phpLocalsHolds(c, site); });
+        }
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
     return firstPassed;
@@ -85,7 +115,7 @@ std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode&
             const std::optional<SyntaxNode> program =
                 from.type() == "program" ? std::optional<SyntaxNode>(from)
                                          : from.ancestor([](const SyntaxNode& n) { return n.type() == "program"; });
-            return program ? phpLocalsFirstBinding(name, *program, true) : std::nullopt;
+            return program ? phpLocalsFirstBinding(name, *program, node, true) : std::nullopt;
         }
         if (const auto parameters = function->child("parameters"))
             for (const SyntaxNode& p : parameters->namedChildren())
@@ -101,7 +131,7 @@ std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode&
                     }
         const auto body = function->child("body");
         if (const auto line =
-                phpLocalsFirstBinding(name, body ? *body : *function, function->type() != "arrow_function"))
+                phpLocalsFirstBinding(name, body ? *body : *function, node, function->type() != "arrow_function"))
             return line;
         // An arrow function reads the variables of the code around it.
         if (function->type() != "arrow_function") return std::nullopt;

@@ -2,10 +2,11 @@
 // Where a PHP variable is bound inside its own function, closure or file:
 // the parameter that names it, else its first binding in the scope (an
 // assignment, a foreach variable, a caught exception, a list destructuring,
-// a global or static declaration), else the first call that takes it as an
-// argument (a by-reference parameter makes it there). Arrow functions see
-// the variables of the code around them, closures those their use clause
-// names.
+// a global or static declaration) that can reach it, so not one in another
+// branch of an if the variable stands in (outside loops); else the first
+// call that takes it as an argument (a by-reference parameter makes it
+// there). Arrow functions see the variables of the code around them,
+// closures those their use clause names.
 
 #include <cstdint>
 #include <optional>

@@ -271,6 +271,39 @@ echo $query['a'];
     testing::expectSites(project, cases);
 }
 
+// Of two branches of an if, one's assignment never reaches the other; after
+// the if, or the next time round a loop, the first assignment is the one.
+TEST_F(PHPReferencesTest, AnAssignmentInAnotherBranchOfAnIfDoesNotBindTheVariable) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/mock.php", R"(<?php
+function mock($fast)
+{
+    if ($fast) {
+        $dummy = 1;
+    } elseif ($fast === null) {
+        $dummy = 2;
+    } else {
+        $dummy = 3;
+    }
+    foreach ([1, 2] as $i) {
+        if ($i === 1) {
+            $prev = $i;
+        } else {
+            echo $prev;
+        }
+    }
+    return $dummy;
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/mock.php", "$dum|my = 1;", Rows{{"src/mock.php", 5, "dummy"}}},
+        {"src/mock.php", "$dum|my = 2;", Rows{{"src/mock.php", 7, "dummy"}}},
+        {"src/mock.php", "$dum|my = 3;", Rows{{"src/mock.php", 9, "dummy"}}},
+        {"src/mock.php", "return $dum|my;", Rows{{"src/mock.php", 5, "dummy"}}},
+        {"src/mock.php", "echo $pre|v;", Rows{{"src/mock.php", 13, "prev"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(PHPReferencesTest, MethodNamesCompareWithoutCaseAndTheNamesAreBuiltOnce) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"a.php", "<?php\nclass A { public function Run() {} public $Prop; }\n$a = new A();\n$a->run();\n$a->prop;\n"}});
