@@ -306,7 +306,11 @@ void CardView::refresh() {
     }
     changeEvent(nullptr);
     fitChips();
-    update();
+    const FrameLook look{plan_.cornerRadius, plan_.showsActive, plan_.isFlush, productionConnection()};
+    if (painted_ != look) {
+        painted_ = look;
+        update();
+    }
 }
 
 void CardView::fitChips() {

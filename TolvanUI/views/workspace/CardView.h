@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QPointer>
 #include <QWidget>
@@ -97,6 +98,17 @@ private:
     bool fills_;
     bool refreshQueued_ = false;
     CardHeaderPlan plan_;
+    // What the frame itself paints (corners, outline, production band): a
+    // refresh repaints the whole card only when this changed, so a model
+    // change per keystroke repaints just the parts that changed.
+    struct FrameLook {
+        int cornerRadius = 0;
+        bool showsActive = false;
+        bool isFlush = false;
+        bool production = false;
+        bool operator==(const FrameLook&) const = default;
+    };
+    std::optional<FrameLook> painted_;
     CardChips chips_;
     bool chipsBuilt_ = false;
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
@@ -171,6 +172,48 @@ TEST(CardView, TheHeaderRuleTicksOnlyWhileItsCardLoadsAndShows) {
     model.setLoading(false);
     d.settle();
     EXPECT_FALSE(view->rule()->isTicking());
+}
+
+// The region a widget's paints covered since the last clear.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST(CardView, AModelChangeRepaintsTheWholeCardOnlyWhenTheFrameItselfChanges) {
+    DeckHarness d;
+    d.giveSources();  // the project's connection "pg"
+    CardBody sql;
+    sql.value = CardBody::Sql{"pg", "select * from orders"};
+    Card card;
+    card.id = deckCardId(7);
+    card.body = sql;
+    const auto entry = d.model->makeWorkspaceCard(card);
+    d.ws().insert(entry);
+    d.settle();
+    CardView* view = stackView(d, deckCardId(7));
+    ASSERT_NE(view, nullptr);
+    auto* painted = new PaintedRegion(view);
+
+    // Typing into a card changes its model on every key; the frame stays as it was.
+    for (int i = 0; i < 3; ++i) Q_EMIT entry->model().changed();
+    d.settle();
+    EXPECT_FALSE(painted->region.contains(view->rect())) << "the whole card repainted for an unchanged frame";
+
+    // The connection becomes production: the frame's band appears.
+    painted->region = QRegion();
+    DBConnection pg = d.model->allConnections().front();
+    pg.environment = DBEnvironment::Production;
+    d.model->setAllConnections({pg});
+    d.settle();
+    EXPECT_TRUE(painted->region.contains(view->rect()));
 }
 
 TEST(CardView, TitlesSplitIntoHeadAndTail) {
