@@ -72,6 +72,16 @@ class Help {
     /** @type {Option} */
     const shown = pick();
     shown.flags;
+    /** @type {import('./option.js').Option} */
+    const other = pick();
+    other.flags;
+  }
+
+  /**
+   * @param {import("./command.js").Command} parentCommand
+   */
+  parentOf(parentCommand) {
+    return parentCommand.parent;
   }
 }
 exports.Help = Help;
@@ -106,6 +116,9 @@ TEST_F(JSDocTypesTest, DocCommentTypesTypeParametersVariablesAndResults) {
         {"lib/help.js", "fallback.requi|red;", Rows{{"lib/option.js", 5, "required"}}},
         // @type {Option} on a variable
         {"lib/help.js", "shown.fla|gs;", Rows{{"lib/option.js", 3, "flags"}}},
+        // import types written in place
+        {"lib/help.js", "other.fla|gs;", Rows{{"lib/option.js", 3, "flags"}}},
+        {"lib/help.js", "parentCommand.pare|nt;", Rows{{"lib/command.js", 5, "parent"}}},
     };
     testing::expectSites(project, cases);
 }
