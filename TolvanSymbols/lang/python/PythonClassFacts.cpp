@@ -103,6 +103,23 @@ void collectCandidates(const Method& method, const PythonNames& names, const std
     }
 }
 
+// The names of "__slots__ = ("value", "type")" (a tuple, a list or one
+// string) declare the instance's attributes where they are written.
+void slotMembers(const SyntaxNode& value, std::vector<MemberFacts>& members) {
+    std::vector<SyntaxNode> strings;
+    if (value.type() == "string") strings.push_back(value);
+    else if (value.type() == "tuple" || value.type() == "list")
+        for (const SyntaxNode& c : value.namedChildren())
+            if (c.type() == "string") strings.push_back(c);
+    for (const SyntaxNode& s : strings) {
+        const std::vector<SyntaxNode> parts = s.namedChildren();
+        const auto content = std::find_if(parts.begin(), parts.end(),
+                                          [](const SyntaxNode& p) { return p.type() == "string_content"; });
+        if (content == parts.end() || content->text().empty() || memberNamed(members, content->text())) continue;
+        members.push_back({content->text(), SymbolKind::Property, s.line(), false, {}});
+    }
+}
+
 }  // namespace
 
 std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& names) {
@@ -127,6 +144,8 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
             continue;
         }
         facts.members.push_back({left->text(), SymbolKind::Property, left->line(), false, std::move(types)});
+        if (left->text() == "__slots__")
+            if (const auto right = assignment.child("right")) slotMembers(*right, facts.members);
     }
 
     const std::vector<Method> all = methods(*body);

@@ -248,6 +248,9 @@ TEST_F(PythonReferencesTest, StatesClassesMembersFunctionsAndReexports) {
         // Attributes assigned by unpacking.
         {"pkg/d.py", "class P:\n    def __init__(self):\n        self.name, self.opts = parse()\n        (self.x, y) = 1, 2\n",
          "P class 1 [ ]\n  __init__ method 2 ->\n  x property 4 ->\n  name property 3 ->\n  opts property 3 ->\n"},
+        // The names of __slots__ are the instance's attributes, where they are written.
+        {"pkg/e.py", "class S:\n    __slots__ = (\"a\", 'b')\n    def __init__(self):\n        self.a = 1\n",
+         "S class 1 [ ]\n  __slots__ property 2 ->\n  a property 2 ->\n  b property 2 ->\n  __init__ method 3 ->\n"},
         // Names the module assigns, once each at the first assignment; not
         // a function's locals.
         {"pkg/c.py", "X = 1\ndef f():\n    Z = 3\nX = 4\nif a:\n    W: int = 5\n",
