@@ -6,7 +6,8 @@
 // root's symbol table as the box asks it. Prints, per project and per
 // language, how often the first answer is the server's and the time per
 // question; the last line holds the worst language. A project whose folder
-// is missing is skipped with the reason. TOLVAN_KIT_MISSES=1 lists every miss.
+// is missing is skipped with the reason. TOLVAN_KIT_MISSES=1 lists every miss;
+// TOLVAN_KIT_SLOW=<ms> lists every question that took at least that long.
 
 #include <algorithm>
 #include <chrono>
@@ -143,8 +144,13 @@ void measureProject(benchmark::State& state, const KitProject& project) {
             const std::vector<SymbolHit> hits =
                 table.lookupDefinitions(project.name, query->name, query->context, text, languages);
             if (!hits.empty()) first = hits.front().path + ":" + std::to_string(hits.front().line);
-            tally.millis.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            const double millis =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            tally.millis.push_back(millis);
+            if (const char* slow = std::getenv("TOLVAN_KIT_SLOW"); slow && millis >= std::atof(slow))
+                std::fprintf(stderr, "slow %s %s:%lld:%lld %s: %.2f ms%s\n", project.name.c_str(), file.c_str(),
+                             static_cast<long long>(line), static_cast<long long>(column), name.c_str(), millis,
+                             fresh ? " (first question in the file)" : "");
 
             const bool cross = site.at("expected").at("file").get<std::string>() != file;
             ++tally.sites;
