@@ -1,6 +1,7 @@
 #include "TolvanSymbols/index/PackLanguages.h"
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/index/SymbolTable.h"
 #include "TolvanSymbols/lang/templates/TemplateReferences.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
@@ -47,46 +48,49 @@ private:
     SymbolScanner scanner_;
 };
 
+// Parsed when the first question comes, so that a large file's tree may be
+// one of the part the question is in.
 class PackParsedSource final : public ParsedSource {
 public:
-    PackParsedSource(const LanguagePack& pack, std::shared_ptr<ParsedTrees::Entry> entry, std::string text,
-                     std::string path)
-        : pack_(pack), entry_(std::move(entry)), tree_(entry_->tree), text_(std::move(text)), path_(std::move(path)) {}
+    PackParsedSource(const LanguagePack& pack, ParsedTrees& trees, std::string scanKey, std::string text,
+                     std::string path, std::string projectRoot)
+        : pack_(pack), trees_(trees), scanKey_(std::move(scanKey)), text_(std::move(text)), path_(std::move(path)),
+          projectRoot_(std::move(projectRoot)) {}
 
     std::optional<std::size_t> offset(std::int64_t line, std::int64_t column) const override {
-        if (!tree_) return std::nullopt;
-        const auto at = tree_->offset(line, column);
-        if (!at || *at < 0) return std::nullopt;
-        return static_cast<std::size_t>(*at);
+        return byteOffset(text_, line, column);
     }
 
     std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const override {
+        const std::shared_ptr<ParsedTrees::Entry> entry = trees_.tree(pack_, scanKey_, path_, text_, projectRoot_, offset);
+        const std::shared_ptr<SyntaxTree> tree = entry->tree;  // set once when the entry is made
         // The tree and its memo are shared with later questions in the same text.
-        const std::lock_guard lock(entry_->mutex);
-        entry_->useWorldLocked(world);
+        const std::lock_guard lock(entry->mutex);
+        entry->useWorldLocked(world);
         // A template names components and files by rules that read the text
         // itself, so they come first and need no tree; what no rule takes is
         // the language's own reference.
         if (pack_.templates)
             if (auto rows = TemplateReferences::definitions(static_cast<std::int64_t>(offset), text_, path_,
-                                                            *pack_.templates, tree_.get(), world))
+                                                            *pack_.templates, tree.get(), world))
                 return rows;
-        if (!tree_) return std::nullopt;
+        if (!tree) return std::nullopt;
         // The tree's own pack: for Vue and Svelte files that is the language of
         // their script blocks, whose resolver reads the tree.
-        const LanguagePack& language = tree_->pack();
+        const LanguagePack& language = tree->pack();
         if (!language.references) return std::nullopt;
-        const auto resolution = language.references->resolve(*tree_, offset, path_, world);
+        const auto resolution = language.references->resolve(*tree, offset, path_, world);
         if (!resolution) return std::nullopt;
         return DefinitionEngine::definitions(*resolution, world, language.references->ignoresCase());
     }
 
 private:
     const LanguagePack& pack_;
-    std::shared_ptr<ParsedTrees::Entry> entry_;
-    std::shared_ptr<SyntaxTree> tree_;  // the entry's; set once when it is made
+    ParsedTrees& trees_;
+    std::string scanKey_;
     std::string text_;
     std::string path_;
+    std::string projectRoot_;
 };
 
 }  // namespace
@@ -126,8 +130,8 @@ std::unique_ptr<ParsedSource> PackLanguages::parse(std::string_view text, const 
                                                    std::string_view path, std::string_view projectRoot) const {
     const LanguagePack* pack = LanguagePacks::pack(choice.id);
     if (!pack) return nullptr;
-    std::shared_ptr<ParsedTrees::Entry> entry = trees_.tree(*pack, choice.scanKey, path, text, projectRoot);
-    return std::make_unique<PackParsedSource>(*pack, std::move(entry), std::string(text), std::string(path));
+    return std::make_unique<PackParsedSource>(*pack, trees_, choice.scanKey, std::string(text), std::string(path),
+                                              std::string(projectRoot));
 }
 
 void PackLanguages::loadGrammar(std::string_view grammarId) const { GrammarCache::shared().grammar(std::string(grammarId)); }

@@ -1,5 +1,10 @@
 #include "TolvanSymbols/index/ParsedTrees.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "TolvanSymbols/packs/LanguagePack.h"
+#include "TolvanSymbols/resolve/ReferenceResolver.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
@@ -12,9 +17,41 @@ void ParsedTrees::Entry::useWorldLocked(const SymbolWorld& current) {
     stamp = now;
 }
 
+bool ParsedTrees::Kept::serves(std::optional<std::size_t> offset) const {
+    if (blanked.empty()) return true;
+    if (!offset) return false;
+    for (const auto& [begin, end] : blanked)
+        if (*offset >= begin && *offset < end) return false;
+    return true;
+}
+
+namespace {
+
+std::shared_ptr<ParsedTrees::Entry> wholeEntry(const LanguagePack& pack, std::string_view text,
+                                               std::string_view projectRoot) {
+    auto entry = std::make_shared<ParsedTrees::Entry>();
+    entry->tree = SyntaxTree::parse(std::string(text), pack);
+    if (entry->tree && !entry->tree->projectRoot && !projectRoot.empty())
+        entry->tree->projectRoot = std::string(projectRoot);
+    return entry;
+}
+
+}  // namespace
+
+ParsedTrees::~ParsedTrees() { settle(); }
+
+void ParsedTrees::settle() {
+    std::list<std::future<void>> running;
+    {
+        const std::lock_guard lock(mutex_);
+        running.swap(wholeParses_);
+    }
+    for (std::future<void>& f : running) f.wait();
+}
+
 std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, std::string_view scanKey,
                                                       std::string_view path, std::string_view text,
-                                                      std::string_view projectRoot) {
+                                                      std::string_view projectRoot, std::optional<std::size_t> offset) {
     std::string key;
     key.reserve(scanKey.size() + path.size() + projectRoot.size() + 2);
     key.append(scanKey).push_back('\0');
@@ -23,7 +60,7 @@ std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, 
     {
         const std::lock_guard lock(mutex_);
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-            if (it->key != key || it->text != text) continue;
+            if (it->key != key || it->text != text || !it->serves(offset)) continue;
             kept_.splice(kept_.begin(), kept_, it);
             return kept_.front().entry;
         }
@@ -31,20 +68,56 @@ std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, 
     // Parsing takes the longest: done outside the lock, so questions in other
     // files do not wait. Two questions racing on one new text parse it twice
     // and keep one.
-    auto entry = std::make_shared<Entry>();
-    entry->tree = SyntaxTree::parse(std::string(text), pack);
-    if (entry->tree && !entry->tree->projectRoot && !projectRoot.empty())
-        entry->tree->projectRoot = std::string(projectRoot);
-
-    const std::lock_guard lock(mutex_);
-    for (auto it = kept_.begin(); it != kept_.end(); ++it)
-        if (it->key == key) {
-            kept_.erase(it);  // the file's older text is of no more use
-            break;
+    std::vector<std::pair<std::size_t, std::size_t>> blanked;
+    if (offset && pack.references)
+        if (std::shared_ptr<SyntaxTree> part = pack.references->focusedTree(std::string(text), *offset, pack, blanked)) {
+            auto entry = std::make_shared<Entry>();
+            entry->tree = std::move(part);
+            if (!entry->tree->projectRoot && !projectRoot.empty()) entry->tree->projectRoot = std::string(projectRoot);
+            keep(key, text, entry, std::move(blanked));
+            parseWholeLater(pack, key, text, projectRoot);
+            return entry;
         }
-    kept_.push_front(Kept{std::move(key), std::string(text), entry});
-    if (kept_.size() > kKept) kept_.pop_back();
+    std::shared_ptr<Entry> entry = wholeEntry(pack, text, projectRoot);
+    keep(std::move(key), text, entry, {});
     return entry;
+}
+
+void ParsedTrees::keep(std::string key, std::string_view text, std::shared_ptr<Entry> entry,
+                       std::vector<std::pair<std::size_t, std::size_t>> blanked) {
+    const std::lock_guard lock(mutex_);
+    keepLocked(std::move(key), text, std::move(entry), std::move(blanked));
+}
+
+void ParsedTrees::keepLocked(std::string key, std::string_view text, std::shared_ptr<Entry> entry,
+                             std::vector<std::pair<std::size_t, std::size_t>> blanked) {
+    // The file's older texts are of no more use; trees of other parts of
+    // the same text are.
+    kept_.remove_if([&](const Kept& k) { return k.key == key && k.text != text; });
+    kept_.push_front(Kept{std::move(key), std::string(text), std::move(entry), std::move(blanked)});
+    if (kept_.size() > kKept) kept_.pop_back();
+}
+
+void ParsedTrees::parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view text,
+                                  std::string_view projectRoot) {
+    std::string pending = key;
+    pending.push_back('\0');
+    pending.append(text);
+    const std::lock_guard lock(mutex_);
+    wholeParses_.remove_if(
+        [](const std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    if (std::find(wholePending_.begin(), wholePending_.end(), pending) != wholePending_.end()) return;
+    wholePending_.push_back(pending);
+    wholeParses_.push_back(std::async(
+        std::launch::async, [this, &pack, key, pending, text = std::string(text), root = std::string(projectRoot)] {
+            std::shared_ptr<Entry> entry = wholeEntry(pack, text, root);
+            const std::lock_guard lock(mutex_);
+            wholePending_.remove(pending);
+            // Only while the file still has this text: a newer one keeps its place.
+            const bool current =
+                std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.text == text; });
+            if (current && entry->tree) keepLocked(key, text, std::move(entry), {});
+        }));
 }
 
 }  // namespace tolvan

@@ -4,16 +4,23 @@
 // what the resolvers keep in the tree's memo (the file's names, bindings and
 // types), so a question in a large file costs about what one in a small file
 // does. A changed text, pack or root gets a tree of its own. Thread-safe; a
-// tree is used by one question at a time through its entry's lock.
+// tree is used by one question at a time through its entry's lock. For a
+// question at an offset of a large file the language may give a tree of
+// part of the text (the bodies away from the offset left out), kept for the
+// questions outside what it left out; the whole text is then parsed on a
+// thread of its own, and its tree serves the file's later questions.
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tolvan {
 
@@ -24,6 +31,13 @@ struct LanguagePack;
 class ParsedTrees {
 public:
     static constexpr std::size_t kKept = 8;
+
+    ParsedTrees() = default;
+    ParsedTrees(const ParsedTrees&) = delete;
+    ParsedTrees& operator=(const ParsedTrees&) = delete;
+    // Waits for the whole parses still running.
+    ~ParsedTrees();
+    void settle();
 
     struct Entry {
         std::mutex mutex;
@@ -38,20 +52,36 @@ public:
     };
 
     // The entry for these bytes of `path` parsed with `pack` in `projectRoot`,
-    // parsing them when no kept entry has them.
+    // parsing them when no kept entry has them; with the offset of the
+    // question, one whose tree holds that offset.
     std::shared_ptr<Entry> tree(const LanguagePack& pack, std::string_view scanKey, std::string_view path,
-                                std::string_view text, std::string_view projectRoot);
+                                std::string_view text, std::string_view projectRoot,
+                                std::optional<std::size_t> offset = std::nullopt);
 
 private:
     struct Kept {
         std::string key;   // scan key, path and root
         std::string text;
         std::shared_ptr<Entry> entry;
+        // The byte ranges the tree does not hold; empty for a whole tree.
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+
+        bool serves(std::optional<std::size_t> offset) const;
     };
+
+    // Keeps a new entry, dropping the file's entries of other texts.
+    void keep(std::string key, std::string_view text, std::shared_ptr<Entry> entry,
+              std::vector<std::pair<std::size_t, std::size_t>> blanked);
+    void keepLocked(std::string key, std::string_view text, std::shared_ptr<Entry> entry,
+                    std::vector<std::pair<std::size_t, std::size_t>> blanked);
+    void parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view text,
+                         std::string_view projectRoot);
 
     mutable std::mutex mutex_;
     // guarded by mutex_
     std::list<Kept> kept_;  // most recently asked first
+    std::list<std::string> wholePending_;  // key and text of the whole parses running
+    std::list<std::future<void>> wholeParses_;
 };
 
 }  // namespace tolvan

@@ -56,7 +56,7 @@ public:
 class ParsedSource {
 public:
     virtual ~ParsedSource() = default;
-    // The byte offset of a position through the tree; none without a tree.
+    // The byte offset of a position (1-based line, column in UTF-16 units).
     virtual std::optional<std::size_t> offset(std::int64_t line, std::int64_t column) const = 0;
     // The definitions of the reference at `offset`: the template rules of the
     // pack when it has them, else its resolver handed to the definition

@@ -6,8 +6,12 @@
 // fails: a position it does not understand answers nothing.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "TolvanSymbols/facts/FileFacts.h"
 #include "TolvanSymbols/facts/Resolution.h"
@@ -16,6 +20,7 @@ namespace tolvan {
 
 class SymbolWorld;
 class SyntaxTree;
+struct LanguagePack;
 
 class ReferenceResolver {
 public:
@@ -37,6 +42,15 @@ public:
     virtual std::optional<Resolution> resolveFile(const Registration& registration, std::string_view path,
                                                   std::string_view name, const SymbolWorld& world) const {
         return std::nullopt;
+    }
+    // For a question at `offset` in a large file: a tree parsed from less than
+    // the whole text that answers questions anywhere outside `blanked` (the
+    // byte ranges it does not hold) as the whole file's tree would. None: the
+    // whole text is to be parsed.
+    virtual std::shared_ptr<SyntaxTree> focusedTree(const std::string& text, std::size_t offset,
+                                                    const LanguagePack& pack,
+                                                    std::vector<std::pair<std::size_t, std::size_t>>& blanked) const {
+        return nullptr;
     }
     // Whether the language's names compare without regard to case; lets the
     // definition engine match method names that way.

@@ -112,6 +112,41 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
     return tree;
 }
 
+std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePack& pack,
+                                             const std::vector<std::pair<std::size_t, std::size_t>>& left) {
+    if (pack.source != PackSource::Grammar) return nullptr;
+    if (text.empty() || text.size() > kMaxBytes || isMostlyLongLines(text)) return nullptr;
+    const std::shared_ptr<const CompiledPack> compiled = CompiledPack::compiled(pack);
+    if (!compiled) return nullptr;
+    // The ranges between those left out, with their rows and byte columns.
+    const std::vector<std::int64_t> starts = lineStartsOf(text);
+    const auto pointAt = [&](std::size_t byte) {
+        const auto it = std::upper_bound(starts.begin(), starts.end(), static_cast<std::int64_t>(byte));
+        const auto row = static_cast<std::uint32_t>(it - starts.begin() - 1);
+        return TSPoint{row, static_cast<std::uint32_t>(byte - static_cast<std::size_t>(starts[row]))};
+    };
+    std::vector<TSRange> included;
+    std::size_t from = 0;
+    for (const auto& [begin, end] : left) {
+        if (begin < from || end < begin || end > text.size()) return nullptr;
+        if (begin > from)
+            included.push_back({pointAt(from), pointAt(begin), static_cast<std::uint32_t>(from),
+                                static_cast<std::uint32_t>(begin)});
+        from = end;
+    }
+    included.push_back({pointAt(from), pointAt(text.size()), static_cast<std::uint32_t>(from),
+                        static_cast<std::uint32_t>(text.size())});
+    TSParser* parser = compiled->grammar()->lend();
+    if (parser == nullptr) return nullptr;
+    std::shared_ptr<SyntaxTree> tree;
+    if (ts_parser_set_included_ranges(parser, included.data(), static_cast<std::uint32_t>(included.size())))
+        tree = make(std::move(text), compiled, parser);
+    // The parser goes back to the grammar reading whole texts.
+    ts_parser_set_included_ranges(parser, nullptr, 0);
+    compiled->grammar()->giveBack(parser);
+    return tree;
+}
+
 std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string_view path, std::string text) {
     const LanguagePack* pack = ShellFramework::pack(path, std::string_view(text).substr(0, std::min<std::size_t>(text.size(), 128)));
     if (pack == nullptr) return nullptr;

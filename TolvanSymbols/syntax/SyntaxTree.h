@@ -40,6 +40,12 @@ public:
     // None for a text too large, mostly long lines, of a text pack, without
     // script blocks, without a compiled pack or parser, or empty.
     static std::shared_ptr<SyntaxTree> parse(std::string text, const LanguagePack& pack);
+    // For a grammar pack: the text parsed without the byte ranges `left`
+    // ([begin, end), in order, not overlapping), which the parser skips as if
+    // they were not there; nodes keep their offsets in the whole text. None
+    // as above.
+    static std::shared_ptr<SyntaxTree> parse(std::string text, const LanguagePack& pack,
+                                             const std::vector<std::pair<std::size_t, std::size_t>>& left);
     // The pack chosen by path (or, without an extension, by the shell rule).
     static std::shared_ptr<SyntaxTree> parse(std::string_view path, std::string text);
     // Parses `input` (the text itself when none) with a parser the caller

@@ -8,6 +8,7 @@
 #include "TolvanSymbols/lang/typescript/JSLocalMembers.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
+#include "TolvanSymbols/lang/typescript/TSFocus.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -381,6 +382,12 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
         return resolveValue(*node, n, world);
     }
     return std::nullopt;
+}
+
+std::shared_ptr<SyntaxTree> TSReferences::focusedTree(const std::string& text, std::size_t offset,
+                                                      const LanguagePack& pack,
+                                                      std::vector<std::pair<std::size_t, std::size_t>>& blanked) const {
+    return TSFocus::tree(text, offset, pack, blanked);
 }
 
 std::optional<Resolution> TSReferences::resolveName(const SyntaxTree& tree, std::string_view name,

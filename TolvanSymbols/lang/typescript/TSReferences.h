@@ -24,6 +24,9 @@ public:
                                       const SymbolWorld& world) const override;
     std::optional<Resolution> resolveName(const SyntaxTree& tree, std::string_view name, std::string_view path,
                                           const SymbolWorld& world) const override;
+    // The insides of module-level bodies away from the offset blanked.
+    std::shared_ptr<SyntaxTree> focusedTree(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                            std::vector<std::pair<std::size_t, std::size_t>>& blanked) const override;
 
     // A name as the file's imports and top-level declarations define it;
     // imported names are probed for rows before they are answered.

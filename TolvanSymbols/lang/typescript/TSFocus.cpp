@@ -1,0 +1,237 @@
+#include "TolvanSymbols/lang/typescript/TSFocus.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+
+namespace tolvan {
+namespace {
+
+// Words after which a "{" opens an object, an import or export list, or a
+// type literal rather than a body; and after which a "/" starts a regular
+// expression rather than a division.
+const std::unordered_set<std::string_view> kTSFocusObjectWords = {
+    "import", "export", "type",  "default", "return",    "typeof",  "case",  "in",  "of",  "void", "delete",
+    "throw",  "new",    "yield", "await",   "as",        "from",    "keyof", "const", "let", "var",  "satisfies"};
+// Words that name a body whose declarations the file's names record reads:
+// a namespace's or global block's types and functions.
+const std::unordered_set<std::string_view> kTSFocusNamespaceWords = {"namespace", "module", "global"};
+
+const std::unordered_set<std::string_view> kTSFocusBodyNodes = {"class_body",  "statement_block", "interface_body",
+                                                                "object_type", "enum_body"};
+
+bool tsFocusWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '_' || c == '$' ||
+           u >= 0x80;
+}
+
+// A "/" starts a regular expression where an operand is expected.
+bool tsFocusRegexMayStart(char previous, std::string_view word) {
+    if (previous == 0) return true;
+    if (tsFocusWordByte(previous)) return kTSFocusObjectWords.contains(word);
+    return std::string_view("(,=:[!&|?{};+-*%<>~^").find(previous) != std::string_view::npos;
+}
+
+struct TSFocusRegion {
+    std::size_t open = 0;  // the "{"
+    std::size_t close = 0;  // its "}"
+};
+
+// The bodies of the text, in the order they close: the braces of
+// module-level class, interface, enum and function bodies, and of the
+// function, method and block bodies met anywhere (a callback's, a method's,
+// an if's); none when a string, comment, template or bracket is left open or
+// a closing bracket does not match.
+std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text) {
+    std::vector<TSFocusRegion> regions;
+    struct Open {
+        char bracket;  // '(', '[', '{', or 'T' for a template's ${
+        std::size_t at = 0;
+        bool body = false;
+    };
+    std::vector<Open> stack;
+    char previous = 0;  // the last byte of code, blanks and comments skipped
+    std::size_t previousAt = 0;
+    std::string_view word, wordBefore;
+    const std::size_t n = text.size();
+
+    // Skips the template literal whose "`" (or "}" ending a substitution)
+    // stands before `i`; stops after its closing "`" or after a "${".
+    const auto skipTemplate = [&](std::size_t i) -> std::optional<std::size_t> {
+        while (i < n) {
+            const char c = text[i];
+            if (c == '\\') {
+                i += 2;
+            } else if (c == '`') {
+                return i + 1;
+            } else if (c == '$' && i + 1 < n && text[i + 1] == '{') {
+                stack.push_back({'T'});
+                return i + 2;
+            } else {
+                ++i;
+            }
+        }
+        return std::nullopt;
+    };
+
+    for (std::size_t i = 0; i < n;) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            const std::size_t end = text.find('\n', i);
+            i = end == std::string_view::npos ? n : end;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const std::size_t end = text.find("*/", i + 2);
+            if (end == std::string_view::npos) return std::nullopt;
+            i = end + 2;
+            continue;
+        }
+        if (tsFocusWordByte(c)) {
+            const std::size_t start = i;
+            while (i < n && tsFocusWordByte(text[i])) ++i;
+            wordBefore = word;
+            word = text.substr(start, i - start);
+            previous = text[i - 1];
+            previousAt = i - 1;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            std::size_t j = i + 1;
+            for (; j < n && text[j] != c; ++j) {
+                if (text[j] == '\\') ++j;
+                else if (text[j] == '\n') return std::nullopt;
+            }
+            if (j >= n) return std::nullopt;
+            i = j + 1;
+            previous = c;
+            previousAt = j;
+            continue;
+        }
+        if (c == '`') {
+            const auto next = skipTemplate(i + 1);
+            if (!next) return std::nullopt;
+            i = *next;
+            previous = '`';
+            previousAt = i - 1;
+            continue;
+        }
+        if (c == '/' && tsFocusRegexMayStart(previous, word)) {
+            std::size_t j = i + 1;
+            bool inClass = false;
+            for (; j < n; ++j) {
+                const char r = text[j];
+                if (r == '\n') return std::nullopt;
+                if (r == '\\') ++j;
+                else if (r == '[') inClass = true;
+                else if (r == ']') inClass = false;
+                else if (r == '/' && !inClass) break;
+            }
+            if (j >= n) return std::nullopt;
+            i = j + 1;
+            while (i < n && tsFocusWordByte(text[i])) ++i;  // flags
+            previous = '/';
+            previousAt = i - 1;
+            word = {};
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') {
+            Open open{c, i, false};
+            if (c == '{') {
+                // A body follows a parameter list or an arrow; at module
+                // level also a type argument list or a declaration's name. An
+                // object, an import list or a type literal follows an
+                // operator or one of the words above.
+                const bool arrow = previous == '>' && previousAt > 0 && text[previousAt - 1] == '=';
+                if (stack.empty())
+                    open.body = previous == ')' || previous == '>' ||
+                                (tsFocusWordByte(previous) && !kTSFocusObjectWords.contains(word) &&
+                                 !kTSFocusNamespaceWords.contains(wordBefore) &&
+                                 !kTSFocusNamespaceWords.contains(word));
+                else
+                    open.body = previous == ')' || arrow;
+            }
+            stack.push_back(open);
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (stack.empty()) return std::nullopt;
+            const Open open = stack.back();
+            stack.pop_back();
+            if (open.bracket == 'T') {
+                if (c != '}') return std::nullopt;
+                const auto next = skipTemplate(i + 1);
+                if (!next) return std::nullopt;
+                i = *next;
+                previous = '`';
+                previousAt = i - 1;
+                continue;
+            }
+            if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
+                (c == '}' && open.bracket != '{'))
+                return std::nullopt;
+            if (open.body) regions.push_back({open.at, i});
+        }
+        previous = c;
+        previousAt = i;
+        word = {};
+        ++i;
+    }
+    if (!stack.empty()) return std::nullopt;
+    return regions;
+}
+
+}  // namespace
+
+std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset) {
+    if (text.size() < kMinFileBytes) return std::nullopt;
+    auto bodies = tsFocusBodies(text);
+    if (!bodies) return std::nullopt;
+    std::sort(bodies->begin(), bodies->end(),
+              [](const TSFocusRegion& a, const TSFocusRegion& b) { return a.open < b.open; });
+    // Every body left out whole, but the ones around the offset: inside
+    // those, their own bodies away from the offset are left out in turn.
+    TSFocus focus;
+    std::size_t outUntil = 0;
+    for (const TSFocusRegion& r : *bodies) {
+        if (r.open < outUntil) continue;  // inside a body left out
+        if (offset > r.open && offset < r.close) continue;
+        if (r.close - r.open < kMinBodyBytes) continue;
+        focus.blanked.emplace_back(r.open + 1, r.close);
+        outUntil = r.close;
+    }
+    if (focus.blanked.empty()) return std::nullopt;
+    return focus;
+}
+
+bool TSFocus::holds(const SyntaxTree& tree) const {
+    // The grammar does not read every file without an error, so errors
+    // elsewhere are the file's own; each body left out must stand, braces
+    // and all, in a declaration that read cleanly.
+    for (const auto& [begin, end] : blanked) {
+        const auto body = tree.node(static_cast<std::int64_t>(begin - 1));
+        if (!body || !kTSFocusBodyNodes.contains(body->type())) return false;
+        if (body->startByte() != static_cast<std::int64_t>(begin - 1) || body->endByte() != static_cast<std::int64_t>(end + 1))
+            return false;
+        const auto holder = body->parent();
+        for (auto up = holder; up; up = up->parent())
+            if (up->type() == "ERROR") return false;
+    }
+    return true;
+}
+
+std::shared_ptr<SyntaxTree> TSFocus::tree(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                          std::vector<std::pair<std::size_t, std::size_t>>& blanked) {
+    const std::optional<TSFocus> focus = of(text, offset);
+    if (!focus) return nullptr;
+    std::shared_ptr<SyntaxTree> parsed = SyntaxTree::parse(text, pack, focus->blanked);
+    if (!parsed || !focus->holds(*parsed)) return nullptr;
+    blanked = focus->blanked;
+    return parsed;
+}
+
+}  // namespace tolvan

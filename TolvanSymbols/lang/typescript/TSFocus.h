@@ -1,0 +1,47 @@
+#pragma once
+// A large TypeScript or JavaScript file read for one question: the insides
+// of the module-level class, function, interface and enum bodies that do not
+// hold the question's offset are left out of the parse (the parser skips
+// them; every node keeps its offset and line in the whole text), which
+// leaves the parser the imports, the declarations' heads and the one body
+// the question is in. What the
+// resolver reads at a question (the file's names, the scopes around the
+// offset, the module-level declarations) is all there; the members of other
+// bodies come from the index's facts, not from this tree.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tolvan {
+
+class SyntaxTree;
+struct LanguagePack;
+
+struct TSFocus {
+    // Files smaller than this are parsed whole: they parse quickly anyway.
+    static constexpr std::size_t kMinFileBytes = 16 * 1024;
+    // Bodies smaller than this are kept: blanking them saves little.
+    static constexpr std::size_t kMinBodyBytes = 32;
+
+    // The insides left out, [begin, end) byte ranges: between a body's braces.
+    std::vector<std::pair<std::size_t, std::size_t>> blanked;
+
+    // None when the file is small, no body is worth blanking, or the text
+    // does not read as balanced code (an unclosed string or bracket).
+    static std::optional<TSFocus> of(std::string_view text, std::size_t offset);
+    // Whether a tree parsed without the blanked ranges shows every one of
+    // them as the inside of a body node, with no syntax error anywhere; else
+    // the braces were misread and the whole text must be parsed.
+    bool holds(const SyntaxTree& tree) const;
+    // The tree for a question at `offset`: parsed without the blanked ranges
+    // when that holds, with those ranges; none when the whole text is needed.
+    static std::shared_ptr<SyntaxTree> tree(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                            std::vector<std::pair<std::size_t, std::size_t>>& blanked);
+};
+
+}  // namespace tolvan

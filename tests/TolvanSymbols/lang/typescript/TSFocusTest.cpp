@@ -1,0 +1,190 @@
+// A large file read for one question leaves out the bodies away from it,
+// and answers as the whole file's tree does; braces in strings, templates,
+// regular expressions and comments do not count, a text that does not read
+// as balanced code is parsed whole, and the kept trees serve the offsets
+// they hold until the whole text's tree is there.
+
+#include "TolvanSymbols/lang/typescript/TSFocus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "TolvanSymbols/index/ParsedTrees.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/ScriptProject.h"
+
+namespace tolvan {
+namespace {
+
+// Alpha's methods make the file large; Beta's go() holds the questions and
+// the braces that must not count.
+std::string focusSource() {
+    std::string text =
+        "import { Base } from './base';\n"                                  // 1
+        "export const LIMIT = 3;\n"                                         // 2
+        "export class Alpha extends Base {\n"                               // 3
+        "  run(x: number): number {\n"                                      // 4
+        "    const local = x + 1;\n"                                        // 5
+        "    return local;\n"                                               // 6
+        "  }\n";                                                            // 7
+    for (int i = 0; i < 400; ++i)
+        text += "  filler" + std::to_string(i) + "(y: number) { const z = y * 2; return z + LIMIT; }\n";
+    text +=
+        "}\n"
+        "export class Beta {\n"
+        "  size = 1;\n"
+        "  go(a: string) {\n"
+        "    const re = /[{]}\\{/g;\n"
+        "    const t = `${ { a: 1 }.a } } {`;\n"
+        "    // a comment {\n"
+        "    /* and { another */\n"
+        "    const s = '{' + \"}\";\n"
+        "    return this.size + a.length + LIMIT + re.source.length + t.length + s.length;\n"
+        "  }\n"
+        "}\n"
+        "export function helper(n: number) {\n"
+        "  const inner = (k: number) => { return k + n; };\n"
+        "  return inner(n);\n"
+        "}\n";
+    return text;
+}
+
+std::size_t offsetIn(const std::string& text, std::string snippet) {
+    const std::size_t bar = snippet.find('|');
+    snippet.erase(bar, 1);
+    const std::size_t at = text.find(snippet);
+    EXPECT_NE(at, std::string::npos) << snippet;
+    return at + bar;
+}
+
+class TSFocusTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"typescript"};
+};
+
+TEST_F(TSFocusTest, AnswersAsTheWholeFileDoes) {
+    const std::string text = focusSource();
+    ASSERT_GE(text.size(), TSFocus::kMinFileBytes);
+    const testing::ScriptProject project(
+        "typescript", {{"src/focus.ts", text}, {"src/base.ts", "export class Base {\n  size = 0;\n}\n"}});
+    const char* const sites[] = {
+        "this.|size + a.length", "this.size + |a.length", "a.length + |LIMIT + re", "|re.source", "|t.length",
+        "return |local;",        "return k + |n;",        "return |inner(n)",
+    };
+    for (const char* site : sites) {
+        SCOPED_TRACE(site);
+        const std::size_t offset = offsetIn(text, site);
+        std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        const auto focused = TSFocus::tree(text, offset, project.pack(), blanked);
+        ASSERT_TRUE(focused);
+        EXPECT_FALSE(blanked.empty());
+        for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
+
+        const std::string whole = project.definitions("src/focus.ts", site);
+        EXPECT_NE(whole, "");
+        std::string got;
+        if (const auto r = project.pack().references->resolve(*focused, offset, "src/focus.ts", project))
+            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        EXPECT_EQ(got, whole);
+    }
+}
+
+TEST_F(TSFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
+    const std::string text = focusSource();
+    const std::size_t alphaOpen = text.find("extends Base {") + 13;
+    const std::size_t betaOpen = text.find("export class Beta {") + 18;
+    const std::size_t betaClose = text.find("\n}\nexport function helper") + 1;
+    const std::size_t goOpen = text.find("go(a: string) {") + 14;
+
+    // In go(): Alpha is left out whole, Beta and go() are kept, helper's body goes.
+    const auto inGo = TSFocus::of(text, offsetIn(text, "this.|size + a"));
+    ASSERT_TRUE(inGo);
+    EXPECT_EQ(inGo->blanked.front(), std::make_pair(alphaOpen + 1, text.find("\n}\nexport class Beta") + 1));
+    for (const auto& [begin, end] : inGo->blanked) {
+        EXPECT_FALSE(begin <= betaOpen + 1 && end > betaOpen + 1);
+        EXPECT_FALSE(begin <= goOpen + 1 && end > goOpen + 1);
+    }
+    // In run(): Alpha stays but its other methods go, and Beta goes whole.
+    const auto inRun = TSFocus::of(text, offsetIn(text, "return |local;"));
+    ASSERT_TRUE(inRun);
+    EXPECT_GT(inRun->blanked.size(), 400u);
+    EXPECT_NE(std::find(inRun->blanked.begin(), inRun->blanked.end(), std::make_pair(betaOpen + 1, betaClose)),
+              inRun->blanked.end());
+}
+
+TEST_F(TSFocusTest, TextsThatDoNotReadAsBalancedCodeAreParsedWhole) {
+    const std::string text = focusSource();
+    const std::size_t offset = offsetIn(text, "this.|size + a");
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"small file", "export class A {\n  m() { return 1; }\n}\n"},
+        {"unclosed string", text + "const broken = 'no end;\n"},
+        {"unclosed comment", text + "/* no end\n"},
+        {"unclosed template", text + "const t = `${a}\n"},
+        {"stray closing brace", text + "}\n"},
+        {"unclosed brace", text + "function open() {\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(TSFocus::of(c.text, offset));
+    }
+}
+
+// The guard against misread braces: a range that is not the inside of a
+// body in the tree parsed without it sends the question to the whole text.
+TEST_F(TSFocusTest, ARangeThatIsNoBodyDoesNotHold) {
+    const std::string text = focusSource() + "export const table = { one: 1, two: 2, three: 3, four: 4 };\n";
+    const LanguagePack& pack = *LanguagePacks::pack("typescript");
+    const std::size_t open = text.find("table = {") + 8;
+    TSFocus focus;
+    focus.blanked = {{open + 1, text.find(" };\n", open) + 1}};
+    const auto tree = SyntaxTree::parse(text, pack, focus.blanked);
+    ASSERT_TRUE(tree);
+    EXPECT_FALSE(focus.holds(*tree));
+
+    const std::size_t runOpen = text.find("run(x: number): number {") + 23;
+    focus.blanked = {{runOpen + 1, text.find("  }\n", runOpen) + 2}};
+    const auto body = SyntaxTree::parse(text, pack, focus.blanked);
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(focus.holds(*body));
+    // What is left out is not in the tree; what follows keeps its offsets.
+    EXPECT_EQ(body->node(static_cast<std::int64_t>(offsetIn(text, "const |local")))->type(), "statement_block");
+    EXPECT_EQ(body->node(static_cast<std::int64_t>(offsetIn(text, "this.|size")))->text(), "size");
+}
+
+// A tree of part of the text serves the offsets it holds; the whole text's
+// tree, parsed after it, serves every later question.
+TEST_F(TSFocusTest, TheKeptTreesServeWhatTheyHold) {
+    const std::string text = focusSource();
+    const LanguagePack& pack = *LanguagePacks::pack("typescript");
+    const std::size_t inGo = offsetIn(text, "this.|size + a");
+    const std::size_t inRun = offsetIn(text, "return |local;");
+    ParsedTrees trees;
+    const auto first = trees.tree(pack, "ts@1", "src/focus.ts", text, "", inGo);
+    ASSERT_TRUE(first->tree);
+    EXPECT_EQ(first->tree->node(static_cast<std::int64_t>(inRun))->type(), "class_body");  // Alpha's, left out
+    EXPECT_EQ(trees.tree(pack, "ts@1", "src/focus.ts", text, "", inGo + 5), first);
+
+    trees.settle();
+    const auto later = trees.tree(pack, "ts@1", "src/focus.ts", text, "", inRun);
+    ASSERT_TRUE(later->tree);
+    EXPECT_NE(later, first);
+    EXPECT_EQ(later->tree->node(static_cast<std::int64_t>(inRun))->text(), "local");
+    // Without an offset, only the whole text's tree is the answer.
+    EXPECT_EQ(trees.tree(pack, "ts@1", "src/focus.ts", text, ""), later);
+    // A changed text drops the trees of the old one.
+    const std::string changed = text + "export const more = 1;\n";
+    const auto anew = trees.tree(pack, "ts@1", "src/focus.ts", changed, "", inGo);
+    EXPECT_NE(anew, first);
+    EXPECT_NE(anew, later);
+}
+
+}  // namespace
+}  // namespace tolvan
