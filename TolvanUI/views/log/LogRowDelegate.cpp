@@ -1,5 +1,6 @@
 #include "TolvanUI/views/log/LogRowDelegate.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -44,6 +45,20 @@ void logRowPaintGraph(QPainter& painter, const CommitGraph::Row& row, QPointF or
     painter.restore();
 }
 
+const QFont& logRowFont(int face) {
+    static const std::array<QFont, 4> fonts{PartPaint::font(11.5, QFont::Normal, true), PartPaint::font(12),
+                                            PartPaint::font(11), PartPaint::font(10, QFont::Normal, true)};
+    return fonts[static_cast<std::size_t>(face)];
+}
+
+// What a single line of drawn text shows: every line break reads as a space.
+QString logRowOneLine(const QString& text) {
+    QString line = text;
+    for (QChar& c : line)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = u' ';
+    return line;
+}
+
 }  // namespace
 
 LogRowDelegate::LogRowDelegate(LogCardModel& log, std::function<Clock::WallTime()> now, QObject* parent)
@@ -86,10 +101,8 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         left += width + kLogRowGap;
     }
 
-    static const QFont hashFont = PartPaint::font(11.5, QFont::Normal, true);
-    static const QFont subjectFont = PartPaint::font(12);
-    static const QFont smallFont = PartPaint::font(11);
-    static const QFont figureFont = PartPaint::font(10, QFont::Normal, true);
+    const QFont& subjectFont = logRowFont(static_cast<int>(Face::Subject));
+    const QFont& figureFont = logRowFont(static_cast<int>(Face::Figure));
 
     const int top = box.top();
     const int height = box.height();
@@ -98,25 +111,27 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setPen(color);
         painter->drawText(rect, align | Qt::AlignVCenter | Qt::TextSingleLine, s);
     };
+    // A laid-out text, its line centred in the row as drawText centres it.
+    auto laid = [&](Face face, const QColor& color, qreal x, const QStaticText& shown) {
+        painter->setFont(logRowFont(static_cast<int>(face)));
+        painter->setPen(color);
+        painter->drawStaticText(QPointF(x, top + (height - lineHeight(face, *painter)) / 2), shown);
+    };
 
     // The short hash.
-    const QString shortHash = QString::fromStdString(commit.shortHash);
-    const QFontMetrics hashMetrics(hashFont);
-    const int hashWidth = hashMetrics.horizontalAdvance(shortHash);
-    text(hashFont, hashInk, QRect(left, top, hashWidth, height), shortHash,
-         Qt::AlignLeft);
+    const QStaticText shortHash = laidOut(Face::Hash, QString::fromStdString(commit.shortHash), *painter);
+    const int hashWidth = qRound(shortHash.size().width());
+    laid(Face::Hash, hashInk, left, shortHash);
     left += hashWidth + kLogRowGap;
 
     // From the right: the date, the author, the change figures.
     right -= kLogRowDateWidth;
-    text(smallFont, grey, QRect(right, top, kLogRowDateWidth, height), LogTexts::relativeDate(commit.date, now_()),
-         Qt::AlignRight);
+    const QStaticText date = laidOut(Face::Small, LogTexts::relativeDate(commit.date, now_()), *painter);
+    laid(Face::Small, grey, right + kLogRowDateWidth - date.size().width(), date);
     right -= kLogRowGap;
-    const QFontMetrics smallMetrics(smallFont);
-    const QString author =
-        smallMetrics.elidedText(QString::fromStdString(commit.author), Qt::ElideRight, kLogRowAuthorWidth);
-    const int authorWidth = smallMetrics.horizontalAdvance(author);
-    text(smallFont, grey, QRect(right - authorWidth, top, authorWidth, height), author, Qt::AlignRight);
+    const QStaticText author = laidOutAuthor(QString::fromStdString(commit.author), *painter);
+    const int authorWidth = qRound(author.size().width());
+    laid(Face::Small, grey, right - author.size().width(), author);
     right -= authorWidth;
     if (const GitCommitDetail* detail = log_.detailOf(commit.hash)) {
         const QFontMetrics figureMetrics(figureFont);
@@ -133,15 +148,56 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         right -= plusWidth;
     }
 
-    // The subject takes what is left, at least 6 px before the right side.
+    // The subject takes what is left, at least 6 px before the right side;
+    // only a subject too wide for it is cut, and that one is shaped anew.
     const int subjectWidth = right - 6 - left;
     if (subjectWidth > 0) {
-        const QFontMetrics subjectMetrics(subjectFont);
-        const QString subject =
-            subjectMetrics.elidedText(QString::fromStdString(commit.subject), Qt::ElideRight, subjectWidth);
-        text(subjectFont, ink, QRect(left, top, subjectWidth, height), subject, Qt::AlignLeft);
+        const QString subjectText = QString::fromStdString(commit.subject);
+        const QStaticText subject = laidOut(Face::Subject, subjectText, *painter);
+        if (subject.size().width() <= subjectWidth) {
+            laid(Face::Subject, ink, left, subject);
+        } else {
+            const QFontMetrics subjectMetrics(subjectFont);
+            text(subjectFont, ink, QRect(left, top, subjectWidth, height),
+                 subjectMetrics.elidedText(subjectText, Qt::ElideRight, subjectWidth), Qt::AlignLeft);
+        }
     }
     painter->restore();
+}
+
+QStaticText LogRowDelegate::laidOut(Face face, const QString& text, QPainter& painter) const {
+    QHash<QString, QStaticText>& kept = texts_[static_cast<std::size_t>(face)];
+    if (const auto found = kept.constFind(text); found != kept.cend()) return *found;
+    if (kept.size() >= kKeptTexts) kept.clear();
+    QStaticText shown(logRowOneLine(text));
+    shown.setTextFormat(Qt::PlainText);
+    // Prepared in the painter's own font, so drawing it does not lay it out again.
+    painter.setFont(logRowFont(static_cast<int>(face)));
+    shown.prepare(QTransform(), painter.font());
+    kept.insert(text, shown);
+    return shown;
+}
+
+QStaticText LogRowDelegate::laidOutAuthor(const QString& author, QPainter& painter) const {
+    if (const auto found = authors_.constFind(author); found != authors_.cend()) return *found;
+    if (authors_.size() >= kKeptTexts) authors_.clear();
+    painter.setFont(logRowFont(static_cast<int>(Face::Small)));
+    const QString cut = QFontMetrics(painter.font()).elidedText(author, Qt::ElideRight, kLogRowAuthorWidth);
+    QStaticText shown(logRowOneLine(cut));
+    shown.setTextFormat(Qt::PlainText);
+    shown.prepare(QTransform(), painter.font());
+    authors_.insert(author, shown);
+    return shown;
+}
+
+qreal LogRowDelegate::lineHeight(Face face, QPainter& painter) const {
+    qreal& kept = lineHeights_[static_cast<std::size_t>(face)];
+    if (kept < 0) {
+        painter.setFont(logRowFont(static_cast<int>(face)));
+        const QFontMetricsF metrics(painter.font());
+        kept = metrics.ascent() + metrics.descent();
+    }
+    return kept;
 }
 
 }  // namespace tolvan::ui
