@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -107,8 +108,12 @@ struct FileTreeBench {
             if (rows[i].key == key) return static_cast<int>(i);
         return -1;
     }
+    // The sidebar's one scroll view scrolls the list, which is as tall as
+    // its rows.
+    QScrollArea& scroll() const { return *sidebar->scrollArea(); }
     void click(int row) {
-        tree().scrollTo(tree().rows().index(row));
+        const QPoint at = tree().viewport()->mapTo(scroll().widget(), tree().visualRect(tree().rows().index(row)).center());
+        scroll().ensureVisible(at.x(), at.y());
         QCoreApplication::processEvents();
         QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(tree().rows().index(row)).center());
     }
@@ -195,7 +200,7 @@ void BM_ScrollWhileTheDiskChanges(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    QScrollBar* bar = b.tree().verticalScrollBar();
+    QScrollBar* bar = b.scroll().verticalScrollBar();
     auto* paints = new PaintCount(b.tree().viewport());
     std::vector<double> frames;
     frames.reserve(kFrames);
