@@ -1,11 +1,12 @@
 // The box's HTTP rate next to nginx's on this machine: the real `tolvand`
 // serves a fresh data folder (one paired device, a few projects, a folder
-// root with a 1 KiB and a 64 KiB file) on loopback plain HTTP, nginx serves
+// root with a 1 KiB, a 64 KiB and a 1 MiB file) on loopback plain HTTP, nginx serves
 // the same answers and files as static files, and wrk drives each for the
 // same time with keep-alive (2 threads, 8 connections). Both get the device's
 // key, as the app sends it on every request. Rounds alternate box and nginx;
 // each path's figure is the median box rate as a share of nginx's median
-// (the raw files' goal is 0.8), and the line leads with the lowest.
+// (the goal of the 1 KiB and 64 KiB raw files is 0.8), and the line leads
+// with the lowest.
 //
 // Needs wrk and nginx (Debian packages wrk and nginx-light) and the tolvand
 // program of the same build. TOLVAN_BENCH_SECONDS sets the length of one wrk
@@ -64,16 +65,19 @@ struct RawFile {
     const char* name;
     std::size_t bytes;
 };
-constexpr RawFile kRawFiles[] = {{"one.bin", 1024}, {"sixty-four.bin", 64 * 1024}};
+constexpr RawFile kRawFiles[] = {{"one.bin", 1024}, {"sixty-four.bin", 64 * 1024}, {"one-mib.bin", 1024 * 1024}};
 
 // The paths both servers answer: the box from memory, then a file's bytes to
 // a paired device (its key checked, the root and the path resolved, the file
 // read), which nginx serves from a copy of the same file.
 const char* const kPaths[] = {"/health", "/v1/projects", "/v1/files/project-1-docs/raw?path=one.bin",
-                              "/v1/files/project-1-docs/raw?path=sixty-four.bin"};
+                              "/v1/files/project-1-docs/raw?path=sixty-four.bin",
+                              "/v1/files/project-1-docs/raw?path=one-mib.bin"};
 bool isRawPath(const std::string& path) { return path.find("/raw?path=") != std::string::npos; }
-// The share of nginx's rate a raw file's row must reach.
+// The share of nginx's rate the 1 KiB and 64 KiB raw rows must reach; the
+// 1 MiB row is shown beside them, without a goal.
 constexpr double kRawGoal = 0.8;
+bool hasRawGoal(const std::string& path) { return isRawPath(path) && path.find("one-mib") == std::string::npos; }
 constexpr const char* kDeviceID = "00000000000000b1";
 
 // CPU seconds (user and system) a process and its direct children (nginx's
@@ -380,7 +384,7 @@ std::string summary(const bench::Runs& runs) {
                       ratio, box, nginx);
         detail += line;
         if (worst < 0 || ratio < worst) worst = ratio;
-        goals.push_back(isRawPath(path) ? bench::atLeast(figureName(path), ratio, kRawGoal)
+        goals.push_back(hasRawGoal(path) ? bench::atLeast(figureName(path), ratio, kRawGoal)
                                         : bench::noGoal(figureName(path), ratio));
     }
     char head[64];
