@@ -32,6 +32,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
+#include "TolvanCore/io/UsableProcessors.h"
 #include "TolvanDaemon/http/HeaderName.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/http/Router.h"
@@ -562,7 +563,6 @@ private:
         parser_.reset();
 
         state_ = State::Handling;
-        startWatch();
         auto context = std::make_shared<RequestContext>(std::move(data));
         const RouteRuns runs = router_->runsOf(context->method(), context->path());
         if (runs == RouteRuns::AtOnce || runs == RouteRuns::AtOnceIfReady) {
@@ -574,6 +574,10 @@ private:
             // It would wait: the whole request runs again on a worker.
             context->setMayWait(true);
         }
+        // A route on a worker may take long: meanwhile the connection is
+        // watched for a client that goes away. (One answered at once needs
+        // no watch; its next request is read once the answer is written.)
+        startWatch();
         WorkerPool& pool = runs == RouteRuns::Waits ? core_.waitingPool : core_.pool;
         if (context->body().size() < kReturnMemoryAfterBodyBytes)
             return submit([self = this->shared_from_this(), context] { self->work(*context); }, pool);
@@ -597,6 +601,7 @@ private:
             return;
         }
         // A stream waits on its writes, which this very thread makes.
+        startWatch();
         auto streamed = std::make_shared<Response>(std::move(response));
         submit([self = this->shared_from_this(), context, streamed] { self->answer(*context, std::move(*streamed)); },
                core_.pool);
@@ -1132,7 +1137,7 @@ std::size_t HttpServerOptions::defaultIoThreads() {
     // waiting more often than one that serves one, and sleeps and wakes less:
     // on a 15-processor machine 3 or 4 loops served 8 busy connections faster
     // than 6 or 8 did.
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 4, 2, 4);
+    return std::clamp<std::size_t>(usableProcessors() / 4, 2, 4);
 }
 
 std::size_t HttpServerOptions::defaultWorkerThreads() {
