@@ -222,6 +222,10 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
         const char* name = ts_language_symbol_name(language, static_cast<TSSymbol>(s));
         compiled->typeNames_.emplace_back(name != nullptr ? name : "");
     }
+    const std::uint32_t fieldCount = ts_language_field_count(language);
+    for (std::uint32_t f = 1; f <= fieldCount; ++f)
+        if (const char* name = ts_language_field_name_for_id(language, static_cast<TSFieldId>(f)); name != nullptr)
+            compiled->allFieldIds_.emplace(name, static_cast<std::uint16_t>(f));  // the first of a name, as tree-sitter
     std::vector<std::string> fields = {"name", "body", pack.variantField};
     for (const auto& [type, field] : pack.containers) fields.push_back(field);
     for (const auto& [type, field] : pack.receivers) fields.push_back(field);
@@ -297,6 +301,11 @@ std::optional<std::uint16_t> CompiledPack::fieldId(const std::string& name) cons
     const auto it = fieldIds_.find(name);
     if (it == fieldIds_.end()) return std::nullopt;
     return it->second;
+}
+
+std::uint16_t CompiledPack::anyFieldId(const std::string& name) const {
+    const auto it = allFieldIds_.find(name);
+    return it == allFieldIds_.end() ? 0 : it->second;
 }
 
 bool CompiledPack::satisfiesPredicates(std::uint32_t pattern, const TSQueryCapture* captures, std::uint32_t count,

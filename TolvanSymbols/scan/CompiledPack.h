@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "TolvanCore/symbols/SymbolKind.h"
@@ -72,6 +73,9 @@ public:
     // "" for a symbol number beyond the table.
     const std::string& typeName(std::uint32_t symbol) const;
     std::optional<std::uint16_t> fieldId(const std::string& name) const;
+    // The id of any field of the grammar, as tree-sitter's own lookup by name
+    // gives it without comparing the name with every field's; 0 for none.
+    std::uint16_t anyFieldId(const std::string& name) const;
 
     // Whether a definition pattern can start at a node of this symbol; false
     // for every symbol when `startsAnywhere`.
@@ -94,6 +98,7 @@ private:
     std::vector<Role> roles_;
     std::vector<std::string> typeNames_;
     std::map<std::string, std::uint16_t> fieldIds_;
+    std::unordered_map<std::string, std::uint16_t> allFieldIds_;
     std::vector<std::vector<Predicate>> predicates_;
     std::vector<bool> startKinds_;
     bool startsAnywhere_ = false;

@@ -47,8 +47,12 @@ bool SyntaxNode::hasError() const { return ts_node_has_error(tsNode(raw_)); }
 std::optional<SyntaxNode> SyntaxNode::parent() const { return wrapped(ts_node_parent(tsNode(raw_)), tree_); }
 
 std::optional<SyntaxNode> SyntaxNode::child(const std::string& field) const {
-    return wrapped(ts_node_child_by_field_name(tsNode(raw_), field.data(), static_cast<std::uint32_t>(field.size())),
-                   tree_);
+    const TSNode self = tsNode(raw_);
+    // The grammar's lookup by name compares the name with each field's in
+    // turn; the compiled pack has them all in a table.
+    if (tree_ != nullptr && tree_->compiled() && tree_->compiled()->language() == ts_tree_language(self.tree))
+        return wrapped(ts_node_child_by_field_id(self, tree_->compiled()->anyFieldId(field)), tree_);
+    return wrapped(ts_node_child_by_field_name(self, field.data(), static_cast<std::uint32_t>(field.size())), tree_);
 }
 
 std::optional<SyntaxNode> SyntaxNode::firstChild(const std::string& type) const {
