@@ -1,6 +1,7 @@
 #include "TolvanUI/views/sidebar/TreeRowDelegate.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +26,14 @@ constexpr int kTreeRowChevron = 10;
 constexpr int kTreeRowDot = 7;
 constexpr int kTreeRowSymbol = 14;
 constexpr int kTreeRowSpinner = 10;
+// Titles kept laid out before the list starts over.
+constexpr qsizetype kTreeRowKeptTitles = 16'384;
+
+bool treeRowOneLine(const QString& text) {
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return false;
+    return true;
+}
 
 QString treeRowBadgeKey(const SidebarRow::Access& access) {
     QString key = QString::number(static_cast<int>(access.access)) + (access.production ? u'p' : u'-') +
@@ -104,12 +113,28 @@ TreeRowDelegate::Parts TreeRowDelegate::parts(const SidebarRow& row, const QRect
     if (row.access)
         if (AccessBadge* badge = badgeFor(*row.access)) badgeWidth = badge->width();
     const QFont titleFont = treeRowFont(tree_ ? tree_->font() : QFont(), 12);
-    const int wanted = QFontMetrics(titleFont).horizontalAdvance(row.title);
+    const std::optional<QStaticText> laid = laidOutTitle(row.title, titleFont);
+    const int wanted = laid ? qRound(laid->size().width()) : QFontMetrics(titleFont).horizontalAdvance(row.title);
     const int room = std::max(0, titleEnd - x - (badgeWidth > 0 ? badgeWidth + kGap : 0));
     parts.title = QRect(x, top, std::min(wanted, room), h);
     if (badgeWidth > 0) parts.badge = QRect(parts.title.right() + 1 + kGap, top + (h - AccessBadge::kHeight) / 2,
                                             badgeWidth, AccessBadge::kHeight);
     return parts;
+}
+
+std::optional<QStaticText> TreeRowDelegate::laidOutTitle(const QString& title, const QFont& font) const {
+    if (!treeRowOneLine(title)) return std::nullopt;
+    if (font != titlesFont_) {
+        titles_.clear();
+        titlesFont_ = font;
+    }
+    if (const auto found = titles_.constFind(title); found != titles_.cend()) return *found;
+    if (titles_.size() >= kTreeRowKeptTitles) titles_.clear();
+    QStaticText laid(title);
+    laid.setTextFormat(Qt::PlainText);
+    laid.prepare(QTransform(), font);
+    titles_.insert(title, laid);
+    return laid;
 }
 
 QString TreeRowDelegate::toolTipAt(const SidebarRow& row, const QRect& rect, const QPoint& pos) const {
@@ -167,11 +192,19 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(titleFont);
     painter->setPen(row->titleRole ? Palette::color(*row->titleRole, widget) : row->titleSecondary ? secondary : ink);
     // elidedText shortens a text that fits exactly, so only a text too wide goes through it.
-    const QFontMetrics titleMetrics(titleFont);
-    const QString title = titleMetrics.horizontalAdvance(row->title) <= p.title.width()
-                              ? row->title
-                              : titleMetrics.elidedText(row->title, Qt::ElideRight, p.title.width());
-    painter->drawText(p.title.adjusted(0, 0, 2, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+    const std::optional<QStaticText> laid = laidOutTitle(row->title, titleFont);
+    if (laid && qRound(laid->size().width()) <= p.title.width()) {
+        // Its line centred in the row, as drawText centres it.
+        const QFontMetricsF lineMetrics(painter->font());
+        const qreal lineHeight = lineMetrics.ascent() + lineMetrics.descent();
+        painter->drawStaticText(QPointF(p.title.left(), p.title.top() + (p.title.height() - lineHeight) / 2), *laid);
+    } else {
+        const QFontMetrics titleMetrics(titleFont);
+        const QString title = titleMetrics.horizontalAdvance(row->title) <= p.title.width()
+                                  ? row->title
+                                  : titleMetrics.elidedText(row->title, Qt::ElideRight, p.title.width());
+        painter->drawText(p.title.adjusted(0, 0, 2, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+    }
 
     if (!p.badge.isNull() && row->access) painter->drawPixmap(p.badge.topLeft(), badgePicture(*row->access));
 

@@ -4,14 +4,20 @@
 // a 10 px frame), the environment dot, the symbol, the title, the access
 // badge and, at the trailing edge, the load state or the row's count, tag
 // or button. The access badge is the AccessBadge widget's own drawing,
-// taken once per look and theme. GUI thread only.
+// taken once per look and theme. A title is shaped once and kept laid out
+// (up to a bound), so a row that scrolls back or repaints measures and
+// draws its name without shaping it again. GUI thread only.
 
 #include <map>
 #include <memory>
+#include <optional>
 
+#include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include "TolvanUI/models/sidebar/SidebarRow.h"
@@ -48,10 +54,15 @@ private:
     AccessBadge* badgeFor(const SidebarRow::Access& access) const;
     QPixmap badgePicture(const SidebarRow::Access& access) const;
     int trailingWidth(const SidebarRow& row) const;
+    // The title laid out in `font` and kept; none for a title of more than
+    // one line, which is drawn as before.
+    std::optional<QStaticText> laidOutTitle(const QString& title, const QFont& font) const;
 
     QPointer<SidebarTree> tree_;
     mutable std::map<QString, QPointer<AccessBadge>> badges_;
     mutable std::map<QString, QPixmap> pictures_;
+    mutable QHash<QString, QStaticText> titles_;
+    mutable QFont titlesFont_;  // the font titles_ are laid out in
 };
 
 }  // namespace tolvan::ui
