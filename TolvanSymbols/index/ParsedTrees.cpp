@@ -57,10 +57,15 @@ std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, 
     key.append(scanKey).push_back('\0');
     key.append(path).push_back('\0');
     key.append(projectRoot);
+    std::shared_ptr<Entry> previous;  // a tree of another part of the same text
     {
         const std::lock_guard lock(mutex_);
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-            if (it->key != key || it->text != text || !it->serves(offset)) continue;
+            if (it->key != key || it->text != text) continue;
+            if (!it->serves(offset)) {
+                if (!previous) previous = it->entry;
+                continue;
+            }
             kept_.splice(kept_.begin(), kept_, it);
             return kept_.front().entry;
         }
@@ -69,8 +74,15 @@ std::shared_ptr<ParsedTrees::Entry> ParsedTrees::tree(const LanguagePack& pack, 
     // files do not wait. Two questions racing on one new text parse it twice
     // and keep one.
     std::vector<std::pair<std::size_t, std::size_t>> blanked;
+    // What the previous part's tree holds of this one is reused.
+    std::shared_ptr<SyntaxTree> before;
+    if (previous) {
+        const std::lock_guard lock(previous->mutex);
+        before = previous->tree;
+    }
     if (offset && pack.references)
-        if (std::shared_ptr<SyntaxTree> part = pack.references->focusedTree(std::string(text), *offset, pack, blanked)) {
+        if (std::shared_ptr<SyntaxTree> part =
+                pack.references->focusedTree(std::string(text), *offset, pack, before.get(), blanked)) {
             auto entry = std::make_shared<Entry>();
             entry->tree = std::move(part);
             if (!entry->tree->projectRoot && !projectRoot.empty()) entry->tree->projectRoot = std::string(projectRoot);

@@ -7,8 +7,9 @@
 // tree is used by one question at a time through its entry's lock. For a
 // question at an offset of a large file the language may give a tree of
 // part of the text (the bodies away from the offset left out), kept for the
-// questions outside what it left out; the whole text is then parsed on a
-// thread of its own, and its tree serves the file's later questions.
+// questions outside what it left out (a question in another part reuses
+// what that tree parsed); the whole text is then parsed on a thread of its
+// own, and its tree serves the file's later questions.
 
 #include <cstddef>
 #include <cstdint>

@@ -45,10 +45,11 @@ public:
     }
     // For a question at `offset` in a large file: a tree parsed from less than
     // the whole text that answers questions anywhere outside `blanked` (the
-    // byte ranges it does not hold) as the whole file's tree would. None: the
-    // whole text is to be parsed.
+    // byte ranges it does not hold) as the whole file's tree would, reusing
+    // what `previous` (such a tree of the same text, or none) parsed. None:
+    // the whole text is to be parsed.
     virtual std::shared_ptr<SyntaxTree> focusedTree(const std::string& text, std::size_t offset,
-                                                    const LanguagePack& pack,
+                                                    const LanguagePack& pack, const SyntaxTree* previous,
                                                     std::vector<std::pair<std::size_t, std::size_t>>& blanked) const {
         return nullptr;
     }

@@ -113,7 +113,8 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
 }
 
 std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePack& pack,
-                                             const std::vector<std::pair<std::size_t, std::size_t>>& left) {
+                                             const std::vector<std::pair<std::size_t, std::size_t>>& left,
+                                             const SyntaxTree* previous) {
     if (pack.source != PackSource::Grammar) return nullptr;
     if (text.empty() || text.size() > kMaxBytes || isMostlyLongLines(text)) return nullptr;
     const std::shared_ptr<const CompiledPack> compiled = CompiledPack::compiled(pack);
@@ -139,8 +140,17 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
     TSParser* parser = compiled->grammar()->lend();
     if (parser == nullptr) return nullptr;
     std::shared_ptr<SyntaxTree> tree;
-    if (ts_parser_set_included_ranges(parser, included.data(), static_cast<std::uint32_t>(included.size())))
-        tree = make(std::move(text), compiled, parser);
+    if (ts_parser_set_included_ranges(parser, included.data(), static_cast<std::uint32_t>(included.size()))) {
+        // A copy of the previous tree, as the parser reads it while other
+        // questions may read the original.
+        TSTree* old = previous != nullptr && previous->compiled_ == compiled && previous->bytes_ == text
+                          ? ts_tree_copy(previous->tree_)
+                          : nullptr;
+        TSTree* parsed =
+            ts_parser_parse_string(parser, old, text.data(), static_cast<std::uint32_t>(text.size()));
+        if (old != nullptr) ts_tree_delete(old);
+        if (parsed != nullptr) tree = std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), compiled, parsed));
+    }
     // The parser goes back to the grammar reading whole texts.
     ts_parser_set_included_ranges(parser, nullptr, 0);
     compiled->grammar()->giveBack(parser);

@@ -42,10 +42,13 @@ public:
     static std::shared_ptr<SyntaxTree> parse(std::string text, const LanguagePack& pack);
     // For a grammar pack: the text parsed without the byte ranges `left`
     // ([begin, end), in order, not overlapping), which the parser skips as if
-    // they were not there; nodes keep their offsets in the whole text. None
+    // they were not there; nodes keep their offsets in the whole text. With
+    // `previous`, a tree of the same text (parsed with other ranges left
+    // out), the parser reuses what it holds of the ranges both read. None
     // as above.
     static std::shared_ptr<SyntaxTree> parse(std::string text, const LanguagePack& pack,
-                                             const std::vector<std::pair<std::size_t, std::size_t>>& left);
+                                             const std::vector<std::pair<std::size_t, std::size_t>>& left,
+                                             const SyntaxTree* previous = nullptr);
     // The pack chosen by path (or, without an extension, by the shell rule).
     static std::shared_ptr<SyntaxTree> parse(std::string_view path, std::string text);
     // Parses `input` (the text itself when none) with a parser the caller

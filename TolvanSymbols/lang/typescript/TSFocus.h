@@ -40,7 +40,10 @@ struct TSFocus {
     bool holds(const SyntaxTree& tree) const;
     // The tree for a question at `offset`: parsed without the blanked ranges
     // when that holds, with those ranges; none when the whole text is needed.
+    // What `previous` (a tree of another part of the same text) parsed of
+    // the ranges both hold is reused.
     static std::shared_ptr<SyntaxTree> tree(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                            const SyntaxTree* previous,
                                             std::vector<std::pair<std::size_t, std::size_t>>& blanked);
 };
 

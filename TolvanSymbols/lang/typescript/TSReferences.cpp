@@ -385,9 +385,9 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
 }
 
 std::shared_ptr<SyntaxTree> TSReferences::focusedTree(const std::string& text, std::size_t offset,
-                                                      const LanguagePack& pack,
+                                                      const LanguagePack& pack, const SyntaxTree* previous,
                                                       std::vector<std::pair<std::size_t, std::size_t>>& blanked) const {
-    return TSFocus::tree(text, offset, pack, blanked);
+    return TSFocus::tree(text, offset, pack, previous, blanked);
 }
 
 std::optional<Resolution> TSReferences::resolveName(const SyntaxTree& tree, std::string_view name,

@@ -26,6 +26,7 @@ public:
                                           const SymbolWorld& world) const override;
     // The insides of module-level bodies away from the offset blanked.
     std::shared_ptr<SyntaxTree> focusedTree(const std::string& text, std::size_t offset, const LanguagePack& pack,
+                                            const SyntaxTree* previous,
                                             std::vector<std::pair<std::size_t, std::size_t>>& blanked) const override;
 
     // A name as the file's imports and top-level declarations define it;

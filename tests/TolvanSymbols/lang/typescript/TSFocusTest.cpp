@@ -79,7 +79,7 @@ TEST_F(TSFocusTest, AnswersAsTheWholeFileDoes) {
         SCOPED_TRACE(site);
         const std::size_t offset = offsetIn(text, site);
         std::vector<std::pair<std::size_t, std::size_t>> blanked;
-        const auto focused = TSFocus::tree(text, offset, project.pack(), blanked);
+        const auto focused = TSFocus::tree(text, offset, project.pack(), nullptr, blanked);
         ASSERT_TRUE(focused);
         EXPECT_FALSE(blanked.empty());
         for (const auto& [begin, end] : blanked) EXPECT_FALSE(offset >= begin && offset < end);
@@ -159,8 +159,9 @@ TEST_F(TSFocusTest, ARangeThatIsNoBodyDoesNotHold) {
     EXPECT_EQ(body->node(static_cast<std::int64_t>(offsetIn(text, "this.|size")))->text(), "size");
 }
 
-// A tree of part of the text serves the offsets it holds; the whole text's
-// tree, parsed after it, serves every later question.
+// A tree of part of the text serves the question; the whole text's tree,
+// parsed after it on a thread of its own, serves every later one. A tree of
+// another part parsed from the first one reads as a fresh parse does.
 TEST_F(TSFocusTest, TheKeptTreesServeWhatTheyHold) {
     const std::string text = focusSource();
     const LanguagePack& pack = *LanguagePacks::pack("typescript");
@@ -170,20 +171,26 @@ TEST_F(TSFocusTest, TheKeptTreesServeWhatTheyHold) {
     const auto first = trees.tree(pack, "ts@1", "src/focus.ts", text, "", inGo);
     ASSERT_TRUE(first->tree);
     EXPECT_EQ(first->tree->node(static_cast<std::int64_t>(inRun))->type(), "class_body");  // Alpha's, left out
-    EXPECT_EQ(trees.tree(pack, "ts@1", "src/focus.ts", text, "", inGo + 5), first);
+
+    std::vector<std::pair<std::size_t, std::size_t>> blanked;
+    const auto fresh = TSFocus::tree(text, inRun, pack, nullptr, blanked);
+    const auto reused = TSFocus::tree(text, inRun, pack, first->tree.get(), blanked);
+    ASSERT_TRUE(fresh && reused);
+    EXPECT_EQ(reused->root().sexp(), fresh->root().sexp());
+    EXPECT_EQ(reused->node(static_cast<std::int64_t>(inRun))->text(), "local");
 
     trees.settle();
-    const auto later = trees.tree(pack, "ts@1", "src/focus.ts", text, "", inRun);
-    ASSERT_TRUE(later->tree);
-    EXPECT_NE(later, first);
-    EXPECT_EQ(later->tree->node(static_cast<std::int64_t>(inRun))->text(), "local");
-    // Without an offset, only the whole text's tree is the answer.
-    EXPECT_EQ(trees.tree(pack, "ts@1", "src/focus.ts", text, ""), later);
+    const auto whole = trees.tree(pack, "ts@1", "src/focus.ts", text, "", inRun);
+    ASSERT_TRUE(whole->tree);
+    EXPECT_NE(whole, first);
+    EXPECT_EQ(whole->tree->node(static_cast<std::int64_t>(inRun))->text(), "local");
+    EXPECT_EQ(trees.tree(pack, "ts@1", "src/focus.ts", text, ""), whole);
+    EXPECT_EQ(trees.tree(pack, "ts@1", "src/focus.ts", text, "", inGo), whole);
     // A changed text drops the trees of the old one.
     const std::string changed = text + "export const more = 1;\n";
     const auto anew = trees.tree(pack, "ts@1", "src/focus.ts", changed, "", inGo);
-    EXPECT_NE(anew, first);
-    EXPECT_NE(anew, later);
+    EXPECT_EQ(anew->tree->bytes(), changed);
+    trees.settle();
 }
 
 }  // namespace
