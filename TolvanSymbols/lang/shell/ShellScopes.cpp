@@ -1,11 +1,13 @@
 #include "TolvanSymbols/lang/shell/ShellScopes.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan::ShellScopes {
 namespace {
@@ -18,6 +20,14 @@ struct Seen {
     bool variable = true;
     bool nested = false;  // a function defined inside another function
 };
+
+// The node's own bytes, without copying them.
+std::string_view bytesOf(const SyntaxNode& node) {
+    const std::string& text = node.tree().bytes();
+    const auto start = static_cast<std::size_t>(node.startByte());
+    const auto end = static_cast<std::size_t>(node.endByte());
+    return start <= end && end <= text.size() ? std::string_view(text).substr(start, end - start) : std::string_view();
+}
 
 bool isShellIdentifier(std::string_view s) {
     if (s.empty()) return false;
@@ -118,7 +128,7 @@ struct InputName {
 std::vector<InputName> inputNames(const SyntaxNode& command) {
     if (command.type() != "command") return {};
     const std::optional<SyntaxNode> commandName = command.child("name");
-    const std::string builtin = commandName ? commandName->text() : std::string();
+    const std::string_view builtin = commandName ? bytesOf(*commandName) : std::string_view();
     if (builtin != "read" && builtin != "readarray" && builtin != "mapfile") return {};
     if (nextSiblingType(command) == "&") return {};
     for (const SyntaxNode& up : SyntaxWalk::ancestors(command)) {
@@ -183,54 +193,85 @@ std::vector<InputName> inputNames(const SyntaxNode& command) {
     return {std::move(**array)};
 }
 
-// The definitions of `name` among the statements directly in `block`.
-void definitionsIn(const SyntaxNode& block, bool withinFunction, const std::string& name, std::vector<Seen>& out) {
-    for (const SyntaxNode& c : block.children()) {
-        for (const InputName& input : inputNames(c))
-            if (input.name == name) out.push_back({input.line, input.start});
-        const std::string& type = c.type();
-        if (type == "declaration_command") {
-            const std::vector<LocalName> locals = declaredLocals(c, withinFunction);
-            for (const LocalName& local : locals)
-                if (local.name.text() == name)
-                    out.push_back({local.definition.line(), local.definition.startByte()});
-            if (!locals.empty()) continue;
-            for (const SyntaxNode& d : c.children()) {
-                if (d.type() != "variable_assignment") continue;
-                const std::vector<SyntaxNode> named = d.namedChildren();
-                if (!named.empty() && named.front().text() == name) out.push_back({d.line(), d.startByte()});
-                break;
-            }
-        } else if (type == "for_statement") {
-            const std::vector<SyntaxNode> parts = c.children();
-            if (parts.size() > 1 && parts[1].type() == "variable_name" && parts[1].text() == name)
-                out.push_back({parts[1].line(), parts[1].startByte()});
-        } else if (type == "variable_assignment" || type == "function_definition") {
-            const std::vector<SyntaxNode> named = c.namedChildren();
-            if (!named.empty() && named.front().text() == name)
-                out.push_back({c.line(), c.startByte(), type == "variable_assignment",
-                               type == "function_definition" && withinFunction});
-        } else if (type == "command" && c.text().starts_with(": ")) {
-            // ": "${NAME:=default}"" gives the variable its default.
-            for (const SyntaxNode& s : c.namedChildren()) {
-                if (s.type() != "string") continue;
-                for (const SyntaxNode& e : s.namedChildren()) {
-                    if (e.type() != "expansion") continue;
-                    for (const SyntaxNode& v : e.namedChildren())
-                        if (v.type() == "variable_name") {
-                            if (v.text() == name) out.push_back({v.line(), v.startByte()});
-                            break;
-                        }
-                    break;
-                }
-                break;
-            }
+// The definitions of `name` that `c`, a statement directly in `block`, makes.
+void definitionsOf(const SyntaxNode& c, const SyntaxNode& block, bool withinFunction, const std::string& name,
+                   std::vector<Seen>& out) {
+    for (const InputName& input : inputNames(c))
+        if (input.name == name) out.push_back({input.line, input.start});
+    const std::string& type = c.type();
+    if (type == "declaration_command") {
+        const std::vector<LocalName> locals = declaredLocals(c, withinFunction);
+        for (const LocalName& local : locals)
+            if (local.name.text() == name) out.push_back({local.definition.line(), local.definition.startByte()});
+        if (!locals.empty()) return;
+        for (const SyntaxNode& d : c.children()) {
+            if (d.type() != "variable_assignment") continue;
+            const std::optional<SyntaxNode> assigned = d.child("name");
+            if (assigned && bytesOf(*assigned) == name) out.push_back({d.line(), d.startByte()});
+            break;
         }
-        if (block.type() == "command")
-            for (const InputName& input : inputNames(block))
-                if (input.name == name && input.start >= c.startByte() && input.start < c.endByte())
-                    out.push_back({input.line, input.start});
+    } else if (type == "for_statement") {
+        const std::vector<SyntaxNode> parts = c.children();
+        if (parts.size() > 1 && parts[1].type() == "variable_name" && bytesOf(parts[1]) == name)
+            out.push_back({parts[1].line(), parts[1].startByte()});
+    } else if (type == "variable_assignment" || type == "function_definition") {
+        const std::optional<SyntaxNode> defined = c.child("name");
+        if (defined && bytesOf(*defined) == name)
+            out.push_back({c.line(), c.startByte(), type == "variable_assignment",
+                           type == "function_definition" && withinFunction});
+    } else if (type == "command" && bytesOf(c).starts_with(": ")) {
+        // ': "${NAME:=default}"' gives the variable its default.
+        for (const SyntaxNode& s : c.namedChildren()) {
+            if (s.type() != "string") continue;
+            for (const SyntaxNode& e : s.namedChildren()) {
+                if (e.type() != "expansion") continue;
+                for (const SyntaxNode& v : e.namedChildren())
+                    if (v.type() == "variable_name") {
+                        if (bytesOf(v) == name) out.push_back({v.line(), v.startByte()});
+                        break;
+                    }
+                break;
+            }
+            break;
+        }
     }
+    if (block.type() == "command")
+        for (const InputName& input : inputNames(block))
+            if (input.name == name && input.start >= c.startByte() && input.start < c.endByte())
+                out.push_back({input.line, input.start});
+}
+
+// For each node of `chain` (the reference and its ancestors), its children
+// that hold a place where the name is spelled, in the order of the text: a
+// statement that never spells the name defines nothing of it. Found from
+// those places, so that a block of thousands of statements costs what the
+// name's occurrences cost.
+std::vector<std::vector<SyntaxNode>> statementsSpelling(const std::vector<SyntaxNode>& chain,
+                                                       const std::vector<std::int64_t>& written) {
+    std::vector<std::vector<SyntaxNode>> found(chain.size());
+    if (chain.empty()) return found;
+    const SyntaxTree& tree = chain.front().tree();
+    for (const std::int64_t spelled : written) {
+        const std::optional<SyntaxNode> node = tree.node(spelled);
+        if (!node) continue;
+        std::vector<SyntaxNode> up{*node};  // the node, then its ancestors up to the root
+        for (const SyntaxNode& a : SyntaxWalk::ancestors(*node)) up.push_back(a);
+        std::size_t i = chain.size();
+        std::size_t j = up.size();
+        while (i > 0 && j > 0 && chain[i - 1] == up[j - 1]) {
+            --i;
+            --j;
+        }
+        // chain[level] == up[j + level - i] for every level from i on.
+        for (std::size_t level = i; level < chain.size(); ++level) {
+            const std::size_t at = j + level - i;
+            if (at == 0) continue;  // the place is the node itself
+            const SyntaxNode& child = up[at - 1];
+            std::vector<SyntaxNode>& list = found[level];
+            if (list.empty() || !(list.back() == child)) list.push_back(child);
+        }
+    }
+    return found;
 }
 
 // Names a function body makes local by a declaration standing directly in
@@ -245,53 +286,83 @@ std::map<std::string, std::int64_t> unconditionalLocals(const SyntaxNode& body) 
     return locals;
 }
 
-// Every assignment of `name` in the file that is not a function's local, in
-// the order of the text.
-std::vector<Seen> assignmentsAnywhere(const SyntaxNode& root, const std::string& name) {
-    struct Step {
-        SyntaxNode node;
-        std::optional<SyntaxNode> function;  // the innermost enclosing function
-        bool inSubshell = false;
-        bool underDeclaration = false;
-    };
+bool isNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Every assignment of `name` in the file that is not a function's local, and
+// every read that fills it outside a subshell, in the order of the text.
+// Found from where the name is written, so that a question costs what the
+// name's occurrences cost, not what the whole tree does.
+std::vector<Seen> assignmentsAnywhere(const SyntaxNode& root, const std::string& name,
+                                      const std::vector<std::int64_t>& written) {
     std::vector<Seen> out;
+    const std::string& text = root.tree().bytes();
     std::map<std::int64_t, std::map<std::string, std::int64_t>> localsByFunction;
-    const auto hiddenByLocal = [&](const std::optional<SyntaxNode>& function, std::int64_t at) {
-        if (!function) return false;
-        const std::vector<SyntaxNode> named = function->namedChildren();
-        if (named.empty()) return false;
-        auto [entry, fresh] = localsByFunction.try_emplace(function->startByte());
-        if (fresh) entry->second = unconditionalLocals(named.back());
-        const auto local = entry->second.find(name);
-        return local != entry->second.end() && local->second <= at;
-    };
-    std::vector<Step> stack{{root, std::nullopt, false, false}};
-    while (!stack.empty()) {
-        const Step step = stack.back();
-        stack.pop_back();
-        const std::string& type = step.node.type();
-        if (type == "variable_assignment" && !step.underDeclaration) {
-            const std::vector<SyntaxNode> named = step.node.namedChildren();
-            if (!named.empty() && named.front().text() == name && !hiddenByLocal(step.function, step.node.startByte()))
-                out.push_back({step.node.line(), step.node.startByte()});
-        } else if (type == "command" && !step.inSubshell) {
-            for (const InputName& input : inputNames(step.node))
-                if (input.name == name && !hiddenByLocal(step.function, input.start))
-                    out.push_back({input.line, input.start});
+    const auto hiddenByLocal = [&](const std::vector<SyntaxNode>& ancestors, std::int64_t at) {
+        for (const SyntaxNode& up : ancestors) {
+            if (up.type() != "function_definition") continue;
+            const std::vector<SyntaxNode> named = up.namedChildren();
+            if (named.empty()) return false;
+            auto [entry, fresh] = localsByFunction.try_emplace(up.startByte());
+            if (fresh) entry->second = unconditionalLocals(named.back());
+            const auto local = entry->second.find(name);
+            return local != entry->second.end() && local->second <= at;
         }
-        const std::optional<SyntaxNode> function = type == "function_definition" ? step.node : step.function;
-        const bool inSubshell = step.inSubshell || type == "subshell" || type == "command_substitution" ||
-                                type == "process_substitution" || type == "pipeline";
-        const std::vector<SyntaxNode> children = step.node.namedChildren();
-        for (auto c = children.rbegin(); c != children.rend(); ++c)
-            stack.push_back({*c, function, inSubshell, type == "declaration_command"});
+        return false;
+    };
+    for (const std::int64_t spelled : written) {
+        const auto at = static_cast<std::size_t>(spelled);
+        // "$name" and "${name}" read the variable; they never define it.
+        if (at > 0 && (text[at - 1] == '$' || text[at - 1] == '{')) continue;
+        const std::optional<SyntaxNode> node = root.tree().node(spelled);
+        if (!node || node->startByte() > spelled) continue;
+        const std::optional<SyntaxNode> parent = node->parent();
+        if (!parent) continue;
+        const std::int64_t position = spelled;
+        if (node->type() == "variable_name" && parent->type() == "variable_assignment" &&
+            parent->child("name") == node) {
+            const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*parent);
+            if (!ancestors.empty() && ancestors.front().type() == "declaration_command") continue;
+            if (!hiddenByLocal(ancestors, parent->startByte())) out.push_back({parent->line(), parent->startByte()});
+            continue;
+        }
+        // A destination of read, readarray or mapfile: a word or a quoted
+        // string standing as the command's argument.
+        std::optional<SyntaxNode> command = parent;
+        if (command->type() != "command") command = command->parent();
+        if (!command || command->type() != "command") continue;
+        for (const InputName& input : inputNames(*command)) {
+            if (input.start != position || input.name != name) continue;
+            const std::vector<SyntaxNode> ancestors = SyntaxWalk::ancestors(*command);
+            const bool inSubshell = std::any_of(ancestors.begin(), ancestors.end(),
+                                                [](const SyntaxNode& up) { return up.type() == "subshell"; });
+            if (!inSubshell && !hiddenByLocal(ancestors, position)) out.push_back({input.line, input.start});
+        }
     }
     return out;
+}
+
+// Where the text spells the name as a whole word in a way that can define
+// it, in order: "$name" only reads it, "${name" only when it gives a
+// default (${name:=x}).
+std::vector<std::int64_t> spelledAt(const std::string& text, const std::string& name) {
+    std::vector<std::int64_t> found;
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at > 0 && isNameByte(text[at - 1])) || (end < text.size() && isNameByte(text[end]))) continue;
+        if (at > 0 && text[at - 1] == '$') continue;
+        if (at > 0 && text[at - 1] == '{' && text.compare(end, 2, ":=") != 0) continue;
+        found.push_back(static_cast<std::int64_t>(at));
+    }
+    return found;
 }
 
 }  // namespace
 
 std::optional<std::int64_t> visibleDefinition(const SyntaxNode& at, std::int64_t offset, const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    const std::vector<std::int64_t> written = spelledAt(at.tree().bytes(), name);
     std::vector<SyntaxNode> chain{at};
     for (const SyntaxNode& up : SyntaxWalk::ancestors(at)) chain.push_back(up);
     // withinFunction[i]: a function definition is chain[i] or encloses it.
@@ -300,8 +371,10 @@ std::optional<std::int64_t> visibleDefinition(const SyntaxNode& at, std::int64_t
         withinFunction[i] = chain[i].type() == "function_definition" || (i + 1 < chain.size() && withinFunction[i + 1]);
 
     std::vector<Seen> seen;
-    for (std::size_t i = 0; i < chain.size(); ++i) definitionsIn(chain[i], withinFunction[i], name, seen);
-    if (seen.empty() && !chain.empty()) seen = assignmentsAnywhere(chain.back(), name);
+    const std::vector<std::vector<SyntaxNode>> statements = statementsSpelling(chain, written);
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        for (const SyntaxNode& c : statements[i]) definitionsOf(c, chain[i], withinFunction[i], name, seen);
+    if (seen.empty() && !chain.empty()) seen = assignmentsAnywhere(chain.back(), name, written);
 
     const std::int64_t line = at.line();
     const std::optional<SyntaxNode> parent = chain.size() > 1 ? std::optional<SyntaxNode>(chain[1]) : std::nullopt;

@@ -98,7 +98,9 @@ TEST_F(ShellReferencesTest, AVariableGoesToTheAssignmentItLastSees) {
                   "  flag=1\n"                                             // 19
                   "fi\n"                                                   // 20
                   "echo \"$flag\" four\n"                                  // 21
-                  "for ((i = 0; i < 3; i++)); do :; done\n"}});            // 22
+                  "for ((i = 0; i < 3; i++)); do :; done\n"                // 22
+                  ": \"${mode:=fast}\"\n"                                   // 23
+                  "echo \"$mode\" five\n"}});                              // 24
     const struct {
         const char* site;
         const char* definitions;
@@ -112,6 +114,7 @@ TEST_F(ShellReferencesTest, AVariableGoesToTheAssignmentItLastSees) {
         {"{ |helper; }", "run.sh:17"},      // defined after the function that calls it
         {"\"$|flag\" four", "run.sh:19"},   // assigned only inside a block: any assignment
         {"; |i < 3", "run.sh:22"},          // an arithmetic for loop's variable
+        {"\"$|mode\" five", "run.sh:23"},   // a default given by ${name:=value}
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
