@@ -374,11 +374,30 @@ std::vector<std::string> rankScored(std::vector<std::pair<std::size_t, std::int6
 
 }  // namespace
 
-Candidate::Candidate(std::string written) : path(std::move(written)), lower(lowercased(path)) {
+Candidate::Candidate(std::string written) : path(std::move(written)) {
+    if (isAsciiText(path)) {
+        // The common case in one pass: the file index prepares every path
+        // of a root this way. The same bytes as the general case below.
+        const std::size_t n = path.size();
+        lower.resize(n);
+        starts.resize(n);
+        char previous = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const char c = path[k];
+            const char low = isAsciiUpper(c) ? static_cast<char>(c + 32) : c;
+            lower[k] = low;
+            mask |= std::uint64_t{1} << (static_cast<unsigned char>(low) & 63);
+            starts[k] = k == 0 || isWordSeparator(previous) || (isAsciiDigit(c) && !isAsciiDigit(previous)) ||
+                        (isAsciiUpper(c) && (isAsciiLower(previous) || isAsciiDigit(previous)));
+            previous = c;
+        }
+    } else {
+        lower = lowercased(path);
+        mask = FileFinder::mask(lower);
+        starts = wordStarts(path, lower.size());
+    }
     nameStart = nameStartOf(lower);
     stemEnd = stemEndOf(lower, nameStart);
-    mask = FileFinder::mask(lower);
-    starts = wordStarts(path, lower.size());
 }
 
 std::uint32_t nameStartOf(std::string_view lower) {

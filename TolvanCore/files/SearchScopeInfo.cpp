@@ -60,12 +60,20 @@ std::vector<SearchScopeInfo::FolderCount> SearchScopeInfo::heaviestFolders(std::
         }
         ++*lastCount;
     }
+    std::vector<FolderCount> folders;
+    folders.reserve(direct.size());
+    for (const auto& [folder, files] : direct) folders.push_back({std::string(folder), files});
+    return heaviestOfFolders(folders, limit);
+}
+
+std::vector<SearchScopeInfo::FolderCount> SearchScopeInfo::heaviestOfFolders(const std::vector<FolderCount>& direct,
+                                                                             std::size_t limit) {
     // Every folder counts the files of all folders below it.
     std::unordered_map<std::string, std::int64_t> counts;
     for (const auto& [folder, files] : direct) {
-        for (auto slash = folder.find('/'); slash != std::string_view::npos; slash = folder.find('/', slash + 1))
-            counts[std::string(folder.substr(0, slash))] += files;
-        counts[std::string(folder)] += files;
+        for (auto slash = folder.find('/'); slash != std::string::npos; slash = folder.find('/', slash + 1))
+            counts[folder.substr(0, slash)] += files;
+        counts[folder] += files;
     }
     std::vector<FolderCount> sorted;
     sorted.reserve(counts.size());

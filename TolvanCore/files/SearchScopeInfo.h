@@ -49,6 +49,9 @@ struct SearchScopeInfo {
     // folder already chosen.
     static std::vector<FolderCount> heaviestFolders(const std::vector<std::string>& filePaths, std::size_t limit);
     static std::vector<FolderCount> heaviestFolders(std::span<const std::string_view> filePaths, std::size_t limit);
+    // The same from the number of files directly in each folder (each folder
+    // named once, the files of folders below it not counted).
+    static std::vector<FolderCount> heaviestOfFolders(const std::vector<FolderCount>& direct, std::size_t limit);
 
     bool operator==(const SearchScopeInfo&) const = default;
 };

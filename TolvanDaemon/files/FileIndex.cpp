@@ -15,6 +15,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/LocalVolume.h"
 #include "TolvanDaemon/database/DelayedTasks.h"
+#include "TolvanDaemon/files/BuildWalk.h"
 #include "TolvanDaemon/files/FileReadMemo.h"
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "TolvanDaemon/files/GitIgnores.h"
@@ -101,76 +102,13 @@ std::int64_t secondsBetween(Timestamp from, Timestamp to) { return (to.millisSin
 
 std::int64_t millisBetween(Timestamp from, Timestamp to) { return to.millisSinceEpoch - from.millisSinceEpoch; }
 
-bool isGitignoreFile(std::string_view path) { return path == ".gitignore" || path.ends_with("/.gitignore"); }
-
 std::set<std::string> gitignoresOf(const std::vector<std::string>& paths) {
     std::set<std::string> found;
     for (const auto& path : paths)
-        if (isGitignoreFile(path)) found.insert(path);
+        if (path == ".gitignore" || path.ends_with("/.gitignore")) found.insert(path);
     return found;
 }
 
-std::set<std::string> gitignoresOf(const FileIndex::Candidates& paths) {
-    std::set<std::string> found;
-    for (const auto& candidate : paths)
-        if (isGitignoreFile(candidate.path)) found.insert(candidate.path);
-    return found;
-}
-
-// Turns a walk's files into finder candidates on a thread of its own while
-// the walk goes on, so preparing the paths costs the walk no time where a
-// second processor is free. Batches keep their order.
-class CandidateFeed {
-public:
-    CandidateFeed() : thread_([this] { run(); }) {}
-    ~CandidateFeed() {
-        if (thread_.joinable()) finish();
-    }
-    CandidateFeed(const CandidateFeed&) = delete;
-    CandidateFeed& operator=(const CandidateFeed&) = delete;
-
-    void take(std::vector<std::string>&& files) {
-        {
-            std::scoped_lock lock(mutex_);
-            queue_.push_back(std::move(files));
-        }
-        ready_.notify_one();
-    }
-
-    // Every candidate, in the order the batches came.
-    FileIndex::Candidates finish() {
-        {
-            std::scoped_lock lock(mutex_);
-            closed_ = true;
-        }
-        ready_.notify_one();
-        thread_.join();
-        return std::move(made_);
-    }
-
-private:
-    void run() {
-        for (;;) {
-            std::vector<std::string> batch;
-            {
-                std::unique_lock lock(mutex_);
-                ready_.wait(lock, [this] { return closed_ || !queue_.empty(); });
-                if (queue_.empty()) return;
-                batch = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            // Only this thread touches made_ until finish() has joined it.
-            for (auto& path : batch) made_.emplace_back(std::move(path));
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::vector<std::string>> queue_;  // guarded by mutex_
-    bool closed_ = false;                         // guarded by mutex_
-    FileIndex::Candidates made_;
-    std::thread thread_;
-};
 
 void mergeBatch(RootWatcher::Batch& into, const RootWatcher::Batch& batch) {
     into.dirs.insert(batch.dirs.begin(), batch.dirs.end());
@@ -390,37 +328,32 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
                           std::uint64_t token, std::shared_ptr<std::promise<Snapshot>> promise) {
     const Timestamp started = clock_.now();
     std::vector<std::optional<FileStamp>> excludes;
-    // Git walks the whole tree for its answer, about as long as the watcher
-    // takes to watch it, so it runs beside the watcher's set-up.
+    // Git walks the whole tree for its answer, about as long as watching and
+    // reading the tree takes, so it runs beside the walk (BuildWalk).
     std::future<std::set<std::string>> asked;
     if (isRepo) {
         excludes = excludeStamps(rootReal);
         if (scope.gitignored != true)
             asked = std::async(std::launch::async, [this, rootReal] { return hooks_.ignoredFolders(rootReal); });
     }
-    // The watcher starts before the walk, so nothing that changes during the
-    // walk goes unseen, and leaves gitignored folders out as the walk does.
-    std::set<std::string> ignored = ensureWatcher(
-        key, rootReal, scope, [&] { return asked.valid() ? asked.get() : std::set<std::string>(); }, token);
-    const FolderFilter filter(scope, ignored, rootReal);
-    std::vector<SearchScopeInfo::SkippedFolder> skipped;
-    CandidateFeed feed;
+    // The watcher starts before the walk and watches each folder before the
+    // walk reads it, so nothing that changes during the walk goes unseen.
+    NewWatch watch = startWatcher(key, rootReal, scope);
     const auto walkStart = std::chrono::steady_clock::now();
-    const std::size_t taken =
-        walk(rootReal, filter, kFileLimit, skipped, [&](std::vector<std::string>&& files) { feed.take(std::move(files)); },
-             stop);
+    BuildWalk::Result walked = BuildWalk::run(
+        rootReal, scope, [&] { return asked.valid() ? asked.get() : std::set<std::string>(); }, watch.watcher.get(),
+        kFileLimit, stop);
     Cost cost;
     cost.milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - walkStart).count();
+    std::set<std::string> ignored = std::move(walked.ignored);
+    keepWatcher(key, rootReal, scope, ignored, std::move(watch), walked.watchLimit, token);
+    std::vector<SearchScopeInfo::SkippedFolder> skipped = std::move(walked.skipped);
+    const std::size_t taken = walked.paths.size();
     cost.files = static_cast<std::int64_t>(taken);
     cost.capped = taken >= kFileLimit;
-    Paths shared = std::make_shared<Candidates>(feed.finish());
-    if (taken >= SearchScopeInfo::kHeaviestFrom) {
-        std::vector<std::string_view> views;
-        views.reserve(shared->size());
-        for (const auto& candidate : *shared) views.push_back(candidate.path);
-        cost.heaviest = SearchScopeInfo::heaviestFolders(std::span<const std::string_view>(views), 5);
-    }
+    Paths shared = std::make_shared<Candidates>(std::move(walked.paths));
+    if (taken >= SearchScopeInfo::kHeaviestFrom) cost.heaviest = SearchScopeInfo::heaviestOfFolders(walked.folderFiles, 5);
 
     Delta delta;
     std::optional<RootWatcher::Batch> replay;
@@ -441,7 +374,7 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
                     .paths = shared,
                     .ignored = std::move(ignored),
                     .ignoredAt = started,
-                    .gitignores = gitignoresOf(*shared),
+                    .gitignores = std::move(walked.gitignores),
                     .excludes = std::move(excludes),
                     .generation = generation,
                     .scope = scope,
@@ -460,11 +393,9 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
     promise->set_value(answer);
 }
 
-namespace {
-
 // The watcher's folder test, which learns the folders git ignores once git
 // has answered; the watch thread asks it for folders that appear.
-struct WatchedFolders {
+struct FileIndex::WatchedFolders {
     std::mutex mutex;
     std::shared_ptr<const FolderFilter> filter;  // guarded by mutex
 
@@ -478,16 +409,13 @@ struct WatchedFolders {
     }
 };
 
-}  // namespace
 
-std::set<std::string> FileIndex::ensureWatcher(const std::string& key, const std::string& rootReal,
-                                               const SearchScope& scope,
-                                               const std::function<std::set<std::string>()>& ignored,
-                                               std::uint64_t token) {
+FileIndex::NewWatch FileIndex::startWatcher(const std::string& key, const std::string& rootReal,
+                                            const SearchScope& scope) {
     {
         std::scoped_lock lock(mutex_);
         const auto it = watchers_.find(key);
-        if (it != watchers_.end() && it->second.rootReal == rootReal && it->second.scope == scope) return ignored();
+        if (it != watchers_.end() && it->second.rootReal == rootReal && it->second.scope == scope) return {};
     }
     std::unique_ptr<RootWatcher> dropped;
     {
@@ -498,7 +426,9 @@ std::set<std::string> FileIndex::ensureWatcher(const std::string& key, const std
         }
     }
     dropped.reset();
-    if (!hooks_.watchable(rootReal)) return ignored();
+    NewWatch watch;
+    watch.made = true;
+    if (!hooks_.watchable(rootReal)) return watch;
     // Folders a walk never enters are not watched: skipped by the filter,
     // git's own, or a nested repository's working tree. Until git answers,
     // the test knows the scope and the defaults only; the folders git
@@ -512,34 +442,47 @@ std::set<std::string> FileIndex::ensureWatcher(const std::string& key, const std
         return folders->current()->decideForPath(relative).kind != FolderFilter::Kind::Skip;
     };
     std::weak_ptr<FileIndex> weak = weak_from_this();
-    bool limitReached = false;
     const auto make = hooks_.makeWatcher
                           ? hooks_.makeWatcher
                           : [](const std::filesystem::path& root, std::chrono::milliseconds latency,
                                RootWatcher::OnChange onChange, RootWatcher::Options options) {
                                 return RootWatcher::create(root, latency, std::move(onChange), std::move(options));
                             };
-    auto watcher = make(
+    // The root alone: the walk watches each folder below before it reads it.
+    watch.watcher = make(
         rootReal, hooks_.latency,
         [weak, key, rootReal](const RootWatcher::Batch& batch) {
             if (const auto self = weak.lock()) self->changed(key, rootReal, batch);
         },
-        RootWatcher::Options{.watches = std::move(watches), .limitReached = &limitReached});
-    std::set<std::string> answer = ignored();
-    if (watcher && !answer.empty()) {
-        folders->set(std::make_shared<const FolderFilter>(scope, answer, rootReal));
-        watcher->refilter();
+        RootWatcher::Options{.watches = std::move(watches), .limitReached = &watch.limitReached, .tree = false});
+    watch.folders = std::move(folders);
+    return watch;
+}
+
+void FileIndex::keepWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope,
+                            const std::set<std::string>& ignored, NewWatch watch, bool limitReached,
+                            std::uint64_t token) {
+    if (!watch.made) return;  // the watcher already there stays
+    if (limitReached) {
+        // Part of the tree went unwatched: the root falls back to the
+        // staleness rule until its next build tries again.
+        watch.watcher.reset();
+        watch.limitReached = true;
+    }
+    if (watch.watcher) {
+        // Lets go of git's folders, and of nested repositories the walk met.
+        watch.folders->set(std::make_shared<const FolderFilter>(scope, ignored, rootReal));
+        watch.watcher->refilter();
     }
     std::scoped_lock lock(mutex_);
-    if (!watcher) {
-        if (limitReached) watchLimited_.insert(key);
-        return answer;
+    if (!watch.watcher) {
+        if (watch.limitReached) watchLimited_.insert(key);
+        return;
     }
     const auto build = building_.find(key);
-    if (build == building_.end() || build->second.token != token) return answer;  // unloaded meanwhile
+    if (build == building_.end() || build->second.token != token) return;  // unloaded meanwhile
     watchLimited_.erase(key);
-    watchers_[key] = Watch{rootReal, scope, std::move(watcher)};
-    return answer;
+    watchers_[key] = Watch{rootReal, scope, std::move(watch.watcher)};
 }
 
 void FileIndex::changed(const std::string& key, const std::string& rootReal, const RootWatcher::Batch& batch) {

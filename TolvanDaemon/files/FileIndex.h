@@ -179,6 +179,7 @@ private:
     struct Build;
     struct Watch;
     struct Workers;
+    struct WatchedFolders;
 
     FileIndex(const Clock& clock, Hooks hooks);
 
@@ -191,10 +192,17 @@ private:
                      bool useGit, std::uint64_t token, std::shared_ptr<std::promise<Snapshot>> promise);
     Snapshot apply(const std::string& key, std::uint64_t token, const std::string& rootReal, const Update& update);
     void recheck(const std::string& key, const std::string& rootReal);
-    // Answers git's ignored folders, from `ignored`, which may still be
-    // running while the watcher is made.
-    std::set<std::string> ensureWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope,
-                                        const std::function<std::set<std::string>()>& ignored, std::uint64_t token);
+    // A build's new watcher, watching its root alone until the walk has
+    // watched the folders below; not `made` when the key's watcher stays.
+    struct NewWatch {
+        bool made = false;
+        std::unique_ptr<RootWatcher> watcher;
+        std::shared_ptr<WatchedFolders> folders;
+        bool limitReached = false;
+    };
+    NewWatch startWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope);
+    void keepWatcher(const std::string& key, const std::string& rootReal, const SearchScope& scope,
+                     const std::set<std::string>& ignored, NewWatch watch, bool limitReached, std::uint64_t token);
     void publish(const std::string& key, const Delta& delta);
     std::vector<std::optional<FileStamp>> excludeStamps(const std::string& rootReal) const;
     void unloadLocked(const std::string& key);

@@ -85,30 +85,41 @@ public:
 
     // Watches `relative` and every folder below it that the state's filter
     // keeps (links are not followed). False when the kernel's limit ran out.
+    enum class Added { Yes, No, Removed, Limit };
+
+    // Watches one folder of the state's tree.
+    Added watchOne(const StatePtr& state, const std::string& folder, const std::filesystem::path& full) {
+        std::scoped_lock lock(mutex_);
+        // Checked under the lock, so nothing is added after remove().
+        if (state->removed) return Added::Removed;
+        const int wd = ::inotify_add_watch(inotify_, full.c_str(), kWatchMask);
+        if (wd < 0) {
+            if (errno != ENOSPC) return Added::No;
+            state->limitReached = true;
+            return Added::Limit;
+        }
+        auto& holders = dispatch_[wd];
+        bool known = false;
+        for (const auto& [holder, path] : holders) known = known || (holder == state && path == folder);
+        if (!known) holders.emplace_back(state, folder);
+        owned_[state.get()].insert(wd);
+        return Added::Yes;
+    }
+
+    bool watchFolder(const StatePtr& state, const std::string& folder) {
+        return watchOne(state, folder, folder.empty() ? state->root : state->root / folder) != Added::Limit;
+    }
+
     bool watchTree(const StatePtr& state, const std::string& relative) {
         std::vector<std::string> stack{relative};
         while (!stack.empty()) {
             const std::string folder = std::move(stack.back());
             stack.pop_back();
             const std::filesystem::path full = folder.empty() ? state->root : state->root / folder;
-            {
-                std::scoped_lock lock(mutex_);
-                // Checked under the lock, so nothing is added after remove().
-                if (state->removed) return true;
-                const int wd = ::inotify_add_watch(inotify_, full.c_str(), kWatchMask);
-                if (wd < 0) {
-                    if (errno == ENOSPC) {
-                        state->limitReached = true;
-                        return false;
-                    }
-                    continue;
-                }
-                auto& holders = dispatch_[wd];
-                bool known = false;
-                for (const auto& [holder, path] : holders) known = known || (holder == state && path == folder);
-                if (!known) holders.emplace_back(state, folder);
-                owned_[state.get()].insert(wd);
-            }
+            const Added added = watchOne(state, folder, full);
+            if (added == Added::Removed) return true;
+            if (added == Added::Limit) return false;
+            if (added == Added::No) continue;
             DIR* dir = ::opendir(full.c_str());
             if (dir == nullptr) continue;
             std::vector<std::string> children;
@@ -483,7 +494,7 @@ std::unique_ptr<RootWatcher> RootWatcher::create(const std::filesystem::path& ro
     if (::lstat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
     auto state = std::make_shared<State>(root, latency, std::move(onChange), std::move(options.watches));
     loop.add(state);
-    const bool whole = loop.watchTree(state, "");
+    const bool whole = options.tree ? loop.watchTree(state, "") : loop.watchFolder(state, "");
     if (!whole || loop.watchedFolders(state.get()) == 0) {
         if (options.limitReached != nullptr) *options.limitReached = state->limitReached;
         loop.remove(state);
@@ -495,6 +506,8 @@ std::unique_ptr<RootWatcher> RootWatcher::create(const std::filesystem::path& ro
 std::size_t RootWatcher::watchedFolders() const { return WatchLoop::shared().watchedFolders(state_.get()); }
 
 void RootWatcher::refilter() { WatchLoop::shared().refilter(state_); }
+
+bool RootWatcher::watchFolder(const std::string& relative) { return WatchLoop::shared().watchFolder(state_, relative); }
 
 RootWatcher::~RootWatcher() {
     WatchLoop& loop = WatchLoop::shared();

@@ -48,6 +48,10 @@ public:
         Watches watches;  // none: every folder
         // Set when creation failed because the kernel's watch limit ran out.
         bool* limitReached = nullptr;
+        // False: creation watches the root alone, and the owner adds the
+        // folders below with watchFolder, each before it reads the folder,
+        // so that a walk of its own reads every folder once.
+        bool tree = true;
     };
 
     // None when the folder cannot be watched (not a folder, no inotify, or
@@ -65,6 +69,11 @@ public:
 
     // Folders this watcher holds a watch for.
     std::size_t watchedFolders() const;
+
+    // Watches one folder below the root (not the folders in it); any thread.
+    // False when the kernel's watch limit ran out: the tree is then not
+    // watched whole, and the owner should not keep the watcher.
+    bool watchFolder(const std::string& relative);
 
     // Lets go of the folders that the `watches` test now leaves out, with
     // everything below them: for an owner whose test has since learnt more

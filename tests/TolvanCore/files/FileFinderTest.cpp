@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/text/Utf16.h"
+
 namespace tolvan {
 namespace {
 
@@ -32,6 +34,22 @@ TEST(FileFinderCandidate, PreparesNameStemMaskAndWordStarts) {
     EXPECT_EQ(longer.lower.size(), longer.path.size() + 1);
     EXPECT_EQ(std::count(longer.starts.begin(), longer.starts.end(), 1), 1);
     EXPECT_EQ(longer.starts[0], 1);
+}
+
+// Plain ASCII paths are prepared in one pass; it must give what the general
+// steps give.
+TEST(FileFinderCandidate, PreparesAsciiPathsAsTheGeneralStepsDo) {
+    for (const char* path : {"", "a", "A", "src/FileIndex2.txt", "_x-y.z/Q9q", "ABC123def/GHI", "9lives/x86_64",
+                             "a b/C D/.Env", "x//y..z", "Makefile", "src/HTTPServer2Test.cpp"}) {
+        SCOPED_TRACE(path);
+        const Candidate c{path};
+        const std::string lower = lowercased(path);
+        EXPECT_EQ(c.lower, lower);
+        EXPECT_EQ(c.mask, FileFinder::mask(lower));
+        EXPECT_EQ(c.starts, FileFinder::wordStarts(path, lower.size()));
+        EXPECT_EQ(c.nameStart, FileFinder::nameStartOf(lower));
+        EXPECT_EQ(c.stemEnd, FileFinder::stemEndOf(lower, c.nameStart));
+    }
 }
 
 TEST(FileFinder, ScoresByTier) {
