@@ -47,10 +47,21 @@ TSExportEntries tsExportEntries(const TypeRef& ref, const SymbolWorld& world) {
 struct TSExportSearch {
     const SymbolWorld& world;
     std::set<std::string> asked;
+    bool valuesOnly = false;
 
     std::optional<Resolution> resolve(const TypeRef& ref, bool exportFirst, int hops) {
         if (hops > kMaxHops || !ref.module || !asked.insert(ref.name + "@" + *ref.module).second) return std::nullopt;
         const TSExportEntries entries = tsExportEntries(ref, world);
+        if (valuesOnly) {
+            for (const auto& [path, entry] : entries.named)
+                if (tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
+            for (const auto& [path, entry] : entries.named)
+                if (!tsExportIsDeclaration(entry) && !entry.type.empty())
+                    if (auto found = resolve(entry.type.front(), false, hops + 1)) return found;
+            for (const TypeRef& module : entries.whole)
+                if (auto found = resolve(tsExportsNamed(module, ref.name), false, hops + 1)) return found;
+            return std::nullopt;
+        }
         if (exportFirst)
             for (const auto& [path, entry] : entries.named)
                 if (!tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
@@ -77,6 +88,11 @@ struct TSExportSearch {
 std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, bool exportFirst) {
     TSExportSearch search{world, {}};
     return search.resolve(ref, exportFirst, 0);
+}
+
+std::optional<Resolution> resolveValue(const TypeRef& ref, const SymbolWorld& world) {
+    TSExportSearch search{world, {}, true};
+    return search.resolve(ref, false, 0);
 }
 
 TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world) {

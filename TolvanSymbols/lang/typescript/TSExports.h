@@ -24,6 +24,11 @@ inline constexpr int kMaxHops = 4;
 // (what a destructuring require of the module names).
 std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, bool exportFirst = false);
 
+// The module-level function or variable the name `ref.name` of the module
+// of `ref` stands for, re-exports followed; none when the module exports no
+// value of that name (only a type, or nothing).
+std::optional<Resolution> resolveValue(const TypeRef& ref, const SymbolWorld& world);
+
 // The type `ref` stands for once re-exports are followed; `ref` itself when it
 // is declared or leads nowhere.
 TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world);

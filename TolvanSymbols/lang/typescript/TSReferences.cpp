@@ -286,6 +286,14 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
     if (!declaredLocally(text, node))
         if (const auto bound = unresolvedImportBinding(text, node, names, typer.world())) return placeOf(*bound, names);
     const bool isObject = parentType == "member_expression" && inField(node, "object");
+    if (isObject && !declaredLocally(text, node)) {
+        // A member read on a name the module declares both as a value and as
+        // a type (`const Code = ...; type Code = keyof typeof Code`) reads the
+        // value.
+        if (names.values.contains(text) && !names.imports.contains(text)) return resolveValue(node, names, typer.world());
+        if (const auto it = names.imports.find(text); it != names.imports.end())
+            if (auto value = TSExports::resolveValue(it->second, typer.world())) return value;
+    }
     if (parentType == "new_expression" || parentType == "extends_clause" || parentType == "class_heritage" || isObject) {
         if (names.isTypeName(text) && !declaredLocally(text, node) && !names.namespaces.contains(text))
             return Resolution{Resolution::Type{typer.resolveTypeName(text)}};
