@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -326,6 +328,19 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingAreRawsOwnBytesOrLeftToIt) {
     EXPECT_EQ(withoutWaiting(*files, "nope", "a.txt"), "none");
 }
 
+// Following a link whose access time is due an update needs a write, so a
+// lookup from the kernel's caches alone gives up there and the read without
+// waiting leaves the link to raw(). Under relatime the update is due while
+// the link's access time is not past its change time, as it is for a link
+// just made and read within one clock tick: the time is set ahead.
+void accessedAhead(const fs::path& link) {
+    timespec times[2]{};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec += 3600;
+    times[1].tv_nsec = UTIME_OMIT;
+    ASSERT_EQ(::utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
 TEST_F(FileServiceFiles, RawBytesWithoutWaitingFollowTheRootsFolder) {
     if (!onLocalFileSystem(root)) GTEST_SKIP() << "the temporary folder is not on a local disk";
     testing::writeTreeFile(temp / "third/a.txt", "third");
@@ -348,12 +363,14 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingFollowTheRootsFolder) {
          [&] {
              fs::remove_all(root);
              fs::create_symlink(temp / "moved", root);
+             accessedAhead(root);
          },
          "alpha"},
         {"the link leads elsewhere",
          [&] {
              fs::remove(root);
              fs::create_symlink(temp / "third", root);
+             accessedAhead(root);
          },
          "third"},
     };
