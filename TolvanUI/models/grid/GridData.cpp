@@ -37,6 +37,48 @@ void GridData::appendPage(std::vector<Row> newRows, const std::vector<CellRef>& 
     version = nextStamp();
 }
 
+namespace {
+
+// The fields of a GridData, so that one added there is not forgotten by takeFrom.
+struct GridDataFields {
+    std::vector<QueryResult::Column> columns;
+    GridRows rows;
+    GridData::ClippedSet clipped;
+    std::int64_t version = 0;
+    std::int64_t identity = 0;
+    std::int64_t rowOffset = 0;
+};
+static_assert(sizeof(GridData) == sizeof(GridDataFields), "takeFrom must copy every field of GridData");
+
+}  // namespace
+
+void GridData::takeFrom(const GridData& other) {
+    if (this == &other) return;
+    columns = other.columns;
+    clipped = other.clipped;
+    version = other.version;
+    identity = other.identity;
+    rowOffset = other.rowOffset;
+    rows.count = other.rows.count;
+    std::vector<GridRows::Chunk> held = std::move(rows.chunks);
+    rows.chunks.clear();
+    rows.chunks.reserve(other.rows.chunks.size());
+    std::size_t at = 0;  // both lists ascend by start
+    for (const GridRows::Chunk& chunk : other.rows.chunks) {
+        while (at < held.size() && held[at].start < chunk.start) ++at;
+        GridRows::Chunk& next = rows.chunks.emplace_back();
+        next.start = chunk.start;
+        next.count = chunk.count;
+        if (!chunk.rows) continue;
+        GridRows::Chunk* mine = at < held.size() ? &held[at] : nullptr;
+        if (mine && mine->start == chunk.start && mine->count == chunk.count && mine->rows &&
+            *mine->rows == *chunk.rows)
+            next.rows = std::move(mine->rows);
+        else
+            next.rows = chunk.rows;
+    }
+}
+
 void GridData::appendUnread(std::int64_t more) {
     if (more <= 0) return;
     rows.appendUnread(more);

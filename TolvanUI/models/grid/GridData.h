@@ -90,6 +90,10 @@ public:
     // Puts a fetched page back where a dropped page starts exactly at `start`;
     // anything else is ignored. Answers whether it was put in.
     bool fillPage(std::int64_t start, std::vector<Row> pageRows, const std::vector<CellRef>& refs);
+    // Becomes equal to `other`, keeping the pages it holds that `other` holds
+    // with the same rows, so a view's copy follows a dropped or fetched page
+    // at the cost of that page rather than of every row in memory.
+    void takeFrom(const GridData& other);
     // Puts written rows in place (rows not in memory are skipped) and appends
     // the new ones; answers the row count before the append.
     std::int64_t applyWritten(const GridWritten& written);

@@ -135,7 +135,7 @@ void GridCoordinator::update(const GridData& data, const std::optional<SortKey>&
     for (const GridRows::Chunk& chunk : data_.rows.chunks) oldLoaded.push_back(chunk.rows.has_value());
     // Every change of grid data takes a fresh version, so an equal version and
     // identity is the same rows: no copy when only the edits or the sort moved.
-    if (!sameVersion || data.identity != data_.identity) data_ = data;
+    if (!sameVersion || data.identity != data_.identity) data_.takeFrom(data);
 
     if (GridMemory* memory = view_.memory();
         memory && !data_.columns.empty() && (!memory->identity || *memory->identity != data_.identity))

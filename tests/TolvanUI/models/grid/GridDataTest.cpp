@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLocale>
 
 #include "tests/TolvanUI/support/ManualClock.h"
@@ -55,6 +57,38 @@ TEST(GridData, NewAndAppendedDataKeepIdentityAndStampVersions) {
 
     GridData other(gridDataTestColumns({{"a", "text"}}), {}, {});
     EXPECT_NE(other.identity, identity);
+}
+
+TEST(GridData, TakingAnotherGridCopiesOnlyThePagesThatDiffer) {
+    struct Case {
+        const char* name;
+        std::function<void(GridData&)> change;
+        bool keepsPageZero;  // page 0's rows are the same and stay where they were
+    };
+    const std::vector<Case> cases = {
+        {"far pages dropped", [](GridData& g) { g.evictFarPages(0, 10, {}); }, true},
+        {"a dropped page fetched again",
+         [](GridData& g) {
+             g.evictFarPages(0, 10, {});
+             g.fillPage(3000, numberedRows(3000, 500), {});
+         },
+         true},
+        {"a page appended", [](GridData& g) { g.appendPage(numberedRows(4000, 500), {}, 4000); }, true},
+        {"a row written in place", [](GridData& g) { g.rows.replace(10, Row{std::string("written")}); }, false},
+        {"page zero dropped", [](GridData& g) { g.evictFarPages(3500, 3600, {}); }, false},
+        {"a new result", [](GridData& g) { g = GridData(gridDataTestColumns({{"name", "text"}}), numberedRows(7, 3), {}); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridData source = pagedGrid(8);
+        GridData held = source;
+        const Row* pageZero = held.rows.chunks[0].rows->data();
+        c.change(source);
+        held.takeFrom(source);
+        EXPECT_EQ(held, source);
+        if (c.keepsPageZero) EXPECT_EQ(held.rows.chunks[0].rows->data(), pageZero);
+    }
 }
 
 TEST(GridData, DropsFarPagesButNeverOnesWithKeptRows) {
