@@ -8,18 +8,21 @@
 
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridRowPainter.h"
+#include "TolvanUI/views/grid/GridTextCache.h"
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 
 FrozenColumnsView::FrozenColumnsView(GridTableView& table, GridCoordinator& coordinator)
-    : QWidget(&table), table_(&table), coordinator_(&coordinator) {
+    : QWidget(&table), table_(&table), coordinator_(&coordinator), texts_(std::make_unique<GridTextCache>()) {
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     setFocusPolicy(Qt::NoFocus);
     hide();
 }
+
+FrozenColumnsView::~FrozenColumnsView() = default;
 
 int FrozenColumnsView::frozenWidth() const {
     if (!table_) return 0;
@@ -42,7 +45,7 @@ void FrozenColumnsView::paintEvent(QPaintEvent* event) {
     painter.fillRect(dirty, Palette::color(PaletteRole::Canvas, dark));
     if (!table_ || !coordinator_ || !table_->model()) return;
 
-    const GridRowPainter rows(*coordinator_, *table_, *this, true);
+    const GridRowPainter rows(*coordinator_, *table_, *this, true, *texts_);
     const int width = frozenWidth();
     const QColor background = Palette::color(PaletteRole::Surface, dark);
     const int height = table_->verticalHeader()->defaultSectionSize();

@@ -4,11 +4,14 @@
 // places, with an edge line on the right. It takes no mouse events; the
 // table maps hits here to the pinned columns. GUI thread only.
 
+#include <memory>
+
 #include <QPointer>
 #include <QWidget>
 
 namespace tolvan::ui {
 
+class GridTextCache;
 class GridCoordinator;
 class GridTableView;
 
@@ -16,6 +19,7 @@ class FrozenColumnsView : public QWidget {
     Q_OBJECT
 public:
     FrozenColumnsView(GridTableView& table, GridCoordinator& coordinator);
+    ~FrozenColumnsView() override;
 
     int count() const { return count_; }
     void setCount(int count) { count_ = count; }
@@ -29,6 +33,7 @@ private:
     QPointer<GridTableView> table_;
     QPointer<GridCoordinator> coordinator_;
     int count_ = 2;
+    std::unique_ptr<GridTextCache> texts_;
 };
 
 }  // namespace tolvan::ui

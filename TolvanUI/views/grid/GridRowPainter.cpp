@@ -10,13 +10,14 @@
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridFonts.h"
 #include "TolvanUI/views/grid/GridTableView.h"
+#include "TolvanUI/views/grid/GridTextCache.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 
 GridRowPainter::GridRowPainter(const GridCoordinator& coordinator, const GridTableView& table,
-                               const QWidget& surface, bool frozen)
-    : coordinator_(coordinator), table_(table) {
+                               const QWidget& surface, bool frozen, GridTextCache& texts)
+    : coordinator_(coordinator), table_(table), texts_(texts) {
     const bool dark = Palette::isDark(&surface);
     background_ = Palette::color(PaletteRole::Surface, dark);
     hairline_ = Palette::color(PaletteRole::FaintLine, dark);
@@ -173,14 +174,18 @@ void GridRowPainter::drawRow(QPainter& painter, std::int64_t row, int first, int
 
         const GridFonts::Face& face = *shown.face;
         const double width = column.width - 16;
-        const QString fitted = GridFonts::fitted(face, shown.text, width);
-        if (fitted.isEmpty()) continue;
-        const double advance = shown.right ? face.metrics.horizontalAdvance(fitted) : 0;
-        const double x = shown.right ? cell.left() + 8 + width - advance : cell.left() + 8;
+        if (width <= 0 || shown.text.isEmpty()) continue;
+        const QFont& font = deleted ? face.struck : face.font;
+        if (font_ != &font) {
+            painter.setFont(font);
+            font_ = &font;
+        }
+        const GridTextCache::Fitted& fitted = texts_.fit(row, position, shown.text, face, font, width);
+        if (fitted.shown.isEmpty()) continue;
+        const double x = shown.right ? cell.left() + 8 + width - fitted.advance : cell.left() + 8;
         const double baseline = top + GridMetrics::textTop(height, face.capHeight, face.ascent) + face.ascent;
-        painter.setFont(deleted ? face.struck : face.font);
         painter.setPen(shown.color);
-        painter.drawText(QPointF(x, baseline), fitted);
+        painter.drawText(QPointF(x, baseline), fitted.shown);
     }
 }
 

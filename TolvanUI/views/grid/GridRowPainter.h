@@ -4,13 +4,15 @@
 // and DEFAULT markers, staged-edit tints, reference links, the cut marker
 // and right-aligned numbers. One painter serves one paint pass: colours,
 // fonts and column places are gathered once, and each row reads its values
-// and staged edits once, without copying the row. GUI thread only.
+// and staged edits once, without copying the row; cell texts are fitted
+// and laid out through the surface's text cache. GUI thread only.
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 
 class QPainter;
@@ -20,12 +22,14 @@ namespace tolvan::ui {
 
 class GridCoordinator;
 class GridTableView;
+class GridTextCache;
 
 class GridRowPainter {
 public:
     // `frozen` paints the columns at their unscrolled places (the pinned overlay).
+    // `texts` keeps the surface's fitted cell texts from one pass to the next.
     GridRowPainter(const GridCoordinator& coordinator, const GridTableView& table, const QWidget& surface,
-                   bool frozen);
+                   bool frozen, GridTextCache& texts);
 
     // The colours of a row's background: selection, the cell range's row tint or none.
     struct RowLook {
@@ -51,6 +55,10 @@ private:
 
     const GridCoordinator& coordinator_;
     const GridTableView& table_;
+    GridTextCache& texts_;
+    // The font last set on the painter: setting one resolves it anew, so a
+    // row sets it only where it changes.
+    mutable const QFont* font_ = nullptr;
     std::vector<Column> columns_;  // by table position
     std::vector<std::pair<std::int64_t, std::int64_t>> selectedRows_;  // first and last row of each range
     bool hasRange_ = false;

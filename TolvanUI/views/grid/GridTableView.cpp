@@ -17,6 +17,7 @@
 #include "TolvanUI/views/grid/GridFonts.h"
 #include "TolvanUI/views/grid/GridHeaderView.h"
 #include "TolvanUI/views/grid/GridRowPainter.h"
+#include "TolvanUI/views/grid/GridTextCache.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -24,7 +25,7 @@ namespace tolvan::ui {
 
 GridCoordinator* GridTableView::coordinator() const { return coordinator_; }
 
-GridTableView::GridTableView(QWidget* parent) : QTableView(parent) {
+GridTableView::GridTableView(QWidget* parent) : QTableView(parent), texts_(std::make_unique<GridTextCache>()) {
     setHorizontalHeader(new GridHeaderView(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -44,6 +45,8 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent) {
     setAutoScroll(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
+
+GridTableView::~GridTableView() = default;
 
 GridHeaderView* GridTableView::gridHeader() const { return static_cast<GridHeaderView*>(horizontalHeader()); }
 
@@ -116,7 +119,7 @@ void GridTableView::paintEvent(QPaintEvent* event) {
     painter.fillRect(dirty, Palette::color(PaletteRole::Surface, dark));
     if (!coordinator_ || !model() || model()->columnCount() == 0) return;
 
-    const GridRowPainter rows(*coordinator_, *this, *this, false);
+    const GridRowPainter rows(*coordinator_, *this, *this, false, *texts_);
     const int height = verticalHeader()->defaultSectionSize();
     const int first = rowAt(dirty.top());
     if (first < 0) return;

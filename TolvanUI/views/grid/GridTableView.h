@@ -6,11 +6,14 @@
 // pinned columns drawn over the scrolled table land on those columns. Every
 // decision goes to the coordinator. GUI thread only.
 
+#include <memory>
+
 #include <QPointer>
 #include <QTableView>
 
 namespace tolvan::ui {
 
+class GridTextCache;
 class GridCoordinator;
 class GridHeaderView;
 
@@ -18,6 +21,7 @@ class GridTableView : public QTableView {
     Q_OBJECT
 public:
     explicit GridTableView(QWidget* parent = nullptr);
+    ~GridTableView() override;
 
     void setCoordinator(GridCoordinator* coordinator);
     GridCoordinator* coordinator() const;
@@ -55,6 +59,7 @@ private:
 
     QPointer<GridCoordinator> coordinator_;
     bool dragging_ = false;  // a cell range follows the pointer
+    std::unique_ptr<GridTextCache> texts_;
 };
 
 }  // namespace tolvan::ui
