@@ -211,7 +211,7 @@ std::optional<TSFocus> TSFocus::of(std::string_view text, std::size_t offset) {
 bool TSFocus::holds(const SyntaxTree& tree) const {
     // The grammar does not read every file without an error, so errors
     // elsewhere are the file's own; each body left out must stand, braces
-    // and all, in a declaration that read cleanly.
+    // and all, as a body node that no error holds.
     for (const auto& [begin, end] : blanked) {
         const auto body = tree.node(static_cast<std::int64_t>(begin - 1));
         if (!body || !kTSFocusBodyNodes.contains(body->type())) return false;

@@ -35,8 +35,8 @@ struct TSFocus {
     // does not read as balanced code (an unclosed string or bracket).
     static std::optional<TSFocus> of(std::string_view text, std::size_t offset);
     // Whether a tree parsed without the blanked ranges shows every one of
-    // them as the inside of a body node, with no syntax error anywhere; else
-    // the braces were misread and the whole text must be parsed.
+    // them as the inside of a body node that no error node holds; else the
+    // braces were misread and the whole text must be parsed.
     bool holds(const SyntaxTree& tree) const;
     // The tree for a question at `offset`: parsed without the blanked ranges
     // when that holds, with those ranges; none when the whole text is needed.
