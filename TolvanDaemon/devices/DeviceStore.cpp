@@ -20,6 +20,7 @@
 #include "TolvanDaemon/box/CorruptFile.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceConnection.h"
+#include "TolvanDaemon/http/WorkerPool.h"
 
 namespace tolvan {
 namespace {
@@ -99,7 +100,18 @@ std::shared_ptr<DeviceStore> DeviceStore::open(const std::filesystem::path& fold
 }
 
 DeviceStore::DeviceStore(std::filesystem::path file, std::string boxName, FileContent content)
-    : boxName_(std::move(boxName)), file_(std::move(file)), content_(std::move(content)) {}
+    : boxName_(std::move(boxName)),
+      file_(std::move(file)),
+      content_(std::move(content)),
+      writePool_(std::make_unique<WorkerPool>(1, 16)) {
+    writes_ = [this](std::function<void()> write) {
+        // A full queue (the disk stalls for minutes): written here instead,
+        // rather than lost.
+        if (!writePool_->trySubmit(write)) write();
+    };
+}
+
+DeviceStore::~DeviceStore() { writePool_->shutdown(); }
 
 std::string DeviceStore::defaultBoxName() {
     if (std::string pretty = prettyHostName(); !pretty.empty()) return pretty;
@@ -156,11 +168,7 @@ DeviceStore::Access DeviceStore::access(std::string_view key, const std::optiona
             tell = !previous || moreThanSeenInterval(*previous, now);
             if (!lastPersist_ || moreThanSeenInterval(*lastPersist_, now)) {
                 lastPersist_ = now;
-                try {
-                    persistLocked();
-                } catch (const std::exception&) {
-                    // lastSeen is bookkeeping; the next write of any kind carries it.
-                }
+                persistSeenLocked();
             }
             result = AccessDevice{device->id, device->name};
             // Under the same lock, so a request takes the store's lock once.
@@ -364,10 +372,42 @@ void DeviceStore::save() {
     }
 }
 
-void DeviceStore::persistLocked() const {
+void DeviceStore::persistLocked() {
+    const std::uint64_t generation = ++generation_;
+    writeFile(encodeJson(content_, true), generation);
+}
+
+void DeviceStore::persistSeenLocked() {
+    std::string text;
+    try {
+        text = encodeJson(content_, true);
+    } catch (const std::exception&) {
+        return;  // lastSeen is bookkeeping; the next write of any kind carries it.
+    }
+    const std::uint64_t generation = ++generation_;
+    // Without the lock on the store: what it holds is in the text already.
+    writes_([this, text = std::move(text), generation] {
+        try {
+            writeFile(text, generation);
+        } catch (const std::exception&) {
+            // As above: the next write of any kind carries it.
+        }
+    });
+}
+
+void DeviceStore::writeFile(const std::string& text, std::uint64_t generation) {
+    std::scoped_lock lock(fileMutex_);
+    // A later state is on disk already: writing this one would take it back.
+    if (written_ > generation) return;
     // writeFileAtomically creates the replacement with mode 0600 itself, so
     // the file is private whatever the umask or the old file's mode.
-    writeFileAtomically(file_, encodeJson(content_, true), 0600);
+    writeFileAtomically(file_, text, 0600);
+    written_ = generation;
+}
+
+void DeviceStore::setBackgroundWrites(Writes writes) {
+    std::scoped_lock lock(mutex_);
+    writes_ = std::move(writes);
 }
 
 void to_json(nlohmann::json& j, const DeviceStore::StoredDevice& v) { encodeRecord(j, v, kStoredFields); }

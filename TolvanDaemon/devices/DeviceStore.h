@@ -30,6 +30,7 @@
 namespace tolvan {
 
 class DeviceConnection;
+class WorkerPool;
 
 class DeviceStore : public std::enable_shared_from_this<DeviceStore> {
 public:
@@ -102,6 +103,8 @@ public:
     // how close a guess came.
     static bool sameDigest(const std::string& a, const std::string& b);
 
+    // Writes what the key check left to be written before it goes.
+    ~DeviceStore();
     DeviceStore(const DeviceStore&) = delete;
     DeviceStore& operator=(const DeviceStore&) = delete;
 
@@ -158,10 +161,21 @@ public:
     // Writes the file now; a failure is ignored (used at shutdown).
     void save();
 
+    // Runs the file writes the key check asks for (the "last seen" of a
+    // device, once per seen interval) off the thread that checks the key,
+    // which may be an I/O thread that must never wait for the disk. By
+    // default the store's own thread runs them; tests run them by hand.
+    using Writes = std::function<void(std::function<void()> write)>;
+    void setBackgroundWrites(Writes writes);
+
 private:
     DeviceStore(std::filesystem::path file, std::string boxName, FileContent content);
 
-    void persistLocked() const;
+    void persistLocked();
+    // Encodes the file under mutex_ and writes it on `writes_`; a write made
+    // meanwhile of a later state (persistLocked()) leaves it unwritten.
+    void persistSeenLocked();
+    void writeFile(const std::string& text, std::uint64_t generation);
     void notifyObservers();
     void closeConnections(const std::string& id, const DeviceConnection* except);
     void connectionClosed(const std::string& id, const DeviceConnection* connection);
@@ -177,9 +191,19 @@ private:
     std::optional<Timestamp> lastPersist_;  // none: the first accepted key writes at once
     std::map<std::string, std::map<const DeviceConnection*, std::shared_ptr<DeviceConnection>>> channels_;
 
+    std::uint64_t generation_ = 0;  // of the content, counted at each write
+    Writes writes_;
+
+    std::mutex fileMutex_;  // held across a write of the file; taken after mutex_
+    // guarded by fileMutex_
+    std::uint64_t written_ = 0;  // the generation the file holds
+
     std::mutex observersMutex_;
     // guarded by observersMutex_
     std::vector<std::function<void()>> observers_;
+
+    // Last: it runs the writes still queued before the rest goes.
+    std::unique_ptr<WorkerPool> writePool_;
 };
 
 void to_json(nlohmann::json& j, const DeviceStore::StoredDevice& v);

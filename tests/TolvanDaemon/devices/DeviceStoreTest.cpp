@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -240,25 +241,59 @@ TEST_F(DeviceStoreTest, KeyCheckAcceptsOnlyTheRightKeyOfAPairedDevice) {
 }
 
 TEST_F(DeviceStoreTest, KeyCheckWritesTheFileAtMostEvery30Seconds) {
+    // The key check runs on I/O threads too: it leaves each write to another
+    // thread, here this one once the check has returned.
+    std::vector<std::function<void()>> queued;
+    store->setBackgroundWrites([&](std::function<void()> write) { queued.push_back(std::move(write)); });
+    const auto runQueued = [&] {
+        for (auto& write : std::exchange(queued, {})) write();
+    };
+    const auto before = readFileIfExists(dir / "devices.json");
+
     ASSERT_TRUE(std::holds_alternative<DeviceStore::AccessDevice>(store->access(ipad.key, "10.0.0.2", at(0))));
+    EXPECT_EQ(readFileIfExists(dir / "devices.json"), before);  // not written by the key check itself
+    ASSERT_EQ(queued.size(), 1u);
+    runQueued();
     EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));  // the first accepted key writes at once
     EXPECT_EQ(notified.load(), 1);  // never seen before
 
     store->access(ipad.key, "10.0.0.3", at(10'000));
+    EXPECT_TRUE(queued.empty());
     EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));
     EXPECT_EQ(store->device(ipad.id)->lastSeen, at(10'000));
     EXPECT_EQ(notified.load(), 1);
 
     store->access(ipad.key, std::nullopt, at(31'000));
+    EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));
+    runQueued();
     const auto written = readContent(dir.path()).devices[0];
     EXPECT_EQ(written.lastSeen, at(31'000));
     EXPECT_EQ(written.lastAddress, "10.0.0.3");  // no peer keeps the last address
     EXPECT_EQ(notified.load(), 1);  // 21 s since the previous sighting
 
     store->access(ipad.key, std::nullopt, at(61'001));
+    runQueued();
     EXPECT_EQ(notified.load(), 2);
     // The key itself never reaches the file.
     EXPECT_EQ(readFileIfExists(dir / "devices.json")->find(ipad.key.substr(21)), std::string::npos);
+}
+
+TEST_F(DeviceStoreTest, KeyCheckWriteLeftBehindALaterWriteDoesNotTakeItBack) {
+    std::vector<std::function<void()>> queued;
+    store->setBackgroundWrites([&](std::function<void()> write) { queued.push_back(std::move(write)); });
+    store->access(ipad.key, "10.0.0.2", at(0));
+    ASSERT_EQ(queued.size(), 1u);
+    store->rename(ipad.id, "Kitchen iPad");  // written at once, with the sighting
+    queued.front()();                        // the older state: not written over the newer
+    const auto written = readContent(dir.path()).devices[0];
+    EXPECT_EQ(written.name, "Kitchen iPad");
+    EXPECT_EQ(written.lastSeen, at(0));
+}
+
+TEST_F(DeviceStoreTest, KeyCheckWritesOnTheStoresOwnThreadByDefault) {
+    store->access(ipad.key, "10.0.0.2", at(0));
+    store.reset();  // waits for the writes it handed on
+    EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));
 }
 
 TEST_F(DeviceStoreTest, ListsDevicesByPairingTimeWithTheirOnlineFlag) {
