@@ -131,6 +131,10 @@ FileService::Git fileServiceGit(std::weak_ptr<GitService> git) {
             const auto service = git.lock();
             return service ? service->repos() : std::vector<GitRepo>{};
         },
+        .repo = [git](const std::string& id) -> std::optional<GitRepo> {
+            const auto service = git.lock();
+            return service ? service->findRepo(id) : std::nullopt;
+        },
         .worktree = [git](const std::string& checkout) -> std::optional<FileRoot> {
             const auto service = git.lock();
             if (!service) return std::nullopt;

@@ -158,7 +158,9 @@ std::vector<GitRepo> FileService::repos() const {
 }
 
 std::optional<GitRepo> FileService::repo(const std::string& id) const {
-    const auto list = git().repos;
+    const Git& git = this->git();
+    if (git.repo) return git.repo(id);
+    const auto& list = git.repos;
     if (!list) return std::nullopt;
     for (auto& repo : list())
         if (repo.id == id) return repo;

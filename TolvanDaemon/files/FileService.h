@@ -64,6 +64,9 @@ public:
     struct Git {
         // The registered repositories.
         std::function<std::vector<GitRepo>()> repos;
+        // The registered repository of that id, found without copying the
+        // others; when empty, `repos` is searched.
+        std::function<std::optional<GitRepo>(const std::string& id)> repo;
         // The checkout of a worktree root id ("repo--name"); throws or
         // answers none when there is none.
         std::function<std::optional<FileRoot>(const std::string& checkout)> worktree;

@@ -167,6 +167,8 @@ public:
 
     // Every registered repository by name, in a file browser's order.
     std::vector<GitRepo> repos() const;
+    // The registered repository of that id; none when there is none.
+    std::optional<GitRepo> findRepo(const std::string& id) const;
     // Registers a folder anywhere inside a working tree as its top level, or
     // the main working tree when given a linked worktree of a repository not
     // registered yet. The trust of the entry already under the id is kept

@@ -45,6 +45,8 @@ std::string lastComponentOf(const std::string& folder) {
 
 std::vector<GitRepo> GitService::repos() const { return store_.all(); }
 
+std::optional<GitRepo> GitService::findRepo(const std::string& id) const { return store_.find(id); }
+
 GitRepo GitService::saveRepo(const GitRepo& request) {
     if (request.id.empty() || slugify(request.id) != request.id) {
         throw DaemonError::invalid("repo id must be a slug like falcon");

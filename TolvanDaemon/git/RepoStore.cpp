@@ -29,6 +29,13 @@ GitRepo RepoStore::repo(const std::string& id) const {
     return it->second;
 }
 
+std::optional<GitRepo> RepoStore::find(const std::string& id) const {
+    std::scoped_lock lock(mutex_);
+    const auto it = repos_.find(id);
+    if (it == repos_.end()) return std::nullopt;
+    return it->second;
+}
+
 void RepoStore::save(const GitRepo& repo) {
     // Writers take turns so changes reach the file in the order they were
     // made; readers only wait for the map update, which follows a write that

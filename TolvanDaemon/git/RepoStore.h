@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
 
     // notFound "no repo <id>".
     GitRepo repo(const std::string& id) const;
+    // The record under that id, copied alone; none when there is none.
+    std::optional<GitRepo> find(const std::string& id) const;
 
     // Stores the record under its id, replacing any with that id, and
     // writes the file. On a write failure nothing changes, in memory or on

@@ -64,6 +64,9 @@ TEST(RepoStore, KeepsNamesInNaturalOrderAndReplacesWholeRecords) {
     store.save(renamed);
     EXPECT_EQ(names(store.all()), (std::vector<std::string>{"0 first", "A", "a9", "a10"}));
     EXPECT_EQ(store.repo("b"), renamed);
+    EXPECT_EQ(store.find("b"), renamed);
+    EXPECT_EQ(store.find("upper-a"), repo("upper-a", "A"));
+    EXPECT_EQ(store.find("A"), std::nullopt);  // ids, not names
 }
 
 TEST(RepoStore, UnknownIdsAreNotFoundAndLeaveTheFileAlone) {
