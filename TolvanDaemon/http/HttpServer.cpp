@@ -564,12 +564,13 @@ private:
 
         state_ = State::Handling;
         auto context = std::make_shared<RequestContext>(std::move(data));
-        const RouteRuns runs = router_->runsOf(context->method(), context->path());
+        RouteMatch match = router_->match(context->method(), context->path());
+        const RouteRuns runs = match.runs;
         if (runs == RouteRuns::AtOnce || runs == RouteRuns::AtOnceIfReady) {
             // On this thread, now: the route answers from memory, or from
             // what the kernel holds without waiting.
             if (runs == RouteRuns::AtOnceIfReady) context->setMayWait(false);
-            Response response = router_->handle(*context);
+            Response response = router_->handle(*context, match);
             if (!context->wantsWorker()) return answerAtOnce(std::move(context), std::move(response));
             // It would wait: the whole request runs again on a worker.
             context->setMayWait(true);
@@ -580,10 +581,11 @@ private:
         startWatch();
         WorkerPool& pool = runs == RouteRuns::Waits ? core_.waitingPool : core_.pool;
         if (context->body().size() < kReturnMemoryAfterBodyBytes)
-            return submit([self = this->shared_from_this(), context] { self->work(*context); }, pool);
+            return submit([self = this->shared_from_this(), context, match = std::move(match)] { self->work(*context, match); },
+                          pool);
         submit(
-            [self = this->shared_from_this(), context]() mutable {
-                self->work(*context);
+            [self = this->shared_from_this(), context, match = std::move(match)]() mutable {
+                self->work(*context, match);
                 context.reset();
                 ::malloc_trim(0);
             },
@@ -666,7 +668,7 @@ private:
     // Answering --------------------------------------------------------------
 
     // On a worker: the route, then the answer.
-    void work(RequestContext& context) { answer(context, router_->handle(context)); }
+    void work(RequestContext& context, const RouteMatch& match) { answer(context, router_->handle(context, match)); }
 
     void answer(RequestContext& context, Response response) {
         if (!response.stream || isHead_) {

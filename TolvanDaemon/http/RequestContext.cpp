@@ -82,6 +82,20 @@ std::optional<std::string> RequestContext::header(std::string_view name) const {
     return joined;
 }
 
+std::optional<std::string_view> RequestContext::header(std::string_view name, std::string& joined) const {
+    const std::pair<std::string, std::string>* first = nullptr;
+    for (const auto& field : data_.headers) {
+        if (!headerNameEquals(field.first, name)) continue;
+        if (first) {
+            joined = *header(name);
+            return std::string_view(joined);
+        }
+        first = &field;
+    }
+    if (!first) return std::nullopt;
+    return std::string_view(first->second);
+}
+
 std::string RequestContext::origin() const {
     const auto remoteIp = [this]() -> std::optional<std::string> {
         if (data_.remoteAddress && !data_.remoteAddress->isUnix()) return data_.remoteAddress->ip;

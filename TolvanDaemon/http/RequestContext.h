@@ -62,6 +62,9 @@ public:
     const std::vector<std::pair<std::string, std::string>>& headers() const { return data_.headers; }
     // Every field of that name joined with ", "; none when absent.
     std::optional<std::string> header(std::string_view name) const;
+    // The same text without a copy where one field has the name: several
+    // are joined into `joined`, which the answer then points into.
+    std::optional<std::string_view> header(std::string_view name, std::string& joined) const;
 
     const std::optional<Principal>& principal() const { return principal_; }
     void setPrincipal(Principal principal) { principal_ = std::move(principal); }

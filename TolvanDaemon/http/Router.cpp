@@ -19,6 +19,13 @@ struct RouteGroup::Node {
     std::vector<Middleware> middlewares;
 };
 
+struct RouteTarget {
+    Handler handler;
+    std::vector<std::string> paramNames;
+    std::shared_ptr<RouteGroup::Node> group;
+    RouteRuns runs = RouteRuns::OnWorker;
+};
+
 namespace {
 
 std::vector<std::string> splitPattern(std::string_view pattern) {
@@ -50,12 +57,7 @@ std::optional<std::vector<std::string>> splitRequestPath(std::string_view path) 
     return out;
 }
 
-struct Route {
-    Handler handler;
-    std::vector<std::string> paramNames;
-    std::shared_ptr<RouteGroup::Node> group;
-    RouteRuns runs = RouteRuns::OnWorker;
-};
+using Route = RouteTarget;
 
 struct TrieNode {
     std::map<std::string, std::unique_ptr<TrieNode>, std::less<>> literals;
@@ -127,15 +129,22 @@ struct Router::Impl {
         return {nullptr, nullptr};
     }
 
-    RouteRuns runsOf(std::string_view method, std::string_view path) const {
+    RouteMatch match(std::string_view method, std::string_view path) const {
+        RouteMatch out;
         const auto segments = splitRequestPath(path);
-        if (!segments) return RouteRuns::AtOnce;
+        if (!segments) return out;
         std::vector<std::string> values;
         RouteMatches matches;
         collect(trie, *segments, 0, values, matches);
-        const Route* route = select(matches, method).first;
-        return route ? route->runs : RouteRuns::AtOnce;
+        const auto [route, params] = select(matches, method);
+        if (!route) return out;
+        out.runs = route->runs;
+        out.target = route;
+        out.params = *params;
+        return out;
     }
+
+    RouteRuns runsOf(std::string_view method, std::string_view path) const { return match(method, path).runs; }
 
     Response dispatch(RequestContext& context) const {
         const auto segments = splitRequestPath(context.path());
@@ -223,10 +232,17 @@ bool Router::answersAtOnce(std::string_view method, std::string_view path) const
 
 RouteRuns Router::runsOf(std::string_view method, std::string_view path) const { return impl_->runsOf(method, path); }
 
-Response Router::handle(RequestContext& context) const noexcept {
+RouteMatch Router::match(std::string_view method, std::string_view path) const { return impl_->match(method, path); }
+
+Response Router::handle(RequestContext& context) const noexcept { return handle(context, RouteMatch{}); }
+
+Response Router::handle(RequestContext& context, const RouteMatch& match) const noexcept {
     try {
         try {
-            const Next last = [this](RequestContext& c) { return impl_->dispatch(c); };
+            // Found by match() already, or looked for now (which tells 404 from 405).
+            const Next last = [this, &match](RequestContext& c) {
+                return match.target ? Impl::run(*match.target, match.params, c) : impl_->dispatch(c);
+            };
             MiddlewareList chain;
             for (const Middleware& m : impl_->middlewares) chain.push_back(&m);
             return runChain(Chain{chain, last}, 0, context);

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "TolvanDaemon/http/Fwd.h"
@@ -62,6 +63,17 @@ private:
     std::shared_ptr<Node> node_;
 };
 
+struct RouteTarget;
+
+// Where one request goes, found once from its method and path: the server
+// picks the thread from `runs` and hands the same match to handle(), so the
+// path is not split and looked up again.
+struct RouteMatch {
+    RouteRuns runs = RouteRuns::AtOnce;
+    const RouteTarget* target = nullptr;  // none: answered 404 or 405
+    std::vector<std::string> params;      // the values of its parameters, decoded
+};
+
 class Router {
 public:
     Router();
@@ -91,6 +103,9 @@ public:
     // with an empty body, which is how clients tell a missing route from a
     // box's own refusal. HEAD falls back to the GET route.
     Response handle(RequestContext& context) const noexcept;
+    // The same for a request whose route match() found.
+    Response handle(RequestContext& context, const RouteMatch& match) const noexcept;
+    RouteMatch match(std::string_view method, std::string_view path) const;
 
     // Whether a request for this method and path may run on the I/O thread:
     // it reaches a route that answers at once (when it can), or none (404 and 405 need no

@@ -39,8 +39,9 @@ Response AuthMiddleware::operator()(RequestContext& context, const Next& next) c
     const std::string& path = context.path();
     const bool open = path == "/health" || path == "/v1/pair";
 
-    std::string key;
-    if (const auto authorization = context.header("Authorization");
+    std::string joined;
+    std::string_view key;
+    if (const auto authorization = context.header("Authorization", joined);
         authorization && authorization->starts_with(kBearer))
         key = authorization->substr(kBearer.size());
 

@@ -61,6 +61,14 @@ TEST(RequestContext, JoinsRepeatedHeadersAndIgnoresNameCase) {
     EXPECT_EQ(ctx.header("AUTHORIZATION"), "Bearer a, Bearer b");
     EXPECT_EQ(ctx.header("host"), "x");
     EXPECT_EQ(ctx.header("Cookie"), std::nullopt);
+
+    // Seen in place, the same text: joined where the name repeats.
+    for (const std::string_view name : {"AUTHORIZATION", "host", "Cookie"}) {
+        SCOPED_TRACE(std::string(name));
+        std::string joined;
+        const auto view = ctx.header(name, joined);
+        EXPECT_EQ(view ? std::optional<std::string>(std::string(*view)) : std::nullopt, ctx.header(name));
+    }
 }
 
 TEST(RequestContext, PathParamsAreTheRoutesOnly) {
