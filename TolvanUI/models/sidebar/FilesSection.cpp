@@ -83,7 +83,9 @@ void FilesSection::scheduleRefresh() {
 
 void FilesSection::refresh() {
     refreshQueued_ = false;
-    if (!model_) return;
+    // Off screen the rows wait: they are built when the list comes on
+    // screen, so a hidden list does no work as listings change.
+    if (!model_ || !shown_) return;
     const FileTree& tree = model_->fileTree();
     QPointer<AppModel> model(model_);
     // One set of marks per root for the whole build: its folders share it.
@@ -124,10 +126,8 @@ void FilesSection::refresh() {
         const bool appeared = before == shownOpen_.end() || !before->second;
         if (row.open && appeared && !tree.listing(FileRef{row.rootId, std::string()})) wanted.push_back(row.rootId);
     }
-    // Off screen nothing counts as shown, so the rows read once they are.
-    if (shown_) shownOpen_ = std::move(open);
+    shownOpen_ = std::move(open);
     if (changed) Q_EMIT rowsChanged();
-    if (!shown_) return;
     for (const std::string& root : wanted) auto reading = model_->fileTree().reread(root, std::string(), true);
 }
 

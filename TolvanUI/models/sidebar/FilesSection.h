@@ -6,7 +6,8 @@
 // opens); the roots' reload each time the list comes on screen and when the
 // project's repositories change; and the one view state it keeps, the root
 // whose removal is being asked. Changes of the model are gathered into one
-// queued rebuild. GUI thread only.
+// queued rebuild, made only while the list is on screen (coming on screen
+// builds the rows). GUI thread only.
 
 #include <map>
 #include <optional>
@@ -47,7 +48,7 @@ public:
     void setMarks(MarksOf marks);
 
     // Builds the rows now and starts the first reads of roots that appeared
-    // open without a listing.
+    // open without a listing; off screen it does nothing.
     void refresh();
     // The list came on screen: the roots load again and every open root row
     // counts as newly shown. Off screen, a roots load still running stops.

@@ -104,6 +104,28 @@ TEST(FilesSection, AQuietFirstReadThatFailedRunsAgainOnlyWhenTheRootIsShownOpenA
     EXPECT_EQ(webReads(), 2);
 }
 
+TEST(FilesSection, OffScreenTheRowsWaitAndComingOnScreenBuildsThemAsTheTreeIsThen) {
+    FilesSectionRig r;
+    ASSERT_GE(r.rowOf(SidebarRow::Kind::Folder, "api", "src"), 0);
+    const std::vector<SidebarRow> before = r.section.rows();
+    int changes = 0;
+    QObject::connect(&r.section, &FilesSection::rowsChanged, [&] { ++changes; });
+    r.section.setShown(false);
+    // A folder opens and a file is pinned while the list is off screen.
+    r.w.tree().toggleExpanded("api", "src");
+    r.w.tree().togglePin({"api", "README.md"});
+    r.w.h.drain();
+    r.w.h.drain();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(r.section.rows(), before);
+    r.section.setShown(true);
+    r.w.h.drain();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(r.outline(), (std::vector<std::string>{
+                               "pin README.md", "[-] API", "  v src", "    > lib", "    - main.go", "  > docs",
+                               "  - README.md", "[-] Web", "  - index.html", "[-] Falcon", "  - go.mod"}));
+}
+
 TEST(FilesSection, FileAndPinnedRowsOpenOneCardPerFile) {
     FilesSectionRig r;
     r.w.tree().togglePin({"api", "README.md"});
