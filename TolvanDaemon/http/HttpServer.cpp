@@ -8,7 +8,9 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <future>
 #include <list>
 #include <mutex>
@@ -743,6 +745,66 @@ private:
             });
     }
 
+    // Beast trims a field's value of spaces and tabs on both ends.
+    static std::string_view trimmedValue(std::string_view value) {
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        return value;
+    }
+
+    // Writes into head_ the head of an answer with a whole body, byte for byte
+    // what fillHead() and prepare_payload() give Beast to write: the route's
+    // fields in order, then Server, Connection and Content-Length. False
+    // where Beast would refuse the message (it then does so itself).
+    bool writeHead(const Response& r) {
+        if (r.status < 100 || r.status > 999) return false;
+        for (const auto& [name, value] : r.headers)
+            if (name.size() > 0xffff || value.size() > 0xffff) return false;
+        head_.clear();
+        head_ += "HTTP/";
+        head_ += static_cast<char>('0' + version_ / 10);
+        head_ += '.';
+        head_ += static_cast<char>('0' + version_ % 10);
+        head_ += ' ';
+        head_ += static_cast<char>('0' + r.status / 100);
+        head_ += static_cast<char>('0' + r.status / 10 % 10);
+        head_ += static_cast<char>('0' + r.status % 10);
+        head_ += ' ';
+        if (!r.reason.empty())
+            head_ += r.reason;
+        else
+        {
+            const auto reason = http::obsolete_reason(static_cast<http::status>(r.status));
+            head_.append(reason.data(), reason.size());
+        }
+        head_ += "\r\n";
+        bool hasServer = false;
+        for (const auto& [name, value] : r.headers) {
+            if (headerNameEquals(name, "Content-Length") || headerNameEquals(name, "Transfer-Encoding") ||
+                headerNameEquals(name, "Connection"))
+                continue;
+            hasServer = hasServer || headerNameEquals(name, "Server");
+            head_ += name;
+            head_ += ": ";
+            head_ += trimmedValue(value);
+            head_ += "\r\n";
+        }
+        if (!core_.options.serverName.empty() && !hasServer) {
+            head_ += "Server: ";
+            head_ += trimmedValue(core_.options.serverName);
+            head_ += "\r\n";
+        }
+        const bool keepAlive = keepAlive_ && !closing_ && !peerGone_;
+        if (version_ < 11 && keepAlive) head_ += "Connection: keep-alive\r\n";
+        if (version_ >= 11 && !keepAlive) head_ += "Connection: close\r\n";
+        head_ += "Content-Length: ";
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, r.body.size()).ptr;
+        head_.append(digits, end);
+        head_ += "\r\n\r\n";
+        return true;
+    }
+
     void writeResponse(Response r) {
         if (closed_) return;
         state_ = State::Writing;
@@ -771,6 +833,17 @@ private:
             return;
         }
         if (!r.moreBody.empty()) return writeParts(std::move(r), done);
+        if (writeHead(r)) {
+            // The head and the body in one gathered write, from buffers the
+            // connection keeps: no message, field list or serializer to build.
+            body_ = std::move(r.body);
+            const std::array<net::const_buffer, 2> buffers{net::buffer(head_), net::buffer(body_)};
+            net::async_write(stream_, buffers, [self = this->shared_from_this(), done](IoError ec, std::size_t n) {
+                std::string().swap(self->body_);
+                done(ec, n);
+            });
+            return;
+        }
         auto out = std::make_shared<http::response<http::string_body>>();
         fillHead(*out, r);
         out->body() = std::move(r.body);
@@ -904,6 +977,11 @@ private:
     std::shared_ptr<ConnectionHandle> handle_;
 
     beast::flat_buffer buffer_;
+    // What writeResponse() sends of an answer with a whole body; kept for
+    // the next answer, so a connection kept alive writes its heads without
+    // allocating.
+    std::string head_;
+    std::string body_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::stop_source requestStop_;
     State state_ = State::Starting;

@@ -68,6 +68,15 @@ protected:
                 out.write("two");
             });
         });
+        // Framing fields of its own, which the server replaces.
+        router->get("/framed", [](RequestContext&) {
+            Response r;
+            r.reason = "Fine Indeed";
+            r.headers = {{"X-One", " padded\t"}, {"Content-Length", "999"}, {"Connection", "close"},
+                         {"Transfer-Encoding", "chunked"}, {"server", "own"}};
+            r.body = "abc";
+            return r;
+        });
         // A body in parts, one of them empty and one larger than a socket
         // takes in one write.
         router->get("/parts", [](RequestContext&) {
@@ -357,6 +366,27 @@ TEST_F(HttpServerTest, AnswersPipelinedRequestsInOrder) {
     EXPECT_EQ(answerJson(client.readAnswer())["id"], "1");
     EXPECT_EQ(answerJson(client.readAnswer())["id"], "2");
     EXPECT_EQ(client.readAnswer().body, "POST /echo 3");
+}
+
+TEST_F(HttpServerTest, WritesTheRoutesFieldsInOrderThenTheFramingOfEachVersion) {
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    auto client = HttpTestClient::tcp(startTcp());
+    client.send("GET /framed HTTP/1.1\r\nHost: h\r\n\r\n");
+    HttpAnswer a = client.readAnswer();
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.reason, "Fine Indeed");
+    EXPECT_EQ(a.headers, (Fields{{"X-One", "padded"}, {"server", "own"}, {"Content-Length", "3"}}));
+    EXPECT_EQ(a.body, "abc");
+
+    client.send("GET /framed HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+    a = client.readAnswer();
+    EXPECT_EQ(a.headers, (Fields{{"X-One", "padded"}, {"server", "own"}, {"Connection", "keep-alive"},
+                                 {"Content-Length", "3"}}));
+    client.send("GET /items/1 HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+    a = client.readAnswer();
+    EXPECT_EQ(a.headers, (Fields{{"Content-Type", "application/json"}, {"Server", "tolvand"}, {"Connection", "close"},
+                                 {"Content-Length", "17"}}));
+    EXPECT_TRUE(client.serverClosed());
 }
 
 TEST_F(HttpServerTest, RefusesMalformedRequestsAndClosesHttp10Connections) {
