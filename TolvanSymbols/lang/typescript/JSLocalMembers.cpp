@@ -89,25 +89,15 @@ std::optional<SyntaxNode> jsLocalCallee(const SyntaxNode& call) {
 std::optional<SyntaxNode> jsLocalReturnedKey(const SyntaxNode& function, const std::string& member) {
     const auto body = function.child("body");
     if (!body) return std::nullopt;
-    std::vector<SyntaxNode> stack{*body};
-    while (!stack.empty()) {
-        const SyntaxNode n = stack.back();
-        stack.pop_back();
-        if (n.type() == "return_statement") {
-            const std::vector<SyntaxNode> values = n.namedChildren();
-            if (values.empty() || values.front().type() != "object") continue;
-            for (const SyntaxNode& entry : values.front().namedChildren()) {
-                if (entry.type() == "shorthand_property_identifier" && entry.text() == member) return entry;
-                if (entry.type() == "pair")
-                    if (const auto key = entry.child("key"); key && tsQuoteTrimmed(key->text()) == member) return key;
-                if (entry.type() == "method_definition")
-                    if (const auto key = entry.child("name"); key && key->text() == member) return key;
-            }
-            continue;
+    for (const SyntaxNode& value : tsOwnReturnValues(*body)) {
+        if (value.type() != "object") continue;
+        for (const SyntaxNode& entry : value.namedChildren()) {
+            if (entry.type() == "shorthand_property_identifier" && entry.text() == member) return entry;
+            if (entry.type() == "pair")
+                if (const auto key = entry.child("key"); key && tsQuoteTrimmed(key->text()) == member) return key;
+            if (entry.type() == "method_definition")
+                if (const auto key = entry.child("name"); key && key->text() == member) return key;
         }
-        if (isTSFunctionNode(n.type()) || n.type() == "class" || n.type() == "class_declaration") continue;
-        const std::vector<SyntaxNode> children = n.namedChildren();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
     return std::nullopt;
 }

@@ -86,20 +86,12 @@ void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vect
 std::vector<TypeRef> inferredReturn(const SyntaxNode& function, std::string_view owner, const TSNames& names) {
     const auto body = function.child("body");
     if (!body || body->type() != "statement_block") return {};
-    std::vector<SyntaxNode> stack{*body};
-    while (!stack.empty()) {
-        const SyntaxNode n = stack.back();
-        stack.pop_back();
-        if (n.type() == "return_statement") {
-            const std::vector<SyntaxNode> values = n.namedChildren();
-            if (values.empty()) continue;
-            if (values.front().type() == "this" && !owner.empty()) return {names.localRef(owner)};
-            if (values.front().type() == "new_expression")
-                if (const auto constructor = values.front().child("constructor")) return names.typeNames(constructor);
-            continue;
-        }
-        if (isTSFunctionNode(n.type()) || n.type() == "class" || n.type() == "class_declaration") continue;
-        for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+    // The returns are read from the last one up.
+    const std::vector<SyntaxNode> values = tsOwnReturnValues(*body);
+    for (auto value = values.rbegin(); value != values.rend(); ++value) {
+        if (value->type() == "this" && !owner.empty()) return {names.localRef(owner)};
+        if (value->type() == "new_expression")
+            if (const auto constructor = value->child("constructor")) return names.typeNames(constructor);
     }
     return {};
 }

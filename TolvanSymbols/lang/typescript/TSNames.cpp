@@ -168,6 +168,23 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
 bool isTSTypeDeclarationNode(std::string_view type) { return kTSTypeDeclarationNodes.contains(type); }
 bool isTSFunctionNode(std::string_view type) { return kTSFunctionNodes.contains(type); }
 
+std::vector<SyntaxNode> tsOwnReturnValues(const SyntaxNode& body) {
+    std::vector<SyntaxNode> values;
+    std::vector<SyntaxNode> stack{body};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        if (n.type() == "return_statement") {
+            if (const std::vector<SyntaxNode> given = n.namedChildren(); !given.empty()) values.push_back(given.front());
+            continue;
+        }
+        if (isTSFunctionNode(n.type()) || n.type() == "class" || n.type() == "class_declaration") continue;
+        const std::vector<SyntaxNode> children = n.namedChildren();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return values;
+}
+
 std::string tsSourceSpecifier(const SyntaxNode& source) {
     const std::vector<SyntaxNode> parts = source.namedChildren();
     return parts.empty() ? tsQuoteTrimmed(source.text()) : parts.front().text();
