@@ -33,20 +33,22 @@ std::vector<std::pair<std::string, std::string>> parseQuery(std::string_view que
 }  // namespace
 
 std::optional<std::string> percentDecodeBytes(std::string_view text) {
+    // Most text holds no escape: the runs between escapes are copied whole.
+    std::size_t escape = text.find('%');
+    if (escape == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int hi = hexValue(text[i + 1]);
-        const int lo = hexValue(text[i + 2]);
+    while (escape != std::string_view::npos) {
+        out.append(text.substr(0, escape));
+        if (escape + 2 >= text.size()) return std::nullopt;
+        const int hi = hexValue(text[escape + 1]);
+        const int lo = hexValue(text[escape + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out += static_cast<char>(hi * 16 + lo);
-        i += 2;
+        text.remove_prefix(escape + 3);
+        escape = text.find('%');
     }
+    out.append(text);
     return out;
 }
 

@@ -46,6 +46,7 @@ std::optional<std::vector<std::string>> splitRequestPath(std::string_view path) 
     std::vector<std::string> out;
     if (path == "/") return out;
     path.remove_prefix(1);
+    out.reserve(static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1);
     while (true) {
         const std::size_t slash = path.find('/');
         auto decoded = percentDecodeBytes(path.substr(0, slash));
@@ -117,11 +118,10 @@ struct Router::Impl {
 
     // The route a method takes among a path's matches, with its parameter
     // values; none when the path is there without the method.
-    static std::pair<const Route*, const std::vector<std::string>*> select(const RouteMatches& matches,
-                                                                          std::string_view method) {
+    static std::pair<const Route*, std::vector<std::string>*> select(RouteMatches& matches, std::string_view method) {
         for (const bool headAsGet : {false, true}) {
             if (headAsGet && method != "HEAD") break;
-            for (const auto& [node, params] : matches) {
+            for (auto& [node, params] : matches) {
                 const auto it = node->methods.find(headAsGet ? std::string_view("GET") : method);
                 if (it != node->methods.end()) return {&it->second, &params};
             }
@@ -140,7 +140,8 @@ struct Router::Impl {
         if (!route) return out;
         out.runs = route->runs;
         out.target = route;
-        out.params = *params;
+        // The values are this call's own: handed over, not copied.
+        out.params = std::move(*params);
         return out;
     }
 
@@ -173,6 +174,7 @@ struct Router::Impl {
 
     static Response run(const Route& route, const std::vector<std::string>& values, RequestContext& context) {
         std::vector<std::pair<std::string, std::string>> params;
+        params.reserve(values.size());
         for (std::size_t i = 0; i < values.size(); ++i) params.emplace_back(route.paramNames[i], values[i]);
         context.setPathParams(std::move(params));
 

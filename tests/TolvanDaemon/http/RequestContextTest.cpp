@@ -46,7 +46,7 @@ TEST(RequestContext, PercentDecodesOnlyWholeEscapes) {
     } cases[] = {
         {"plain", "plain"}, {"a%2Fb", "a/b"}, {"%41%62", "Ab"}, {"%e2%82%ac", "\xe2\x82\xac"},
         {"%00", std::string(1, '\0')}, {"%", std::nullopt}, {"%4", std::nullopt}, {"%g1", std::nullopt},
-        {"100%", std::nullopt},
+        {"100%", std::nullopt}, {"a%41b%2Fc", "aAb/c"}, {"a%41b%", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
