@@ -101,18 +101,22 @@ std::vector<FileEntry> sortedListing(std::vector<FileEntry> entries) {
     return sorted;
 }
 
+// The set is replaced whole and never changed in place, so a caller holds
+// the one it got while the container connects another: a request looking up
+// its root costs a count, not a copy of every hook.
 struct FileService::GitLink {
-    explicit GitLink(Git git) : git(std::move(git)) {}
-    Git get() const {
+    explicit GitLink(Git git) : git(std::make_shared<const Git>(std::move(git))) {}
+    std::shared_ptr<const Git> get() const {
         std::scoped_lock lock(mutex);
         return git;
     }
     void set(Git next) {
+        auto replacement = std::make_shared<const Git>(std::move(next));
         std::scoped_lock lock(mutex);
-        git = std::move(next);
+        git = std::move(replacement);
     }
     mutable std::mutex mutex;
-    Git git;  // guarded by mutex
+    std::shared_ptr<const Git> git;  // guarded by mutex
 };
 
 std::shared_ptr<FileService> FileService::create(const std::filesystem::path& dataDir, Git git, const Clock& clock,
@@ -138,7 +142,7 @@ FileService::FileService(const std::filesystem::path& dataDir, Git git, const Cl
     // changes do not.
     index_->addListener([link = git_](const std::string& key, const FileIndex::Delta& delta) {
         if (delta.full || (delta.touched.empty() && delta.removed.empty())) return;
-        if (const auto forward = link->get().filesChanged) forward(key);
+        if (const auto forward = link->get()->filesChanged) forward(key);
     });
 }
 
@@ -146,7 +150,7 @@ FileService::~FileService() = default;
 
 void FileService::connectGit(Git git) { git_->set(std::move(git)); }
 
-FileService::Git FileService::git() const { return git_->get(); }
+FileService::Git FileService::git() const { return *git_->get(); }
 
 std::vector<GitRepo> FileService::repos() const {
     const auto list = git().repos;
@@ -158,7 +162,8 @@ std::vector<GitRepo> FileService::repos() const {
 }
 
 std::optional<GitRepo> FileService::repo(const std::string& id) const {
-    const Git& git = this->git();
+    const std::shared_ptr<const Git> hooks = git_->get();
+    const Git& git = *hooks;
     if (git.repo) return git.repo(id);
     const auto& list = git.repos;
     if (!list) return std::nullopt;
