@@ -105,22 +105,46 @@ const std::vector<SidebarRow>& filesRowsBlock(const FilesSectionRows::Input& inp
                             block.rows.size() == block.entries.size() &&
                             (block.rows.empty() || block.rows.front().level == level);
     if (sameInputs && block.entries == entries) return block.rows;
-    // One lookup of the checkout's marks for every row of the folder.
-    const FileRowMarks marks = input.marks ? input.marks(dir.root) : FileRowMarks{};
     // A reread mostly keeps the entries in their order with a few come or
-    // gone, so an entry's old row is looked for just after the last one
-    // found; only an entry further away builds the map of every old path.
+    // gone: the rows of the entries that lead and trail at the same paths
+    // are rewritten in place where their entry changed, and only the span
+    // between them is matched and spliced, so a few files changing in a
+    // large folder cost what changed, not a fresh copy of every row.
+    std::size_t lead = 0;
+    std::size_t trail = 0;
+    if (sameInputs) {
+        const std::size_t common = std::min(block.entries.size(), entries.size());
+        while (lead < common && block.entries[lead].path == entries[lead].path) ++lead;
+        while (trail < common - lead &&
+               block.entries[block.entries.size() - 1 - trail].path == entries[entries.size() - 1 - trail].path)
+            ++trail;
+    }
+    std::optional<FileRowMarks> marksOnce;
+    const auto marks = [&]() -> const FileRowMarks& {
+        if (!marksOnce) marksOnce = input.marks ? input.marks(dir.root) : FileRowMarks{};
+        return *marksOnce;
+    };
+    const auto rewrite = [&](std::size_t oldAt, std::size_t newAt) {
+        if (block.entries[oldAt] == entries[newAt]) return;
+        block.rows[oldAt] = filesRowsEntry(input, dir.root, level, entries[newAt], marks());
+        block.entries[oldAt] = entries[newAt];
+    };
+    for (std::size_t i = 0; i < lead; ++i) rewrite(i, i);
+    for (std::size_t i = 0; i < trail; ++i) rewrite(block.entries.size() - 1 - i, entries.size() - 1 - i);
+    const std::size_t oldEnd = sameInputs ? block.entries.size() - trail : block.entries.size();
+    const std::size_t newEnd = entries.size() - trail;
+    // Between them an entry's old row is looked for just after the last one
+    // found; only an entry further away builds the map of the span's paths.
     std::unordered_map<std::string_view, std::size_t> before;
     bool mapped = false;
-    std::size_t next = 0;
+    std::size_t next = lead;
     const auto oldRowOf = [&](const FileEntry& entry) -> std::optional<std::size_t> {
         if (!sameInputs) return std::nullopt;
-        const std::size_t count = block.entries.size();
-        for (std::size_t i = next; i < std::min(count, next + kFilesRowsNear); ++i)
+        for (std::size_t i = next; i < std::min(oldEnd, next + kFilesRowsNear); ++i)
             if (block.entries[i].path == entry.path) return i;
         if (!mapped) {
-            before.reserve(count);
-            for (std::size_t i = 0; i < count; ++i) before.emplace(block.entries[i].path, i);
+            before.reserve(oldEnd - lead);
+            for (std::size_t i = lead; i < oldEnd; ++i) before.emplace(block.entries[i].path, i);
             mapped = true;
         }
         const auto found = before.find(entry.path);
@@ -128,16 +152,34 @@ const std::vector<SidebarRow>& filesRowsBlock(const FilesSectionRows::Input& inp
         return found->second;
     };
     std::vector<SidebarRow> rows;
-    rows.reserve(entries.size());
-    for (const FileEntry& entry : entries) {
+    rows.reserve(newEnd - lead);
+    for (std::size_t at = lead; at < newEnd; ++at) {
+        const FileEntry& entry = entries[at];
         const std::optional<std::size_t> kept = oldRowOf(entry);
         if (kept) next = *kept + 1;
-        // The block's old rows are dropped below, so an unchanged one moves over.
+        // The span's old rows are dropped below, so an unchanged one moves over.
         if (kept && block.entries[*kept] == entry) rows.push_back(std::move(block.rows[*kept]));
-        else rows.push_back(filesRowsEntry(input, dir.root, level, entry, marks));
+        else rows.push_back(filesRowsEntry(input, dir.root, level, entry, marks()));
     }
-    block.rows = std::move(rows);
-    block.entries = entries;
+    // The old path lookup points into the entries replaced next.
+    before.clear();
+    const auto oldFrom = static_cast<std::ptrdiff_t>(lead);
+    const auto oldTo = static_cast<std::ptrdiff_t>(oldEnd);
+    if (!sameInputs) {
+        block.rows = std::move(rows);
+        block.entries = entries;
+    } else if (rows.size() == oldEnd - lead) {
+        std::move(rows.begin(), rows.end(), block.rows.begin() + oldFrom);
+        std::copy(entries.begin() + oldFrom, entries.begin() + static_cast<std::ptrdiff_t>(newEnd),
+                  block.entries.begin() + oldFrom);
+    } else {
+        block.rows.erase(block.rows.begin() + oldFrom, block.rows.begin() + oldTo);
+        block.rows.insert(block.rows.begin() + oldFrom, std::make_move_iterator(rows.begin()),
+                          std::make_move_iterator(rows.end()));
+        block.entries.erase(block.entries.begin() + oldFrom, block.entries.begin() + oldTo);
+        block.entries.insert(block.entries.begin() + oldFrom, entries.begin() + oldFrom,
+                             entries.begin() + static_cast<std::ptrdiff_t>(newEnd));
+    }
     block.pins = input.pinsGeneration;
     block.marks = input.marksGeneration;
     return block.rows;

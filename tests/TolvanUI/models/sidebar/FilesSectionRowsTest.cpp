@@ -68,6 +68,28 @@ TEST(FilesSectionRows, KeptRowsMatchAFreshBuildAfterEveryKindOfChange) {
              src.push_back(treeFile("src/f2.txt"));
          },
          true},
+        {"the first and the last file turn ignored",
+         [&] {
+             auto& src = listings[{"api", "src"}];
+             src.front().gitignored = true;
+             src.back().gitignored = true;
+         },
+         true},
+        {"a file in the middle is swapped for another name",
+         [&] {
+             auto& src = listings[{"api", "src"}];
+             src[20] = treeFile("src/other.txt");
+         },
+         true},
+        {"files come at the start and the end",
+         [&] {
+             auto& src = listings[{"api", "src"}];
+             src.insert(src.begin(), treeFile("src/a0.txt"));
+             src.push_back(treeFile("src/z9.txt"));
+         },
+         true},
+        {"the folder empties", [&] { listings[{"api", "src"}].clear(); }, true},
+        {"and fills again", [&] { listings[{"api", "src"}] = treeFiles("src", 12); }, true},
         {"the folder reads again", [&] { loading.insert({"api", "src"}); }, true},
         {"the folder closes", [&] { expanded.clear(); loading.clear(); }, true},
         {"and opens again", [&] { expanded.insert({"api", "src"}); }, true},
