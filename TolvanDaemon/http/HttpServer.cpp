@@ -12,6 +12,7 @@
 #include <atomic>
 #include <charconv>
 #include <future>
+#include <iterator>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -545,6 +546,7 @@ private:
         RequestData data;
         data.method = std::string(request.method_string());
         data.target = std::string(request.target());
+        data.headers.reserve(static_cast<std::size_t>(std::distance(request.begin(), request.end())));
         for (const auto& field : request)
             data.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         data.body = std::move(request.body());
