@@ -1,5 +1,6 @@
 #include "TolvanUI/views/deck/WheelRouter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAbstractScrollArea>
@@ -153,7 +154,11 @@ bool WheelRouter::route(const QWheelEvent& event, QWidget* receiver) {
         } else {
             fromStack_ = false;
             auto chain = scrollChain(receiver, *host);
-            if (!chain) {
+            // Outside the stack (the sidebar, a panel) nested views chain the
+            // usual way: the innermost scrolls, and at its end or when it
+            // cannot scroll it leaves the wheel to the view around it.
+            if (!chain || std::none_of(chain->views.begin(), chain->views.end(),
+                                       [this](const auto& v) { return isRegistered(v); })) {
                 gestureActive_ = false;
                 return false;
             }

@@ -5,8 +5,8 @@
 // scrolls; over the active card its inner views scroll until they are at
 // their end; over an overlay panel the stack never takes it (WheelTarget
 // holds the choice). X11 wheels have no phases, so ticks within 0.3 s at the
-// same spot follow the previous target. Where it cannot decide, the event
-// goes its usual way. GUI thread only.
+// same spot follow the previous target. Where it cannot decide, or no card
+// stack is under the pointer, the event goes its usual way. GUI thread only.
 
 #include <memory>
 #include <optional>

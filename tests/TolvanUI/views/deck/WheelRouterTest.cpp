@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QListView>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/StackToolTips.h"
@@ -147,6 +152,38 @@ TEST(WheelRouter, WindowsWithoutAWorkspaceAreLeftAlone) {
     window.show();
     wheelAt(text->viewport(), {50, 50}, -120, 90000);
     EXPECT_GT(text->verticalScrollBar()->value(), 0);  // Qt's own delivery
+}
+
+// The sidebar beside the stack: a list as tall as its rows inside a column
+// that scrolls. The wheel over the list moves the column, as a wheel from the
+// window system travels up the widgets.
+TEST(WheelRouter, OutsideTheStackTheWheelGoesUpToTheViewThatCanScroll) {
+    DeckWindow deck(6);
+    WheelRouter::instance().forgetWheel();
+    auto* column = new QScrollArea(&deck.window);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    auto* list = new QListView(content);
+    auto* items = new QStringListModel(QStringList(40, QStringLiteral("file.py")), list);
+    list->setModel(items);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFixedHeight(list->sizeHintForRow(0) * items->rowCount() + 2 * list->frameWidth());
+    rows->addWidget(list);
+    column->setWidget(content);
+    column->setWidgetResizable(true);
+    deck.window.layout()->addWidget(column);
+    column->setFixedHeight(200);
+    QApplication::processEvents();
+    QScrollBar* bar = column->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const QPoint at = list->viewport()->rect().center();
+    QWheelEvent down(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    down.setTimestamp(70000);
+    // sendEvent() would mark it as the program's own, which never travels up.
+    QSpontaneKeyEvent::setSpontaneous(&down);
+    qApp->notify(list->viewport(), &down);
+    EXPECT_GT(bar->value(), 0);
 }
 
 class ToolTipCounter : public QWidget {
