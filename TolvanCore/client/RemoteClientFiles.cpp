@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
@@ -26,7 +27,7 @@ auto orUnsupported(std::string_view message, Call call) {
     try {
         return call();
     } catch (const APIError& error) {
-        if (error.code == "http_404") throw APIError("unsupported", std::string(message));
+        if (error.code == httpNotFoundCode) throw APIError(std::string(unsupportedCode), std::string(message));
         throw;
     }
 }

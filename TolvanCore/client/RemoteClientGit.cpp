@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitdiff/GitBlame.h"
@@ -109,8 +110,8 @@ GitActionResult RemoteClient::updateBranch(const std::string& repoId, const std:
     } catch (const APIError& error) {
         // A bare 404 is how a box without this route answers; a 404 with the
         // box's own error body is a real refusal and stands.
-        if (error.code == "http_404")
-            throw APIError("unsupported",
+        if (error.code == httpNotFoundCode)
+            throw APIError(std::string(unsupportedCode),
                            "this box cannot update a branch without switching to it yet, update tolvanbox on it");
         throw;
     }

@@ -18,8 +18,6 @@ namespace tolvan {
 // The first line a command run inside a service prints: U+0001, the word and
 // a space, then the process id.
 inline constexpr std::string_view kComposePIDMarker = "\x01tolvan-pid ";
-// The error code of a refused run inside a service that is not up.
-inline constexpr std::string_view kComposeServiceDownCode = "service_down";
 
 // Runs as `sh -c` inside the container: reports its pid, then becomes a
 // login shell running the user's command ($1), so the pid is the command's.

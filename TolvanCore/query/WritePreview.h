@@ -1,11 +1,10 @@
 #pragma once
 // What a write preview answers: its id (an apply names it), whether the run
 // wrote anything, the row count an apply must meet, and when the box forgets
-// it. Also holds the two error codes of the preview-then-apply protocol.
+// it. The protocol's two error codes are in TolvanCore/client/ErrorCodes.h.
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,11 +12,6 @@
 #include "TolvanCore/json/Uuid.h"
 
 namespace tolvan {
-
-// The preview is unknown, expired, of another connection, or not the same write.
-inline constexpr std::string_view previewGoneCode = "preview_gone";
-// The rows changed since the preview, or a grid row is not exactly one row.
-inline constexpr std::string_view countChangedCode = "count_changed";
 
 struct WritePreview {
     Uuid id;

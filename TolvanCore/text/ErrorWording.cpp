@@ -5,6 +5,7 @@
 
 #include <unicode/uchar.h>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
@@ -25,7 +26,7 @@ bool containsAny(std::string_view text, const Needles& needles) {
 std::optional<std::string> databaseSentence(std::optional<std::string_view> code,
                                             std::optional<std::string_view> sqlstate,
                                             std::optional<std::string_view> place) {
-    if (code == "db_unavailable")
+    if (code == dbUnavailableCode)
         return "Cannot reach " + std::string(place.value_or("the database")) + ". Is it running, and is the VPN on?";
     if (!sqlstate) return std::nullopt;
     const std::string_view s = *sqlstate;
@@ -94,8 +95,8 @@ std::optional<std::string> gitSentence(std::string_view lower) {
 }
 
 std::optional<std::string> boxSentence(std::optional<std::string_view> code) {
-    if (code == "unreachable") return "Cannot reach the box.";
-    if (code == "unauthorized") return "The box refused the token.";
+    if (code == unreachableCode) return "Cannot reach the box.";
+    if (code == unauthorizedCode) return "The box refused the token.";
     return std::nullopt;
 }
 

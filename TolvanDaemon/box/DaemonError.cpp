@@ -1,7 +1,9 @@
 #include "TolvanDaemon/box/DaemonError.h"
 
+#include <string_view>
 #include <system_error>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/query/RowCountChanged.h"
 
@@ -72,16 +74,17 @@ DaemonError DaemonError::wrapping(std::exception_ptr error) {
 }
 
 APIError DaemonError::apiError() const {
-    static constexpr const char* kCodes[] = {
-        "not_found", "invalid",  "conflict",      "leaves_commits", "too_large", "unauthorized", "forbidden",
-        "busy",      "db_error", "count_changed", "",               "internal",  "",             "git_missing",
-        "unavailable",
+    // Indexed by ErrorCode; Needs and Access carry their own code.
+    static constexpr std::string_view kCodes[] = {
+        notFoundCode,     invalidCode,   conflictCode, leavesCommitsCode, tooLargeCode,
+        unauthorizedCode, forbiddenCode, busyCode,     dbErrorCode,       countChangedCode,
+        "",               internalCode,  "",           gitMissingCode,    unavailableCode,
     };
-    APIError out(kCodes[static_cast<int>(code_)], message_);
+    APIError out(std::string(kCodes[static_cast<int>(code_)]), message_);
     switch (code_) {
         case ErrorCode::LeavesCommits: out.detail = std::to_string(count_); break;
         case ErrorCode::Database:
-            out.code = db_->sqlstate ? "db_error" : "db_unavailable";
+            out.code = db_->sqlstate ? dbErrorCode : dbUnavailableCode;
             out.sqlstate = db_->sqlstate;
             out.detail = db_->detail;
             out.hint = db_->hint;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <variant>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/client/ServerPin.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/client/APIError.h"
@@ -64,7 +65,7 @@ void DeviceCLI::checkHealth() {
     try {
         health = client_.health();
     } catch (const APIError& error) {
-        if (error.code == "bad_response")
+        if (error.code == badResponseCode)
             throw Failure("the box answered something this tolvand cannot read: update tolvanbox on the box or this tolvand");
         throw;
     }

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanCore/compose/ComposeEnv.h"
@@ -229,7 +230,7 @@ ComposePlan ComposeService::plan(const std::string& root, const std::filesystem:
     try {
         listed = containers(*found, *docker, false);
     } catch (const DockerProblem& problem) {
-        throw DaemonError::needs(std::string(kComposeServiceDownCode), problem.message);
+        throw DaemonError::needs(std::string(serviceDownCode), problem.message);
     }
     const ComposeServiceSpec* spec = found->service(service);
     if (!spec && !namesService(listed, service))
@@ -246,7 +247,7 @@ ComposePlan ComposeService::plan(const std::string& root, const std::filesystem:
             std::scoped_lock lock(mutex_);
             lastPS_.erase(found->dir);
         }
-        throw DaemonError::needs(std::string(kComposeServiceDownCode),
+        throw DaemonError::needs(std::string(serviceDownCode),
                                  service + " is not running (" + std::string(composeStateWord(state)) +
                                      "): start it, then run again");
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/sql/SQLLexer.h"
@@ -156,7 +157,7 @@ DatabaseService::WriteCheck DatabaseService::checkWrite(const std::string& id, c
             PreviewMemo::Entry kept = takePreview(*request.write->apply, id);
             const Params asked = request.params.value_or(Params{});
             if (!kept.sql || *kept.sql != request.sql || kept.params != asked) {
-                throw DaemonError::needs("preview_gone", "the statement changed since its preview: preview it again");
+                throw DaemonError::needs(std::string(previewGoneCode), "the statement changed since its preview: preview it again");
             }
             return {QueryMode::transaction(true, QueryMode::CountCheck{kept.rows}, kLockTimeout), false};
         }

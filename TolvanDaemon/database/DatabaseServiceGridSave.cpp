@@ -1,3 +1,4 @@
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
@@ -28,7 +29,7 @@ WriteResult DatabaseService::write(const std::string& id, const WriteRequest& re
     if (saved.access == DBAccess::Preview && request.apply) {
         const PreviewMemo::Entry kept = takePreview(*request.apply, id);
         if (!kept.statements || *kept.statements != request.statements)
-            throw DaemonError::needs("preview_gone", "the changes are not the ones previewed: preview them again");
+            throw DaemonError::needs(std::string(previewGoneCode), "the changes are not the ones previewed: preview them again");
     }
 
     const TimePoint start = monotonicNow();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
@@ -57,7 +58,7 @@ Response AuthMiddleware::operator()(RequestContext& context, const Next& next) c
         return next(context);
     }
     if (const auto* removed = std::get_if<DeviceStore::AccessRemoved>(&access)) {
-        throw DaemonError::access("device_removed",
+        throw DaemonError::access(std::string(deviceRemovedCode),
                                   removed->name + " was removed from " + devices->boxName() + " on " +
                                       removalDate(removed->at) + ": pair it again on the box",
                                   isoSeconds(removed->at));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/compose/ComposeService.h"
@@ -38,7 +39,7 @@ ShellService::ComposePlanner composeShellPlanner(std::weak_ptr<ComposeService> c
     return [compose = std::move(compose)](const ShellService::ComposeTarget& target) {
         const auto service = compose.lock();
         if (!service)
-            throw DaemonError::needs(std::string(kComposeServiceDownCode), "docker compose is not available on this box");
+            throw DaemonError::needs(std::string(serviceDownCode), "docker compose is not available on this box");
         return composeShellRun(
             service->plan(target.root, target.rootFolder, target.folder, target.service, target.command));
     };

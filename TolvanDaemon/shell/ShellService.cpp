@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -264,7 +265,7 @@ ShellRun ShellService::start(const ShellRunRequest& request, const std::optional
             planner = compose_;
         }
         if (!planner)
-            throw DaemonError::needs("service_down", "docker compose is not available on this box");
+            throw DaemonError::needs(std::string(serviceDownCode), "docker compose is not available on this box");
         const std::filesystem::path folder = (where.rootFolder / where.dir.value_or("")).lexically_normal();
         plan = planner({request.root, where.rootFolder, folder, *request.service, command});
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
@@ -159,7 +160,7 @@ void AppModel::dismissErrorBanner() {
 
 void AppModel::report(const APIError& error, const std::optional<std::string>& checkout) {
     if (ClientCalls::isCancelled(error)) return;
-    if (error.code == "git_missing") {
+    if (error.code == gitMissingCode) {
         git_->markGitMissing();
         return;
     }

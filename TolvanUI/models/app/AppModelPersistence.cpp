@@ -2,6 +2,7 @@
 // the workspace list, the sync task's start and stop, and the recent items.
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanUI/models/git/GitState.h"
 
 #include "TolvanCore/db/DBConnection.h"
@@ -142,11 +143,11 @@ QCoro::Task<AppModel::SaveOutcome> AppModel::performSave(bool force, bool always
         co_return SaveOutcome{true, {}};
     }
     const APIError& error = answer.error();
-    if (error.code == "conflict") {
+    if (error.code == conflictCode) {
         if (syncEpoch_ == epoch) setSyncConflict(true);
         co_return SaveOutcome{};
     }
-    if (error.code == "not_found") {
+    if (error.code == notFoundCode) {
         if (syncEpoch_ != epoch) co_return SaveOutcome{};
         co_return SaveOutcome{co_await keepCardsInNewWorkspace(snapshot, epoch), {}};
     }
@@ -192,7 +193,7 @@ QCoro::Task<std::expected<Uuid, APIError>> AppModel::chooseWorkspace(std::option
 }
 
 std::string AppModel::readFailureText(const APIError& error) {
-    if (error.code == "bad_response")
+    if (error.code == badResponseCode)
         return "it holds something this build does not know (a card from a newer version?), update this app";
     return error.message;
 }

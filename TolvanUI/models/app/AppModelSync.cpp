@@ -4,6 +4,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanUI/models/cards/CardModel.h"
@@ -89,7 +90,7 @@ QCoro::Task<> AppModel::checkRemoteWorkspace() {
         if (!hasUnsavedChanges(currentInvestigation())) applyRemoteInvestigation(**answer);
         co_return;
     }
-    if (answer.error().code == "not_found") {
+    if (answer.error().code == notFoundCode) {
         // Leaving switches the workspace, which stops this loop and waits for
         // it: run inside the loop's own step it would wait for itself. It
         // runs on its own; the loop goes back to sleep and is stopped there.

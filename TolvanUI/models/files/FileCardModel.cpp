@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanUI/models/cards/CardText.h"
@@ -320,7 +321,7 @@ QCoro::Task<> FileCardModel::write(std::optional<std::string> ifMatch) {
         announce();
         co_return;
     }
-    conflict_ = answer.error().code == "conflict";
+    conflict_ = answer.error().code == conflictCode;
     error_ = answer.error();
     if (conflict_) {
         announce();

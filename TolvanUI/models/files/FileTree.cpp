@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -134,7 +135,7 @@ QCoro::Task<> FileTree::rereadWorker(std::shared_ptr<Pass> pass) {
         // A folder dropped meanwhile stays dropped.
         if (!listings_.contains(folder)) continue;
         const Outcome outcome = answer ? Outcome::Entries
-                                : answer.error().code == "not_found" ? Outcome::Gone
+                                : answer.error().code == notFoundCode ? Outcome::Gone
                                                                      : Outcome::Failed;
         switch (outcome) {
             case Outcome::Entries: storeListing(folder, std::move(*answer)); break;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -51,7 +52,7 @@ QCoro::Task<> SearchScopes::loadSearchScope(std::string rootId) {
     if (read) {
         store(key, std::move(*read));
         if (wasUnsupported) Q_EMIT searchScopesChanged();
-    } else if (read.error().code == "unsupported") {
+    } else if (read.error().code == unsupportedCode) {
         unsupported_.insert(key);
         store(key, std::nullopt);
         if (!wasUnsupported) Q_EMIT searchScopesChanged();

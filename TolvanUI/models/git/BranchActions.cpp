@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -166,11 +167,11 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
     runner_.clearGitBusy(checkout);
     if (!answer) {
         const APIError& error = answer.error();
-        if (error.code == "leaves_commits") {
+        if (error.code == leavesCommitsCode) {
             const std::string head = before && before->head ? before->head->substr(0, 8) : "HEAD";
             questions_.setPendingLeave(
                 PendingLeave{checkout, branch, branchActionsLeftCommits(error), head, detach});
-        } else if (error.code == "conflict") {
+        } else if (error.code == conflictCode) {
             const auto files = branchActionsFilesInTheWay(error, app_.git().repoStatus(checkout));
             questions_.setPendingSwitch(PendingSwitch{checkout, branch, files, leaveCommits, detach});
         } else {

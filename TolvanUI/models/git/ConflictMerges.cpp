@@ -1,5 +1,6 @@
 #include "TolvanUI/models/git/ConflictMerges.h"
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/gitparsers/ConflictMarkers.h"
 
 #include <QPointer>
@@ -28,7 +29,7 @@ std::string conflictMergesLeaf(const std::string& path) {
 
 // The reason a failed write or read leaves in the window.
 std::string conflictMergesReason(const APIError& error, const std::string& path, bool& changedOnDisk) {
-    changedOnDisk = error.code == "conflict";
+    changedOnDisk = error.code == conflictCode;
     if (changedOnDisk) return ConflictMerges::changedOnDiskText(path);
     return error.sentence();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -121,7 +122,7 @@ GitStepRunner::Call GitActions::stageCall(std::string checkout, GitStageRequest 
                     shown ? hunkRefusal(c.fileDiff(checkout, base, head, false, request.paths.front(), std::nullopt),
                                         asked)
                           : hunkRefusal(GitFileDiff{}, asked);
-                if (refusal) throw APIError(kHunkChangedCode, *refusal);
+                if (refusal) throw APIError(std::string(hunkChangedCode), *refusal);
             }
         }
         return c.stage(checkout, request);

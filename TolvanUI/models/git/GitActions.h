@@ -40,9 +40,6 @@ struct PendingDiscard;
 class GitActions : public QObject {
     Q_OBJECT
 public:
-    // The code of the refusal when a hunk is no longer what was shown.
-    static constexpr const char* kHunkChangedCode = "hunk_changed";
-
     // A changes card's stage, unstage or discard of whole paths or of one
     // hunk (with the hunk as the card showed it; required with a hunk).
     using StageHook = std::function<void(const DiffStageRequest& request)>;

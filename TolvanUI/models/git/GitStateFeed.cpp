@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -39,7 +40,7 @@ QCoro::Task<> GitState::watchGitChanges(CancelToken token) {
         if (!self || token.isCancelled()) co_return;
         if (!answer) {
             // A box without the feed: this run ends for good.
-            if (answer.error().code == "http_404") co_return;
+            if (answer.error().code == httpNotFoundCode) co_return;
             if (!co_await clock->sleep(kChangesRetry, token)) co_return;
             if (!self || token.isCancelled()) co_return;
             continue;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/CardBody.h"
@@ -148,7 +149,7 @@ QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
 }
 
 bool GitStepRunner::isRemoteWritesOff(const APIError& error) {
-    return error.code == "forbidden" &&
+    return error.code == forbiddenCode &&
            QString::fromStdString(error.message).startsWith(QLatin1String("git writes from other devices are off"),
                                                             Qt::CaseInsensitive);
 }

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/git/GitConfigEntry.h"
 #include "TolvanCore/git/GitLocalDrivers.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -72,7 +73,7 @@ QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> finge
     auto answer = co_await app_.calls().run(std::move(request));
     if (!self) co_return;
     if (!answer) {
-        if (answer.error().code == "conflict") {
+        if (answer.error().code == conflictCode) {
             // The filters changed since the question showed them: ask again.
             app_.setBanner(QString::fromStdString(answer.error().sentence()));
             co_await loadDrivers(std::move(repo));

@@ -4,6 +4,7 @@
 // the box no longer holds.
 #include "TolvanUI/models/query/QueryCardModel.h"
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -89,7 +90,7 @@ QCoro::Task<> QueryCardModel::watch(QPointer<QueryCardModel> model, Uuid watched
 
 void QueryCardModel::pageReleased(const APIError& failure, const Uuid& id) {
     if (resultID_ != id) return;
-    if (failure.code != "not_found") return;
+    if (failure.code != notFoundCode) return;
     // The box no longer holds it, so nothing is released; the rows in memory stay.
     setReleased(true);
     watcher_.cancel();

@@ -27,6 +27,7 @@
 #include <QCoroTask>
 
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/runtime/ClientExecutor.h"
 
@@ -62,7 +63,7 @@ public:
     }
 
     // A shared "cancelled" answer sets no error text; callers test with this.
-    static bool isCancelled(const APIError& error) { return error.code == "cancelled"; }
+    static bool isCancelled(const APIError& error) { return error.code == cancelledCode; }
 
     const std::shared_ptr<TolvanClient>& client() const { return client_; }
 

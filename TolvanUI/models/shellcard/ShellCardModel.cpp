@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanCore/shell/ShellStatus.h"
@@ -196,12 +197,12 @@ QCoro::Task<> ShellCardModel::follow(Uuid id) {
             continue;
         }
         const APIError error = answer.error();
-        if (error.code == "not_found") {
+        if (error.code == notFoundCode) {
             markLost();
             finish();
             co_return;
         }
-        if (error.code == "forbidden" || failures >= kRetriesInARow) {
+        if (error.code == forbiddenCode || failures >= kRetriesInARow) {
             setError(error);
             markLost();
             finish();

@@ -27,6 +27,7 @@
 #include <QString>
 
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/shell/ShellApprovals.h"
 #include "TolvanCore/shell/ShellEdit.h"
 #include "TolvanCore/shell/ShellRun.h"
@@ -91,7 +92,7 @@ public:
     // The key the confirmation question runs with: target, NUL, trimmed command.
     std::string confirmationKey() const;
     bool needsConfirmation() const;
-    bool serviceDown() const { return error_ && error_->code == "service_down"; }
+    bool serviceDown() const { return error_ && error_->code == serviceDownCode; }
     QString editNote() const;
     QString outputText() const;
     // The shown run against the previous one, computed once per pair.

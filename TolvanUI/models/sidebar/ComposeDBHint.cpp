@@ -1,5 +1,6 @@
 #include "TolvanUI/models/sidebar/ComposeDBHint.h"
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 
@@ -8,7 +9,7 @@ namespace tolvan::ui {
 ComposeHintData ComposeDBHint::evaluate(const AppModel& model, const std::string& connectionId,
                                         const APIError& error) {
     ComposeHintData hint;
-    if (error.code != kUnavailableCode) return hint;
+    if (error.code != dbUnavailableCode) return hint;
     const ComposeStacks& compose = model.compose();
     const auto match = compose.serviceFor(connectionId);
     if (!match) {

@@ -41,8 +41,6 @@ struct ComposeHintData {
 
 class ComposeDBHint {
 public:
-    static constexpr const char* kUnavailableCode = "db_unavailable";
-
     static ComposeHintData evaluate(const AppModel& model, const std::string& connectionId, const APIError& error);
     // The strip's button: the service's logs, or starting it.
     static void press(AppModel& model, const ComposeHintData& hint);

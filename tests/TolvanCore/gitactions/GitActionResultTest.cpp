@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/git/GitConflict.h"
-#include "TolvanCore/git/GitErrorCodes.h"
 #include "TolvanCore/git/GitLastMessage.h"
 #include "TolvanCore/git/GitOperation.h"
 #include "tests/support/RecordChecks.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {

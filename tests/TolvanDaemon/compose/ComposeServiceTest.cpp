@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanDaemon/box/DaemonError.h"
@@ -146,7 +147,7 @@ TEST(ComposeService, PlansRunInsideRunningServicesOnly) {
         EXPECT_EQ(e.code(), r.code);
         EXPECT_EQ(e.message(), r.message);
         if (r.code == ErrorCode::Needs) {
-            EXPECT_EQ(e.customCode(), kComposeServiceDownCode);
+            EXPECT_EQ(e.customCode(), serviceDownCode);
         }
     }
     const DaemonError noCompose = failure([&] { box.service->plan("docs", box.dir / "docs", box.dir / "docs", "web", "ls"); });
