@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "TolvanCore/io/Clock.h"
+#include "TolvanCore/text/ExceptionMessage.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/server/Daemon.h"
 #include "TolvanDaemon/server/PortHolder.h"
@@ -55,13 +56,7 @@ ui::ServerRunEnd InProcessServerHost::runServer(const ui::ServerRunSettings& set
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         end.posixError = posixCode(error);
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            end.description = e.what();
-        } catch (...) {
-            end.description = "unknown error";
-        }
+        end.description = exceptionMessage(error);
     }
     end.cancelled = stop.stop_requested();
     return end;

@@ -6,6 +6,7 @@
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/query/RowCountChanged.h"
+#include "TolvanCore/text/ExceptionMessage.h"
 
 namespace tolvan {
 
@@ -66,10 +67,8 @@ DaemonError DaemonError::wrapping(std::exception_ptr error) {
         // is gone, when nobody reads the answer): the work was not at fault.
         if (e.code() == std::errc::operation_canceled) return stopping();
         return internal(e.what());
-    } catch (const std::exception& e) {
-        return internal(e.what());
     } catch (...) {
-        return internal("unknown error");
+        return internal(exceptionMessage(std::current_exception()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "TolvanCore/db/DBTarget.h"
+#include "TolvanCore/text/ExceptionMessage.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/box/DaemonError.h"
@@ -25,12 +26,8 @@ std::string textOf(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const DBError& e) {
         return e.description();
-    } catch (const DaemonError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return e.what();
     } catch (...) {
-        return "unknown error";
+        return exceptionMessage(std::current_exception());
     }
 }
 

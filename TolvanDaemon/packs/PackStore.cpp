@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/text/ExceptionMessage.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
@@ -23,18 +24,6 @@ std::optional<std::string> readWhole(const std::filesystem::path& path, std::int
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string failureText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const DaemonError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 }  // namespace
@@ -205,7 +194,7 @@ void PackStore::runInstalls(const std::vector<std::string>& planned) {
                 installVerified(download(e), e);
                 return {e.id, std::nullopt};
             } catch (...) {
-                return {e.id, failureText(std::current_exception())};
+                return {e.id, exceptionMessage(std::current_exception())};
             }
         }));
     }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "TolvanCore/text/ExceptionMessage.h"
+
 namespace tolvan {
 namespace {
 
@@ -14,16 +16,6 @@ bool isPosix(const std::error_category& category) {
     const std::string_view name = category.name();
     return category == std::generic_category() || category == std::system_category() || name == "system" ||
            name == "generic";
-}
-
-std::string description(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 }  // namespace
@@ -45,7 +37,7 @@ ServerStartFailure::ServerStartFailure(std::exception_ptr error, std::int64_t po
                                        const std::optional<PortHolder>& holder) {
     const std::optional<int> code = posixCode(error);
     if (!code) {
-        std::string text = description(error);
+        std::string text = exceptionMessage(error);
         if (text.ends_with('.')) text.pop_back();
         sentence = "Couldn't start the server: " + text + ".";
     } else if (*code == EADDRINUSE && holder) {

@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include "TolvanCore/text/ExceptionMessage.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {
@@ -38,11 +39,9 @@ APIError CardText::wrapping(std::exception_ptr failure) {
         if (failure) std::rethrow_exception(failure);
     } catch (const APIError& error) {
         return error;
-    } catch (const std::exception& error) {
-        return APIError("error", error.what());
     } catch (...) {
     }
-    return APIError("error", "Unknown error");
+    return APIError("error", exceptionMessage(failure, "Unknown error"));
 }
 
 CloseWarning CardText::unsavedChanges(std::size_t utf8Bytes) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "TolvanCore/client/HttpTransport.h"
+#include "TolvanCore/text/ExceptionMessage.h"
 
 namespace tolvan::ui {
 
@@ -13,10 +14,8 @@ APIError ClientCalls::describeException(std::exception_ptr exception) {
         return APIError("unreachable", kUnreachableMessage);
     } catch (const std::system_error&) {
         return APIError("unreachable", kUnreachableMessage);
-    } catch (const std::exception& e) {
-        return APIError("internal", e.what());
     } catch (...) {
-        return APIError("internal", "The call failed for an unknown reason.");
+        return APIError("internal", exceptionMessage(std::current_exception(), "The call failed for an unknown reason."));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 
+#include "TolvanCore/text/ExceptionMessage.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 
@@ -85,10 +86,8 @@ private:
             } else {
                 state->result = co_await body(state->token);
             }
-        } catch (const std::exception& e) {
-            detail::reportEscapedException(e.what());
         } catch (...) {
-            detail::reportEscapedException("unknown exception");
+            detail::reportEscapedException(exceptionMessage(std::current_exception(), "unknown exception").c_str());
         }
         state->done = true;
         for (const auto& wake : std::exchange(state->waiters, {})) wake->fire(true);

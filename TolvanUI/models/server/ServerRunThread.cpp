@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include "TolvanCore/text/ExceptionMessage.h"
 #include "TolvanUI/models/runtime/ThreadHandOff.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 
@@ -20,10 +21,8 @@ ServerRunThread::ServerRunThread(ServerHost& host, ServerRunSettings settings, s
     thread_ = QThread::create([&host, settings = settings_, shared = shared_, onReady = std::move(onReady)] {
         try {
             shared->end = host.runServer(settings, onReady, shared->stop.get_token());
-        } catch (const std::exception& e) {
-            shared->end = ServerRunEnd{false, std::nullopt, e.what()};
         } catch (...) {
-            shared->end = ServerRunEnd{false, std::nullopt, "unknown error"};
+            shared->end = ServerRunEnd{false, std::nullopt, exceptionMessage(std::current_exception())};
         }
         handOver(shared.get());
     });
