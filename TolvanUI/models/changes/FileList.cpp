@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QPointer>
-#include <QTimer>
 
 #include "TolvanUI/models/changes/ChangedFileTree.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -151,16 +150,7 @@ FileList::Header FileList::header() const {
 
 void FileList::shown() { updateOrder(); }
 
-void FileList::scheduleOrderUpdate() {
-    if (orderPending_) return;
-    orderPending_ = true;
-    QPointer<FileList> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self) return;
-        self->orderPending_ = false;
-        self->updateOrder();
-    });
-}
+void FileList::scheduleOrderUpdate() { orderOnce_.request(); }
 
 void FileList::updateOrder() {
     const std::string q = query();

@@ -18,6 +18,7 @@
 #include "TolvanUI/models/changes/ChangedFilesCard.h"
 #include "TolvanUI/models/changes/FileRow.h"
 #include "TolvanUI/models/changes/FolderRow.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/shell/MenuItemData.h"
 
 namespace tolvan::ui {
@@ -127,7 +128,7 @@ private:
     ChangedFilesCard card_;
     QString filter_;
     std::set<std::string> collapsed_;
-    bool orderPending_ = false;
+    CoalescedCall orderOnce_{this, [this] { updateOrder(); }};
 };
 
 }  // namespace tolvan::ui

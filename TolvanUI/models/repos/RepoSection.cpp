@@ -41,16 +41,7 @@ void RepoSection::addRepo() const {
     if (addRepo_) addRepo_();
 }
 
-void RepoSection::scheduleRefresh() {
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (refreshQueued_) refresh();
-        },
-        Qt::QueuedConnection);
-}
+void RepoSection::scheduleRefresh() { refreshOnce_.request(); }
 
 const RepoRow* RepoSection::row(const QString& key) const {
     const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const RepoRow& r) { return r.key == key; });
@@ -187,7 +178,7 @@ QString RepoSection::checkoutName(const std::string& repoId) const {
 }
 
 void RepoSection::refresh() {
-    refreshQueued_ = false;
+    refreshOnce_.cancel();
     if (!model_) return;
     std::vector<RepoRow> rows;
     if (model_->git().gitMissing()) {

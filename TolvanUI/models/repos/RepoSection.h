@@ -27,6 +27,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/repos/RepoRow.h"
 #include "TolvanUI/models/repos/RepoSectionHooks.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/shell/MenuItemData.h"
 
 namespace tolvan::ui {
@@ -147,7 +148,7 @@ private:
     std::optional<QString> dropTarget_;
     std::map<std::string, bool> shownOpen_;             // repository id -> open state its loads ran for
     std::map<std::string, bool> driversOff_;            // checkout id -> localDriversOff last seen
-    bool refreshQueued_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(); }};
 };
 
 }  // namespace tolvan::ui

@@ -23,19 +23,10 @@ ConnectionsSection::ConnectionsSection(AppModel& model, QObject* parent) : QObje
 
 bool ConnectionsSection::isEmpty() const { return !model_ || model_->connections().empty(); }
 
-void ConnectionsSection::scheduleRefresh() {
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (refreshQueued_) refresh();
-        },
-        Qt::QueuedConnection);
-}
+void ConnectionsSection::scheduleRefresh() { refreshOnce_.request(); }
 
 void ConnectionsSection::refresh() {
-    refreshQueued_ = false;
+    refreshOnce_.cancel();
     if (!model_) return;
     const ConnectionSchemas& schemas = model_->connectionSchemas();
     const ConnectionRows::Input input{model_->connections(), schemas.schemas(),         schemas.loadingSchema(),

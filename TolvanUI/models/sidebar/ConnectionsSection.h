@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/shell/MenuItemData.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 
@@ -63,7 +64,7 @@ private:
     std::vector<SidebarRow> rows_;
     std::set<QString> collapsed_;
     std::map<std::string, bool> shownOpen_;  // connection id -> open state its row last had
-    bool refreshQueued_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(); }};
 };
 
 }  // namespace tolvan::ui

@@ -70,19 +70,10 @@ void FilesSection::setMarks(MarksOf marks) {
     scheduleRefresh();
 }
 
-void FilesSection::scheduleRefresh() {
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (refreshQueued_) refresh();
-        },
-        Qt::QueuedConnection);
-}
+void FilesSection::scheduleRefresh() { refreshOnce_.request(); }
 
 void FilesSection::refresh() {
-    refreshQueued_ = false;
+    refreshOnce_.cancel();
     // Off screen the rows wait: they are built when the list comes on
     // screen, so a hidden list does no work as listings change.
     if (!model_ || !shown_) return;

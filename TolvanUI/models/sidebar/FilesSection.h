@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/runtime/KeyedTask.h"
 #include "TolvanUI/models/shell/MenuItemData.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
@@ -91,7 +92,7 @@ private:
     std::optional<FileRoot> removing_;
     KeyedTask<std::vector<std::string>> rootsLoad_;
     bool shown_ = false;
-    bool refreshQueued_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(); }};
 };
 
 }  // namespace tolvan::ui

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
@@ -79,7 +78,6 @@ ConnectionSheet::Shape ConnectionSheet::shape() const {
 }
 
 void ConnectionSheet::rebuild() {
-    rebuildQueued_ = false;
     shape_ = shape();
     // The old form leaves the layout now, so the sheet fits the new one.
     if (form_) form_->hide();
@@ -98,7 +96,6 @@ void ConnectionSheet::rebuild() {
 }
 
 void ConnectionSheet::fitHeight() {
-    fitQueued_ = false;
     SheetHeight::fit(*this, *form_, kConnectionSheetMaxHeight);
     // The sheet grows with its form but never shrinks while open: a shorter
     // kind or access text would move Test and the buttons under the pointer
@@ -111,9 +108,7 @@ void ConnectionSheet::fitHeight() {
 }
 
 void ConnectionSheet::queueFit() {
-    if (fitQueued_) return;
-    fitQueued_ = true;
-    QTimer::singleShot(0, this, &ConnectionSheet::fitHeight);
+    fitOnce_.request();
 }
 
 void ConnectionSheet::showState() {
@@ -125,10 +120,7 @@ void ConnectionSheet::showState() {
     if (shape() != shape_) {
         // The switch or picker that asked is still on the stack: the form is
         // built anew once its event has ended.
-        if (!rebuildQueued_) {
-            rebuildQueued_ = true;
-            QTimer::singleShot(0, this, &ConnectionSheet::rebuild);
-        }
+        rebuildOnce_.request();
     } else {
         form_->refresh();
     }

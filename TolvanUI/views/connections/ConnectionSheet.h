@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;
@@ -68,8 +69,8 @@ private:
     ConnectionSheetState* state_ = nullptr;
     ConnectionSheetForm* form_ = nullptr;
     Shape shape_;
-    bool rebuildQueued_ = false;
-    bool fitQueued_ = false;
+    CoalescedCall rebuildOnce_{this, [this] { rebuild(); }};
+    CoalescedCall fitOnce_{this, [this] { fitHeight(); }};
     int steadyHeight_ = 0;  // the tallest the sheet has been while open
     PartButton* remove_ = nullptr;
     PartButton* test_ = nullptr;

@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTableView>
-#include <QTimer>
 #include <QWidget>
 
 #include "TolvanUI/models/deck/ActiveCardHost.h"
@@ -56,12 +55,7 @@ ActiveCard& ActiveCard::instance() {
         qApp->installEventFilter(created);
         QObject::connect(qApp, &QApplication::focusChanged, created, [created] {
             // After Qt has finished moving the focus and after the click that moved it.
-            if (created->responderQueued_) return;
-            created->responderQueued_ = true;
-            QTimer::singleShot(0, created, [created] {
-                created->responderQueued_ = false;
-                created->responderMoved();
-            });
+            created->responderOnce_.request();
         });
         return created;
     }();

@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 
 class QWidget;
 
@@ -76,7 +77,7 @@ private:
         QPointer<QObject> owner;
     };
     std::vector<Watched> watched_;
-    bool responderQueued_ = false;
+    CoalescedCall responderOnce_{this, [this] { responderMoved(); }};
     std::optional<std::pair<quint64, QPoint>> lastPress_;  // timestamp and place of the press acted on
 };
 

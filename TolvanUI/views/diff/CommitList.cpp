@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
@@ -143,14 +142,7 @@ void CommitList::retryCommits() {
     auto retry = diff_.retryCommits();
 }
 
-void CommitList::scheduleRefresh() {
-    if (refreshPending_) return;
-    refreshPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshPending_ = false;
-        refresh();
-    });
-}
+void CommitList::scheduleRefresh() { refreshOnce_.request(); }
 
 void CommitList::refresh() {
     static const std::vector<GitCommit> none;

@@ -13,6 +13,7 @@
 
 #include "TolvanUI/models/diff/CommitFilter.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 
 class QLabel;
 class QStackedWidget;
@@ -78,7 +79,7 @@ private:
     CommitRows* rows_ = nullptr;
     QLabel* empty_ = nullptr;
     CommitFilter::Area area_ = CommitFilter::Area::Loading;
-    bool refreshPending_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(); }};
 };
 
 }  // namespace tolvan::ui

@@ -173,14 +173,7 @@ void GridEditBar::setActive(bool active) {
     refresh();
 }
 
-void GridEditBar::scheduleRefresh() {
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
-}
+void GridEditBar::scheduleRefresh() { refreshOnce_.request(); }
 
 // Both Save buttons name the access, so they are made again when it changes.
 void GridEditBar::replaceSaveButtons() {

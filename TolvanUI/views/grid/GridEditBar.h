@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "TolvanUI/models/grid/GridEditBarState.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 
 class QAction;
 class QLabel;
@@ -72,7 +73,7 @@ private:
     DataSource data_;
     std::function<void()> saveAction_;
     bool active_ = false;
-    bool refreshQueued_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(); }};
     GridEditBarState state_;
     std::optional<GridEditBarState> shown_;
 

@@ -81,13 +81,9 @@ void ShortcutsPanel::hideEvent(QHideEvent* event) {
 
 void ShortcutsPanel::scheduleRebuild() {
     recorder_->setActive(model_->recording().has_value());
-    if (rebuildPending_) return;
-    rebuildPending_ = true;
     // Later, not now: the chip whose click changed the model is still in
     // its own click handler.
-    QTimer::singleShot(0, this, [this] {
-        if (rebuildPending_) rebuild();
-    });
+    rebuildOnce_.request();
 }
 
 QWidget* ShortcutsPanel::keymapRow() {
@@ -169,7 +165,7 @@ bool ShortcutsPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShortcutsPanel::rebuild() {
-    rebuildPending_ = false;
+    rebuildOnce_.cancel();
     recorder_->setActive(model_->recording().has_value());
     int scrolled = 0;
     if (form_) {

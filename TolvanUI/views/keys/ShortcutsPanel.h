@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include "TolvanUI/models/runtime/CoalescedCall.h"
+
 class QLineEdit;
 class QVBoxLayout;
 
@@ -55,7 +57,7 @@ private:
     QVBoxLayout* bodyLayout_ = nullptr;
     QLineEdit* filter_ = nullptr;
     PartForm* form_ = nullptr;
-    bool rebuildPending_ = false;
+    CoalescedCall rebuildOnce_{this, [this] { rebuild(); }};
 };
 
 }  // namespace tolvan::ui

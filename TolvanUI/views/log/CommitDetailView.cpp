@@ -72,16 +72,10 @@ void CommitDetailView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) scheduleRebuild();
 }
 
-void CommitDetailView::scheduleRebuild() {
-    if (pending_) return;
-    pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (pending_) rebuild();
-    });
-}
+void CommitDetailView::scheduleRebuild() { rebuildOnce_.request(); }
 
 void CommitDetailView::rebuild() {
-    pending_ = false;
+    rebuildOnce_.cancel();
     pickButton_ = nullptr;
     if (content_) {
         pages_->removeWidget(content_);

@@ -14,6 +14,7 @@
 
 #include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 
 class QStackedLayout;
 class QToolButton;
@@ -60,7 +61,7 @@ private:
     QWidget* content_ = nullptr;
     QToolButton* pickButton_ = nullptr;
     Shows shows_ = Shows::Progress;
-    bool pending_ = false;
+    CoalescedCall rebuildOnce_{this, [this] { rebuild(); }};
 };
 
 }  // namespace tolvan::ui

@@ -272,16 +272,10 @@ int LogCardView::graphColumns() const {
     return LogGraphGeometry::columns(shows && log_.graph() ? &*log_.graph() : nullptr);
 }
 
-void LogCardView::scheduleRefresh() {
-    if (refreshPending_) return;
-    refreshPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (refreshPending_) refresh();
-    });
-}
+void LogCardView::scheduleRefresh() { refreshOnce_.request(); }
 
 void LogCardView::refresh() {
-    refreshPending_ = false;
+    refreshOnce_.cancel();
     const bool shows = services_.prefs.boolValue(QLatin1String(kGraphKey), true);
     const bool hasGraph = log_.graph().has_value();
     pathLabel_->setVisible(log_.path().has_value());

@@ -17,6 +17,7 @@
 
 #include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 
 class QLabel;
 class QLineEdit;
@@ -117,7 +118,7 @@ private:
     CommitDetailView* detail_ = nullptr;
     QString emptyText_;
     std::optional<std::string> statusFor_;
-    bool refreshPending_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(); }};
     bool syncing_ = false;
 };
 

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/readers/FileSchemeReads.h"
@@ -103,15 +102,14 @@ QVariant HTMLFallbackView::resource(int type, const QUrl& name) {
 
 void HTMLFallbackView::redrawSoon() {
     // Several files arriving together draw the page once.
-    if (redrawQueued_) return;
-    redrawQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        redrawQueued_ = false;
-        const int scrolled = browser_->verticalScrollBar()->value();
-        browser_->setHtml(html_);
-        browser_->verticalScrollBar()->setValue(scrolled);
-        Q_EMIT resourcesChanged();
-    });
+    redrawOnce_.request();
+}
+
+void HTMLFallbackView::redraw() {
+    const int scrolled = browser_->verticalScrollBar()->value();
+    browser_->setHtml(html_);
+    browser_->verticalScrollBar()->setValue(scrolled);
+    Q_EMIT resourcesChanged();
 }
 
 void HTMLFallbackView::follow(const QUrl& link) {

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 
 class QLabel;
 
@@ -55,6 +56,7 @@ private:
     QVariant resource(int type, const QUrl& name);
     void follow(const QUrl& link);
     void redrawSoon();
+    void redraw();
 
     FileSchemeReads* reads_ = nullptr;
     Browser* browser_ = nullptr;
@@ -66,7 +68,7 @@ private:
     std::map<QString, std::optional<QByteArray>> files_;  // read (none: failed) by root-relative path
     std::set<QString> reading_;                           // reads sent and not answered
     std::vector<QUrl> blocked_;
-    bool redrawQueued_ = false;
+    CoalescedCall redrawOnce_{this, [this] { redraw(); }};
 };
 
 }  // namespace tolvan::ui

@@ -119,18 +119,7 @@ StatusBar::StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent)
     refresh();
 }
 
-void StatusBar::scheduleRebuild() {
-    if (rebuildQueued_) return;
-    rebuildQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            rebuildQueued_ = false;
-            pieces_.clear();
-            refresh();
-        },
-        Qt::QueuedConnection);
-}
+void StatusBar::scheduleRebuild() { rebuildOnce_.request(); }
 
 void StatusBar::loadCheckouts() {
     std::vector<std::string> checkouts;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/window/StatusLine.h"
 
 class QHBoxLayout;
@@ -52,7 +53,10 @@ private:
     std::vector<StatusPiece> pieces_;
     GitMenu gitMenu_;
     IndexStatusInline* index_ = nullptr;
-    bool rebuildQueued_ = false;
+    CoalescedCall rebuildOnce_{this, [this] {
+        pieces_.clear();
+        refresh();
+    }};
     std::vector<std::string> loadedCheckouts_;  // asked for since the pieces last changed
 };
 

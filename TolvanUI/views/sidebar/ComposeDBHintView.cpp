@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QTimer>
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
@@ -42,14 +41,7 @@ ComposeDBHintView::ComposeDBHintView(AppModel& model, std::string connectionId, 
     evaluate();
 }
 
-void ComposeDBHintView::schedule() {
-    if (queued_) return;
-    queued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        queued_ = false;
-        evaluate();
-    });
-}
+void ComposeDBHintView::schedule() { evaluateOnce_.request(); }
 
 void ComposeDBHintView::evaluate() {
     if (!model_) return;

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "TolvanCore/client/APIError.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/sidebar/ComposeDBHint.h"
 
 class QLabel;
@@ -51,7 +52,7 @@ private:
     QWidget* spinner_ = nullptr;
     bool probed_ = false;                      // this appearance
     std::optional<std::string> refreshed_;     // the root asked for this appearance
-    bool queued_ = false;
+    CoalescedCall evaluateOnce_{this, [this] { evaluate(); }};
 };
 
 }  // namespace tolvan::ui

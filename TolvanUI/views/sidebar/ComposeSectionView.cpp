@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolTip>
 
 #include "TolvanUI/models/app/AppModel.h"
@@ -55,15 +54,12 @@ QRect ComposeSectionView::reloadRect(int index) const {
 
 QSize ComposeSectionView::sizeHint() const { return {200, kRowHeight * int(rows_.size())}; }
 
-void ComposeSectionView::relayout() {
-    if (relayoutQueued_) return;
-    relayoutQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        relayoutQueued_ = false;
-        rows_ = section_->rows();
-        updateGeometry();
-        update();
-    });
+void ComposeSectionView::relayout() { relayoutOnce_.request(); }
+
+void ComposeSectionView::relayoutNow() {
+    rows_ = section_->rows();
+    updateGeometry();
+    update();
 }
 
 void ComposeSectionView::paintEvent(QPaintEvent*) {

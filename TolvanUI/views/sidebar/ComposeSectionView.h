@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/sidebar/ComposeSection.h"
 
 class QMenu;
@@ -48,6 +49,7 @@ protected:
 private:
     int rowAt(const QPoint& pos) const;
     void relayout();
+    void relayoutNow();
     void showMenu(int index, const QPoint& globalPos);
     void presentStop();
 
@@ -56,7 +58,7 @@ private:
     std::vector<ComposeRowData> rows_;
     QPointer<QMenu> menu_;
     QPointer<QMessageBox> alert_;
-    bool relayoutQueued_ = false;
+    CoalescedCall relayoutOnce_{this, [this] { relayoutNow(); }};
 };
 
 }  // namespace tolvan::ui

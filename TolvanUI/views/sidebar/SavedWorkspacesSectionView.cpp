@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -74,16 +73,15 @@ QSize SavedWorkspacesSectionView::sizeHint() const {
 
 void SavedWorkspacesSectionView::relayout() {
     // Model signals come in bursts; one pass after them reads the state once.
-    if (relayoutQueued_) return;
-    relayoutQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        relayoutQueued_ = false;
-        rows_ = section_->rows();
-        if (hovered_ >= int(rows_.size())) hovered_ = -1;
-        placeField();
-        updateGeometry();
-        update();
-    });
+    relayoutOnce_.request();
+}
+
+void SavedWorkspacesSectionView::relayoutNow() {
+    rows_ = section_->rows();
+    if (hovered_ >= int(rows_.size())) hovered_ = -1;
+    placeField();
+    updateGeometry();
+    update();
 }
 
 void SavedWorkspacesSectionView::placeField() {

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/sidebar/SavedWorkspacesSection.h"
 
 class QLineEdit;
@@ -58,6 +59,7 @@ protected:
 private:
     int rowAt(const QPoint& pos) const;
     void relayout();
+    void relayoutNow();
     void placeField();
     void showMenu(int index, const QPoint& globalPos);
     void presentDelete();
@@ -74,7 +76,7 @@ private:
     QPointer<QMenu> menu_;
     QPointer<QMessageBox> alert_;
     QPointer<PartPromptSheet> sheet_;
-    bool relayoutQueued_ = false;
+    CoalescedCall relayoutOnce_{this, [this] { relayoutNow(); }};
 };
 
 }  // namespace tolvan::ui

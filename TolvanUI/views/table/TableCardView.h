@@ -18,6 +18,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/Filter.h"
 #include "TolvanUI/models/cards/RowDetail.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/table/TableCardTab.h"
 
 class QBoxLayout;
@@ -128,7 +129,7 @@ private:
     TableCardTab tab_ = TableCardTab::Data;
     std::optional<RowDetail> detail_;
     std::optional<int> lastAccess_;
-    bool gridRefreshQueued_ = false;
+    CoalescedCall gridRefreshOnce_{this, [this] { refreshGrid(); }};
 
     TableFilterBox* filterBox_ = nullptr;
     QBoxLayout* topBar_ = nullptr;

@@ -63,17 +63,7 @@ void TableCardView::buildGrid() {
     refreshGrid();
 }
 
-void TableCardView::queueGridRefresh() {
-    if (gridRefreshQueued_) return;
-    gridRefreshQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            gridRefreshQueued_ = false;
-            refreshGrid();
-        },
-        Qt::QueuedConnection);
-}
+void TableCardView::queueGridRefresh() { gridRefreshOnce_.request(); }
 
 void TableCardView::refreshGrid() {
     if (!table_ || !grid_) return;

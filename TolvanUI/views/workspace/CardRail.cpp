@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -68,14 +67,7 @@ RailRowView* CardRail::row(const Uuid& id) const {
     return found == rows_.end() ? nullptr : found->second;
 }
 
-void CardRail::scheduleRefresh() {
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    });
-}
+void CardRail::scheduleRefresh() { refreshOnce_.request(); }
 
 void CardRail::refresh() {
     const std::vector<RailRow> rows = RailPlan::rows(workspace_);

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/workspace/RailPlan.h"
 
 class QMenu;
@@ -47,7 +48,7 @@ private:
     QWidget* list_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     std::map<Uuid, RailRowView*> rows_;
-    bool refreshQueued_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(); }};
 };
 
 class RailRowView : public QWidget {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBConnection.h"
@@ -251,14 +250,7 @@ bool CardView::productionConnection() const {
     return false;
 }
 
-void CardView::scheduleRefresh() {
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    });
-}
+void CardView::scheduleRefresh() { refreshOnce_.request(); }
 
 void CardView::refresh() {
     const auto card = card_.lock();

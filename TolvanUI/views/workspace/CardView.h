@@ -17,6 +17,7 @@
 
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/cards/CardChips.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 
 class QBoxLayout;
@@ -96,7 +97,7 @@ private:
     std::weak_ptr<WorkspaceCard> card_;
     Uuid id_;
     bool fills_;
-    bool refreshQueued_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(); }};
     CardHeaderPlan plan_;
     // What the frame itself paints (corners, outline, production band): a
     // refresh repaints the whole card only when this changed, so a model

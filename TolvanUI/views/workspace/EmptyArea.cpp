@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
@@ -137,14 +136,7 @@ void EmptyArea::changeEvent(QEvent* event) {
     }
 }
 
-void EmptyArea::scheduleRefresh() {
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshQueued_ = false;
-        refresh(std::exchange(lookChanged_, false));
-    });
-}
+void EmptyArea::scheduleRefresh() { refreshOnce_.request(); }
 
 void EmptyArea::refresh(bool force) {
     const WelcomePlan plan = WelcomePlan::of(model_);

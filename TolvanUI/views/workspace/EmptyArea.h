@@ -5,8 +5,11 @@
 // and Reopen buttons. Rebuilt, one turn later, whenever what it reads
 // changes. GUI thread only.
 
+#include <utility>
+
 #include <QWidget>
 
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/workspace/WelcomePlan.h"
 
 class QScrollArea;
@@ -47,7 +50,7 @@ private:
     SystemActions* actions_;
     WelcomePlan plan_;
     bool showsWelcome_ = false;
-    bool refreshQueued_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(std::exchange(lookChanged_, false)); }};
     bool lookChanged_ = false;
     QVBoxLayout* layout_ = nullptr;
     QWidget* shown_ = nullptr;

@@ -48,13 +48,10 @@ void SyncConflictBar::paintEvent(QPaintEvent*) {
 void SyncConflictBar::scheduleRefresh() {
     // Model signals arrive inside the model's own assignment: the bar reads
     // the model one turn later, once for a burst of changes.
-    if (refreshQueued_) return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    refreshOnce_.request();
 }
 
 void SyncConflictBar::refresh() {
-    refreshQueued_ = false;
     const SyncBar bar = SyncBar::of(model_.syncConflict(), model_.workspaceReadError());
     setVisible(bar.row != SyncBar::Row::None);
     text_->setText(bar.text);

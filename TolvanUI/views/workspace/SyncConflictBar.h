@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/runtime/CoalescedCall.h"
+
 class QHBoxLayout;
 class QLabel;
 
@@ -34,7 +36,7 @@ private:
     QLabel* text_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
     QPointer<QMessageBox> confirmation_;
-    bool refreshQueued_ = false;
+    CoalescedCall refreshOnce_{this, [this] { refresh(); }};
 };
 
 }  // namespace tolvan::ui

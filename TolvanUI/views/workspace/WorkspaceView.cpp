@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
@@ -176,14 +175,7 @@ ShortcutSheet* WorkspaceView::shortcutSheet() const { return shortcutSheet_; }
 ConnectionSheet* WorkspaceView::connectionSheet() const { return connectionSheet_; }
 int WorkspaceView::columnWidth() const { return column_->width(); }
 
-void WorkspaceView::scheduleRelayout() {
-    if (relayoutQueued_) return;
-    relayoutQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        relayoutQueued_ = false;
-        relayout();
-    });
-}
+void WorkspaceView::scheduleRelayout() { relayoutOnce_.request(); }
 
 CardView* WorkspaceView::viewFor(QPointer<CardView>& kept, const std::optional<Uuid>& id, QWidget* parent) {
     // Another card gets a fresh view.

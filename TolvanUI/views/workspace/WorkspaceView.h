@@ -17,6 +17,7 @@
 
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/workspace/ColumnPlan.h"
 
 namespace tolvan::ui {
@@ -90,7 +91,7 @@ private:
     SystemActions* actions_;
     ColumnPlan plan_;
     WorkspaceDeck deck_;
-    bool relayoutQueued_ = false;
+    CoalescedCall relayoutOnce_{this, [this] { relayout(); }};
 
     QWidget* column_ = nullptr;
     EmptyArea* empty_ = nullptr;
