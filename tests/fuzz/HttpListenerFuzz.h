@@ -33,12 +33,12 @@
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
-#include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/server/Daemon.h"
+#include "tests/support/MemorySecretStore.h"
 #include "tests/support/SocketConnect.h"
 
 namespace tolvan::fuzz {
@@ -62,7 +62,7 @@ public:
         content.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
                                    .keyHash = DeviceStore::keyHash(kFuzzDeviceKey), .pairedAt = Timestamp{0}});
         writeFileAtomically(dir_ / "devices.json", encodeJson(content, true));
-        services_ = std::make_unique<DaemonServices>(dir_, std::make_shared<MemorySecretStore>(), "Box");
+        services_ = std::make_unique<DaemonServices>(dir_, std::make_shared<testing::MemorySecretStore>(), "Box");
         daemon_ = std::make_unique<Daemon>("127.0.0.1", 0, services_->devices);
         daemon_->socketPath = (dir_ / "sock" / "tolvand.sock").string();
         daemon_->agentSocketPath = (dir_ / "sock" / "agent.sock").string();

@@ -14,7 +14,6 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "TolvanCore/files/MemoryFreed.h"
@@ -26,6 +25,7 @@
 #include "TolvanDaemon/packs/PackStore.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
+#include "tests/support/MemorySecretStore.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
 
@@ -34,7 +34,7 @@ namespace {
 
 TEST(DaemonServices, CopiesShareEveryService) {
     testing::TempDir dir;
-    const DaemonServices services(dir / "data", std::make_shared<MemorySecretStore>(), "Box");
+    const DaemonServices services(dir / "data", std::make_shared<testing::MemorySecretStore>(), "Box");
     const DaemonServices copy = services;
     EXPECT_EQ(copy.devices, services.devices);
     EXPECT_EQ(copy.projects, services.projects);
@@ -63,7 +63,7 @@ TEST(DaemonServices, TheStorageReportCountsInstalledPacksHeldResultsAndLoadedGra
         ~ForgetGo() { GrammarCache::shared().remove("go"); }
     } forgetGo;
 
-    const DaemonServices services(data, std::make_shared<MemorySecretStore>());
+    const DaemonServices services(data, std::make_shared<testing::MemorySecretStore>());
     const StorageReport empty = services.storage->report();
     ASSERT_EQ(empty.packs.size(), 1u);
     EXPECT_EQ(empty.packs[0].id, "go");
@@ -107,7 +107,7 @@ TEST(DaemonServices, TheStorageReportCountsInstalledPacksHeldResultsAndLoadedGra
 
 TEST(DaemonServices, WithNothingKnownTheSeedIsTheEmptyDefaultProject) {
     testing::TempDir dir;
-    const DaemonServices services(dir.path(), std::make_shared<MemorySecretStore>());
+    const DaemonServices services(dir.path(), std::make_shared<testing::MemorySecretStore>());
     const auto projects = services.projects->list();
     ASSERT_EQ(projects.size(), 1u);
     EXPECT_EQ(projects[0], Project::make("default", "Default", {}, {}, {}));
@@ -116,7 +116,7 @@ TEST(DaemonServices, WithNothingKnownTheSeedIsTheEmptyDefaultProject) {
 
 TEST(DaemonServices, AProjectKeepsTheConnectionsThatAreSaved) {
     testing::TempDir dir;
-    const DaemonServices services(dir / "data", std::make_shared<MemorySecretStore>());
+    const DaemonServices services(dir / "data", std::make_shared<testing::MemorySecretStore>());
     DBConnection saved{.id = "shop", .name = "shop", .kind = DBKind::sqlite()};
     saved.database = (dir / "shop.db").string();
     services.database->save({saved, std::nullopt}, true);
@@ -128,7 +128,7 @@ TEST(DaemonServices, AProjectKeepsTheConnectionsThatAreSaved) {
 TEST(DaemonServices, AFileInPlaceOfTheDataFolderFailsBeforeAnyStoreWrites) {
     testing::TempDir dir;
     writeFileAtomically(dir / "data", "not a folder");
-    EXPECT_ANY_THROW(DaemonServices(dir / "data", std::make_shared<MemorySecretStore>()));
+    EXPECT_ANY_THROW(DaemonServices(dir / "data", std::make_shared<testing::MemorySecretStore>()));
     EXPECT_EQ(readFileIfExists(dir / "data", 100), "not a folder");
 }
 
@@ -161,7 +161,7 @@ TEST(DaemonServices, StartRemovesTheTemporaryFilesThatKilledSavesLeft) {
     };
     for (const auto& c : cases) leave(dir / c.file, c.old);
 
-    const DaemonServices services(dir.path(), std::make_shared<MemorySecretStore>());
+    const DaemonServices services(dir.path(), std::make_shared<testing::MemorySecretStore>());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string());
         EXPECT_EQ(std::filesystem::exists(dir / c.file), c.kept);

@@ -9,6 +9,7 @@
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
+#include "tests/support/ManualBootClock.h"
 
 namespace tolvan {
 namespace {
@@ -30,14 +31,6 @@ public:
                     std::chrono::milliseconds timeout, QueryMode mode, std::optional<std::string> name) override {
         ++checks;
         return ScriptedSession::run(std::move(sql), std::move(params), maxRows, chunk, timeout, mode, std::move(name));
-    }
-};
-
-// A monotonic clock the test moves by hand.
-struct ManualTime {
-    std::atomic<std::int64_t> seconds{1'000'000};
-    ConnectionPool::Now now() {
-        return [this] { return ConnectionPool::TimePoint(std::chrono::seconds(seconds.load())); };
     }
 };
 
@@ -147,13 +140,13 @@ TEST(ConnectionPool, ChecksOnlySessionsIdleOverFiveMinutes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ManualTime time;
-        ConnectionPool pool(time.now());
+        testing::ManualBootClock time(std::chrono::seconds(1'000'000));
+        ConnectionPool pool(time);
         Opener open;
         open.alive = c.alive;
         auto first = pool.lease("c", limits(3, 0s), open.fn(), 1h);
         pool.release("c", first.session, first.generation, false);
-        time.seconds += c.idleSeconds;
+        time.advance(std::chrono::seconds(c.idleSeconds));
         auto second = pool.lease("c", limits(3, 0s), open.fn(), 1h);
         EXPECT_EQ(second.session == first.session, c.reused);
         EXPECT_EQ(open.made[0]->checks, c.checks);
@@ -215,13 +208,13 @@ TEST(ConnectionPool, ReapsSessionsIdleForTheirTimeout) {
     } cases[] = {{600s, 600, true}, {600s, 599, false}, {0s, 100000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeout.count());
-        ManualTime time;
-        ConnectionPool pool(time.now());
+        testing::ManualBootClock time(std::chrono::seconds(1'000'000));
+        ConnectionPool pool(time);
         Opener open;
         auto lease = pool.lease("c", limits(3, c.timeout), open.fn(), 0ms);
         pool.release("c", lease.session, lease.generation, false);
-        time.seconds += c.idleFor;
-        pool.reap(ConnectionPool::TimePoint(std::chrono::seconds(time.seconds.load())));
+        time.advance(std::chrono::seconds(c.idleFor));
+        pool.reap(time());
         EXPECT_EQ(pool.state("c").idle, c.closed ? 0 : 1);
         EXPECT_EQ(open.made[0]->closes, c.closed ? 1 : 0);
     }

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "tests/support/CorruptFiles.h"
+#include "tests/support/MemorySecretStore.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -39,7 +39,7 @@ void writeAll(const fs::path& file, const std::string& text) { std::ofstream(fil
 
 struct Fixture {
     testing::TempDir dir;
-    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<testing::MemorySecretStore> secrets = std::make_shared<testing::MemorySecretStore>();
     std::vector<std::string> log;
     std::unique_ptr<ConnectionStore> open() {
         return std::make_unique<ConnectionStore>(dir.path(), secrets,

@@ -20,9 +20,9 @@
 #include "TolvanDaemon/database/SchemaCache.h"
 #include "TolvanDaemon/database/ServerAccessMemo.h"
 #include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/MemorySecretStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/SQLiteFile.h"
 
@@ -81,7 +81,7 @@ struct ScriptDriver final : DBDriver, DBSchemaReader {
 struct Box {
     testing::TempDir dir;
     fs::path db = dir / "app.db";
-    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<testing::MemorySecretStore> secrets = std::make_shared<testing::MemorySecretStore>();
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     std::atomic<std::int64_t> monotonicSeconds{1'000'000};
     std::shared_ptr<ScriptDriver> script = std::make_shared<ScriptDriver>();
@@ -178,7 +178,7 @@ TEST(DatabaseService, AgesCountTheTimeTheMachineSlept) {
     testing::TempDir dir;
     DatabaseService::Options options;
     options.log = [](std::string_view) {};
-    DatabaseService service(dir.path(), std::make_shared<MemorySecretStore>(), options);
+    DatabaseService service(dir.path(), std::make_shared<testing::MemorySecretStore>(), options);
     const BootClock::time_point before = BootClock::now();
     const DatabaseService::TimePoint read = service.startTally()->start;
     EXPECT_LE(before, read);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
+#include "tests/support/ManualBootClock.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -15,18 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ScriptedSession;
-
-// A monotonic clock that moves only when the test moves it.
-class ManualNow {
-public:
-    ResultBuffer::TimePoint operator()() const {
-        return ResultBuffer::TimePoint(std::chrono::seconds(offset_->load()));
-    }
-    void advance(std::chrono::seconds by) { *offset_ += by.count(); }
-
-private:
-    std::shared_ptr<std::atomic<std::int64_t>> offset_ = std::make_shared<std::atomic<std::int64_t>>(1000);
-};
 
 const std::vector<QueryResult::Column> kColumns = {{"id", "int"}, {"name", "text"}, {"note", "text"}};
 
@@ -249,7 +238,7 @@ TEST(ResultBuffer, WaitingPageFailsWhenItsResultIsReleased) {
 }
 
 TEST(ResultBuffer, CountEvictionReleasesTheLeastRecentlyReadEvenIfRunning) {
-    ManualNow now;
+    testing::ManualBootClock now;
     ResultBuffer buffer(ResultBuffer::Limits{}, now);
     Remote remote;
     const BufferedRun running = startRun(buffer, remote.work());  // the oldest, still running
@@ -288,7 +277,7 @@ std::vector<QueryEvent> wideRows(int count, std::size_t bytes) {
 }
 
 TEST(ResultBuffer, BudgetEvictsTheLeastRecentlyReadFinishedResult) {
-    ManualNow now;
+    testing::ManualBootClock now;
     ResultBuffer buffer(ResultBuffer::Limits::withBudgetText("1"), now);
     std::vector<BufferedRun> finished;
     for (int i = 0; i < 3; ++i) {  // about 208 KiB each
@@ -363,7 +352,7 @@ TEST(ResultBuffer, ReleasesAndRememberedReasons) {
 }
 
 TEST(ResultBuffer, SweepReleasesFinishedResultsUnreadFor30Minutes) {
-    ManualNow now;
+    testing::ManualBootClock now;
     ResultBuffer buffer(ResultBuffer::Limits{}, now);
     Remote remote;
     const BufferedRun running = startRun(buffer, remote.work());
@@ -415,7 +404,7 @@ TEST(ResultBuffer, AgentsFinalPageLeavesNothingBehind) {
 
 TEST(ResultBuffer, FailureBeforeRowsLeavesNoResultAndLaterFailureKeepsRows) {
     const DBError failure{.sqlstate = "42P01", .message = "no such table: nope"};
-    ManualNow now;
+    testing::ManualBootClock now;
     ResultBuffer buffer(ResultBuffer::Limits{}, now);
 
     const BufferedRun early = finishedRun(buffer, {});

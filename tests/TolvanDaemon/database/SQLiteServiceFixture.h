@@ -13,7 +13,7 @@
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/MemorySecretStore.h"
+#include "tests/support/MemorySecretStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/SQLiteFile.h"
 
@@ -31,7 +31,7 @@ protected:
             " insert into items select i, case i % 3 when 0 then 'bolt' when 1 then 'nut' else 'Bolt ' || i end,"
             " i % 4 from s;"
             "insert into parts values ('b', 3), ('a', 1), ('c', 2);");
-        secrets_ = std::make_shared<MemorySecretStore>();
+        secrets_ = std::make_shared<testing::MemorySecretStore>();
         service_ = std::make_unique<DatabaseService>(dir_ / "data", secrets_);
         saveShop(DBAccess::Direct);
     }
@@ -79,7 +79,7 @@ protected:
 
     TempDir dir_;
     std::string file_;
-    std::shared_ptr<MemorySecretStore> secrets_;
+    std::shared_ptr<testing::MemorySecretStore> secrets_;
     std::unique_ptr<DatabaseService> service_;
 };
 

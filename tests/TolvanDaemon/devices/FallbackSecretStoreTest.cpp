@@ -3,30 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "TolvanDaemon/devices/FileSecretStore.h"
-#include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "TolvanDaemon/devices/SecretStores.h"
+#include "tests/support/SwitchableSecretStore.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {
 
-// A store that can be switched to fail every call, as a locked or vanished
-// keyring does.
-class SwitchableStore final : public SecretStore {
-public:
-    std::optional<std::string> read(const std::string& key) override {
-        ++reads;
-        if (failing) throw SecretStoreError("keyring: the collection is locked");
-        return inner.read(key);
-    }
-    void write(const std::string& key, const std::optional<std::string>& value) override {
-        if (failing) throw SecretStoreError("keyring: the collection is locked");
-        inner.write(key, value);
-    }
-    MemorySecretStore inner;
-    bool failing = false;
-    int reads = 0;
-};
+using SwitchableStore = testing::SwitchableSecretStore;
 
 struct Pair {
     std::shared_ptr<SwitchableStore> chosen = std::make_shared<SwitchableStore>();

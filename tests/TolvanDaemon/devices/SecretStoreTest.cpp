@@ -10,8 +10,8 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/devices/FileSecretStore.h"
-#include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "tests/support/CorruptFiles.h"
+#include "tests/support/MemorySecretStore.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -25,7 +25,7 @@ struct Variant {
 };
 
 const Variant kVariants[] = {
-    {"memory", [](const TempDir&) { return std::make_shared<MemorySecretStore>(); }},
+    {"memory", [](const TempDir&) { return std::make_shared<testing::MemorySecretStore>(); }},
     {"file", [](const TempDir& dir) { return std::make_shared<FileSecretStore>(dir / "box" / "secrets.json"); }},
 };
 

@@ -6,9 +6,9 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/devices/MemorySecretStore.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "tests/TolvanDaemon/support/PairedPad.h"
+#include "tests/support/MemorySecretStore.h"
 
 namespace tolvan::testing {
 
@@ -17,7 +17,7 @@ RunningBox::RunningBox(Registration registration, const std::function<void(const
     : key(writePairedPad(dir.path())) {
     if (prepare) prepare(dir.path());
     services = std::make_unique<DaemonServices>(
-        dir.path(), secrets ? secrets(dir.path()) : std::make_shared<MemorySecretStore>(), "Box");
+        dir.path(), secrets ? secrets(dir.path()) : std::make_shared<testing::MemorySecretStore>(), "Box");
     daemon = std::make_unique<Daemon>("127.0.0.1", 0, services->devices);
     daemon->socketPath = (dir / "sock" / "tolvand.sock").string();
     daemon->agentSocketPath = (dir / "sock" / "agent.sock").string();

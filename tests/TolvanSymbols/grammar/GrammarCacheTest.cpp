@@ -16,6 +16,7 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/support/MovedClock.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -277,19 +278,8 @@ TEST(GrammarCache, StatsCountEveryLiveGrammarOfAnIdAndANewVersionDropsTheCompile
     cache.remove("stats-go");
 }
 
-// The sweeper's clock: the real one moved on by the test.
-class MovedClock {
-public:
-    ContinuousInstant now() const { return ContinuousClock::now() + std::chrono::nanoseconds(ahead_.load()); }
-    void moveOn(ContinuousClock::duration d) { ahead_ += std::chrono::nanoseconds(d).count(); }
-    void moveBack() { ahead_ = 0; }
-
-private:
-    std::atomic<std::int64_t> ahead_{0};
-};
-
 TEST(GrammarCacheSweeper, StopsAfterASweepLeavesNothingLoadedAndALoadStartsItAgain) {
-    MovedClock clock;
+    testing::MovedClock clock;
     GrammarCache cache(true, [&clock] { return clock.now(); }, std::chrono::milliseconds(1));
     cache.registerFile("sweeper-go", testing::builtGrammarFile("go"));
     std::shared_ptr<Grammar> held = cache.grammar("sweeper-go");
