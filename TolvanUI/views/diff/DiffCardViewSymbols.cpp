@@ -68,23 +68,22 @@ const std::map<QString, DiffDrawing>& diffDrawings() {
 
 bool DiffCardViewSymbols::draws(const QString& name) { return diffDrawings().count(name) > 0; }
 
+SymbolLayer DiffCardViewSymbols::layer() {
+    return {&DiffCardViewSymbols::draws, [](QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing);
+                DiffGrid grid{painter, box, color};
+                diffDrawings().at(name)(grid);
+                painter.restore();
+            }};
+}
+
 void DiffCardViewSymbols::paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
-    const auto& drawings = diffDrawings();
-    const auto it = drawings.find(name);
-    if (it == drawings.end()) {
-        CardViewSymbols::paint(painter, box, name, color);
-        return;
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    DiffGrid grid{painter, box, color};
-    it->second(grid);
-    painter.restore();
+    IconSet::paintLayered({layer(), CardViewSymbols::layer(), DeckSymbols::layer()}, painter, box, name, color);
 }
 
 void DiffCardViewIconButton::paintSymbol(QPainter& painter, const QRectF& box, const QColor& color) {
-    if (DiffCardViewSymbols::draws(symbol())) DiffCardViewSymbols::paint(painter, box, symbol(), color);
-    else CardViewIconButton::paintSymbol(painter, box, color);
+    DiffCardViewSymbols::paint(painter, box, symbol(), color);
 }
 
 DiffCardViewSymbol::DiffCardViewSymbol(QString symbol, PaletteRole role, int side, QWidget* parent)

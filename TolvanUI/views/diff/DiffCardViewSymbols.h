@@ -20,6 +20,8 @@ struct DiffCardViewSymbols {
     DiffCardViewSymbols() = delete;
     static bool draws(const QString& name);
     static void paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color);
+    // These symbols as a layer over the card header's.
+    static SymbolLayer layer();
 };
 
 // An icon button that draws the diff card's symbols too.

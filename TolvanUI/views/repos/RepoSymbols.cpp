@@ -24,14 +24,15 @@ QPainterPath repoSymbolStar(int points, double outer, double inner) {
     return path;
 }
 
-}  // namespace
+bool repoSymbolDrawn(const QString& name) {
+    return name == QLatin1String("square.and.pencil") || name == QLatin1String("tray.full") ||
+           name == QLatin1String("archivebox") || name == QLatin1String("star.fill") ||
+           name == QLatin1String("smallcircle.filled.circle") || name == QLatin1String("sparkles") ||
+           name == QLatin1String("folder.fill");
+}
 
-void paintRepoSymbol(QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
-    const bool ours = name == QLatin1String("square.and.pencil") || name == QLatin1String("tray.full") ||
-                      name == QLatin1String("archivebox") || name == QLatin1String("star.fill") ||
-                      name == QLatin1String("smallcircle.filled.circle") || name == QLatin1String("sparkles") ||
-                      name == QLatin1String("folder.fill");
-    if (!ours) return IconSet::paint(painter, box, name, color);
+// One of the names repoSymbolDrawn() accepts.
+void paintRepoDrawing(QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = std::min(box.width(), box.height());
@@ -93,6 +94,12 @@ void paintRepoSymbol(QPainter& painter, const QRectF& box, const QString& name, 
         painter.drawPath(folder);
     }
     painter.restore();
+}
+
+}  // namespace
+
+void paintRepoSymbol(QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
+    IconSet::paintLayered({{&repoSymbolDrawn, &paintRepoDrawing}}, painter, box, name, color);
 }
 
 }  // namespace tolvan::ui

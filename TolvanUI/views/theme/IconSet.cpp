@@ -446,6 +446,17 @@ void IconSet::paint(QPainter& painter, const QRectF& box, const QString& name, c
     painter.restore();
 }
 
+void IconSet::paintLayered(std::initializer_list<SymbolLayer> layers, QPainter& painter, const QRectF& box,
+                           const QString& name, const QColor& color) {
+    for (const SymbolLayer& layer : layers) {
+        if (layer.draws(name)) {
+            layer.paint(painter, box, name, color);
+            return;
+        }
+    }
+    paint(painter, box, name, color);
+}
+
 QIcon IconSet::icon(const QString& name, const QColor& color, int size, qreal scale) {
     QPixmap pixmap(QSize(size, size) * scale);
     pixmap.setDevicePixelRatio(scale);

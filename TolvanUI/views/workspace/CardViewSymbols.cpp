@@ -97,23 +97,22 @@ const std::map<QString, HeaderDrawing>& headerDrawings() {
 
 bool CardViewSymbols::draws(const QString& name) { return headerDrawings().count(name) > 0; }
 
+SymbolLayer CardViewSymbols::layer() {
+    return {&CardViewSymbols::draws, [](QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing);
+                HeaderGrid grid{painter, box, color};
+                headerDrawings().at(name)(grid);
+                painter.restore();
+            }};
+}
+
 void CardViewSymbols::paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
-    const auto& drawings = headerDrawings();
-    const auto it = drawings.find(name);
-    if (it == drawings.end()) {
-        DeckSymbols::paint(painter, box, name, color);
-        return;
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    HeaderGrid grid{painter, box, color};
-    it->second(grid);
-    painter.restore();
+    IconSet::paintLayered({layer(), DeckSymbols::layer()}, painter, box, name, color);
 }
 
 void CardViewIconButton::paintSymbol(QPainter& painter, const QRectF& box, const QColor& color) {
-    if (CardViewSymbols::draws(symbol())) CardViewSymbols::paint(painter, box, symbol(), color);
-    else DeckIconButton::paintSymbol(painter, box, color);
+    CardViewSymbols::paint(painter, box, symbol(), color);
 }
 
 CardViewChipSymbol::CardViewChipSymbol(QString symbol, QWidget* parent) : QWidget(parent), symbol_(std::move(symbol)) {

@@ -23,6 +23,8 @@ struct CardViewSymbols {
     static bool draws(const QString& name);
     // Any symbol name: these, the workspace's own, then the shared set.
     static void paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color);
+    // These symbols as a layer over the workspace's.
+    static SymbolLayer layer();
 };
 
 // A header button that draws the header's symbols too.

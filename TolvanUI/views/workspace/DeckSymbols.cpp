@@ -69,11 +69,10 @@ bool DeckSymbols::draws(const QString& name) {
     return names.contains(name);
 }
 
-void DeckSymbols::paint(QPainter& p, const QRectF& b, const QString& name, const QColor& c) {
-    if (!draws(name)) {
-        IconSet::paint(p, b, name, c);
-        return;
-    }
+namespace {
+
+// One of the names draws() accepts.
+void paintDeckSymbol(QPainter& p, const QRectF& b, const QString& name, const QColor& c) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const qreal u = deckUnit(b);
@@ -95,9 +94,16 @@ void DeckSymbols::paint(QPainter& p, const QRectF& b, const QString& name, const
     p.restore();
 }
 
+}  // namespace
+
+SymbolLayer DeckSymbols::layer() { return {&DeckSymbols::draws, &paintDeckSymbol}; }
+
+void DeckSymbols::paint(QPainter& p, const QRectF& b, const QString& name, const QColor& c) {
+    IconSet::paintLayered({layer()}, p, b, name, c);
+}
+
 void DeckIconButton::paintSymbol(QPainter& painter, const QRectF& box, const QColor& color) {
-    if (DeckSymbols::draws(symbol())) DeckSymbols::paint(painter, box, symbol(), color);
-    else IconButton::paintSymbol(painter, box, color);
+    DeckSymbols::paint(painter, box, symbol(), color);
 }
 
 }  // namespace tolvan::ui

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "TolvanUI/views/theme/IconButton.h"
+#include "TolvanUI/views/theme/IconSet.h"
 
 class QPainter;
 
@@ -17,7 +18,10 @@ namespace tolvan::ui {
 struct DeckSymbols {
     DeckSymbols() = delete;
     static bool draws(const QString& name);
+    // Any symbol name: these, then the shared set.
     static void paint(QPainter& painter, const QRectF& box, const QString& name, const QColor& color);
+    // These symbols as a layer over the shared set.
+    static SymbolLayer layer();
 };
 
 // The shared icon button, drawing the workspace's own symbols itself.
