@@ -1,6 +1,7 @@
 #include "TolvanCore/text/HexString.h"
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 #include <openssl/evp.h>
@@ -42,12 +43,27 @@ const EVP_MD* hexStringSha256() {
     return fetched;
 }
 
+struct DigestContextFree {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// A one-shot digest allocates a context and the provider's state for it and
+// frees both again, which costs more than hashing a key; each thread keeps
+// one context and starts it afresh for every digest.
+EVP_MD_CTX* hexStringDigestContext() {
+    thread_local const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
+    return context.get();
+}
+
 }  // namespace
 
 std::string sha256Hex(std::string_view text) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest.data(), &size, hexStringSha256(), nullptr) != 1)
+    EVP_MD_CTX* context = hexStringDigestContext();
+    if (!context || EVP_DigestInit_ex2(context, hexStringSha256(), nullptr) != 1 ||
+        EVP_DigestUpdate(context, text.data(), text.size()) != 1 ||
+        EVP_DigestFinal_ex(context, digest.data(), &size) != 1)
         throw std::runtime_error("SHA-256 digest failed");
     return hexString(std::string_view(reinterpret_cast<const char*>(digest.data()), size));
 }
