@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "TolvanDaemon/devices/KeyDigestMemo.h"
+
 namespace tolvan {
 
 class DeviceConnection {
@@ -23,6 +25,12 @@ public:
     // The connection carried a paired device's key: the server then counts it
     // no longer among the connections of unknown clients. Any thread.
     virtual void presentedKey() {}
+
+    // The digests of the keys this connection presented, for the key check.
+    KeyDigestMemo& keyDigests() { return keyDigests_; }
+
+private:
+    KeyDigestMemo keyDigests_;
 };
 
 }  // namespace tolvan

@@ -151,7 +151,7 @@ DeviceStore::Access DeviceStore::access(std::string_view key, const std::optiona
                                        const std::shared_ptr<DeviceConnection>& connection) {
     const std::optional<std::string> id = DeviceKey::deviceID(key);
     if (!id) return AccessNone{};
-    const std::string digest = keyHash(key);
+    const std::string digest = connection ? connection->keyDigests().digest(key) : keyHash(key);
 
     Access result = AccessNone{};
     bool tell = false;

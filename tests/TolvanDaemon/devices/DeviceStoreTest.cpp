@@ -334,6 +334,38 @@ TEST_F(DeviceStoreTest, AKeyCheckWithItsConnectionTracksItOnceAndOnlyForTheRight
     EXPECT_EQ(connection->closeRequests(), 0);  // forgotten once closed
 }
 
+// One connection may present any key on any request; what it presented
+// before decides nothing, however close the key is to an earlier one.
+TEST_F(DeviceStoreTest, EachKeyOnOneConnectionIsCheckedOnItsOwn) {
+    std::string wrongIpad = ipad.key;
+    wrongIpad.back() = wrongIpad.back() == 'a' ? 'b' : 'a';
+    const DeviceStore::Access ipadAccess = DeviceStore::AccessDevice{ipad.id, "iPad"};
+    const struct {
+        const char* what;
+        std::string key;
+        DeviceStore::Access expected;
+    } steps[] = {
+        {"right key", ipad.key, ipadAccess},
+        {"again", ipad.key, ipadAccess},
+        {"last character changed", wrongIpad, DeviceStore::AccessNone{}},
+        {"a shorter key", ipad.key.substr(0, ipad.key.size() - 1), DeviceStore::AccessNone{}},
+        {"right key once more", ipad.key, ipadAccess},
+        {"another device's key", phone.key, DeviceStore::AccessDevice{phone.id, "Phone"}},
+        {"a removed device's key", gone.key, DeviceStore::AccessRemoved{"Old laptop", at(-50)}},
+        {"empty", "", DeviceStore::AccessNone{}},
+        {"right key after all that", ipad.key, ipadAccess},
+    };
+    const auto connection = std::make_shared<FakeConnection>();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(store->access(step.key, "10.0.0.2", at(0), connection), step.expected);
+    }
+    // Removing the device refuses its key on the connection that presented it.
+    store->remove(ipad.id, at(5'000), connection);
+    EXPECT_EQ(store->access(ipad.key, "10.0.0.2", at(6'000), connection),
+              (DeviceStore::Access{DeviceStore::AccessRemoved{"iPad", at(5'000)}}));
+}
+
 TEST_F(DeviceStoreTest, ResolvesIdsFirstThenUniqueNamesIgnoringCase) {
     const Seeded lower = seed("00000000000000e5");
     const Seeded tricky = seed("00000000000000f6");

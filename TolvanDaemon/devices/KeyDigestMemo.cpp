@@ -1,0 +1,23 @@
+#include "TolvanDaemon/devices/KeyDigestMemo.h"
+
+#include <openssl/crypto.h>
+
+#include "TolvanDaemon/devices/DeviceStore.h"
+
+namespace tolvan {
+
+std::string KeyDigestMemo::digest(std::string_view key) {
+    {
+        std::scoped_lock lock(mutex_);
+        if (!digest_.empty() && key_.size() == key.size() && CRYPTO_memcmp(key_.data(), key.data(), key.size()) == 0)
+            return digest_;
+    }
+    // Hashed outside the lock; the digest never depends on what the store holds.
+    std::string hashed = DeviceStore::keyHash(key);
+    std::scoped_lock lock(mutex_);
+    key_.assign(key);
+    digest_ = hashed;
+    return hashed;
+}
+
+}  // namespace tolvan
