@@ -10,6 +10,8 @@
 #include <utility>
 #include <system_error>
 
+#include "TolvanCore/io/BoundedRead.h"
+
 namespace tolvan {
 namespace {
 
@@ -84,25 +86,11 @@ std::optional<std::string> readFileIfExists(const std::filesystem::path& path, s
     if (::fstat(fd.get(), &st) != 0) fail("cannot read the size of", path);
     if (!S_ISREG(st.st_mode)) fail("not a regular file:", path, EINVAL);
     if (static_cast<std::size_t>(st.st_size) > maxBytes) fail("file too large:", path, EFBIG);
-    std::string out;
-    out.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    for (;;) {
-        if (got == out.size()) {
-            if (out.size() >= maxBytes + 1) break;
-            out.resize(std::min(maxBytes + 1, out.size() * 2 + 4096));  // the file grew meanwhile
-        }
-        const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot read", path);
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got > maxBytes) fail("file too large:", path, EFBIG);
-    out.resize(got);
-    return out;
+    // Sized from the status; reading goes on past it for a file that grew meanwhile.
+    BoundedRead read = readUpTo(fd.get(), maxBytes + 1, static_cast<std::size_t>(st.st_size));
+    if (read.error != 0) fail("cannot read", path, read.error);
+    if (read.bytes.size() > maxBytes) fail("file too large:", path, EFBIG);
+    return std::move(read.bytes);
 }
 
 void ensureDirectory(const std::filesystem::path& path, mode_t mode) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 
@@ -36,22 +37,10 @@ FileBytes FileBytes::read(int fd, const std::string& path, std::int64_t cap, boo
     // One byte past the cap tells a file that grew since fstat from one that
     // is exactly at the cap.
     const std::int64_t want = std::min<std::int64_t>(cap + 1, std::max<std::int64_t>(st.st_size + 1, 1));
-    result.bytes.resize(static_cast<std::size_t>(want));
-    std::size_t have = 0;
-    for (;;) {
-        if (have == result.bytes.size()) {
-            if (static_cast<std::int64_t>(have) > cap) break;
-            result.bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(cap) + 1, have * 2 + 4096));
-        }
-        const ssize_t n = ::read(fd, result.bytes.data() + have, result.bytes.size() - have);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            if (throwOnReadError) throw std::system_error(errno, std::generic_category(), "read " + path);
-            break;
-        }
-        if (n == 0) break;
-        have += static_cast<std::size_t>(n);
-    }
+    BoundedRead read = readUpTo(fd, static_cast<std::size_t>(cap) + 1, static_cast<std::size_t>(want));
+    if (read.error != 0 && throwOnReadError) throw std::system_error(read.error, std::generic_category(), "read " + path);
+    result.bytes = std::move(read.bytes);
+    const std::size_t have = result.bytes.size();
     if (static_cast<std::int64_t>(have) > cap) {
         result.bytes.clear();
         result.outcome = Outcome::TooLarge;

@@ -19,6 +19,7 @@
 #include "TolvanCore/gitactions/GitResolveRequest.h"
 #include "TolvanCore/gitparsers/ConflictMarkers.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
+#include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/box/DaemonError.h"
@@ -61,18 +62,10 @@ std::optional<std::string> resolvedFileText(const std::string& root, const std::
         Beneath file = Beneath::open(root, path);
         struct stat info {};
         if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-        std::string bytes;
-        char buffer[65536];
-        while (bytes.size() <= kResolveReadCap) {
-            const std::size_t want = std::min(sizeof buffer, kResolveReadCap + 1 - bytes.size());
-            const ssize_t n = ::read(file.fd(), buffer, want);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return std::nullopt;
-            if (n == 0) break;
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (bytes.size() > kResolveReadCap || !isValidUtf8(bytes)) return std::nullopt;
-        return bytes;
+        BoundedRead read = readUpTo(file.fd(), kResolveReadCap + 1, static_cast<std::size_t>(info.st_size) + 1);
+        if (read.error != 0) return std::nullopt;
+        if (read.bytes.size() > kResolveReadCap || !isValidUtf8(read.bytes)) return std::nullopt;
+        return std::move(read.bytes);
     } catch (const std::exception&) {
         return std::nullopt;
     }

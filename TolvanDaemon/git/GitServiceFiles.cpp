@@ -12,6 +12,7 @@
 
 #include "TolvanCore/gitparsers/GitDiffParser.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
+#include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/box/DaemonError.h"
@@ -56,19 +57,12 @@ WorktreeBytes readWorktreeBytes(const std::string& file, const std::string& show
     if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(shownPath + " is not a file");
     WorktreeBytes out;
     out.size = st.st_size;
-    const auto want = static_cast<std::size_t>(cap + 1);
-    out.data.resize(std::min<std::size_t>(want, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1));
-    std::size_t got = 0;
-    while (got < out.data.size()) {
-        const ssize_t n = ::read(fd.fd(), out.data.data() + got, out.data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw DaemonError::invalid(shownPath + ": " + std::strerror(errno));
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-        if (got == out.data.size() && got < want) out.data.resize(std::min(want, got * 2));  // it grew meanwhile
-    }
-    out.data.resize(got);
-    if (static_cast<std::int64_t>(got) > cap) {
+    // Sized from the status; reading goes on past it for a file that grew meanwhile.
+    BoundedRead read = readUpTo(fd.fd(), static_cast<std::size_t>(cap + 1),
+                                static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1);
+    if (read.error != 0) throw DaemonError::invalid(shownPath + ": " + std::strerror(read.error));
+    out.data = std::move(read.bytes);
+    if (static_cast<std::int64_t>(out.data.size()) > cap) {
         out.overCap = true;
         out.data.resize(static_cast<std::size_t>(cap));
     }

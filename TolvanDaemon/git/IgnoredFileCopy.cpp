@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TolvanCore/gitparsers/GitOutputText.h"
+#include "TolvanCore/io/BoundedRead.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/fs/Beneath.h"
 
@@ -47,15 +48,9 @@ void IgnoredFileCopy::copyPlainFile(const std::filesystem::path& from, const std
     if (info.st_size > kMaxBytes) throw DaemonError::tooLarge("over 5 MB");
 
     const auto size = static_cast<std::size_t>(info.st_size);
-    std::string bytes(size, '\0');
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(source.fd(), bytes.data() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got < size) throw DaemonError::invalid("it changed while it was read");
+    const BoundedRead read = readUpTo(source.fd(), size, size);
+    if (read.bytes.size() < size) throw DaemonError::invalid("it changed while it was read");
+    const std::string& bytes = read.bytes;
 
     Beneath target = Beneath::create(to, path, info.st_mode & 0777);
     std::size_t written = 0;

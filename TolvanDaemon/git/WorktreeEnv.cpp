@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
@@ -39,17 +40,10 @@ std::optional<std::string> readBeneath(const std::string& root, const std::strin
         Beneath file = Beneath::open(root, name);
         struct stat st {};
         if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) return std::nullopt;
-        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(file.fd(), bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return std::nullopt;
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-        return withValidUtf8(bytes);
+        const auto size = static_cast<std::size_t>(st.st_size);
+        const BoundedRead read = readUpTo(file.fd(), size, size);
+        if (read.error != 0) return std::nullopt;
+        return withValidUtf8(read.bytes);
     } catch (...) {
         return std::nullopt;
     }

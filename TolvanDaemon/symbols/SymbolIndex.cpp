@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ranges>
 
+#include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/fs/Beneath.h"
@@ -118,18 +119,9 @@ std::optional<std::string> SymbolIndex::readContextFile(const std::string& rootR
         if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) ||
             static_cast<std::uint64_t>(st.st_size) > kMaxContextFileBytes)
             return std::nullopt;
-        std::string bytes(kMaxContextFileBytes + 1, '\0');
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(file.fd(), bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return std::nullopt;
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        if (got > kMaxContextFileBytes) return std::nullopt;
-        bytes.resize(got);
-        return bytes;
+        BoundedRead read = readUpTo(file.fd(), kMaxContextFileBytes + 1, static_cast<std::size_t>(st.st_size) + 1);
+        if (read.error != 0 || read.bytes.size() > kMaxContextFileBytes) return std::nullopt;
+        return std::move(read.bytes);
     } catch (const DaemonError&) {
         return std::nullopt;
     }

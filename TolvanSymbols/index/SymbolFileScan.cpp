@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "TolvanCore/io/BoundedRead.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 
 namespace tolvan {
@@ -23,25 +24,9 @@ std::optional<std::string> readHead(const std::string& fullPath, std::size_t lim
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         // Sized from the status, one byte over to see a file that grew since;
         // a buffer of the whole limit would be cleared for every small file.
-        std::string out;
         const auto expected = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
-        out.resize(std::min(limit, expected + 1));
-        std::size_t got = 0;
-        while (got < limit) {
-            if (got == out.size()) out.resize(std::min(limit, std::max<std::size_t>(out.size() * 2, 4096)));
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                got = std::string::npos;
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        if (got != std::string::npos) {
-            out.resize(got);
-            bytes = std::move(out);
-        }
+        BoundedRead read = readUpTo(fd, limit, expected + 1);
+        if (read.error == 0) bytes = std::move(read.bytes);
     }
     ::close(fd);
     return bytes;

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include "TolvanCore/db/ConnectionImport.h"
+#include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
@@ -53,21 +54,13 @@ ConnectionSheetStateRead connectionSheetStateReadRegular(const QString& path, st
         return out;
     }
     out.size = static_cast<std::int64_t>(info.st_size);
-    out.bytes.resize(static_cast<qsizetype>(count));
-    qsizetype done = 0;
-    while (done < out.bytes.size()) {
-        const ssize_t got = ::read(fd, out.bytes.data() + done, static_cast<size_t>(out.bytes.size() - done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ::close(fd);
-            out.problem = QStringLiteral("The file ") + connectionSheetStateName(path) + QStringLiteral(" cannot be read.");
-            return out;
-        }
-        if (got == 0) break;
-        done += got;
-    }
+    const BoundedRead read = readUpTo(fd, static_cast<std::size_t>(count));
     ::close(fd);
-    out.bytes.resize(done);
+    if (read.error != 0) {
+        out.problem = QStringLiteral("The file ") + connectionSheetStateName(path) + QStringLiteral(" cannot be read.");
+        return out;
+    }
+    out.bytes = QByteArray::fromStdString(read.bytes);
     return out;
 }
 
