@@ -25,6 +25,11 @@ namespace {
 // and the batch bounds what is in flight besides the kept output.
 constexpr std::size_t kReadBatch = 1024 * 1024;
 constexpr std::size_t kBatchesPerWake = 2;
+// What one read call takes of a pipe while a batch fills. A read holds the
+// pipe's lock for all it copies, and a command writing meanwhile spins on
+// that lock on its own processor time: a whole batch in one call stalls the
+// command for the whole copy.
+constexpr std::size_t kReadChunk = 64 * 1024;
 // A wake that read this much finds a command printing fast.
 constexpr std::size_t kStreamingRead = 65536;
 // While a command prints fast, the thread lets its pipes fill this long
@@ -320,7 +325,8 @@ void ShellJob::readLoop() {
             while (!empty && !atEnd && taken < kBatchesPerWake * kReadBatch) {
                 std::size_t filled = 0;
                 while (filled < kReadBatch) {
-                    const ssize_t n = ::read(stream->pipe.fd(), buffer.get() + filled, kReadBatch - filled);
+                    const ssize_t n = ::read(stream->pipe.fd(), buffer.get() + filled,
+                                             std::min(kReadChunk, kReadBatch - filled));
                     if (n > 0) {
                         filled += static_cast<std::size_t>(n);
                         continue;
