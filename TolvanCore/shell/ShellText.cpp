@@ -1,6 +1,7 @@
 #include "TolvanCore/shell/ShellText.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "TolvanCore/text/ValidUtf8.h"
 
@@ -12,6 +13,9 @@ constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kBell = 0x07;
 constexpr unsigned char kReturn = 0x0D;
 constexpr unsigned char kEscape = 0x1B;
+
+// Bytes counted with a count of one byte before it is added up.
+constexpr std::size_t kCountRun = 128;
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -71,6 +75,41 @@ bool ShellText::isPlainLines(std::string_view text) {
         outside |= static_cast<unsigned char>((b < 0x20 && b != '\n') || b > 0x7E);
     }
     return outside == 0;
+}
+
+std::optional<std::size_t> ShellText::countShortPlainLines(std::string_view text, std::size_t lead,
+                                                           std::size_t limit) {
+    if (text.empty()) return 0;
+    if (text.back() != '\n' || lead > limit) return std::nullopt;
+    if (std::memchr(text.data(), '\n', std::min(text.size(), limit - lead + 1)) == nullptr) return std::nullopt;
+    // Every block holding a line feed bounds every line after the first below
+    // two blocks, without looking for each line's end.
+    const std::size_t block = std::max<std::size_t>(limit / 2, 1);
+    std::size_t lines = 0;
+    unsigned char outside = 0;
+    for (std::size_t at = 0; at < text.size(); at += block) {
+        const std::string_view part = text.substr(at, block);
+        std::size_t feeds = 0;
+        // Counted in runs short enough for a count of one byte, which the
+        // compiler keeps in vector lanes.
+        for (std::size_t from = 0; from < part.size(); from += kCountRun) {
+            unsigned char runFeeds = 0;
+            unsigned char runOutside = 0;
+            for (const char ch : part.substr(from, kCountRun)) {
+                const auto b = static_cast<unsigned char>(ch);
+                const auto feed = static_cast<unsigned char>(b == '\n');
+                // Below 0x20 or above 0x7E in one unsigned comparison.
+                runOutside |= static_cast<unsigned char>(static_cast<unsigned char>(b - 0x20) > 0x5E) & (feed ^ 1u);
+                runFeeds += feed;
+            }
+            feeds += runFeeds;
+            outside |= runOutside;
+        }
+        if (feeds == 0) return std::nullopt;
+        lines += feeds;
+    }
+    if (outside != 0) return std::nullopt;
+    return lines;
 }
 
 bool ShellText::isPlain(std::string_view line) {

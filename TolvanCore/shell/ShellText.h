@@ -5,6 +5,8 @@
 // line a run prints, so a line without control bytes costs one scan. Pure;
 // any thread.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,13 @@ struct ShellText {
     // line cut from it is plain. One pass over a whole read is cheaper than
     // one per line.
     static bool isPlainLines(std::string_view text);
+    // Of whole lines (the text ends in a line feed), how many there are, when
+    // the text is printable ASCII and line feeds only and no line is longer
+    // than `limit` bytes, the first counting `lead` bytes more (the rest of
+    // a line begun earlier); otherwise none. One pass, for lines that are
+    // only counted: a line longer than half the limit may answer none too.
+    static std::optional<std::size_t> countShortPlainLines(std::string_view text, std::size_t lead,
+                                                           std::size_t limit);
     // The cleaned text, valid UTF-8: sequences broken by the cleaning (or
     // broken already) are repaired with U+FFFD, never dropped.
     static std::string clean(std::string_view line);

@@ -365,10 +365,46 @@ void ShellJob::cut(Batch& batch, std::string_view line, bool err, bool checkMark
     batch.lines.push_back({line, bytes});
 }
 
+std::string_view ShellJob::countPushedOut(Stream& stream, std::string_view bytes) {
+    if (!headClosed_ || expectsPid_ || bytes.size() <= static_cast<std::size_t>(ShellOutput::kTailLimit))
+        return bytes;
+    const void* lastFeed = ::memrchr(bytes.data(), '\n', bytes.size());
+    if (lastFeed == nullptr || !ShellText::isPlainLines(stream.partial)) return bytes;
+    const std::string_view whole = bytes.substr(0, static_cast<const char*>(lastFeed) - bytes.data() + 1);
+    const std::optional<std::size_t> lines =
+        ShellText::countShortPlainLines(whole, stream.partial.size(), ShellOutput::kLineLimit);
+    if (!lines) return bytes;
+    // Plain short lines weigh their length and line feed: the tail's lines
+    // are found walking back from the newest, the first line aside, which
+    // joins the partial one.
+    std::size_t start = whole.size();
+    std::size_t keptLines = 0;
+    std::int64_t kept = 0;
+    for (;;) {
+        const void* before = ::memrchr(whole.data(), '\n', start - 1);
+        if (before == nullptr) return bytes;
+        const std::size_t begin = static_cast<std::size_t>(static_cast<const char*>(before) - whole.data()) + 1;
+        const auto size = static_cast<std::int64_t>(start - begin);
+        if (keptLines > 0 && kept + size > ShellOutput::kTailLimit) break;
+        kept += size;
+        ++keptLines;
+        start = begin;
+    }
+    // The line before the kept ones no longer fits beside them: it goes,
+    // with every line before it and every line held.
+    pending_.dropAll();
+    pending_.droppedLines += static_cast<std::int64_t>(*lines - keptLines);
+    pending_.droppedBytes += static_cast<std::int64_t>(stream.partial.size() + start);
+    stream.partial.clear();
+    pending_.addRaw(whole.substr(start), static_cast<std::int64_t>(keptLines), kept, stream.err);
+    return bytes.substr(whole.size());
+}
+
 void ShellJob::feed(Stream& stream, std::string_view bytes, bool atEnd) {
     Batch& batch = batch_;
     batch.lines.clear();
     batch.texts.clear();
+    if (!atEnd) bytes = countPushedOut(stream, bytes);
     std::string& partial = stream.partial;
     // A line begun in an earlier read moves into the batch whole.
     const auto cutPartial = [&](bool checkMarker) {
@@ -424,14 +460,40 @@ void ShellJob::feed(Stream& stream, std::string_view bytes, bool atEnd) {
 }
 
 void ShellJob::Pending::add(std::string_view line, std::int64_t size, bool err) {
+    if (rawLines > 0) cutRaw();
     lines.push_back({text.size(), line.size(), size, err});
     text.append(line);
     liveBytes += size;
 }
 
+void ShellJob::Pending::addRaw(std::string_view whole, std::int64_t count, std::int64_t bytes, bool err) {
+    raw.assign(whole);
+    rawLines = count;
+    rawBytes = bytes;
+    rawErr = err;
+}
+
+void ShellJob::Pending::cutRaw() {
+    const std::size_t base = text.size();
+    text.append(raw);
+    for (std::size_t at = 0; at < raw.size();) {
+        const auto* feed = static_cast<const char*>(std::memchr(raw.data() + at, '\n', raw.size() - at));
+        const auto end = static_cast<std::size_t>(feed - raw.data());
+        lines.push_back({base + at, end - at, static_cast<std::int64_t>(end - at) + 1, rawErr});
+        at = end + 1;
+    }
+    liveBytes += rawBytes;
+    raw.clear();
+    rawLines = 0;
+    rawBytes = 0;
+}
+
 void ShellJob::Pending::dropAll() {
-    droppedLines += static_cast<std::int64_t>(lines.size() - first);
-    droppedBytes += liveBytes;
+    droppedLines += static_cast<std::int64_t>(lines.size() - first) + rawLines;
+    droppedBytes += liveBytes + rawBytes;
+    raw.clear();
+    rawLines = 0;
+    rawBytes = 0;
     text.clear();
     lines.clear();
     first = 0;
@@ -456,6 +518,7 @@ void ShellJob::Pending::trim() {
 }
 
 void ShellJob::flush(const Stream* ended) {
+    if (pending_.rawLines > 0) pending_.cutRaw();
     std::vector<ShellLine> lines;
     lines.reserve(pending_.lines.size() - pending_.first);
     for (std::size_t i = pending_.first; i < pending_.lines.size(); ++i) {

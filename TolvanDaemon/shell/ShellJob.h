@@ -141,9 +141,21 @@ private:
         std::int64_t liveBytes = 0;
         std::int64_t droppedLines = 0;
         std::int64_t droppedBytes = 0;
+        // The newest lines of a fast printer's read, plain and short, not cut
+        // yet: the next read mostly pushes them out again. Only while no cut
+        // line is held, and within a tail.
+        std::string raw;
+        std::int64_t rawLines = 0;
+        std::int64_t rawBytes = 0;
+        bool rawErr = false;
 
-        bool isEmpty() const { return first == lines.size() && droppedLines == 0; }
+        bool isEmpty() const { return first == lines.size() && droppedLines == 0 && rawLines == 0; }
         void add(std::string_view line, std::int64_t bytes, bool err);
+        // Holds whole plain short lines uncut; every line held before is
+        // pushed out already.
+        void addRaw(std::string_view text, std::int64_t lines, std::int64_t bytes, bool err);
+        // Cuts the uncut lines into held ones.
+        void cutRaw();
         // Counts every line held as pushed out.
         void dropAll();
         // Pushes out the oldest lines while the tail would.
@@ -155,6 +167,10 @@ private:
     // ends the stream. The lines are cleaned here, outside the lock, and the
     // ones the output would drop again within the batch are only counted.
     void feed(Stream& stream, std::string_view bytes, bool atEnd);
+    // Of a long read of plain short lines behind a closed head, the lines its
+    // own later lines push out of the tail are counted in one pass, never
+    // cut; answers what is left to cut.
+    std::string_view countPushedOut(Stream& stream, std::string_view bytes);
     // `plain`: the line is known to be plain text already.
     void cut(Batch& batch, std::string_view line, bool err, bool checkMarker, bool plain);
     // Moves the pending lines into the output; `ended` marks its stream done.

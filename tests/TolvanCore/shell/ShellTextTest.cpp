@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "TolvanCore/shell/ShellStatus.h"
@@ -55,6 +57,70 @@ TEST(ShellText, CleansLinesAsATerminalShowsThem) {
     EXPECT_FALSE(ShellText::hasControl("plain \xc3\xa9"));
     EXPECT_TRUE(ShellText::hasControl("x\x7f"));
     EXPECT_TRUE(ShellText::hasControl("\t"));
+}
+
+TEST(ShellText, CountsShortPlainLinesOrAnswersNone) {
+    const struct Case {
+        const char* name;
+        std::string text;
+        std::size_t lead;
+        std::optional<std::size_t> lines;
+    } cases[] = {
+        {"nothing", "", 0, 0},
+        {"lines, empty ones too", "one\ntwo\n\n", 0, 3},
+        {"many lines over many blocks", [] {
+             std::string text;
+             for (int i = 0; i < 100; ++i) text += "ab\n";
+             return text;
+         }(), 0, 100},
+        {"no final line feed", "a\nb", 0, std::nullopt},
+        {"a tab", "a\tb\n", 0, std::nullopt},
+        {"a carriage return", "a\r\n", 0, std::nullopt},
+        {"DEL", "a\x7f\n", 0, std::nullopt},
+        {"UTF-8", "\xc3\xa9\n", 0, std::nullopt},
+        {"the first line with its lead at the limit", "abc\n", 5, 1},
+        {"the first line with its lead past the limit", "abc\n", 6, std::nullopt},
+        {"a lead past the limit", "\n", 9, std::nullopt},
+        {"a later line past the limit", "a\n123456789\n", 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShellText::countShortPlainLines(c.text, c.lead, 8), c.lines);
+    }
+
+    // Every text of 'a' and line feeds up to 12 bytes: a count is always
+    // right, and lines shorter than half the limit are always counted.
+    constexpr std::size_t kLimit = 4;
+    for (std::size_t size = 1; size <= 12; ++size) {
+        for (unsigned bits = 0; bits < (1u << size); ++bits) {
+            std::string text;
+            for (std::size_t i = 0; i < size; ++i) text += (bits >> i & 1u) != 0 ? '\n' : 'a';
+            if (text.back() != '\n') continue;
+            for (std::size_t lead = 0; lead <= 2; ++lead) {
+                std::size_t feeds = 0;
+                std::size_t longest = 0;
+                std::size_t run = lead;
+                for (const char ch : text) {
+                    if (ch == '\n') {
+                        ++feeds;
+                        longest = std::max(longest, run);
+                        run = 0;
+                    } else {
+                        ++run;
+                    }
+                }
+                const std::optional<std::size_t> got = ShellText::countShortPlainLines(text, lead, kLimit);
+                SCOPED_TRACE(testing::Message() << "lead " << lead << " text " << testing::PrintToString(text));
+                if (got) {
+                    EXPECT_EQ(*got, feeds);
+                    EXPECT_LE(longest, kLimit);
+                }
+                if (longest < kLimit / 2) {
+                    EXPECT_TRUE(got.has_value());
+                }
+            }
+        }
+    }
 }
 
 TEST(ShellStatus, SummaryWordsEachState) {

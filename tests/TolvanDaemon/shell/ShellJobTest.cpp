@@ -136,6 +136,15 @@ TEST(ShellJob, AFastPrinterKeepsWhatAppendingEveryLineKeeps) {
          60000},
         {"long lines are clipped", "head -c 2000000 /dev/zero | tr '\\0' y | fold -w 5000",
          [](int) { return std::string(5000, 'y'); }, 400},
+        // Printed into a file first, so that reads come whole from a full pipe.
+        {"short lines with a long one now and then",
+         "f=$(mktemp) && awk 'BEGIN { s = sprintf(\"%4300s\", \"\"); gsub(/ /, \"z\", s);"
+         " for (i = 0; i < 400000; i++) print substr(s, 1, i % 70001 == 5 ? 4000 + i % 300 : i % 40) }' > \"$f\""
+         " && cat \"$f\"; rm -f \"$f\"",
+         [](int i) { return std::string(i % 70001 == 5 ? 4000 + i % 300 : i % 40, 'z'); }, 400000},
+        {"numbers with a coloured one now and then",
+         "f=$(mktemp) && seq 1 1000000 | sed '0~400000s/.*/\x1b[1m&\x1b[0m/' > \"$f\" && cat \"$f\"; rm -f \"$f\"",
+         [](int i) { return std::to_string(i + 1); }, 1000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
