@@ -1,6 +1,7 @@
 #include "TolvanDaemon/files/FileService.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -317,30 +318,33 @@ std::vector<FileEntry> FileService::list(const std::string& rootId, const std::s
     const std::string folder = realPathInside(rootReal, dir);
     if (folder.empty() || !isFolderPath(folder)) throw DaemonError::notFound("no directory " + dir);
 
-    DIR* handle = ::opendir(folder.c_str());
-    if (handle == nullptr) throw std::system_error(errno, std::generic_category(), "list " + dir);
+    // Open until the entries are looked at: they are looked up in it.
+    const std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(folder.c_str()), &::closedir);
+    if (!handle) throw std::system_error(errno, std::generic_category(), "list " + dir);
     std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(handle)) {
+    while (const dirent* entry = ::readdir(handle.get())) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (names.size() >= kMaxListing) break;
         names.emplace_back(name);
     }
-    ::closedir(handle);
 
     std::vector<FileEntry> entries;
+    entries.reserve(names.size());
+    // Each name is looked up in the folder already open, so the kernel walks
+    // one component per entry instead of the folder's whole path again.
+    const int folderFd = ::dirfd(handle.get());
     for (const auto& name : names) {
         if (isDotGit(name)) continue;
-        const std::string full = folder + "/" + name;
         struct stat own {};
-        if (::lstat(full.c_str(), &own) != 0) continue;
+        if (::fstatat(folderFd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
         FileEntry entry{.name = name, .path = dir.empty() ? name : dir + "/" + name};
         entry.isSymlink = S_ISLNK(own.st_mode);
         entry.isDirectory = S_ISDIR(own.st_mode);
         std::int64_t size = own.st_size;
         entry.modified = modifiedOf(own);
         if (entry.isSymlink) {
-            const std::string target = realPathOrEmpty(full);
+            const std::string target = realPathOrEmpty(folder + "/" + name);
             struct stat st {};
             if (!target.empty() && isSameOrBelow(target, rootReal)) {
                 if (isInsideGitFolder(target, rootReal)) continue;
