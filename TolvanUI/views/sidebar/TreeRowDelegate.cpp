@@ -26,8 +26,12 @@ constexpr int kTreeRowChevron = 10;
 constexpr int kTreeRowDot = 7;
 constexpr int kTreeRowSymbol = 14;
 constexpr int kTreeRowSpinner = 10;
+// The square a symbol is drawn in, centred in its part.
+constexpr int kTreeRowSymbolBox = 11;
 // Titles kept laid out before the list starts over.
 constexpr qsizetype kTreeRowKeptTitles = 16'384;
+// Symbol pictures kept before they are drawn afresh.
+constexpr qsizetype kTreeRowKeptSymbols = 512;
 
 bool treeRowOneLine(const QString& text) {
     for (const QChar c : text)
@@ -127,6 +131,8 @@ std::optional<QStaticText> TreeRowDelegate::laidOutTitle(const QString& title, c
     if (font != titlesFont_) {
         titles_.clear();
         titlesFont_ = font;
+        const QFontMetricsF metrics(font);
+        titlesLineHeight_ = metrics.ascent() + metrics.descent();
     }
     if (const auto found = titles_.constFind(title); found != titles_.cend()) return *found;
     if (titles_.size() >= kTreeRowKeptTitles) titles_.clear();
@@ -135,6 +141,19 @@ std::optional<QStaticText> TreeRowDelegate::laidOutTitle(const QString& title, c
     laid.prepare(QTransform(), font);
     titles_.insert(title, laid);
     return laid;
+}
+
+const QPixmap& TreeRowDelegate::symbolPicture(const QString& name, const QColor& color, qreal ratio) const {
+    const QString key = name + u'|' + QString::number(color.rgba(), 16) + u'|' + QString::number(ratio);
+    if (const auto found = symbols_.constFind(key); found != symbols_.cend()) return *found;
+    if (symbols_.size() >= kTreeRowKeptSymbols) symbols_.clear();
+    QPixmap picture(QSize(kTreeRowSymbolBox, kTreeRowSymbolBox) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    IconSet::paint(painter, QRectF(0, 0, kTreeRowSymbolBox, kTreeRowSymbolBox), name, color);
+    painter.end();
+    return *symbols_.insert(key, picture);
 }
 
 QString TreeRowDelegate::toolTipAt(const SidebarRow& row, const QRect& rect, const QPoint& pos) const {
@@ -184,8 +203,11 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->drawEllipse(QRectF(p.dot.left(), p.dot.center().y() - kTreeRowDot / 2.0 + 0.5, kTreeRowDot, kTreeRowDot));
     }
     if (!p.symbol.isNull()) {
-        const QRectF box(p.symbol.center().x() - 5.5 + 0.5, p.symbol.center().y() - 5.5 + 0.5, 11, 11);
-        IconSet::paint(*painter, box, row->symbol, Palette::color(row->symbolRole, widget));
+        // The square lies on whole pixels, so its picture lands exactly
+        // where the symbol's strokes would.
+        const QPoint at(p.symbol.center().x() - kTreeRowSymbolBox / 2, p.symbol.center().y() - kTreeRowSymbolBox / 2);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(at, symbolPicture(row->symbol, Palette::color(row->symbolRole, widget), ratio));
     }
 
     const QFont titleFont = treeRowFont(tree_->font(), 12);
@@ -195,8 +217,7 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const std::optional<QStaticText> laid = laidOutTitle(row->title, titleFont);
     if (laid && qRound(laid->size().width()) <= p.title.width()) {
         // Its line centred in the row, as drawText centres it.
-        const QFontMetricsF lineMetrics(painter->font());
-        const qreal lineHeight = lineMetrics.ascent() + lineMetrics.descent();
+        const qreal lineHeight = titlesLineHeight_;
         painter->drawStaticText(QPointF(p.title.left(), p.title.top() + (p.title.height() - lineHeight) / 2), *laid);
     } else {
         const QFontMetrics titleMetrics(titleFont);

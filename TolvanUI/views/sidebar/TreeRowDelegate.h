@@ -6,7 +6,9 @@
 // or button. The access badge is the AccessBadge widget's own drawing,
 // taken once per look and theme. A title is shaped once and kept laid out
 // (up to a bound), so a row that scrolls back or repaints measures and
-// draws its name without shaping it again. GUI thread only.
+// draws its name without shaping it again; a row's symbol is drawn once
+// per name, colour and pixel ratio and then copied, instead of stroked
+// again for every row at every paint. GUI thread only.
 
 #include <map>
 #include <memory>
@@ -57,12 +59,17 @@ private:
     // The title laid out in `font` and kept; none for a title of more than
     // one line, which is drawn as before.
     std::optional<QStaticText> laidOutTitle(const QString& title, const QFont& font) const;
+    // The row's symbol drawn in `color` on a transparent square of the
+    // symbol's size, for a device of `ratio`.
+    const QPixmap& symbolPicture(const QString& name, const QColor& color, qreal ratio) const;
 
     QPointer<SidebarTree> tree_;
     mutable std::map<QString, QPointer<AccessBadge>> badges_;
     mutable std::map<QString, QPixmap> pictures_;
     mutable QHash<QString, QStaticText> titles_;
     mutable QFont titlesFont_;  // the font titles_ are laid out in
+    mutable qreal titlesLineHeight_ = 0;  // of titlesFont_
+    mutable QHash<QString, QPixmap> symbols_;
 };
 
 }  // namespace tolvan::ui
