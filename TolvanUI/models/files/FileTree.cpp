@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QStringList>
+#include <QThread>
 
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -102,6 +103,14 @@ void FileTree::storeListing(const FileRef& folder, std::vector<FileEntry> entrie
     Q_EMIT listingsChanged();
 }
 
+std::size_t FileTree::rereadsInFlight(int processors) {
+    // The listings are disk and processor work on the box's side: more of
+    // them at once than there are processors to spare only take turns with
+    // the window's thread.
+    const std::size_t spare = processors > 1 ? static_cast<std::size_t>(processors - 1) : 1;
+    return std::min(kRereadsInFlight, spare);
+}
+
 QCoro::Task<> FileTree::rereadAll() {
     if (refreshing_) {
         refreshAgain_ = true;
@@ -115,7 +124,8 @@ QCoro::Task<> FileTree::rereadAll() {
         pass->folders.reserve(listings_.size());
         for (const auto& [folder, entries] : listings_) pass->folders.push_back(folder);
         std::vector<QCoro::Task<>> workers;
-        for (std::size_t i = 0; i < std::min(kRereadsInFlight, pass->folders.size()); ++i)
+        const std::size_t inFlight = rereadsInFlight(QThread::idealThreadCount());
+        for (std::size_t i = 0; i < std::min(inFlight, pass->folders.size()); ++i)
             workers.push_back(rereadWorker(pass));
         co_await awaitAll(std::move(workers));
         if (!self) co_return;

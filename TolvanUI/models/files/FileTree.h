@@ -43,6 +43,10 @@ class FileTree : public QObject {
 public:
     // Requests of a reread of every listing in flight at once, at most.
     static constexpr std::size_t kRereadsInFlight = 4;
+    // The requests a reread keeps in flight on a machine of `processors`:
+    // one processor is left to the window, so a reread never crowds out
+    // its frames; at least one.
+    static std::size_t rereadsInFlight(int processors);
 
     FileTree(AppModel& model, ClientCalls calls, Prefs& prefs, QObject* parent = nullptr);
     ~FileTree() override;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QThread>
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -186,6 +187,17 @@ TEST(FileTree, TheSidebarsComeBackRefreshRereadsEveryHeldListing) {
     EXPECT_EQ(w.tree().listing({"api", "docs"})->size(), 2u);
 }
 
+TEST(FileTree, ARereadLeavesOneProcessorToTheWindowAndKeepsAtMostFourRequestsInFlight) {
+    const struct Case {
+        int processors;
+        std::size_t inFlight;
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {16, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.processors);
+        EXPECT_EQ(FileTree::rereadsInFlight(c.processors), c.inFlight);
+    }
+}
+
 TEST(FileTree, RereadingAllKeepsFourRequestsInFlightAndCoalescesCallsIntoOneMorePass) {
     FileTreeTestWindow w;
     // Nothing listed: no request, and the run ends.
@@ -204,12 +216,14 @@ TEST(FileTree, RereadingAllKeepsFourRequestsInFlightAndCoalescesCallsIntoOneMore
         finished = true;
     }(w.tree(), done);
     w.h.drain();
-    EXPECT_EQ(w.h.client->waiting("listFiles"), 4u);
+    // Four on this machine unless it has fewer than five processors.
+    const std::size_t inFlight = FileTree::rereadsInFlight(QThread::idealThreadCount());
+    EXPECT_EQ(w.h.client->waiting("listFiles"), inFlight);
     // Three more calls while it runs return at once.
     for (int i = 0; i < 3; ++i) w.h.run(w.tree().rereadAll());
     while (w.h.client->release("listFiles")) {
         w.h.drain();
-        EXPECT_LE(w.h.client->waiting("listFiles"), 4u);
+        EXPECT_LE(w.h.client->waiting("listFiles"), inFlight);
     }
     w.h.drain();
     for (int i = 0; i < 20 && !done; ++i) w.h.tick();
