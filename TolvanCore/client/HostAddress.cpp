@@ -20,13 +20,23 @@ bool parseIPv4(const std::string& text, std::array<unsigned char, 4>& bytes) {
 bool isLoopbackHost(std::string_view host) {
     // inet_pton reads up to the first NUL, which would let "127.0.0.1\0evil" pass.
     if (host.find('\0') != std::string_view::npos) return false;
-    std::string text = lowerAscii(host);
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
-    if (text == "localhost") return true;
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    // The box checks the Host of every request: the text is looked at in
+    // place, and copied only onto the stack for inet_pton, where no address
+    // text is longer than the buffer.
+    constexpr std::string_view kLocalhost = "localhost";
+    if (host.size() == kLocalhost.size() &&
+        std::equal(host.begin(), host.end(), kLocalhost.begin(),
+                   [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; }))
+        return true;
+    char text[INET6_ADDRSTRLEN];
+    if (host.size() >= sizeof text) return false;
+    host.copy(text, host.size());
+    text[host.size()] = '\0';
     std::array<unsigned char, 4> v4{};
-    if (parseIPv4(text, v4)) return v4[0] == 127;
+    if (::inet_pton(AF_INET, text, v4.data()) == 1) return v4[0] == 127;
     std::array<unsigned char, 16> v6{};
-    if (::inet_pton(AF_INET6, text.c_str(), v6.data()) != 1) return false;
+    if (::inet_pton(AF_INET6, text, v6.data()) != 1) return false;
     const bool zeroPrefix = std::all_of(v6.begin(), v6.begin() + 10, [](unsigned char b) { return b == 0; });
     if (!zeroPrefix) return false;
     const bool isOne = v6[10] == 0 && v6[11] == 0 && v6[12] == 0 && v6[13] == 0 && v6[14] == 0 && v6[15] == 1;

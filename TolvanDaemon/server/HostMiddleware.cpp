@@ -19,7 +19,8 @@ std::string HostMiddleware::hostName(std::string_view value) {
 }
 
 Response HostMiddleware::operator()(RequestContext& context, const Next& next) const {
-    const std::optional<std::string> host = context.header("Host");
+    std::string joined;
+    const std::optional<std::string_view> host = context.header("Host", joined);
     if (!host || host->empty()) throw DaemonError::invalid("missing Host header");
     if (strict && !isLoopbackHost(hostName(*host))) throw DaemonError::forbidden("unexpected Host header");
     return next(context);
