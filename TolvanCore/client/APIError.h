@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "TolvanCore/client/ErrorCodes.h"
+
 namespace tolvan {
 
 struct APIError : std::exception {
@@ -27,7 +29,7 @@ struct APIError : std::exception {
 
     // The box refused a key because its device was removed: access to that
     // box is revoked.
-    bool isDeviceRemoved() const { return code == "device_removed"; }
+    bool isDeviceRemoved() const { return code == deviceRemovedCode; }
 
     // The message as a short sentence for the user (ErrorWording's finishing
     // rule: trimmed, first letter upper case, a full stop at the end).
