@@ -54,6 +54,12 @@ int millisUntil(ShellJob::Steady::time_point when, ShellJob::Steady::time_point 
     return static_cast<int>(std::min<long long>(ms, 60'000));
 }
 
+// Where the line from `at` of whole lines ends: at its line feed.
+std::size_t lineEnd(std::string_view lines, std::size_t at) {
+    const void* feed = std::memchr(lines.data() + at, '\n', lines.size() - at);
+    return static_cast<std::size_t>(static_cast<const char*>(feed) - lines.data());
+}
+
 void setNonBlocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -477,8 +483,7 @@ void ShellJob::Pending::cutRaw() {
     const std::size_t base = text.size();
     text.append(raw);
     for (std::size_t at = 0; at < raw.size();) {
-        const auto* feed = static_cast<const char*>(std::memchr(raw.data() + at, '\n', raw.size() - at));
-        const auto end = static_cast<std::size_t>(feed - raw.data());
+        const std::size_t end = lineEnd(raw, at);
         lines.push_back({base + at, end - at, static_cast<std::int64_t>(end - at) + 1, rawErr});
         at = end + 1;
     }
@@ -518,12 +523,17 @@ void ShellJob::Pending::trim() {
 }
 
 void ShellJob::flush(const Stream* ended) {
-    if (pending_.rawLines > 0) pending_.cutRaw();
-    std::vector<ShellLine> lines;
-    lines.reserve(pending_.lines.size() - pending_.first);
+    std::vector<ShellLine>& lines = outgoing_;
+    lines.clear();
     for (std::size_t i = pending_.first; i < pending_.lines.size(); ++i) {
         const Pending::Line& line = pending_.lines[i];
         lines.push_back(ShellLine{pending_.text.substr(line.at, line.size), line.err});
+    }
+    const std::string_view raw = pending_.raw;
+    for (std::size_t at = 0; at < raw.size();) {
+        const std::size_t end = lineEnd(raw, at);
+        lines.push_back(ShellLine{std::string(raw.substr(at, end - at)), pending_.rawErr});
+        at = end + 1;
     }
     const std::int64_t droppedLines = pending_.droppedLines;
     const std::int64_t droppedBytes = pending_.droppedBytes;

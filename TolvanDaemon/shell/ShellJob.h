@@ -191,6 +191,7 @@ private:
     bool headClosed_ = false;  // the thread's own: the output's head took its last line
     Batch batch_;              // the thread's own, kept for its storage
     Pending pending_;          // the thread's own
+    std::vector<ShellLine> outgoing_;  // the thread's own, kept for its storage: lines on their way into the output
     Steady::time_point flushed_;  // the thread's own: when pending lines last went into the output
     int wakeFd_ = -1;
     std::thread thread_;
