@@ -8,6 +8,13 @@
 //   limit, so the run shows the first 2,000 lines.
 // The goal is 300 ms for both. The files are read once before timing, so
 // they are in the page cache as after any earlier search.
+// Beside the goals, for information: what the box's search costs per file
+// on one core (one worker, the rare word), against the reading alone (open,
+// status, read and close of every file, nothing else).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +30,8 @@
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/files/TextMatcher.h"
+#include "TolvanDaemon/files/TextSearcher.h"
 #include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/find/FindInFiles.h"
@@ -100,6 +109,16 @@ struct FindBench {
 
     AppModel& model() const { return program.session()->model(); }
 
+    // Every file's path relative to the root, folder by folder.
+    std::vector<std::string> paths() const {
+        std::vector<std::string> all;
+        all.reserve(static_cast<std::size_t>(kFolders) * kFilesPerFolder);
+        for (int f = 0; f < kFolders; ++f)
+            for (int i = 0; i < kFilesPerFolder; ++i)
+                all.push_back("d" + std::to_string(f) + "/file_" + std::to_string(i) + ".ts");
+        return all;
+    }
+
     // Types `word` (after clearing the field) and returns the milliseconds
     // from the last key to the list's repaint with rows; negative on failure.
     double search(const std::string& word) {
@@ -149,10 +168,60 @@ void runWord(benchmark::State& state, const std::string& word) {
     state.counters["read"] = static_cast<double>(read);
 }
 
+// Microseconds per file of `pass` over every file, one thread.
+template <typename Pass>
+void perFile(benchmark::State& state, Pass pass) {
+    FindBench& b = bench();
+    const std::vector<std::string> paths = b.paths();
+    const std::string root = std::filesystem::canonical(b.rootPath).string();
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!pass(root, paths)) {
+            state.SkipWithError("the pass went wrong");
+            return;
+        }
+        const double us = static_cast<double>(clock.nsecsElapsed()) / 1e3 / static_cast<double>(paths.size());
+        state.SetIterationTime(us * static_cast<double>(paths.size()) / 1e6);
+        times.push_back(us);
+    }
+    state.counters["median_us"] = quantile(times, 0.5);
+}
+
+void BM_OneWorkerSearch(benchmark::State& state) {
+    const TextMatcher matcher(TextQuery{.text = "rareQuokkaValue"});
+    perFile(state, [&](const std::string& root, const std::vector<std::string>& paths) {
+        const TextSearchResult result = TextSearcher::search("bench", root, paths, matcher, 2000, {}, 1);
+        return result.files.size() == 100 && result.searched == static_cast<std::int64_t>(paths.size());
+    });
+}
+
+void BM_OneWorkerRead(benchmark::State& state) {
+    perFile(state, [](const std::string& root, const std::vector<std::string>& paths) {
+        const int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::vector<char> buffer(kFileBytes);
+        std::size_t bytes = 0;
+        for (const std::string& path : paths) {
+            const int fd = ::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+                const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+                if (n > 0) bytes += static_cast<std::size_t>(n);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        ::close(folder);
+        return bytes == paths.size() * kFileBytes;
+    });
+}
+
 void BM_RareWord(benchmark::State& state) { runWord(state, "rareQuokkaValue"); }
 void BM_CommonWord(benchmark::State& state) { runWord(state, "commonHelper"); }
 BENCHMARK(BM_RareWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(BM_CommonWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_OneWorkerSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OneWorkerRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -162,18 +231,23 @@ int main(int argc, char** argv) {
     const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
         tolvan::bench::BenchWindow<FindBench>::drop();
         using tolvan::bench::counterOf;
-        char line[600];
+        char line[800];
         std::snprintf(line, sizeof line,
                       "find in files, last key to first hits painted: rare word median %.1f ms max %.1f ms (%.0f "
                       "lines, %.0f files read) \u00B7 common word median %.1f ms max %.1f ms (%.0f lines, %.0f files "
-                      "read); goal 300 ms, the 180 ms pause included (100,000 files, 400 MB)",
+                      "read); goal 300 ms, the 180 ms pause included (100,000 files, 400 MB); one core, per file: search %.2f us, "
+                      "reading alone %.2f us",
                       counterOf(runs, "BM_RareWord", "median_ms"), counterOf(runs, "BM_RareWord", "max_ms"),
                       counterOf(runs, "BM_RareWord", "lines"), counterOf(runs, "BM_RareWord", "read"),
                       counterOf(runs, "BM_CommonWord", "median_ms"), counterOf(runs, "BM_CommonWord", "max_ms"),
-                      counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"));
+                      counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"),
+                      counterOf(runs, "BM_OneWorkerSearch", "median_us"), counterOf(runs, "BM_OneWorkerRead", "median_us"));
         using tolvan::bench::atMost;
+        using tolvan::bench::noGoal;
         return tolvan::bench::withGoals(line, {atMost("rare_word_median_ms", counterOf(runs, "BM_RareWord", "median_ms"), 300),
-                                               atMost("common_word_median_ms", counterOf(runs, "BM_CommonWord", "median_ms"), 300)});
+                                               atMost("common_word_median_ms", counterOf(runs, "BM_CommonWord", "median_ms"), 300),
+                                               noGoal("one_core_search_us_per_file", counterOf(runs, "BM_OneWorkerSearch", "median_us")),
+                                               noGoal("one_core_read_us_per_file", counterOf(runs, "BM_OneWorkerRead", "median_us"))});
     });
     return status;
 }
