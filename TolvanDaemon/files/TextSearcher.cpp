@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanDaemon/fs/FileHandle.h"
@@ -58,6 +60,43 @@ private:
     std::size_t next_ = 0;   // guarded by mutex_
     std::int64_t hits_ = 0;  // guarded by mutex_
     std::atomic<std::size_t> cut_;
+};
+
+// Files a worker takes from the list at once: the workers then meet on the
+// shared counter and the frontier once per batch, not once per file, while
+// a batch is still short enough for the work to stay even at the end.
+constexpr std::size_t kBatchFiles = 16;
+
+// The folder of the file a worker opened last, kept open while the files
+// that follow lie in it too (the index lists a folder's files together):
+// each of them then opens by its own name, and the kernel walks the folders
+// of its path once per folder instead of once per file.
+class FolderOfFiles {
+public:
+    explicit FolderOfFiles(int root) : root_(root) {}
+
+    // Where to open `path` from: the folder and the rest of the path.
+    std::pair<int, const char*> locate(const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return {root_, path.c_str()};
+        const std::string_view folder(path.data(), slash);
+        if (!known_ || folder != name_) {
+            name_.assign(folder);
+            known_ = true;
+            // Only a way through the folder, as a path walk makes: its files
+            // are opened and checked one by one as before.
+            open_ = FileHandle(::openat(root_, name_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+        // A folder that cannot be opened leaves its files to fail by path.
+        if (!open_) return {root_, path.c_str()};
+        return {open_.fd(), path.c_str() + slash + 1};
+    }
+
+private:
+    const int root_;
+    bool known_ = false;
+    std::string name_;
+    FileHandle open_;
 };
 
 }  // namespace
@@ -111,27 +150,36 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
 
     // `at` is the root's folder as the running thread sees it (-1 for none).
     auto work = [&](int at) {
+        FolderOfFiles folders(at);
         std::string full;
         for (;;) {
-            const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= n || i >= frontier.cut()) return;
-            if (stop.stop_requested()) {
-                canceled = true;
-                return;
+            const std::size_t first = next.fetch_add(kBatchFiles, std::memory_order_relaxed);
+            if (first >= n) return;
+            const std::size_t end = std::min(first + kBatchFiles, n);
+            for (std::size_t i = first; i < end; ++i) {
+                if (i >= frontier.cut()) return;
+                if (stop.stop_requested()) {
+                    canceled = true;
+                    return;
+                }
+                // The files after the budget ran out are not searched at all.
+                if (engineTime.spent()) return;
+                if (at >= 0) {
+                    const auto [folder, name] = folders.locate(paths[i]);
+                    slots[i].outcome = scanFileAt(folder, name, matcher, stop, &engineTime);
+                } else {
+                    full.assign(prefix).append(paths[i]);
+                    slots[i].outcome = scanFile(full, matcher, stop, &engineTime);
+                }
+                slots[i].done.store(true, std::memory_order_release);
             }
-            // The files after the budget ran out are not searched at all.
-            if (engineTime.spent()) return;
-            if (at >= 0) {
-                slots[i].outcome = scanFileAt(at, paths[i].c_str(), matcher, stop, &engineTime);
-            } else {
-                full.assign(prefix).append(paths[i]);
-                slots[i].outcome = scanFile(full, matcher, stop, &engineTime);
-            }
-            slots[i].done.store(true, std::memory_order_release);
             frontier.advance(false);
         }
     };
 
+    // The machine's processors, also when the process may run on fewer: held
+    // to two, a dozen workers still read 100,000 files sooner than two, as a
+    // read that waits in the kernel leaves its processor to another worker.
     unsigned count = workers != 0 ? workers : std::max(1u, std::thread::hardware_concurrency());
     count = static_cast<unsigned>(std::min<std::size_t>({count, kMaxWorkers, std::max<std::size_t>(n, 1)}));
     {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 #include <system_error>
@@ -236,6 +237,38 @@ TEST(TextSearcher, CutsAtTheLimitInListOrder) {
     const auto exact = TextSearcher::search("r", dir.path().string(), {"a/x", "b/y"}, matcher, 5, {}, 1);
     EXPECT_FALSE(exact.truncated);
     EXPECT_EQ(exact.files.size(), 2u);
+}
+
+// Workers open a file from its folder when the file before lay there too:
+// whatever folders the list moves between, each path reads as it would by
+// its whole path, links included, and one that cannot be opened counts
+// nowhere.
+TEST(TextSearcher, ReadsEveryPathAsByItsWholePathWhateverFoldersTheListMovesBetween) {
+    testing::TempDir dir;
+    testing::writeTreeFile(dir / "a/b/c/one.txt", lines(1));
+    testing::writeTreeFile(dir / "a/b/c/two.txt", lines(2));
+    testing::writeTreeFile(dir / "a/b/c/three.txt", lines(3));
+    testing::writeTreeFile(dir / "a/x.txt", lines(4));
+    testing::writeTreeFile(dir / "top.txt", lines(5));
+    testing::writeTreeFile(dir / "plain.txt", "no hit\n");
+    std::filesystem::create_directory_symlink("a", dir / "link");
+    const std::vector<std::string> paths = {
+        "a/b/c/one.txt", "a/b/c/two.txt", "gone/x.txt",  "a/b/c/three.txt", "link/x.txt", "plain.txt/x",
+        "a/b",           "top.txt",       "a/x.txt",     "link/b/c/one.txt", "plain.txt",
+    };
+    const TextMatcher matcher(TextQuery{.text = "needle"});
+    for (const unsigned workers : {1u, 3u}) {
+        SCOPED_TRACE(workers);
+        const TextSearchResult result = TextSearcher::search("r", dir.path().string(), paths, matcher, 100, {}, workers);
+        EXPECT_EQ(result.searched, 8);  // not the missing one, the one under a file, nor the folder
+        std::vector<std::pair<std::string, std::size_t>> found;
+        for (const auto& file : result.files) found.emplace_back(file.path, file.lines.size());
+        const std::vector<std::pair<std::string, std::size_t>> expected = {
+            {"a/b/c/one.txt", 1}, {"a/b/c/three.txt", 3}, {"a/b/c/two.txt", 2},  {"a/x.txt", 4},
+            {"link/b/c/one.txt", 1}, {"link/x.txt", 4},     {"top.txt", 5},
+        };
+        EXPECT_EQ(found, expected);
+    }
 }
 
 }  // namespace
