@@ -70,11 +70,7 @@ bool DiffCardViewSymbols::draws(const QString& name) { return diffDrawings().cou
 
 SymbolLayer DiffCardViewSymbols::layer() {
     return {&DiffCardViewSymbols::draws, [](QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
-                painter.save();
-                painter.setRenderHint(QPainter::Antialiasing);
-                DiffGrid grid{painter, box, color};
-                diffDrawings().at(name)(grid);
-                painter.restore();
+                SymbolGrid::draw(painter, box, color, diffDrawings().at(name));
             }};
 }
 

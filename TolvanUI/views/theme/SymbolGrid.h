@@ -45,6 +45,16 @@ struct SymbolGrid {
         p.drawPolyline(points);
     }
     void dot(qreal x, qreal y, qreal r) { p.drawEllipse(at(x, y), r * unit(), r * unit()); }
+
+    // One drawing of a symbol table, antialiased, leaving the painter as it was.
+    template <class Drawing>
+    static void draw(QPainter& painter, const QRectF& box, const QColor& color, const Drawing& drawing) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        SymbolGrid grid{painter, box, color};
+        drawing(grid);
+        painter.restore();
+    }
 };
 
 }  // namespace tolvan::ui

@@ -99,11 +99,7 @@ bool CardViewSymbols::draws(const QString& name) { return headerDrawings().count
 
 SymbolLayer CardViewSymbols::layer() {
     return {&CardViewSymbols::draws, [](QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
-                painter.save();
-                painter.setRenderHint(QPainter::Antialiasing);
-                HeaderGrid grid{painter, box, color};
-                headerDrawings().at(name)(grid);
-                painter.restore();
+                SymbolGrid::draw(painter, box, color, headerDrawings().at(name));
             }};
 }
 
