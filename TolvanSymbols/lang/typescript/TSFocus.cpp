@@ -75,6 +75,16 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text) {
         }
         return std::nullopt;
     };
+    // Moves `i` past the template text that starts after it; the code goes
+    // on as after a closing "`". False when the template is left open.
+    const auto passTemplate = [&](std::size_t& i) {
+        const auto next = skipTemplate(i + 1);
+        if (!next) return false;
+        i = *next;
+        previous = '`';
+        previousAt = i - 1;
+        return true;
+    };
 
     for (std::size_t i = 0; i < n;) {
         const char c = text[i];
@@ -115,11 +125,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text) {
             continue;
         }
         if (c == '`') {
-            const auto next = skipTemplate(i + 1);
-            if (!next) return std::nullopt;
-            i = *next;
-            previous = '`';
-            previousAt = i - 1;
+            if (!passTemplate(i)) return std::nullopt;
             continue;
         }
         if (c == '/' && tsFocusRegexMayStart(previous, word)) {
@@ -163,12 +169,7 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text) {
             const Open open = stack.back();
             stack.pop_back();
             if (open.bracket == 'T') {
-                if (c != '}') return std::nullopt;
-                const auto next = skipTemplate(i + 1);
-                if (!next) return std::nullopt;
-                i = *next;
-                previous = '`';
-                previousAt = i - 1;
+                if (c != '}' || !passTemplate(i)) return std::nullopt;
                 continue;
             }
             if ((c == ')' && open.bracket != '(') || (c == ']' && open.bracket != '[') ||
