@@ -11,8 +11,8 @@ namespace tolvan {
 namespace {
 
 // inet_pton's own rules: four dotted decimal parts only, so "127.1" is not an address.
-bool parseIPv4(const std::string& text, std::array<unsigned char, 4>& bytes) {
-    return ::inet_pton(AF_INET, text.c_str(), bytes.data()) == 1;
+bool parseIPv4(const char* text, std::array<unsigned char, 4>& bytes) {
+    return ::inet_pton(AF_INET, text, bytes.data()) == 1;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ bool isLoopbackHost(std::string_view host) {
     host.copy(text, host.size());
     text[host.size()] = '\0';
     std::array<unsigned char, 4> v4{};
-    if (::inet_pton(AF_INET, text, v4.data()) == 1) return v4[0] == 127;
+    if (parseIPv4(text, v4)) return v4[0] == 127;
     std::array<unsigned char, 16> v6{};
     if (::inet_pton(AF_INET6, text, v6.data()) != 1) return false;
     const bool zeroPrefix = std::all_of(v6.begin(), v6.begin() + 10, [](unsigned char b) { return b == 0; });
@@ -51,7 +51,7 @@ std::string unmapIPv4(std::string_view address) {
     const std::string rest(address.substr(kPrefix.size()));
     if (rest.find('\0') != std::string::npos) return std::string(address);
     std::array<unsigned char, 4> v4{};
-    return parseIPv4(rest, v4) ? rest : std::string(address);
+    return parseIPv4(rest.c_str(), v4) ? rest : std::string(address);
 }
 
 }  // namespace tolvan
