@@ -39,11 +39,29 @@
 
 namespace tolvan::ui {
 
+// The window's scope as its areas read it, over the lists the model keeps.
+class AppModel::Scope final : public ProjectScope {
+public:
+    explicit Scope(const AppModel& model) : model_(model) {}
+    bool ownBox() const override { return model_.ownBox_; }
+    const std::optional<std::string>& projectId() const override { return model_.projectId_; }
+    const std::vector<FileRoot>& roots() const override { return model_.roots_; }
+    const std::vector<GitRepo>& repos() const override { return model_.repos_; }
+    const std::vector<DBConnection>& connections() const override { return model_.connections_; }
+    const std::vector<FileRoot>& allRoots() const override { return model_.allRoots_; }
+    const std::vector<GitRepo>& allRepos() const override { return model_.allRepos_; }
+    const std::vector<DBConnection>& allConnections() const override { return model_.allConnections_; }
+    const std::optional<std::string>& selectedConnectionId() const override { return model_.selectedConnectionId_; }
+
+private:
+    const AppModel& model_;
+};
+
 AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName,
                    std::optional<std::string> projectId, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
-      projectId_(std::move(projectId)), workspace_(new Workspace(this)), workspaceId_(Uuid::random()),
-      restore_(std::make_shared<WindowRestore>()) {
+      projectId_(std::move(projectId)), scope_(std::make_unique<Scope>(*this)), workspace_(new Workspace(this)),
+      workspaceId_(Uuid::random()), restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
     git_ = std::make_unique<GitState>(*this, calls_, clock_, prefs_);
     git_->setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {
@@ -88,6 +106,8 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     else if (tab == QLatin1String("db")) sidebarTab_ = SidebarTab::Db;
     else if (tab == QLatin1String("stack")) sidebarTab_ = SidebarTab::Stack;
 }
+
+const ProjectScope& AppModel::scope() const { return *scope_; }
 
 void AppModel::setRailHidden(bool hidden) {
     prefs_.setBool(QStringLiteral("rail.hidden"), hidden);
@@ -228,7 +248,10 @@ void AppModel::scopeToProject() {
     connections_ = std::move(connections);
     repos_ = std::move(repos);
     roots_ = std::move(roots);
-    if (changed) Q_EMIT scopeChanged();
+    if (changed) {
+        Q_EMIT scopeChanged();
+        Q_EMIT scope_->scopeChanged();
+    }
 
     if (project && selectedConnectionId_ &&
         std::find(project->connections.begin(), project->connections.end(), *selectedConnectionId_) ==

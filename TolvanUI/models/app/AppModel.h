@@ -35,6 +35,10 @@
 #include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/BannerAction.h"
+#include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/sidebar/SidebarTab.h"
 #include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/window/IndexActivity.h"
@@ -85,13 +89,6 @@ struct ErrorBanner {
     bool operator==(const ErrorBanner&) const = default;
 };
 
-// A button offered with the information banner while it shows `message`.
-struct BannerAction {
-    std::string message;
-    std::string title;
-    std::function<void()> run;
-};
-
 enum class AddOrigin { Window, Settings };
 
 // A picked folder lies inside a repository: add all of it or only the folder.
@@ -111,7 +108,7 @@ struct AddedMember {
     bool operator==(const AddedMember&) const = default;
 };
 
-class AppModel : public QObject {
+class AppModel : public QObject, public Reporter, public CardLookup {
     Q_OBJECT
 public:
     // Builds a card model for a stored body; nullptr when it cannot.
@@ -127,6 +124,11 @@ public:
     AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, std::optional<std::string> projectId,
              QObject* parent = nullptr);
     ~AppModel() override;
+
+    // The narrow views areas receive instead of the whole window model.
+    Reporter& reporter() { return *this; }
+    const ProjectScope& scope() const;
+    CardLookup& cardLookup() { return *this; }
 
     // Box and projects
     const QString& boxName() const { return boxName_; }
@@ -186,17 +188,17 @@ public:
 
     // Banners
     const std::optional<QString>& banner() const { return banner_; }
-    void setBanner(const std::optional<QString>& text);
+    void setBanner(const std::optional<QString>& text) override;
     const std::optional<ErrorBanner>& errorBanner() const { return errorBanner_; }
     void dismissErrorBanner();
     const std::optional<BannerAction>& bannerAction() const { return bannerAction_; }
-    void setBannerAction(std::optional<BannerAction> action);
-    void report(const APIError& error, const std::optional<std::string>& checkout = std::nullopt);
+    void setBannerAction(std::optional<BannerAction> action) override;
+    void report(const APIError& error, const std::optional<std::string>& checkout = std::nullopt) override;
     void showErrorBanner(const std::string& sentence, const std::optional<std::string>& details,
-                         const std::optional<std::string>& checkout = std::nullopt);
+                         const std::optional<std::string>& checkout = std::nullopt) override;
 
     // The open workspace
-    Workspace& workspace() const { return *workspace_; }
+    Workspace& workspace() const override { return *workspace_; }
     const std::optional<Uuid>& target() const { return target_; }
     const Uuid& workspaceId() const { return workspaceId_; }
     const std::optional<std::string>& title() const { return title_; }
@@ -245,12 +247,12 @@ public:
 
     void applyInvestigation(const Investigation& stored, const Uuid& targetId, bool keepOpen);
     void applyRemoteInvestigation(const Investigation& stored);
-    std::unique_ptr<CardModel> makeCardModel(const CardBody& body);
+    std::unique_ptr<CardModel> makeCardModel(const CardBody& body) override;
     std::shared_ptr<WorkspaceCard> makeWorkspaceCard(const Card& card);
     // Cards of `kind` are built by `builder` from now on.
     void setCardBuilder(CardBody::Kind kind, CardBuilder builder);
     // Every card kind opens through these.
-    CardOpeners& openers() const { return *openers_; }
+    CardOpeners& openers() const override { return *openers_; }
     // Asks for a revert or cherry-pick of a log card's commit; installed by
     // the window once those actions exist, none until then.
     const LogCardWindow::AskPick& logPickHook() const { return logPickHook_; }
@@ -396,6 +398,7 @@ private:
         std::optional<APIError> error;  // a failure other than conflict or not_found
     };
     class HoldGuard;
+    class Scope;
 
     Timestamp wallNow() const;
     std::set<Uuid> carriedIds() const;
@@ -450,6 +453,7 @@ private:
     std::vector<GitRepo> repos_;
     std::vector<FileRoot> allRoots_;
     std::vector<FileRoot> roots_;
+    std::unique_ptr<Scope> scope_;
 
     std::optional<QString> banner_;
     std::optional<ErrorBanner> errorBanner_;

@@ -1,0 +1,33 @@
+#pragma once
+// Where an area finds and opens cards: the open workspace's cards, the
+// openers every card kind opens through, and building a card model for a
+// stored body. GUI thread only.
+
+#include <memory>
+
+namespace tolvan {
+struct CardBody;
+}  // namespace tolvan
+
+namespace tolvan::ui {
+
+class CardModel;
+class CardOpeners;
+class Workspace;
+
+class CardLookup {
+public:
+    CardLookup() = default;
+    CardLookup(const CardLookup&) = delete;
+    CardLookup& operator=(const CardLookup&) = delete;
+
+    virtual Workspace& workspace() const = 0;
+    virtual CardOpeners& openers() const = 0;
+    // A kind without a builder of its own shows as its stored body.
+    virtual std::unique_ptr<CardModel> makeCardModel(const CardBody& body) = 0;
+
+protected:
+    ~CardLookup() = default;
+};
+
+}  // namespace tolvan::ui
