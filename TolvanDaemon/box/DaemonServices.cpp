@@ -24,7 +24,7 @@
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/PairingService.h"
 #include "TolvanDaemon/git/GitInsightSource.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/WorktreeEnv.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
@@ -125,25 +125,25 @@ void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
 // worktree checkouts as roots, the change feed told of changed files, and
 // cached statuses cleared by a write. The Git service is held weakly, as
 // every hook between services is.
-FileService::Git fileServiceGit(std::weak_ptr<GitService> git) {
+FileService::Git fileServiceGit(std::weak_ptr<GitServices> git) {
     return FileService::Git{
         .repos = [git] {
             const auto service = git.lock();
-            return service ? service->repos() : std::vector<GitRepo>{};
+            return service ? service->reads().repos() : std::vector<GitRepo>{};
         },
         .repo = [git](const std::string& id) -> std::optional<GitRepo> {
             const auto service = git.lock();
-            return service ? service->findRepo(id) : std::nullopt;
+            return service ? service->reads().findRepo(id) : std::nullopt;
         },
         .worktree = [git](const std::string& checkout) -> std::optional<FileRoot> {
             const auto service = git.lock();
             if (!service) return std::nullopt;
             // Asked of git afresh: a worktree made a moment ago is a root at once.
-            const GitWorktree found = service->checkout(checkout);
+            const GitWorktree found = service->checkouts().checkout(checkout);
             return FileRoot{.id = checkout, .name = found.name, .path = found.path, .isRepo = true};
         },
         .filesChanged = [git](const std::string& root) {
-            if (const auto service = git.lock()) service->changeWatch().note(root);
+            if (const auto service = git.lock()) service->checkouts().changeWatch().note(root);
         },
         .statusesChanged = [] { GitStatusCache::shared().invalidateAll(); },
     };
@@ -169,7 +169,7 @@ std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files, 
 // default project.
 std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir, InvestigationStore& investigations,
                                            std::weak_ptr<DatabaseService> database, std::weak_ptr<FileService> files,
-                                           std::weak_ptr<GitService> git) {
+                                           std::weak_ptr<GitServices> git) {
     auto seed = [] { return ProjectStore::defaultProject({}, {}, {}); };
     auto onOpen = [files](const Project& project) {
         if (const auto service = files.lock()) service->projectOpened(project, SystemClock::shared().now());
@@ -182,7 +182,7 @@ std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir,
         if (const auto service = database.lock())
             for (const DBConnection& connection : service->connections()) known.connections.insert(connection.id);
         if (const auto service = git.lock())
-            for (const GitRepo& repo : service->repos()) known.repos.insert(repo.id);
+            for (const GitRepo& repo : service->reads().repos()) known.repos.insert(repo.id);
         return known;
     };
     return std::make_shared<ProjectStore>(dataDir, investigations, seed, onOpen, known);
@@ -190,7 +190,7 @@ std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir,
 
 // The insight over the Git service, with the environment files read as the
 // connection import reads pasted text; compose files are not read yet.
-std::shared_ptr<WorktreeInsight> makeWorktreeInsight(std::shared_ptr<GitService> git,
+std::shared_ptr<WorktreeInsight> makeWorktreeInsight(std::shared_ptr<GitServices> git,
                                                      std::weak_ptr<ProjectStore> projects,
                                                      std::weak_ptr<DatabaseService> database,
                                                      std::shared_ptr<AgentSignals> signals) {
@@ -234,7 +234,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
       investigations(std::make_shared<InvestigationStore>(dataDir)),
       database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
-      git(std::make_shared<GitService>(dataDir)),
+      git(std::make_shared<GitServices>(dataDir)),
       files(FileService::create(dataDir, fileServiceGit(git), SystemClock::shared())),
       symbols(SymbolFiles::create(dataDir, files)),
       projects(makeProjects(dataDir, *investigations, database, files, git)),

@@ -23,7 +23,7 @@ class DatabaseService;
 class DeviceStore;
 class FileService;
 class SymbolFiles;
-class GitService;
+class GitServices;
 class InvestigationStore;
 class PackStore;
 class PairingService;
@@ -57,7 +57,7 @@ public:
     const std::shared_ptr<InvestigationStore> investigations;
     // Before `projects`: a project keeps only connections that exist.
     const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
-    const std::shared_ptr<GitService> git;  // registered repositories and every Git operation
+    const std::shared_ptr<GitServices> git;  // registered repositories and every Git read and action
     // Before `projects`: an opened project warms its roots' file indexes.
     const std::shared_ptr<FileService> files;  // file roots, reads, writes, index and search
     const std::shared_ptr<SymbolFiles> symbols;  // symbol index of the file roots

@@ -7,12 +7,12 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanDaemon/files/FileService.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 
 namespace tolvan {
 
 std::function<std::optional<std::filesystem::path>(const std::string& rootId)> rootFolderLookup(
-    std::weak_ptr<FileService> files, std::weak_ptr<GitService> git) {
+    std::weak_ptr<FileService> files, std::weak_ptr<GitServices> git) {
     return [files = std::move(files), git = std::move(git)](const std::string& rootId)
                -> std::optional<std::filesystem::path> {
         if (const auto service = files.lock()) {
@@ -25,7 +25,7 @@ std::function<std::optional<std::filesystem::path>(const std::string& rootId)> r
         }
         if (const auto service = git.lock()) {
             try {
-                return std::filesystem::path(service->checkout(rootId).path);
+                return std::filesystem::path(service->checkouts().checkout(rootId).path);
             } catch (const std::exception&) {
                 // Unknown repository or worktree, or git could not list them.
             }

@@ -13,12 +13,12 @@
 namespace tolvan {
 
 class FileService;
-class GitService;
+class GitServices;
 
 // The folder of a root id, or none when neither service knows it. Never
 // throws: a service that fails counts as not knowing the id. The services are
 // held weakly, so the lookup outlives neither.
 std::function<std::optional<std::filesystem::path>(const std::string& rootId)> rootFolderLookup(
-    std::weak_ptr<FileService> files, std::weak_ptr<GitService> git);
+    std::weak_ptr<FileService> files, std::weak_ptr<GitServices> git);
 
 }  // namespace tolvan

@@ -31,7 +31,7 @@ class DaemonServices;
 class DatabaseService;
 class FileService;
 class SymbolFiles;
-class GitService;
+class GitServices;
 class InvestigationStore;
 class PackStore;
 class ProjectStore;
@@ -204,7 +204,7 @@ private:
     std::shared_ptr<ShellService> shell_;
     std::shared_ptr<FileService> files_;
     std::shared_ptr<SymbolFiles> symbols_;
-    std::shared_ptr<GitService> git_;
+    std::shared_ptr<GitServices> git_;
     std::shared_ptr<WorktreeInsight> worktreeInsight_;
 };
 

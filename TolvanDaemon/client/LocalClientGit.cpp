@@ -10,7 +10,7 @@
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanDaemon/git/GitInstall.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -26,16 +26,16 @@ const std::string& requiredLocalValue(const std::optional<std::string>& value) {
 }  // namespace
 
 std::vector<GitRepo> LocalClient::repos() {
-    return inProcess([&] { return git_->repos(); });
+    return inProcess([&] { return git_->reads().repos(); });
 }
 
 GitRepo LocalClient::saveRepo(const GitRepo& repo) {
-    return inProcess([&] { return git_->saveRepo(repo); });
+    return inProcess([&] { return git_->reads().saveRepo(repo); });
 }
 
 void LocalClient::deleteRepo(const std::string& repoId) {
     inProcess([&] {
-        git_->removeRepo(repoId);
+        git_->reads().removeRepo(repoId);
         projectStore_->removeMember(repoId, ProjectSharing::Kind::Repo);
     });
 }
@@ -45,11 +45,11 @@ std::vector<GitWorktree> LocalClient::worktrees(const std::string& repoId) {
 }
 
 GitLocalDrivers LocalClient::drivers(const std::string& repoId) {
-    return inProcess([&] { return git_->localDrivers(repoId); });
+    return inProcess([&] { return git_->reads().localDrivers(repoId); });
 }
 
 GitRepo LocalClient::setTrust(const std::string& repoId, bool trust, const std::optional<std::string>& fingerprint) {
-    return inProcess([&] { return git_->trustDrivers(repoId, GitTrustRequest{trust, fingerprint}); });
+    return inProcess([&] { return git_->reads().trustDrivers(repoId, GitTrustRequest{trust, fingerprint}); });
 }
 
 GitChanges LocalClient::gitChanges(const std::vector<std::string>& repoIds, std::optional<std::int64_t> after,
@@ -66,54 +66,54 @@ GitChanges LocalClient::gitChanges(const std::vector<std::string>& repoIds, std:
         }
     }
     std::stop_token stop = waitStop_ ? waitStop_() : std::stop_token();
-    return inProcess([&] { return git_->changes(asked, after, wait.count(), std::move(stop)); });
+    return inProcess([&] { return git_->checkouts().changes(asked, after, wait.count(), std::move(stop)); });
 }
 
 std::vector<GitRef> LocalClient::refs(const std::string& repoId) {
-    return inProcess([&] { return git_->refs(repoId); });
+    return inProcess([&] { return git_->reads().refs(repoId); });
 }
 
 GitLogResponse LocalClient::log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
                                 const std::optional<std::string>& path, const std::optional<std::string>& search,
                                 const std::optional<std::string>& author, std::int64_t skip) {
-    return inProcess([&] { return git_->log(repoId, ref.value_or("HEAD"), limit, path, search, author, skip); });
+    return inProcess([&] { return git_->reads().log(repoId, ref.value_or("HEAD"), limit, path, search, author, skip); });
 }
 
 GitStatus LocalClient::status(const std::string& repoId) {
-    return inProcess([&] { return git_->status(repoId); });
+    return inProcess([&] { return git_->checkouts().status(repoId); });
 }
 
 GitCommitDetail LocalClient::commitDetail(const std::string& repoId, const std::string& hash) {
-    return inProcess([&] { return git_->commitDetail(repoId, hash); });
+    return inProcess([&] { return git_->reads().commitDetail(repoId, hash); });
 }
 
 GitBlame LocalClient::blame(const std::string& repoId, const std::string& ref, const std::string& path) {
-    return inProcess([&] { return git_->blame(repoId, ref, path); });
+    return inProcess([&] { return git_->reads().blame(repoId, ref, path); });
 }
 
 GitDiffSummary LocalClient::diff(const std::string& repoId, const std::optional<std::string>& from,
                                  const std::optional<std::string>& to, bool mergeBase) {
     return inProcess([&] {
-        return git_->diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase, std::nullopt);
+        return git_->reads().diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase, std::nullopt);
     });
 }
 
 GitDiffSummary LocalClient::diffFiles(const std::string& repoId, const std::optional<std::string>& from,
                                       const std::optional<std::string>& to, bool mergeBase, GitDiffPart part) {
     return inProcess(
-        [&] { return git_->diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase, part); });
+        [&] { return git_->reads().diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase, part); });
 }
 
 GitFileDiff LocalClient::fileDiff(const std::string& repoId, const std::optional<std::string>& from,
                                   const std::optional<std::string>& to, bool mergeBase, const std::string& path,
                                   const std::optional<std::string>& oldPath) {
     return inProcess([&] {
-        return git_->fileDiff(repoId, requiredLocalValue(from), requiredLocalValue(to), path, oldPath, mergeBase);
+        return git_->reads().fileDiff(repoId, requiredLocalValue(from), requiredLocalValue(to), path, oldPath, mergeBase);
     });
 }
 
 GitFileContent LocalClient::fileAtRef(const std::string& repoId, const std::string& ref, const std::string& path) {
-    return inProcess([&] { return git_->file(repoId, ref, path); });
+    return inProcess([&] { return git_->reads().file(repoId, ref, path); });
 }
 
 GitEnvironment LocalClient::gitEnvironment() {

@@ -24,103 +24,103 @@
 #include "TolvanCore/gitactions/GitSwitchRequest.h"
 #include "TolvanDaemon/client/InProcessCall.h"
 #include "TolvanDaemon/files/FileService.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/symbols/SymbolFiles.h"
 
 namespace tolvan {
 
 GitActionResult LocalClient::fetch(const std::string& repoId, std::optional<bool> background) {
-    return inProcess([&] { return git_->fetch(repoId, background); });
+    return inProcess([&] { return git_->remote().fetch(repoId, background); });
 }
 
 GitActionResult LocalClient::pull(const std::string& repoId, GitPullMode mode) {
-    return inProcess([&] { return git_->pull(repoId, mode); });
+    return inProcess([&] { return git_->remote().pull(repoId, mode); });
 }
 
 GitActionResult LocalClient::updateBranch(const std::string& repoId, const std::string& branch) {
-    return inProcess([&] { return git_->updateBranch(repoId, branch); });
+    return inProcess([&] { return git_->remote().updateBranch(repoId, branch); });
 }
 
 GitActionResult LocalClient::push(const std::string& repoId, bool force) {
-    return inProcess([&] { return git_->push(repoId, force); });
+    return inProcess([&] { return git_->remote().push(repoId, force); });
 }
 
 GitActionResult LocalClient::switchBranch(const std::string& repoId, const std::string& branch, GitDirtySwitch dirty,
                                           std::optional<bool> leaveCommits, std::optional<bool> detach) {
-    return inProcess([&] { return git_->switchBranch(repoId, GitSwitchRequest{branch, dirty, leaveCommits, detach}); });
+    return inProcess([&] { return git_->branches().switchBranch(repoId, GitSwitchRequest{branch, dirty, leaveCommits, detach}); });
 }
 
 GitActionResult LocalClient::createBranch(const std::string& repoId, const GitNewBranchRequest& request) {
-    return inProcess([&] { return git_->newBranch(repoId, request); });
+    return inProcess([&] { return git_->branches().newBranch(repoId, request); });
 }
 
 GitWorktree LocalClient::addWorktree(const std::string& repoId, const GitNewWorktreeRequest& request) {
-    return inProcess([&] { return git_->newWorktree(repoId, request); });
+    return inProcess([&] { return git_->branches().newWorktree(repoId, request); });
 }
 
 std::vector<GitStash> LocalClient::stashes(const std::string& repoId) {
-    return inProcess([&] { return git_->stashes(repoId); });
+    return inProcess([&] { return git_->stashes().stashes(repoId); });
 }
 
 GitActionResult LocalClient::popStash(const std::string& repoId, std::int64_t index) {
-    return inProcess([&] { return git_->stashAction(repoId, index, GitStashAction::Pop, std::nullopt); });
+    return inProcess([&] { return git_->stashes().stashAction(repoId, index, GitStashAction::Pop, std::nullopt); });
 }
 
 GitRemoteInfo LocalClient::remotes(const std::string& repoId) {
-    return inProcess([&] { return git_->remoteInfo(repoId); });
+    return inProcess([&] { return git_->commits().remoteInfo(repoId); });
 }
 
 GitActionResult LocalClient::stashAction(const std::string& repoId, std::int64_t index, GitStashAction action,
                                          const std::optional<std::string>& stashHash) {
-    return inProcess([&] { return git_->stashAction(repoId, index, action, stashHash); });
+    return inProcess([&] { return git_->stashes().stashAction(repoId, index, action, stashHash); });
 }
 
 GitActionResult LocalClient::createStash(const std::string& repoId, const std::optional<std::string>& message,
                                          bool includeUntracked) {
-    return inProcess([&] { return git_->newStash(repoId, GitNewStashRequest{message, includeUntracked}); });
+    return inProcess([&] { return git_->stashes().newStash(repoId, GitNewStashRequest{message, includeUntracked}); });
 }
 
 GitIgnoredFiles LocalClient::ignoredFiles(const std::string& repoId) {
-    return inProcess([&] { return git_->ignoredFiles(repoId); });
+    return inProcess([&] { return git_->ignored().ignoredFiles(repoId); });
 }
 
 GitCopyIgnoredResult LocalClient::copyIgnored(const std::string& repoId, const std::vector<std::string>& paths) {
-    return inProcess([&] { return git_->copyIgnored(repoId, GitCopyIgnoredRequest{paths}); });
+    return inProcess([&] { return git_->ignored().copyIgnored(repoId, GitCopyIgnoredRequest{paths}); });
 }
 
 GitActionResult LocalClient::stage(const std::string& repoId, const GitStageRequest& request) {
-    return inProcess([&] { return git_->stage(repoId, request); });
+    return inProcess([&] { return git_->staging().stage(repoId, request); });
 }
 
 GitActionResult LocalClient::commit(const std::string& repoId, const std::string& message, bool amend, bool push) {
-    return inProcess([&] { return git_->commit(repoId, GitCommitRequest{message, amend, push}); });
+    return inProcess([&] { return git_->commits().commit(repoId, GitCommitRequest{message, amend, push}); });
 }
 
 GitLastMessage LocalClient::lastMessage(const std::string& repoId) {
-    return inProcess([&] { return GitLastMessage{git_->lastMessage(repoId)}; });
+    return inProcess([&] { return GitLastMessage{git_->commits().lastMessage(repoId)}; });
 }
 
 GitConflict LocalClient::conflict(const std::string& repoId, const std::string& path) {
-    return inProcess([&] { return git_->conflict(repoId, path); });
+    return inProcess([&] { return git_->commits().conflict(repoId, path); });
 }
 
 GitActionResult LocalClient::resolveConflict(const std::string& repoId, const std::string& path,
                                              std::optional<GitConflictSide> take) {
-    return inProcess([&] { return git_->resolve(repoId, GitResolveRequest{path, take}); });
+    return inProcess([&] { return git_->commits().resolve(repoId, GitResolveRequest{path, take}); });
 }
 
 GitActionResult LocalClient::operation(const std::string& repoId, GitOperationAction action,
                                        const std::optional<std::string>& message) {
-    return inProcess([&] { return git_->operation(repoId, action, message); });
+    return inProcess([&] { return git_->picks().operation(repoId, action, message); });
 }
 
 GitActionResult LocalClient::applyCommit(const std::string& repoId, GitPick pick, const std::string& hash) {
-    return inProcess([&] { return git_->pick(repoId, pick, hash); });
+    return inProcess([&] { return git_->picks().pick(repoId, pick, hash); });
 }
 
 void LocalClient::removeWorktree(const std::string& repoId, bool force) {
     inProcess([&] {
-        git_->removeWorktree(repoId, force);
+        git_->branches().removeWorktree(repoId, force);
         // The checkout is gone: nothing kept for it may answer again.
         symbols_->unloadIndex(repoId);
         files_->forget(repoId);
@@ -128,7 +128,7 @@ void LocalClient::removeWorktree(const std::string& repoId, bool force) {
 }
 
 GitActionResult LocalClient::deleteBranch(const std::string& repoId, const std::string& branch, bool force) {
-    return inProcess([&] { return git_->deleteBranch(repoId, GitDeleteBranchRequest{branch, force}); });
+    return inProcess([&] { return git_->branches().deleteBranch(repoId, GitDeleteBranchRequest{branch, force}); });
 }
 
 }  // namespace tolvan

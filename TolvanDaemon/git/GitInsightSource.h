@@ -9,11 +9,11 @@
 
 namespace tolvan {
 
-class GitService;
+class GitServices;
 
 class GitInsightSource final : public WorktreeInsight::Git {
 public:
-    explicit GitInsightSource(std::shared_ptr<GitService> git) : git_(std::move(git)) {}
+    explicit GitInsightSource(std::shared_ptr<GitServices> git) : git_(std::move(git)) {}
 
     std::vector<GitWorktree> worktrees(const std::string& repo) override;
     GitWorktree worktree(const std::string& checkout) override;
@@ -24,7 +24,7 @@ public:
                                          bool mergeBase) override;
 
 private:
-    const std::shared_ptr<GitService> git_;
+    const std::shared_ptr<GitServices> git_;
 };
 
 }  // namespace tolvan

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/box/DaemonError.h"
@@ -293,6 +294,23 @@ bool GitRunner::localDriversOff() const {
     const GitConfigScan scan = GitConfigCache::shared().scan(repo);
     if (scan.localDrivers().empty()) return false;
     return !trustedDrivers || *trustedDrivers != scan.driverFingerprint();
+}
+
+std::string GitRunner::Output::tail() const {
+    constexpr std::size_t kTailLines = 6;
+    std::string joined = errors;
+    const std::string whole = text();
+    const std::string_view out = trimWhitespaceAndLineEnds(whole);
+    if (!joined.empty() && !out.empty()) joined += '\n';
+    joined += out;
+    std::vector<std::string_view> lines = gitText::pieces(joined, '\n');
+    const std::size_t from = lines.size() > kTailLines ? lines.size() - kTailLines : 0;
+    std::string result;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (!result.empty()) result += '\n';
+        result += lines[i];
+    }
+    return result;
 }
 
 }  // namespace tolvan

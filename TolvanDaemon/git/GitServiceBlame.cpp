@@ -4,6 +4,7 @@
 
 #include "TolvanCore/gitparsers/GitBlameParser.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {
 namespace {
@@ -14,18 +15,18 @@ constexpr std::int64_t kBlameMaxLines = 20'000;
 }  // namespace
 
 GitBlame GitService::blame(const std::string& checkout, const std::string& ref, const std::string& path) {
-    validatePath(path);
+    GitCheckouts::validatePath(path);
     std::vector<std::string> args = {"blame", "--porcelain", "--no-textconv"};
     if (ref == "INDEX") throw DaemonError::invalid("blame needs a commit or the working tree, not the index");
     if (ref != "WORKTREE") {
         // The ref is checked to be no option, and stands before "--": git
         // 2.39's blame takes no "--end-of-options" in front of a revision.
-        validateRef(ref);
+        GitCheckouts::validateRef(ref);
         args.push_back(ref);
     }
     args.emplace_back("--");
     args.push_back(path);
-    const GitRunner read = runner(checkout);
+    const GitRunner read = checkouts_.runner(checkout);
     GitRunner::Options options;
     options.maxBytes = kBlameMaxBytes;
     const GitRunner::Output out = read.run(args, options);

@@ -13,6 +13,7 @@
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {
 namespace {
@@ -52,7 +53,7 @@ GitService::Range GitService::resolveRange(const GitRunner& runner, const std::s
         if (to == kWorktreeSide) return Range{std::string(kIndexSide), std::string(kWorktreeSide)};
         throw baseSideRefused();
     }
-    validateRef(from);
+    GitCheckouts::validateRef(from);
     std::string head;
     std::string headCommit;
     if (isPseudoSide(to)) {
@@ -60,7 +61,7 @@ GitService::Range GitService::resolveRange(const GitRunner& runner, const std::s
         headCommit = "HEAD";
         if (from == "HEAD" && knownHead && isFullObjectID(*knownHead)) return Range{*knownHead, to};
     } else {
-        validateRef(to);
+        GitCheckouts::validateRef(to);
         head = isFullObjectID(to) ? to : verifyCommit(runner, to);
         headCommit = head;
     }
@@ -111,11 +112,11 @@ std::vector<GitCommit> GitService::rangeCommits(const GitRunner& runner, const R
 
 GitDiffSummary GitService::diff(const std::string& checkout, const std::string& from, const std::string& to,
                                 bool mergeBase, std::optional<GitDiffPart> only) {
-    const GitRunner read = runner(checkout);
+    const GitRunner read = checkouts_.runner(checkout);
     std::optional<GitStatus> known;
     if (isPseudoSide(to) && !isPseudoSide(from)) {
         try {
-            known = status(checkout);
+            known = checkouts_.status(checkout);
         } catch (const DaemonError&) {
             // Without a status HEAD is resolved by git and untracked files listed apart.
         }
@@ -139,7 +140,7 @@ GitDiffSummary GitService::diff(const std::string& checkout, const std::string& 
                     for (const GitStatusEntry& e : known->entries)
                         if (e.untracked) untracked.push_back(e.path);
                 } else {
-                    untracked = untrackedFiles(read, std::nullopt);
+                    untracked = checkouts_.untrackedFiles(read, std::nullopt);
                 }
                 std::set<std::string> listed;
                 for (const GitFileChange& f : summary.files) listed.insert(f.path);

@@ -4,13 +4,14 @@
 #include "TolvanDaemon/git/GitService.h"
 
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitConfigCache.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 
 namespace tolvan {
 
 GitLocalDrivers GitService::localDrivers(const std::string& checkout) {
-    const GitRunner read = runner(checkout);
+    const GitRunner read = checkouts_.runner(checkout);
     const GitConfigScan scan = GitConfigCache::shared().scan(read.repo);
     GitLocalDrivers drivers;
     for (const GitConfigScan::Entry& e : scan.localDrivers()) drivers.drivers.push_back({e.scope, e.key, e.value});
@@ -20,7 +21,7 @@ GitLocalDrivers GitService::localDrivers(const std::string& checkout) {
 }
 
 GitRepo GitService::trustDrivers(const std::string& checkout, const GitTrustRequest& request) {
-    GitRepo repo = store_.repo(this->checkout(checkout).repo);
+    GitRepo repo = checkouts_.store().repo(checkouts_.checkout(checkout).repo);
     if (request.trust) {
         const GitConfigScan scan = GitConfigCache::shared().scan(repo.path);
         if (scan.localDrivers().empty()) {
@@ -36,7 +37,7 @@ GitRepo GitService::trustDrivers(const std::string& checkout, const GitTrustRequ
         repo.trustLocalDrivers.reset();
         repo.trustedDrivers.reset();
     }
-    store_.save(repo);
+    checkouts_.store().save(repo);
     // The status key carries the trusted fingerprint; drivers now run or stop.
     GitStatusCache::shared().invalidateAll();
     return repo;

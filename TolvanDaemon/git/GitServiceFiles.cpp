@@ -17,6 +17,7 @@
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/fs/FileHandle.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {
 namespace {
@@ -30,8 +31,8 @@ constexpr std::size_t kBinaryProbeBytes = 8000;
 // The real location of `path` below `checkout`, or none when links lead it
 // outside the checkout.
 std::optional<std::string> worktreeFileInside(const std::string& checkout, const std::string& path) {
-    const std::string root = GitService::realPath(checkout);
-    const std::string file = GitService::realPath(checkout + "/" + path);
+    const std::string root = GitCheckouts::realPath(checkout);
+    const std::string file = GitCheckouts::realPath(checkout + "/" + path);
     if (!file.starts_with(root + "/")) return std::nullopt;
     return file;
 }
@@ -108,9 +109,9 @@ std::optional<std::int64_t> GitService::newLineCount(const GitRunner& runner, co
 
 GitFileDiff GitService::fileDiff(const std::string& checkout, const std::string& from, const std::string& to,
                                  const std::string& path, const std::optional<std::string>& oldPath, bool mergeBase) {
-    validatePath(path);
-    if (oldPath) validatePath(*oldPath);
-    const GitRunner read = runner(checkout);
+    GitCheckouts::validatePath(path);
+    if (oldPath) GitCheckouts::validatePath(*oldPath);
+    const GitRunner read = checkouts_.runner(checkout);
     const Range range = resolveRange(read, from, to, mergeBase, std::nullopt);
     std::vector<std::string> args = {"--literal-pathspecs", "diff", "--no-ext-diff", "--no-textconv",
                                      "--ignore-submodules=dirty", "--no-color", "-M"};
@@ -122,7 +123,7 @@ GitFileDiff GitService::fileDiff(const std::string& checkout, const std::string&
     options.maxBytes = kFileDiffMaxBytes;
     GitRunner::Output out = read.run(args, options);
     if (out.data.empty() && !oldPath && range.head == "WORKTREE") {
-        const std::vector<std::string> untracked = untrackedFiles(read, path);
+        const std::vector<std::string> untracked = checkouts_.untrackedFiles(read, path);
         if (std::find(untracked.begin(), untracked.end(), path) != untracked.end()) {
             GitRunner::Options newFile = options;
             newFile.ok = {0, 1};  // 1: the two sides differ
@@ -144,14 +145,14 @@ GitFileDiff GitService::fileDiff(const std::string& checkout, const std::string&
 }
 
 GitFileContent GitService::file(const std::string& checkout, const std::string& ref, const std::string& path) {
-    validatePath(path);
-    const GitRunner read = runner(checkout);
+    GitCheckouts::validatePath(path);
+    const GitRunner read = checkouts_.runner(checkout);
     if (ref == "WORKTREE") return readWorktreeFile(read.repo, ref, path);
     std::string object;
     if (ref == "INDEX") {
         object = ":" + path;
     } else {
-        validateRef(ref);
+        GitCheckouts::validateRef(ref);
         object = ref + ":" + path;
     }
     const GitRunner::Output sized = read.run({"cat-file", "-s", "--end-of-options", object});

@@ -10,6 +10,7 @@
 #include "TolvanCore/gitparsers/GitShowFormat.h"
 #include "TolvanCore/git/GitPseudoRef.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitRefList.h"
 
 namespace tolvan {
@@ -35,7 +36,7 @@ std::optional<std::string> GitService::otherUpstream(std::string_view branch, st
 std::optional<GitRef> GitService::parseRef(std::string_view record) { return parseGitRefRecord(record); }
 
 std::vector<GitRef> GitService::refs(const std::string& checkout) {
-    const GitRunner read = runner(checkout);
+    const GitRunner read = checkouts_.runner(checkout);
     const GitRunner::Output out = read.run({"for-each-ref", "--sort=-committerdate", std::string(kGitRefListFormat),
                                             "refs/heads", "refs/remotes", "refs/tags"});
     return parseGitRefList(out.text());
@@ -45,7 +46,7 @@ GitLogResponse GitService::log(const std::string& checkout, const std::string& r
                                const std::optional<std::string>& path, const std::optional<std::string>& query,
                                const std::optional<std::string>& author, std::int64_t skip) {
     const std::string revision = gitPseudoRefFromText(ref) ? "HEAD" : ref;
-    validateRef(revision);
+    GitCheckouts::validateRef(revision);
     const std::int64_t count = std::clamp<std::int64_t>(limit, 1, kHistoryMaxLimit);
     std::vector<std::string> args = {"--literal-pathspecs", "log", "-n", std::to_string(count),
                                      std::string(GitLogFormat::format)};
@@ -61,17 +62,17 @@ GitLogResponse GitService::log(const std::string& checkout, const std::string& r
     args.emplace_back("--end-of-options");
     args.push_back(revision);
     if (path) {
-        validatePath(*path);
+        GitCheckouts::validatePath(*path);
         args.emplace_back("--");
         args.push_back(*path);
     }
-    const GitRunner read = runner(checkout);
+    const GitRunner read = checkouts_.runner(checkout);
     return GitLogResponse{ref, GitLogFormat::parse(read.run(args).text())};
 }
 
 GitCommitDetail GitService::commitDetail(const std::string& checkout, const std::string& hash) {
     if (!isCommitHash(hash)) throw DaemonError::invalid("invalid commit hash: " + hash);
-    const GitRunner read = runner(checkout);
+    const GitRunner read = checkouts_.runner(checkout);
     const std::vector<std::string> common = {"show",           "--no-ext-diff", "--no-textconv", "--no-color",
                                              "--diff-merges=first-parent", "-z", "-M"};
     std::vector<std::string> names = common;

@@ -9,6 +9,7 @@
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {
 namespace {
@@ -43,9 +44,9 @@ std::string lastComponentOf(const std::string& folder) {
 
 }  // namespace
 
-std::vector<GitRepo> GitService::repos() const { return store_.all(); }
+std::vector<GitRepo> GitService::repos() const { return checkouts_.store().all(); }
 
-std::optional<GitRepo> GitService::findRepo(const std::string& id) const { return store_.find(id); }
+std::optional<GitRepo> GitService::findRepo(const std::string& id) const { return checkouts_.store().find(id); }
 
 GitRepo GitService::saveRepo(const GitRepo& request) {
     if (request.id.empty() || slugify(request.id) != request.id) {
@@ -59,15 +60,15 @@ GitRepo GitService::saveRepo(const GitRepo& request) {
     const GitRunner look{folder, GitRunner::Mode::Read, std::nullopt, false};
     const std::string top(trimWhitespaceAndLineEnds(look.run({"rev-parse", "--show-toplevel"}).text()));
     const std::string list = look.run({"worktree", "list", "--porcelain"}).text();
-    const std::optional<std::string> main = mainWorktreePathOf(list, hasGitEntry);
+    const std::optional<std::string> main = mainWorktreePathOf(list, GitCheckouts::hasGitEntry);
 
     std::string chosen = top;
-    if (main && realPath(*main) != realPath(top)) {
+    if (main && GitCheckouts::realPath(*main) != GitCheckouts::realPath(top)) {
         // A linked worktree: it shows under its repository when that is
         // registered, else the repository itself is registered.
-        const std::string mainReal = realPath(*main);
+        const std::string mainReal = GitCheckouts::realPath(*main);
         for (const GitRepo& other : repos()) {
-            if (other.id == request.id || realPath(other.path) != mainReal) continue;
+            if (other.id == request.id || GitCheckouts::realPath(other.path) != mainReal) continue;
             throw DaemonError::invalid(top + " is a worktree of " + *main + ", which is registered as " + other.id +
                                        ": it shows under that repo");
         }
@@ -76,8 +77,8 @@ GitRepo GitService::saveRepo(const GitRepo& request) {
 
     GitRepo stored{request.id, request.name, chosen, std::nullopt, std::nullopt};
     try {
-        const GitRepo existing = store_.repo(request.id);
-        if (realPath(existing.path) == realPath(chosen)) {
+        const GitRepo existing = checkouts_.store().repo(request.id);
+        if (GitCheckouts::realPath(existing.path) == GitCheckouts::realPath(chosen)) {
             stored.trustLocalDrivers = existing.trustLocalDrivers;
             stored.trustedDrivers = existing.trustedDrivers;
         }
@@ -85,14 +86,14 @@ GitRepo GitService::saveRepo(const GitRepo& request) {
         if (e.code() != ErrorCode::NotFound) throw;
     }
     if (stored.name.empty()) stored.name = lastComponentOf(chosen);
-    store_.save(stored);
-    worktreeCache_.drop(stored.id);
+    checkouts_.store().save(stored);
+    checkouts_.forgetWorktrees(stored.id);
     return stored;
 }
 
 void GitService::removeRepo(const std::string& repo) {
-    store_.remove(repo);
-    worktreeCache_.drop(repo);
+    checkouts_.store().remove(repo);
+    checkouts_.forgetWorktrees(repo);
 }
 
 }  // namespace tolvan

@@ -14,7 +14,7 @@
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/box/AgentSignals.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 
 namespace tolvan {
 namespace {
@@ -92,14 +92,14 @@ void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services) {
     auto git = services.git;
     registerAgentRoutes(v1, *signals, [signals, git] {
         std::vector<GitWorktree> all;
-        for (const GitRepo& repo : git->repos()) {
+        for (const GitRepo& repo : git->reads().repos()) {
             try {
-                for (GitWorktree& worktree : git->worktrees(repo.id)) all.push_back(std::move(worktree));
+                for (GitWorktree& worktree : git->checkouts().worktrees(repo.id)) all.push_back(std::move(worktree));
             } catch (const DaemonError&) {
             }
         }
         return all;
-    }, [git](const std::string& checkout) { git->changeWatch().note(checkout); });
+    }, [git](const std::string& checkout) { git->checkouts().changeWatch().note(checkout); });
 }
 
 }  // namespace tolvan

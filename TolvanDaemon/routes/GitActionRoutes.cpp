@@ -41,7 +41,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/http/Principal.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
@@ -67,7 +67,7 @@ using Gate = const RemoteGate*;
 using Operation = std::function<Response(const RequestContext& context, const std::string& checkout, Gate gate)>;
 
 struct GitActionContext {
-    std::shared_ptr<GitService> git;
+    std::shared_ptr<GitServices> git;
     std::shared_ptr<ProjectStore> projects;
     std::shared_ptr<RemoteWriteLog> log;
 };
@@ -80,7 +80,7 @@ Response gatedRun(const GitActionContext& ctx, const RequestContext& context, co
     RemoteGate gate{.log = ctx.log, .from = context.origin(), .action = action, .checkout = checkout};
     return gate.run([&] {
         if (!fromDevices) throw RemoteGate::Refusal(onlyOnThisComputer(action));
-        const std::string repo = ctx.git->checkout(checkout).repo;
+        const std::string repo = ctx.git->checkouts().checkout(checkout).repo;
         const std::vector<Project> projects = ctx.projects->list();
         bool shared = false;
         bool trusted = false;
@@ -141,20 +141,20 @@ void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
             background = decodeBody<GitFetchRequest>(context).background;
         } catch (const DaemonError&) {
         }
-        return jsonResponse(git->fetch(id, background));
+        return jsonResponse(git->remote().fetch(id, background));
     });
     action(v1, ctx, "/repos/:id/update-branch", "update branch", true,
            [git](const RequestContext& context, const std::string& id, Gate) {
-               return jsonResponse(git->updateBranch(id, decodeBody<GitUpdateBranchRequest>(context).branch));
+               return jsonResponse(git->remote().updateBranch(id, decodeBody<GitUpdateBranchRequest>(context).branch));
            });
     action(v1, ctx, "/repos/:id/pull", "pull", true, [git](const RequestContext& context, const std::string& id, Gate) {
-        return jsonResponse(git->pull(id, decodeBody<GitPullRequest>(context).mode));
+        return jsonResponse(git->remote().pull(id, decodeBody<GitPullRequest>(context).mode));
     });
     action(v1, ctx, "/repos/:id/push", "push", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
                const auto request = decodeBody<GitPushRequest>(context);
                if (gate && request.force) throw RemoteGate::Refusal(onlyOnThisComputer("force push"), "force push");
-               return jsonResponse(git->push(id, request.force));
+               return jsonResponse(git->remote().push(id, request.force));
            });
     action(v1, ctx, "/repos/:id/switch", "switch", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
@@ -163,15 +163,15 @@ void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
                    const std::string subject = "switch leaving commits on no branch";
                    throw RemoteGate::Refusal(onlyOnThisComputer(subject), subject);
                }
-               return jsonResponse(git->switchBranch(id, request));
+               return jsonResponse(git->branches().switchBranch(id, request));
            });
     action(v1, ctx, "/repos/:id/branches", "new branch", true,
            [git](const RequestContext& context, const std::string& id, Gate) {
-               return jsonResponse(git->newBranch(id, decodeBody<GitNewBranchRequest>(context)));
+               return jsonResponse(git->branches().newBranch(id, decodeBody<GitNewBranchRequest>(context)));
            });
     action(v1, ctx, "/repos/:id/worktrees", "new worktree", false,
            [git](const RequestContext& context, const std::string& id, Gate) {
-               return jsonResponse(git->newWorktree(id, decodeBody<GitNewWorktreeRequest>(context)));
+               return jsonResponse(git->branches().newWorktree(id, decodeBody<GitNewWorktreeRequest>(context)));
            });
     action(v1, ctx, "/repos/:id/stashes/:index/:action", "stash", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
@@ -189,47 +189,47 @@ void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
                } catch (const StashBodyError&) {
                    throw DaemonError::invalid(kStashBodyShape);
                }
-               return jsonResponse(git->stashAction(id, *index, *stashAction, hash));
+               return jsonResponse(git->stashes().stashAction(id, *index, *stashAction, hash));
            });
     action(v1, ctx, "/repos/:id/stashes", "stash changes", true,
            [git](const RequestContext& context, const std::string& id, Gate) {
-               return jsonResponse(git->newStash(id, decodeBody<GitNewStashRequest>(context)));
+               return jsonResponse(git->stashes().newStash(id, decodeBody<GitNewStashRequest>(context)));
            });
     action(v1, ctx, "/repos/:id/stage", "stage", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
                const auto request = decodeBody<GitStageRequest>(context);
                if (gate && request.command == GitStageCommand::Discard)
                    throw RemoteGate::Refusal(onlyOnThisComputer("discard"), "discard");
-               return jsonResponse(git->stage(id, request));
+               return jsonResponse(git->staging().stage(id, request));
            });
     action(v1, ctx, "/repos/:id/commit", "commit", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
-               return jsonResponse(withDeviceNote(git->commit(id, decodeBody<GitCommitRequest>(context)), gate));
+               return jsonResponse(withDeviceNote(git->commits().commit(id, decodeBody<GitCommitRequest>(context)), gate));
            });
     for (const GitPick kind : kAllGitPicks) {
         const std::string word(commandWord(kind));
         action(v1, ctx, "/repos/:id/" + word, word, true,
                [git, kind](const RequestContext& context, const std::string& id, Gate gate) {
                    const auto request = decodeBody<GitPickRequest>(context);
-                   return jsonResponse(withDeviceNote(git->pick(id, kind, request.hash), gate));
+                   return jsonResponse(withDeviceNote(git->picks().pick(id, kind, request.hash), gate));
                });
     }
     action(v1, ctx, "/repos/:id/resolve", "resolve", false,
            [git](const RequestContext& context, const std::string& id, Gate) {
-               return jsonResponse(git->resolve(id, decodeBody<GitResolveRequest>(context)));
+               return jsonResponse(git->commits().resolve(id, decodeBody<GitResolveRequest>(context)));
            });
     action(v1, ctx, "/repos/:id/operation", "continue / abort", false,
            [git](const RequestContext& context, const std::string& id, Gate) {
                const auto body = decodeBody<GitOperationRequest>(context);
-               return jsonResponse(git->operation(id, body.action, body.message));
+               return jsonResponse(git->picks().operation(id, body.action, body.message));
            });
     action(v1, ctx, "/repos/:id/branches/delete", "delete branch", false,
            [git](const RequestContext& context, const std::string& id, Gate) {
-               return jsonResponse(git->deleteBranch(id, decodeBody<GitDeleteBranchRequest>(context)));
+               return jsonResponse(git->branches().deleteBranch(id, decodeBody<GitDeleteBranchRequest>(context)));
            });
     action(v1, ctx, "/repos/:id/remove", "remove worktree", false,
            [git, files, symbols](const RequestContext& context, const std::string& id, Gate) {
-               git->removeWorktree(id, decodeBody<GitRemoveWorktreeRequest>(context).force);
+               git->branches().removeWorktree(id, decodeBody<GitRemoveWorktreeRequest>(context).force);
                // The checkout is gone: nothing kept for it may answer again.
                symbols->unloadIndex(id);
                files->forget(id);
@@ -239,26 +239,26 @@ void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
     v1.get("/repos/:id/conflict", [git](RequestContext& context) {
         const std::optional<std::string> path = context.query("path");
         if (!path) throw DaemonError::invalid("missing path");
-        return jsonResponse(git->conflict(context.pathParam("id"), *path));
+        return jsonResponse(git->commits().conflict(context.pathParam("id"), *path));
     });
     v1.get("/repos/:id/stashes", [git](RequestContext& context) {
-        return jsonResponse(git->stashes(context.pathParam("id")));
+        return jsonResponse(git->stashes().stashes(context.pathParam("id")));
     });
     v1.get("/repos/:id/remotes", [git](RequestContext& context) {
-        return jsonResponse(git->remoteInfo(context.pathParam("id")));
+        return jsonResponse(git->commits().remoteInfo(context.pathParam("id")));
     });
     v1.get("/repos/:id/last-message", [git](RequestContext& context) {
-        return jsonResponse(GitLastMessage{git->lastMessage(context.pathParam("id"))});
+        return jsonResponse(GitLastMessage{git->commits().lastMessage(context.pathParam("id"))});
     });
     // Copying reads the main worktree's secrets (.env files): this computer only.
     constexpr const char* kIgnoredHere = "ignored files are copied only from this machine";
     v1.get("/repos/:id/ignored", [git](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
-        return jsonResponse(git->ignoredFiles(context.pathParam("id")));
+        return jsonResponse(git->ignored().ignoredFiles(context.pathParam("id")));
     });
     v1.post("/repos/:id/copy-ignored", [git](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
-        return jsonResponse(git->copyIgnored(context.pathParam("id"), decodeBody<GitCopyIgnoredRequest>(context)));
+        return jsonResponse(git->ignored().copyIgnored(context.pathParam("id"), decodeBody<GitCopyIgnoredRequest>(context)));
     });
 }
 

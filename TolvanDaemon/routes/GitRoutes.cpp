@@ -14,7 +14,7 @@
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanDaemon/git/GitInstall.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
@@ -94,31 +94,31 @@ void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
     auto remoteWrites = services.remoteWrites;
     auto insight = services.worktreeInsight;
 
-    v1.get("/repos", [git](RequestContext&) { return jsonResponse(git->repos()); });
+    v1.get("/repos", [git](RequestContext&) { return jsonResponse(git->reads().repos()); });
 
     v1.put("/repos/:id", [git](RequestContext& context) {
         requireThisMachine(context, "repos can only be added from this machine");
         const auto sent = decodeBody<GitRepo>(context);
         if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
-        return jsonResponse(git->saveRepo(sent));
+        return jsonResponse(git->reads().saveRepo(sent));
     });
 
     v1.del("/repos/:id", [git, projects](RequestContext& context) {
         requireThisMachine(context, "repos can only be removed from this machine");
         const std::string id = context.pathParam("id");
-        git->removeRepo(id);
+        git->reads().removeRepo(id);
         projects->removeMember(id, ProjectSharing::Kind::Repo);
         return Response{.status = 204};
     });
 
     v1.get("/repos/:id/drivers", [git](RequestContext& context) {
-        return jsonResponse(git->localDrivers(context.pathParam("id")));
+        return jsonResponse(git->reads().localDrivers(context.pathParam("id")));
     });
 
     v1.put("/repos/:id/trust", [git](RequestContext& context) {
         requireThisMachine(context, "a repo's own filters can only be trusted from this machine");
         const auto request = decodeBody<GitTrustRequest>(context);
-        return jsonResponse(git->trustDrivers(context.pathParam("id"), request));
+        return jsonResponse(git->reads().trustDrivers(context.pathParam("id"), request));
     });
 
     v1.get("/remote-writes", [remoteWrites](RequestContext& context) {
@@ -131,7 +131,7 @@ void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
     v1.get(
         "/git/changes",
         [git](RequestContext& context) {
-            const GitChanges changes = git->changes(askedRepos(context), gitNumberQuery(context, "after"),
+            const GitChanges changes = git->checkouts().changes(askedRepos(context), gitNumberQuery(context, "after"),
                                                     gitNumberQuery(context, "wait").value_or(0), context.stopToken());
             return jsonResponse(changes);
         },
@@ -156,49 +156,49 @@ void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
     });
 
     v1.get("/repos/:id/refs", [git](RequestContext& context) {
-        return jsonResponse(git->refs(context.pathParam("id")));
+        return jsonResponse(git->reads().refs(context.pathParam("id")));
     });
 
     v1.get("/repos/:id/log", [git](RequestContext& context) {
         const std::string ref = context.query("ref").value_or("HEAD");
         const std::int64_t limit = gitNumberQuery(context, "limit").value_or(200);
         const std::int64_t skip = gitNumberQuery(context, "skip").value_or(0);
-        return gitTextResponse(git->log(context.pathParam("id"), ref, limit, context.query("path"),
+        return gitTextResponse(git->reads().log(context.pathParam("id"), ref, limit, context.query("path"),
                                         context.query("q"), context.query("author"), skip));
     });
 
     v1.get("/repos/:id/commits/:hash", [git](RequestContext& context) {
-        return jsonResponse(git->commitDetail(context.pathParam("id"), context.pathParam("hash")));
+        return jsonResponse(git->reads().commitDetail(context.pathParam("id"), context.pathParam("hash")));
     });
 
     v1.get("/repos/:id/status", [git](RequestContext& context) {
-        return jsonTextResponse(jsonTextParts(*git->sharedStatus(context.pathParam("id"))));
+        return jsonTextResponse(jsonTextParts(*git->checkouts().sharedStatus(context.pathParam("id"))));
     });
 
     v1.get("/repos/:id/blame", [git](RequestContext& context) {
         const std::string ref = requiredGitQuery(context, "ref");
         const std::string path = requiredGitQuery(context, "path");
-        return jsonResponse(git->blame(context.pathParam("id"), ref, path));
+        return jsonResponse(git->reads().blame(context.pathParam("id"), ref, path));
     });
 
     v1.get("/repos/:id/diff", [git](RequestContext& context) {
         const std::string from = requiredGitQuery(context, "from");
         const std::string to = requiredGitQuery(context, "to");
-        return jsonResponse(git->diff(context.pathParam("id"), from, to, mergeBaseQuery(context), onlyQuery(context)));
+        return jsonResponse(git->reads().diff(context.pathParam("id"), from, to, mergeBaseQuery(context), onlyQuery(context)));
     });
 
     v1.get("/repos/:id/diff/file", [git](RequestContext& context) {
         const std::string from = requiredGitQuery(context, "from");
         const std::string to = requiredGitQuery(context, "to");
         const std::string path = requiredGitQuery(context, "path");
-        return jsonResponse(git->fileDiff(context.pathParam("id"), from, to, path, context.query("oldPath"),
+        return jsonResponse(git->reads().fileDiff(context.pathParam("id"), from, to, path, context.query("oldPath"),
                                           mergeBaseQuery(context)));
     });
 
     v1.get("/repos/:id/file", [git](RequestContext& context) {
         const std::string ref = requiredGitQuery(context, "ref");
         const std::string path = requiredGitQuery(context, "path");
-        return jsonResponse(git->file(context.pathParam("id"), ref, path));
+        return jsonResponse(git->reads().file(context.pathParam("id"), ref, path));
     });
 }
 

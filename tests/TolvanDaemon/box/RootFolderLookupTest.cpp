@@ -21,7 +21,7 @@
 #include "TolvanCore/shell/ShellStatus.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/files/FileService.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/shell/ComposeShellPlanner.h"
 #include "tests/TolvanDaemon/compose/FakeDocker.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
@@ -181,9 +181,9 @@ TEST(RootFolderLookup, AFileRootWinsOverACheckoutOfTheSameIdAndAGoneServiceIsSki
     const fs::path folder = fs::canonical(dir.path());
     const fs::path repo = fs::canonical(sandbox.makeRepo("dup"));
     auto files = FileService::create(dir / "data", FileService::Git{}, SystemClock::shared());
-    auto git = std::make_shared<GitService>(dir / "data");
+    auto git = std::make_shared<GitServices>(dir / "data");
     files->saveRoot({.id = "dup", .name = "dup", .path = folder.string()});
-    git->saveRepo({.id = "dup", .name = "dup", .path = repo.string()});
+    git->reads().saveRepo({.id = "dup", .name = "dup", .path = repo.string()});
     const auto lookup = rootFolderLookup(files, git);
     EXPECT_EQ(lookup("dup"), folder);
     EXPECT_EQ(lookup("dup--nothing"), std::nullopt);

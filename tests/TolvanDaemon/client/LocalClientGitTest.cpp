@@ -13,7 +13,7 @@
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/UnixSocketTransport.h"
 #include "TolvanDaemon/client/LocalClient.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"

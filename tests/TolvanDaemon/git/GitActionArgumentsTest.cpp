@@ -2,7 +2,7 @@
 // refs from a request reach git only after "--end-of-options" (or before
 // "--"), and a refused value never reaches git at all.
 
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 
 #include <filesystem>
 #include <functional>
@@ -44,43 +44,43 @@ protected:
         testing::git(repo_, {"push", "-q", "-u", "origin", "main"});
         testing::git(repo_, {"branch", "feature"});
         testing::git(repo_, {"push", "-q", "-u", "origin", "feature"});
-        git_.store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
+        git_.checkouts().store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
     }
 
     testing::TempDir dir_;
     testing::FakeClock clock_;
-    GitService git_{dir_.path() / "data", clock_};
+    GitServices git_{dir_.path() / "data", clock_};
     fs::path repo_;
 };
 
 TEST_F(GitActionArguments, EachRequestBecomesItsCommandLine) {
     const struct {
         const char* name;
-        std::function<void(GitService&)> call;
+        std::function<void(GitServices&)> call;
         std::string command;  // the runs compared: those of this git command
         std::vector<Args> expected;
     } cases[] = {
-        {"fetch", [](GitService& g) { g.fetch("falcon", std::nullopt); }, "fetch", {{"fetch", "--all", "--prune"}}},
-        {"background fetch", [](GitService& g) { g.fetch("falcon", true); }, "fetch",
+        {"fetch", [](GitServices& g) { g.remote().fetch("falcon", std::nullopt); }, "fetch", {{"fetch", "--all", "--prune"}}},
+        {"background fetch", [](GitServices& g) { g.remote().fetch("falcon", true); }, "fetch",
          {{"fetch", "--no-prune", "--no-recurse-submodules", "--refmap=", "--end-of-options", "origin",
            "+refs/heads/*:refs/remotes/origin/*"}}},
-        {"pull rebase", [](GitService& g) { g.pull("falcon", GitPullMode::Rebase); }, "pull", {{"pull", "--rebase"}}},
-        {"pull merge", [](GitService& g) { g.pull("falcon", GitPullMode::Merge); }, "pull", {{"pull", "--no-rebase"}}},
-        {"update branch", [](GitService& g) { g.updateBranch("falcon", "feature"); }, "fetch",
+        {"pull rebase", [](GitServices& g) { g.remote().pull("falcon", GitPullMode::Rebase); }, "pull", {{"pull", "--rebase"}}},
+        {"pull merge", [](GitServices& g) { g.remote().pull("falcon", GitPullMode::Merge); }, "pull", {{"pull", "--no-rebase"}}},
+        {"update branch", [](GitServices& g) { g.remote().updateBranch("falcon", "feature"); }, "fetch",
          {{"fetch", "--no-recurse-submodules", "--no-write-fetch-head", "--end-of-options", "origin",
            "refs/heads/feature:refs/heads/feature"}}},
-        {"push tracked", [](GitService& g) { g.push("falcon", true); }, "push", {{"push", "--force-with-lease"}}},
-        {"switch detached", [](GitService& g) { g.switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, true}); },
+        {"push tracked", [](GitServices& g) { g.remote().push("falcon", true); }, "push", {{"push", "--force-with-lease"}}},
+        {"switch detached", [](GitServices& g) { g.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, true}); },
          "switch", {{"switch", "--detach", "--end-of-options", "feature"}}},
-        {"new branch tracking", [](GitService& g) { g.newBranch("falcon", {"feature2", "origin/feature", false}); },
+        {"new branch tracking", [](GitServices& g) { g.branches().newBranch("falcon", {"feature2", "origin/feature", false}); },
          "branch", {{"branch", "--no-track", "--end-of-options", "feature2", "origin/feature"}}},
-        {"new branch and switch", [](GitService& g) { g.newBranch("falcon", {"topic", std::nullopt, true}); }, "switch",
+        {"new branch and switch", [](GitServices& g) { g.branches().newBranch("falcon", {"topic", std::nullopt, true}); }, "switch",
          {{"switch", "-c", "topic", "--no-track", "--end-of-options"}}},
-        {"delete branch", [](GitService& g) { g.deleteBranch("falcon", {"feature", true}); }, "branch",
+        {"delete branch", [](GitServices& g) { g.branches().deleteBranch("falcon", {"feature", true}); }, "branch",
          {{"branch", "-D", "--end-of-options", "feature"}}},
-        {"stage paths", [](GitService& g) { g.stage("falcon", {GitStageCommand::Stage, {"a*.txt", "README"}, {}}); },
+        {"stage paths", [](GitServices& g) { g.staging().stage("falcon", {GitStageCommand::Stage, {"a*.txt", "README"}, {}}); },
          "add", {{"--literal-pathspecs", "add", "-A", "--", "a*.txt", "README"}}},
-        {"commit amend", [](GitService& g) { g.commit("falcon", {"  fix it \n\n", true, false}); }, "commit",
+        {"commit amend", [](GitServices& g) { g.commits().commit("falcon", {"  fix it \n\n", true, false}); }, "commit",
          {{"commit", "-F", "-", "--amend"}}},
     };
     for (const auto& c : cases) {
@@ -98,18 +98,18 @@ TEST_F(GitActionArguments, EachRequestBecomesItsCommandLine) {
 TEST_F(GitActionArguments, RefusedRefsNeverReachGit) {
     const struct {
         const char* name;
-        std::function<void(GitService&)> call;
+        std::function<void(GitServices&)> call;
         std::string message;
     } cases[] = {
-        {"switch", [](GitService& g) { g.switchBranch("falcon", {"-f", GitDirtySwitch::Carry, {}, {}}); },
+        {"switch", [](GitServices& g) { g.branches().switchBranch("falcon", {"-f", GitDirtySwitch::Carry, {}, {}}); },
          "invalid ref: -f"},
-        {"new branch", [](GitService& g) { g.newBranch("falcon", {"x", "main..feature", false}); },
+        {"new branch", [](GitServices& g) { g.branches().newBranch("falcon", {"x", "main..feature", false}); },
          "invalid ref: main..feature"},
-        {"worktree", [](GitService& g) { g.newWorktree("falcon", {"--orphan", true, {}}); }, "invalid ref: --orphan"},
-        {"delete", [](GitService& g) { g.deleteBranch("falcon", {"a b", false}); }, "invalid ref: a b"},
-        {"update", [](GitService& g) { g.updateBranch("falcon", "--upload-pack=x"); }, "invalid ref: --upload-pack=x"},
-        {"pick", [](GitService& g) { g.pick("falcon", GitPick::Revert, "--abort"); }, "not a commit hash: --abort"},
-        {"stage", [](GitService& g) { g.stage("falcon", {GitStageCommand::Stage, {"ok", "../x"}, {}}); },
+        {"worktree", [](GitServices& g) { g.branches().newWorktree("falcon", {"--orphan", true, {}}); }, "invalid ref: --orphan"},
+        {"delete", [](GitServices& g) { g.branches().deleteBranch("falcon", {"a b", false}); }, "invalid ref: a b"},
+        {"update", [](GitServices& g) { g.remote().updateBranch("falcon", "--upload-pack=x"); }, "invalid ref: --upload-pack=x"},
+        {"pick", [](GitServices& g) { g.picks().pick("falcon", GitPick::Revert, "--abort"); }, "not a commit hash: --abort"},
+        {"stage", [](GitServices& g) { g.staging().stage("falcon", {GitStageCommand::Stage, {"ok", "../x"}, {}}); },
          "invalid path: ../x"},
     };
     for (const auto& c : cases) {

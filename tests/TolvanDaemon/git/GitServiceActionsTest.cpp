@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 
 #include <sys/stat.h>
 
@@ -59,7 +59,7 @@ protected:
         testing::useGitSandbox();
         repo_ = dir_ / "falcon";
         testing::initRepo(repo_);
-        git_.store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
+        git_.checkouts().store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
     }
 
     // A bare remote "origin" that holds main.
@@ -79,7 +79,7 @@ protected:
 
     testing::TempDir dir_;
     testing::FakeClock clock_;
-    GitService git_{dir_ / "data", clock_};
+    GitServices git_{dir_ / "data", clock_};
     fs::path repo_;
 };
 
@@ -87,21 +87,21 @@ TEST_F(GitServiceActions, SwitchRefusesStashesOrCarriesUncommittedFiles) {
     testing::git(repo_, {"branch", "feature"});
     testing::writeText(repo_ / "README", "draft\n");  // one changed file
 
-    EXPECT_EQ(actionFailure([&] { git_.switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}}); }),
+    EXPECT_EQ(actionFailure([&] { git_.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}}); }),
               "conflict 1 uncommitted files in this checkout");
 
-    const GitActionResult stashed = git_.switchBranch("falcon", {"feature", GitDirtySwitch::Stash, {}, {}});
+    const GitActionResult stashed = git_.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Stash, {}, {}});
     EXPECT_EQ(stashed.status.branch, "feature");
     EXPECT_TRUE(stashed.status.entries.empty());
-    const std::vector<GitStash> list = git_.stashes("falcon");
+    const std::vector<GitStash> list = git_.stashes().stashes("falcon");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].subject, "On main: tolvanbox: before switching to feature");
 
     testing::writeText(repo_ / "README", "carried\n");
-    const GitActionResult carried = git_.switchBranch("falcon", {"main", GitDirtySwitch::Carry, {}, {}});
+    const GitActionResult carried = git_.branches().switchBranch("falcon", {"main", GitDirtySwitch::Carry, {}, {}});
     EXPECT_EQ(carried.status.branch, "main");
     ASSERT_EQ(carried.status.entries.size(), 1u);
-    EXPECT_EQ(git_.stashes("falcon").size(), 1u);  // carry makes no stash
+    EXPECT_EQ(git_.stashes().stashes("falcon").size(), 1u);  // carry makes no stash
 }
 
 // Untracked files stop a switch only where the target has a file of its own:
@@ -130,12 +130,12 @@ TEST_F(GitServiceActions, OnlyUntrackedFilesTheTargetHasStopASwitch) {
             fs::create_directories((repo_ / path).parent_path());
             testing::writeText(repo_ / path, "mine\n");
         }
-        EXPECT_EQ(actionFailure([&] { git_.switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}}); }),
+        EXPECT_EQ(actionFailure([&] { git_.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}}); }),
                   c.failure);
         GitStatusCache::shared().invalidateAll();
-        const GitStatus after = git_.status("falcon");
+        const GitStatus after = git_.checkouts().status("falcon");
         EXPECT_EQ(after.branch, c.failure == "(none)" ? "feature" : "main");
-        EXPECT_TRUE(git_.stashes("falcon").empty());
+        EXPECT_TRUE(git_.stashes().stashes("falcon").empty());
         for (const std::string& path : c.untracked) {
             std::ifstream kept(repo_ / path);
             EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "mine\n");
@@ -147,7 +147,7 @@ TEST_F(GitServiceActions, OnlyUntrackedFilesTheTargetHasStopASwitch) {
 
 TEST_F(GitServiceActions, SwitchAwayFromADetachedHeadCountsCommitsLeftBehind) {
     testing::git(repo_, {"switch", "-q", "--detach"});
-    EXPECT_EQ(git_.switchBranch("falcon", {"main", GitDirtySwitch::Refuse, {}, {}}).status.branch, "main");
+    EXPECT_EQ(git_.branches().switchBranch("falcon", {"main", GitDirtySwitch::Refuse, {}, {}}).status.branch, "main");
 
     testing::git(repo_, {"switch", "-q", "--detach"});
     commitFile("a.txt", "a\n", "one");
@@ -155,7 +155,7 @@ TEST_F(GitServiceActions, SwitchAwayFromADetachedHeadCountsCommitsLeftBehind) {
     testing::writeText(repo_ / "dirty.txt", "x\n");
     GitStatusCache::shared().invalidateAll();
     try {
-        git_.switchBranch("falcon", {"main", GitDirtySwitch::Refuse, {}, {}});
+        git_.branches().switchBranch("falcon", {"main", GitDirtySwitch::Refuse, {}, {}});
         ADD_FAILURE() << "switched";
     } catch (const DaemonError& e) {
         // Before the uncommitted-files check: that refusal would hide the commits.
@@ -163,16 +163,16 @@ TEST_F(GitServiceActions, SwitchAwayFromADetachedHeadCountsCommitsLeftBehind) {
         EXPECT_EQ(e.count(), 2);
         EXPECT_EQ(e.message(), "2 commits are on no branch: switching away from the detached HEAD leaves them behind");
     }
-    const GitActionResult left = git_.switchBranch("falcon", {"main", GitDirtySwitch::Carry, true, {}});
+    const GitActionResult left = git_.branches().switchBranch("falcon", {"main", GitDirtySwitch::Carry, true, {}});
     EXPECT_EQ(left.status.branch, "main");
 }
 
 TEST_F(GitServiceActions, ASwitchThatFailsAfterStashingNamesTheStash) {
     testing::writeText(repo_ / "README", "changed\n");
     const std::string failure =
-        actionFailure([&] { git_.switchBranch("falcon", {"no-such-branch", GitDirtySwitch::Stash, {}, {}}); });
+        actionFailure([&] { git_.branches().switchBranch("falcon", {"no-such-branch", GitDirtySwitch::Stash, {}, {}}); });
     EXPECT_EQ(failure.rfind("invalid your changes are kept in stash@{0}: ", 0), 0u) << failure;
-    EXPECT_EQ(git_.stashes("falcon").size(), 1u);
+    EXPECT_EQ(git_.stashes().stashes("falcon").size(), 1u);
 }
 
 TEST_F(GitServiceActions, AWriteWhoseStatusReadFailsStillAnswersSuccess) {
@@ -183,12 +183,12 @@ TEST_F(GitServiceActions, AWriteWhoseStatusReadFailsStillAnswersSuccess) {
         "for a in \"$@\"; do [ \"$a\" = status ] && { echo 'fatal: status broke' >&2; exit 128; }; done");
     GitStatusCache::shared().invalidateAll();
 
-    const GitActionResult staged = git_.stage("falcon", {GitStageCommand::Stage, {"new.txt"}, std::nullopt});
+    const GitActionResult staged = git_.staging().stage("falcon", {GitStageCommand::Stage, {"new.txt"}, std::nullopt});
     EXPECT_EQ(staged.message, "");
     EXPECT_EQ(staged.status, GitStatus{});
     EXPECT_EQ(testing::git(repo_, {"diff", "--cached", "--name-only"}), "new.txt\n");
 
-    const GitActionResult deleted = git_.deleteBranch("falcon", {"old", false});
+    const GitActionResult deleted = git_.branches().deleteBranch("falcon", {"old", false});
     EXPECT_NE(deleted.message.find("Deleted branch old"), std::string::npos) << deleted.message;
     EXPECT_EQ(deleted.status, GitStatus{});
 }
@@ -204,14 +204,14 @@ TEST_F(GitServiceActions, StagesASingleHunk) {
 
     // The window saw the second hunk's header "@@ -25,7 +25,7 @@".
     const GitHunkRange second{25, 7, 25, 7};
-    git_.stage("falcon", {GitStageCommand::Stage, {"list.txt"}, second});
+    git_.staging().stage("falcon", {GitStageCommand::Stage, {"list.txt"}, second});
     const std::string staged = testing::git(repo_, {"diff", "--cached", "-U0"});
     EXPECT_NE(staged.find("+line twenty-eight"), std::string::npos);
     EXPECT_EQ(staged.find("+line two\n"), std::string::npos);
 
-    EXPECT_EQ(actionFailure([&] { git_.stage("falcon", {GitStageCommand::Unstage, {"list.txt"}, GitHunkRange{1, 5, 1, 5}}); }),
+    EXPECT_EQ(actionFailure([&] { git_.staging().stage("falcon", {GitStageCommand::Unstage, {"list.txt"}, GitHunkRange{1, 5, 1, 5}}); }),
               "invalid nothing of this hunk is staged");
-    git_.stage("falcon", {GitStageCommand::Discard, {"list.txt"}, GitHunkRange{1, 5, 1, 5}});
+    git_.staging().stage("falcon", {GitStageCommand::Discard, {"list.txt"}, GitHunkRange{1, 5, 1, 5}});
     const std::string onDisk = testing::git(repo_, {"show", ":list.txt"});
     EXPECT_NE(onDisk.find("line twenty-eight"), std::string::npos);
     EXPECT_EQ(testing::git(repo_, {"diff"}), "");  // the first hunk was discarded, the second is staged
@@ -243,7 +243,7 @@ TEST_F(GitServiceActions, AHunkStagesOnlyItsOwnFileWhateverTheNameHolds) {
         testing::writeText(repo_ / c.file, "one\ntwo\n");
         testing::writeText(repo_ / c.beside, "one\ntwo\n");
         const GitHunkRange hunk = c.tracked ? GitHunkRange{1, 1, 1, 2} : GitHunkRange{0, 0, 1, 2};
-        const GitActionResult result = git_.stage("falcon", {GitStageCommand::Stage, {c.file}, hunk});
+        const GitActionResult result = git_.staging().stage("falcon", {GitStageCommand::Stage, {c.file}, hunk});
         EXPECT_EQ(testing::git(repo_, {"diff", "--cached", "--name-only", "-z"}), c.file + '\0');
         EXPECT_EQ(testing::git(repo_, {"show", ":" + c.file}), "one\ntwo\n");
         const GitFileChange::Status wanted = c.tracked ? GitFileChange::Status::Modified : GitFileChange::Status::Added;
@@ -307,7 +307,7 @@ TEST_F(GitServiceActions, AMovedHunkAnswersTheStatusGitGivesAfterIt) {
             // The write waits, so a list of untracked files read beside it
             // shows the index from before it.
             testing::RecordingGit recorded("case \" $* \" in *\" apply \"*) sleep 0.5;; esac");
-            result = git_.stage("falcon", c.request);
+            result = git_.staging().stage("falcon", c.request);
             calls = recorded.calls();
         }
         // No whole status before the write: the answer's status is read after it.
@@ -320,7 +320,7 @@ TEST_F(GitServiceActions, AMovedHunkAnswersTheStatusGitGivesAfterIt) {
             return std::find(call.begin(), call.end(), "status") != call.end();
         }));
         GitStatusCache::shared().invalidateAll();
-        EXPECT_EQ(result.status, git_.status("falcon"));
+        EXPECT_EQ(result.status, git_.checkouts().status("falcon"));
         EXPECT_FALSE(result.status.entries.empty());
         ASSERT_TRUE(result.status.nestedRepos.has_value());
         EXPECT_EQ(*result.status.nestedRepos, std::vector<std::string>{"vendored"});
@@ -333,12 +333,12 @@ TEST_F(GitServiceActions, AForcedRemovalRemovesAWorktreeLockedSinceItWasListed) 
     const fs::path folder = dir_ / "falcon-side";
     testing::git(repo_, {"worktree", "add", "-q", "-b", "side", folder.string()});
     std::string id;
-    for (const GitWorktree& worktree : git_.worktrees("falcon"))
+    for (const GitWorktree& worktree : git_.checkouts().worktrees("falcon"))
         if (!worktree.isMain) id = worktree.id;
     ASSERT_FALSE(id.empty());
     testing::git(repo_, {"worktree", "lock", "--reason", "agent", folder.string()});
-    EXPECT_NE(actionFailure([&] { git_.removeWorktree(id, false); }), "(none)");
-    EXPECT_EQ(actionFailure([&] { git_.removeWorktree(id, true); }), "(none)");
+    EXPECT_NE(actionFailure([&] { git_.branches().removeWorktree(id, false); }), "(none)");
+    EXPECT_EQ(actionFailure([&] { git_.branches().removeWorktree(id, true); }), "(none)");
     EXPECT_FALSE(fs::exists(folder));
 }
 
@@ -346,7 +346,7 @@ TEST_F(GitServiceActions, DiscardRemovesNewFoldersWhole) {
     fs::create_directories(repo_ / "scratch/deep");
     testing::writeText(repo_ / "scratch/deep/a.txt", "a\n");
     testing::writeText(repo_ / "scratch/b.txt", "b\n");
-    git_.stage("falcon", {GitStageCommand::Discard, {"scratch/deep/a.txt", "scratch/b.txt"}, std::nullopt});
+    git_.staging().stage("falcon", {GitStageCommand::Discard, {"scratch/deep/a.txt", "scratch/b.txt"}, std::nullopt});
     EXPECT_FALSE(fs::exists(repo_ / "scratch"));
 }
 
@@ -357,10 +357,10 @@ TEST_F(GitServiceActions, AnEmptyCherryPickIsBackedOut) {
     testing::git(repo_, {"switch", "-q", "main"});
     commitFile("fix.txt", "fix\n", "same fix made again");
 
-    const std::string failure = actionFailure([&] { git_.pick("falcon", GitPick::CherryPick, fix); });
+    const std::string failure = actionFailure([&] { git_.picks().pick("falcon", GitPick::CherryPick, fix); });
     EXPECT_EQ(failure, "invalid " + fix.substr(0, 7) + "'s changes are on main already: nothing to pick");
     GitStatusCache::shared().invalidateAll();
-    const GitStatus after = git_.status("falcon");
+    const GitStatus after = git_.checkouts().status("falcon");
     EXPECT_FALSE(after.operation.has_value());
     EXPECT_TRUE(after.entries.empty());
 
@@ -368,7 +368,7 @@ TEST_F(GitServiceActions, AnEmptyCherryPickIsBackedOut) {
     commitFile("more.txt", "more\n", "more");
     const std::string more = headOf(repo_);
     testing::git(repo_, {"switch", "-q", "main"});
-    const GitActionResult picked = git_.pick("falcon", GitPick::CherryPick, more);
+    const GitActionResult picked = git_.picks().pick("falcon", GitPick::CherryPick, more);
     EXPECT_EQ(picked.message, "cherry-picked " + more.substr(0, 7) + " onto main");
 }
 
@@ -402,7 +402,7 @@ TEST_F(GitServiceActions, CommittingAMergeUsesTheWrittenMessageOrGitsWithoutItsC
         const std::string pending((std::istreambuf_iterator<char>(mergeMessage)), std::istreambuf_iterator<char>());
         ASSERT_NE(pending.find("# Conflicts:"), std::string::npos);
 
-        const GitActionResult done = git_.operation("falcon", GitOperationAction::Continue, c.message);
+        const GitActionResult done = git_.picks().operation("falcon", GitOperationAction::Continue, c.message);
         EXPECT_EQ(done.message, "merge done");
         const std::string expected = c.expected.empty() ? "Merge branch 'feature' into " + base + "\n" : c.expected;
         EXPECT_EQ(testing::git(repo_, {"log", "-1", "--format=%B"}), expected + "\n");
@@ -413,19 +413,19 @@ TEST_F(GitServiceActions, CommittingAMergeUsesTheWrittenMessageOrGitsWithoutItsC
 TEST_F(GitServiceActions, ADropThatAnotherGitShiftedPutsTheWrongStashBack) {
     testing::writeText(repo_ / "README", "mine\n");
     testing::git(repo_, {"stash", "push", "-q", "-m", "mine"});
-    const std::string mine = git_.stashes("falcon").at(0).hash.value();
+    const std::string mine = git_.stashes().stashes("falcon").at(0).hash.value();
 
     // Right before git drops, another git pushes a stash: stash@{0} now names that one.
     testing::RecordingGit racing("case \" $* \" in *\" stash drop \"*) (cd '" + repo_.string() +
                                  "' && printf 'theirs\\n' > README && /usr/bin/git stash push -q -m theirs);; esac");
     const std::string failure =
-        actionFailure([&] { git_.stashAction("falcon", 0, GitStashAction::Drop, mine); });
+        actionFailure([&] { git_.stashes().stashAction("falcon", 0, GitStashAction::Drop, mine); });
     EXPECT_EQ(failure.rfind("conflict a git outside tolvanbox changed the stashes during the drop: the stash it dropped (", 0),
               0u)
         << failure;
     EXPECT_NE(failure.find("yours (" + mine.substr(0, 10) + ") was not dropped. look again"), std::string::npos);
 
-    const std::vector<GitStash> list = git_.stashes("falcon");
+    const std::vector<GitStash> list = git_.stashes().stashes("falcon");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].subject, "On main: theirs");  // back on top
     EXPECT_EQ(list[1].hash, mine);                   // never dropped
@@ -443,27 +443,27 @@ TEST_F(GitServiceActions, QuietFetchSkipsAMissingRemote) {
     testing::git(other, {"commit", "-q", "-m", "news"});
     testing::git(other, {"push", "-q", "origin", "main"});
 
-    const GitActionResult fetched = git_.fetch("falcon", true);
+    const GitActionResult fetched = git_.remote().fetch("falcon", true);
     EXPECT_EQ(testing::git(repo_, {"rev-parse", "origin/main"}), testing::git(other, {"rev-parse", "HEAD"}));
     EXPECT_EQ(fetched.status.behind, 1);
 
     testing::git(repo_, {"remote", "remove", "origin"});
-    EXPECT_NE(actionFailure([&] { git_.fetch("falcon", true); }), "(none)");  // every remote failed
+    EXPECT_NE(actionFailure([&] { git_.remote().fetch("falcon", true); }), "(none)");  // every remote failed
 }
 
 TEST_F(GitServiceActions, ResolvingDoesNotBlockOnAFifo) {
     ::mkfifo((repo_ / "pipe").c_str(), 0644);
     // Marking it resolved reads the file first; a FIFO must be passed by, not waited on.
-    const std::string failure = actionFailure([&] { git_.resolve("falcon", GitResolveRequest{"pipe", std::nullopt}); });
+    const std::string failure = actionFailure([&] { git_.commits().resolve("falcon", GitResolveRequest{"pipe", std::nullopt}); });
     EXPECT_EQ(failure.find("still has conflict markers"), std::string::npos) << failure;
 }
 
 TEST_F(GitServiceActions, MarkingResolvedRefusesMarkersButNotTheSeparatorAlone) {
     testing::writeText(repo_ / "a.txt", "x\n<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> side\n");
-    EXPECT_EQ(actionFailure([&] { git_.resolve("falcon", GitResolveRequest{"a.txt", std::nullopt}); }),
+    EXPECT_EQ(actionFailure([&] { git_.commits().resolve("falcon", GitResolveRequest{"a.txt", std::nullopt}); }),
               "invalid a.txt still has conflict markers");
     testing::writeText(repo_ / "a.txt", "x\n=======\n");
-    EXPECT_EQ(actionFailure([&] { git_.resolve("falcon", GitResolveRequest{"a.txt", std::nullopt}); }), "(none)");
+    EXPECT_EQ(actionFailure([&] { git_.commits().resolve("falcon", GitResolveRequest{"a.txt", std::nullopt}); }), "(none)");
 }
 
 TEST_F(GitServiceActions, ANewWorktreeGetsTheIgnoredFilesItLacks) {
@@ -479,16 +479,16 @@ TEST_F(GitServiceActions, ANewWorktreeGetsTheIgnoredFilesItLacks) {
     testing::writeText(repo_ / "build/out.o", "o");
     testing::git(repo_, {"worktree", "add", "-q", "-b", "login", (dir_.path() / "falcon-login").string()});
 
-    EXPECT_EQ(actionFailure([&] { git_.ignoredFiles("falcon"); }),
+    EXPECT_EQ(actionFailure([&] { git_.ignored().ignoredFiles("falcon"); }),
               "invalid this is the main worktree: its ignored files are the ones copied");
-    const GitIgnoredFiles listed = git_.ignoredFiles("falcon--falcon-login");
+    const GitIgnoredFiles listed = git_.ignored().ignoredFiles("falcon--falcon-login");
     EXPECT_EQ(listed.from, "Falcon");
     EXPECT_EQ(listed.files, (std::vector<GitIgnoredFile>{{".env", 9, true}, {"config/.env.local", 8, true},
                                                          {"notes.txt", 6, false}}));
 
-    EXPECT_EQ(actionFailure([&] { git_.copyIgnored("falcon--falcon-login", {{".env", "../x"}}); }),
+    EXPECT_EQ(actionFailure([&] { git_.ignored().copyIgnored("falcon--falcon-login", {{".env", "../x"}}); }),
               "invalid invalid path: ../x");
-    const GitCopyIgnoredResult copied = git_.copyIgnored("falcon--falcon-login", {{"config/.env.local", "README", ".env", ".env"}});
+    const GitCopyIgnoredResult copied = git_.ignored().copyIgnored("falcon--falcon-login", {{"config/.env.local", "README", ".env", ".env"}});
     EXPECT_EQ(copied.copied, (std::vector<std::string>{"config/.env.local", ".env"}));
     EXPECT_EQ(copied.skipped,
               (std::vector<GitCopyIgnoredResult::Skipped>{

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ protected:
         testing::useGitSandbox();
         repo_ = dir_ / "falcon";
         testing::initRepo(repo_);
-        git_.store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
+        git_.checkouts().store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
     }
     void commit(const std::string& file, const std::string& text, const std::string& message) {
         testing::writeText(repo_ / file, text);
@@ -82,7 +82,7 @@ protected:
 
     testing::TempDir dir_;
     testing::FakeClock clock_;
-    GitService git_{dir_ / "data", clock_};
+    GitServices git_{dir_ / "data", clock_};
     std::filesystem::path repo_;
 };
 
@@ -98,7 +98,7 @@ TEST_F(GitServiceHistory, RefsListBranchesRemotesAndTagsWithoutRemoteHead) {
     commit("a.txt", "a\n", "second");
     std::vector<std::string> ids;
     std::optional<GitRef> main;
-    for (const GitRef& ref : git_.refs("falcon")) {
+    for (const GitRef& ref : git_.reads().refs("falcon")) {
         ids.push_back(ref.id());
         if (ref.id() == "branch:main") main = ref;
     }
@@ -130,7 +130,7 @@ TEST_F(GitServiceHistory, LogRequestsBecomeFixedArgumentLists) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ref);
         testing::RecordingGit recorder;
-        const GitLogResponse response = git_.log("falcon", c.ref, c.limit, c.path, c.q, c.author);
+        const GitLogResponse response = git_.reads().log("falcon", c.ref, c.limit, c.path, c.q, c.author);
         EXPECT_EQ(response.ref, c.ref);
         EXPECT_EQ(recorder.calls("log"), std::vector<std::vector<std::string>>{c.argv});
     }
@@ -139,22 +139,22 @@ TEST_F(GitServiceHistory, LogRequestsBecomeFixedArgumentLists) {
 TEST_F(GitServiceHistory, LogReadsHistoryAndRefusesBadInputBeforeResolving) {
     commit("a.txt", "a\n", "Fix the login");
     commit("b.txt", "b\n", "other");
-    EXPECT_EQ(git_.log("falcon", "WORKTREE", 200, {}, {}, {}).commits.size(), 3u);
-    const GitLogResponse found = git_.log("falcon", "HEAD", 200, {}, "LOGIN", {});
+    EXPECT_EQ(git_.reads().log("falcon", "WORKTREE", 200, {}, {}, {}).commits.size(), 3u);
+    const GitLogResponse found = git_.reads().log("falcon", "HEAD", 200, {}, "LOGIN", {});
     ASSERT_EQ(found.commits.size(), 1u);
     EXPECT_EQ(found.commits[0].subject, "Fix the login");
-    EXPECT_EQ(git_.log("falcon", "HEAD", 200, "b.txt", {}, {}).commits.size(), 1u);
+    EXPECT_EQ(git_.reads().log("falcon", "HEAD", 200, "b.txt", {}, {}).commits.size(), 1u);
     // Pages: the newest commits left out, then the rest.
-    const GitLogResponse first = git_.log("falcon", "HEAD", 2, {}, {}, {}, 0);
-    const GitLogResponse rest = git_.log("falcon", "HEAD", 2, {}, {}, {}, 2);
+    const GitLogResponse first = git_.reads().log("falcon", "HEAD", 2, {}, {}, {}, 0);
+    const GitLogResponse rest = git_.reads().log("falcon", "HEAD", 2, {}, {}, {}, 2);
     ASSERT_EQ(first.commits.size(), 2u);
     ASSERT_EQ(rest.commits.size(), 1u);
     EXPECT_EQ(first.commits[0].subject, "other");
     EXPECT_NE(rest.commits[0].hash, first.commits[1].hash);
-    EXPECT_TRUE(git_.log("falcon", "HEAD", 2, {}, {}, {}, 3).commits.empty());
-    EXPECT_EQ(failureOfCall([&] { git_.log("nope", "-n", 5, {}, {}, {}); }), "invalid invalid ref: -n");
-    EXPECT_EQ(failureOfCall([&] { git_.log("nope", "HEAD", 5, "", {}, {}); }), "invalid invalid path: ");
-    EXPECT_EQ(failureOfCall([&] { git_.log("nope", "HEAD", 5, {}, {}, {}); }), "not_found no repo nope");
+    EXPECT_TRUE(git_.reads().log("falcon", "HEAD", 2, {}, {}, {}, 3).commits.empty());
+    EXPECT_EQ(failureOfCall([&] { git_.reads().log("nope", "-n", 5, {}, {}, {}); }), "invalid invalid ref: -n");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().log("nope", "HEAD", 5, "", {}, {}); }), "invalid invalid path: ");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().log("nope", "HEAD", 5, {}, {}, {}); }), "not_found no repo nope");
 }
 
 TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {
@@ -162,7 +162,7 @@ TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {
     const std::string hash = testing::git(repo_, {"rev-parse", "HEAD"}).substr(0, 40);
     std::string upper = hash;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const GitCommitDetail detail = git_.commitDetail("falcon", upper);
+    const GitCommitDetail detail = git_.reads().commitDetail("falcon", upper);
     EXPECT_EQ(detail.commit.hash, hash);
     EXPECT_EQ(detail.commit.subject, "add a");
     ASSERT_EQ(detail.files.size(), 1u);
@@ -171,10 +171,10 @@ TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {
     for (const std::string& bad : {std::string("abc123"), std::string(65, 'a'), std::string("abcdefg")}) {
         SCOPED_TRACE(bad);
         testing::RecordingGit recorder;
-        EXPECT_EQ(failureOfCall([&] { git_.commitDetail("falcon", bad); }), "invalid invalid commit hash: " + bad);
+        EXPECT_EQ(failureOfCall([&] { git_.reads().commitDetail("falcon", bad); }), "invalid invalid commit hash: " + bad);
         EXPECT_TRUE(recorder.calls("show").empty());
     }
-    EXPECT_EQ(failureOfCall([&] { git_.commitDetail("falcon", std::string(40, 'a')); }).substr(0, 8), "invalid ");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().commitDetail("falcon", std::string(40, 'a')); }).substr(0, 8), "invalid ");
 }
 
 TEST_F(GitServiceHistory, BlameRefusesTheIndexAndPutsTheRefBeforeTheDoubleDash) {
@@ -182,27 +182,27 @@ TEST_F(GitServiceHistory, BlameRefusesTheIndexAndPutsTheRefBeforeTheDoubleDash) 
     testing::git(repo_, {"add", "--", "-dash.txt"});
     testing::git(repo_, {"commit", "-q", "-m", "dash"});
     testing::RecordingGit recorder;
-    const GitBlame atHead = git_.blame("falcon", "HEAD", "-dash.txt");
+    const GitBlame atHead = git_.reads().blame("falcon", "HEAD", "-dash.txt");
     ASSERT_EQ(atHead.runs.size(), 1u);
     EXPECT_EQ(atHead.runs[0].count, 1);
     testing::writeText(repo_ / "-dash.txt", "one\nuncommitted\n");
-    const GitBlame onDisk = git_.blame("falcon", "WORKTREE", "-dash.txt");
+    const GitBlame onDisk = git_.reads().blame("falcon", "WORKTREE", "-dash.txt");
     EXPECT_EQ(onDisk.runs.size(), 2u);
     EXPECT_EQ(recorder.calls("blame"),
               (std::vector<std::vector<std::string>>{
                   {"blame", "--porcelain", "--no-textconv", "HEAD", "--", "-dash.txt"},
                   {"blame", "--porcelain", "--no-textconv", "--", "-dash.txt"}}));
-    EXPECT_EQ(failureOfCall([&] { git_.blame("falcon", "INDEX", "-dash.txt"); }),
+    EXPECT_EQ(failureOfCall([&] { git_.reads().blame("falcon", "INDEX", "-dash.txt"); }),
               "invalid blame needs a commit or the working tree, not the index");
-    EXPECT_EQ(failureOfCall([&] { git_.blame("falcon", "--since=x", "a"); }), "invalid invalid ref: --since=x");
-    EXPECT_EQ(failureOfCall([&] { git_.blame("falcon", "HEAD", "../x"); }), "invalid invalid path: ../x");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().blame("falcon", "--since=x", "a"); }), "invalid invalid ref: --since=x");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().blame("falcon", "HEAD", "../x"); }), "invalid invalid path: ../x");
 }
 
 TEST_F(GitServiceHistory, BlameStopsAtTwentyThousandLines) {
     std::string text;
     for (int i = 0; i < 25'000; ++i) text += std::to_string(i) + "\n";
     commit("long.txt", text, "long");
-    const GitBlame blame = git_.blame("falcon", "HEAD", "long.txt");
+    const GitBlame blame = git_.reads().blame("falcon", "HEAD", "long.txt");
     EXPECT_TRUE(blame.truncated);
     std::int64_t lines = 0;
     for (const GitBlameRun& run : blame.runs) lines += run.count;

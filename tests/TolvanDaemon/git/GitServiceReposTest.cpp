@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ protected:
 
     testing::TempDir dir_;
     testing::FakeClock clock_;
-    GitService git_{dir_ / "data", clock_};
+    GitServices git_{dir_ / "data", clock_};
     std::filesystem::path repo_;
 };
 
@@ -56,7 +56,7 @@ TEST_F(GitServiceRepos, IdsMustBeSlugs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(failureText([&] { git_.saveRepo(request(c.id, repo_)); }),
+        EXPECT_EQ(failureText([&] { git_.reads().saveRepo(request(c.id, repo_)); }),
                   c.ok ? "(none)" : "invalid repo id must be a slug like falcon");
     }
 }
@@ -85,10 +85,10 @@ TEST_F(GitServiceRepos, TheFolderRegisteredIsTheTopOfItsWorkingTree) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            const GitRepo stored = git_.saveRepo(request("falcon", c.path));
+            const GitRepo stored = git_.reads().saveRepo(request("falcon", c.path));
             EXPECT_TRUE(c.failure.empty());
             EXPECT_EQ(realOf(stored.path), realOf(c.stored));
-            EXPECT_EQ(git_.store().repo("falcon"), stored);
+            EXPECT_EQ(git_.checkouts().store().repo("falcon"), stored);
             EXPECT_FALSE(stored.trustLocalDrivers.has_value());  // never taken from the request
         } catch (const DaemonError& e) {
             const std::string got = e.apiError().code + " " + e.message();
@@ -101,13 +101,13 @@ TEST_F(GitServiceRepos, TheFolderRegisteredIsTheTopOfItsWorkingTree) {
 TEST_F(GitServiceRepos, ALinkedWorktreeOfARegisteredRepoShowsUnderIt) {
     const std::filesystem::path linked = dir_ / "linked";
     testing::git(repo_, {"worktree", "add", "-q", "-b", "side", linked.string()});
-    git_.saveRepo(request("falcon", repo_));
-    EXPECT_EQ(failureText([&] { git_.saveRepo(request("heron", linked)); }),
+    git_.reads().saveRepo(request("falcon", repo_));
+    EXPECT_EQ(failureText([&] { git_.reads().saveRepo(request("heron", linked)); }),
               "invalid " + realOf(linked) + " is a worktree of " + realOf(repo_) +
                   ", which is registered as falcon: it shows under that repo");
-    EXPECT_EQ(failureText([&] { git_.store().repo("heron"); }), "not_found no repo heron");
+    EXPECT_EQ(failureText([&] { git_.checkouts().store().repo("heron"); }), "not_found no repo heron");
     // Under the repository's own id it registers the main working tree again.
-    EXPECT_EQ(realOf(git_.saveRepo(request("falcon", linked)).path), realOf(repo_));
+    EXPECT_EQ(realOf(git_.reads().saveRepo(request("falcon", linked)).path), realOf(repo_));
 }
 
 TEST_F(GitServiceRepos, ABareMainFallsBackToTheFolderItself) {
@@ -115,43 +115,43 @@ TEST_F(GitServiceRepos, ABareMainFallsBackToTheFolderItself) {
     testing::git(dir_.path(), {"clone", "-q", "--bare", repo_.string(), bare.string()});
     const std::filesystem::path wt = dir_ / "wt";
     testing::git(bare, {"worktree", "add", "-q", wt.string(), "main"});
-    EXPECT_EQ(realOf(git_.saveRepo(request("kite", wt)).path), realOf(wt));
+    EXPECT_EQ(realOf(git_.reads().saveRepo(request("kite", wt)).path), realOf(wt));
 }
 
 TEST_F(GitServiceRepos, NamesDefaultToTheFolderAndListInNaturalOrder) {
-    EXPECT_EQ(git_.saveRepo(request("falcon", repo_ / "src")).name, "falcon");
+    EXPECT_EQ(git_.reads().saveRepo(request("falcon", repo_ / "src")).name, "falcon");
     for (const std::string name : {"a10", "a9", "B"}) {
         testing::initRepo(dir_ / name);
-        git_.saveRepo(request("r-" + slugify(name), dir_ / name, name));
+        git_.reads().saveRepo(request("r-" + slugify(name), dir_ / name, name));
     }
     std::vector<std::string> names;
-    for (const GitRepo& r : git_.repos()) names.push_back(r.name);
+    for (const GitRepo& r : git_.reads().repos()) names.push_back(r.name);
     EXPECT_EQ(names, (std::vector<std::string>{"a9", "a10", "B", "falcon"}));
 }
 
 TEST_F(GitServiceRepos, TrustStaysOnlyWhileTheFolderStaysTheSame) {
-    git_.saveRepo(request("falcon", repo_));
-    GitRepo trusted = git_.store().repo("falcon");
+    git_.reads().saveRepo(request("falcon", repo_));
+    GitRepo trusted = git_.checkouts().store().repo("falcon");
     trusted.trustLocalDrivers = true;
     trusted.trustedDrivers = "abc";
-    git_.store().save(trusted);
+    git_.checkouts().store().save(trusted);
     std::filesystem::create_symlink(repo_, dir_ / "alias");
 
-    EXPECT_EQ(git_.saveRepo(request("falcon", dir_ / "alias")).trustedDrivers, "abc");  // same place, other spelling
-    EXPECT_EQ(git_.saveRepo(request("falcon", repo_ / "src")).trustedDrivers, "abc");
+    EXPECT_EQ(git_.reads().saveRepo(request("falcon", dir_ / "alias")).trustedDrivers, "abc");  // same place, other spelling
+    EXPECT_EQ(git_.reads().saveRepo(request("falcon", repo_ / "src")).trustedDrivers, "abc");
     testing::initRepo(dir_ / "elsewhere");
-    const GitRepo moved = git_.saveRepo(request("falcon", dir_ / "elsewhere"));
+    const GitRepo moved = git_.reads().saveRepo(request("falcon", dir_ / "elsewhere"));
     EXPECT_FALSE(moved.trustLocalDrivers.has_value());
     EXPECT_FALSE(moved.trustedDrivers.has_value());
-    EXPECT_FALSE(git_.saveRepo(request("falcon", repo_)).trustedDrivers.has_value());
+    EXPECT_FALSE(git_.reads().saveRepo(request("falcon", repo_)).trustedDrivers.has_value());
 }
 
 TEST_F(GitServiceRepos, RemovingForgetsTheRepoAndItsTrust) {
-    git_.saveRepo(request("falcon", repo_));
-    git_.removeRepo("falcon");
-    EXPECT_TRUE(git_.repos().empty());
-    EXPECT_EQ(failureText([&] { git_.removeRepo("falcon"); }), "not_found no repo falcon");
-    EXPECT_EQ(failureText([&] { git_.checkout("falcon"); }), "not_found no repo falcon");
+    git_.reads().saveRepo(request("falcon", repo_));
+    git_.reads().removeRepo("falcon");
+    EXPECT_TRUE(git_.reads().repos().empty());
+    EXPECT_EQ(failureText([&] { git_.reads().removeRepo("falcon"); }), "not_found no repo falcon");
+    EXPECT_EQ(failureText([&] { git_.checkouts().checkout("falcon"); }), "not_found no repo falcon");
 }
 
 }  // namespace

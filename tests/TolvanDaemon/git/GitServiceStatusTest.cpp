@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
         add("falcon", repo_);
     }
     void add(const std::string& id, const std::filesystem::path& path) {
-        git_.store().save(GitRepo{id, id, path.string(), std::nullopt, std::nullopt});
+        git_.checkouts().store().save(GitRepo{id, id, path.string(), std::nullopt, std::nullopt});
     }
     void commitFile(const std::string& name, const std::string& text, const std::string& message) {
         testing::writeText(repo_ / name, text);
@@ -64,7 +64,7 @@ protected:
 
     testing::TempDir dir_;
     testing::FakeClock clock_;
-    GitService git_{dir_ / "data", clock_};
+    GitServices git_{dir_ / "data", clock_};
     std::filesystem::path repo_;
 };
 
@@ -84,7 +84,7 @@ TEST_F(GitServiceStatus, ReadsEveryKindOfChangeAsGitReportsIt) {
     std::filesystem::create_directories(repo_ / "dir");
     testing::writeText(repo_ / "dir" / "untracked ö.txt", "new\n");
 
-    const GitStatus status = git_.status("falcon");
+    const GitStatus status = git_.checkouts().status("falcon");
     EXPECT_EQ(status.branch, "main");
     EXPECT_EQ(status.operation, GitOperation::Merge);
     EXPECT_FALSE(status.localDriversOff.has_value());
@@ -121,15 +121,15 @@ TEST_F(GitServiceStatus, ReadsEveryKindOfChangeAsGitReportsIt) {
 TEST_F(GitServiceStatus, RunsOneFixedCommandLineAndSharesItsResultForTwoSeconds) {
     testing::RecordingGit recorder;
     GitStatusCache::shared().invalidateAll();
-    git_.status("falcon");
-    git_.status("falcon");
+    git_.checkouts().status("falcon");
+    git_.checkouts().status("falcon");
     const std::vector<std::vector<std::string>> expected = {
         {"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignore-submodules=dirty"}};
     EXPECT_EQ(recorder.calls("status"), expected);
     EXPECT_EQ(markerLookups(recorder), 1u);  // the marker paths, once per checkout
     testing::writeText(repo_ / "README", "changed\n");
     GitStatusCache::shared().invalidateAll();
-    EXPECT_EQ(entryOf(git_.status("falcon"), "README")->unstaged, Status::Modified);
+    EXPECT_EQ(entryOf(git_.checkouts().status("falcon"), "README")->unstaged, Status::Modified);
     EXPECT_EQ(recorder.calls("status").size(), 2u);
     EXPECT_EQ(markerLookups(recorder), 1u);
 }
@@ -137,13 +137,13 @@ TEST_F(GitServiceStatus, RunsOneFixedCommandLineAndSharesItsResultForTwoSeconds)
 TEST_F(GitServiceStatus, ARebaseStoppedOnAConflictIsARebaseEvenBesideAMergeHead) {
     stopOnConflict({"rebase", "-q", "other"});
     GitStatusCache::shared().invalidateAll();
-    EXPECT_EQ(git_.status("falcon").operation, GitOperation::Rebase);
+    EXPECT_EQ(git_.checkouts().status("falcon").operation, GitOperation::Rebase);
     testing::writeText(repo_ / ".git" / "MERGE_HEAD", testing::git(repo_, {"rev-parse", "other"}));
     GitStatusCache::shared().invalidateAll();
-    EXPECT_EQ(git_.status("falcon").operation, GitOperation::Rebase);
+    EXPECT_EQ(git_.checkouts().status("falcon").operation, GitOperation::Rebase);
     testing::git(repo_, {"rebase", "--abort"});
     GitStatusCache::shared().invalidateAll();
-    EXPECT_EQ(git_.status("falcon").operation, std::nullopt);
+    EXPECT_EQ(git_.checkouts().status("falcon").operation, std::nullopt);
 }
 
 TEST_F(GitServiceStatus, AStatusCutAtTheOutputCapIsAnErrorNotAShortList) {
@@ -151,7 +151,7 @@ TEST_F(GitServiceStatus, AStatusCutAtTheOutputCapIsAnErrorNotAShortList) {
         "case \" $* \" in *\" status \"*) head -c 70000000 /dev/zero; exit 0;; esac");
     GitStatusCache::shared().invalidateAll();
     try {
-        git_.status("falcon");
+        git_.checkouts().status("falcon");
         ADD_FAILURE() << "a cut status was answered";
     } catch (const DaemonError& e) {
         EXPECT_EQ(e.code(), ErrorCode::TooLarge);
@@ -162,12 +162,12 @@ TEST_F(GitServiceStatus, AStatusCutAtTheOutputCapIsAnErrorNotAShortList) {
 TEST_F(GitServiceStatus, OwnFiltersAreOffUntilTrustedWithTheCurrentFingerprint) {
     testing::git(repo_, {"config", "filter.crypt.clean", "cat"});
     GitStatusCache::shared().invalidateAll();
-    EXPECT_EQ(git_.status("falcon").localDriversOff, true);
+    EXPECT_EQ(git_.checkouts().status("falcon").localDriversOff, true);
     const std::string fingerprint = GitConfigScan::load(repo_.string()).driverFingerprint();
-    git_.store().save(GitRepo{"falcon", "falcon", repo_.string(), true, fingerprint});
-    EXPECT_FALSE(git_.status("falcon").localDriversOff.has_value());  // a new key: no stale answer
-    git_.store().save(GitRepo{"falcon", "falcon", repo_.string(), true, "0000"});
-    EXPECT_EQ(git_.status("falcon").localDriversOff, true);
+    git_.checkouts().store().save(GitRepo{"falcon", "falcon", repo_.string(), true, fingerprint});
+    EXPECT_FALSE(git_.checkouts().status("falcon").localDriversOff.has_value());  // a new key: no stale answer
+    git_.checkouts().store().save(GitRepo{"falcon", "falcon", repo_.string(), true, "0000"});
+    EXPECT_EQ(git_.checkouts().status("falcon").localDriversOff, true);
 }
 
 TEST_F(GitServiceStatus, UntrackedFilesLeaveNestedRepositoriesOut) {
@@ -177,30 +177,30 @@ TEST_F(GitServiceStatus, UntrackedFilesLeaveNestedRepositoriesOut) {
     testing::writeText(repo_ / "ignored.log", "x\n");
     testing::writeText(repo_ / ".gitignore", "*.log\n");
     testing::initRepo(repo_ / "nested");
-    const GitRunner read = git_.runner("falcon");
-    EXPECT_EQ(git_.untrackedFiles(read, std::nullopt),
+    const GitRunner read = git_.checkouts().runner("falcon");
+    EXPECT_EQ(git_.checkouts().untrackedFiles(read, std::nullopt),
               (std::vector<std::string>{".gitignore", "a.txt", "sub/deeper/b.txt"}));
-    EXPECT_EQ(git_.untrackedFiles(read, "sub"), (std::vector<std::string>{"sub/deeper/b.txt"}));
+    EXPECT_EQ(git_.checkouts().untrackedFiles(read, "sub"), (std::vector<std::string>{"sub/deeper/b.txt"}));
     // The path is taken literally, never as a pattern.
-    EXPECT_TRUE(git_.untrackedFiles(read, "*.txt").empty());
+    EXPECT_TRUE(git_.checkouts().untrackedFiles(read, "*.txt").empty());
     GitStatusCache::shared().invalidateAll();
-    EXPECT_EQ(git_.status("falcon").nestedRepos, (std::vector<std::string>{"nested"}));
+    EXPECT_EQ(git_.checkouts().status("falcon").nestedRepos, (std::vector<std::string>{"nested"}));
 
     const std::filesystem::path empty = dir_ / "empty";
     std::filesystem::create_directories(empty);
     testing::git(empty, {"init", "-q"});
     add("empty", empty);
-    EXPECT_TRUE(git_.untrackedFiles(git_.runner("empty"), std::nullopt).empty());
+    EXPECT_TRUE(git_.checkouts().untrackedFiles(git_.checkouts().runner("empty"), std::nullopt).empty());
 }
 
 TEST_F(GitServiceStatus, WorktreeListsAreKeptForThreeSeconds) {
     testing::RecordingGit recorder;
-    git_.worktrees("falcon");
+    git_.checkouts().worktrees("falcon");
     clock_.advance(2999);
-    git_.worktrees("falcon");
+    git_.checkouts().worktrees("falcon");
     EXPECT_EQ(recorder.calls("worktree").size(), 1u);
     clock_.advance(1);
-    git_.worktrees("falcon");
+    git_.checkouts().worktrees("falcon");
     EXPECT_EQ(recorder.calls("worktree").size(), 2u);
     EXPECT_EQ(recorder.calls("worktree").front(), (std::vector<std::string>{"worktree", "list", "--porcelain", "-z"}));
 }
@@ -208,10 +208,10 @@ TEST_F(GitServiceStatus, WorktreeListsAreKeptForThreeSeconds) {
 // A worktree made while nothing watched the repository, within the cached
 // list's 3 s: no event will ever tell of it, so the watch's start must.
 TEST_F(GitServiceStatus, AWorktreeMadeBeforeTheRepositoryWasWatchedIsListedOnceItIs) {
-    EXPECT_EQ(git_.worktrees("falcon").size(), 1u);
+    EXPECT_EQ(git_.checkouts().worktrees("falcon").size(), 1u);
     testing::git(repo_, {"worktree", "add", "-q", "-b", "side", (dir_ / "side").string()});
-    git_.changeWatch().changes({"falcon"}, std::nullopt, 0);
-    EXPECT_EQ(git_.worktrees("falcon").size(), 2u);
+    git_.checkouts().changeWatch().changes({"falcon"}, std::nullopt, 0);
+    EXPECT_EQ(git_.checkouts().worktrees("falcon").size(), 2u);
 }
 
 TEST_F(GitServiceStatus, ARepoRegisteredByALinkedWorktreeListsThatWorktreeFirst) {
@@ -219,7 +219,7 @@ TEST_F(GitServiceStatus, ARepoRegisteredByALinkedWorktreeListsThatWorktreeFirst)
     testing::git(repo_, {"worktree", "add", "-q", "-b", "work", linked.string()});
     testing::git(repo_, {"worktree", "add", "-q", "-b", "other", (dir_ / "Falcon").string()});
     add("heron", linked);
-    const std::vector<GitWorktree> list = git_.worktrees("heron");
+    const std::vector<GitWorktree> list = git_.checkouts().worktrees("heron");
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].id, "heron");
     EXPECT_EQ(list[0].path, linked.string());
@@ -230,7 +230,7 @@ TEST_F(GitServiceStatus, ARepoRegisteredByALinkedWorktreeListsThatWorktreeFirst)
     EXPECT_EQ(list[1].id, "heron--falcon-2");
     EXPECT_FALSE(list[1].isMain);
     EXPECT_EQ(list[2].id, "heron--falcon");
-    EXPECT_EQ(git_.checkout("heron--falcon-2").path, repo_.string());
+    EXPECT_EQ(git_.checkouts().checkout("heron--falcon-2").path, repo_.string());
 }
 
 TEST(GitServiceArrange, TheRegisteredFolderBecomesTheMainEntry) {
@@ -249,7 +249,7 @@ TEST(GitServiceArrange, TheRegisteredFolderBecomesTheMainEntry) {
     const GitRepo viaLink{"r", "r", (dir / "wt" / ".." / "wt").string(), std::nullopt, std::nullopt};
     const std::vector<GitWorktree> parsed = {entry("r", "main", true), entry("r--wt", "wt", false)};
 
-    const std::vector<GitWorktree> arranged = GitService::arrangeMainWorktree(parsed, viaLink);
+    const std::vector<GitWorktree> arranged = GitCheckouts::arrangeMainWorktree(parsed, viaLink);
     ASSERT_EQ(arranged.size(), 2u);
     EXPECT_EQ(arranged[0].id, "r");
     EXPECT_EQ(arranged[0].path, viaLink.path);  // as registered
@@ -259,13 +259,13 @@ TEST(GitServiceArrange, TheRegisteredFolderBecomesTheMainEntry) {
 
     // git's main worktree is gone: it is left out.
     std::filesystem::remove_all(dir / "main");
-    const std::vector<GitWorktree> withoutMain = GitService::arrangeMainWorktree(parsed, viaLink);
+    const std::vector<GitWorktree> withoutMain = GitCheckouts::arrangeMainWorktree(parsed, viaLink);
     ASSERT_EQ(withoutMain.size(), 1u);
     EXPECT_EQ(withoutMain[0].id, "r");
 
     // Registered elsewhere: unchanged.
     const GitRepo elsewhere{"r", "r", (dir / "other").string(), std::nullopt, std::nullopt};
-    EXPECT_EQ(GitService::arrangeMainWorktree(parsed, elsewhere), parsed);
+    EXPECT_EQ(GitCheckouts::arrangeMainWorktree(parsed, elsewhere), parsed);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 
 #include <gtest/gtest.h>
 
@@ -36,19 +36,19 @@ protected:
         testing::useGitSandbox();
         repo_ = dir_ / "falcon";
         testing::initRepo(repo_);
-        git_.store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
+        git_.checkouts().store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
     }
 
     testing::TempDir dir_;
     testing::FakeClock clock_;
-    GitService git_{dir_ / "data", clock_};
+    GitServices git_{dir_ / "data", clock_};
     std::filesystem::path repo_;
 };
 
 TEST_F(GitServiceFrame, ARepoIdIsItsMainCheckoutWithoutRunningGit) {
     testing::git(repo_, {"worktree", "add", "-q", "-b", "side", (dir_ / "side").string()});
     testing::RecordingGit recorder;
-    const GitWorktree main = git_.checkout("falcon");
+    const GitWorktree main = git_.checkouts().checkout("falcon");
     EXPECT_EQ(main.id, "falcon");
     EXPECT_EQ(main.repo, "falcon");
     EXPECT_EQ(main.name, "Falcon");
@@ -60,13 +60,13 @@ TEST_F(GitServiceFrame, ARepoIdIsItsMainCheckoutWithoutRunningGit) {
 }
 
 TEST_F(GitServiceFrame, AWorktreeMadeInATerminalIsFoundByReadingTheListAgain) {
-    ASSERT_EQ(git_.worktrees("falcon").size(), 1u);  // now cached
+    ASSERT_EQ(git_.checkouts().worktrees("falcon").size(), 1u);  // now cached
     testing::git(repo_, {"worktree", "add", "-q", "-b", "fix-login", (dir_ / "fix-login").string()});
-    const GitWorktree wt = git_.checkout("falcon--fix-login");
+    const GitWorktree wt = git_.checkouts().checkout("falcon--fix-login");
     EXPECT_EQ(wt.path, (dir_ / "fix-login").string());
     EXPECT_EQ(wt.branch, "fix-login");
     EXPECT_FALSE(wt.isMain);
-    EXPECT_EQ(git_.runner("falcon--fix-login").repo, (dir_ / "fix-login").string());
+    EXPECT_EQ(git_.checkouts().runner("falcon--fix-login").repo, (dir_ / "fix-login").string());
 }
 
 TEST_F(GitServiceFrame, UnknownCheckoutsAreRefusedByName) {
@@ -85,9 +85,9 @@ TEST_F(GitServiceFrame, UnknownCheckoutsAreRefusedByName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        git_.worktrees("falcon");
+        git_.checkouts().worktrees("falcon");
         testing::RecordingGit recorder;
-        EXPECT_EQ(failureOf([&] { git_.checkout(c.id); }), c.failure);
+        EXPECT_EQ(failureOf([&] { git_.checkouts().checkout(c.id); }), c.failure);
         EXPECT_EQ(recorder.calls("worktree").size(), static_cast<std::size_t>(c.listReads));
     }
 }
@@ -105,38 +105,38 @@ TEST_F(GitServiceFrame, RunnersTrustDriversOnlyWhenTheOwnerTrustedThem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fingerprint.value_or("-") + (c.trustLocalDrivers ? std::to_string(*c.trustLocalDrivers) : "?"));
-        git_.store().save(GitRepo{"falcon", "Falcon", repo_.string(), c.trustLocalDrivers, c.fingerprint});
-        const GitRunner read = git_.runner("falcon");
+        git_.checkouts().store().save(GitRepo{"falcon", "Falcon", repo_.string(), c.trustLocalDrivers, c.fingerprint});
+        const GitRunner read = git_.checkouts().runner("falcon");
         EXPECT_EQ(read.repo, repo_.string());
         EXPECT_EQ(read.mode, GitRunner::Mode::Read);
         EXPECT_FALSE(read.scanning);
         EXPECT_EQ(read.trustedDrivers, c.trusted);
-        EXPECT_EQ(git_.writeRunner("falcon").mode, GitRunner::Mode::Write);
+        EXPECT_EQ(git_.checkouts().writeRunner("falcon").mode, GitRunner::Mode::Write);
     }
 }
 
 TEST_F(GitServiceFrame, TheCommonDirectoryIsKnownForRegisteredReposOnly) {
     testing::git(repo_, {"worktree", "add", "-q", "-b", "side", (dir_ / "side").string()});
-    EXPECT_EQ(git_.commonDir("falcon"), realPathOf(repo_ / ".git"));
-    EXPECT_EQ(git_.commonDir("falcon--side"), std::nullopt);
-    EXPECT_EQ(git_.commonDir("heron"), std::nullopt);
+    EXPECT_EQ(git_.checkouts().commonDir("falcon"), realPathOf(repo_ / ".git"));
+    EXPECT_EQ(git_.checkouts().commonDir("falcon--side"), std::nullopt);
+    EXPECT_EQ(git_.checkouts().commonDir("heron"), std::nullopt);
 }
 
 // A commit made with the git command line wakes a waiting long poll, and the
 // statuses cached before it are gone by the time the poll answers.
 TEST_F(GitServiceFrame, ACommitOnDiskWakesTheFeedAndClearsTheCaches) {
     testing::git(repo_, {"worktree", "add", "-q", "-b", "side", (dir_ / "side").string()});
-    const GitChanges first = git_.changes({"falcon"}, std::nullopt, 0);
+    const GitChanges first = git_.checkouts().changes({"falcon"}, std::nullopt, 0);
     EXPECT_TRUE(first.repos.empty());
-    const std::string before = *git_.status("falcon").head;
-    ASSERT_EQ(git_.worktrees("falcon").size(), 2u);
+    const std::string before = *git_.checkouts().status("falcon").head;
+    ASSERT_EQ(git_.checkouts().worktrees("falcon").size(), 2u);
     testing::git(repo_, {"worktree", "remove", (dir_ / "side").string()});
     testing::git(repo_, {"commit", "-q", "--allow-empty", "-m", "second"});
-    const GitChanges woke = git_.changes({"falcon"}, first.generation, 20'000);
+    const GitChanges woke = git_.checkouts().changes({"falcon"}, first.generation, 20'000);
     EXPECT_EQ(woke.repos, std::vector<std::string>{"falcon"});
     EXPECT_GT(woke.generation, first.generation);
-    EXPECT_NE(*git_.status("falcon").head, before);
-    EXPECT_EQ(git_.worktrees("falcon").size(), 1u);  // no clock move needed: the list was dropped
+    EXPECT_NE(*git_.checkouts().status("falcon").head, before);
+    EXPECT_EQ(git_.checkouts().worktrees("falcon").size(), 1u);  // no clock move needed: the list was dropped
 }
 
 TEST(GitServiceChecks, RefsThatCouldBeReadAsSomethingElseAreRefused) {
@@ -168,7 +168,7 @@ TEST(GitServiceChecks, RefsThatCouldBeReadAsSomethingElseAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ref);
-        const std::string failure = failureOf([&] { GitService::validateRef(c.ref); });
+        const std::string failure = failureOf([&] { GitCheckouts::validateRef(c.ref); });
         EXPECT_EQ(failure, c.ok ? "(none)" : "invalid invalid ref: " + c.ref);
     }
 }
@@ -184,7 +184,7 @@ TEST(GitServiceChecks, PathsMustStayInsideTheCheckout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::string failure = failureOf([&] { GitService::validatePath(c.path); });
+        const std::string failure = failureOf([&] { GitCheckouts::validatePath(c.path); });
         EXPECT_EQ(failure, c.ok ? "(none)" : "invalid invalid path: " + c.path);
     }
 }
@@ -233,17 +233,17 @@ protected:
 };
 
 TEST_F(GitServiceBranches, UpstreamsAreReadAsGitNamesThem) {
-    const GitRunner read = git_.runner("falcon");
-    EXPECT_EQ(git_.upstream(read, "main"), (BranchUpstream{"origin", "refs/heads/main", "origin/main"}));
-    EXPECT_EQ(git_.upstream(read, "feature"), (BranchUpstream{"origin", "refs/heads/main", "origin/main"}));
-    EXPECT_EQ(git_.upstream(read, "loose"), std::nullopt);
-    EXPECT_EQ(failureOf([&] { git_.upstream(read, "gone"); }), "not_found no branch gone");
+    const GitRunner read = git_.checkouts().runner("falcon");
+    EXPECT_EQ(git_.checkouts().upstream(read, "main"), (BranchUpstream{"origin", "refs/heads/main", "origin/main"}));
+    EXPECT_EQ(git_.checkouts().upstream(read, "feature"), (BranchUpstream{"origin", "refs/heads/main", "origin/main"}));
+    EXPECT_EQ(git_.checkouts().upstream(read, "loose"), std::nullopt);
+    EXPECT_EQ(failureOf([&] { git_.checkouts().upstream(read, "gone"); }), "not_found no branch gone");
     // A pattern that matches several branches is no upstream.
-    EXPECT_EQ(git_.upstream(read, "*"), std::nullopt);
+    EXPECT_EQ(git_.checkouts().upstream(read, "*"), std::nullopt);
 }
 
 TEST_F(GitServiceBranches, ANewBranchTracksOnlyTheRemoteBranchOfItsOwnName) {
-    const GitRunner read = git_.runner("falcon");
+    const GitRunner read = git_.checkouts().runner("falcon");
     const struct {
         std::string name;
         std::optional<std::string> from;
@@ -254,21 +254,21 @@ TEST_F(GitServiceBranches, ANewBranchTracksOnlyTheRemoteBranchOfItsOwnName) {
         {"feature", "feature", "--no-track"},
         {"feature", std::nullopt, "--no-track"},
         {"feature", "upstream/feature", "--no-track"},
-        {"feature", git_.status("falcon").head, "--no-track"},
+        {"feature", git_.checkouts().status("falcon").head, "--no-track"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from.value_or("(none)"));
-        EXPECT_EQ(git_.trackingFlag(read, c.name, c.from), c.flag);
+        EXPECT_EQ(git_.checkouts().trackingFlag(read, c.name, c.from), c.flag);
     }
     testing::git(repo_, {"remote", "remove", "origin"});
-    EXPECT_EQ(git_.trackingFlag(read, "feature", "origin/feature"), "--no-track");
+    EXPECT_EQ(git_.checkouts().trackingFlag(read, "feature", "origin/feature"), "--no-track");
 }
 
 TEST_F(GitServiceBranches, TheUpstreamLookupPutsTheBranchAfterTheEndOfOptions) {
     testing::RecordingGit recorder;
-    git_.upstream(git_.runner("falcon"), "main");
-    git_.trackingFlag(git_.runner("falcon"), "x", "origin/x");
-    git_.trackingFlag(git_.runner("falcon"), "x", std::nullopt);
+    git_.checkouts().upstream(git_.checkouts().runner("falcon"), "main");
+    git_.checkouts().trackingFlag(git_.checkouts().runner("falcon"), "x", "origin/x");
+    git_.checkouts().trackingFlag(git_.checkouts().runner("falcon"), "x", std::nullopt);
     const std::vector<std::vector<std::string>> expected = {
         {"for-each-ref", "--format=%(upstream:remotename)%00%(upstream:remoteref)%00%(upstream:short)",
          "--end-of-options", "refs/heads/main"},

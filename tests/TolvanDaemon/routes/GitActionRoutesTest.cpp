@@ -27,7 +27,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/client/LocalClient.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
@@ -50,7 +50,7 @@ protected:
         testing::initRepo(repo_);
         first_ = testing::git(repo_, {"rev-parse", "HEAD"});
         first_.pop_back();
-        box_.services->git->store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
+        box_.services->git->checkouts().store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
     }
 
     // The same state before every call, so both clients meet the same repository.
@@ -168,7 +168,7 @@ std::unique_ptr<RunningBox> sharedBox(bool gitWrites, bool fileEdits) {
     });
     const fs::path repo = box->dir / "falcon";
     testing::initRepo(repo);
-    box->services->git->store().save(GitRepo{"falcon", "Falcon", repo.string(), std::nullopt, std::nullopt});
+    box->services->git->checkouts().store().save(GitRepo{"falcon", "Falcon", repo.string(), std::nullopt, std::nullopt});
     return box;
 }
 

@@ -11,7 +11,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/box/AgentSignals.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
@@ -108,7 +108,7 @@ TEST(GitRoutes, RegisteringRemovingAndTrustingStayWithThisComputer) {
             EXPECT_EQ(testing::errorMessage(answer), c.message);
         }
     }
-    EXPECT_EQ(g.box.services->git->repos().front().name, "Falcon");
+    EXPECT_EQ(g.box.services->git->reads().repos().front().name, "Falcon");
 
     const auto mismatch = g.box.request(Door::Admin, "PUT", "/v1/repos/heron", body);
     EXPECT_EQ(mismatch.status, 400);

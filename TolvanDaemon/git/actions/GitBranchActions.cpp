@@ -1,7 +1,7 @@
-// GitService: switching and creating branches, new worktrees, removing
+// GitBranchActions: switching and creating branches, new worktrees, removing
 // worktrees and deleting branches.
 
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/actions/GitBranchActions.h"
 
 #include <sys/stat.h>
 
@@ -21,6 +21,7 @@
 #include "TolvanCore/text/AsciiCase.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {
 namespace {
@@ -94,10 +95,10 @@ std::string lastComponent(const std::string& path) {
 
 }  // namespace
 
-GitActionResult GitService::switchBranch(const std::string& checkout, const GitSwitchRequest& request) {
-    validateRef(request.branch);
-    const GitRunner read = runner(checkout);
-    const GitStatus now = freshStatus(read);
+GitActionResult GitBranchActions::switchBranch(const std::string& checkout, const GitSwitchRequest& request) {
+    GitCheckouts::validateRef(request.branch);
+    const GitRunner read = checkouts_.runner(checkout);
+    const GitStatus now = checkouts_.freshStatus(read);
 
     if (!now.branch && !request.leaveCommits.value_or(false) && now.head) {
         const GitRunner::Output out =
@@ -140,19 +141,19 @@ GitActionResult GitService::switchBranch(const std::string& checkout, const GitS
         DaemonError kept(e.code(), "your changes are kept in stash@{0}: " + e.message());
         throw kept;
     }
-    worktreeCache_.drop(gitMainCheckoutPath(checkout));
+    checkouts_.forgetWorktrees(gitMainCheckoutPath(checkout));
 
     if (std::optional<std::string> warnings = switchWarnings(switched))
-        return GitActionResult{std::move(*warnings), statusAfterWrite(checkout)};
-    return actionResult(switched, "on " + request.branch, checkout);
+        return GitActionResult{std::move(*warnings), checkouts_.statusAfterWrite(checkout)};
+    return checkouts_.actionResult(switched, "on " + request.branch, checkout);
 }
 
-GitActionResult GitService::newBranch(const std::string& checkout, const GitNewBranchRequest& request) {
-    validateRef(request.name);
-    if (request.from) validateRef(*request.from);
-    const GitRunner read = runner(checkout);
+GitActionResult GitBranchActions::newBranch(const std::string& checkout, const GitNewBranchRequest& request) {
+    GitCheckouts::validateRef(request.name);
+    if (request.from) GitCheckouts::validateRef(*request.from);
+    const GitRunner read = checkouts_.runner(checkout);
     read.run({"check-ref-format", "--branch", request.name});
-    const std::string tracking = trackingFlag(read, request.name, request.from);
+    const std::string tracking = checkouts_.trackingFlag(read, request.name, request.from);
 
     std::vector<std::string> args;
     if (request.switchTo) args = {"switch", "-c", request.name, tracking, "--end-of-options"};
@@ -161,14 +162,14 @@ GitActionResult GitService::newBranch(const std::string& checkout, const GitNewB
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
     const GitRunner::Output out = write.run(args);
-    worktreeCache_.drop(gitMainCheckoutPath(checkout));
-    return actionResult(out, (request.switchTo ? "on " : "made ") + request.name, checkout);
+    checkouts_.forgetWorktrees(gitMainCheckoutPath(checkout));
+    return checkouts_.actionResult(out, (request.switchTo ? "on " : "made ") + request.name, checkout);
 }
 
-GitWorktree GitService::newWorktree(const std::string& checkout, const GitNewWorktreeRequest& request) {
-    validateRef(request.branch);
-    if (request.from) validateRef(*request.from);
-    const GitWorktree main = this->checkout(gitMainCheckoutPath(checkout));
+GitWorktree GitBranchActions::newWorktree(const std::string& checkout, const GitNewWorktreeRequest& request) {
+    GitCheckouts::validateRef(request.branch);
+    if (request.from) GitCheckouts::validateRef(*request.from);
+    const GitWorktree main = checkouts_.checkout(gitMainCheckoutPath(checkout));
 
     const std::size_t slash = main.path.find_last_of('/');
     const std::string parent = slash == std::string::npos ? std::string(".") : main.path.substr(0, slash);
@@ -180,7 +181,7 @@ GitWorktree GitService::newWorktree(const std::string& checkout, const GitNewWor
     const GitRunner write{main.path, GitRunner::Mode::Write, std::nullopt, false};
     if (request.newBranch) {
         write.run({"check-ref-format", "--branch", request.branch});
-        const std::string tracking = trackingFlag(write, request.branch, request.from);
+        const std::string tracking = checkouts_.trackingFlag(write, request.branch, request.from);
         std::vector<std::string> args = {"worktree", "add", tracking, "-b", request.branch, "--end-of-options", folder};
         if (request.from) args.push_back(*request.from);
         write.run(args);
@@ -188,9 +189,9 @@ GitWorktree GitService::newWorktree(const std::string& checkout, const GitNewWor
         write.run({"worktree", "add", "--end-of-options", folder, request.branch});
     }
 
-    worktreeCache_.drop(main.repo);
+    checkouts_.forgetWorktrees(main.repo);
     const std::string leaf = "/" + lastComponent(folder);
-    for (const GitWorktree& worktree : worktrees(main.repo)) {
+    for (const GitWorktree& worktree : checkouts_.worktrees(main.repo)) {
         const bool samePath = worktree.path == folder;
         const bool sameLeaf = worktree.path.size() >= leaf.size() &&
                               worktree.path.compare(worktree.path.size() - leaf.size(), leaf.size(), leaf) == 0 &&
@@ -200,30 +201,30 @@ GitWorktree GitService::newWorktree(const std::string& checkout, const GitNewWor
     throw DaemonError::invalid("git made " + folder + ", but it is not in the worktree list");
 }
 
-void GitService::removeWorktree(const std::string& checkout, bool force) {
+void GitBranchActions::removeWorktree(const std::string& checkout, bool force) {
     // A forced removal reads the lock from git's list as it is now: a lock
     // taken since the list was cached would leave one --force short.
-    if (force) worktreeCache_.drop(gitMainCheckoutPath(checkout));
-    const GitWorktree worktree = this->checkout(checkout);
+    if (force) checkouts_.forgetWorktrees(gitMainCheckoutPath(checkout));
+    const GitWorktree worktree = checkouts_.checkout(checkout);
     if (worktree.isMain || checkout.find("--") == std::string::npos)
         throw DaemonError::invalid("the main checkout is the repo, remove the repo instead");
-    const GitWorktree main = this->checkout(worktree.repo);
+    const GitWorktree main = checkouts_.checkout(worktree.repo);
     const GitRunner write{main.path, GitRunner::Mode::Write, std::nullopt, false};
     // git keeps a locked worktree through one --force; the confirmed forced
     // removal of a locked one needs it twice.
     if (force && worktree.locked) write.run({"worktree", "remove", "--force", "--force", "--", worktree.path});
     else if (force) write.run({"worktree", "remove", "--force", "--", worktree.path});
     else write.run({"worktree", "remove", "--", worktree.path});
-    worktreeCache_.drop(worktree.repo);
+    checkouts_.forgetWorktrees(worktree.repo);
 }
 
-GitActionResult GitService::deleteBranch(const std::string& checkout, const GitDeleteBranchRequest& request) {
-    validateRef(request.name);
-    const GitRunner write = writeRunner(checkout);
+GitActionResult GitBranchActions::deleteBranch(const std::string& checkout, const GitDeleteBranchRequest& request) {
+    GitCheckouts::validateRef(request.name);
+    const GitRunner write = checkouts_.writeRunner(checkout);
     const GitRunner::Output out =
         write.run({"branch", request.force ? "-D" : "-d", "--end-of-options", request.name});
-    worktreeCache_.drop(gitMainCheckoutPath(checkout));
-    return actionResult(out, "deleted " + request.name, checkout);
+    checkouts_.forgetWorktrees(gitMainCheckoutPath(checkout));
+    return checkouts_.actionResult(out, "deleted " + request.name, checkout);
 }
 
 }  // namespace tolvan

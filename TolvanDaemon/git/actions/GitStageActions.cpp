@@ -1,8 +1,8 @@
-// GitService: staging, unstaging and discarding whole paths (in batches with
-// literal pathspecs) or single hunks (cut from a diff read at that moment and
-// found again by their line range, then handed to git apply).
+// GitStageActions: staging, unstaging and discarding whole paths (in batches
+// with literal pathspecs) or single hunks (cut from a diff read at that moment
+// and found again by their line range, then handed to git apply).
 
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/actions/GitStageActions.h"
 
 #include <sys/stat.h>
 
@@ -21,6 +21,7 @@
 #include "TolvanCore/gitparsers/PathBatches.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/git/EmptiedFolders.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {
 namespace {
@@ -64,8 +65,8 @@ bool stageKeepsPaths(std::string_view patch) {
 
 }  // namespace
 
-void GitService::runInBatches(const GitRunner& write, const std::vector<std::string>& args,
-                              const std::vector<std::string>& paths) {
+void GitStageActions::runInBatches(const GitRunner& write, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& paths) {
     for (const std::vector<std::string>& batch : pathBatches(paths, kPathBatchBytes)) {
         std::vector<std::string> line = {"--literal-pathspecs"};
         line.insert(line.end(), args.begin(), args.end());
@@ -75,10 +76,10 @@ void GitService::runInBatches(const GitRunner& write, const std::vector<std::str
     }
 }
 
-GitActionResult GitService::stage(const std::string& checkout, const GitStageRequest& request) {
+GitActionResult GitStageActions::stage(const std::string& checkout, const GitStageRequest& request) {
     if (request.paths.empty()) throw DaemonError::invalid("no files");
-    for (const std::string& path : request.paths) validatePath(path);
-    const GitRunner read = runner(checkout);
+    for (const std::string& path : request.paths) GitCheckouts::validatePath(path);
+    const GitRunner read = checkouts_.runner(checkout);
     if (request.hunk) {
         if (request.paths.size() != 1) throw DaemonError::invalid("a hunk is in one file");
         return stageHunk(checkout, read, request.paths.front(), request.command, *request.hunk);
@@ -98,7 +99,7 @@ GitActionResult GitService::stage(const std::string& checkout, const GitStageReq
                 runInBatches(write, {"rm", "-q", "--cached", "-r"}, request.paths);
                 break;
             }
-            const EntriesByPath entries = entriesByPath(freshStatus(read));
+            const EntriesByPath entries = entriesByPath(checkouts_.freshStatus(read));
             std::vector<std::string> paths;
             for (const std::string& path : request.paths) {
                 // Both names of a staged rename leave the index together.
@@ -110,7 +111,7 @@ GitActionResult GitService::stage(const std::string& checkout, const GitStageReq
             break;
         }
         case GitStageCommand::Discard: {
-            const EntriesByPath entries = entriesByPath(freshStatus(read));
+            const EntriesByPath entries = entriesByPath(checkouts_.freshStatus(read));
             for (const std::string& path : request.paths) {
                 const auto it = entries.find(path);
                 if (it == entries.end() || it->second.untracked || !isStagedRename(it->second)) continue;
@@ -141,11 +142,11 @@ GitActionResult GitService::stage(const std::string& checkout, const GitStageReq
             break;
         }
     }
-    return GitActionResult{"", statusAfterWrite(checkout)};
+    return GitActionResult{"", checkouts_.statusAfterWrite(checkout)};
 }
 
-GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunner& runner, const std::string& path,
-                                      GitStageCommand command, const GitHunkRange& hunk) {
+GitActionResult GitStageActions::stageHunk(const std::string& checkout, const GitRunner& runner, const std::string& path,
+                                           GitStageCommand command, const GitHunkRange& hunk) {
     checkHunkFits(hunk);
     GitRunner write = runner;
     write.mode = GitRunner::Mode::Write;
@@ -167,10 +168,10 @@ GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunn
         // whole. Asked of this one path, not of a whole status, which in a
         // large checkout costs as much as the rest of the step.
         if (command == GitStageCommand::Stage && text.empty()) {
-            const std::vector<std::string> untracked = untrackedFiles(runner, path);
+            const std::vector<std::string> untracked = checkouts_.untrackedFiles(runner, path);
             if (std::find(untracked.begin(), untracked.end(), path) != untracked.end()) {
                 write.run({"--literal-pathspecs", "add", "--", path});
-                return GitActionResult{"", statusAfterWrite(checkout)};
+                return GitActionResult{"", checkouts_.statusAfterWrite(checkout)};
             }
         }
         if (unstage) throw DaemonError::invalid("nothing of this hunk is staged");
@@ -195,8 +196,8 @@ GitActionResult GitService::stageHunk(const std::string& checkout, const GitRunn
         case GitStageCommand::Unstage: write.run({"apply", "--cached", "--reverse", "--recount", "-"}, apply); break;
         case GitStageCommand::Discard: write.run({"apply", "--reverse", "--recount", "-"}, apply); break;
     }
-    if (!others.valid()) return GitActionResult{"", statusAfterWrite(checkout)};
-    return GitActionResult{"", statusAfterHunkWrite(checkout, [&others] { return others.get(); })};
+    if (!others.valid()) return GitActionResult{"", checkouts_.statusAfterWrite(checkout)};
+    return GitActionResult{"", checkouts_.statusAfterHunkWrite(checkout, [&others] { return others.get(); })};
 }
 
 }  // namespace tolvan

@@ -1,7 +1,7 @@
-// GitService: fetch, pull, the update of a branch that is not checked out,
-// push, the quiet background fetch, and the answer every write gives.
+// GitRemoteActions: fetch, pull, the update of a branch that is not checked
+// out, push and the quiet background fetch.
 
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/actions/GitRemoteActions.h"
 
 #include <algorithm>
 
@@ -12,6 +12,7 @@
 #include "TolvanCore/gitparsers/QuietFetchTargets.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {
 namespace {
@@ -45,55 +46,39 @@ const char* pullArgument(GitPullMode mode) {
 
 }  // namespace
 
-GitStatus GitService::statusAfterWrite(const std::string& checkout) {
-    try {
-        return status(checkout);
-    } catch (const std::exception&) {
-        // The write happened: failing now would tell the user it did not.
-        return GitStatus{};
-    }
-}
-
-GitActionResult GitService::actionResult(const GitRunner::Output& output, const std::string& fallback,
-                                         const std::string& checkout) {
-    std::string message = output.tail();
-    if (message.empty()) message = fallback;
-    return GitActionResult{std::move(message), statusAfterWrite(checkout)};
-}
-
-GitActionResult GitService::fetch(const std::string& checkout, std::optional<bool> background) {
-    const GitRunner read = runner(checkout);
-    if (background.value_or(false)) return actionResult(quietFetch(read), "fetched", checkout);
+GitActionResult GitRemoteActions::fetch(const std::string& checkout, std::optional<bool> background) {
+    const GitRunner read = checkouts_.runner(checkout);
+    if (background.value_or(false)) return checkouts_.actionResult(quietFetch(read), "fetched", checkout);
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
-    return actionResult(write.run({"fetch", "--all", "--prune"}, remoteRun()), "fetched", checkout);
+    return checkouts_.actionResult(write.run({"fetch", "--all", "--prune"}, remoteRun()), "fetched", checkout);
 }
 
-GitActionResult GitService::pull(const std::string& checkout, GitPullMode mode) {
-    const GitRunner read = runner(checkout);
+GitActionResult GitRemoteActions::pull(const std::string& checkout, GitPullMode mode) {
+    const GitRunner read = checkouts_.runner(checkout);
     const std::string branch =
         trimmedText(read.run({"symbolic-ref", "--quiet", "--short", "HEAD"}, remoteRun({0, 1})));
     if (!branch.empty()) {
         // A branch started from origin/main tracks main: pulling would merge
         // main into it, which nobody asking to pull the branch means.
-        if (const auto up = upstream(read, branch); up && up->ref != "refs/heads/" + branch)
+        if (const auto up = checkouts_.upstream(read, branch); up && up->ref != "refs/heads/" + branch)
             throw DaemonError::invalid(branch + " tracks " + up->shortName +
                                        ", not a remote branch of its own name: nothing to pull. push it to set its own");
     }
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
-    return actionResult(write.run({"pull", pullArgument(mode)}, remoteRun()), "up to date", checkout);
+    return checkouts_.actionResult(write.run({"pull", pullArgument(mode)}, remoteRun()), "up to date", checkout);
 }
 
-GitActionResult GitService::updateBranch(const std::string& checkout, const std::string& branch) {
-    validateRef(branch);
-    const GitRunner read = runner(checkout);
-    const std::optional<BranchUpstream> up = upstream(read, branch);
+GitActionResult GitRemoteActions::updateBranch(const std::string& checkout, const std::string& branch) {
+    GitCheckouts::validateRef(branch);
+    const GitRunner read = checkouts_.runner(checkout);
+    const std::optional<BranchUpstream> up = checkouts_.upstream(read, branch);
     if (!up) throw DaemonError::invalid(branch + " tracks no remote branch: nothing to update it from");
     if (up->ref != "refs/heads/" + branch)
         throw DaemonError::invalid(branch + " tracks " + up->shortName +
                                    ", not a remote branch of its own name: nothing to update it from");
-    for (const GitWorktree& worktree : worktrees(gitMainCheckoutPath(checkout)))
+    for (const GitWorktree& worktree : checkouts_.worktrees(gitMainCheckoutPath(checkout)))
         if (worktree.branch == branch)
             throw DaemonError::conflict(branch + " is checked out in " + worktree.name + ": pull it there");
 
@@ -126,12 +111,12 @@ GitActionResult GitService::updateBranch(const std::string& checkout, const std:
         message = branch + " updated from " + up->shortName + ": " + std::to_string(count) + " new " +
                   (count == 1 ? "commit" : "commits");
     }
-    return GitActionResult{std::move(message), statusAfterWrite(checkout)};
+    return GitActionResult{std::move(message), checkouts_.statusAfterWrite(checkout)};
 }
 
-GitActionResult GitService::push(const std::string& checkout, bool force) {
-    const GitRunner read = runner(checkout);
-    const GitStatus now = freshStatus(read);
+GitActionResult GitRemoteActions::push(const std::string& checkout, bool force) {
+    const GitRunner read = checkouts_.runner(checkout);
+    const GitStatus now = checkouts_.freshStatus(read);
     if (!now.branch) throw DaemonError::invalid("detached HEAD: make a branch first, then push it");
     const std::string& branch = *now.branch;
 
@@ -141,7 +126,7 @@ GitActionResult GitService::push(const std::string& checkout, bool force) {
     bool nameTarget = true;
     std::optional<std::string> preferred;
     if (now.upstream) {
-        const std::optional<BranchUpstream> up = upstream(read, branch);
+        const std::optional<BranchUpstream> up = checkouts_.upstream(read, branch);
         if (!up || up->ref == "refs/heads/" + branch) nameTarget = false;
         else preferred = up->remote;
     }
@@ -159,10 +144,10 @@ GitActionResult GitService::push(const std::string& checkout, bool force) {
     }
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
-    return actionResult(write.run(args, remoteRun()), "pushed", checkout);
+    return checkouts_.actionResult(write.run(args, remoteRun()), "pushed", checkout);
 }
 
-GitRunner::Output GitService::quietFetch(const GitRunner& runner) {
+GitRunner::Output GitRemoteActions::quietFetch(const GitRunner& runner) {
     const std::vector<std::string> remotes = remoteNames(runner);
     GitRunner::Options config;
     config.ok = {0, 1};  // 1: no key matched

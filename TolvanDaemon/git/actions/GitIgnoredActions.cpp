@@ -1,9 +1,9 @@
-// GitService: the ignored files of the main worktree (.env files, local
-// settings) that a linked worktree lacks, and copying the chosen ones. The
-// copy writes into a tree the box does not control, so it goes through the
-// confined opener and never follows a link.
+// GitIgnoredActions: the ignored files of the main worktree (.env files, local
+// settings) that a linked worktree lacks, and copying the chosen ones. The copy
+// writes into a tree the box does not control, so it goes through the confined
+// opener and never follows a link.
 
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/actions/GitIgnoredActions.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,6 +16,7 @@
 #include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/git/IgnoredFileCopy.h"
 
@@ -47,17 +48,17 @@ std::string_view lastPart(std::string_view path) {
 
 }  // namespace
 
-struct GitService::MainWorktreePair {
+struct GitIgnoredActions::MainWorktreePair {
     GitWorktree main;
     std::string mainReal;
     std::string worktreeReal;
 };
 
-GitService::MainWorktreePair GitService::mainWorktreePair(const std::string& checkout) {
-    const GitWorktree worktree = this->checkout(checkout);
+GitIgnoredActions::MainWorktreePair GitIgnoredActions::mainWorktreePair(const std::string& checkout) {
+    const GitWorktree worktree = checkouts_.checkout(checkout);
     if (worktree.isMain || checkout.find("--") == std::string::npos)
         throw DaemonError::invalid("this is the main worktree: its ignored files are the ones copied");
-    GitWorktree main = this->checkout(worktree.repo);
+    GitWorktree main = checkouts_.checkout(worktree.repo);
     const std::optional<std::string> mainReal = resolvedFolder(main.path);
     const std::optional<std::string> worktreeReal = resolvedFolder(worktree.path);
     if (!mainReal || !worktreeReal || *mainReal == *worktreeReal)
@@ -65,9 +66,9 @@ GitService::MainWorktreePair GitService::mainWorktreePair(const std::string& che
     return {std::move(main), *mainReal, *worktreeReal};
 }
 
-GitIgnoredFiles GitService::ignoredFiles(const std::string& checkout) {
+GitIgnoredFiles GitIgnoredActions::ignoredFiles(const std::string& checkout) {
     const MainWorktreePair pair = mainWorktreePair(checkout);
-    const GitRunner read = runner(pair.main.id);
+    const GitRunner read = checkouts_.runner(pair.main.id);
 
     std::vector<std::string> candidates;
     std::set<std::string> seen;
@@ -112,7 +113,7 @@ GitIgnoredFiles GitService::ignoredFiles(const std::string& checkout) {
     return answer;
 }
 
-GitCopyIgnoredResult GitService::copyIgnored(const std::string& checkout, const GitCopyIgnoredRequest& request) {
+GitCopyIgnoredResult GitIgnoredActions::copyIgnored(const std::string& checkout, const GitCopyIgnoredRequest& request) {
     if (request.paths.empty()) throw DaemonError::invalid("no files");
     for (const std::string& path : request.paths)
         if (!isCopyablePath(path)) throw DaemonError::invalid("invalid path: " + path);

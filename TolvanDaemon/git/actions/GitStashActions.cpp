@@ -1,10 +1,10 @@
-// GitService: the stash list and the stash actions. git names a stash by its
-// position, which moves whenever anyone makes or drops one; so an action
+// GitStashActions: the stash list and the stash actions. git names a stash by
+// its position, which moves whenever anyone makes or drops one; so an action
 // carries the hash the caller saw, the position is checked against it right
-// before the change, a stash is applied by hash, and a drop that hit the
-// wrong stash puts that one back.
+// before the change, a stash is applied by hash, and a drop that hit the wrong
+// stash puts that one back.
 
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/actions/GitStashActions.h"
 
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
@@ -13,6 +13,7 @@
 #include "TolvanCore/gitparsers/StashList.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitGate.h"
 
 namespace tolvan {
@@ -29,12 +30,12 @@ GitRunner writeOf(const GitRunner& read) {
 
 }  // namespace
 
-std::vector<GitStash> GitService::stashes(const std::string& checkout) {
-    const GitRunner read = runner(checkout);
+std::vector<GitStash> GitStashActions::stashes(const std::string& checkout) {
+    const GitRunner read = checkouts_.runner(checkout);
     return StashList::parse(read.run({"stash", "list", "--format=%gd%x1f%s%x1f%cI%x1f%H"}).text());
 }
 
-std::string GitService::stashHash(const GitRunner& runner, const std::string& ref) {
+std::string GitStashActions::stashHash(const GitRunner& runner, const std::string& ref) {
     std::string candidate;
     try {
         candidate = std::string(
@@ -46,13 +47,13 @@ std::string GitService::stashHash(const GitRunner& runner, const std::string& re
     return candidate;
 }
 
-GitActionResult GitService::stashAction(const std::string& checkout, std::int64_t index, GitStashAction action,
-                                        const std::optional<std::string>& hash) {
+GitActionResult GitStashActions::stashAction(const std::string& checkout, std::int64_t index, GitStashAction action,
+                                             const std::optional<std::string>& hash) {
     if (index < 0) throw DaemonError::invalid("invalid stash");
     if (hash && !StashList::isFullHash(*hash)) throw DaemonError::invalid("invalid stash hash");
     if (!hash && action != GitStashAction::Pop)
         throw DaemonError::invalid("say which stash: " + std::string(wireName(action)) + " needs its hash");
-    const GitRunner read = runner(checkout);
+    const GitRunner read = checkouts_.runner(checkout);
     const std::string ref = "stash@{" + std::to_string(index) + "}";
 
     GitGate::Slot turn(GitGate::stash(), gitMainCheckoutPath(checkout));
@@ -61,17 +62,17 @@ GitActionResult GitService::stashAction(const std::string& checkout, std::int64_
 
     if (action == GitStashAction::Drop) {
         dropStash(read, ref, current, std::nullopt);
-        return actionResult(GitRunner::Output{}, "stash dropped", checkout);
+        return checkouts_.actionResult(GitRunner::Output{}, "stash dropped", checkout);
     }
     // By hash, so a list that moves now cannot make git apply another stash.
     const GitRunner::Output applied = writeOf(read).run({"stash", "apply", "--end-of-options", current});
-    if (action == GitStashAction::Apply) return actionResult(applied, "stash applied, it stays in the list", checkout);
+    if (action == GitStashAction::Apply) return checkouts_.actionResult(applied, "stash applied, it stays in the list", checkout);
     dropStash(read, ref, current, std::string("applied"));
-    return actionResult(applied, "stash applied and dropped", checkout);
+    return checkouts_.actionResult(applied, "stash applied and dropped", checkout);
 }
 
-GitActionResult GitService::newStash(const std::string& checkout, const GitNewStashRequest& request) {
-    const GitRunner read = runner(checkout);
+GitActionResult GitStashActions::newStash(const std::string& checkout, const GitNewStashRequest& request) {
+    const GitRunner read = checkouts_.runner(checkout);
     std::vector<std::string> args = {"stash", "push"};
     if (request.includeUntracked) args.emplace_back("--include-untracked");
     if (request.message) {
@@ -86,11 +87,11 @@ GitActionResult GitService::newStash(const std::string& checkout, const GitNewSt
         GitGate::Slot turn(GitGate::stash(), gitMainCheckoutPath(checkout));
         out = writeOf(read).run(args);
     }
-    return actionResult(out, "stashed", checkout);
+    return checkouts_.actionResult(out, "stashed", checkout);
 }
 
-void GitService::dropStash(const GitRunner& runner, const std::string& ref, const std::string& hash,
-                           const std::optional<std::string>& done) {
+void GitStashActions::dropStash(const GitRunner& runner, const std::string& ref, const std::string& hash,
+                                const std::optional<std::string>& done) {
     const std::string moved =
         done ? "the stash was " + *done + ", but the list changed before it was dropped: it stays, drop it by hand"
              : std::string(kStashesChanged);

@@ -1,7 +1,7 @@
-// GitService: commits, the last commit message, remote information, and the
-// sides and resolution of a conflicted path.
+// GitCommitActions: commits, the last commit message, remote information, and
+// the sides and resolution of a conflicted path.
 
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/actions/GitCommitActions.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +24,8 @@
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/fs/Beneath.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
+#include "TolvanDaemon/git/actions/GitRemoteActions.h"
 
 namespace tolvan {
 namespace {
@@ -87,10 +89,10 @@ std::string isoSeconds(std::time_t when) {
 
 }  // namespace
 
-GitActionResult GitService::commit(const std::string& checkout, const GitCommitRequest& request) {
+GitActionResult GitCommitActions::commit(const std::string& checkout, const GitCommitRequest& request) {
     const std::string message(trimWhitespaceAndLineEnds(request.message));
     if (message.empty()) throw DaemonError::invalid("a commit needs a message");
-    GitRunner write = runner(checkout);
+    GitRunner write = checkouts_.runner(checkout);
     write.mode = GitRunner::Mode::Write;
     // The message goes through standard input: never one argument that git
     // could read as something else, and no limit on its length.
@@ -100,7 +102,7 @@ GitActionResult GitService::commit(const std::string& checkout, const GitCommitR
     std::vector<std::string> args = {"commit", "-F", "-"};
     if (request.amend) args.emplace_back("--amend");
     const GitRunner::Output out = write.run(args, options);
-    if (request.push) return push(checkout, false);
+    if (request.push) return remote_.push(checkout, false);
 
     std::string first = "committed";
     bool found = false;
@@ -110,15 +112,15 @@ GitActionResult GitService::commit(const std::string& checkout, const GitCommitR
             found = true;
         }
     });
-    return GitActionResult{first, statusAfterWrite(checkout)};
+    return GitActionResult{first, checkouts_.statusAfterWrite(checkout)};
 }
 
-std::string GitService::lastMessage(const std::string& checkout) {
-    return std::string(trimWhitespaceAndLineEnds(runner(checkout).run({"log", "-1", "--format=%B"}).text()));
+std::string GitCommitActions::lastMessage(const std::string& checkout) {
+    return std::string(trimWhitespaceAndLineEnds(checkouts_.runner(checkout).run({"log", "-1", "--format=%B"}).text()));
 }
 
-GitRemoteInfo GitService::remoteInfo(const std::string& checkout) {
-    const GitRunner read = runner(checkout);
+GitRemoteInfo GitCommitActions::remoteInfo(const std::string& checkout) {
+    const GitRunner read = checkouts_.runner(checkout);
     GitRemoteInfo info;
     gitText::forEachPiece(read.run({"remote"}).text(), '\n',
                           [&](std::string_view name) { info.remotes.emplace_back(name); });
@@ -133,10 +135,10 @@ GitRemoteInfo GitService::remoteInfo(const std::string& checkout) {
     return info;
 }
 
-GitConflict GitService::conflict(const std::string& checkout, const std::string& path) {
-    validatePath(path);
-    const GitRunner read = runner(checkout);
-    const std::optional<GitOperation> op = operationInProgress(read);
+GitConflict GitCommitActions::conflict(const std::string& checkout, const std::string& path) {
+    GitCheckouts::validatePath(path);
+    const GitRunner read = checkouts_.runner(checkout);
+    const std::optional<GitOperation> op = checkouts_.operationInProgress(read);
     GitConflict out;
     out.path = path;
     const StageText base = conflictStage(read, 1, path);
@@ -159,10 +161,10 @@ GitConflict GitService::conflict(const std::string& checkout, const std::string&
     return out;
 }
 
-GitActionResult GitService::resolve(const std::string& checkout, const GitResolveRequest& request) {
+GitActionResult GitCommitActions::resolve(const std::string& checkout, const GitResolveRequest& request) {
     const std::string& path = request.path;
-    validatePath(path);
-    const GitRunner read = runner(checkout);
+    GitCheckouts::validatePath(path);
+    const GitRunner read = checkouts_.runner(checkout);
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
     if (!request.take) {
@@ -181,7 +183,7 @@ GitActionResult GitService::resolve(const std::string& checkout, const GitResolv
             write.run({"add", "--", path});
         }
     }
-    return GitActionResult{"", statusAfterWrite(checkout)};
+    return GitActionResult{"", checkouts_.statusAfterWrite(checkout)};
 }
 
 }  // namespace tolvan

@@ -1,9 +1,9 @@
-// GitService: continuing, skipping or aborting a merge, rebase, cherry-pick
+// GitPickActions: continuing, skipping or aborting a merge, rebase, cherry-pick
 // or revert that git stopped, and cherry-picking or reverting one commit. A
 // stop on conflicts is a result, not a failure; a pick that would change
 // nothing is backed out before its failure is reported.
 
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/actions/GitPickActions.h"
 
 #include <cctype>
 
@@ -14,6 +14,7 @@
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {
 namespace {
@@ -24,10 +25,10 @@ std::string trimmedOutput(const GitRunner::Output& out) { return std::string(tri
 
 }  // namespace
 
-GitActionResult GitService::operation(const std::string& checkout, GitOperationAction action,
-                                      const std::optional<std::string>& message) {
-    const GitRunner read = runner(checkout);
-    const GitStatus before = freshStatus(read);
+GitActionResult GitPickActions::operation(const std::string& checkout, GitOperationAction action,
+                                          const std::optional<std::string>& message) {
+    const GitRunner read = checkouts_.runner(checkout);
+    const GitStatus before = checkouts_.freshStatus(read);
     if (!before.operation) throw DaemonError::invalid("no merge or rebase in progress");
     const std::size_t conflicted = before.conflicted().size();
     if (action == GitOperationAction::Continue && conflicted >= 1)
@@ -69,7 +70,7 @@ GitActionResult GitService::operation(const std::string& checkout, GitOperationA
 
     GitStatus after;
     try {
-        after = status(checkout);
+        after = checkouts_.status(checkout);
     } catch (const std::exception&) {
         // git has acted; with a clean exit that is the answer, without a status.
         if (out.exit != 0) throw;
@@ -84,10 +85,10 @@ GitActionResult GitService::operation(const std::string& checkout, GitOperationA
     return GitActionResult{tail.empty() ? word + " stopped" : tail, after};
 }
 
-GitActionResult GitService::pick(const std::string& checkout, GitPick kind, const std::string& hash) {
+GitActionResult GitPickActions::pick(const std::string& checkout, GitPick kind, const std::string& hash) {
     if (!isCommitHash(hash)) throw DaemonError::invalid("not a commit hash: " + hash);
-    const GitRunner read = runner(checkout);
-    const GitStatus before = freshStatus(read);
+    const GitRunner read = checkouts_.runner(checkout);
+    const GitStatus before = checkouts_.freshStatus(read);
     const std::string word(commandWord(kind));
 
     if (auto refusal = pickRefusal(kind, &before, GitPickCommit{hash.substr(0, 7), std::nullopt, std::nullopt})) {
@@ -128,7 +129,7 @@ GitActionResult GitService::pick(const std::string& checkout, GitPick kind, cons
                                                          : "reverted " + shortHash + " on " + branch;
     GitStatus after;
     try {
-        after = status(checkout);
+        after = checkouts_.status(checkout);
     } catch (const std::exception&) {
         if (out.exit != 0) throw;
         return GitActionResult{done, GitStatus{}};  // the new commit stands
