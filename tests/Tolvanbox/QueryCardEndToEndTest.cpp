@@ -141,14 +141,15 @@ TEST(QueryCardEndToEnd, ExportsTheWholeResultToACSVFileOnASQLiteFile) {
     // The file gets every row, not only the ones in the grid.
     const QString target = QString::fromStdString((dir.path() / "items.csv").string());
     std::optional<std::optional<QString>> note;
-    auto exporting = [](QueryCardModel& m, std::optional<std::optional<QString>>& into,
-                        QString path) -> QCoro::Task<> { into = co_await m.exportResult(ExportFormat::Csv, path); };
-    auto saving = exporting(model, note, target);
+    auto exporting = [](QueryExport& e, std::optional<std::optional<QString>>& into, QString path) -> QCoro::Task<> {
+        into = co_await e.exportResult(ExportFormat::Csv, path);
+    };
+    auto saving = exporting(model.exports(), note, target);
     ASSERT_TRUE(queryEventually([&] { return note.has_value(); }));
     ASSERT_TRUE(*note);
     EXPECT_TRUE((*note)->startsWith(QStringLiteral("Exported 1,234 rows, "))) << (*note)->toStdString();
     EXPECT_TRUE((*note)->endsWith(QStringLiteral(" to items.csv."))) << (*note)->toStdString();
-    EXPECT_EQ(model.exporting(), std::nullopt);
+    EXPECT_EQ(model.exports().exporting(), std::nullopt);
     QFile csv(target);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
@@ -191,22 +192,22 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
                          QStringLiteral("-- all of them\nselect * from tv_explained order by name"));
     model.setAccessOf([](const std::string&) { return DBAccess::Direct; });
     auto explaining = model.explainStatement();
-    ASSERT_TRUE(queryEventually([&] { return !model.explaining(); }));
-    ASSERT_FALSE(model.explainError()) << model.explainError()->message;
-    ASSERT_TRUE(model.plan());
-    EXPECT_TRUE(model.planAnalyzed());
-    EXPECT_TRUE(model.plan()->executionMs);
-    EXPECT_EQ(model.plan()->root.nodeType, "Sort");
-    EXPECT_TRUE(model.plan()->root.actualRows);
+    ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
+    ASSERT_FALSE(model.explain().error()) << model.explain().error()->message;
+    ASSERT_TRUE(model.explain().plan());
+    EXPECT_TRUE(model.explain().analyzed());
+    EXPECT_TRUE(model.explain().plan()->executionMs);
+    EXPECT_EQ(model.explain().plan()->root.nodeType, "Sort");
+    EXPECT_TRUE(model.explain().plan()->root.actualRows);
 
     // An UPDATE is planned, never run, even on a connection that writes directly.
     model.setSql(QStringLiteral("update tv_explained set name = 'renamed'"));
     auto planning = model.explainStatement();
-    ASSERT_TRUE(queryEventually([&] { return !model.explaining(); }));
-    ASSERT_FALSE(model.explainError()) << model.explainError()->message;
-    ASSERT_TRUE(model.plan());
-    EXPECT_FALSE(model.planAnalyzed());
-    EXPECT_FALSE(model.plan()->executionMs);
+    ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
+    ASSERT_FALSE(model.explain().error()) << model.explain().error()->message;
+    ASSERT_TRUE(model.explain().plan());
+    EXPECT_FALSE(model.explain().analyzed());
+    EXPECT_FALSE(model.explain().plan()->executionMs);
     EXPECT_EQ(tolvan::testing::firstCell(*client, "pg", "select count(*) from tv_explained where name = 'renamed'"),
               std::string("0"));
     EXPECT_FALSE(model.ran());
@@ -215,10 +216,11 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
     // explain is sent without a write and the box runs it read-only.
     model.setSql(QStringLiteral("with w as (update tv_explained set name = 'renamed' returning id) select * from w"));
     auto writing = model.explainStatement();
-    ASSERT_TRUE(queryEventually([&] { return !model.explaining(); }));
-    ASSERT_TRUE(model.explainError());
-    EXPECT_NE(model.explainError()->message.find("read-only"), std::string::npos) << model.explainError()->message;
-    EXPECT_FALSE(model.plan());
+    ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
+    ASSERT_TRUE(model.explain().error());
+    EXPECT_NE(model.explain().error()->message.find("read-only"), std::string::npos)
+        << model.explain().error()->message;
+    EXPECT_FALSE(model.explain().plan());
     EXPECT_EQ(tolvan::testing::firstCell(*client, "pg", "select count(*) from tv_explained where name = 'renamed'"),
               std::string("0"));
     model.teardown();

@@ -13,6 +13,7 @@
 #include "TolvanCore/sql/SQLStatements.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryResultRelease.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
@@ -39,7 +40,9 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
       kindOf_([](const std::string&) { return std::optional<DBKind>(); }),
       schemaOf_([](const std::string&) { return std::optional<DBSchema>(); }),
       editor_(new GridEditor(this)),
-      caret_(new EditorCaret(this)) {
+      caret_(new EditorCaret(this)),
+      explain_(std::make_unique<QueryExplain>(calls_, clock, connectionId_, [this] { return dialect(); })),
+      export_(std::make_unique<QueryExport>(calls_, connectionId_, ran_)) {
     // The close warning and the staged-edit faces read the editor.
     connect(editor_, &GridEditor::editsChanged, this, &CardModel::changed);
     wireEditor();
@@ -48,10 +51,10 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
 QueryCardModel::~QueryCardModel() {
     watcher_.cancel();
     // A card dropped without its teardown still gives its buffer back.
-    if (resultID_ && !tornDown_) releaseOnBox(calls_, *resultID_);
+    if (resultID_ && !tornDown_) releaseQueryResult(calls_, *resultID_);
     for (const auto& wake : std::exchange(pageWaiters_, {})) wake->fire(false);
-    for (const auto& wake : std::exchange(exportWaiters_, {}))
-        wake->fire(QStringLiteral("Export failed: the card was closed."));
+    // Its waiting exports are answered while the rest of the card still stands.
+    export_.reset();
 }
 
 void QueryCardModel::wireEditor() {
@@ -73,17 +76,8 @@ QCoro::Task<> QueryCardModel::saveThrough(QPointer<QueryCardModel> model) {
     co_await editor.preview(model->grid_, model->calls_, model->connectionId_, std::move(hooks));
 }
 
-void QueryCardModel::releaseOnBox(const ClientCalls& calls, const Uuid& id) {
-    // Holds the client and the id, never the card, so a closed card still
-    // gives its buffer back; a failure changes nothing.
-    TaskHandle<>::start([calls, id](CancelToken) -> QCoro::Task<> {
-        auto release = [id](TolvanClient& c) { c.releaseResult(id); };
-        co_await calls.run(std::move(release));
-    });
-}
-
 void QueryCardModel::releaseResult() {
-    if (resultID_) releaseOnBox(calls_, *resultID_);
+    if (resultID_) releaseQueryResult(calls_, *resultID_);
     watcher_.cancel();
     setResultID(std::nullopt);
 }
@@ -93,8 +87,8 @@ void QueryCardModel::teardown() {
     // A first page still on its way is released when it arrives, and so is
     // an explain's result.
     ++runGeneration_;
-    ++explainGeneration_;
-    if (resultID_) releaseOnBox(calls_, *resultID_);
+    explain_->dropRunning();
+    if (resultID_) releaseQueryResult(calls_, *resultID_);
     watcher_.cancel();
     setResultID(std::nullopt);
 }

@@ -9,9 +9,8 @@
 // six at a time. Every run raises `runGeneration`: answers of older runs,
 // tails and first rows are dropped, and a first page that arrives for an
 // older run (or after the card closed) is released on the box. Beside the
-// result the card keeps the plan of its last explain (PostgreSQL only, sent
-// without a write so the box runs it read-only), saves whole results to
-// files, and moves to another connection. GUI thread only; every coroutine
+// result the card keeps the plan of its last explain and saves whole results
+// to files (each a part of its own), and moves to another connection. GUI thread only; every coroutine
 // checks the model, then the generation or result id, after each await.
 
 #include <cstdint>
@@ -31,8 +30,6 @@
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/db/DBKind.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/query/ExplainPlan.h"
-#include "TolvanCore/query/ExportFormat.h"
 #include "TolvanCore/query/ResultState.h"
 #include "TolvanCore/query/TailPage.h"
 #include "TolvanCore/query/WritePreview.h"
@@ -47,8 +44,10 @@
 #include "TolvanUI/models/grid/GridMemory.h"
 #include "TolvanUI/models/grid/GridPaging.h"
 #include "TolvanUI/models/grid/PagedGrid.h"
-#include "TolvanUI/models/query/ExplainTreeSource.h"
 #include "TolvanUI/models/query/PlaceholderAsk.h"
+#include "TolvanUI/models/query/QueryExplain.h"
+#include "TolvanUI/models/query/QueryExport.h"
+#include "TolvanUI/models/query/QueryRan.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -86,12 +85,7 @@ public:
     enum class RanAs { Read, Preview, Write };
 
     // What the current result ran.
-    struct Ran {
-        std::string sql;
-        Params params;
-        std::optional<std::int64_t> maxRows;
-        bool operator==(const Ran&) const = default;
-    };
+    using Ran = QueryRan;
 
     // The last write preview, while a second run may apply it.
     struct Pending {
@@ -104,15 +98,6 @@ public:
         bool operator==(const Pending&) const = default;
     };
 
-    // A save of the whole result that waits for the user to allow replacing
-    // the file already at `path`; a new id per question.
-    struct ExportAsk {
-        Uuid id = Uuid::random();
-        ExportFormat format = ExportFormat::Csv;
-        QString path;
-        bool operator==(const ExportAsk&) const = default;
-    };
-
     // Asks the editor to select `range`; a new id per request.
     struct SelectRequest {
         std::int64_t id = 0;
@@ -123,7 +108,7 @@ public:
     static constexpr std::int64_t kPageSize = 500;
     static constexpr std::int64_t kMaxRowCap = 1'000'000;
     static constexpr int kMaxPageReads = 6;
-    static constexpr Clock::Duration kQuietRunningWait{200};
+    static constexpr Clock::Duration kQuietRunningWait = QueryExplain::kQuietRunningWait;
     static constexpr Clock::Duration kNoteDuration{5000};
     static constexpr int kTitleLimit = 60;
     static constexpr const char* kReleasedMessage = "The result was released. Run the query again.";
@@ -242,30 +227,13 @@ public:
     std::int64_t savedNote(const GridWritten& written);
 
     // Explain (PostgreSQL connections only): the plan of the statement under
-    // the caret, kept beside the result, which it never touches. Only the
-    // newest explain sets the plan; every explain result is released.
+    // the caret, asking for its placeholders' values first; the plan and its
+    // runs are the explain part's.
     QCoro::Task<> explainStatement();
-    QCoro::Task<> explain(std::string sql, Params params);
-    const std::optional<ExplainPlan>& plan() const { return plan_; }
-    bool planAnalyzed() const { return planAnalyzed_; }
-    bool explaining() const { return explaining_; }
-    const std::optional<APIError>& explainError() const { return explainError_; }
-    std::uint64_t explainGeneration() const { return explainGeneration_; }
-    // What the plan view reads; its pointers hold until the card changes.
-    ExplainTreeSource explainSource() const;
+    QueryExplain& explain() const { return *explain_; }
 
-    // Export of the whole result of `ran` to a CSV or JSON file: written to a
-    // hidden file beside the target, then renamed over it; the partial file
-    // is removed on failure. The answer is the note ("Exported …" or "Export
-    // failed: …"), or none when the target exists: then `exportAsking` holds
-    // the question and `confirmExport` with the presented copy goes on. One
-    // export per card at a time: a later call waits for the running one and
-    // answers its note.
-    QCoro::Task<std::optional<QString>> exportResult(ExportFormat format, QString path);
-    QCoro::Task<std::optional<QString>> confirmExport(ExportAsk presented);
-    void dropExportAsking(const Uuid& presented);
-    const std::optional<ExportFormat>& exporting() const { return exporting_; }
-    const std::optional<ExportAsk>& exportAsking() const { return exportAsking_; }
+    // Export of the whole result of `ran` to a file.
+    QueryExport& exports() const { return *export_; }
 
     // Moves the card to another connection: the result goes (released on the
     // box), the SQL stays. Asks first over staged grid edits.
@@ -319,17 +287,12 @@ Q_SIGNALS:
     void askingChanged();
     void pendingChanged();
     void copyNoteChanged();
-    // plan, planAnalyzed, explaining, explainError
-    void explainChanged();
-    void exportingChanged();
-    void exportAskingChanged();
     void connectionChanged();
     void selectRequestChanged();
 
 private:
     void wireEditor();
     static QCoro::Task<> saveThrough(QPointer<QueryCardModel> model);
-    static void releaseOnBox(const ClientCalls& calls, const Uuid& id);
     static QCoro::Task<> fetchMore(QPointer<QueryCardModel> model, Uuid id);
     static QCoro::Task<> watch(QPointer<QueryCardModel> model, Uuid watched, CancelToken token);
     // Asks before an action that would replace a grid with staged edits;
@@ -355,13 +318,6 @@ private:
     void setCopyNote(std::optional<QString> note);
     void setRanText(QString text);
     void closeAsCancelled(const char* tag);
-    void setPlan(std::optional<ExplainPlan> plan, bool analyzed);
-    void setExplaining(bool on);
-    void setExplainError(std::optional<APIError> error);
-    void setExporting(std::optional<ExportFormat> format);
-    void setExportAsking(std::optional<ExportAsk> ask);
-    QCoro::Task<std::optional<QString>> exportTo(ExportFormat format, QString path, bool replace);
-    void exportEnded(const QString& note);
     void freePageRead();
 
     ClientCalls calls_;
@@ -389,14 +345,6 @@ private:
     std::optional<PlaceholderAsk> asking_;
     std::optional<Pending> pending_;
     std::optional<std::string> runSource_;
-    std::optional<ExplainPlan> plan_;
-    bool planAnalyzed_ = false;
-    bool explaining_ = false;
-    std::optional<APIError> explainError_;
-    std::uint64_t explainGeneration_ = 0;
-    std::optional<ExportFormat> exporting_;
-    std::optional<ExportAsk> exportAsking_;
-    std::vector<std::shared_ptr<Wakeup<QString>>> exportWaiters_;  // later exports wait for the running one
     std::optional<SelectRequest> selectRequest_;
     AccessOf accessOf_;
     DialectOf dialectOf_;
@@ -410,6 +358,9 @@ private:
     bool tornDown_ = false;
     GridEditor* editor_ = nullptr;  // child; never replaced
     EditorCaret* caret_ = nullptr;  // child; never replaced
+    // Parts that read the card's connection and what ran; never replaced.
+    std::unique_ptr<QueryExplain> explain_;
+    std::unique_ptr<QueryExport> export_;
 };
 
 }  // namespace tolvan::ui

@@ -1,6 +1,7 @@
 // Running statements: the statement under the caret, its placeholder values
 // rendered on the box, the write a connection's access allows, the preview
-// and its apply, the one road to the box's query call, and the status line.
+// and its apply, the one road to the box's query call, the Explain button
+// and the status line.
 #include "TolvanUI/models/query/QueryCardModel.h"
 
 #include <QUuid>
@@ -12,6 +13,8 @@
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/text/Placeholder.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryExplain.h"
+#include "TolvanUI/models/query/QueryResultRelease.h"
 #include "TolvanUI/models/query/QueryStatusLine.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
@@ -69,14 +72,14 @@ QCoro::Task<> QueryCardModel::runWithValues(PlaceholderAsk pending, std::map<std
     if (!answer) {
         // A question for the plan reports beside the plan, not over the result.
         if (ClientCalls::isCancelled(answer.error())) co_return;
-        if (pending.explain) setExplainError(answer.error());
+        if (pending.explain) explain_->showError(answer.error());
         else setError(answer.error());
         co_return;
     }
     Params params;
     if (!answer->params.empty()) params = std::move(answer->params);
     if (pending.explain) {
-        co_await explain(std::move(answer->sql), std::move(params));
+        co_await explain_->run(std::move(answer->sql), std::move(params));
         co_return;
     }
     co_await run(std::move(answer->sql), std::move(params), pending.maxRows, WriteRun{}, false);
@@ -112,8 +115,7 @@ QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<
     releaseResult();
     setPending(std::nullopt);
     // A plan never outlives the result it was made beside.
-    setPlan(std::nullopt, planAnalyzed_);
-    setExplainError(std::nullopt);
+    explain_->forget();
     const std::optional<QString> source = statementUnderCursor();
     runSource_ = source ? std::optional(source->toStdString()) : std::nullopt;
     if (!sent) setRanAs(RanAs::Read);
@@ -146,7 +148,7 @@ QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<
     if (!self || runGeneration_ != generation) {
         // A newer run, a cancel or the card's close owns the card now; the
         // buffer this answer holds is nobody's, so it goes back at once.
-        if (answer) releaseOnBox(calls, answer->resultID);
+        if (answer) releaseQueryResult(calls, answer->resultID);
         co_return;
     }
     if (!answer) {
@@ -159,6 +161,25 @@ QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<
     takePage(*answer, true);
     if (answer->state.isRunning()) watchResult(*answer);
     setStarting(false);
+}
+
+// The Explain button: the statement under the caret, its placeholders asked
+// for first; the plan itself is the explain part's.
+QCoro::Task<> QueryCardModel::explainStatement() {
+    // Other databases are never explained: not even their placeholders are asked for.
+    if (dialect().family != SQLDialect::Family::Postgres) co_return;
+    const std::optional<QString> statement = statementUnderCursor();
+    if (!statement) co_return;
+    std::vector<std::string> names = Placeholder::names(queryRunUtf16(*statement));
+    std::string sql = statement->toStdString();
+    if (!names.empty()) {
+        setAsking(PlaceholderAsk{Uuid::random(), std::move(sql), std::move(names), true, std::nullopt});
+        co_return;
+    }
+    // The values of the last run belong only to exactly the text that ran.
+    Params params;
+    if (ran_ && ran_->sql == sql) params = ran_->params;
+    co_await explain_->run(std::move(sql), std::move(params));
 }
 
 QString QueryCardModel::statusLine() const {

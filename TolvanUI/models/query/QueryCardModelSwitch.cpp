@@ -3,6 +3,7 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryExplain.h"
 
 namespace tolvan::ui {
 namespace {
@@ -30,7 +31,7 @@ void QueryCardModel::switchConnection(const std::string& connectionId) {
     // way is nobody's now; their results are released when they come.
     ++runGeneration_;
     ++tailSerial_;
-    ++explainGeneration_;
+    explain_->dropRunning();
     connectionId_ = connectionId;
     Q_EMIT connectionChanged();
     Q_EMIT changed();
@@ -40,9 +41,7 @@ void QueryCardModel::switchConnection(const std::string& connectionId) {
     setState(std::nullopt);
     setError(std::nullopt);
     setTail(std::nullopt);
-    setPlan(std::nullopt, planAnalyzed_);
-    setExplainError(std::nullopt);
-    setExplaining(false);
+    explain_->reset();
     setRan(std::nullopt);
     setReleased(false);
     setBufferedRows(0);

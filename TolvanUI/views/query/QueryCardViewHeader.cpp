@@ -115,16 +115,16 @@ void QueryCardView::buildHeader(QWidget* parent) {
     exportText_ = queryHeaderText(header_);
     row->addWidget(exportText_);
 
-    connect(query_, &QueryCardModel::exportingChanged, this, [this] { refreshHeader(); });
-    connect(query_, &QueryCardModel::exportAskingChanged, this, [this] { refreshExportAsking(); });
-    connect(query_, &QueryCardModel::explainChanged, this, [this] {
+    connect(&query_->exports(), &QueryExport::exportingChanged, this, [this] { refreshHeader(); });
+    connect(&query_->exports(), &QueryExport::askingChanged, this, [this] { refreshExportAsking(); });
+    connect(&query_->explain(), &QueryExplain::changed, this, [this] {
         refreshHeader();
         if (postgres() && tab_ == ResultTab::Explain) explain_->refresh();
     });
 }
 
 ExplainTreeSource QueryCardView::explainSource() const {
-    return query_ ? query_->explainSource() : ExplainTreeSource{};
+    return query_ ? query_->explain().source() : ExplainTreeSource{};
 }
 
 void QueryCardView::setTab(ResultTab tab) {
@@ -135,7 +135,8 @@ void QueryCardView::setTab(ResultTab tab) {
     refreshResults();
     // The tab explains by itself only the first time, with nothing to show:
     // not over a plan, not while one runs, not again after a failure (Rerun does).
-    if (chosen && query_ && !query_->plan() && !query_->explaining() && !query_->explainError()) explainPressed();
+    const QueryExplain* explain = query_ ? &query_->explain() : nullptr;
+    if (chosen && explain && !explain->plan() && !explain->running() && !explain->error()) explainPressed();
 }
 
 void QueryCardView::explainPressed() {
@@ -157,13 +158,13 @@ void QueryCardView::refreshHeader() {
     const bool plan = pg && tab_ == ResultTab::Explain;
     const bool results = hasColumns && !plan;
 
-    const auto& explained = query_->plan();
+    const auto& explained = query_->explain().plan();
     planTitle_->setVisible(plan && explained);
     planTime_->setVisible(plan && explained && explained->executionMs);
-    planProgress_->setVisible(plan && query_->explaining());
+    planProgress_->setVisible(plan && query_->explain().running());
     rerun_->setVisible(plan);
     if (plan && explained) {
-        planTitle_->setText(query_->planAnalyzed() ? QStringLiteral("EXPLAIN ANALYZE")
+        planTitle_->setText(query_->explain().analyzed() ? QStringLiteral("EXPLAIN ANALYZE")
                                                    : QStringLiteral("EXPLAIN, not run (not a SELECT)"));
         if (explained->executionMs) planTime_->setText(QueryCardTexts::milliseconds(*explained->executionMs));
     }
@@ -171,7 +172,7 @@ void QueryCardView::refreshHeader() {
     for (QWidget* w : {static_cast<QWidget*>(status_), static_cast<QWidget*>(columns_),
                        static_cast<QWidget*>(copyLabel_), static_cast<QWidget*>(copy_)})
         w->setVisible(results);
-    const auto& exporting = query_->exporting();
+    const auto& exporting = query_->exports().exporting();
     saveLabel_->setVisible(results && !exporting);
     save_->setVisible(results && !exporting);
     exportProgress_->setVisible(results && exporting);
@@ -206,7 +207,7 @@ void QueryCardView::saveWholeResult(ExportFormat format) {
         QCoro::Task<std::optional<QString>> picking = system->pickSaveFile(std::move(request));
         const std::optional<QString> path = co_await std::move(picking);
         if (!path || !weak) co_return;  // cancelled: nothing goes to the box
-        const std::optional<QString> note = co_await weak->exportResult(format, *path);
+        const std::optional<QString> note = co_await weak->exports().exportResult(format, *path);
         if (note) queryHeaderExportNote(app, *note);
     });
 }
@@ -215,7 +216,7 @@ void QueryCardView::saveWholeResult(ExportFormat format) {
 // the card answered or dropped it.
 void QueryCardView::refreshExportAsking() {
     if (!query_) return;
-    const auto& asking = query_->exportAsking();
+    const auto& asking = query_->exports().asking();
     if (exportBox_ && (!asking || asking->id != *shownExportAsk_)) {
         QWidget* box = exportBox_;
         exportBox_ = nullptr;
@@ -225,7 +226,7 @@ void QueryCardView::refreshExportAsking() {
         box->deleteLater();
     }
     if (!asking || exportBox_) return;
-    const QueryCardModel::ExportAsk presented = *asking;
+    const QueryExport::Ask presented = *asking;
     shownExportAsk_ = presented.id;
     const QString name = QFileInfo(presented.path).fileName();
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Replace File"),
@@ -245,14 +246,14 @@ void QueryCardView::refreshExportAsking() {
         box->deleteLater();
         if (!query_) return;
         if (!replacing) {
-            query_->dropExportAsking(presented.id);
+            query_->exports().dropAsking(presented.id);
             return;
         }
         QPointer<QueryCardModel> weak = query_;
         QPointer<AppModel> app(&app_);
         TaskHandle<>::start([weak, app, presented](CancelToken) -> QCoro::Task<> {
             if (!weak) co_return;
-            const std::optional<QString> note = co_await weak->confirmExport(presented);
+            const std::optional<QString> note = co_await weak->exports().confirm(presented);
             if (note) queryHeaderExportNote(app, *note);
         });
     });

@@ -54,7 +54,7 @@ TEST(QueryCardExplain, TheStatementIsExplainedWithAnalyzeOnlyWhenItReadsAndNever
         QueryCard card(DBAccess::Direct);
         const Uuid id = Uuid::random();
         card.client->answer("query", queryExplainPage(id, kQueryExplainScan));
-        auto explaining = card.model->explain(c.sql, std::nullopt);
+        auto explaining = card.model->explain().run(c.sql, std::nullopt);
         card.drain();
         const auto sent = card.queries();
         ASSERT_EQ(sent.size(), 1u);
@@ -63,11 +63,11 @@ TEST(QueryCardExplain, TheStatementIsExplainedWithAnalyzeOnlyWhenItReadsAndNever
         EXPECT_EQ(sent[0].write, std::nullopt);
         EXPECT_EQ(sent[0].limit, std::optional<std::int64_t>(1));
         EXPECT_EQ(sent[0].maxRows, std::nullopt);
-        ASSERT_TRUE(card.model->plan());
-        EXPECT_EQ(card.model->plan()->root.nodeType, "Seq Scan");
-        EXPECT_EQ(card.model->planAnalyzed(), c.analyzed);
-        EXPECT_FALSE(card.model->explaining());
-        EXPECT_EQ(card.model->explainError(), std::nullopt);
+        ASSERT_TRUE(card.model->explain().plan());
+        EXPECT_EQ(card.model->explain().plan()->root.nodeType, "Seq Scan");
+        EXPECT_EQ(card.model->explain().analyzed(), c.analyzed);
+        EXPECT_FALSE(card.model->explain().running());
+        EXPECT_EQ(card.model->explain().error(), std::nullopt);
         EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
         // The card's own result is untouched.
         EXPECT_EQ(card.model->ran(), std::nullopt);
@@ -83,7 +83,7 @@ TEST(QueryCardExplain, TheStatementUnderTheCaretIsExplained) {
     const auto sent = card.queries();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].sql, "explain (format json) update orders set status = 'x'");
-    EXPECT_FALSE(card.model->planAnalyzed());
+    EXPECT_FALSE(card.model->explain().analyzed());
 }
 
 TEST(QueryCardExplain, OnlyPostgresConnectionsAreExplained) {
@@ -92,9 +92,9 @@ TEST(QueryCardExplain, OnlyPostgresConnectionsAreExplained) {
         QueryCard card(DBAccess::ReadOnly, QStringLiteral("select * from orders where id = {{id}}"));
         card.model->setDialectOf([dialect](const std::string&) { return dialect; });
         int changes = 0;
-        QObject::connect(card.model.get(), &QueryCardModel::explainChanged, [&changes] { ++changes; });
+        QObject::connect(&card.model->explain(), &QueryExplain::changed, [&changes] { ++changes; });
         queryExplainRun(card);
-        auto direct = card.model->explain("select 1", std::nullopt);
+        auto direct = card.model->explain().run("select 1", std::nullopt);
         card.drain();
         EXPECT_EQ(card.client->calls().size(), 0u);
         EXPECT_EQ(card.model->asking(), std::nullopt);  // not even the placeholders are asked for
@@ -117,14 +117,14 @@ TEST(QueryCardExplain, TheNewestExplainWinsAndEveryExplainResultIsReleased) {
         if (olderFirst) {
             card.client->release("query");
             card.drain();
-            EXPECT_TRUE(card.model->explaining());  // the newer one still runs
-            EXPECT_EQ(card.model->plan(), std::nullopt);
+            EXPECT_TRUE(card.model->explain().running());  // the newer one still runs
+            EXPECT_EQ(card.model->explain().plan(), std::nullopt);
         }
         card.client->releaseAll();
         card.drain();
-        ASSERT_TRUE(card.model->plan());
-        EXPECT_EQ(card.model->plan()->root.nodeType, "Sort");
-        EXPECT_FALSE(card.model->explaining());
+        ASSERT_TRUE(card.model->explain().plan());
+        EXPECT_EQ(card.model->explain().plan()->root.nodeType, "Sort");
+        EXPECT_FALSE(card.model->explain().running());
         const auto released = card.releases();
         EXPECT_EQ(released.size(), 2u);
         EXPECT_NE(std::find(released.begin(), released.end(), older), released.end());
@@ -145,7 +145,7 @@ TEST(QueryCardExplain, ARunningExplainIsReadUntilItEndsAndALargePlanIsReadWhole)
     queryExplainRun(card);
     // The unchanged answer came at once: the next read waits a little.
     EXPECT_EQ(card.reads().size(), 1u);
-    EXPECT_TRUE(card.model->explaining());
+    EXPECT_TRUE(card.model->explain().running());
     card.clock.advance(QueryCardModel::kQuietRunningWait);
     card.drain();
     EXPECT_EQ(card.reads(), (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 1}, {0, 1}}));
@@ -153,8 +153,8 @@ TEST(QueryCardExplain, ARunningExplainIsReadUntilItEndsAndALargePlanIsReadWhole)
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].args.at(1), 0);
     EXPECT_EQ(cells[0].args.at(2), 0);
-    ASSERT_TRUE(card.model->plan());
-    EXPECT_EQ(card.model->plan()->root.nodeType, "Sort");
+    ASSERT_TRUE(card.model->explain().plan());
+    EXPECT_EQ(card.model->explain().plan()->root.nodeType, "Sort");
     EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
 }
 
@@ -190,22 +190,22 @@ TEST(QueryCardExplain, AFailureRemovesTheEarlierPlanAndReportsWhy) {
         QueryCard card;
         card.client->answer("query", queryExplainPage(Uuid::random(), kQueryExplainScan));
         queryExplainRun(card);
-        ASSERT_TRUE(card.model->plan());
-        ASSERT_TRUE(card.model->planAnalyzed());
+        ASSERT_TRUE(card.model->explain().plan());
+        ASSERT_TRUE(card.model->explain().analyzed());
         const Uuid id = Uuid::random();
         c.script(card, id);
         queryExplainRun(card);
-        EXPECT_EQ(card.model->plan(), std::nullopt);
-        ASSERT_TRUE(card.model->explainError());
-        if (!c.code.empty()) EXPECT_EQ(card.model->explainError()->code, c.code);
-        EXPECT_FALSE(card.model->explaining());
-        EXPECT_TRUE(card.model->planAnalyzed());  // kept from the last plan
+        EXPECT_EQ(card.model->explain().plan(), std::nullopt);
+        ASSERT_TRUE(card.model->explain().error());
+        if (!c.code.empty()) EXPECT_EQ(card.model->explain().error()->code, c.code);
+        EXPECT_FALSE(card.model->explain().running());
+        EXPECT_TRUE(card.model->explain().analyzed());  // kept from the last plan
         const auto released = card.releases();
         EXPECT_EQ(std::find(released.begin(), released.end(), id) != released.end(), c.released);
         // The source the plan view reads follows the card.
-        const ExplainTreeSource source = card.model->explainSource();
+        const ExplainTreeSource source = card.model->explain().source();
         EXPECT_EQ(source.plan, nullptr);
-        EXPECT_EQ(source.explainError, &*card.model->explainError());
+        EXPECT_EQ(source.explainError, &*card.model->explain().error());
     }
 }
 
@@ -249,8 +249,8 @@ TEST(QueryCardExplain, APlaceholderQuestionForThePlanExplainsWithTheRenderedValu
     EXPECT_EQ(sent[0].sql, "explain (format json) update orders set status = $1");
     EXPECT_EQ(sent[0].params, QueryCardModel::Params(params));
     EXPECT_EQ(sent[0].write, std::nullopt);
-    ASSERT_TRUE(card.model->plan());
-    EXPECT_FALSE(card.model->planAnalyzed());
+    ASSERT_TRUE(card.model->explain().plan());
+    EXPECT_FALSE(card.model->explain().analyzed());
     EXPECT_EQ(card.model->ran(), std::nullopt);  // nothing ran
 }
 
@@ -270,7 +270,7 @@ TEST(QueryCardExplain, ARunClearsThePlanAndAnExplainLeavesTheResultAlone) {
 
     card.client->answer("query", queryExplainPage(Uuid::random(), kQueryExplainScan));
     queryExplainRun(card);
-    ASSERT_TRUE(card.model->plan());
+    ASSERT_TRUE(card.model->explain().plan());
     EXPECT_EQ(card.model->statusLine(), status);
     EXPECT_EQ(card.model->pending(), pending);
     EXPECT_EQ(card.model->state(), state);
@@ -279,8 +279,8 @@ TEST(QueryCardExplain, ARunClearsThePlanAndAnExplainLeavesTheResultAlone) {
     card.client->answer("query", queryPage(Uuid::random(), 0, 1, 1, queryComplete(1)));
     card.model->setSql(QStringLiteral("select 1"));
     card.runStatement();
-    EXPECT_EQ(card.model->plan(), std::nullopt);
-    EXPECT_EQ(card.model->explainError(), std::nullopt);
+    EXPECT_EQ(card.model->explain().plan(), std::nullopt);
+    EXPECT_EQ(card.model->explain().error(), std::nullopt);
 }
 
 }  // namespace

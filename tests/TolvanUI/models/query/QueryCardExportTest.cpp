@@ -65,7 +65,7 @@ struct QueryExportCard : QueryCard {
     Note exportTo(const QString& target, ExportFormat format = ExportFormat::Csv) {
         Note out;
         auto task = [](QueryCardModel& m, Note& into, ExportFormat f, QString p) -> QCoro::Task<> {
-            into = co_await m.exportResult(f, std::move(p));
+            into = co_await m.exports().exportResult(f, std::move(p));
         };
         auto running = task(*model, out, format, target);
         drain();
@@ -78,13 +78,13 @@ TEST(QueryCardExport, BeforeAnyRunNothingIsSent) {
     QTemporaryDir dir;
     Note out;
     auto task = [](QueryCardModel& m, Note& into, QString p) -> QCoro::Task<> {
-        into = co_await m.exportResult(ExportFormat::Csv, std::move(p));
+        into = co_await m.exports().exportResult(ExportFormat::Csv, std::move(p));
     };
     auto running = task(*card.model, out, dir.filePath(QStringLiteral("out.csv")));
     card.drain();
     EXPECT_EQ(out, Note(QStringLiteral("Run the query first.")));
     EXPECT_EQ(card.client->callCount("exportResult"), 0u);
-    EXPECT_EQ(card.model->exporting(), std::nullopt);
+    EXPECT_EQ(card.model->exports().exporting(), std::nullopt);
 }
 
 TEST(QueryCardExport, TheWholeResultGoesIntoANewFileThroughAHiddenFileBesideIt) {
@@ -103,11 +103,11 @@ TEST(QueryCardExport, TheWholeResultGoesIntoANewFileThroughAHiddenFileBesideIt) 
         card.client->deferNext("exportResult");
         Note out;
         auto task = [](QueryCardModel& m, Note& into, QString p) -> QCoro::Task<> {
-            into = co_await m.exportResult(ExportFormat::Json, std::move(p));
+            into = co_await m.exports().exportResult(ExportFormat::Json, std::move(p));
         };
         auto running = task(*card.model, out, card.path("out.csv"));
         card.drain();
-        EXPECT_EQ(card.model->exporting(), std::optional(ExportFormat::Json));
+        EXPECT_EQ(card.model->exports().exporting(), std::optional(ExportFormat::Json));
         // The box writes beside the target, never into it.
         const auto calls = card.client->calls("exportResult");
         ASSERT_EQ(calls.size(), 1u);
@@ -119,7 +119,7 @@ TEST(QueryCardExport, TheWholeResultGoesIntoANewFileThroughAHiddenFileBesideIt) 
         card.drain();
 
         EXPECT_EQ(out, Note(QString::fromUtf8(c.note)));
-        EXPECT_EQ(card.model->exporting(), std::nullopt);
+        EXPECT_EQ(card.model->exports().exporting(), std::nullopt);
         EXPECT_EQ(queryExportRead(card.path("out.csv")), QString::fromUtf8(kQueryExportCsv));
         EXPECT_EQ(card.files(), QStringList{QStringLiteral("out.csv")});
         // The statement that ran, with its values and without its row cap.
@@ -138,19 +138,19 @@ TEST(QueryCardExport, AnOverwriteWaitsForConfirmationAndAFailureLeavesTheOldFile
         queryExportScript(card, 2, fails);
         queryExportWrite(card.path("out.csv"), "old contents\n");
         EXPECT_EQ(card.exportTo(card.path("out.csv")), Note(std::optional<QString>()));
-        ASSERT_TRUE(card.model->exportAsking());
-        EXPECT_EQ(card.model->exportAsking()->path, card.path("out.csv"));
+        ASSERT_TRUE(card.model->exports().asking());
+        EXPECT_EQ(card.model->exports().asking()->path, card.path("out.csv"));
         EXPECT_EQ(card.client->callCount("exportResult"), 0u);
-        EXPECT_EQ(card.model->exporting(), std::nullopt);
+        EXPECT_EQ(card.model->exports().exporting(), std::nullopt);
 
         Note out;
-        auto task = [](QueryCardModel& m, Note& into, QueryCardModel::ExportAsk ask) -> QCoro::Task<> {
-            into = co_await m.confirmExport(std::move(ask));
+        auto task = [](QueryCardModel& m, Note& into, QueryExport::Ask ask) -> QCoro::Task<> {
+            into = co_await m.exports().confirm(std::move(ask));
         };
-        auto running = task(*card.model, out, *card.model->exportAsking());
+        auto running = task(*card.model, out, *card.model->exports().asking());
         card.drain();
-        EXPECT_EQ(card.model->exportAsking(), std::nullopt);
-        EXPECT_EQ(card.model->exporting(), std::nullopt);
+        EXPECT_EQ(card.model->exports().asking(), std::nullopt);
+        EXPECT_EQ(card.model->exports().exporting(), std::nullopt);
         if (fails) {
             EXPECT_EQ(out, Note(QStringLiteral("Export failed: disk full")));
             EXPECT_EQ(queryExportRead(card.path("out.csv")), QStringLiteral("old contents\n"));
@@ -167,7 +167,7 @@ TEST(QueryCardExport, AFailedExportToANewFileLeavesNoFile) {
     queryExportScript(card, 2, true);
     EXPECT_EQ(card.exportTo(card.path("out.csv")), Note(QStringLiteral("Export failed: disk full")));
     EXPECT_TRUE(card.files().isEmpty());
-    EXPECT_EQ(card.model->exporting(), std::nullopt);
+    EXPECT_EQ(card.model->exports().exporting(), std::nullopt);
 }
 
 TEST(QueryCardExport, OnlyARegularFileIsReplacedAndAFileThatAppearedMeanwhileIsKept) {
@@ -179,13 +179,13 @@ TEST(QueryCardExport, OnlyARegularFileIsReplacedAndAFileThatAppearedMeanwhileIsK
     EXPECT_EQ(card.exportTo(card.path("link.csv")),
               Note(QStringLiteral("Export failed: link.csv is not a regular file.")));
     EXPECT_EQ(card.client->callCount("exportResult"), 0u);
-    EXPECT_EQ(card.model->exportAsking(), std::nullopt);
+    EXPECT_EQ(card.model->exports().asking(), std::nullopt);
 
     // Another program writes the target while the box exports: it stays.
     card.client->deferNext("exportResult");
     Note out;
     auto task = [](QueryCardModel& m, Note& into, QString p) -> QCoro::Task<> {
-        into = co_await m.exportResult(ExportFormat::Csv, std::move(p));
+        into = co_await m.exports().exportResult(ExportFormat::Csv, std::move(p));
     };
     auto running = task(*card.model, out, card.path("new.csv"));
     card.drain();
@@ -204,7 +204,7 @@ TEST(QueryCardExport, OneExportAtATimeALaterOneAnswersWithTheRunningOnesNote) {
     Note first;
     Note second;
     auto task = [](QueryCardModel& m, Note& into, QString p) -> QCoro::Task<> {
-        into = co_await m.exportResult(ExportFormat::Csv, std::move(p));
+        into = co_await m.exports().exportResult(ExportFormat::Csv, std::move(p));
     };
     auto one = task(*card.model, first, card.path("a.csv"));
     auto two = task(*card.model, second, card.path("b.csv"));

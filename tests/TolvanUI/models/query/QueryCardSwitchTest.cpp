@@ -49,7 +49,7 @@ TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
     card.client->answer("query", plan);
     auto explaining = card.model->explainStatement();
     card.drain();
-    ASSERT_TRUE(card.model->plan());
+    ASSERT_TRUE(card.model->explain().plan());
     const std::int64_t identity = card.model->grid().identity;
     const std::uint64_t generation = card.model->runGeneration();
 
@@ -66,7 +66,7 @@ TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
     EXPECT_NE(card.model->grid().identity, identity);
     EXPECT_EQ(card.model->state(), std::nullopt);
     EXPECT_EQ(card.model->ran(), std::nullopt);
-    EXPECT_EQ(card.model->plan(), std::nullopt);
+    EXPECT_EQ(card.model->explain().plan(), std::nullopt);
     EXPECT_EQ(card.model->bufferedRows(), 0);
     EXPECT_GT(card.model->runGeneration(), generation);
     EXPECT_EQ(card.model->sql(), QStringLiteral("update orders set status = 'x'"));
@@ -87,16 +87,16 @@ TEST(QueryCardSwitch, AnswersOfTheOldConnectionArrivingLateAreReleasedAndDropped
     auto explaining = card.model->explainStatement();
     card.drain();
     EXPECT_TRUE(card.model->starting());
-    EXPECT_TRUE(card.model->explaining());
+    EXPECT_TRUE(card.model->explain().running());
 
     card.model->switchConnection("other");
     EXPECT_FALSE(card.model->starting());
-    EXPECT_FALSE(card.model->explaining());
+    EXPECT_FALSE(card.model->explain().running());
     card.client->releaseAll();
     card.drain();
     EXPECT_EQ(card.model->grid().rowCount(), 0);
     EXPECT_EQ(card.model->resultID(), std::nullopt);
-    EXPECT_EQ(card.model->plan(), std::nullopt);
+    EXPECT_EQ(card.model->explain().plan(), std::nullopt);
     const auto released = card.releases();
     EXPECT_NE(std::find(released.begin(), released.end(), run), released.end());
     EXPECT_NE(std::find(released.begin(), released.end(), explained), released.end());

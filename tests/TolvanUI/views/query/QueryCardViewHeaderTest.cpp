@@ -45,11 +45,11 @@ TEST(QueryCardView, ThePlanTabExplainsOnceWhenFirstChosenAndRerunExplainsAgain) 
     EXPECT_EQ(sent.write, std::nullopt);  // read-only even on a connection that writes directly
 
     // The plan shows in the card with its header.
-    ASSERT_TRUE(rig.model().plan());
+    ASSERT_TRUE(rig.model().explain().plan());
     EXPECT_EQ(rig.view->explainView()->content(), ExplainTree::Content::Plan);
     EXPECT_TRUE(rig.view->explainView()->isVisible());
     EXPECT_FALSE(rig.view->grid()->isVisible());
-    EXPECT_GE(rig.view->explainView()->rows().rowOf(QString::fromStdString(rig.model().plan()->root.id)), 0);
+    EXPECT_GE(rig.view->explainView()->rows().rowOf(QString::fromStdString(rig.model().explain().plan()->root.id)), 0);
     EXPECT_TRUE(rig.view->planTitle()->isVisible());
     EXPECT_EQ(rig.view->planTitle()->text(), QStringLiteral("EXPLAIN ANALYZE"));
     EXPECT_EQ(rig.view->planTime()->text(), QStringLiteral("12.3 ms"));
@@ -67,7 +67,7 @@ TEST(QueryCardView, ThePlanTabExplainsOnceWhenFirstChosenAndRerunExplainsAgain) 
     rig.h.client->deferNext("query");
     QTest::mouseClick(rig.view->rerunButton(), Qt::LeftButton);
     rig.h.drain();
-    EXPECT_TRUE(rig.model().explaining());
+    EXPECT_TRUE(rig.model().explain().running());
     EXPECT_TRUE(rig.view->planProgress()->isVisible());
     rig.h.client->releaseAll();
     rig.h.drain();
@@ -81,7 +81,7 @@ TEST(QueryCardView, APlanOfAWriteIsNotRunAndAFailedExplainWaitsForRerun) {
         R"json([{"Plan": {"Node Type": "ModifyTable", "Total Cost": 20.5, "Plan Rows": 150}}])json"));
     rig.view->setTab(QueryCardView::ResultTab::Explain);
     rig.h.drain();
-    ASSERT_TRUE(rig.model().plan());
+    ASSERT_TRUE(rig.model().explain().plan());
     EXPECT_EQ(rig.view->planTitle()->text(), QStringLiteral("EXPLAIN, not run (not a SELECT)"));
     EXPECT_FALSE(rig.view->planTime()->isVisible());
 
@@ -89,7 +89,7 @@ TEST(QueryCardView, APlanOfAWriteIsNotRunAndAFailedExplainWaitsForRerun) {
     rig.h.client->fail("query", APIError("syntax", "syntax error at or near \"x\""));
     QTest::mouseClick(rig.view->rerunButton(), Qt::LeftButton);
     rig.h.drain();
-    ASSERT_TRUE(rig.model().explainError());
+    ASSERT_TRUE(rig.model().explain().error());
     EXPECT_EQ(rig.view->explainView()->content(), ExplainTree::Content::Error);
     EXPECT_FALSE(rig.view->planTitle()->isVisible());
     rig.view->setTab(QueryCardView::ResultTab::Results);
@@ -151,7 +151,7 @@ TEST(QueryCardView, SavingTheResultAsksForAFileShowsProgressAndReportsInTheBanne
     rig.h.client->deferNext("exportResult");
     queryViewClickItem(rig, rig.view->saveButtons(), 1);
     EXPECT_EQ(rig.system.picks.back().suggestedName, QStringLiteral("export.json"));
-    ASSERT_EQ(rig.model().exporting(), std::optional(ExportFormat::Json));
+    ASSERT_EQ(rig.model().exports().exporting(), std::optional(ExportFormat::Json));
     EXPECT_FALSE(rig.view->saveButtons()->isVisible());
     EXPECT_TRUE(rig.view->exportText()->isVisible());
     EXPECT_EQ(rig.view->exportText()->text(), QStringLiteral("Exporting JSON…"));
@@ -200,7 +200,7 @@ TEST(QueryCardView, SavingOverAFileAsksFirstWithCancelAsTheDefault) {
     QTest::keyClick(box, Qt::Key_Escape);
     rig.h.drain();
     EXPECT_EQ(rig.view->exportQuestion(), nullptr);
-    EXPECT_FALSE(rig.model().exportAsking());
+    EXPECT_FALSE(rig.model().exports().asking());
     EXPECT_EQ(rig.h.client->callCount("exportResult"), 0u);
     EXPECT_EQ(queryViewRead(target), QStringLiteral("old"));
 

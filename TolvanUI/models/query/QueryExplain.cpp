@@ -1,27 +1,22 @@
-// Explaining the statement under the caret on a PostgreSQL connection: the
-// plan in JSON from a short-lived result of its own (never the card's), read
-// from its first cell, parsed and kept on the card. The explain is sent
-// without a write, so the box runs it read-only and ANALYZE never writes.
-// Each explain raises the explain generation and only the newest one sets
-// the plan; every explain result is released on the box, stale or not.
-#include "TolvanUI/models/query/QueryCardModel.h"
+// Explaining a statement on a PostgreSQL connection: the plan in JSON from a
+// short-lived result of its own (never the card's), read from its first
+// cell, parsed and kept beside the card's result.
+#include "TolvanUI/models/query/QueryExplain.h"
 
 #include <string_view>
+
+#include <QPointer>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/query/CellValue.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/sql/SQLLexer.h"
-#include "TolvanCore/text/Placeholder.h"
+#include "TolvanUI/models/query/QueryResultRelease.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 
 namespace tolvan::ui {
 namespace {
-
-std::u16string_view queryExplainUtf16(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
 
 // ANALYZE runs the statement, so only statements that read get it.
 bool queryExplainAnalyzes(const std::string& sql, SQLDialect dialect) {
@@ -44,54 +39,59 @@ struct QueryExplainRelease {
 
 }  // namespace
 
-ExplainTreeSource QueryCardModel::explainSource() const {
+QueryExplain::QueryExplain(ClientCalls calls, Clock& clock, const std::string& connectionId, DialectNow dialect,
+                           QObject* parent)
+    : QObject(parent),
+      calls_(std::move(calls)),
+      clock_(clock),
+      connectionId_(connectionId),
+      dialect_(std::move(dialect)) {}
+
+ExplainTreeSource QueryExplain::source() const {
     ExplainTreeSource source;
     source.plan = plan_ ? &*plan_ : nullptr;
-    source.planAnalyzed = planAnalyzed_;
-    source.explaining = explaining_;
-    source.explainError = explainError_ ? &*explainError_ : nullptr;
+    source.planAnalyzed = analyzed_;
+    source.explaining = running_;
+    source.explainError = error_ ? &*error_ : nullptr;
     return source;
 }
 
-void QueryCardModel::setPlan(std::optional<ExplainPlan> plan, bool analyzed) {
-    if (plan_ == plan && planAnalyzed_ == analyzed) return;
+void QueryExplain::setPlan(std::optional<ExplainPlan> plan, bool analyzed) {
+    if (plan_ == plan && analyzed_ == analyzed) return;
     plan_ = std::move(plan);
-    planAnalyzed_ = analyzed;
-    Q_EMIT explainChanged();
+    analyzed_ = analyzed;
+    Q_EMIT changed();
 }
 
-void QueryCardModel::setExplaining(bool on) { setIfChanged(this, explaining_, on, &QueryCardModel::explainChanged); }
+void QueryExplain::setRunning(bool on) { setIfChanged(this, running_, on, &QueryExplain::changed); }
 
-void QueryCardModel::setExplainError(std::optional<APIError> error) {
-    setIfChanged(this, explainError_, std::move(error), &QueryCardModel::explainChanged);
+void QueryExplain::setError(std::optional<APIError> error) {
+    setIfChanged(this, error_, std::move(error), &QueryExplain::changed);
 }
 
-QCoro::Task<> QueryCardModel::explainStatement() {
-    // Other databases are never explained: not even their placeholders are asked for.
-    if (dialect().family != SQLDialect::Family::Postgres) co_return;
-    const std::optional<QString> statement = statementUnderCursor();
-    if (!statement) co_return;
-    std::vector<std::string> names = Placeholder::names(queryExplainUtf16(*statement));
-    std::string sql = statement->toStdString();
-    if (!names.empty()) {
-        setAsking(PlaceholderAsk{Uuid::random(), std::move(sql), std::move(names), true, std::nullopt});
-        co_return;
-    }
-    // The values of the last run belong only to exactly the text that ran.
-    Params params;
-    if (ran_ && ran_->sql == sql) params = ran_->params;
-    co_await explain(std::move(sql), std::move(params));
+void QueryExplain::dropRunning() { ++generation_; }
+
+void QueryExplain::forget() {
+    setPlan(std::nullopt, analyzed_);
+    setError(std::nullopt);
 }
 
-QCoro::Task<> QueryCardModel::explain(std::string sql, Params params) {
-    const SQLDialect dialect = this->dialect();
+void QueryExplain::reset() {
+    forget();
+    setRunning(false);
+}
+
+void QueryExplain::showError(APIError error) { setError(std::move(error)); }
+
+QCoro::Task<> QueryExplain::run(std::string sql, Params params) {
+    const SQLDialect dialect = dialect_();
     if (dialect.family != SQLDialect::Family::Postgres) co_return;
     const bool analyze = queryExplainAnalyzes(sql, dialect);
-    const std::uint64_t generation = ++explainGeneration_;
-    setExplaining(true);
-    setExplainError(std::nullopt);
+    const std::uint64_t generation = ++generation_;
+    setRunning(true);
+    setError(std::nullopt);
 
-    QPointer<QueryCardModel> self(this);
+    QPointer<QueryExplain> self(this);
     const ClientCalls calls = calls_;
     Clock* clock = &clock_;
     QueryRequest request;
@@ -101,9 +101,9 @@ QCoro::Task<> QueryCardModel::explain(std::string sql, Params params) {
     // No write, whatever the connection allows: the box runs it read-only.
     auto query = [id = connectionId_, request](TolvanClient& c) { return c.query(id, request); };
     auto answer = co_await calls.run(std::move(query));
-    QueryExplainRelease release{[calls](const Uuid& id) { releaseOnBox(calls, id); },
+    QueryExplainRelease release{[calls](const Uuid& id) { releaseQueryResult(calls, id); },
                                 answer ? std::optional(answer->resultID) : std::nullopt};
-    if (!self || generation != explainGeneration_) co_return;
+    if (!self || generation != generation_) co_return;
 
     std::expected<std::optional<std::string>, APIError> text = std::unexpected(APIError());
     if (!answer) {
@@ -117,7 +117,7 @@ QCoro::Task<> QueryCardModel::explain(std::string sql, Params params) {
             const Clock::Instant asked = clock->now();
             auto read = [id](TolvanClient& c) { return c.resultPage(id, 0, 1); };
             auto next = co_await calls.run(std::move(read));
-            if (!self || generation != explainGeneration_) co_return;
+            if (!self || generation != generation_) co_return;
             if (!next) {
                 text = std::unexpected(next.error());
                 failed = true;
@@ -128,7 +128,7 @@ QCoro::Task<> QueryCardModel::explain(std::string sql, Params params) {
             if (page.state.isRunning() && page.rows.empty() && page.bufferedRows == bufferedBefore &&
                 clock->now() - asked < kQuietRunningWait) {
                 co_await clock->sleep(kQuietRunningWait);
-                if (!self || generation != explainGeneration_) co_return;
+                if (!self || generation != generation_) co_return;
             }
         }
         if (!failed) {
@@ -138,7 +138,7 @@ QCoro::Task<> QueryCardModel::explain(std::string sql, Params params) {
                 // A plan larger than the box's cell limit is read whole.
                 auto cell = [id](TolvanClient& c) { return c.resultCell(id, 0, 0); };
                 auto whole = co_await calls.run(std::move(cell));
-                if (!self || generation != explainGeneration_) co_return;
+                if (!self || generation != generation_) co_return;
                 if (whole) text = std::move(whole->value);
                 else text = std::unexpected(whole.error());
             } else if (!page.rows.empty() && !page.rows.front().empty()) {
@@ -153,17 +153,17 @@ QCoro::Task<> QueryCardModel::explain(std::string sql, Params params) {
         try {
             setPlan(ExplainPlan::parse(text->value_or(std::string())), analyze);
         } catch (const APIError& error) {
-            setPlan(std::nullopt, planAnalyzed_);
-            setExplainError(error);
+            setPlan(std::nullopt, analyzed_);
+            setError(error);
         } catch (...) {
-            setPlan(std::nullopt, planAnalyzed_);
-            setExplainError(ClientCalls::describeException(std::current_exception()));
+            setPlan(std::nullopt, analyzed_);
+            setError(ClientCalls::describeException(std::current_exception()));
         }
     } else if (!ClientCalls::isCancelled(text.error())) {
-        setPlan(std::nullopt, planAnalyzed_);
-        setExplainError(text.error());
+        setPlan(std::nullopt, analyzed_);
+        setError(text.error());
     }
-    setExplaining(false);
+    setRunning(false);
 }
 
 }  // namespace tolvan::ui

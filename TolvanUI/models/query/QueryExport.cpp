@@ -5,7 +5,7 @@
 // half-written file or harms an earlier one; the hidden file is removed on
 // failure. Only a regular file is replaced, and only after the user allowed
 // it. One export per card at a time.
-#include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/query/QueryExport.h"
 
 #include <filesystem>
 #include <system_error>
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/query/ExportRequest.h"
@@ -41,7 +42,7 @@ std::optional<QString> queryExportRefusal(const std::filesystem::path& target, c
 // Clears `exporting` and answers the waiting exports on every way out,
 // unless the card is gone.
 struct QueryExportMark {
-    QPointer<QueryCardModel> model;
+    QPointer<QueryExport> model;
     std::function<void(const QString&)> end;
     QString note = queryExportFailed(QStringLiteral("the export was interrupted."));
     ~QueryExportMark() {
@@ -51,40 +52,49 @@ struct QueryExportMark {
 
 }  // namespace
 
-void QueryCardModel::setExporting(std::optional<ExportFormat> format) {
-    setIfChanged(this, exporting_, format, &QueryCardModel::exportingChanged);
+QueryExport::QueryExport(ClientCalls calls, const std::string& connectionId, const std::optional<QueryRan>& ran,
+                         QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), connectionId_(connectionId), ran_(ran) {}
+
+QueryExport::~QueryExport() {
+    for (const auto& wake : std::exchange(waiters_, {}))
+        wake->fire(QStringLiteral("Export failed: the card was closed."));
 }
 
-void QueryCardModel::setExportAsking(std::optional<ExportAsk> ask) {
+void QueryExport::setExporting(std::optional<ExportFormat> format) {
+    setIfChanged(this, exporting_, format, &QueryExport::exportingChanged);
+}
+
+void QueryExport::setAsking(std::optional<Ask> ask) {
     // Announced on every set, so a repeated question shows again.
-    exportAsking_ = std::move(ask);
-    Q_EMIT exportAskingChanged();
+    asking_ = std::move(ask);
+    Q_EMIT askingChanged();
 }
 
-void QueryCardModel::dropExportAsking(const Uuid& presented) {
-    if (exportAsking_ && exportAsking_->id == presented) setExportAsking(std::nullopt);
+void QueryExport::dropAsking(const Uuid& presented) {
+    if (asking_ && asking_->id == presented) setAsking(std::nullopt);
 }
 
-void QueryCardModel::exportEnded(const QString& note) {
+void QueryExport::ended(const QString& note) {
     setExporting(std::nullopt);
-    for (const auto& wake : std::exchange(exportWaiters_, {})) wake->fire(note);
+    for (const auto& wake : std::exchange(waiters_, {})) wake->fire(note);
 }
 
-QCoro::Task<std::optional<QString>> QueryCardModel::exportResult(ExportFormat format, QString path) {
+QCoro::Task<std::optional<QString>> QueryExport::exportResult(ExportFormat format, QString path) {
     co_return co_await exportTo(format, std::move(path), false);
 }
 
-QCoro::Task<std::optional<QString>> QueryCardModel::confirmExport(ExportAsk presented) {
-    dropExportAsking(presented.id);
+QCoro::Task<std::optional<QString>> QueryExport::confirm(Ask presented) {
+    dropAsking(presented.id);
     co_return co_await exportTo(presented.format, std::move(presented.path), true);
 }
 
-QCoro::Task<std::optional<QString>> QueryCardModel::exportTo(ExportFormat format, QString path, bool replace) {
+QCoro::Task<std::optional<QString>> QueryExport::exportTo(ExportFormat format, QString path, bool replace) {
     if (!ran_) co_return QStringLiteral("Run the query first.");
     if (exporting_) {
         // The running export answers for this one too.
         const auto wake = Wakeup<QString>::make();
-        exportWaiters_.push_back(wake);
+        waiters_.push_back(wake);
         co_return co_await *wake;
     }
     const QString name = QFileInfo(path).fileName();
@@ -92,13 +102,13 @@ QCoro::Task<std::optional<QString>> QueryCardModel::exportTo(ExportFormat format
     if (name.isEmpty()) co_return queryExportFailed(QStringLiteral("no file was chosen."));
     if (const auto refusal = queryExportRefusal(target, name)) co_return queryExportFailed(*refusal);
     if (!replace && QFileInfo::exists(path)) {
-        setExportAsking(ExportAsk{Uuid::random(), format, path});
+        setAsking(Ask{Uuid::random(), format, path});
         co_return std::nullopt;
     }
 
-    QPointer<QueryCardModel> self(this);
+    QPointer<QueryExport> self(this);
     setExporting(format);
-    QueryExportMark mark{self, [self](const QString& note) { self->exportEnded(note); }};
+    QueryExportMark mark{self, [self](const QString& note) { self->ended(note); }};
     const QString partialName = QStringLiteral(".") + name + QStringLiteral(".partial-") +
                                 QString::fromStdString(Uuid::random().text());
     const QString partial = QFileInfo(path).dir().filePath(partialName);
