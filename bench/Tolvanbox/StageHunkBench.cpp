@@ -126,9 +126,9 @@ struct StageHunkBench {
         card = app.openers().openDiffCard(repoId, "HEAD", "WORKTREE", std::nullopt);
         diff = dynamic_cast<DiffCardModel*>(&card->model());
         if (!diff) fail("the diff card did not open as a diff card");
-        diff->setPermissions(true, true, false);
+        diff->staging().setPermissions(true, true, false);
         // As the card's view installs it.
-        diff->setOnStage(app.gitSteps().actions().stageHook(repoId));
+        diff->staging().setOnStage(app.gitSteps().actions().stageHook(repoId));
         // Loaded as the card's view loads it when it comes on screen.
         diff->setWasLoaded(true);
         bool loaded = false;
@@ -141,7 +141,7 @@ struct StageHunkBench {
         if (diff->selected() != changedPath || !diff->files().contains(changedPath) ||
             diff->files().at(changedPath).hunks.size() != 2)
             fail("the card does not show the changed file's two hunks");
-        if (diff->stageState(changedPath) != StageState::Unstaged) fail("the changed file starts staged");
+        if (diff->staging().stageState(changedPath) != StageState::Unstaged) fail("the changed file starts staged");
         settle();
         setupMs = static_cast<double>(clock.elapsed());
     }
@@ -209,7 +209,7 @@ struct StageHunkBench {
         QElapsedTimer clock;
         double shownMs = -1;
         const auto shown = QObject::connect(diff, &DiffCardModel::statusChanged, [&] {
-            if (shownMs < 0 && diff->stageState(changedPath) == wanted)
+            if (shownMs < 0 && diff->staging().stageState(changedPath) == wanted)
                 shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         });
         clock.start();

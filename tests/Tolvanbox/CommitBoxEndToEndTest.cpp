@@ -63,7 +63,7 @@ TEST(CommitBoxEndToEnd, StagesAndCommitsFromTheBoxThenAmendsThatCommit) {
     EXPECT_FALSE(box->commitButton()->isEnabled());
 
     // Stage the file from the card, type the message, commit.
-    diff->toggleStage("a.txt");
+    diff->staging().toggleStage("a.txt");
     ASSERT_TRUE(eventually([&] {
         const auto status = diff->status();
         return status && status->entries.size() == 1 && status->entries.front().staged &&

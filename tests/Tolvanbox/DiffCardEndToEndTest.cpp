@@ -73,8 +73,8 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "new.txt"}));
     // The working tree of the window's own box stages and discards.
-    EXPECT_TRUE(diff->canStage());
-    EXPECT_TRUE(diff->canDiscard());
+    EXPECT_TRUE(diff->staging().canStage());
+    EXPECT_TRUE(diff->staging().canDiscard());
     // The selected file's diff arrives for the pane.
     ASSERT_TRUE(diff->selected());
     ASSERT_TRUE(eventually([&] { return view->filePane()->shows() == FileDiffPane::Shows::Patch; }));

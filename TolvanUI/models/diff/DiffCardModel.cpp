@@ -20,7 +20,9 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
       font_([] { return EditorFontChoices::normalised({}, EditorFontChoices::kDefaultSize); }),
       repoID_(std::move(repoID)),
       from_(std::move(from)),
-      to_(std::move(to)) {
+      to_(std::move(to)),
+      staging_(std::make_unique<DiffStaging>(DiffStaging::Card{repoID_, status_, summary_, selectedPath_, order_,
+                                                               listFiltered_, [this] { return isWorkingTree(); }})) {
     mergeBase_ = !isSingleCommit();
 }
 
@@ -138,14 +140,6 @@ void DiffCardModel::setOrder(std::vector<std::string> order) {
 
 void DiffCardModel::setListFiltered(bool filtered) {
     setIfChanged(this, listFiltered_, filtered, &DiffCardModel::listChanged);
-}
-
-void DiffCardModel::setPermissions(bool canStage, bool canDiscard, bool canResolve) {
-    if (canStage_ == canStage && canDiscard_ == canDiscard && canResolve_ == canResolve) return;
-    canStage_ = canStage;
-    canDiscard_ = canDiscard;
-    canResolve_ = canResolve;
-    Q_EMIT permissionsChanged();
 }
 
 void DiffCardModel::toggleViewed(std::optional<std::string> path) {

@@ -38,7 +38,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
-#include "TolvanUI/models/diff/DiffStageRequest.h"
+#include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
 #include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/git/PendingDiscard.h"
@@ -62,10 +62,6 @@ class DiffCardModel : public CardModel, public ShowsLoading, public SelectsChang
     Q_OBJECT
 public:
     using OpenLink = std::function<void(const GitLink&)>;
-    using OnStage = std::function<void(const DiffStageRequest&)>;
-    using OnRollback = std::function<void(const PendingDiscard&)>;
-    using OnConflict = std::function<void(const std::string& path)>;
-    using OnTake = std::function<void(const std::string& path, GitConflictSide side)>;
     // One document for the unified layout; two (old side, new side) for split.
     using Documents = std::vector<std::shared_ptr<const PatchDocument>>;
     using DocumentsReady = std::function<void(const std::string& path, const Documents& documents)>;
@@ -187,18 +183,12 @@ public:
     // Flips the mark of `path`, or of the selected file; nothing without either.
     void toggleViewed(std::optional<std::string> path = std::nullopt);
 
-    // What the window lets this card do, and its hooks (plain).
-    bool canStage() const { return canStage_; }
-    bool canDiscard() const { return canDiscard_; }
-    bool canResolve() const { return canResolve_; }
-    void setPermissions(bool canStage, bool canDiscard, bool canResolve);
+    // Where the card's links go (plain).
     void setOpen(OpenLink open) { open_ = std::move(open); }
     const OpenLink& open() const { return open_; }
-    void setOnStage(OnStage onStage) { onStage_ = std::move(onStage); }
-    void setOnRollback(OnRollback onRollback) { onRollback_ = std::move(onRollback); }
-    void setOnConflict(OnConflict onConflict) { onConflict_ = std::move(onConflict); }
-    void setOnTake(OnTake onTake) { onTake_ = std::move(onTake); }
-    const OnTake& onTake() const { return onTake_; }
+    // What the window lets this card stage, discard and resolve, its hooks,
+    // and what each of those actions concerns.
+    DiffStaging& staging() const { return *staging_; }
 
     // Loads or reloads the card: the changed files (and the status for a
     // range to the working tree or the index), then the selected file's
@@ -237,22 +227,6 @@ public:
     // The commit list's Retry: the error goes first, so the list shows its
     // progress while the commits load again.
     QCoro::Task<> retryCommits();
-
-    // Staging, discards.
-    std::optional<StageState> stageState(const std::string& path) const;
-    std::vector<std::pair<std::string, StageState>> stageStates(const std::vector<std::string>& paths) const;
-    // Every listed path's state for its row's mark, conflicted ones included.
-    std::map<std::string, StageState> stageMarks(const std::vector<std::string>& paths) const;
-    std::map<std::string, GitStatusEntry> entriesByPath() const;
-    void toggleStage(std::optional<std::string> path = std::nullopt);
-    void stageAll(GitStageCommand command, const std::vector<std::string>& paths);
-    void toggleFolderStage(const std::vector<std::string>& paths);
-    std::optional<StageState> folderStageState(const std::vector<std::string>& paths) const;
-    std::vector<std::string> discardPaths(const std::vector<std::string>& paths) const;
-    void rollback(const std::vector<std::string>& paths, std::optional<std::string> named);
-    void rollbackFolder(const std::string& folder);
-    void rollbackAll();
-    std::vector<std::string> filesUnder(const std::string& folder) const;
 
     // CardModel
     CardKind kind() const override { return CardKind::Diff; }
@@ -295,7 +269,6 @@ Q_SIGNALS:
     void commitBoxChanged();   // commitMessage, amend
     void listChanged();        // order, listFiltered
     void viewedChanged();      // viewed
-    void permissionsChanged(); // canStage, canDiscard, canResolve
     void focusRequested();     // focusRequest
 
 private:
@@ -371,13 +344,6 @@ private:
     std::optional<QString> blameError_;
     std::optional<QString> contextError_;
     OpenLink open_;
-    OnStage onStage_;
-    OnRollback onRollback_;
-    bool canStage_ = false;
-    bool canDiscard_ = false;
-    bool canResolve_ = false;
-    OnConflict onConflict_;
-    OnTake onTake_;
     std::map<std::string, GitConflict> conflicts_;
     std::set<std::string> markersShown_;
     QString commitMessage_;
@@ -402,6 +368,7 @@ private:
     // The newest file diff request per path, by its number.
     std::map<std::string, std::uint64_t> fileRequests_;
     std::uint64_t fileSerial_ = 0;
+    std::unique_ptr<DiffStaging> staging_;  // reads the fields above; never replaced
 };
 
 }  // namespace tolvan::ui

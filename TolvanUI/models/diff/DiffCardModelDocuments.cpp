@@ -26,12 +26,12 @@ DiffCardModel::DocumentKey DiffCardModel::keyFor(const std::string& path, PatchL
 PatchState DiffCardModel::patchState(const std::string& path) const {
     const auto stored = states_.find(path);
     PatchState state = stored == states_.end() ? PatchState{} : stored->second;
-    const std::optional<StageState> stage = stageState(path);
-    if (!stage || *stage == StageState::Conflicted || !canStage_) return state;
+    const std::optional<StageState> stage = staging_->stageState(path);
+    if (!stage || *stage == StageState::Conflicted || !staging_->canStage()) return state;
     std::vector<GitStageCommand> actions;
     if (*stage != StageState::Staged) actions.push_back(GitStageCommand::Stage);
     if (*stage != StageState::Unstaged) actions.push_back(GitStageCommand::Unstage);
-    if (canDiscard_) actions.push_back(GitStageCommand::Discard);
+    if (staging_->canDiscard()) actions.push_back(GitStageCommand::Discard);
     const auto sides = hunkSides_.find(path);
     const auto diff = files_.find(path);
     if (*stage == StageState::Partial && sides != hunkSides_.end() && diff != files_.end()) {
@@ -172,7 +172,7 @@ void DiffCardModel::perform(const PatchAction& action, const std::string& path) 
         case PatchAction::Kind::Hunk: {
             const auto diff = files_.find(path);
             if (diff == files_.end() || action.hunk < 0 ||
-                action.hunk >= static_cast<int>(diff->second.hunks.size()) || !onStage_)
+                action.hunk >= static_cast<int>(diff->second.hunks.size()) || !staging_->onStage())
                 return;
             const GitHunk& hunk = diff->second.hunks[static_cast<std::size_t>(action.hunk)];
             DiffStageRequest request;
@@ -180,7 +180,7 @@ void DiffCardModel::perform(const PatchAction& action, const std::string& path) 
             request.request.paths = {path};
             request.request.hunk = GitHunkRange{hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount};
             request.hunk = hunk;
-            onStage_(request);
+            staging_->onStage()(request);
             return;
         }
         case PatchAction::Kind::Menu: return;

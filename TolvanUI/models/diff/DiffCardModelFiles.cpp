@@ -144,7 +144,8 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
 }
 
 QCoro::Task<> DiffCardModel::loadHunkSides(std::string path) {
-    if (!canStage_ || stageState(path) != StageState::Partial || !files_.contains(path) || hunkSides_.contains(path))
+    if (!staging_->canStage() || staging_->stageState(path) != StageState::Partial || !files_.contains(path) ||
+        hunkSides_.contains(path))
         co_return;
     QPointer<DiffCardModel> self(this);
     const std::uint64_t asked = ++fileSerial_;
@@ -161,7 +162,7 @@ QCoro::Task<> DiffCardModel::loadHunkSides(std::string path) {
     if (newest == hunkSidesAsked_.end() || newest->second != asked) co_return;
     hunkSidesAsked_.erase(newest);
     // Without the sides the file-wide offers stay; the step checks again.
-    if (!answer || !files_.contains(path) || stageState(path) != StageState::Partial) co_return;
+    if (!answer || !files_.contains(path) || staging_->stageState(path) != StageState::Partial) co_return;
     hunkSides_[path] = std::move(*answer);
     Q_EMIT filesChanged();
 }

@@ -14,11 +14,11 @@ void DiffPartActions::openCommit(DiffCardModel& diff, const GitCommit& commit) {
 void DiffPartActions::resolveInMergeWindow(DiffCardModel& diff, const std::string& path) {
     // The model's stage toggle hands a conflicted file to the conflict hook
     // (and only a conflicted one, only with the right to resolve).
-    if (diff.stageState(path) == StageState::Conflicted) diff.toggleStage(path);
+    if (diff.staging().stageState(path) == StageState::Conflicted) diff.staging().toggleStage(path);
 }
 
 void DiffPartActions::take(DiffCardModel& diff, const std::string& path, GitConflictSide side) {
-    if (diff.canResolve() && diff.onTake()) diff.onTake()(path, side);
+    if (diff.staging().canResolve() && diff.staging().onTake()) diff.staging().onTake()(path, side);
 }
 
 bool DiffPartActions::applyRange(DiffCardModel& diff, const QString& fromText, const QString& toText) {

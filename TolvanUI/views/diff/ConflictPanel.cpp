@@ -126,7 +126,7 @@ ConflictPanel::ConflictPanel(DiffCardModel& diff, std::string path, QWidget* par
 
     connect(&diff_, &DiffCardModel::conflictsChanged, this, &ConflictPanel::refresh);
     connect(&diff_, &DiffCardModel::filesChanged, this, &ConflictPanel::refresh);
-    connect(&diff_, &DiffCardModel::permissionsChanged, this, &ConflictPanel::refresh);
+    connect(&diff_.staging(), &DiffStaging::permissionsChanged, this, &ConflictPanel::refresh);
     applyColors();
     refresh();
 }
@@ -152,7 +152,7 @@ void ConflictPanel::refresh() {
     const GitConflict* sides = conflict == diff_.conflicts().end() ? nullptr : &conflict->second;
     ours_->setText(ConflictPanelText::sideLabel(sides, GitConflictSide::Ours));
     theirs_->setText(ConflictPanelText::sideLabel(sides, GitConflictSide::Theirs));
-    const bool canResolve = diff_.canResolve();
+    const bool canResolve = diff_.staging().canResolve();
     merge_->setVisible(canResolve);
     takeOurs_->setVisible(canResolve);
     takeTheirs_->setVisible(canResolve);

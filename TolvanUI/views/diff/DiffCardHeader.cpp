@@ -113,8 +113,9 @@ DiffCardHeader::DiffCardHeader(DiffCardModel& diff, const DiffCardViewWindow& wi
     });
 
     for (auto signal : {&DiffCardModel::rangeChanged, &DiffCardModel::summaryChanged, &DiffCardModel::statusChanged,
-                        &DiffCardModel::selectionChanged, &DiffCardModel::permissionsChanged})
+                        &DiffCardModel::selectionChanged})
         connect(&diff_, signal, this, &DiffCardHeader::refresh);
+    connect(&diff_.staging(), &DiffStaging::permissionsChanged, this, &DiffCardHeader::refresh);
     resetRange();
     refresh();
 }
@@ -184,7 +185,7 @@ void DiffCardHeader::toggleMergeBase() {
 }
 
 void DiffCardHeader::rollbackSelected() {
-    if (diff_.selectedPath()) diff_.rollback({*diff_.selectedPath()}, std::nullopt);
+    if (diff_.selectedPath()) diff_.staging().rollback({*diff_.selectedPath()}, std::nullopt);
 }
 
 void DiffCardHeader::openLog() {
@@ -199,7 +200,7 @@ void DiffCardHeader::toggleAllHunks() {
 
 std::optional<std::string> DiffCardHeader::rollbackName() const {
     const auto& path = diff_.selectedPath();
-    if (!path || diff_.stageState(*path) == StageState::Conflicted) return std::nullopt;
+    if (!path || diff_.staging().stageState(*path) == StageState::Conflicted) return std::nullopt;
     const auto slash = path->rfind('/');
     return slash == std::string::npos ? *path : path->substr(slash + 1);
 }
@@ -213,7 +214,7 @@ bool DiffCardHeader::blameAllowed() const {
 }
 
 bool DiffCardHeader::rollbackKeyLive() const {
-    if (!diff_.isWorkingTree() || !diff_.canDiscard() || !window_.isActive(diff_)) return false;
+    if (!diff_.isWorkingTree() || !diff_.staging().canDiscard() || !window_.isActive(diff_)) return false;
     return !window_.panelOpen(this);
 }
 
@@ -258,7 +259,7 @@ void DiffCardHeader::fillMoreMenu(QMenu& menu) {
     connect(reload, &QAction::triggered, this, [self] {
         if (self) self->reload();
     });
-    if (workingTree && diff_.canDiscard() && parts_.rollbackAllItem) {
+    if (workingTree && diff_.staging().canDiscard() && parts_.rollbackAllItem) {
         menu.addSeparator();
         parts_.rollbackAllItem(menu, diff_);
     }
@@ -296,7 +297,7 @@ void DiffCardHeader::refresh() {
 
     tabs_->setVisible(!workingTree);
     tabs_->setSelection(tab_ == Tab::Commits ? 1 : 0);
-    const bool rollbackAll = workingTree && diff_.canDiscard();
+    const bool rollbackAll = workingTree && diff_.staging().canDiscard();
     rollback_->setVisible(rollbackAll);
     const std::optional<std::string> name = rollbackName();
     rollback_->setEnabled(name.has_value());

@@ -75,9 +75,9 @@ DiffCardView::DiffCardView(DiffCardModel& diff, DiffCardViewWindow window, DiffC
     });
     for (auto signal : {&DiffCardModel::summaryChanged, &DiffCardModel::statusChanged,
                         &DiffCardModel::selectionChanged, &DiffCardModel::viewedChanged,
-                        &DiffCardModel::permissionsChanged, &DiffCardModel::listChanged,
-                        &DiffCardModel::rangeChanged})
+                        &DiffCardModel::listChanged, &DiffCardModel::rangeChanged})
         connect(&diff_, signal, this, &DiffCardView::refreshList);
+    connect(&diff_.staging(), &DiffStaging::permissionsChanged, this, &DiffCardView::refreshList);
     connect(header_, &DiffCardHeader::tabChanged, this, &DiffCardView::refresh);
     if (window_.watch)
         window_.watch(this, [this] {
@@ -277,19 +277,19 @@ void DiffCardView::installHooks() {
     GitActions::StageHook stage = window_.stageHook ? window_.stageHook(diff_.repoID()) : GitActions::StageHook();
     // A step on a busy checkout is refused by the window's runner, which says
     // so; the card hands every request on and decides nothing here.
-    diff_.setOnStage([stage](const DiffStageRequest& request) {
+    diff_.staging().setOnStage([stage](const DiffStageRequest& request) {
         if (stage) stage(request);
     });
     GitActions::RollbackHook rollback = window_.rollbackHook ? window_.rollbackHook() : GitActions::RollbackHook();
-    diff_.setOnRollback([rollback](const PendingDiscard& discard) {
+    diff_.staging().setOnRollback([rollback](const PendingDiscard& discard) {
         if (rollback) rollback(discard);
     });
     const auto take = window_.takeSide;
-    diff_.setOnTake([model, take](const std::string& path, GitConflictSide side) {
+    diff_.staging().setOnTake([model, take](const std::string& path, GitConflictSide side) {
         if (model && take) take(model->repoID(), path, side);
     });
     const auto resolve = window_.resolve;
-    diff_.setOnConflict([model, resolve](const std::string& path) {
+    diff_.staging().setOnConflict([model, resolve](const std::string& path) {
         if (model && resolve) resolve(model->repoID(), path);
     });
 }
@@ -298,7 +298,7 @@ void DiffCardView::applyPermissions() {
     const bool workingTree = diff_.isWorkingTree();
     const bool writes = window_.mayWriteGit();
     const bool own = window_.ownBox();
-    diff_.setPermissions(workingTree && writes, workingTree && own, workingTree && own);
+    diff_.staging().setPermissions(workingTree && writes, workingTree && own, workingTree && own);
 }
 
 }  // namespace tolvan::ui

@@ -15,13 +15,13 @@ ChangedFilesCard DiffCardViewFiles::card(const DiffCardModel& diff) {
         paths.reserve(out.files.size());
         for (const GitFileChange& file : out.files) paths.push_back(file.path);
         // Conflicted files too: their row carries the conflict mark.
-        out.stages = diff.stageMarks(paths);
+        out.stages = diff.staging().stageMarks(paths);
     }
     out.viewed = diff.viewed();
     out.selectedPath = diff.selectedPath();
-    out.canStage = diff.canStage();
-    out.canDiscard = diff.canDiscard();
-    out.canResolve = diff.canResolve();
+    out.canStage = diff.staging().canStage();
+    out.canDiscard = diff.staging().canDiscard();
+    out.canResolve = diff.staging().canResolve();
     out.order = diff.order();
     out.listFiltered = diff.listFiltered();
     return out;
@@ -40,22 +40,23 @@ ChangedFilesActions DiffCardViewFiles::actions(DiffCardModel& diff) {
         if (model) model->requestFocus();
     };
     // A conflicted file's toggle goes to resolving inside the model.
-    out.toggleStage = onPath([](DiffCardModel& m, const std::string& path) { m.toggleStage(path); });
+    out.toggleStage = onPath([](DiffCardModel& m, const std::string& path) { m.staging().toggleStage(path); });
     out.stage = [model](const GitStageRequest& request) {
-        if (model) model->stageAll(request.command, request.paths);
+        if (model) model->staging().stageAll(request.command, request.paths);
     };
     out.stagePaths = [model](GitStageCommand command, const std::vector<std::string>& paths) {
-        if (model) model->stageAll(command, paths);
+        if (model) model->staging().stageAll(command, paths);
     };
     out.toggleStageAll = [model](const std::vector<std::string>& paths) {
-        if (model) model->toggleFolderStage(paths);
+        if (model) model->staging().toggleFolderStage(paths);
     };
     out.rollback = [model](const std::vector<std::string>& paths) {
-        if (model) model->rollback(paths, std::nullopt);
+        if (model) model->staging().rollback(paths, std::nullopt);
     };
-    out.rollbackFolder = onPath([](DiffCardModel& m, const std::string& folder) { m.rollbackFolder(folder); });
+    out.rollbackFolder =
+        onPath([](DiffCardModel& m, const std::string& folder) { m.staging().rollbackFolder(folder); });
     out.resolve = onPath([](DiffCardModel& m, const std::string& path) {
-        if (m.stageState(path) == StageState::Conflicted) m.toggleStage(path);
+        if (m.staging().stageState(path) == StageState::Conflicted) m.staging().toggleStage(path);
     });
     out.toggleViewed = onPath([](DiffCardModel& m, const std::string& path) { m.toggleViewed(path); });
     out.openFile = onPath([](DiffCardModel& m, const std::string& path) {

@@ -33,7 +33,7 @@ PatchPane::PatchPane(DiffCardModel& model, QWidget* parent) : QWidget(parent), m
     connect(&model, &DiffCardModel::contextChanged, this, again);
     connect(&model, &DiffCardModel::filesChanged, this, again);
     connect(&model, &DiffCardModel::statusChanged, this, again);
-    connect(&model, &DiffCardModel::permissionsChanged, this, again);
+    connect(&model.staging(), &DiffStaging::permissionsChanged, this, again);
     connect(&model, &DiffCardModel::blameChanged, this, again);
     connect(&model, &DiffCardModel::focusRequested, this, again);
     refresh();

@@ -77,10 +77,10 @@ bool PatchPane::handleKey(const QString& key, int pane) {
         return true;
     }
     if (key == QLatin1String(" ")) {
-        if (!model_ || !model_->canStage() || !model_->selected()) return false;
-        const std::optional<StageState> state = model_->stageState(*model_->selected());
-        if (!state || (*state == StageState::Conflicted && !model_->canResolve())) return false;
-        model_->toggleStage();
+        if (!model_ || !model_->staging().canStage() || !model_->selected()) return false;
+        const std::optional<StageState> state = model_->staging().stageState(*model_->selected());
+        if (!state || (*state == StageState::Conflicted && !model_->staging().canResolve())) return false;
+        model_->staging().toggleStage();
         return true;
     }
     if (key == QLatin1String("s")) return runHunkKey(GitStageCommand::Stage, pane);

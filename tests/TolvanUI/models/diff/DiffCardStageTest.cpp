@@ -29,10 +29,10 @@ struct StageCard {
         if (paths.empty())
             for (const auto& entry : status.entries) paths.push_back(entry.path);
         card.load(diffSummary("HEAD", to, paths), status);
-        card.model->setPermissions(true, true, true);
-        card.model->setOnStage([this](const DiffStageRequest& r) { staged.push_back(r); });
-        card.model->setOnRollback([this](const PendingDiscard& d) { discards.push_back(d); });
-        card.model->setOnConflict([this](const std::string& p) { conflicts.push_back(p); });
+        card.model->staging().setPermissions(true, true, true);
+        card.model->staging().setOnStage([this](const DiffStageRequest& r) { staged.push_back(r); });
+        card.model->staging().setOnRollback([this](const PendingDiscard& d) { discards.push_back(d); });
+        card.model->staging().setOnConflict([this](const std::string& p) { conflicts.push_back(p); });
     }
     DiffCardModel& model() { return *card.model; }
 };
@@ -54,11 +54,11 @@ TEST(DiffCardStage, StageStatesFollowTheStatusInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StageCard stage({c.entry});
-        EXPECT_EQ(stage.model().stageState("x"), c.state);
+        EXPECT_EQ(stage.model().staging().stageState("x"), c.state);
     }
     StageCard index({diffEntry("x", M, M)}, {}, "INDEX");
-    EXPECT_EQ(index.model().stageState("x"), std::nullopt);
-    EXPECT_TRUE(index.model().stageStates({"x"}).empty());
+    EXPECT_EQ(index.model().staging().stageState("x"), std::nullopt);
+    EXPECT_TRUE(index.model().staging().stageStates({"x"}).empty());
 }
 
 TEST(DiffCardStage, SendsTheStageRequestsOfFilesFoldersAndLists) {
@@ -72,33 +72,33 @@ TEST(DiffCardStage, SendsTheStageRequestsOfFilesFoldersAndLists) {
     using Cmd = GitStageCommand;
     const struct Case {
         const char* name;
-        std::function<void(DiffCardModel&)> act;
+        std::function<void(DiffStaging&)> act;
         std::vector<std::pair<Cmd, std::vector<std::string>>> sent;
         std::vector<std::string> conflicts;
     } cases[] = {
-        {"toggle staged", [](DiffCardModel& m) { m.toggleStage("src/a.c"); }, {{Cmd::Unstage, {"src/a.c"}}}, {}},
-        {"toggle untracked", [](DiffCardModel& m) { m.toggleStage("new.c"); }, {{Cmd::Stage, {"new.c"}}}, {}},
-        {"toggle partial", [](DiffCardModel& m) { m.toggleStage("src/c.c"); }, {{Cmd::Stage, {"src/c.c"}}}, {}},
-        {"toggle conflicted", [](DiffCardModel& m) { m.toggleStage("both.c"); }, {}, {"both.c"}},
-        {"toggle unknown", [](DiffCardModel& m) { m.toggleStage("gone.c"); }, {}, {}},
+        {"toggle staged", [](DiffStaging& s) { s.toggleStage("src/a.c"); }, {{Cmd::Unstage, {"src/a.c"}}}, {}},
+        {"toggle untracked", [](DiffStaging& s) { s.toggleStage("new.c"); }, {{Cmd::Stage, {"new.c"}}}, {}},
+        {"toggle partial", [](DiffStaging& s) { s.toggleStage("src/c.c"); }, {{Cmd::Stage, {"src/c.c"}}}, {}},
+        {"toggle conflicted", [](DiffStaging& s) { s.toggleStage("both.c"); }, {}, {"both.c"}},
+        {"toggle unknown", [](DiffStaging& s) { s.toggleStage("gone.c"); }, {}, {}},
         {"stage all",
-         [](DiffCardModel& m) { m.stageAll(Cmd::Stage, {"src/a.c", "src/b.c", "src/c.c", "new.c", "both.c"}); },
+         [](DiffStaging& s) { s.stageAll(Cmd::Stage, {"src/a.c", "src/b.c", "src/c.c", "new.c", "both.c"}); },
          {{Cmd::Stage, {"src/b.c", "src/c.c", "new.c"}}},
          {}},
         {"unstage all",
-         [](DiffCardModel& m) { m.stageAll(Cmd::Unstage, {"src/a.c", "src/b.c", "src/c.c", "new.c", "both.c"}); },
+         [](DiffStaging& s) { s.stageAll(Cmd::Unstage, {"src/a.c", "src/b.c", "src/c.c", "new.c", "both.c"}); },
          {{Cmd::Unstage, {"src/a.c", "src/c.c"}}},
          {}},
-        {"folder with a staged and others", [](DiffCardModel& m) { m.toggleFolderStage({"src/a.c", "src/b.c"}); },
+        {"folder with a staged and others", [](DiffStaging& s) { s.toggleFolderStage({"src/a.c", "src/b.c"}); },
          {{Cmd::Stage, {"src/b.c"}}}, {}},
-        {"folder all staged", [](DiffCardModel& m) { m.toggleFolderStage({"src/a.c"}); },
+        {"folder all staged", [](DiffStaging& s) { s.toggleFolderStage({"src/a.c"}); },
          {{Cmd::Unstage, {"src/a.c"}}}, {}},
-        {"folder of a conflict only", [](DiffCardModel& m) { m.toggleFolderStage({"both.c"}); }, {}, {}},
+        {"folder of a conflict only", [](DiffStaging& s) { s.toggleFolderStage({"both.c"}); }, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StageCard stage(entries);
-        c.act(stage.model());
+        c.act(stage.model().staging());
         ASSERT_EQ(stage.staged.size(), c.sent.size());
         for (std::size_t i = 0; i < c.sent.size(); ++i) {
             EXPECT_EQ(stage.staged[i].request.command, c.sent[i].first);
@@ -109,18 +109,18 @@ TEST(DiffCardStage, SendsTheStageRequestsOfFilesFoldersAndLists) {
         EXPECT_EQ(stage.conflicts, c.conflicts);
     }
     StageCard folder(entries);
-    EXPECT_EQ(folder.model().folderStageState({"src/a.c", "src/b.c"}), StageState::Partial);
-    EXPECT_EQ(folder.model().folderStageState({"src/a.c", "both.c"}), StageState::Staged);
-    EXPECT_EQ(folder.model().folderStageState({"both.c"}), std::nullopt);
+    EXPECT_EQ(folder.model().staging().folderStageState({"src/a.c", "src/b.c"}), StageState::Partial);
+    EXPECT_EQ(folder.model().staging().folderStageState({"src/a.c", "both.c"}), StageState::Staged);
+    EXPECT_EQ(folder.model().staging().folderStageState({"both.c"}), std::nullopt);
 }
 
 TEST(DiffCardStage, NothingIsSentWithoutItsPermission) {
     StageCard stage({diffEntry("a.c", std::nullopt, M), diffEntry("b.c", M, M, false, true)});
-    stage.model().setPermissions(false, false, false);
-    stage.model().toggleStage("a.c");
-    stage.model().stageAll(GitStageCommand::Stage, {"a.c"});
-    stage.model().toggleStage("b.c");
-    stage.model().rollback({"a.c"}, std::nullopt);
+    stage.model().staging().setPermissions(false, false, false);
+    stage.model().staging().toggleStage("a.c");
+    stage.model().staging().stageAll(GitStageCommand::Stage, {"a.c"});
+    stage.model().staging().toggleStage("b.c");
+    stage.model().staging().rollback({"a.c"}, std::nullopt);
     EXPECT_TRUE(stage.staged.empty());
     EXPECT_TRUE(stage.conflicts.empty());
     EXPECT_TRUE(stage.discards.empty());
@@ -149,8 +149,8 @@ TEST(DiffCardStage, DiscardsTouchTheOtherSideOfARenameOnlyWhenItHasAnEntry) {
         GitStatus status;
         status.entries = c.entries;
         card.load(summary, status);
-        card.model->setPermissions(true, true, true);
-        EXPECT_EQ(card.model->discardPaths(c.asked), c.sent);
+        card.model->staging().setPermissions(true, true, true);
+        EXPECT_EQ(card.model->staging().discardPaths(c.asked), c.sent);
     }
 }
 
@@ -168,14 +168,14 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
         std::vector<std::string> paths;
         std::int64_t newFiles;
     } cases[] = {
-        {"folder", [](DiffCardModel& m) { m.rollbackFolder("src"); }, "src (2 files)", {"src/a.c", "src/b.c"}, 1},
-        {"folder of one", [](DiffCardModel& m) { m.rollbackFolder("lib"); }, "lib (1 file)", {"lib/x.c"}, 0},
-        {"all", [](DiffCardModel& m) { m.rollbackAll(); }, "all 4 files", {"src/a.c", "src/b.c", "top.c", "lib/x.c"}, 2},
+        {"folder", [](DiffCardModel& m) { m.staging().rollbackFolder("src"); }, "src (2 files)", {"src/a.c", "src/b.c"}, 1},
+        {"folder of one", [](DiffCardModel& m) { m.staging().rollbackFolder("lib"); }, "lib (1 file)", {"lib/x.c"}, 0},
+        {"all", [](DiffCardModel& m) { m.staging().rollbackAll(); }, "all 4 files", {"src/a.c", "src/b.c", "top.c", "lib/x.c"}, 2},
         {"filtered",
          [](DiffCardModel& m) {
              m.setOrder({"src/a.c", "top.c", "lib/x.c"});
              m.setListFiltered(true);
-             m.rollbackAll();
+             m.staging().rollbackAll();
          },
          "the 3 filtered files",
          {"src/a.c", "top.c", "lib/x.c"},
@@ -183,12 +183,12 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
         {"one of the list",
          [](DiffCardModel& m) {
              m.setOrder({"top.c"});
-             m.rollbackAll();
+             m.staging().rollbackAll();
          },
          std::nullopt,
          {"top.c"},
          1},
-        {"single file", [](DiffCardModel& m) { m.rollback({"lib/x.c"}, std::nullopt); }, std::nullopt, {"lib/x.c"}, 0},
+        {"single file", [](DiffCardModel& m) { m.staging().rollback({"lib/x.c"}, std::nullopt); }, std::nullopt, {"lib/x.c"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +263,7 @@ TEST(DiffCardStage, HunkActionsFollowTheStageStateAndThePermissions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StageCard stage({c.entry});
-        stage.model().setPermissions(c.canStage, c.canDiscard, true);
+        stage.model().staging().setPermissions(c.canStage, c.canDiscard, true);
         EXPECT_EQ(stage.model().patchState("a.c").hunkActions, c.actions);
     }
 }

@@ -68,8 +68,8 @@ TEST(DiffCardWiring, TheWindowsStepsRunTheCardsHunkAndTheCardTakesTheirStatusInP
     h.client->answerAlways("fileDiff", shown);
     h.run(card.load());
     ASSERT_TRUE(card.wasLoaded());
-    card.setPermissions(true, true, false);
-    card.setOnStage(window->gitSteps().actions().stageHook("shop"));
+    card.staging().setPermissions(true, true, false);
+    card.staging().setOnStage(window->gitSteps().actions().stageHook("shop"));
 
     GitActionResult result;
     result.status.branch = "main";
@@ -84,7 +84,7 @@ TEST(DiffCardWiring, TheWindowsStepsRunTheCardsHunkAndTheCardTakesTheirStatusInP
     EXPECT_EQ(h.client->calls("stage").front().args[1], nlohmann::json(sent));
     // Staging patches the card in place: its status, no reload.
     EXPECT_EQ(card.status(), result.status);
-    EXPECT_EQ(card.stageState("a.c"), StageState::Partial);
+    EXPECT_EQ(card.staging().stageState("a.c"), StageState::Partial);
     EXPECT_EQ(h.client->callCount("diffFiles"), 1u);
 }
 

@@ -55,15 +55,16 @@ TEST(DiffPartActions, ConflictActionsNeedTheRightToResolveAndAConflictedFile) {
     card.load(diffSummary("HEAD", "WORKTREE", {"main.c", "plain.c"}), status);
     std::vector<std::string> merged;
     std::vector<std::pair<std::string, GitConflictSide>> taken;
-    card.model->setOnConflict([&](const std::string& path) { merged.push_back(path); });
-    card.model->setOnTake([&](const std::string& path, GitConflictSide side) { taken.emplace_back(path, side); });
+    card.model->staging().setOnConflict([&](const std::string& path) { merged.push_back(path); });
+    card.model->staging().setOnTake(
+        [&](const std::string& path, GitConflictSide side) { taken.emplace_back(path, side); });
 
     DiffPartActions::resolveInMergeWindow(*card.model, "main.c");
     DiffPartActions::take(*card.model, "main.c", GitConflictSide::Theirs);
     EXPECT_TRUE(merged.empty());
     EXPECT_TRUE(taken.empty());
 
-    card.model->setPermissions(true, true, true);
+    card.model->staging().setPermissions(true, true, true);
     DiffPartActions::resolveInMergeWindow(*card.model, "plain.c");  // not conflicted: not the merge window
     DiffPartActions::resolveInMergeWindow(*card.model, "main.c");
     DiffPartActions::take(*card.model, "main.c", GitConflictSide::Theirs);

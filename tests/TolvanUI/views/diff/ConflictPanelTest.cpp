@@ -48,9 +48,10 @@ struct PanelCard {
         GitStatus status;
         status.entries = {diffEntry("src/app/main.c", std::nullopt, std::nullopt, false, true)};
         card.load(diffSummary("HEAD", "WORKTREE", {"src/app/main.c"}), status);
-        card.model->setPermissions(canResolve, canResolve, canResolve);
-        card.model->setOnConflict([this](const std::string& path) { merged.push_back(path); });
-        card.model->setOnTake([this](const std::string& path, GitConflictSide side) { taken.emplace_back(path, side); });
+        card.model->staging().setPermissions(canResolve, canResolve, canResolve);
+        card.model->staging().setOnConflict([this](const std::string& path) { merged.push_back(path); });
+        card.model->staging().setOnTake(
+            [this](const std::string& path, GitConflictSide side) { taken.emplace_back(path, side); });
         panel = std::make_unique<ConflictPanel>(*card.model, "src/app/main.c");
         panel->resize(560, 420);
     }

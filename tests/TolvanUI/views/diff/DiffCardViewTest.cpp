@@ -126,9 +126,9 @@ TEST(DiffCardView, PermissionsFollowTheWindowAndTheRange) {
         v.mayWrite = c.mayWrite;
         v.card.filesAnswer = diffSummary("b", "h", {"a.c"});
         v.show();
-        EXPECT_EQ(v.card.model->canStage(), c.canStage);
-        EXPECT_EQ(v.card.model->canDiscard(), c.canDiscard);
-        EXPECT_EQ(v.card.model->canResolve(), c.canResolve);
+        EXPECT_EQ(v.card.model->staging().canStage(), c.canStage);
+        EXPECT_EQ(v.card.model->staging().canDiscard(), c.canDiscard);
+        EXPECT_EQ(v.card.model->staging().canResolve(), c.canResolve);
         EXPECT_EQ(v.view->noteRow()->isVisible(), c.noteRow);
     }
 
@@ -138,11 +138,11 @@ TEST(DiffCardView, PermissionsFollowTheWindowAndTheRange) {
     v.own = false;
     v.card.filesAnswer = diffSummary("HEAD", "WORKTREE", {"a.c"});
     v.show();
-    EXPECT_FALSE(v.card.model->canStage());
+    EXPECT_FALSE(v.card.model->staging().canStage());
     v.mayWrite = true;
     ASSERT_TRUE(v.watched);
     v.watched();
-    EXPECT_TRUE(v.card.model->canStage());
+    EXPECT_TRUE(v.card.model->staging().canStage());
     EXPECT_FALSE(v.view->noteRow()->isVisible());
 }
 
@@ -189,8 +189,8 @@ TEST(DiffCardView, AWorkingTreeCardHandsStagingAndRollbackToTheWindow) {
     EXPECT_EQ(v.log.back(), "open api WORKTREE from card");
 
     // The conflict side goes to the window with the card's checkout.
-    ASSERT_TRUE(v.card.model->onTake());
-    v.card.model->onTake()("a.c", GitConflictSide::Ours);
+    ASSERT_TRUE(v.card.model->staging().onTake());
+    v.card.model->staging().onTake()("a.c", GitConflictSide::Ours);
     EXPECT_EQ(v.log.back(), "take api a.c");
 }
 
@@ -211,9 +211,9 @@ TEST(DiffCardView, OtherCardsGetNoStageOrConflictHooks) {
     v.card.filesAnswer = diffSummary("HEAD", "INDEX", {"a.c"});
     v.show();
     EXPECT_TRUE(v.card.model->open());
-    EXPECT_FALSE(v.card.model->onTake());
-    v.card.model->toggleStage("a.c");
-    v.card.model->rollback({"a.c"}, std::nullopt);
+    EXPECT_FALSE(v.card.model->staging().onTake());
+    v.card.model->staging().toggleStage("a.c");
+    v.card.model->staging().rollback({"a.c"}, std::nullopt);
     EXPECT_TRUE(v.staged.empty());
     EXPECT_TRUE(v.rollbacks.empty());
 }

@@ -45,25 +45,25 @@ struct DiffCardInWindow {
 TEST(DiffCardViewWindow, AStepOnABusyCheckoutSaysSo) {
     DiffCardInWindow w;
     ASSERT_TRUE(w.diff->summary());
-    ASSERT_TRUE(w.diff->canStage());
+    ASSERT_TRUE(w.diff->staging().canStage());
     w.model->gitSteps().runner().markBusy("api", QStringLiteral("Pulling\u2026"));
     w.h.client->clearCalls();
-    w.diff->toggleStage("a.c");
+    w.diff->staging().toggleStage("a.c");
     w.h.drain();
     EXPECT_EQ(w.model->banner(), QStringLiteral("api is busy (Pulling\u2026). Try again when it ends."));
     EXPECT_EQ(w.h.client->callCount("stage"), 0u);
 
     // Once it ends the same click stages.
     w.model->gitSteps().runner().clearGitBusy("api");
-    w.diff->toggleStage("a.c");
+    w.diff->staging().toggleStage("a.c");
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("stage"), 1u);
 }
 
 TEST(DiffCardViewWindow, ARollbackBecomesTheWindowsQuestion) {
     DiffCardInWindow w;
-    ASSERT_TRUE(w.diff->canDiscard());
-    w.diff->rollback({"a.c"}, std::nullopt);
+    ASSERT_TRUE(w.diff->staging().canDiscard());
+    w.diff->staging().rollback({"a.c"}, std::nullopt);
     const auto& pending = w.model->gitSteps().questions().pendingDiscard();
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->checkout, "api");

@@ -60,7 +60,7 @@ struct RollbackCard {
         status.entries = {diffEntry("a.c", std::nullopt, Status::Modified), diffEntry("b.c", std::nullopt, Status::Modified),
                           diffEntry("c.c", std::nullopt, Status::Modified)};
         card.load(diffSummary("HEAD", "WORKTREE", {"a.c", "b.c", "c.c"}), status);
-        card.model->setOnRollback([this](const PendingDiscard& pending) { asked.push_back(pending); });
+        card.model->staging().setOnRollback([this](const PendingDiscard& pending) { asked.push_back(pending); });
     }
 };
 
@@ -74,14 +74,14 @@ TEST(RollbackAllItem, HiddenWithoutTheRightToDiscard) {
     item.trigger();
     EXPECT_TRUE(r.asked.empty());
 
-    r.card.model->setPermissions(true, true, true);
+    r.card.model->staging().setPermissions(true, true, true);
     EXPECT_TRUE(item.isVisible());
     EXPECT_TRUE(item.isEnabled());
 }
 
 TEST(RollbackAllItem, TitleFollowsTheListAndChoosingItAsksFirst) {
     RollbackCard r;
-    r.card.model->setPermissions(true, true, true);
+    r.card.model->staging().setPermissions(true, true, true);
     RollbackAllItem item(*r.card.model);
     const struct {
         std::vector<std::string> order;

@@ -43,8 +43,8 @@ struct PaneRig {
         card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall& call) {
             return patchPaneDiff(call.args.at(4).get<std::string>());
         });
-        card.model->setOnStage([this](const DiffStageRequest& r) { staged.push_back(r); });
-        if (status) card.model->setPermissions(true, true, false);
+        card.model->staging().setOnStage([this](const DiffStageRequest& r) { staged.push_back(r); });
+        if (status) card.model->staging().setPermissions(true, true, false);
         card.load(diffSummary("HEAD", "WORKTREE", {"a.c", "b.c"}), status);
         pane = std::make_unique<PatchPane>(*card.model);
         pane->resize(600, 300);

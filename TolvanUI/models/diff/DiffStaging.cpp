@@ -1,8 +1,4 @@
-// DiffCardModel: what staging, unstaging and discarding concern on a
-// working-tree card, worked out from the status on every call, and handed
-// to the window's hooks. Nothing here runs Git or stores a state.
-
-#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/diff/DiffStaging.h"
 
 #include <algorithm>
 
@@ -27,23 +23,33 @@ DiffStageRequest diffStageWhole(GitStageCommand command, std::vector<std::string
 
 }  // namespace
 
-std::map<std::string, GitStatusEntry> DiffCardModel::entriesByPath() const {
+DiffStaging::DiffStaging(Card card, QObject* parent) : QObject(parent), card_(std::move(card)) {}
+
+void DiffStaging::setPermissions(bool canStage, bool canDiscard, bool canResolve) {
+    if (canStage_ == canStage && canDiscard_ == canDiscard && canResolve_ == canResolve) return;
+    canStage_ = canStage;
+    canDiscard_ = canDiscard;
+    canResolve_ = canResolve;
+    Q_EMIT permissionsChanged();
+}
+
+std::map<std::string, GitStatusEntry> DiffStaging::entriesByPath() const {
     std::map<std::string, GitStatusEntry> out;
-    if (!status_) return out;
-    for (const GitStatusEntry& entry : status_->entries) out.emplace(entry.path, entry);  // the first one stays
+    if (!card_.status) return out;
+    for (const GitStatusEntry& entry : card_.status->entries) out.emplace(entry.path, entry);  // the first one stays
     return out;
 }
 
-std::optional<StageState> DiffCardModel::stageState(const std::string& path) const {
-    if (!isWorkingTree() || !status_) return std::nullopt;
-    for (const GitStatusEntry& entry : status_->entries)
+std::optional<StageState> DiffStaging::stageState(const std::string& path) const {
+    if (!card_.isWorkingTree() || !card_.status) return std::nullopt;
+    for (const GitStatusEntry& entry : card_.status->entries)
         if (entry.path == path) return diffStageStateOf(entry);
     return std::nullopt;
 }
 
-std::vector<std::pair<std::string, StageState>> DiffCardModel::stageStates(const std::vector<std::string>& paths) const {
+std::vector<std::pair<std::string, StageState>> DiffStaging::stageStates(const std::vector<std::string>& paths) const {
     std::vector<std::pair<std::string, StageState>> out;
-    if (!isWorkingTree()) return out;
+    if (!card_.isWorkingTree()) return out;
     const auto entries = entriesByPath();
     for (const std::string& path : paths) {
         const auto entry = entries.find(path);
@@ -54,9 +60,9 @@ std::vector<std::pair<std::string, StageState>> DiffCardModel::stageStates(const
     return out;
 }
 
-std::map<std::string, StageState> DiffCardModel::stageMarks(const std::vector<std::string>& paths) const {
+std::map<std::string, StageState> DiffStaging::stageMarks(const std::vector<std::string>& paths) const {
     std::map<std::string, StageState> out;
-    if (!isWorkingTree()) return out;
+    if (!card_.isWorkingTree()) return out;
     const auto entries = entriesByPath();
     for (const std::string& path : paths)
         if (const auto entry = entries.find(path); entry != entries.end())
@@ -64,8 +70,8 @@ std::map<std::string, StageState> DiffCardModel::stageMarks(const std::vector<st
     return out;
 }
 
-void DiffCardModel::toggleStage(std::optional<std::string> path) {
-    if (!path) path = selectedPath_;
+void DiffStaging::toggleStage(std::optional<std::string> path) {
+    if (!path) path = card_.selected;
     if (!path) return;
     const std::optional<StageState> state = stageState(*path);
     if (!state) return;
@@ -77,7 +83,7 @@ void DiffCardModel::toggleStage(std::optional<std::string> path) {
     onStage_(diffStageWhole(*state == StageState::Staged ? GitStageCommand::Unstage : GitStageCommand::Stage, {*path}));
 }
 
-void DiffCardModel::stageAll(GitStageCommand command, const std::vector<std::string>& paths) {
+void DiffStaging::stageAll(GitStageCommand command, const std::vector<std::string>& paths) {
     if (!canStage_) return;
     std::vector<std::string> kept;
     for (const auto& [path, state] : stageStates(paths)) {
@@ -88,7 +94,7 @@ void DiffCardModel::stageAll(GitStageCommand command, const std::vector<std::str
     onStage_(diffStageWhole(command, std::move(kept)));
 }
 
-std::optional<StageState> DiffCardModel::folderStageState(const std::vector<std::string>& paths) const {
+std::optional<StageState> DiffStaging::folderStageState(const std::vector<std::string>& paths) const {
     bool any = false;
     bool allStaged = true;
     bool allUnstaged = true;
@@ -105,7 +111,7 @@ std::optional<StageState> DiffCardModel::folderStageState(const std::vector<std:
     return StageState::Partial;
 }
 
-void DiffCardModel::toggleFolderStage(const std::vector<std::string>& paths) {
+void DiffStaging::toggleFolderStage(const std::vector<std::string>& paths) {
     if (!canStage_ || !onStage_) return;
     std::vector<std::string> left;
     std::vector<std::string> notStaged;
@@ -120,17 +126,17 @@ void DiffCardModel::toggleFolderStage(const std::vector<std::string>& paths) {
     else onStage_(diffStageWhole(GitStageCommand::Unstage, std::move(left)));
 }
 
-std::vector<std::string> DiffCardModel::discardPaths(const std::vector<std::string>& paths) const {
+std::vector<std::string> DiffStaging::discardPaths(const std::vector<std::string>& paths) const {
     std::vector<std::string> taken;
     if (!canDiscard_) return taken;
     const auto entries = entriesByPath();
     std::map<std::string, std::string> newPathOf;  // status: old path to its entry's path
-    if (status_)
-        for (const GitStatusEntry& entry : status_->entries)
+    if (card_.status)
+        for (const GitStatusEntry& entry : card_.status->entries)
             if (entry.oldPath) newPathOf.emplace(*entry.oldPath, entry.path);
     std::map<std::string, std::string> oldPathOf;  // summary: path to its old path
-    if (summary_)
-        for (const GitFileChange& file : summary_->files)
+    if (card_.summary)
+        for (const GitFileChange& file : card_.summary->files)
             if (file.oldPath) oldPathOf.emplace(file.path, *file.oldPath);
 
     const auto take = [&](const std::string& candidate) {
@@ -147,7 +153,7 @@ std::vector<std::string> DiffCardModel::discardPaths(const std::vector<std::stri
     return taken;
 }
 
-void DiffCardModel::rollback(const std::vector<std::string>& paths, std::optional<std::string> named) {
+void DiffStaging::rollback(const std::vector<std::string>& paths, std::optional<std::string> named) {
     if (!canDiscard_) return;
     std::vector<std::string> discarded = discardPaths(paths);
     if (discarded.empty() || !onRollback_) return;
@@ -158,7 +164,7 @@ void DiffCardModel::rollback(const std::vector<std::string>& paths, std::optiona
         if (entry.untracked || entry.staged == GitFileChange::Status::Added) ++newFiles;
     }
     PendingDiscard pending;
-    pending.checkout = repoID_;
+    pending.checkout = card_.repoID;
     pending.request.command = GitStageCommand::Discard;
     pending.request.paths = std::move(discarded);
     pending.named = std::move(named);
@@ -166,28 +172,28 @@ void DiffCardModel::rollback(const std::vector<std::string>& paths, std::optiona
     onRollback_(pending);
 }
 
-std::vector<std::string> DiffCardModel::filesUnder(const std::string& folder) const {
+std::vector<std::string> DiffStaging::filesUnder(const std::string& folder) const {
     std::vector<std::string> out;
-    if (!summary_) return out;
+    if (!card_.summary) return out;
     const std::string prefix = folder + "/";
-    for (const GitFileChange& file : summary_->files)
+    for (const GitFileChange& file : card_.summary->files)
         if (file.path.starts_with(prefix)) out.push_back(file.path);
     return out;
 }
 
-void DiffCardModel::rollbackFolder(const std::string& folder) {
+void DiffStaging::rollbackFolder(const std::string& folder) {
     const std::vector<std::string> paths = filesUnder(folder);
     const std::size_t n = discardPaths(paths).size();
     const std::string count = n == 1 ? std::string("1 file") : std::to_string(n) + " files";
     rollback(paths, folder + " (" + count + ")");
 }
 
-void DiffCardModel::rollbackAll() {
-    const std::vector<std::string> paths = discardPaths(order_);
+void DiffStaging::rollbackAll() {
+    const std::vector<std::string> paths = discardPaths(card_.order);
     std::optional<std::string> named;
     if (paths.size() >= 2) {
         const std::string n = std::to_string(paths.size());
-        named = listFiltered_ ? "the " + n + " filtered files" : "all " + n + " files";
+        named = card_.listFiltered ? "the " + n + " filtered files" : "all " + n + " files";
     }
     rollback(paths, std::move(named));
 }
