@@ -54,13 +54,18 @@ CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& 
         return TableCardModel::make(body, *window);
     });
     app.setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-        return QueryCardModel::make(body, *window);
+        return QueryCardModel::make(body, [window](const std::string& connectionId, const std::string& sql) {
+            return window->openers().wireQueryCard(connectionId, sql);
+        });
     });
     app.setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return LogCardModel::make(body, window->openers().calls(), window->openers().clock());
     });
     app.setCardBuilder(CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-        return DiffCardModel::make(body, *window);
+        return DiffCardModel::make(body, [window](const std::string& repo, const std::string& from,
+                                                  const std::string& to) {
+            return window->openers().wireDiffCard(repo, from, to);
+        });
     });
     app.setCardBuilder(CardBody::Kind::File, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return FileCardModel::make(body, window->openers().calls(), window->openers().clock());

@@ -4,8 +4,6 @@
 
 #include <QThreadPool>
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/diff/DiffRange.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
@@ -29,18 +27,15 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
 DiffCardModel::~DiffCardModel() = default;
 
 std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, ClientCalls calls) {
-    const auto* diff = body.as<CardBody::Diff>();
-    if (!diff) return nullptr;
-    auto model = std::make_unique<DiffCardModel>(std::move(calls), diff->repo, diff->from, diff->to);
-    model->viewed_ = std::set<std::string>(diff->viewed.begin(), diff->viewed.end());
-    if (model->isWorkingTree()) model->commitMessage_ = QString::fromStdString(diff->message.value_or(std::string()));
-    return model;
+    return make(body, [&calls](const std::string& repo, const std::string& from, const std::string& to) {
+        return std::make_unique<DiffCardModel>(std::move(calls), repo, from, to);
+    });
 }
 
-std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, AppModel& app) {
+std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, const Wire& wire) {
     const auto* diff = body.as<CardBody::Diff>();
     if (!diff) return nullptr;
-    auto model = app.openers().wireDiffCard(diff->repo, diff->from, diff->to);
+    auto model = wire(diff->repo, diff->from, diff->to);
     model->viewed_ = std::set<std::string>(diff->viewed.begin(), diff->viewed.end());
     if (model->isWorkingTree()) model->commitMessage_ = QString::fromStdString(diff->message.value_or(std::string()));
     return model;

@@ -54,7 +54,6 @@
 
 namespace tolvan::ui {
 
-class AppModel;
 class PatchDocument;
 struct GitLink;
 
@@ -95,7 +94,10 @@ public:
     // A stored diff card made again with this window's client and editor
     // font: its range, its viewed marks and, on a working-tree card, its
     // commit message. None for a body of another kind. Does not load.
-    static std::unique_ptr<DiffCardModel> make(const CardBody& body, AppModel& app);
+    // `wire` makes the card for a range with the window's client and font.
+    using Wire = std::function<std::unique_ptr<DiffCardModel>(const std::string& repo, const std::string& from,
+                                                              const std::string& to)>;
+    static std::unique_ptr<DiffCardModel> make(const CardBody& body, const Wire& wire);
     static std::unique_ptr<DiffCardModel> make(const CardBody& body, ClientCalls calls);
 
     // Wiring: where heavy work runs (the application's thread pool unless

@@ -60,7 +60,6 @@ struct ResultPage;
 
 namespace tolvan::ui {
 
-class AppModel;
 class EditorCaret;
 class GridEditor;
 template <class T>
@@ -123,9 +122,12 @@ public:
                    QObject* parent = nullptr);
     ~QueryCardModel() override;
 
-    // A stored query card made again from its connection and SQL, wired to
-    // `app` like an opened one; none for a body of another kind.
-    static std::unique_ptr<QueryCardModel> make(const CardBody& body, AppModel& app);
+    // Makes a card on `connectionId` with `sql`, wired to its window.
+    using Wire = std::function<std::unique_ptr<QueryCardModel>(const std::string& connectionId, const std::string& sql)>;
+
+    // A stored query card made again from its connection and SQL, through
+    // `wire` like an opened one; none for a body of another kind.
+    static std::unique_ptr<QueryCardModel> make(const CardBody& body, const Wire& wire);
 
     // The callbacks the window installs; defaults answer read-only, the
     // postgres dialect, no kind, no schema and nobody told.

@@ -16,6 +16,13 @@
 namespace tolvan::ui::testing {
 namespace {
 
+// Stored diff cards are wired by the window's openers, as the window does.
+DiffCardModel::Wire diffWiringOf(AppModel& window) {
+    return [&window](const std::string& repo, const std::string& from, const std::string& to) {
+        return window.openers().wireDiffCard(repo, from, to);
+    };
+}
+
 TEST(DiffCardWiring, AStoredDiffCardComesBackWiredToTheWindow) {
     WindowHarness h;
     h.seedShop();
@@ -24,7 +31,7 @@ TEST(DiffCardWiring, AStoredDiffCardComesBackWiredToTheWindow) {
 
     CardBody body;
     body.value = CardBody::Diff{"api--fix", "HEAD", "WORKTREE", {"a.c", "b.c"}, std::string("wip")};
-    auto card = DiffCardModel::make(body, *window);
+    auto card = DiffCardModel::make(body, diffWiringOf(*window));
     ASSERT_TRUE(card);
     EXPECT_EQ(card->title(), QStringLiteral("Changes \u00b7 fix"));
     EXPECT_EQ(card->viewed(), (std::set<std::string>{"a.c", "b.c"}));
@@ -52,7 +59,7 @@ TEST(DiffCardWiring, TheWindowsStepsRunTheCardsHunkAndTheCardTakesTheirStatusInP
     auto window = h.makeWindow();
     CardBody body;
     body.value = CardBody::Diff{"shop", "HEAD", "WORKTREE", {}, std::nullopt};
-    auto owned = DiffCardModel::make(body, *window);
+    auto owned = DiffCardModel::make(body, diffWiringOf(*window));
     ASSERT_TRUE(owned);
     DiffCardModel& card = *owned;
     const auto work = std::make_shared<HeldWork>();
