@@ -18,6 +18,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/DatabaseServices.h"
 #include "TolvanDaemon/database/SnippetStore.h"
 #include "TolvanDaemon/box/AgentQueryLog.h"
 #include "TolvanDaemon/box/AgentSignals.h"
@@ -233,7 +234,8 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       devices(DeviceStore::open(dataDir, boxName ? std::move(*boxName) : DeviceStore::defaultBoxName())),
       secrets(secrets ? std::move(secrets) : SecretStores::standard(dataDir)),
       investigations(std::make_shared<InvestigationStore>(dataDir)),
-      database(std::make_shared<DatabaseService>(dataDir, this->secrets)),
+      databases(std::make_shared<DatabaseServices>(dataDir, this->secrets)),
+      database(databases, &databases->service()),
       git(std::make_shared<GitServices>(dataDir)),
       files(FileService::create(dataDir, fileServiceGit(git), SystemClock::shared())),
       symbols(SymbolFiles::create(dataDir, files)),

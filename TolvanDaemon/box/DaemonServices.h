@@ -20,6 +20,7 @@ class AgentQueryLog;
 class AgentSignals;
 class ComposeService;
 class DatabaseService;
+class DatabaseServices;
 class DeviceStore;
 class FileService;
 class SymbolFiles;
@@ -56,7 +57,12 @@ public:
     const std::shared_ptr<SecretStore> secrets;  // for the database service's saved passwords
     const std::shared_ptr<InvestigationStore> investigations;
     // Before `projects`: a project keeps only connections that exist.
-    const std::shared_ptr<DatabaseService> database;  // saved connections, queries, history
+    // The database services, built together: runs, browsing, grid saves,
+    // exports and connection files, over `database`.
+    const std::shared_ptr<DatabaseServices> databases;
+    // Saved connections, sessions, schemas and history: the part every
+    // database operation shares (the one in `databases`, owned with it).
+    const std::shared_ptr<DatabaseService> database;
     const std::shared_ptr<GitServices> git;  // registered repositories and every Git read and action
     // Before `projects`: an opened project warms its roots' file indexes.
     const std::shared_ptr<FileService> files;  // file roots, reads, writes, index and search

@@ -20,6 +20,7 @@ LocalClient::LocalClient(const DaemonServices& services, WaitStop waitStop)
     : waitStop_(std::move(waitStop)), investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage),
       snippets_(services.snippets),
       database_(services.database),
+      databases_(services.databases),
       packs_(services.packs),
       compose_(services.compose),
       shell_(services.shell),

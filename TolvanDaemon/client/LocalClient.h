@@ -29,6 +29,7 @@ namespace tolvan {
 class ComposeService;
 class DaemonServices;
 class DatabaseService;
+class DatabaseServices;
 class FileService;
 class SymbolFiles;
 class GitServices;
@@ -199,6 +200,7 @@ private:
     std::shared_ptr<StorageService> storage_;
     std::shared_ptr<SnippetStore> snippets_;
     std::shared_ptr<DatabaseService> database_;
+    std::shared_ptr<DatabaseServices> databases_;
     std::shared_ptr<PackStore> packs_;
     std::shared_ptr<ComposeService> compose_;
     std::shared_ptr<ShellService> shell_;

@@ -36,6 +36,7 @@
 #include "TolvanDaemon/database/ExportBytes.h"
 #include "TolvanDaemon/database/ExportStream.h"
 #include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/DatabaseServices.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
@@ -71,11 +72,12 @@ ConnectionTest LocalClient::testConnection(const SaveConnection& connection) {
 ConnectionBundle LocalClient::exportConnections(const std::optional<std::vector<std::string>>& connectionIds,
                                                 PasswordExport passwords,
                                                 const std::optional<std::string>& passphrase) {
-    return inProcess([&] { return database_->exportConnections(connectionIds, passwords, passphrase, true); });
+    return inProcess(
+        [&] { return databases_->bundles().exportConnections(connectionIds, passwords, passphrase, true); });
 }
 
 ImportConnectionsResult LocalClient::importConnectionFile(const ImportConnectionsRequest& request) {
-    return inProcess([&] { return database_->importConnections(request, true); });
+    return inProcess([&] { return databases_->bundles().importConnections(request, true); });
 }
 
 DBSchema LocalClient::schema(const std::string& connectionId, bool refresh) {
@@ -83,15 +85,15 @@ DBSchema LocalClient::schema(const std::string& connectionId, bool refresh) {
 }
 
 BrowsePage LocalClient::browse(const std::string& connectionId, const BrowseRequest& request) {
-    return inProcess([&] { return database_->browse(connectionId, request); });
+    return inProcess([&] { return databases_->browse().browse(connectionId, request); });
 }
 
 RowCount LocalClient::count(const std::string& connectionId, const BrowseRequest& request) {
-    return inProcess([&] { return database_->count(connectionId, request); });
+    return inProcess([&] { return databases_->browse().count(connectionId, request); });
 }
 
 ResultPage LocalClient::query(const std::string& connectionId, const QueryRequest& request) {
-    return inProcess([&] { return database_->query(connectionId, request); });
+    return inProcess([&] { return databases_->runs().query(connectionId, request); });
 }
 
 ResultPage LocalClient::resultPage(const Uuid& resultId, std::int64_t offset, std::int64_t limit) {
@@ -107,7 +109,7 @@ void LocalClient::releaseResult(const Uuid& resultId) {
 }
 
 TailPage LocalClient::tail(const std::string& connectionId, const QueryRequest& request) {
-    return inProcess([&] { return database_->tail(connectionId, request); });
+    return inProcess([&] { return databases_->runs().tail(connectionId, request); });
 }
 
 ExportStats LocalClient::exportResult(const std::string& connectionId, const ExportRequest& request,
@@ -115,7 +117,7 @@ ExportStats LocalClient::exportResult(const std::string& connectionId, const Exp
     return inProcess([&] {
         auto counter = std::make_shared<ExportCounter>();
         ExportBytes bytes =
-            database_->exportResult(connectionId, request, counter);
+            databases_->exports().exportResult(connectionId, request, counter);
         std::FILE* out = std::fopen(destination.c_str(), "wb");
         if (!out) throw std::system_error(errno, std::generic_category(), "cannot open " + destination.string());
         // What was written stays when the stream or a write fails.
@@ -137,7 +139,7 @@ ExportStats LocalClient::exportResult(const std::string& connectionId, const Exp
 }
 
 WriteResult LocalClient::writeRows(const std::string& connectionId, const WriteRequest& request) {
-    return inProcess([&] { return database_->write(connectionId, request); });
+    return inProcess([&] { return databases_->gridSave().write(connectionId, request); });
 }
 
 }  // namespace tolvan

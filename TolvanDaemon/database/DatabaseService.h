@@ -1,15 +1,16 @@
 #pragma once
-// The box's single front for everything it does with databases. Built once at
-// box start on the data folder and the box's secret store; every front end
-// (routes, the in-process client, the agents' door) calls it.
+// The part of the box's database work every operation shares: saved
+// connections, the session pool, the result buffer, the schema cache, the two
+// short-lived memos (server rights, write previews) and the query history.
+// The operations themselves (runs, browsing, grid saves, exports, connection
+// files) are services of their own over this one (database/operations).
+// Built once at box start on the data folder and the box's secret store.
 //
-// It owns the connection store, the session pool, the result buffer, the
-// schema cache, the two short-lived memos (server rights, write previews)
-// and the query history. It has no mutable state of its own: each of those
-// objects serialises its own calls, and the two memos sit behind plain
-// mutexes held only around one lookup or update. So any number of calls run
-// at once; every call blocks its caller until it answers and throws
-// DaemonError (or an error of a part it calls, passed on unchanged).
+// It has no mutable state of its own: each of those objects serialises its
+// own calls, and the two memos sit behind plain mutexes held only around one
+// lookup or update. So any number of calls run at once; every call blocks its
+// caller until it answers and throws DaemonError (or an error of a part it
+// calls, passed on unchanged).
 
 #include <chrono>
 #include <cstdint>
@@ -157,19 +158,6 @@ public:
     std::optional<std::string> cell(const Uuid& result, std::int64_t row, std::int64_t column);
     void release(const Uuid& result);
 
-    // ---- runs -----------------------------------------------------------------
-
-    // Runs the statement into the result buffer and answers its first page
-    // once it is full or the run has ended (at most the page wait), while a
-    // longer run goes on. A first page that shows the end comes after the
-    // run's history entry.
-    ResultPage query(const std::string& connection, const QueryRequest& request);
-    // An agent's query: read-only, bounded rows and time, one settled page,
-    // no history entry, nothing left in the buffer.
-    ResultPage agentQuery(const std::string& connection, const QueryRequest& request);
-    // The last rows of the statement's whole result.
-    TailPage tail(const std::string& connection, const QueryRequest& request);
-
     // ---- write rules and statement guard ------------------------------------
 
     struct WriteCheck {
@@ -220,23 +208,6 @@ public:
     // agent queries.
     HistoryStore::ConnectionFilter agentVisible();
 
-    // ---- built in the browse, grid save, export and bundle files ---------------
-
-    BrowsePage browse(const std::string& connection, const BrowseRequest& request);
-    RowCount count(const std::string& connection, const BrowseRequest& request);
-    WriteResult write(const std::string& connection, const WriteRequest& request);
-    // `counter` (optional) counts the rows handed to the encoder.
-    ExportBytes exportResult(const std::string& connection, const ExportRequest& request,
-                             std::shared_ptr<ExportCounter> counter = nullptr);
-    // `local`: this computer; only it may take passwords out of the box.
-    ConnectionBundle exportConnections(const std::optional<std::vector<std::string>>& ids, PasswordExport passwords,
-                                       const std::optional<std::string>& passphrase, bool local);
-    // Whoever imports, a file never turns on remote writes or agent queries
-    // (a new connection arrives without them, a replaced one keeps its own),
-    // and a replaced connection whose kind, host, port or user changed loses
-    // its stored password unless the file brings one.
-    ImportConnectionsResult importConnections(const ImportConnectionsRequest& request, bool local);
-
     // ---- shared helpers for the operations ----------------------------------------
 
     // A new tally started now.
@@ -265,8 +236,6 @@ public:
     const DBDrivers& drivers() const { return *drivers_; }
 
 private:
-    ResultPage runIntoBuffer(const std::string& id, const QueryRequest& request, bool agent);
-
     Options options_;
     const DBDrivers* drivers_;
     std::shared_ptr<const Clock> clock_;

@@ -42,7 +42,7 @@
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/RemoteGate.h"
 #include "TolvanDaemon/routes/RouteParameters.h"
-#include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/DatabaseServices.h"
 #include "TolvanDaemon/database/ExportStream.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/box/AgentQueryLog.h"
@@ -99,12 +99,12 @@ std::optional<std::string> clientFirstLine(std::exception_ptr error) {
 
 // The agents' road: read-only whatever the request holds, and one log entry
 // for every query, answered or refused, before the answer leaves.
-ResultPage agentQuery(DatabaseService& database, AgentQueryLog& log, const std::string& id,
+ResultPage agentQuery(DatabaseServices& databases, AgentQueryLog& log, const std::string& id,
                       const QueryRequest& request) {
     const auto started = std::chrono::steady_clock::now();
     const std::optional<DBConnection> connection = [&]() -> std::optional<DBConnection> {
         try {
-            return database.connection(id);
+            return databases.service().connection(id);
         } catch (...) {
             return std::nullopt;  // simply unknown
         }
@@ -120,7 +120,7 @@ ResultPage agentQuery(DatabaseService& database, AgentQueryLog& log, const std::
     };
     try {
         if (request.write) throw DaemonError::forbidden(kSocketWrite);
-        ResultPage page = database.agentQuery(id, request);
+        ResultPage page = databases.runs().agentQuery(id, request);
         if (const auto* complete = page.state.complete()) {
             entry.rows = complete->rowCount;
             entry.durationMs = complete->durationMs;
@@ -144,6 +144,7 @@ ResultPage agentQuery(DatabaseService& database, AgentQueryLog& log, const std::
 
 void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services) {
     auto database = services.database;
+    auto databases = services.databases;
     auto projects = services.projects;
     auto remoteWrites = services.remoteWrites;
     auto agentQueries = services.agentQueries;
@@ -176,7 +177,7 @@ void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services) {
         return jsonResponse(database->testSaved(context.pathParam("id")));
     });
 
-    v1.post("/connections/export", [database](RequestContext& context) {
+    v1.post("/connections/export", [databases](RequestContext& context) {
         const auto request = decodeBody<ExportConnectionsRequest>(context);
         const bool local = isThisComputer(context.principal());
         if (!local && request.passwords == PasswordExport::Plain) {
@@ -184,12 +185,14 @@ void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services) {
         }
         // Passwords leave only from this computer, sealed or not: the service
         // leaves them out of anyone else's bundle.
-        return jsonResponse(database->exportConnections(request.ids, request.passwords, request.passphrase, local));
+        return jsonResponse(
+            databases->bundles().exportConnections(request.ids, request.passwords, request.passphrase, local));
     });
 
-    v1.post("/connections/import-file", [database](RequestContext& context) {
+    v1.post("/connections/import-file", [databases](RequestContext& context) {
         const auto request = decodeBody<ImportConnectionsRequest>(context);
-        return jsonResponse(database->importConnections(request, isThisComputer(context.principal())));
+        return jsonResponse(
+            databases->bundles().importConnections(request, isThisComputer(context.principal())));
     });
 
     // Nothing is saved: the client reviews what was read.
@@ -211,43 +214,46 @@ void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services) {
         return answer;
     });
 
-    v1.post("/db/:id/browse", [database](RequestContext& context) {
-        return jsonResponse(database->browse(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
+    v1.post("/db/:id/browse", [databases](RequestContext& context) {
+        return jsonResponse(
+            databases->browse().browse(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
     });
 
-    v1.post("/db/:id/count", [database](RequestContext& context) {
-        return jsonResponse(database->count(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
+    v1.post("/db/:id/count", [databases](RequestContext& context) {
+        return jsonResponse(
+            databases->browse().count(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
     });
 
-    v1.post("/db/:id/query", [database, remoteWrites, agentQueries](RequestContext& context) {
+    v1.post("/db/:id/query", [database, databases, remoteWrites, agentQueries](RequestContext& context) {
         const auto request = decodeBody<QueryRequest>(context);
         const std::string& id = context.pathParam("id");
-        if (isAgent(context)) return jsonResponse(agentQuery(*database, *agentQueries, id, request));
-        if (!request.write) return jsonResponse(database->query(id, request));
+        if (isAgent(context)) return jsonResponse(agentQuery(*databases, *agentQueries, id, request));
+        if (!request.write) return jsonResponse(databases->runs().query(id, request));
         if (overUnixSocket(context)) throw DaemonError::forbidden(kSocketWrite);
         const RemoteGate gate = gateFor(context, remoteWrites, request.write->apply ? "sql apply" : "sql run");
         return jsonResponse(gate.connectionWrite([&] { return database->connection(id); },
-                                                 [&] { return database->query(id, request); }));
+                                                 [&] { return databases->runs().query(id, request); }));
     });
 
-    v1.post("/db/:id/write", [database, remoteWrites](RequestContext& context) {
+    v1.post("/db/:id/write", [database, databases, remoteWrites](RequestContext& context) {
         const auto request = decodeBody<WriteRequest>(context);
         const std::string& id = context.pathParam("id");
         if (overUnixSocket(context)) throw DaemonError::forbidden(kSocketWrite);
         const RemoteGate gate = gateFor(context, remoteWrites, request.apply ? "grid apply" : "grid save");
         return jsonResponse(gate.connectionWrite([&] { return database->connection(id); },
-                                                 [&] { return database->write(id, request); }));
+                                                 [&] { return databases->gridSave().write(id, request); }));
     });
 
-    v1.post("/db/:id/tail", [database](RequestContext& context) {
-        return jsonResponse(database->tail(context.pathParam("id"), decodeBody<QueryRequest>(context)));
+    v1.post("/db/:id/tail", [databases](RequestContext& context) {
+        return jsonResponse(
+            databases->runs().tail(context.pathParam("id"), decodeBody<QueryRequest>(context)));
     });
 
-    v1.post("/db/:id/export", [database](RequestContext& context) {
+    v1.post("/db/:id/export", [databases](RequestContext& context) {
         const auto request = decodeBody<ExportRequest>(context);
         // An unknown connection or a failed start fails here, before any header.
         auto bytes = std::make_shared<ExportBytes>(
-            database->exportResult(context.pathParam("id"), request));
+            databases->exports().exportResult(context.pathParam("id"), request));
         Response answer = Response::streamed(std::string(contentType(request.format)), [bytes](ChunkWriter& out) {
             while (auto chunk = ExportStream::next(*bytes)) {
                 if (!out.write(*chunk)) return;

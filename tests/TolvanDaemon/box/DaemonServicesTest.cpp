@@ -14,6 +14,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/DatabaseServices.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "TolvanCore/files/MemoryFreed.h"
@@ -84,7 +85,7 @@ TEST(DaemonServices, TheStorageReportCountsInstalledPacksHeldResultsAndLoadedGra
     services.database->save({rows, std::nullopt}, true);
     // A first page larger than the result: the answer comes once every row
     // is in, so the buffer's account no longer moves.
-    const ResultPage first = services.database->query("rows", {.sql = "select n, s from t", .limit = 100});
+    const ResultPage first = services.databases->runs().query("rows", {.sql = "select n, s from t", .limit = 100});
     ASSERT_EQ(first.rows.size(), 50u);
     ASSERT_TRUE(GrammarCache::shared().grammar("go"));
 

@@ -58,7 +58,7 @@ TEST_F(DatabaseServiceBrowse, PagesSortsAndFiltersTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const BrowsePage page = service_->browse("shop", c.request);
+        const BrowsePage page = services_->browse().browse("shop", c.request);
         EXPECT_EQ(firstColumn(page), c.ids);
         EXPECT_EQ(page.next, c.next);
         EXPECT_EQ(page.previous, c.previous);
@@ -84,8 +84,8 @@ TEST_F(DatabaseServiceBrowse, RefusesUnknownTablesColumnsAndConnections) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(messageOf([&] { service_->browse(c.connection, c.request); }), c.message);
-        EXPECT_EQ(messageOf([&] { service_->count(c.connection, c.request); }),
+        EXPECT_EQ(messageOf([&] { services_->browse().browse(c.connection, c.request); }), c.message);
+        EXPECT_EQ(messageOf([&] { services_->browse().count(c.connection, c.request); }),
                   c.message.starts_with("keyset") || c.message.starts_with("no column qty") ? "no error" : c.message);
     }
     EXPECT_EQ(scalar("select count(*) from items"), "30");
@@ -111,7 +111,7 @@ TEST_F(DatabaseServiceBrowse, CountsExactlyOrTakesTheLargeEstimate) {
         for (auto& table : loaded.schema.tables)
             if (table.name == "items") table.estimatedRows = c.estimate;
         service_->schemas().store("shop", {loaded.schema, loaded.etag});
-        RowCount count = service_->count("shop", request("items", BrowsePosition::first(), c.where));
+        RowCount count = services_->browse().count("shop", request("items", BrowsePosition::first(), c.where));
         count.durationMs = 0;
         EXPECT_EQ(count, c.expected);
     }

@@ -57,20 +57,20 @@ TEST_F(BundleRoundTrip, ExportPicksByNameOrderAndCarriesPasswordsOnlyLocally) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ConnectionBundle b = service_->exportConnections(c.ids, c.mode, "long enough", c.local);
+        const ConnectionBundle b = services_->bundles().exportConnections(c.ids, c.mode, "long enough", c.local);
         EXPECT_EQ(ids(b), c.exported);
         EXPECT_EQ(b.passwords, c.local ? c.mode : PasswordExport::None);
         EXPECT_EQ(ConnectionBundles::open(b, "long enough"), c.passwords);
     }
     EXPECT_EQ(messageOf([&] {
-                  service_->exportConnections(std::vector<std::string>{}, PasswordExport::Encrypted, "7 chars", true);
+                  services_->bundles().exportConnections(std::vector<std::string>{}, PasswordExport::Encrypted, "7 chars", true);
               }),
               "the passphrase needs at least 8 characters");
 }
 
 TEST_F(BundleRoundTrip, ImportAddsUpdatesAndSkips) {
     const ConnectionBundle sealed =
-        service_->exportConnections(std::nullopt, PasswordExport::Encrypted, "long enough", true);
+        services_->bundles().exportConnections(std::nullopt, PasswordExport::Encrypted, "long enough", true);
     DBConnection fresh = server("new-db", "New");
     ConnectionBundle bundle = sealed;
     bundle.connections[2].host = "moved.example.org";  // zeta
@@ -83,11 +83,11 @@ TEST_F(BundleRoundTrip, ImportAddsUpdatesAndSkips) {
     // First without overwrite: only the new one arrives (without a password
     // of its own in the file).
     ImportConnectionsResult result =
-        service_->importConnections({.bundle = bundle, .passphrase = "long enough", .overwrite = false}, true);
+        services_->bundles().importConnections({.bundle = bundle, .passphrase = "long enough", .overwrite = false}, true);
     EXPECT_EQ(result, (ImportConnectionsResult{.added = {"new-db"}, .skipped = {"alpha", "shop", "zeta"}}));
     EXPECT_EQ(service_->connection("zeta").host, "db.example.org");
 
-    result = service_->importConnections({.bundle = bundle, .passphrase = "long enough", .overwrite = true}, true);
+    result = services_->bundles().importConnections({.bundle = bundle, .passphrase = "long enough", .overwrite = true}, true);
     EXPECT_EQ(result, (ImportConnectionsResult{.updated = {"alpha", "shop", "zeta", "new-db"}, .passwords = 2}));
     EXPECT_EQ(service_->connection("zeta").host, "moved.example.org");
     EXPECT_EQ(service_->store().password("zeta"), "zeta-pw");
@@ -99,19 +99,19 @@ TEST_F(BundleRoundTrip, ImportAddsUpdatesAndSkips) {
     } refusals[] = {{"wrong words", "wrong passphrase"}, {std::nullopt, "this file needs its passphrase"}};
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.message);
-        EXPECT_EQ(messageOf([&] { service_->importConnections({.bundle = bundle, .passphrase = r.passphrase}, true); }),
+        EXPECT_EQ(messageOf([&] { services_->bundles().importConnections({.bundle = bundle, .passphrase = r.passphrase}, true); }),
                   r.message);
     }
     ConnectionBundle other = bundle;
     other.format = "something.else";
     other.passwords = PasswordExport::Encrypted;
     other.encryptedPasswords.reset();
-    EXPECT_EQ(messageOf([&] { service_->importConnections({.bundle = other}, true); }),
+    EXPECT_EQ(messageOf([&] { services_->bundles().importConnections({.bundle = other}, true); }),
               "not a tolvanbox connections file");
     ConnectionBundle later = bundle;
     later.version = 2;
     EXPECT_EQ(messageOf([&] {
-                  service_->importConnections({.bundle = later, .passphrase = "long enough", .overwrite = true}, true);
+                  services_->bundles().importConnections({.bundle = later, .passphrase = "long enough", .overwrite = true}, true);
               }),
               "no error");
 }
@@ -144,7 +144,7 @@ TEST_F(BundleRoundTrip, LocalImportsKeepTheSwitchesAndDropPasswordsOfMovedEndpoi
         c.change(incoming);
         const ConnectionBundle bundle = ConnectionBundles::bundle({incoming, fresh}, {}, PasswordExport::None,
                                                                   std::nullopt, Timestamp::now());
-        EXPECT_EQ(service_->importConnections({.bundle = bundle, .overwrite = true}, true),
+        EXPECT_EQ(services_->bundles().importConnections({.bundle = bundle, .overwrite = true}, true),
                   (ImportConnectionsResult{.added = {"fresh"}, .updated = {"alpha"}}));
         const DBConnection alpha = service_->connection("alpha");
         EXPECT_EQ(alpha.name, incoming.name);
@@ -179,7 +179,7 @@ TEST_F(BundleRoundTrip, OtherDevicesImportUnderTheSavedRules) {
     const ConnectionBundle bundle = ConnectionBundles::bundle({alpha, brandNew, shopElsewhere, liteNew}, {},
                                                               PasswordExport::None, std::nullopt, Timestamp::now());
     const ImportConnectionsResult result =
-        service_->importConnections({.bundle = bundle, .overwrite = true}, false);
+        services_->bundles().importConnections({.bundle = bundle, .overwrite = true}, false);
     EXPECT_EQ(result,
               (ImportConnectionsResult{.added = {"brand-new"}, .updated = {"alpha"}, .skipped = {"shop", "lite-new"}}));
     const DBConnection a = service_->connection("alpha");
@@ -198,9 +198,9 @@ TEST_F(BundleRoundTrip, OtherDevicesImportUnderTheSavedRules) {
     // The same SQLite file imports over itself.
     const ConnectionBundle same =
         ConnectionBundles::bundle({shop}, {}, PasswordExport::None, std::nullopt, Timestamp::now());
-    EXPECT_EQ(service_->importConnections({.bundle = same, .overwrite = true}, false),
+    EXPECT_EQ(services_->bundles().importConnections({.bundle = same, .overwrite = true}, false),
               (ImportConnectionsResult{.updated = {"shop"}}));
-    EXPECT_EQ(service_->importConnections({.bundle = ConnectionBundles::bundle({}, {}, PasswordExport::None,
+    EXPECT_EQ(services_->bundles().importConnections({.bundle = ConnectionBundles::bundle({}, {}, PasswordExport::None,
                                                                                std::nullopt, Timestamp::now())},
                                           false),
               ImportConnectionsResult{});

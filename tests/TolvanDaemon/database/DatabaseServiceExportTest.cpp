@@ -28,7 +28,7 @@ TEST_F(DatabaseServiceExport, StreamsTheWholeResultAndRecordsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.sql);
         auto counter = std::make_shared<ExportCounter>();
-        ExportBytes bytes = service_->exportResult("shop", c.request, counter);
+        ExportBytes bytes = services_->exports().exportResult("shop", c.request, counter);
         EXPECT_EQ(readAll(bytes), c.file);
         EXPECT_EQ(counter->value(), c.rows);
         bytes.state.reset();
@@ -51,7 +51,7 @@ TEST_F(DatabaseServiceExport, StoppedExportIsTruncatedAndFreesTheSession) {
     service_->save(SaveConnection{c, std::nullopt}, true);
     for (int chunks : {1, 2}) {
         SCOPED_TRACE(chunks);
-        ExportBytes bytes = service_->exportResult("shop", {.sql = "select * from items -- " + std::to_string(chunks)});
+        ExportBytes bytes = services_->exports().exportResult("shop", {.sql = "select * from items -- " + std::to_string(chunks)});
         for (int i = 0; i < chunks; ++i) ASSERT_TRUE(ExportStream::next(bytes));
         bytes.state.reset();
         const auto history = service_->history().list(std::string("shop"), std::nullopt, 100);
@@ -59,7 +59,7 @@ TEST_F(DatabaseServiceExport, StoppedExportIsTruncatedAndFreesTheSession) {
         EXPECT_TRUE(history.front().truncated);
         EXPECT_EQ(history.front().rowCount, chunks == 1 ? 0 : 500);
         EXPECT_FALSE(history.front().error);
-        const BrowsePage page = service_->browse(
+        const BrowsePage page = services_->browse().browse(
             "shop", BrowseRequest{.schema = "main", .table = "parts", .page = BrowsePosition::first(), .limit = 5});
         EXPECT_EQ(page.rows.size(), 3u);
     }
@@ -77,7 +77,7 @@ TEST_F(DatabaseServiceExport, FailuresBeforeTheColumnsAreThrown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        const std::string message = messageOf([&] { service_->exportResult("shop", {.sql = c.sql}); });
+        const std::string message = messageOf([&] { services_->exports().exportResult("shop", {.sql = c.sql}); });
         EXPECT_NE(message, "no error");
         if (!c.message.empty()) {
             EXPECT_EQ(message, c.message);
@@ -87,7 +87,7 @@ TEST_F(DatabaseServiceExport, FailuresBeforeTheColumnsAreThrown) {
         EXPECT_EQ(history.front().error, message);
         EXPECT_FALSE(history.front().rowCount);
     }
-    EXPECT_EQ(messageOf([&] { service_->exportResult("gone", {.sql = "select 1"}); }), "no connection gone");
+    EXPECT_EQ(messageOf([&] { services_->exports().exportResult("gone", {.sql = "select 1"}); }), "no connection gone");
 }
 
 }  // namespace

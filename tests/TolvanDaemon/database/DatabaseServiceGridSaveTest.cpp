@@ -23,7 +23,7 @@ TEST_F(DatabaseServiceGridSave, DirectSavesCommitAndLeaveHistory) {
                                                        .params = {"100", "spring", std::nullopt}},
                                         WriteStatement{.sql = "delete from items where id = ?1", .params = {"2"},
                                                        .expectOne = true, .label = "row 2"}}};
-    const WriteResult result = service_->write("shop", r);
+    const WriteResult result = services_->gridSave().write("shop", r);
     EXPECT_FALSE(result.preview);
     ASSERT_EQ(result.rows.size(), 3u);
     EXPECT_EQ(result.rows[1], (std::vector<QueryResult::Row>{{"100"}}));
@@ -42,7 +42,7 @@ TEST_F(DatabaseServiceGridSave, DirectSavesCommitAndLeaveHistory) {
 TEST_F(DatabaseServiceGridSave, RowCountCheckRollsTheWholeSaveBack) {
     const WriteRequest r{.statements = {update("1", "washer"), update("999", "ghost")}};
     try {
-        service_->write("shop", r);
+        services_->gridSave().write("shop", r);
         ADD_FAILURE() << "no failure";
     } catch (const DaemonError& e) {
         EXPECT_EQ(e.code(), ErrorCode::CountChanged);
@@ -58,7 +58,7 @@ TEST_F(DatabaseServiceGridSave, RowCountCheckRollsTheWholeSaveBack) {
 TEST_F(DatabaseServiceGridSave, PreviewThenApplyOnce) {
     saveShop(DBAccess::Preview);
     const WriteRequest first{.statements = {update("1", "washer")}};
-    const WriteResult previewed = service_->write("shop", first);
+    const WriteResult previewed = services_->gridSave().write("shop", first);
     ASSERT_TRUE(previewed.preview);
     EXPECT_TRUE(previewed.preview->wrote);
     EXPECT_EQ(scalar("select name from items where id = 1"), "nut");  // rolled back
@@ -67,15 +67,15 @@ TEST_F(DatabaseServiceGridSave, PreviewThenApplyOnce) {
     WriteRequest changed = first;
     changed.apply = previewed.preview->id;
     changed.statements[0].label = "other";
-    EXPECT_EQ(messageOf([&] { service_->write("shop", changed); }),
+    EXPECT_EQ(messageOf([&] { services_->gridSave().write("shop", changed); }),
               "the changes are not the ones previewed: preview them again");
 
-    const WriteResult again = service_->write("shop", first);
+    const WriteResult again = services_->gridSave().write("shop", first);
     WriteRequest apply = first;
     apply.apply = again.preview->id;
-    EXPECT_FALSE(service_->write("shop", apply).preview);
+    EXPECT_FALSE(services_->gridSave().write("shop", apply).preview);
     EXPECT_EQ(scalar("select name from items where id = 1"), "washer");
-    EXPECT_EQ(messageOf([&] { service_->write("shop", apply); }),
+    EXPECT_EQ(messageOf([&] { services_->gridSave().write("shop", apply); }),
               "that preview is gone (10 min, or the box restarted): preview it again");
 }
 
@@ -98,10 +98,10 @@ TEST_F(DatabaseServiceGridSave, RefusesWhatIsNoGridSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         saveShop(c.access);
-        EXPECT_EQ(messageOf([&] { service_->write("shop", c.request); }), c.message);
+        EXPECT_EQ(messageOf([&] { services_->gridSave().write("shop", c.request); }), c.message);
         EXPECT_EQ(scalar("select name from items where id = 1"), "nut");
     }
-    EXPECT_EQ(messageOf([&] { service_->write("gone", WriteRequest{}); }), "no connection gone");
+    EXPECT_EQ(messageOf([&] { services_->gridSave().write("gone", WriteRequest{}); }), "no connection gone");
 }
 
 // A grid's staged edits, built into statements the way the desktop program
@@ -109,7 +109,7 @@ TEST_F(DatabaseServiceGridSave, RefusesWhatIsNoGridSave) {
 // a fresh page shows.
 TEST_F(DatabaseServiceGridSave, GridEditsSaveAndReadBack) {
     const BrowseRequest first{.schema = "main", .table = "items", .page = BrowsePosition::first(), .limit = 3};
-    const BrowsePage page = service_->browse("shop", first);
+    const BrowsePage page = services_->browse().browse("shop", first);
     const DatabaseService::SchemaLoad loaded = service_->schema("shop", false);
     const DBTable* table = loaded.schema.table("main", "items");
     ASSERT_TRUE(table);
@@ -126,10 +126,10 @@ TEST_F(DatabaseServiceGridSave, GridEditsSaveAndReadBack) {
         [](std::int64_t, std::int64_t) { return false; });
     ASSERT_TRUE(statements.has_value()) << statements.error().reason;
 
-    const WriteResult saved = service_->write("shop", WriteRequest{.statements = *statements});
+    const WriteResult saved = services_->gridSave().write("shop", WriteRequest{.statements = *statements});
     ASSERT_EQ(saved.rows.size(), 4u);  // delete, two updates, insert
-    const BrowsePage after = service_->browse("shop", first);
-    const BrowsePage added = service_->browse(
+    const BrowsePage after = services_->browse().browse("shop", first);
+    const BrowsePage added = services_->browse().browse(
         "shop", BrowseRequest{.schema = "main", .table = "items", .page = BrowsePosition::after({"39"}), .limit = 3});
     EXPECT_EQ(after.rows, (std::vector<QueryResult::Row>{{"1", "washer", "1"}, {"3", "bolt", std::nullopt},
                                                          {"4", "nut", "0"}}));

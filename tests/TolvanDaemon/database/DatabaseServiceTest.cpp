@@ -15,6 +15,7 @@
 #include "TolvanDaemon/database/ConnectionPool.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBDrivers.h"
+#include "TolvanDaemon/database/DatabaseServices.h"
 #include "TolvanDaemon/drivers/SQLiteDriver.h"
 #include "TolvanDaemon/database/RunTally.h"
 #include "TolvanDaemon/database/SchemaCache.h"
@@ -86,7 +87,8 @@ struct Box {
     std::atomic<std::int64_t> monotonicSeconds{1'000'000};
     std::shared_ptr<ScriptDriver> script = std::make_shared<ScriptDriver>();
     DBDrivers drivers{{{DBKind::Case::Sqlite, std::make_shared<SQLiteDriver>()}, {DBKind::Case::Postgres, script}}};
-    std::unique_ptr<DatabaseService> service;
+    std::unique_ptr<DatabaseServices> services;
+    DatabaseService* service = nullptr;
 
     explicit Box(std::chrono::milliseconds pageWait = 2000ms, std::optional<ResultBuffer::Limits> limits = std::nullopt) {
         testing::execSQLite(db,
@@ -102,9 +104,10 @@ struct Box {
         options.pageWait = pageWait;
         options.limits = limits;
         options.log = [](std::string_view) {};
-        service = std::make_unique<DatabaseService>(dir.path(), secrets, options);
+        services = std::make_unique<DatabaseServices>(dir.path(), secrets, options);
+        service = &services->service();
     }
-    ~Box() { service.reset(); }
+    ~Box() { services.reset(); }
 
     DBConnection sqlite(std::string id, DBAccess access = DBAccess::ReadOnly) {
         DBConnection c;
@@ -210,12 +213,12 @@ TEST(DatabaseService, FirstPagesAndLaterPagesKeepTheirLimits) {
         SCOPED_TRACE(c.name);
         QueryRequest r = sql("select n, s from t order by n");
         r.limit = c.limit;
-        ResultPage first = box.service->query("local", r);
+        ResultPage first = box.services->runs().query("local", r);
         ResultPage done = box.settled(first.resultID, c.limit.value_or(500));
         EXPECT_EQ(done.rows.size(), c.rows);
         EXPECT_EQ(done.rows.front()[0], "1");
     }
-    ResultPage first = box.service->query("local", sql("select n from t order by n"));
+    ResultPage first = box.services->runs().query("local", sql("select n from t order by n"));
     box.settled(first.resultID);
     ResultPage negative = box.service->page(first.resultID, -5, 3);
     EXPECT_EQ(negative.offset, 0);
@@ -235,11 +238,11 @@ TEST(DatabaseService, ANewQueryFirstEvictsTheLeastRecentlyReadResult) {
     limits.maxResults = 2;
     Box box(2000ms, limits);
     box.sqlite("local");
-    const Uuid first = box.service->query("local", sql("select 1")).resultID;
-    const Uuid second = box.service->query("local", sql("select 2")).resultID;
+    const Uuid first = box.services->runs().query("local", sql("select 1")).resultID;
+    const Uuid second = box.services->runs().query("local", sql("select 2")).resultID;
     box.settled(second);
     box.settled(first);  // read last: the second is now the least recently read
-    box.service->query("local", sql("select 3"));
+    box.services->runs().query("local", sql("select 3"));
     EXPECT_EQ(errorOf([&] { box.service->page(second, 0, 1); }).message(),
               "result released (more than 2 results), run it again");
     EXPECT_NO_THROW(box.service->page(first, 0, 1));
@@ -258,7 +261,7 @@ TEST(DatabaseService, AWaitingPageIsWokenByRowsAndByTheEnd) {
             if (withRows) emitQueryEvent(QueryEvent::rows({{"1"}}), credits, out);
             emitQueryEvent(QueryEvent::done(QueryStats{.rowCount = withRows ? 1 : 0}), credits, out);
         };
-        auto first = std::async(std::launch::async, [&] { return box.service->query("pg", sql("select 1")); });
+        auto first = std::async(std::launch::async, [&] { return box.services->runs().query("pg", sql("select 1")); });
         // Let the run go once the first page is waiting for it.
         std::thread release([&] {
             waitUntil([&] { return box.service->results().resultCount() == 1; });
@@ -281,7 +284,7 @@ TEST(DatabaseService, APageThatRunsOutOfWaitAnswersWhatIsThere) {
         emitQueryEvent(QueryEvent::rows({{"1"}, {"2"}}), credits, out);
         emitQueryEvent(QueryEvent::done(QueryStats{.rowCount = 2}), credits, out);
     };
-    ResultPage first = box.service->query("pg", sql("select n"));
+    ResultPage first = box.services->runs().query("pg", sql("select n"));
     EXPECT_TRUE(first.rows.empty());
     EXPECT_TRUE(first.state.isRunning());
     go.set_value();
@@ -291,7 +294,7 @@ TEST(DatabaseService, APageThatRunsOutOfWaitAnswersWhatIsThere) {
 TEST(DatabaseService, AFailedRunThrowsItsErrorAndLeavesNothingBuffered) {
     Box box;
     box.sqlite("local");
-    DaemonError e = errorOf([&] { box.service->query("local", sql("selec nothing")); });
+    DaemonError e = errorOf([&] { box.services->runs().query("local", sql("selec nothing")); });
     EXPECT_EQ(e.code(), ErrorCode::Database);
     EXPECT_EQ(box.service->results().resultCount(), 0u);
     // The session went back healthy and the failure is in the history.
@@ -302,7 +305,7 @@ TEST(DatabaseService, AFailedRunThrowsItsErrorAndLeavesNothingBuffered) {
 TEST(DatabaseService, AReadQueryLeavesOneHistoryEntry) {
     Box box;
     box.sqlite("local");
-    ResultPage first = box.service->query("local", sql("select n from t where n <= 3"));
+    ResultPage first = box.services->runs().query("local", sql("select n from t where n <= 3"));
     box.settled(first.resultID);
     waitUntil([&] { return !box.history().empty(); });
     auto h = box.history();
@@ -323,7 +326,7 @@ TEST(DatabaseService, AnAnsweredQueryIsInTheHistoryAtOnce) {
         const std::string statement = "select n from t where n = " + std::to_string(i);
         // The first page may come while the run still goes on; the caller
         // pages until the result shows its end, and the entry is there then.
-        ResultPage page = box.service->query("local", sql(statement));
+        ResultPage page = box.services->runs().query("local", sql(statement));
         while (page.state.isRunning()) page = box.service->page(page.resultID, 0, 500);
         ASSERT_TRUE(page.state.complete());
         EXPECT_EQ(page.rows.size(), 1u);
@@ -374,7 +377,7 @@ TEST(DatabaseService, APreviewIsAppliedOnceWithItsRowCountChecked) {
     Box box;
     box.sqlite("local", DBAccess::Preview);
     const std::string update = "update t set s = 'x' where n <= 60";
-    ResultPage previewPage = box.service->query("local", writing(update));
+    ResultPage previewPage = box.services->runs().query("local", writing(update));
     ResultPage preview = box.settled(previewPage.resultID);
     ASSERT_TRUE(preview.preview.has_value());
     EXPECT_EQ(preview.preview->rows, 60);
@@ -382,25 +385,25 @@ TEST(DatabaseService, APreviewIsAppliedOnceWithItsRowCountChecked) {
     EXPECT_EQ(scalar(box.db, "select count(*) from t where s = 'x'"), "0");
 
     // Another statement is not this preview's apply; the preview is used up.
-    DaemonError changed = errorOf([&] { box.service->query("local", writing("UPDATE t set s = 'x' where n <= 60", preview.preview->id)); });
+    DaemonError changed = errorOf([&] { box.services->runs().query("local", writing("UPDATE t set s = 'x' where n <= 60", preview.preview->id)); });
     EXPECT_EQ(changed.customCode(), "preview_gone");
     EXPECT_EQ(changed.message(), "the statement changed since its preview: preview it again");
-    DaemonError gone = errorOf([&] { box.service->query("local", writing(update, preview.preview->id)); });
+    DaemonError gone = errorOf([&] { box.services->runs().query("local", writing(update, preview.preview->id)); });
     EXPECT_EQ(gone.message(), "that preview is gone (10 min, or the box restarted): preview it again");
 
     // A fresh preview applies.
-    ResultPage again = box.settled(box.service->query("local", writing(update)).resultID);
-    ResultPage applied = box.settled(box.service->query("local", writing(update, again.preview->id)).resultID);
+    ResultPage again = box.settled(box.services->runs().query("local", writing(update)).resultID);
+    ResultPage applied = box.settled(box.services->runs().query("local", writing(update, again.preview->id)).resultID);
     EXPECT_FALSE(applied.state.failed() != nullptr);
     EXPECT_EQ(scalar(box.db, "select count(*) from t where s = 'x'"), "60");
 
     // Rows that changed between the preview and the apply: nothing is written.
     const std::string second = "update t set s = 'y' where n <= 60";
-    ResultPage before = box.settled(box.service->query("local", writing(second)).resultID);
+    ResultPage before = box.settled(box.services->runs().query("local", writing(second)).resultID);
     testing::execSQLite(box.db, "delete from t where n = 1");
     ResultPage refused;
     try {
-        refused = box.settled(box.service->query("local", writing(second, before.preview->id)).resultID);
+        refused = box.settled(box.services->runs().query("local", writing(second, before.preview->id)).resultID);
         EXPECT_TRUE(refused.state.failed() != nullptr);
     } catch (const DaemonError& e) {
         EXPECT_EQ(e.code(), ErrorCode::CountChanged);
@@ -411,14 +414,14 @@ TEST(DatabaseService, APreviewIsAppliedOnceWithItsRowCountChecked) {
 TEST(DatabaseService, DirectWritesCommitAtOnce) {
     Box box;
     box.sqlite("local", DBAccess::Direct);
-    box.settled(box.service->query("local", writing("delete from t where n > 10")).resultID);
+    box.settled(box.services->runs().query("local", writing("delete from t where n > 10")).resultID);
     EXPECT_EQ(scalar(box.db, "select count(*) from t"), "10");
 }
 
 TEST(DatabaseService, AgentsGetBoundedReadOnlyAnswers) {
     Box box;
     DBConnection conn = box.sqlite("local", DBAccess::Direct);
-    EXPECT_EQ(errorOf([&] { box.service->agentQuery("local", sql("select 1")); }).message(),
+    EXPECT_EQ(errorOf([&] { box.services->runs().agentQuery("local", sql("select 1")); }).message(),
               "agents may not query local db: turn it on in the connection's settings on the computer");
     conn.agentQueries = true;
     box.service->save({conn, std::nullopt}, true);
@@ -439,11 +442,11 @@ TEST(DatabaseService, AgentsGetBoundedReadOnlyAnswers) {
         QueryRequest r = sql("select n from t order by n");
         r.maxRows = c.maxRows;
         r.limit = c.limit;
-        ResultPage page = box.service->agentQuery("local", r);
+        ResultPage page = box.services->runs().agentQuery("local", r);
         EXPECT_EQ(page.rows.size(), c.rows);
     }
     // A write from an agent runs read-only whatever the connection allows.
-    EXPECT_EQ(errorOf([&] { box.service->agentQuery("local", writing("delete from t")); }).code(),
+    EXPECT_EQ(errorOf([&] { box.services->runs().agentQuery("local", writing("delete from t")); }).code(),
               ErrorCode::Database);
     EXPECT_EQ(scalar(box.db, "select count(*) from t"), "6000");
     EXPECT_EQ(box.service->results().resultCount(), 0u);
@@ -470,7 +473,7 @@ TEST(DatabaseService, TailsKeepTheLastRowsClipped) {
         box.sqlite("local");
         QueryRequest r = sql(c.sql);
         r.limit = c.limit;
-        TailPage tail = box.service->tail("local", r);
+        TailPage tail = box.services->runs().tail("local", r);
         EXPECT_EQ(tail.rows.size(), c.rows);
         EXPECT_EQ(tail.totalRows, c.total);
         EXPECT_EQ(tail.firstRow, c.first);
@@ -483,7 +486,7 @@ TEST(DatabaseService, TailsKeepTheLastRowsClipped) {
     }
     Box box;
     box.sqlite("local");
-    TailPage wide = box.service->tail("local", sql("select n, replace(hex(zeroblob(2500)), '0', 'a') from t where n <= 2"));
+    TailPage wide = box.services->runs().tail("local", sql("select n, replace(hex(zeroblob(2500)), '0', 'a') from t where n <= 2"));
     ASSERT_TRUE(wide.clipped.has_value());
     ASSERT_EQ(wide.clipped->size(), 2u);
     EXPECT_EQ((*wide.clipped)[1].row, 1);
@@ -507,7 +510,7 @@ TEST(DatabaseService, TheGuardAsksTheServerOnlyEveryThirtySeconds) {
     box.service->serverRightsGuard("pg", "select 1");
     EXPECT_EQ(box.script->rightsAsked, 2);
     // Refused tails leave no history entry.
-    EXPECT_EQ(errorOf([&] { box.service->tail("pg", sql("select lo_export(1, '/x')")); }).code(), ErrorCode::Forbidden);
+    EXPECT_EQ(errorOf([&] { box.services->runs().tail("pg", sql("select lo_export(1, '/x')")); }).code(), ErrorCode::Forbidden);
     EXPECT_TRUE(box.history().empty());
 }
 

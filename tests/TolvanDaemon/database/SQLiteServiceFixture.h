@@ -12,6 +12,7 @@
 
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanDaemon/database/DatabaseService.h"
+#include "TolvanDaemon/database/DatabaseServices.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/MemorySecretStore.h"
 #include "tests/support/TempDir.h"
@@ -32,7 +33,8 @@ protected:
             " i % 4 from s;"
             "insert into parts values ('b', 3), ('a', 1), ('c', 2);");
         secrets_ = std::make_shared<testing::MemorySecretStore>();
-        service_ = std::make_unique<DatabaseService>(dir_ / "data", secrets_);
+        services_ = std::make_unique<DatabaseServices>(dir_ / "data", secrets_);
+        service_ = &services_->service();
         saveShop(DBAccess::Direct);
     }
 
@@ -80,7 +82,8 @@ protected:
     TempDir dir_;
     std::string file_;
     std::shared_ptr<testing::MemorySecretStore> secrets_;
-    std::unique_ptr<DatabaseService> service_;
+    std::unique_ptr<DatabaseServices> services_;
+    DatabaseService* service_ = nullptr;
 };
 
 }  // namespace tolvan::testing

@@ -1,3 +1,5 @@
+#include "TolvanDaemon/database/operations/DatabaseGridSave.h"
+
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBSession.h"
@@ -12,28 +14,28 @@ constexpr std::chrono::seconds kLockWait{2};
 
 }  // namespace
 
-WriteResult DatabaseService::write(const std::string& id, const WriteRequest& request) {
-    const DBConnection saved = connection(id);
+WriteResult DatabaseGridSave::write(const std::string& id, const WriteRequest& request) {
+    const DBConnection saved = service_.connection(id);
     if (saved.access == DBAccess::ReadOnly)
         throw DaemonError::forbidden(saved.name + " is read-only: on the computer, Edit Connection → Access");
     if (request.statements.empty()) return WriteResult{};
 
     for (const WriteStatement& statement : request.statements) {
-        const std::string word = firstWord(statement.sql);
+        const std::string word = DatabaseService::firstWord(statement.sql);
         if (word != "insert" && word != "update" && word != "delete")
             throw DaemonError::invalid("a grid save takes INSERT, UPDATE and DELETE only");
-        serverRightsGuard(id, statement.sql);
+        service_.serverRightsGuard(id, statement.sql);
     }
 
     const bool previewRun = saved.access == DBAccess::Preview && !request.apply;
     if (saved.access == DBAccess::Preview && request.apply) {
-        const PreviewMemo::Entry kept = takePreview(*request.apply, id);
+        const PreviewMemo::Entry kept = service_.takePreview(*request.apply, id);
         if (!kept.statements || *kept.statements != request.statements)
             throw DaemonError::needs(std::string(previewGoneCode), "the changes are not the ones previewed: preview them again");
     }
 
-    const TimePoint start = monotonicNow();
-    const Timestamp startedAt = wallNow();
+    const DatabaseService::TimePoint start = service_.monotonicNow();
+    const Timestamp startedAt = service_.wallNow();
     const auto recordFailure = [&](const DaemonError& error) {
         if (previewRun) return;
         std::string joined;
@@ -43,15 +45,15 @@ WriteResult DatabaseService::write(const std::string& id, const WriteRequest& re
         entry.connection = id;
         entry.sql = std::move(joined);
         entry.startedAt = startedAt;
-        entry.durationMs = millisSince(start);
+        entry.durationMs = service_.millisSince(start);
         entry.error = error.apiError().message;
         entry.source = HistorySource::Query;
-        history().record(std::move(entry));
+        service_.history().record(std::move(entry));
     };
 
-    LeasedSession lease;
+    DatabaseService::LeasedSession lease;
     try {
-        lease = session(id);
+        lease = service_.session(id);
     } catch (const DaemonError& error) {
         recordFailure(error);
         throw;
@@ -61,7 +63,7 @@ WriteResult DatabaseService::write(const std::string& id, const WriteRequest& re
     }
     std::vector<DBSession::Rows> rows;
     try {
-        rows = lease->write(request.statements, !previewRun, timeLimit(saved), kLockWait);
+        rows = lease->write(request.statements, !previewRun, DatabaseService::timeLimit(saved), kLockWait);
     } catch (...) {
         const auto error = std::current_exception();
         lease.releaseAfter(error);
@@ -73,9 +75,9 @@ WriteResult DatabaseService::write(const std::string& id, const WriteRequest& re
 
     WriteResult result;
     result.rows = std::move(rows);
-    result.durationMs = millisSince(start);
+    result.durationMs = service_.millisSince(start);
     if (previewRun) {
-        result.preview = rememberPreview(
+        result.preview = service_.rememberPreview(
             PreviewMemo::Entry{.connection = id, .statements = request.statements}, true);
         return result;
     }
@@ -88,7 +90,7 @@ WriteResult DatabaseService::write(const std::string& id, const WriteRequest& re
         entry.durationMs = result.durationMs;
         entry.rowCount = 1;
         entry.source = HistorySource::Query;
-        history().record(std::move(entry));
+        service_.history().record(std::move(entry));
     }
     return result;
 }

@@ -1,3 +1,5 @@
+#include "TolvanDaemon/database/operations/DatabaseBrowse.h"
+
 #include <algorithm>
 
 #include "TolvanCore/query/ExplainPlan.h"
@@ -41,47 +43,47 @@ bool stoppedByTimeLimit(const DaemonError& error) {
 
 }  // namespace
 
-BrowsePage DatabaseService::browse(const std::string& id, const BrowseRequest& request) {
-    const SchemaLoad loaded = schema(id, false);
+BrowsePage DatabaseBrowse::browse(const std::string& id, const BrowseRequest& request) {
+    const DatabaseService::SchemaLoad loaded = service_.schema(id, false);
     const DBTable& table = tableOf(loaded.schema, request);
-    const DBConnection saved = connection(id);
+    const DBConnection saved = service_.connection(id);
     const BrowseQuery query = BrowseQuery::make(request, table, saved.kind.dialect());
-    const TimePoint start = monotonicNow();
-    LeasedSession lease = session(id);
-    QueryResult result = collect(lease, query.sql, query.params, timeLimit(saved));
+    const DatabaseService::TimePoint start = service_.monotonicNow();
+    DatabaseService::LeasedSession lease = service_.session(id);
+    QueryResult result = collect(lease, query.sql, query.params, DatabaseService::timeLimit(saved));
     BrowsePage page = query.page(std::move(result), table, request.page);
-    page.durationMs = millisSince(start);
+    page.durationMs = service_.millisSince(start);
     return page;
 }
 
-RowCount DatabaseService::count(const std::string& id, const BrowseRequest& request) {
-    const SchemaLoad loaded = schema(id, false);
+RowCount DatabaseBrowse::count(const std::string& id, const BrowseRequest& request) {
+    const DatabaseService::SchemaLoad loaded = service_.schema(id, false);
     const DBTable& table = tableOf(loaded.schema, request);
-    const TimePoint start = monotonicNow();
+    const DatabaseService::TimePoint start = service_.monotonicNow();
     if (request.filters.empty() && table.estimatedRows && *table.estimatedRows > kCountCeiling)
         return RowCount{.rows = *table.estimatedRows, .exact = false, .durationMs = 0};
 
-    const DBConnection saved = connection(id);
+    const DBConnection saved = service_.connection(id);
     const SQLDialect::Family family = saved.kind.dialect();
     const BrowseQuery::Count statements = BrowseQuery::countSQL(request, table, family);
     try {
-        LeasedSession lease = session(id);
+        DatabaseService::LeasedSession lease = service_.session(id);
         const QueryResult result = collect(lease, statements.sql, statements.params, kCountLimit);
         return RowCount{.rows = BrowseQuery::countValue(result),
                         .exact = true,
-                        .durationMs = millisSince(start)};
+                        .durationMs = service_.millisSince(start)};
     } catch (const DaemonError& error) {
         if (!stoppedByTimeLimit(error)) throw;
     }
     // Out of time: the planner's guess where there is one, else the schema's.
     std::int64_t rows = table.estimatedRows.value_or(0);
     if (statements.estimate) {
-        LeasedSession lease = session(id);
+        DatabaseService::LeasedSession lease = service_.session(id);
         const QueryResult plan = collect(lease, *statements.estimate, statements.params, kCountLimit);
         if (!plan.rows.empty() && !plan.rows.front().empty() && plan.rows.front().front())
             if (auto estimate = ExplainPlan::estimatedRows(*plan.rows.front().front(), family)) rows = *estimate;
     }
-    return RowCount{.rows = rows, .exact = false, .durationMs = millisSince(start)};
+    return RowCount{.rows = rows, .exact = false, .durationMs = service_.millisSince(start)};
 }
 
 }  // namespace tolvan

@@ -1,3 +1,5 @@
+#include "TolvanDaemon/database/operations/DatabaseRuns.h"
+
 #include <algorithm>
 #include <deque>
 #include <utility>
@@ -31,20 +33,20 @@ std::int64_t rowBytes(const QueryResult::Row& row) {
 
 }  // namespace
 
-ResultPage DatabaseService::query(const std::string& connection, const QueryRequest& request) {
+ResultPage DatabaseRuns::query(const std::string& connection, const QueryRequest& request) {
     return runIntoBuffer(connection, request, false);
 }
 
-ResultPage DatabaseService::runIntoBuffer(const std::string& id, const QueryRequest& request, bool agent) {
-    const DBConnection connection = store_->connection(id);
+ResultPage DatabaseRuns::runIntoBuffer(const std::string& id, const QueryRequest& request, bool agent) {
+    const DBConnection connection = service_.store().connection(id);
     std::optional<DBSchema> schema;
     try {
-        schema = this->schema(id, false).schema;
+        schema = service_.schema(id, false).schema;
     } catch (...) {
         // A run goes on without a schema: its columns then carry no references.
     }
-    const WriteCheck check = checkWrite(id, connection, request);
-    serverRightsGuard(id, request.sql);
+    const DatabaseService::WriteCheck check = service_.checkWrite(id, connection, request);
+    service_.serverRightsGuard(id, request.sql);
 
     std::int64_t rowLimit = request.maxRows.value_or(connection.maxRows);
     std::string statement = request.sql;
@@ -54,17 +56,17 @@ ResultPage DatabaseService::runIntoBuffer(const std::string& id, const QueryRequ
             rowLimit = std::min(rowLimit, kPreviewRows);
         }
     }
-    std::chrono::milliseconds limit = timeLimit(connection);
+    std::chrono::milliseconds limit = DatabaseService::timeLimit(connection);
     if (agent) limit = std::min<std::chrono::milliseconds>(limit, kAgentTimeLimit);
 
-    auto lease = std::make_shared<LeasedSession>(session(id));
-    std::shared_ptr<RunTally> tally = startTally();
-    const Params params = request.params.value_or(Params{});
-    QueryEvents events = (*lease)->run(statement, params, rowLimit, kBatchRows, limit, check.mode,
+    auto lease = std::make_shared<DatabaseService::LeasedSession>(service_.session(id));
+    std::shared_ptr<RunTally> tally = service_.startTally();
+    const DatabaseService::Params params = request.params.value_or(DatabaseService::Params{});
+    QueryEvents events = (*lease)->run(statement, params, rowLimit, DatabaseService::kBatchRows, limit, check.mode,
                                        agent ? std::optional<std::string>(DBClientName::agent()) : std::nullopt);
 
     const bool preview = check.preview;
-    auto transform = [this, tally, schema, preview, id, request](QueryEvent& event) {
+    auto transform = [service = &service_, tally, schema, preview, id, request](QueryEvent& event) {
         tally->count(event);
         if (auto* columns = std::get_if<QueryEvent::Columns>(&event.value)) {
             if (schema) columns->columns = schema->withReferences(std::move(columns->columns));
@@ -72,26 +74,26 @@ ResultPage DatabaseService::runIntoBuffer(const std::string& id, const QueryRequ
             PreviewMemo::Entry entry;
             entry.connection = id;
             entry.sql = request.sql;
-            entry.params = request.params.value_or(Params{});
+            entry.params = request.params.value_or(DatabaseService::Params{});
             entry.rows = CommandTag::rows(done->stats.commandTag);
-            done->stats.preview = rememberPreview(std::move(entry), done->stats.wrote.value_or(true));
+            done->stats.preview = service->rememberPreview(std::move(entry), done->stats.wrote.value_or(true));
         }
     };
     const bool record = !preview && !agent;
-    auto completion = [this, lease, tally, record, id, request](std::exception_ptr error) {
+    auto completion = [service = &service_, lease, tally, record, id, request](std::exception_ptr error) {
         lease->releaseAfter(error);
-        if (record) recordRun(id, request.sql, request.params, *tally, error, HistorySource::Query);
+        if (record) service->recordRun(id, request.sql, request.params, *tally, error, HistorySource::Query);
     };
-    const Uuid result = results_->start(std::move(events), std::move(transform), std::move(completion));
+    const Uuid result = service_.results().start(std::move(events), std::move(transform), std::move(completion));
     if (agent) return ResultPage{.resultID = result};
 
-    ResultPage first = page(result, 0, request.limit.value_or(kDefaultPageRows));
-    results_->throwIfFailedBeforeRows(result);
+    ResultPage first = service_.page(result, 0, request.limit.value_or(DatabaseService::kDefaultPageRows));
+    service_.results().throwIfFailedBeforeRows(result);
     return first;
 }
 
-ResultPage DatabaseService::agentQuery(const std::string& id, const QueryRequest& request) {
-    const DBConnection connection = store_->connection(id);
+ResultPage DatabaseRuns::agentQuery(const std::string& id, const QueryRequest& request) {
+    const DBConnection connection = service_.store().connection(id);
     if (!connection.allowsAgentQueries()) {
         throw DaemonError::forbidden("agents may not query " + connection.name +
                                      ": turn it on in the connection's settings on the computer");
@@ -106,27 +108,28 @@ ResultPage DatabaseService::agentQuery(const std::string& id, const QueryRequest
     if (request.limit && std::max<std::int64_t>(*request.limit, 0) <= kept) {
         answered = std::max<std::int64_t>(*request.limit, 0);
     }
-    std::chrono::milliseconds limit = timeLimit(connection);
+    std::chrono::milliseconds limit = DatabaseService::timeLimit(connection);
     limit = std::min<std::chrono::milliseconds>(limit, kAgentTimeLimit);
     const Uuid result = runIntoBuffer(id, bounded, true).resultID;
-    return results_->finalPage(result, answered, limit + kAgentGrace);
+    return service_.results().finalPage(result, answered, limit + kAgentGrace);
 }
 
-TailPage DatabaseService::tail(const std::string& id, const QueryRequest& request) {
-    const DBConnection connection = store_->connection(id);
-    const std::int64_t keep = request.limit ? std::clamp<std::int64_t>(*request.limit, 1, kMaxPageRows) : kTailRows;
-    serverRightsGuard(id, request.sql);
-    std::shared_ptr<RunTally> tally = startTally();
+TailPage DatabaseRuns::tail(const std::string& id, const QueryRequest& request) {
+    const DBConnection connection = service_.store().connection(id);
+    const std::int64_t keep =
+        request.limit ? std::clamp<std::int64_t>(*request.limit, 1, DatabaseService::kMaxPageRows) : kTailRows;
+    service_.serverRightsGuard(id, request.sql);
+    std::shared_ptr<RunTally> tally = service_.startTally();
 
-    LeasedSession lease;
+    DatabaseService::LeasedSession lease;
     try {
-        lease = session(id);
+        lease = service_.session(id);
     } catch (...) {
-        recordRun(id, request.sql, request.params, *tally, std::current_exception(), HistorySource::Tail);
+        service_.recordRun(id, request.sql, request.params, *tally, std::current_exception(), HistorySource::Tail);
         throw;
     }
 
-    const std::int64_t maxCell = results_->limits().maxCellBytes;
+    const std::int64_t maxCell = service_.results().limits().maxCellBytes;
     TailPage page;
     // The ring: the newest rows, cut as pages cut cells, each with its cut
     // cells (numbered over the whole result) and its bytes.
@@ -141,8 +144,10 @@ TailPage DatabaseService::tail(const std::string& id, const QueryRequest& reques
     bool finished = false;
     std::exception_ptr failure;
     try {
-        QueryEvents events = lease->run(request.sql, request.params.value_or(Params{}), std::nullopt, kBatchRows,
-                                        timeLimit(connection), QueryMode::readOnly(), std::nullopt);
+        QueryEvents events =
+            lease->run(request.sql, request.params.value_or(DatabaseService::Params{}), std::nullopt,
+                       DatabaseService::kBatchRows, DatabaseService::timeLimit(connection), QueryMode::readOnly(),
+                       std::nullopt);
         while (auto event = events.next()) {
             tally->count(*event);
             if (auto* columns = event->asColumns()) {
@@ -177,13 +182,13 @@ TailPage DatabaseService::tail(const std::string& id, const QueryRequest& reques
             cancelled = true;
         } catch (...) {
         }
-        lease.release(cancelled ? false : breaksSession(failure));
-        recordRun(id, request.sql, request.params, *tally, failure, HistorySource::Tail);
+        lease.release(cancelled ? false : DatabaseService::breaksSession(failure));
+        service_.recordRun(id, request.sql, request.params, *tally, failure, HistorySource::Tail);
         if (cancelled) std::rethrow_exception(failure);
         throw DaemonError::wrapping(failure);
     }
     lease.release(false);
-    recordRun(id, request.sql, request.params, *tally, nullptr, HistorySource::Tail);
+    service_.recordRun(id, request.sql, request.params, *tally, nullptr, HistorySource::Tail);
 
     page.totalRows = counted;
     page.firstRow = counted - static_cast<std::int64_t>(ring.size());
@@ -194,7 +199,7 @@ TailPage DatabaseService::tail(const std::string& id, const QueryRequest& reques
         page.rows.push_back(std::move(held.row));
     }
     if (!clipped.empty()) page.clipped = std::move(clipped);
-    page.durationMs = tally->elapsedMs(monotonicNow());
+    page.durationMs = tally->elapsedMs(service_.monotonicNow());
     return page;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// A table's rows a page at a time, and their count, over the database
+// service's schemas and sessions.
+// Thread-safe as the database service is: it holds nothing of its own, and
+// every call blocks its caller until it answers.
+
+#include <string>
+
+#include "TolvanCore/query/BrowsePage.h"
+#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/query/RowCount.h"
+
+namespace tolvan {
+
+class DatabaseService;
+
+class DatabaseBrowse {
+public:
+    explicit DatabaseBrowse(DatabaseService& service) : service_(service) {}
+    DatabaseBrowse(const DatabaseBrowse&) = delete;
+    DatabaseBrowse& operator=(const DatabaseBrowse&) = delete;
+
+    BrowsePage browse(const std::string& connection, const BrowseRequest& request);
+    RowCount count(const std::string& connection, const BrowseRequest& request);
+
+private:
+    DatabaseService& service_;
+};
+
+}  // namespace tolvan
