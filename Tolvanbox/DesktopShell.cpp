@@ -71,6 +71,7 @@
 #include "Tolvanbox/DesktopServer.h"
 #include "Tolvanbox/HttpUpdateFeed.h"
 #include "Tolvanbox/WindowSession.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 
@@ -353,8 +354,8 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
         // and goes on to the widget with the focus.
         if (blocked && origin == CommandDispatcher::Origin::Key) {
             // Ctrl+W closes the shortcuts sheet, as it closes a card.
-            if (commandId == QLatin1String(WindowCommands::kCloseCard) && model->shortcutsOpen()) {
-                model->setShortcutsOpen(false);
+            if (commandId == QLatin1String(WindowCommands::kCloseCard) && model->preferences().shortcutsOpen()) {
+                model->preferences().setShortcutsOpen(false);
                 return true;
             }
             return false;
@@ -363,7 +364,7 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
             // A menu item asked for while the shortcuts sheet is up closes
             // the sheet; Keyboard Shortcuts itself then does nothing at all.
             if (commandId == QLatin1String(WindowCommands::kShortcuts)) return true;
-            if (model->shortcutsOpen()) model->setShortcutsOpen(false);
+            if (model->preferences().shortcutsOpen()) model->preferences().setShortcutsOpen(false);
             else QApplication::beep();
             return true;
         }

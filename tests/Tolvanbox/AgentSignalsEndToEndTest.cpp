@@ -25,6 +25,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -74,7 +75,7 @@ TEST(AgentSignalsEndToEnd, AnAgentsNoticeMarksItsRowDoneAndUnseenUntilReviewed) 
     sandbox.git(repo, {"worktree", "add", "-q", "-b", "fix-login", folder.string()});
     GitSandbox::write(folder, "a.txt", "one\ntwo\n");
 
-    model.setSidebarTab(SidebarTab::Git);
+    model.preferences().setSidebarTab(SidebarTab::Git);
     auto loading = model.git().loadWorktrees(repoId, true);
     std::optional<GitWorktree> agent;
     ASSERT_TRUE(eventually([&] {

@@ -16,6 +16,7 @@
 #include "tests/support/GitSandbox.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -52,7 +53,7 @@ TEST(SidebarWiring, TheSidebarFollowsARepositorysStatusAndSwitchesTabs) {
     }));
     EXPECT_EQ(model.git().repoStatus(id)->entries.front().path, "new.txt");
 
-    model.setSidebarTab(SidebarTab::Db);
+    model.preferences().setSidebarTab(SidebarTab::Db);
     QCoreApplication::processEvents();
     EXPECT_EQ(sidebar->shownSection(), sidebar->connectionsView());
     delete window;

@@ -25,6 +25,7 @@
 #include "TolvanUI/views/workspace/WorkspaceView.h"
 #include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -48,7 +49,7 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     QTest::keyClick(window, Qt::Key_Question, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_NE(view->shortcutSheet(), nullptr);
     QTest::keyClick(view->shortcutSheet(), Qt::Key_Escape);
-    EXPECT_FALSE(model->shortcutsOpen());
+    EXPECT_FALSE(model->preferences().shortcutsOpen());
 
     // No connection yet: the SQL card key asks for one.
     QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);

@@ -18,6 +18,7 @@
 #include "TolvanUI/views/workspace/WorkspaceView.h"
 #include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -64,7 +65,7 @@ TEST(WindowMenusWiring, ClickedItemsActOnTheirWindowAndItsActiveCard) {
 
     chooseFromMenuBar(*window, run.shell.windows(), WindowCommands::kHelpMenu, WindowCommands::kShortcuts);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->shortcutSheet() != nullptr; }, 5'000));
-    EXPECT_TRUE(model.shortcutsOpen());
+    EXPECT_TRUE(model.preferences().shortcutsOpen());
     delete window;
 }
 

@@ -28,6 +28,7 @@
 #include "TolvanUI/models/git/RemovalActions.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -100,25 +101,10 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     gitSteps_->runner().setStashLoader([git = git_.get()](std::string checkout, bool force) {
         return git->loadStashes(std::move(checkout), force);
     });
-    railHidden_ = prefs_.boolValue(QStringLiteral("rail.hidden"), false);
-    const QString tab = prefs_.stringValue(QStringLiteral("sidebar.tab"), QString());
-    if (tab == QLatin1String("files")) sidebarTab_ = SidebarTab::Files;
-    else if (tab == QLatin1String("db")) sidebarTab_ = SidebarTab::Db;
-    else if (tab == QLatin1String("stack")) sidebarTab_ = SidebarTab::Stack;
+    preferences_ = std::make_unique<WindowPreferences>(prefs_);
 }
 
 const ProjectScope& AppModel::scope() const { return *scope_; }
-
-void AppModel::setRailHidden(bool hidden) {
-    prefs_.setBool(QStringLiteral("rail.hidden"), hidden);
-    setIfChanged(this, railHidden_, hidden, &AppModel::railHiddenChanged);
-}
-
-void AppModel::setSidebarTab(SidebarTab tab) {
-    static const char* const kNames[] = {"git", "files", "db", "stack"};
-    prefs_.setString(QStringLiteral("sidebar.tab"), QString::fromLatin1(kNames[static_cast<int>(tab)]));
-    setIfChanged(this, sidebarTab_, tab, &AppModel::sidebarTabChanged);
-}
 
 AppModel::~AppModel() {
     // Before the compose area it serves goes.

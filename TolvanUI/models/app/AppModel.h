@@ -75,6 +75,7 @@ class SidebarState;
 class ShellCards;
 class SystemActions;
 class SQLLibrary;
+class WindowPreferences;
 class WindowRestore;
 class Workspace;
 class WorkspaceCard;
@@ -334,12 +335,9 @@ public:
     void loadPinnedFiles();
     void restoreFileTree(const std::optional<std::string>& previousProject);
 
-    // Window settings shared through Prefs; every set writes, a change notifies.
+    // The window's settings: cards list, sidebar tab, shortcut sheet.
     using SidebarTab = tolvan::ui::SidebarTab;
-    bool railHidden() const { return railHidden_; }
-    void setRailHidden(bool hidden);
-    SidebarTab sidebarTab() const { return sidebarTab_; }
-    void setSidebarTab(SidebarTab tab);
+    WindowPreferences& preferences() const { return *preferences_; }
 
     // The keymap's app commands and Close Card, through the one command
     // dispatcher, without the window's floating panels. False when the
@@ -354,8 +352,6 @@ public:
     // The active card's connection, else the selected one, else the
     // project's first (the openers' rule).
     std::optional<std::string> currentConnectionId() const;
-    bool shortcutsOpen() const { return shortcutsOpen_; }
-    void setShortcutsOpen(bool open);
 
     // Adding folders
     const std::optional<AddFolderQuestion>& addQuestion() const { return addQuestion_; }
@@ -368,9 +364,6 @@ public:
 
 Q_SIGNALS:
     void projectsChanged();
-    void railHiddenChanged();
-    void shortcutsOpenChanged();
-    void sidebarTabChanged();
     void projectIdChanged();
     void scopeChanged();
     void selectedConnectionIdChanged();
@@ -481,9 +474,6 @@ private:
     std::vector<RecentItem> recent_;
     std::set<std::string> recentRemoved_;  // ids removed here since the last store was scheduled
     TaskHandle<> recentSave_;
-    bool railHidden_ = false;
-    bool shortcutsOpen_ = false;
-    SidebarTab sidebarTab_ = SidebarTab::Git;
     int revealWorkspace_ = 0;
     std::optional<Uuid> namingWorkspace_;
     std::optional<AddFolderQuestion> addQuestion_;
@@ -504,6 +494,7 @@ private:
     std::unique_ptr<CardSwitcher> cardSwitcher_;
     std::unique_ptr<FileTree> fileTree_;
     std::unique_ptr<LanguageSupport> languages_;
+    std::unique_ptr<WindowPreferences> preferences_;
     GitSteps* gitSteps_ = nullptr;  // child; never replaced
     GitRepos* gitRepos_ = nullptr;  // child; never replaced
 };

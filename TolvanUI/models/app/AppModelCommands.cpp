@@ -48,8 +48,4 @@ void AppModel::newSQLCard() {
     openers_->openQueryCard(*connection, std::string());
 }
 
-void AppModel::setShortcutsOpen(bool open) {
-    setIfChanged(this, shortcutsOpen_, open, &AppModel::shortcutsOpenChanged);
-}
-
 }  // namespace tolvan::ui

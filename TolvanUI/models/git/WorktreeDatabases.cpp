@@ -10,6 +10,7 @@
 #include "TolvanUI/models/app/MemberIds.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 
@@ -56,7 +57,7 @@ void WorktreeDatabases::editWorktreeConnection(const GitWorktree& worktree) {
 void WorktreeDatabases::showConnectionInSidebar(const std::string& connectionId) {
     app_.git().loads().setStatusDBOpen(false);
     Q_EMIT app_.sidebarWanted();
-    app_.setSidebarTab(SidebarTab::Db);
+    app_.preferences().setSidebarTab(SidebarTab::Db);
     // Selecting the selected connection again loads its schema again.
     app_.setSelectedConnectionId(connectionId);
 }

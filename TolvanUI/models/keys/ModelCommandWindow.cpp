@@ -14,6 +14,7 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 
@@ -39,7 +40,7 @@ void ModelCommandWindow::toggleFocusMode() { model_.workspace().setFocusMode(!mo
 
 void ModelCommandWindow::toggleSplit() { model_.workspace().toggleSplit(); }
 
-void ModelCommandWindow::toggleRail() { model_.setRailHidden(!model_.railHidden()); }
+void ModelCommandWindow::toggleRail() { model_.preferences().setRailHidden(!model_.preferences().railHidden()); }
 
 void ModelCommandWindow::stepCard(int by) { model_.workspace().step(by); }
 
@@ -75,7 +76,7 @@ void ModelCommandWindow::goToDefinition() {
 
 std::vector<SidebarTab> ModelCommandWindow::offeredTabs() const { return SidebarTabs::offered(model_); }
 
-void ModelCommandWindow::setSidebarTab(SidebarTab tab) { model_.setSidebarTab(tab); }
+void ModelCommandWindow::setSidebarTab(SidebarTab tab) { model_.preferences().setSidebarTab(tab); }
 
 bool ModelCommandWindow::gitWritesAllowed() const { return model_.allowsGitWrites(); }
 
@@ -95,6 +96,6 @@ void ModelCommandWindow::fetch(const std::string& checkout) {
     auto fetching = model_.gitSteps().branches().fetch(checkout);
 }
 
-void ModelCommandWindow::openShortcuts() { model_.setShortcutsOpen(true); }
+void ModelCommandWindow::openShortcuts() { model_.preferences().setShortcutsOpen(true); }
 
 }  // namespace tolvan::ui

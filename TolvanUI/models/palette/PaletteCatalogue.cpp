@@ -17,6 +17,7 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -72,7 +73,7 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPa
                                         SidebarTabs::title(tab) + QStringLiteral(" in the Sidebar"),
                                         SidebarTabs::command(tab), CatalogueTone::Secondary, "sidebar.left",
                                         [weak, tab] {
-                                            if (weak) weak->setSidebarTab(tab);
+                                            if (weak) weak->preferences().setSidebarTab(tab);
                                         }));
     }
     if (panels) {

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -33,7 +34,7 @@ std::string commandTargetsName(const AppModel& model, const GitRepo& repo, const
 
 bool CommandTargets::isAskingSomething(const AppModel& model) {
     const GitQuestions& q = model.gitSteps().questions();
-    return model.shortcutsOpen() || model.languages().languageSupportOpen() ||
+    return model.preferences().shortcutsOpen() || model.languages().languageSupportOpen() ||
            model.workspace().asksForConnection() || q.conflictMerge() || q.conflictPick() || q.newBranchDraft() ||
            q.stashDraft() || q.copyIgnored() || q.pendingSwitch() || q.pendingLeave() || q.pendingDiscard() ||
            q.pendingRemoval() || q.trustQuestion() || q.pendingPick();

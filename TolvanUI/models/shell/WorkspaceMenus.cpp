@@ -13,6 +13,7 @@
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -129,7 +130,7 @@ std::vector<MenuItemData> WorkspaceMenus::viewItems(const AppModel* model, bool 
                             model && sidebarHidden ? QStringLiteral("Show Sidebar") : QStringLiteral("Hide Sidebar"),
                             model != nullptr, "Super+Ctrl+S"),
         workspaceMenusItem("view.rail",
-                           model && model->railHidden() ? QStringLiteral("Show Cards List") : QStringLiteral("Hide Cards List"),
+                           model && model->preferences().railHidden() ? QStringLiteral("Show Cards List") : QStringLiteral("Hide Cards List"),
                            model != nullptr),
     };
 }

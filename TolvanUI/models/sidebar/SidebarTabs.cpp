@@ -10,6 +10,7 @@
 #include "TolvanUI/models/sidebar/SidebarCompose.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 
@@ -78,7 +79,7 @@ std::vector<SidebarTab> SidebarTabs::offered(const AppModel& model) {
 
 SidebarTab SidebarTabs::shown(const AppModel& model) {
     const std::vector<SidebarTab> tabs = offered(model);
-    const SidebarTab chosen = model.sidebarTab();
+    const SidebarTab chosen = model.preferences().sidebarTab();
     return std::find(tabs.begin(), tabs.end(), chosen) != tabs.end() ? chosen : SidebarTab::Git;
 }
 

@@ -17,6 +17,7 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -94,7 +95,7 @@ QCoro::Task<> SmokeWalk::sqliteQueryStep() {
     const std::optional<std::filesystem::path> file = findSQLiteFile(folder_);
     if (!file) throw Failure{"no .sqlite / .db file in the folder"};
     QPointer<AppModel> model = model_;
-    model->setSidebarTab(SidebarTab::Db);
+    model->preferences().setSidebarTab(SidebarTab::Db);
     ConnectionSchemas& schemas = model->connectionSchemas();
     if (!schemas.connection(kSmokeConnection)) {
         SaveConnection request{smokeConnectionFor(*file), std::nullopt};

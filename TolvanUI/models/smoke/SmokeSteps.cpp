@@ -17,6 +17,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -53,7 +54,7 @@ const FileEntry* SmokeWalk::fileToOpen(const std::vector<const std::vector<FileE
 
 QCoro::Task<> SmokeWalk::addFolderStep() {
     QPointer<AppModel> model = model_;
-    model->setSidebarTab(SidebarTab::Git);
+    model->preferences().setSidebarTab(SidebarTab::Git);
     co_await settle(3);
     const std::string path = folder_.string();
     TaskHandle<> adding = TaskHandle<>::start([model, path](CancelToken) -> QCoro::Task<> {
@@ -63,7 +64,7 @@ QCoro::Task<> SmokeWalk::addFolderStep() {
     });
     co_await model->clock().sleep(0ms);
     if (!model) co_return;
-    model->setSidebarTab(SidebarTab::Files);
+    model->preferences().setSidebarTab(SidebarTab::Files);
     co_await settle(3);
     co_await adding.finished();
 
@@ -144,7 +145,7 @@ QCoro::Task<> SmokeWalk::gitChangesStep() {
             }
     if (repo == nullptr) throw Failure{"the folder is not a repo"};
     const std::string id = repo->id;
-    model->setSidebarTab(SidebarTab::Git);
+    model->preferences().setSidebarTab(SidebarTab::Git);
     co_await model->git().loadStatus(id, true);
     if (!model) co_return;
     std::string what5 = "git status";

@@ -7,6 +7,7 @@
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/theme/IconButton.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 
@@ -53,14 +54,14 @@ WindowButtons::WindowButtons(AppModel& model, WindowPanels& panels, AddCardMenu:
     rail_ = new IconButton(QStringLiteral("sidebar.right"), QString(), this);
     rail_->setObjectName(QStringLiteral("railToggle"));
     connect(rail_, &QAbstractButton::clicked, this, [this] {
-        if (model_) model_->setRailHidden(!model_->railHidden());
+        if (model_) model_->preferences().setRailHidden(!model_->preferences().railHidden());
     });
     row->addWidget(rail_);
 
     Workspace& workspace = model.workspace();
     connect(&workspace, &Workspace::cardsChanged, this, &WindowButtons::refresh);
     connect(&workspace, &Workspace::focusModeChanged, this, &WindowButtons::refresh);
-    connect(&model, &AppModel::railHiddenChanged, this, &WindowButtons::refresh);
+    connect(&model.preferences(), &WindowPreferences::railHiddenChanged, this, &WindowButtons::refresh);
     refresh();
 }
 
@@ -73,7 +74,7 @@ void WindowButtons::refresh() {
     const bool hasCards = !workspace.cards().empty();
     stack_->setEnabled(hasCards);
     focus_->setEnabled(hasCards);
-    const bool hidden = model_->railHidden();
+    const bool hidden = model_->preferences().railHidden();
     rail_->setHelp(StripTexts::railHelp(hidden));
     rail_->setTint(hidden ? std::nullopt : std::optional<PaletteRole>(PaletteRole::Ink));
 }

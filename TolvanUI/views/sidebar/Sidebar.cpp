@@ -18,6 +18,7 @@
 #include "TolvanUI/views/sidebar/FilesSectionView.h"
 #include "TolvanUI/views/sidebar/SidebarTabBar.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 
@@ -79,7 +80,7 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
         sections_[tab] = section;
         stack_->addWidget(section);
     }
-    connect(&model, &AppModel::sidebarTabChanged, this, &Sidebar::showSection);
+    connect(&model.preferences(), &WindowPreferences::sidebarTabChanged, this, &Sidebar::showSection);
     connect(&model.sidebar(), &SidebarState::composeChanged, this, &Sidebar::showSection);
     connect(&model, &AppModel::scopeChanged, this, &Sidebar::showSection);
     connect(frame_, &SidebarFrame::removingChanged, this, &Sidebar::presentRemoval);

@@ -8,6 +8,7 @@
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 
@@ -18,7 +19,7 @@ SidebarTabBar::SidebarTabBar(AppModel& model, QWidget* parent) : QWidget(parent)
     column->setContentsMargins(12, 12, 12, 6);
     column->setSpacing(0);
     const auto again = [this] { rebuild(false); };
-    connect(&model, &AppModel::sidebarTabChanged, this, again);
+    connect(&model.preferences(), &WindowPreferences::sidebarTabChanged, this, again);
     connect(&model.git(), &GitState::repoStatusChanged, this, again);
     connect(&model, &AppModel::scopeChanged, this, again);
     connect(&model.sidebar(), &SidebarState::composeChanged, this, again);
@@ -54,7 +55,7 @@ void SidebarTabBar::rebuild(bool force) {
     next->setSelection(shown);
     QPointer<AppModel> model(model_);
     connect(next, &PartSwitcher::picked, this, [model](const QVariant& value) {
-        if (model) model->setSidebarTab(static_cast<SidebarTab>(value.toInt()));
+        if (model) model->preferences().setSidebarTab(static_cast<SidebarTab>(value.toInt()));
     });
     if (switcher_) {
         layout()->replaceWidget(switcher_, next);

@@ -22,6 +22,7 @@
 #include "TolvanUI/views/workspace/SplitColumns.h"
 #include "TolvanUI/views/workspace/StagedQuestionAlert.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -127,7 +128,7 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
 
     closeAlert_ = new CloseQuestionAlert(workspace_, this);
     stagedAlert_ = new StagedQuestionAlert(model_, this);
-    connect(&model_, &AppModel::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
+    connect(&model_.preferences(), &WindowPreferences::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
     connect(&workspace_, &Workspace::asksForConnectionChanged, this, &WorkspaceView::presentConnection);
     connect(&model_.git().loads(), &GitLoads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
     connect(&model_.git().loads(), &GitLoads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
@@ -135,7 +136,7 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
     for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
                         &Workspace::splitIdChanged, &Workspace::mainIdChanged})
         connect(&workspace_, signal, this, &WorkspaceView::scheduleRelayout);
-    connect(&model_, &AppModel::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
+    connect(&model_.preferences(), &WindowPreferences::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key == QLatin1String(CardPreferences::kRoundedKey)) scheduleRelayout();
     });
@@ -196,7 +197,7 @@ CardView* WorkspaceView::viewFor(QPointer<CardView>& kept, const std::optional<U
 void WorkspaceView::relayout() {
     const bool rounded = CardPreferences::rounded(prefs_);
     plan_ = ColumnPlan::of(workspace_, column_->width(), rounded, split_->fraction());
-    rail_->setVisible(!workspace_.cards().empty() && !model_.railHidden());
+    rail_->setVisible(!workspace_.cards().empty() && !model_.preferences().railHidden());
 
     CardView* main = viewFor(focused_, plan_.main == ColumnPlan::Main::Card ? plan_.card : std::nullopt, mainSlot_);
     if (plan_.main == ColumnPlan::Main::Card) {
@@ -243,7 +244,7 @@ void WorkspaceView::place() {
 // Each sheet shows while its flag is set; closing the sheet, however it
 // closes, clears the flag, and a flag cleared elsewhere closes the sheet.
 void WorkspaceView::presentShortcuts() {
-    if (!model_.shortcutsOpen()) {
+    if (!model_.preferences().shortcutsOpen()) {
         if (shortcutSheet_) shortcutSheet_->close();
         return;
     }
@@ -252,7 +253,7 @@ void WorkspaceView::presentShortcuts() {
     shortcutSheet_->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<AppModel> model(&model_);
     connect(shortcutSheet_, &QDialog::finished, this, [model] {
-        if (model) model->setShortcutsOpen(false);
+        if (model) model->preferences().setShortcutsOpen(false);
     });
     shortcutSheet_->open();
 }

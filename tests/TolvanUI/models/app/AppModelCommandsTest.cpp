@@ -11,6 +11,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -81,12 +82,12 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
              EXPECT_EQ(openIds(*s.model), (std::vector<Uuid>{cardId(1), cardId(2)}));
          }},
         {WindowCommands::kFlag, {}, [](OpenShop& s) { EXPECT_TRUE(s.workspace().card(cardId(1))->flagged()); }},
-        {WindowCommands::kRail, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->railHidden()); }},
-        {WindowCommands::kShortcuts, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->shortcutsOpen()); }},
-        {WindowCommands::kSidebarFiles, {}, [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Files); }},
-        {WindowCommands::kSidebarTables, {}, [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Db); }},
-        {WindowCommands::kSidebarGit, [](OpenShop& s) { s.model->setSidebarTab(SidebarTab::Db); },
-         [](OpenShop& s) { EXPECT_EQ(s.model->sidebarTab(), SidebarTab::Git); }},
+        {WindowCommands::kRail, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->preferences().railHidden()); }},
+        {WindowCommands::kShortcuts, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->preferences().shortcutsOpen()); }},
+        {WindowCommands::kSidebarFiles, {}, [](OpenShop& s) { EXPECT_EQ(s.model->preferences().sidebarTab(), SidebarTab::Files); }},
+        {WindowCommands::kSidebarTables, {}, [](OpenShop& s) { EXPECT_EQ(s.model->preferences().sidebarTab(), SidebarTab::Db); }},
+        {WindowCommands::kSidebarGit, [](OpenShop& s) { s.model->preferences().setSidebarTab(SidebarTab::Db); },
+         [](OpenShop& s) { EXPECT_EQ(s.model->preferences().sidebarTab(), SidebarTab::Git); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -101,9 +102,9 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
 // and the key goes on to the widget with the focus.
 TEST(AppModelCommands, TheStackTabIsRefusedWithoutStacks) {
     OpenShop shop;
-    shop.model->setSidebarTab(SidebarTab::Files);
+    shop.model->preferences().setSidebarTab(SidebarTab::Files);
     EXPECT_FALSE(shop.model->runCommand(QString::fromLatin1(WindowCommands::kSidebarStack)));
-    EXPECT_EQ(shop.model->sidebarTab(), SidebarTab::Files);
+    EXPECT_EQ(shop.model->preferences().sidebarTab(), SidebarTab::Files);
 }
 
 TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {
@@ -113,7 +114,7 @@ TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {
     EXPECT_FALSE(shop.model->runCommand(QStringLiteral("app.quit")));
     EXPECT_EQ(openIds(*shop.model), before);
     EXPECT_EQ(shop.workspace().focusedId(), cardId(1));
-    EXPECT_FALSE(shop.model->shortcutsOpen());
+    EXPECT_FALSE(shop.model->preferences().shortcutsOpen());
 }
 
 TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionLastInTheStack) {

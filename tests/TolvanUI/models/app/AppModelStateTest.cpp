@@ -8,6 +8,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -27,21 +28,21 @@ TEST(AppModelState, WindowSettingsAreReadAtConstructionAndWrittenOnEverySet) {
         SCOPED_TRACE(c.stored.value_or(QStringLiteral("<none>")).toStdString());
         WindowHarness h;
         if (c.stored) h.prefs->setString(QStringLiteral("sidebar.tab"), *c.stored);
-        EXPECT_EQ(h.makeWindow()->sidebarTab(), c.tab);
+        EXPECT_EQ(h.makeWindow()->preferences().sidebarTab(), c.tab);
     }
 
     WindowHarness h;
     auto first = h.makeWindow();
-    QSignalSpy tabSpy(first.get(), &AppModel::sidebarTabChanged);
+    QSignalSpy tabSpy(&first->preferences(), &WindowPreferences::sidebarTabChanged);
     QSignalSpy writes(h.prefs.get(), &Prefs::changed);
-    first->setSidebarTab(AppModel::SidebarTab::Git);  // unchanged: written, nobody told
+    first->preferences().setSidebarTab(AppModel::SidebarTab::Git);  // unchanged: written, nobody told
     EXPECT_EQ(tabSpy.count(), 0);
     EXPECT_EQ(writes.count(), 1);
-    first->setRailHidden(true);
+    first->preferences().setRailHidden(true);
     auto second = h.makeWindow();
-    EXPECT_TRUE(second->railHidden());
-    second->setRailHidden(false);
-    EXPECT_TRUE(first->railHidden());  // an open window keeps its own value
+    EXPECT_TRUE(second->preferences().railHidden());
+    second->preferences().setRailHidden(false);
+    EXPECT_TRUE(first->preferences().railHidden());  // an open window keeps its own value
 }
 
 TEST(AppModelState, ReportsShowANewBannerEachTimeExceptForMissingGit) {

@@ -8,6 +8,7 @@
 #include "TolvanUI/models/git/GitRepos.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -132,7 +133,7 @@ TEST(WorktreeDatabases, ShowingInTheSidebarClosesThePopoverShowsTheDatabaseTabAn
     h.client->failAlways("schema", FakeFailure::Transport);
     model->setAllConnections({savedNamed("dev", "Shop Dev")});
     model->setSelectedConnectionId(std::string("dev"));
-    model->setSidebarTab(AppModel::SidebarTab::Files);
+    model->preferences().setSidebarTab(AppModel::SidebarTab::Files);
     model->git().loads().setStatusDBOpen(true);
     QSignalSpy sidebar(model.get(), &AppModel::sidebarWanted);
     h.drain();
@@ -141,7 +142,7 @@ TEST(WorktreeDatabases, ShowingInTheSidebarClosesThePopoverShowsTheDatabaseTabAn
     h.drain();
     EXPECT_FALSE(model->git().loads().statusDBOpen());
     EXPECT_EQ(sidebar.count(), 1);
-    EXPECT_EQ(model->sidebarTab(), AppModel::SidebarTab::Db);
+    EXPECT_EQ(model->preferences().sidebarTab(), AppModel::SidebarTab::Db);
     EXPECT_EQ(model->selectedConnectionId(), "dev");
     // Already selected, and its failure's pause is over: its schema loads again.
     EXPECT_EQ(h.client->callCount("schema"), 2u);

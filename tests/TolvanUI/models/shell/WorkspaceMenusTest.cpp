@@ -10,6 +10,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -127,7 +128,7 @@ TEST(WorkspaceMenus, ItemsShowTheKeymapsKeyNow) {
     EXPECT_EQ(menusItem(WorkspaceMenus::cardMenu(shop.model.get()), "card.flag")->keyText, "F4");
     EXPECT_EQ(menusItem(WorkspaceMenus::goMenu(shop.model.get()), "go.back")->keyText, "");
     EXPECT_EQ(menusItem(WorkspaceMenus::helpItems(shop.model.get()), "app.shortcuts")->keyText, "Ctrl+Shift+/");
-    shop.model->setRailHidden(true);
+    shop.model->preferences().setRailHidden(true);
     EXPECT_EQ(menusItem(WorkspaceMenus::viewItems(shop.model.get(), true), "view.rail")->title, "Show Cards List");
     EXPECT_EQ(menusItem(WorkspaceMenus::viewItems(shop.model.get(), true), "view.sidebar")->title, "Show Sidebar");
     KeymapStore::setShared(nullptr);

@@ -14,6 +14,7 @@
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/support/TempDir.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -110,7 +111,7 @@ TEST(SidebarFrame, TheRemovalQuestionNamesTheConnectionAndRemoveDeletesIt) {
 
 TEST(SidebarFrame, EditingGoesToTheWindowsSheetAndOnlyFixesTheShownTab) {
     FrameWindow w;
-    w.model->setSidebarTab(SidebarTab::Git);
+    w.model->preferences().setSidebarTab(SidebarTab::Git);
     SidebarFrame frame(*w.model, w.actions, &w.files, SidebarTab::Db);
     EXPECT_EQ(frame.shownTab(), SidebarTab::Db);
     SidebarFrame free(*w.model, w.actions, &w.files, std::nullopt);

@@ -9,6 +9,7 @@
 #include "tests/TolvanUI/models/sidebar/SidebarTestCompose.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -35,7 +36,7 @@ struct TabsWindow {
 
 TEST(SidebarTabs, StackIsOfferedOnlyWithAComposeFileAndAStoredStackWaitsForIt) {
     TabsWindow w;
-    w.model->setSidebarTab(SidebarTab::Stack);
+    w.model->preferences().setSidebarTab(SidebarTab::Stack);
     EXPECT_EQ(SidebarTabs::offered(*w.model).size(), 3u);
     EXPECT_EQ(SidebarTabs::shown(*w.model), SidebarTab::Git);
     EXPECT_EQ(w.h.prefs->stringValue(QStringLiteral("sidebar.tab"), {}), QStringLiteral("stack"));
@@ -66,7 +67,7 @@ TEST(SidebarTabs, TheStoredTabReadsBackAndUnknownNamesGiveGit) {
         WindowHarness h;
         h.prefs->setString(QStringLiteral("sidebar.tab"), QString::fromLatin1(c.stored));
         const auto model = h.makeWindow();
-        EXPECT_EQ(model->sidebarTab(), c.want);
+        EXPECT_EQ(model->preferences().sidebarTab(), c.want);
         EXPECT_EQ(SidebarTabs::fromRawValue(SidebarTabs::rawValue(c.want)), c.want);
     }
 }

@@ -39,6 +39,7 @@
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -298,7 +299,7 @@ TEST(RootView, StripButtonsActOnTheModels) {
     EXPECT_EQ(buttons->railButton()->toolTip(), "Hide the cards list (Ctrl+Alt+0).");
     EXPECT_EQ(buttons->railButton()->tint(), PaletteRole::Ink);
     QTest::mouseClick(buttons->railButton(), Qt::LeftButton);
-    EXPECT_TRUE(f.model->railHidden());
+    EXPECT_TRUE(f.model->preferences().railHidden());
     EXPECT_EQ(f.h.prefs->boolValue(QStringLiteral("rail.hidden")), true);
     EXPECT_EQ(buttons->railButton()->toolTip(), "Show the cards list (Ctrl+Alt+0).");
     EXPECT_FALSE(buttons->railButton()->tint().has_value());

@@ -31,6 +31,7 @@
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -239,7 +240,7 @@ TEST(StatusDatabasePiece, EditAndOpenCloseThePopoverThenActOnTheSavedConnection)
     QTest::mouseClick(f.button("Open in Tables"), Qt::LeftButton);
     EXPECT_FALSE(f.model->git().loads().statusDBOpen());
     EXPECT_FALSE(f.panels.sidebarHidden());
-    EXPECT_EQ(f.model->sidebarTab(), AppModel::SidebarTab::Db);
+    EXPECT_EQ(f.model->preferences().sidebarTab(), AppModel::SidebarTab::Db);
     EXPECT_EQ(f.model->selectedConnectionId(), "dev");
 }
 

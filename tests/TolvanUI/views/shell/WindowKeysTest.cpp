@@ -19,6 +19,7 @@
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {
@@ -54,7 +55,7 @@ TEST(WindowKeys, EachWindowChordDoesItsCommandOnTheWorkspace) {
         {"Ctrl+T new SQL card asks for a connection", Qt::Key_T, Qt::ControlModifier,
          [](AppModel& m) { EXPECT_TRUE(m.workspace().asksForConnection()); }},
         {"Ctrl+Shift+/ shortcuts", Qt::Key_Question, Qt::ControlModifier | Qt::ShiftModifier,
-         [](AppModel& m) { EXPECT_TRUE(m.shortcutsOpen()); }},
+         [](AppModel& m) { EXPECT_TRUE(m.preferences().shortcutsOpen()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

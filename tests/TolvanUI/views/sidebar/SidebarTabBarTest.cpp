@@ -25,6 +25,7 @@
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -95,7 +96,7 @@ TEST(SidebarTabBar, PickingATabShowsItsSectionAndStoresTheChoice) {
     EXPECT_EQ(repos->text(), QStringLiteral("repos here"));
 
     v.pick(1);
-    EXPECT_EQ(v.model->sidebarTab(), SidebarTab::Files);
+    EXPECT_EQ(v.model->preferences().sidebarTab(), SidebarTab::Files);
     EXPECT_EQ(qobject_cast<QLabel*>(v.sidebar->shownSection())->text(), QStringLiteral("files here"));
     EXPECT_EQ(v.h.prefs->stringValue(QStringLiteral("sidebar.tab"), {}), QStringLiteral("files"));
     v.pick(2);
@@ -111,7 +112,7 @@ TEST(SidebarTabBar, TheStackTabComesWithAComposeFileAndTheBarFollowsCounts) {
     ASSERT_EQ(v.sidebar->tabBar()->options().size(), 4u);
     EXPECT_EQ(v.sidebar->tabBar()->options()[3].count, 1);
     v.pick(3);
-    EXPECT_EQ(v.model->sidebarTab(), SidebarTab::Stack);
+    EXPECT_EQ(v.model->preferences().sidebarTab(), SidebarTab::Stack);
     EXPECT_EQ(qobject_cast<QLabel*>(v.sidebar->shownSection())->text(), QStringLiteral("stacks here"));
 
     // The stacks go: Git shows, the choice stays Stack.
@@ -121,7 +122,7 @@ TEST(SidebarTabBar, TheStackTabComesWithAComposeFileAndTheBarFollowsCounts) {
     EXPECT_EQ(v.sidebar->tabBar()->options().size(), 3u);
     EXPECT_EQ(v.switcher().chosenIndex(), 0);
     EXPECT_EQ(v.sidebar->shownSection(), v.sidebar->section(SidebarTab::Git));
-    EXPECT_EQ(v.model->sidebarTab(), SidebarTab::Stack);
+    EXPECT_EQ(v.model->preferences().sidebarTab(), SidebarTab::Stack);
 
     GitStatus stopped;
     stopped.operation = GitOperation::Rebase;
@@ -141,7 +142,7 @@ TEST(SidebarTabBar, TheWholeSidebarPollsAndASidebarOfOneTabShowsNoBar) {
     EXPECT_EQ(only.tabBar(), nullptr);
     EXPECT_EQ(only.workspacesSection(), nullptr);
     EXPECT_EQ(only.polling(), nullptr);
-    v.model->setSidebarTab(SidebarTab::Files);
+    v.model->preferences().setSidebarTab(SidebarTab::Files);
     sidebarTabsSettle(v.h);
     EXPECT_EQ(only.shownSection(), only.connectionsView());
 }

@@ -33,6 +33,7 @@
 #include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -145,7 +146,7 @@ TEST(Sidebar, ALongSavedWorkspacesListScrollsWithTheTabsAndTheSectionInsteadOfSq
         list->setMinimumHeight(700);
         return list;
     };
-    w.model->setSidebarTab(SidebarTab::Db);
+    w.model->preferences().setSidebarTab(SidebarTab::Db);
     Sidebar sidebar(*w.model, actions, setup);
     sidebar.resize(280, 400);
     sidebar.show();

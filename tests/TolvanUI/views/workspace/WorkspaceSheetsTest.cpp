@@ -20,6 +20,7 @@
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 #include "tests/support/TempDir.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -66,13 +67,13 @@ TEST(WorkspaceSheets, TheShortcutSheetShowsWhileAskedForAndClearsTheFlagOnClosin
     } cases[] = {
         {"Escape", [](DeckHarness&, ShortcutSheet& s) { QTest::keyClick(&s, Qt::Key_Escape); }},
         {"Done", [](DeckHarness&, ShortcutSheet& s) { QTest::mouseClick(s.doneButton(), Qt::LeftButton); }},
-        {"the flag cleared elsewhere", [](DeckHarness& d, ShortcutSheet&) { d.model->setShortcutsOpen(false); }},
+        {"the flag cleared elsewhere", [](DeckHarness& d, ShortcutSheet&) { d.model->preferences().setShortcutsOpen(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeckHarness d;
         EXPECT_EQ(d.view->shortcutSheet(), nullptr);
-        d.model->setShortcutsOpen(true);
+        d.model->preferences().setShortcutsOpen(true);
         d.settle();
         ShortcutSheet* sheet = d.view->shortcutSheet();
         ASSERT_NE(sheet, nullptr);
@@ -83,10 +84,10 @@ TEST(WorkspaceSheets, TheShortcutSheetShowsWhileAskedForAndClearsTheFlagOnClosin
         EXPECT_EQ(keyShownFor(*sheet, QStringLiteral("Go to a Symbol (* in the Palette)")), QString());
         c.close(d, *sheet);
         settleSheets(d);
-        EXPECT_FALSE(d.model->shortcutsOpen());
+        EXPECT_FALSE(d.model->preferences().shortcutsOpen());
         EXPECT_EQ(d.view->shortcutSheet(), nullptr);
         // Asked again, it shows again.
-        d.model->setShortcutsOpen(true);
+        d.model->preferences().setShortcutsOpen(true);
         d.settle();
         ASSERT_NE(d.view->shortcutSheet(), nullptr);
         EXPECT_TRUE(d.view->shortcutSheet()->isVisible());
@@ -233,7 +234,7 @@ TEST(WorkspaceSheets, SavingAConnectionFromAWorktreeReloadsItsWorktreesAtOnce) {
 
 TEST(WorkspaceSheets, ShortcutSheetScreenshots) {
     DeckHarness d;
-    d.model->setShortcutsOpen(true);
+    d.model->preferences().setShortcutsOpen(true);
     d.settle();
     ASSERT_NE(d.view->shortcutSheet(), nullptr);
     shootSheet(d, *d.view->shortcutSheet(), QStringLiteral("shortcuts"));

@@ -19,6 +19,7 @@
 #include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/workspace/SplitColumns.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -79,10 +80,10 @@ TEST(WorkspaceView, TheRailLeavesWithTheLastCardAndWhileHidden) {
     DeckHarness d;
     ASSERT_NE(d.view->rail(), nullptr);
     EXPECT_EQ(d.view->rail()->rowCount(), 2);
-    d.model->setRailHidden(true);
+    d.model->preferences().setRailHidden(true);
     d.settle();
     EXPECT_EQ(d.view->rail(), nullptr);
-    d.model->setRailHidden(false);
+    d.model->preferences().setRailHidden(false);
     d.giveSources();
     d.ws().close(d.ws().cards()[0]->id());
     d.ws().close(d.ws().cards()[0]->id());
