@@ -29,6 +29,7 @@
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -102,6 +103,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
         return git->loadStashes(std::move(checkout), force);
     });
     preferences_ = std::make_unique<WindowPreferences>(prefs_);
+    recent_ = std::make_unique<RecentItems>(calls_, clock_, *scope_);
 }
 
 const ProjectScope& AppModel::scope() const { return *scope_; }
@@ -112,7 +114,6 @@ AppModel::~AppModel() {
     shellCards_ = nullptr;
     // Tasks hold the model weakly; cancelling wakes their sleeps so they end.
     autosave_.cancel();
-    recentSave_.cancel();
     git_->stopBackgroundFetch();
 }
 

@@ -71,6 +71,7 @@ class GitRepos;
 class GitSteps;
 class Prefs;
 class CardModel;
+class RecentItems;
 class SidebarState;
 class ShellCards;
 class SystemActions;
@@ -212,7 +213,6 @@ public:
     bool workspaceUnloaded() const { return workspaceUnloaded_; }
     const std::optional<std::string>& workspaceReadError() const { return workspaceReadError_; }
     const std::vector<InvestigationSummary>& investigations() const { return investigations_; }
-    const std::vector<RecentItem>& recent() const { return recent_; }
     const std::vector<CarriedCard>& carriedCards() const { return carried_; }
     int revealWorkspace() const { return revealWorkspace_; }
     const std::optional<Uuid>& namingWorkspace() const { return namingWorkspace_; }
@@ -281,16 +281,8 @@ public:
     QCoro::Task<> overwriteRemoteWorkspace();
     QCoro::Task<> retryWorkspaceRead();
 
-    // Recent items
-    QCoro::Task<> loadRecent();
-    // Stores the list 0.4 s after the last change, merged into the box's
-    // current list; stores never overtake one another.
-    void saveRecent();
-    void setRecent(std::vector<RecentItem> items);
-    void noteRecentTable(const std::string& connectionId, const std::string& schema, const std::string& table);
-    void noteRecentQuery(const std::string& connectionId, const std::string& statement);
-    void noteRecentDiff(const std::string& checkout, const std::string& from, const std::string& to);
-    void noteRecentFile(const std::string& rootId, const std::string& path);
+    // What the project's windows opened lately, kept on the box.
+    RecentItems& recent() const { return *recent_; }
 
     // The window's Git state: repositories' refs and worktrees, checkouts'
     // statuses, stashes and remotes, the worktree in use, the Git
@@ -374,7 +366,6 @@ Q_SIGNALS:
     void syncConflictChanged();
     void workspaceReadErrorChanged();
     void investigationsChanged();
-    void recentChanged();
     void revealWorkspaceChanged();
     void namingWorkspaceChanged();
     void addQuestionChanged();
@@ -410,8 +401,6 @@ private:
     void enterUnloaded(const std::optional<Uuid>& chosen, const APIError& error);
     void noteSaveSucceeded();
     void noteSaveFailed(const APIError& error);
-    void forgetRecentWorkspace(const Uuid& id);
-    void recordRecent(RecentItem item);
     void enterProject(const std::string& id);
     void showNotSwitched();
 
@@ -471,9 +460,7 @@ private:
     TaskHandle<> autosave_;
     TaskHandle<SaveOutcome> saving_;
     TaskHandle<> projectEdit_;  // the project edit running, one at a time
-    std::vector<RecentItem> recent_;
-    std::set<std::string> recentRemoved_;  // ids removed here since the last store was scheduled
-    TaskHandle<> recentSave_;
+    std::unique_ptr<RecentItems> recent_;
     int revealWorkspace_ = 0;
     std::optional<Uuid> namingWorkspace_;
     std::optional<AddFolderQuestion> addQuestion_;

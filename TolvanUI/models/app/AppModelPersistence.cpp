@@ -1,5 +1,5 @@
 // The snapshot of the open workspace, the one-at-a-time save, the first load,
-// the workspace list, the sync task's start and stop, and the recent items.
+// the workspace list, the sync task's start and stop.
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanCore/client/ErrorCodes.h"
@@ -9,7 +9,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/text/ErrorWording.h"
-#include "TolvanUI/models/app/RecentEntries.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -18,12 +18,6 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
-namespace {
-
-constexpr auto kRecentStoreDelay = std::chrono::milliseconds(400);
-constexpr std::size_t kRecentLimit = 12;
-
-}  // namespace
 
 QString AppModel::openWorkspaceKey(const std::optional<std::string>& projectId) const {
     return QStringLiteral("workspace.open.") + Prefs::keyPart(boxName_) + QLatin1Char('.') +
@@ -235,7 +229,7 @@ QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
     }
     co_await refreshWorkspaceList();
     if (!self) co_return;
-    co_await loadRecent();
+    co_await recent_->load();
     if (!self) co_return;
     startSyncLoop();
 }
@@ -270,90 +264,6 @@ QCoro::Task<bool> AppModel::saveBeforeClosing() {
     git_->loads().cancelAll();
     git_->stopBackgroundFetch();
     co_return co_await saveWorkspace(false);
-}
-
-QCoro::Task<> AppModel::loadRecent() {
-    QPointer<AppModel> self(this);
-    auto request6 = [p = projectId_.value_or("")](TolvanClient& c) { return c.recent(p); };
-    auto answer = co_await calls_.run(std::move(request6));
-    if (!self || !answer) co_return;
-    setRecent(std::move(*answer));
-}
-
-void AppModel::setRecent(std::vector<RecentItem> items) {
-    setIfChanged(this, recent_, std::move(items), &AppModel::recentChanged);
-}
-
-void AppModel::saveRecent() {
-    const auto previous = recentSave_;
-    previous.cancel();
-    QPointer<AppModel> self(this);
-    Clock* clock = &clock_;
-    recentSave_ = TaskHandle<>::start([self, clock, previous, calls = calls_, items = recent_,
-                                       removed = std::exchange(recentRemoved_, {}),
-                                       project = projectId_.value_or("")](CancelToken token) -> QCoro::Task<> {
-        if (!co_await clock->sleep(kRecentStoreDelay, token)) co_return;
-        // A store already on its way finishes first, so an older list can
-        // never land after this one.
-        co_await previous.finished();
-        if (!self || token.isCancelled()) co_return;
-        // Other windows of the project record too: their entries since this
-        // window read the list are kept, and what was removed here stays out.
-        auto read = [project](TolvanClient& c) { return c.recent(project); };
-        const auto onBox = co_await calls.run(std::move(read));
-        if (!self || token.isCancelled()) co_return;
-        std::vector<RecentItem> merged = items;
-        if (onBox) {
-            for (const RecentItem& item : *onBox) {
-                const bool known = std::any_of(merged.begin(), merged.end(),
-                                               [&](const RecentItem& mine) { return mine.id == item.id; });
-                if (!known && !removed.contains(item.id)) merged.push_back(item);
-            }
-            merged = RecentItem::trimmed(std::move(merged), kRecentLimit);
-        }
-        auto store = [merged, project](TolvanClient& c) { return c.setRecent(merged, project); };
-        const auto stored = co_await calls.run(std::move(store));
-        if (self && stored && self->recent_ == items) self->setRecent(merged);
-    });
-}
-
-void AppModel::recordRecent(RecentItem item) {
-    setRecent(RecentItem::bump(std::move(item), recent_, kRecentLimit));
-    saveRecent();
-}
-
-void AppModel::noteRecentTable(const std::string& connectionId, const std::string& schema, const std::string& table) {
-    std::string name = connectionId;
-    for (const DBConnection& c : allConnections_)
-        if (c.id == connectionId) name = c.name;
-    recordRecent(RecentEntries::table(connectionId, name, schema, table, wallNow()));
-}
-
-void AppModel::noteRecentQuery(const std::string& connectionId, const std::string& statement) {
-    std::string name = connectionId;
-    for (const DBConnection& c : allConnections_)
-        if (c.id == connectionId) name = c.name;
-    if (auto item = RecentEntries::query(connectionId, name, statement, wallNow())) recordRecent(std::move(*item));
-}
-
-void AppModel::noteRecentDiff(const std::string& checkout, const std::string& from, const std::string& to) {
-    std::string name = checkout;
-    const std::string repoId = gitMainCheckoutPath(checkout);
-    for (const GitRepo& repo : allRepos_)
-        if (repo.id == repoId) name = repo.name;
-    recordRecent(RecentEntries::diff(checkout, name, from, to, wallNow()));
-}
-
-void AppModel::noteRecentFile(const std::string& rootId, const std::string& path) {
-    recordRecent(RecentEntries::file(rootId, path, wallNow()));
-}
-
-void AppModel::forgetRecentWorkspace(const Uuid& id) {
-    std::vector<RecentItem> items = recent_;
-    std::erase_if(items, [&](const RecentItem& item) { return item.id == WorkspaceRules::workspaceRecentId(id); });
-    recentRemoved_.insert(WorkspaceRules::workspaceRecentId(id));
-    setRecent(std::move(items));
-    saveRecent();
 }
 
 }  // namespace tolvan::ui

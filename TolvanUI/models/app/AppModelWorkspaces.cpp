@@ -9,6 +9,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 
 namespace tolvan::ui {
 
@@ -50,7 +51,7 @@ QCoro::Task<bool> AppModel::openWorkspace(Uuid id, bool saveFirst) {
         co_return false;
     }
     applyInvestigation(*read, id, false);
-    recordRecent(WorkspaceRules::workspaceRecentItem(*read, wallNow()));
+    recent_->record(WorkspaceRules::workspaceRecentItem(*read, wallNow()));
     if (blank) co_await dropBlankWorkspace(blank->first, blank->second);
     co_return true;
 }
@@ -69,7 +70,7 @@ QCoro::Task<> AppModel::dropBlankWorkspace(Uuid id, std::optional<std::int64_t> 
     auto request3 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
     co_await calls_.run(std::move(request3));
     if (!self) co_return;
-    forgetRecentWorkspace(id);
+    recent_->forgetWorkspace(id);
     co_await refreshWorkspaceList();
 }
 
@@ -154,7 +155,7 @@ QCoro::Task<std::expected<Uuid, APIError>> AppModel::replacementWorkspace(Uuid l
     if (!self) co_return std::unexpected(APIError("cancelled", ""));
     if (!listed) co_return std::unexpected(listed.error());
     std::erase_if(*listed, [&](const InvestigationSummary& s) { return s.id == leaving; });
-    for (const RecentItem& item : recent_) {
+    for (const RecentItem& item : recent_->items()) {
         if (item.kind != RecentItem::Kind::Workspace) continue;
         const auto payload = item.payload.find("workspace");
         if (payload == item.payload.end()) continue;
@@ -246,7 +247,7 @@ QCoro::Task<> AppModel::deleteWorkspace(Uuid id) {
         report(deleted.error());
         co_return;
     }
-    forgetRecentWorkspace(id);
+    recent_->forgetWorkspace(id);
     co_await refreshWorkspaceList();
 }
 

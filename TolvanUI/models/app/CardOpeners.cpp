@@ -21,6 +21,7 @@
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 
 namespace tolvan::ui {
 namespace {
@@ -102,7 +103,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& con
     // A new query card asks for the keys, its caret after its text.
     if (auto* query = dynamic_cast<QueryCardModel*>(&card->model())) query->caret().reveal(query->sql().size(), query->sql());
     app_.workspace().insert(card);
-    app_.noteRecentQuery(connectionId, sql);
+    app_.recent().noteQuery(connectionId, sql);
     return card;
 }
 
@@ -131,7 +132,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openTableCard(const std::string& con
     place(card, card->origin());
     // The card's one first-page load; nobody awaits it.
     if (loading) auto first = loading->load(BrowsePosition::first());
-    app_.noteRecentTable(connectionId, table.schema, table.name);
+    app_.recent().noteTable(connectionId, table.schema, table.name);
     return card;
 }
 
@@ -166,7 +167,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openDiffCard(const std::string& repo
     body.value = CardBody::Diff{repo, from, to, {}, std::nullopt};
     auto card = openersCard(app_.makeCardModel(body), std::move(origin), now());
     place(card, card->origin());
-    app_.noteRecentDiff(repo, from, to);
+    app_.recent().noteDiff(repo, from, to);
     return card;
 }
 
@@ -223,7 +224,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openFile(const std::string& rootId, 
     place(card, card->origin());
     // Placed and focused before its text arrives; nobody awaits the read.
     if (loading) auto first = loading->load();
-    app_.noteRecentFile(rootId, path);
+    app_.recent().noteFile(rootId, path);
     return card;
 }
 
@@ -238,7 +239,7 @@ std::optional<std::string> CardOpeners::currentConnectionID() const {
 }
 
 void CardOpeners::queryRan(const std::string& connectionId, const std::string& sql) {
-    app_.noteRecentQuery(connectionId, sql);
+    app_.recent().noteQuery(connectionId, sql);
     // A statement ran, so the connection answers: a schema that failed to
     // load is tried again now instead of after the pause.
     ConnectionSchemas& schemas = app_.connectionSchemas();

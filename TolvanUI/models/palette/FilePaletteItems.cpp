@@ -18,6 +18,7 @@
 #include "TolvanUI/models/palette/FuzzyKey.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 
 namespace tolvan::ui {
 namespace {
@@ -112,7 +113,7 @@ std::vector<PaletteItem> FilePaletteItems::files(AppModel& model, const QString&
     for (const FileRef& file : tree.pinned()) add(file.root, file.path);
     for (const auto& card : model.workspace().cards())
         if (const auto* file = qobject_cast<const FileCardModel*>(&card->model())) add(file->rootId(), file->path());
-    for (const RecentItem& recent : model.recent()) {
+    for (const RecentItem& recent : model.recent().items()) {
         if (recent.kind != RecentItem::Kind::File) continue;
         const auto root = recent.payload.find("root");
         const auto path = recent.payload.find("path");

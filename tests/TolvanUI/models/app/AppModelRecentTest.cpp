@@ -4,6 +4,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -19,11 +20,11 @@ TEST(AppModelRecent, ABurstOfRecordingsIsStoredOnceWithTheLastList) {
     h.seedShop();
     auto model = h.makeWindow();
     h.open(*model);
-    model->noteRecentTable("pg", "public", "items");
+    model->recent().noteTable("pg", "public", "items");
     h.clock.advance(std::chrono::milliseconds(300));
     h.drain();
-    model->noteRecentFile("site", "a/b.txt");
-    model->noteRecentTable("pg", "public", "items");  // again: moved to the front, kept once
+    model->recent().noteFile("site", "a/b.txt");
+    model->recent().noteTable("pg", "public", "items");  // again: moved to the front, kept once
     h.clock.advance(std::chrono::milliseconds(399));
     h.drain();
     EXPECT_EQ(h.client->callCount("setRecent"), 0u);
@@ -41,11 +42,11 @@ TEST(AppModelRecent, AStoreNeverOvertakesTheOneBeforeIt) {
     auto model = h.makeWindow();
     h.open(*model);
     h.client->deferNext("setRecent");
-    model->noteRecentFile("site", "first");
+    model->recent().noteFile("site", "first");
     h.clock.advance(std::chrono::milliseconds(400));
     h.drain();
     ASSERT_EQ(h.client->waiting("setRecent"), 1u);
-    model->noteRecentFile("site", "second");
+    model->recent().noteFile("site", "second");
     h.clock.advance(std::chrono::milliseconds(400));
     h.drain();
     EXPECT_EQ(h.client->callCount("setRecent"), 1u);  // waits for the first answer
@@ -69,7 +70,7 @@ TEST(AppModelRecent, StoresKeepOtherWindowsEntriesAndLeaveRemovedOnesOut) {
     h.client->answerAlways("recent", std::vector<RecentItem>{elsewhere, gone});
     auto model = h.makeWindow();
     h.open(*model);
-    model->setRecent({});  // this window read the list before the laptop wrote
+    model->recent().setItems({});  // this window read the list before the laptop wrote
     h.run(model->deleteWorkspace(h.work));  // removes the workspace's entry here
     h.clock.advance(std::chrono::milliseconds(400));
     h.drain();
@@ -86,13 +87,13 @@ TEST(AppModelRecent, EntriesUseLoadedNamesElseIds) {
     orders.id = "pg";
     orders.name = "Orders";
     model->setAllConnections({orders});
-    model->noteRecentQuery("pg", "  \n ");
-    EXPECT_TRUE(model->recent().empty());
-    model->noteRecentQuery("pg", "select 1");
-    model->noteRecentQuery("gone", "select 2");
-    ASSERT_EQ(model->recent().size(), 2u);
-    EXPECT_EQ(model->recent()[1].subtitle, "Orders");
-    EXPECT_EQ(model->recent()[0].subtitle, "gone");
+    model->recent().noteQuery("pg", "  \n ");
+    EXPECT_TRUE(model->recent().items().empty());
+    model->recent().noteQuery("pg", "select 1");
+    model->recent().noteQuery("gone", "select 2");
+    ASSERT_EQ(model->recent().items().size(), 2u);
+    EXPECT_EQ(model->recent().items()[1].subtitle, "Orders");
+    EXPECT_EQ(model->recent().items()[0].subtitle, "gone");
 }
 
 }  // namespace

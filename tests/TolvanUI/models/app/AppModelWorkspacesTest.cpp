@@ -8,6 +8,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -32,9 +33,9 @@ TEST(AppModelWorkspaces, OpeningSavesFirstAndRecordsARecentItem) {
     EXPECT_TRUE(h.run(model->openWorkspace(notes, true)));
     EXPECT_EQ(h.box->at(h.work).note, "left behind");
     EXPECT_EQ(model->target(), notes);
-    ASSERT_FALSE(model->recent().empty());
-    EXPECT_EQ(model->recent().front().id, "workspace:" + notes.text());
-    EXPECT_EQ(model->recent().front().subtitle, "1 cards");
+    ASSERT_FALSE(model->recent().items().empty());
+    EXPECT_EQ(model->recent().items().front().id, "workspace:" + notes.text());
+    EXPECT_EQ(model->recent().items().front().subtitle, "1 cards");
     h.clock.advance(std::chrono::milliseconds(400));
     h.drain();
     EXPECT_EQ(h.client->callCount("setRecent"), 1u);
@@ -181,7 +182,7 @@ TEST(AppModelWorkspaces, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
     item.id = "workspace:" + older.text();
     item.kind = RecentItem::Kind::Workspace;
     item.payload = {{"workspace", older.text()}};
-    model->setRecent({item});
+    model->recent().setItems({item});
     h.run(model->deleteWorkspace(h.work));
     EXPECT_EQ(model->target(), older);
     EXPECT_FALSE(h.box->workspaces.contains(h.work));
@@ -216,10 +217,10 @@ TEST(AppModelWorkspaces, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
     RecentItem item;
     item.id = "workspace:" + blank.text();
     item.kind = RecentItem::Kind::Workspace;
-    model->setRecent({item});
+    model->recent().setItems({item});
     EXPECT_TRUE(h.run(model->openWorkspace(notes, true)));
     EXPECT_FALSE(h.box->workspaces.contains(blank));
-    for (const RecentItem& entry : model->recent()) EXPECT_NE(entry.id, item.id);
+    for (const RecentItem& entry : model->recent().items()) EXPECT_NE(entry.id, item.id);
 
     // A workspace with a card is left on the box.
     h.run(model->openWorkspace(addWorkspace(h, "Other"), true));

@@ -18,6 +18,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -67,7 +68,7 @@ struct Shop {
     }
     std::vector<std::string> recentIds() const {
         std::vector<std::string> ids;
-        for (const auto& item : model->recent()) ids.push_back(item.id);
+        for (const auto& item : model->recent().items()) ids.push_back(item.id);
         return ids;
     }
 };

@@ -19,6 +19,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -337,10 +338,10 @@ TEST(SQLLibrary, DistinctValuesOpenRightAfterTheTableCardAndRun) {
 
 TEST(SQLLibrary, ADerivedCardWithoutRunRecordsNothingAndRunsNothing) {
     LibraryWindow w;
-    const auto recentBefore = w.model->recent();
+    const auto recentBefore = w.model->recent().items();
     const auto card = w.model->library().openDerivedQueryCard("pg", "select 1", std::nullopt, false);
     EXPECT_EQ(w.model->workspace().cards().back(), card);
-    EXPECT_EQ(w.model->recent(), recentBefore);
+    EXPECT_EQ(w.model->recent().items(), recentBefore);
     EXPECT_NE(dynamic_cast<QueryCardModel*>(&card->model()), nullptr);
     EXPECT_EQ(w.h.client->callCount("query"), 0u);
 }

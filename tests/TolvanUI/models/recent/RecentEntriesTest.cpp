@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/RecentEntries.h"
+#include "TolvanUI/models/recent/RecentEntries.h"
 
 #include <gtest/gtest.h>
 
