@@ -25,6 +25,7 @@
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -83,7 +84,7 @@ TEST(CardSwitcherEndToEnd, KeysAndTheGoMenuStepItInRecencyOrderAndItShowsTheChos
     QTest::keyClick(s.window, Qt::Key_E, Qt::ControlModifier);
     EXPECT_FALSE(s.switcher().isOpen());
     EXPECT_FALSE(s.shown());
-    EXPECT_FALSE(s.model().banner().has_value());
+    EXPECT_FALSE(s.model().banners().banner().has_value());
     QAction* recent = s.goItem("go.recent");
     ASSERT_NE(recent, nullptr);
     EXPECT_FALSE(recent->isEnabled());
@@ -108,7 +109,7 @@ TEST(CardSwitcherEndToEnd, KeysAndTheGoMenuStepItInRecencyOrderAndItShowsTheChos
     EXPECT_EQ(s.selected(), 2);
     QTest::keyClick(s.panel, Qt::Key_Down);
     EXPECT_EQ(s.selected(), 0);
-    EXPECT_FALSE(s.model().banner().has_value());
+    EXPECT_FALSE(s.model().banners().banner().has_value());
 
     // Typing filters and selects the first row; Return shows it and closes.
     QTest::keyClicks(s.panel, QStringLiteral("gm"));

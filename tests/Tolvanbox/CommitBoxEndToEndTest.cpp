@@ -21,6 +21,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -74,7 +75,7 @@ TEST(CommitBoxEndToEnd, StagesAndCommitsFromTheBoxThenAmendsThatCommit) {
     QTest::mouseClick(box->commitButton(), Qt::LeftButton, {}, QPoint(8, box->commitButton()->height() / 2));
     ASSERT_TRUE(eventually([&] {
         return sandbox.git(repo, {"log", "-1", "--format=%s"}) == "Count to two\n" && diff->commitMessage().isEmpty();
-    })) << (model.errorBanner() ? model.errorBanner()->sentence : std::string());
+    })) << (model.banners().errorBanner() ? model.banners().errorBanner()->sentence : std::string());
     EXPECT_EQ(sandbox.git(repo, {"rev-list", "--count", "HEAD"}), "2\n");
     EXPECT_TRUE(sandbox.git(repo, {"status", "--porcelain"}).empty());
     ASSERT_TRUE(eventually([&] { return diff->status() && diff->status()->entries.empty(); }));
@@ -91,10 +92,10 @@ TEST(CommitBoxEndToEnd, StagesAndCommitsFromTheBoxThenAmendsThatCommit) {
     QTest::mouseClick(box->commitButton(), Qt::LeftButton, {}, QPoint(8, box->commitButton()->height() / 2));
     ASSERT_TRUE(eventually([&] {
         return sandbox.git(repo, {"log", "-1", "--format=%s"}) == "Count to two, then stop\n" && !diff->amend();
-    })) << (model.errorBanner() ? model.errorBanner()->sentence : std::string());
+    })) << (model.banners().errorBanner() ? model.banners().errorBanner()->sentence : std::string());
     EXPECT_EQ(sandbox.git(repo, {"rev-list", "--count", "HEAD"}), "2\n");
     EXPECT_TRUE(box->field()->toPlainText().isEmpty());
-    EXPECT_FALSE(model.errorBanner());
+    EXPECT_FALSE(model.banners().errorBanner());
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "tests/TolvanUI/support/FileDialogAnswer.h"
 #include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -122,8 +123,8 @@ TEST(ConnectionFilesWiring, ExportsSealedPasswordsAndImportsThemWithThePassphras
     QTest::keyClicks(importing->passphraseField(), QStringLiteral("a passphrase"));
     QTest::mouseClick(importing->importButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->findChild<ImportConnectionsDialog*>(); }, 20'000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.banner().has_value(); }, 10'000));
-    EXPECT_EQ(model.banner(), QStringLiteral("Imported 1, 1 passwords."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.banners().banner().has_value(); }, 10'000));
+    EXPECT_EQ(model.banners().banner(), QStringLiteral("Imported 1, 1 passwords."));
     EXPECT_EQ(database.store().password("shop"), "s3cret-password");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.connections().empty(); }, 10'000));
     EXPECT_EQ(model.connections().front().id, "shop");  // read again and in the project still

@@ -18,6 +18,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -77,15 +78,15 @@ TEST(GitStagingEndToEnd, StagesOneHunkOfTwoAndRefusesAHunkThatChangedSinceItWasS
     const std::string left = sandbox.git(repo, {"diff", "--", "notes.txt"});
     EXPECT_EQ(left.find("+third"), std::string::npos);
     EXPECT_NE(left.find("+twenty-seventh"), std::string::npos);
-    EXPECT_FALSE(model.errorBanner());
+    EXPECT_FALSE(model.banners().errorBanner());
 
     // The second hunk changes on disk after it was shown: refused, the
     // index keeps only the first hunk.
     tolvan::testing::GitSandbox::write(repo, "notes.txt",
                                        gitStagingLines(30, {{3, "third"}, {27, "twenty-seventh, typed again"}}));
     stage(DiffStageRequest{gitStagingRequest(shown.hunks[1]), shown.hunks[1]});
-    ASSERT_TRUE(eventually([&] { return model.errorBanner().has_value(); }));
-    EXPECT_EQ(model.errorBanner()->sentence,
+    ASSERT_TRUE(eventually([&] { return model.banners().errorBanner().has_value(); }));
+    EXPECT_EQ(model.banners().errorBanner()->sentence,
               "This hunk changed since it was shown, so nothing was staged. Look at the file again.");
     EXPECT_EQ(sandbox.git(repo, {"diff", "--cached", "--", "notes.txt"}), staged);
 }

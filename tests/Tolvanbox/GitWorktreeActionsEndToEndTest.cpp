@@ -30,6 +30,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -83,7 +84,7 @@ TEST(GitWorktreeActionsEndToEnd, AWorktreeIsMadeWorkedInAndRemovedAfterTheForced
     const std::optional<GitWorktree> side = w.model().git().worktree(w.model().git().activeCheckout(w.id));
     ASSERT_TRUE(side);
     EXPECT_EQ(side->branch, std::optional<std::string>("side"));
-    EXPECT_TRUE(w.model().banner()->endsWith(QStringLiteral(". Working there now.")));
+    EXPECT_TRUE(w.model().banners().banner()->endsWith(QStringLiteral(". Working there now.")));
     ASSERT_TRUE(std::filesystem::exists(side->path));
 
     // Changes in it: git refuses, the question comes back forced.
@@ -96,10 +97,10 @@ TEST(GitWorktreeActionsEndToEnd, AWorktreeIsMadeWorkedInAndRemovedAfterTheForced
     EXPECT_TRUE(std::filesystem::exists(side->path));
     w.steps().questions().clearPendingRemoval(again.id());
     auto forcing = w.steps().removals().remove(again);
-    ASSERT_TRUE(eventually([&] { return w.model().banner() == QStringLiteral("Removed ") + QString::fromStdString(side->name) + "."; }));
+    ASSERT_TRUE(eventually([&] { return w.model().banners().banner() == QStringLiteral("Removed ") + QString::fromStdString(side->name) + "."; }));
     EXPECT_FALSE(std::filesystem::exists(side->path));
     EXPECT_EQ(w.model().git().activeCheckout(w.id), w.id);
-    EXPECT_FALSE(w.model().errorBanner());
+    EXPECT_FALSE(w.model().banners().errorBanner());
 }
 
 TEST(GitWorktreeActionsEndToEnd, ALockedWorktreeIsNamedSoAndTheForcedRemovalRemovesIt) {
@@ -120,8 +121,8 @@ TEST(GitWorktreeActionsEndToEnd, ALockedWorktreeIsNamedSoAndTheForcedRemovalRemo
     const PendingRemoval again = *w.steps().questions().pendingRemoval();
     EXPECT_EQ(again.reason, locked->name + " is locked, so git refused to remove it.");
     auto forcing = w.steps().removals().remove(again);
-    ASSERT_TRUE(eventually([&] { return !std::filesystem::exists(folder) || w.model().errorBanner(); }));
-    EXPECT_FALSE(w.model().errorBanner()) << w.model().errorBanner()->sentence;
+    ASSERT_TRUE(eventually([&] { return !std::filesystem::exists(folder) || w.model().banners().errorBanner(); }));
+    EXPECT_FALSE(w.model().banners().errorBanner()) << w.model().banners().errorBanner()->sentence;
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
@@ -142,7 +143,7 @@ TEST(GitWorktreeActionsEndToEnd, AStashIsMadeAndApplied) {
     ASSERT_TRUE(eventually([&] { return w.idle() && w.model().git().stashes().at(w.id).empty(); }));
     EXPECT_EQ(gitWorktreeRead(w.repo / "a.txt"), "one\nTWO\nthree\n");
     EXPECT_TRUE(std::filesystem::exists(w.repo / "new.txt"));
-    EXPECT_FALSE(w.model().errorBanner());
+    EXPECT_FALSE(w.model().banners().errorBanner());
 }
 
 TEST(GitWorktreeActionsEndToEnd, AConflictIsResolvedInTheMergeWindowAndWrittenBack) {
@@ -167,7 +168,7 @@ TEST(GitWorktreeActionsEndToEnd, AConflictIsResolvedInTheMergeWindowAndWrittenBa
     EXPECT_EQ(gitWorktreeRead(w.repo / "a.txt"), "one\nmain two\nfeature two\nthree\n");
     const std::string status = w.sandbox.git(w.repo, {"status", "--porcelain"});
     EXPECT_EQ(status, "M  a.txt\n");
-    EXPECT_FALSE(w.model().errorBanner());
+    EXPECT_FALSE(w.model().banners().errorBanner());
 }
 
 TEST(GitWorktreeActionsEndToEnd, ALogCardsCommitIsCherryPickedOntoAnotherBranchAndReverted) {
@@ -190,8 +191,8 @@ TEST(GitWorktreeActionsEndToEnd, ALogCardsCommitIsCherryPickedOntoAnotherBranchA
     const PendingPick cherry = *w.steps().questions().pendingPick();
     EXPECT_EQ(cherry.branch, mainBranch);
     auto picking = w.steps().picks().pick(cherry);
-    ASSERT_TRUE(eventually([&] { return w.idle() && w.model().banner() &&
-                                        w.model().banner()->startsWith(QStringLiteral("Cherry-picked ")); }));
+    ASSERT_TRUE(eventually([&] { return w.idle() && w.model().banners().banner() &&
+                                        w.model().banners().banner()->startsWith(QStringLiteral("Cherry-picked ")); }));
     EXPECT_EQ(gitWorktreeRead(w.repo / "b.txt"), "from feature\n");
     EXPECT_EQ(w.sandbox.git(w.repo, {"log", "-1", "--format=%s"}), "Add b\n");
 
@@ -200,11 +201,11 @@ TEST(GitWorktreeActionsEndToEnd, ALogCardsCommitIsCherryPickedOntoAnotherBranchA
     w.model().logPickHook()(GitPick::Revert, headLog, picked);
     ASSERT_TRUE(w.steps().questions().pendingPick());
     auto reverting = w.steps().picks().pick(*w.steps().questions().pendingPick());
-    ASSERT_TRUE(eventually([&] { return w.idle() && w.model().banner() &&
-                                        w.model().banner()->startsWith(QStringLiteral("Reverted ")); }));
+    ASSERT_TRUE(eventually([&] { return w.idle() && w.model().banners().banner() &&
+                                        w.model().banners().banner()->startsWith(QStringLiteral("Reverted ")); }));
     EXPECT_FALSE(std::filesystem::exists(w.repo / "b.txt"));
     EXPECT_EQ(w.sandbox.git(w.repo, {"status", "--porcelain"}), "");
-    EXPECT_FALSE(w.model().errorBanner());
+    EXPECT_FALSE(w.model().banners().errorBanner());
 }
 
 }  // namespace

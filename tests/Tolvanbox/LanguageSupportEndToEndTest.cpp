@@ -17,6 +17,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -60,8 +61,8 @@ TEST(LanguageSupportEndToEnd, TheWindowInstallsTheSuggestedPackAndSeesTheRootInd
 
     languages.installLanguagePacks({"go"});
     EXPECT_TRUE(languages.isInstallingPack("go"));
-    ASSERT_TRUE(eventually([&] { return !languages.installWatch() && model.banner().has_value(); }));
-    EXPECT_TRUE(model.banner()->startsWith(QStringLiteral("Go")));
+    ASSERT_TRUE(eventually([&] { return !languages.installWatch() && model.banners().banner().has_value(); }));
+    EXPECT_TRUE(model.banners().banner()->startsWith(QStringLiteral("Go")));
     EXPECT_TRUE(languages.languagePack("go")->installed);
     const SymbolStatus& status = model.files().symbolStatus().at(root.id);
     EXPECT_NE(std::find(status.packs.begin(), status.packs.end(), "go"), status.packs.end());

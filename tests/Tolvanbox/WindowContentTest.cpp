@@ -14,6 +14,7 @@
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -49,7 +50,7 @@ TEST(WindowContent, AProjectWindowLoadsFromTheBoxWhenItShows) {
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->ownBox());
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->syncLoopRunning(); }, 20'000));
-    EXPECT_FALSE(model->errorBanner().has_value());
+    EXPECT_FALSE(model->banners().errorBanner().has_value());
     for (ProjectWindow* open : run.shell.windows().windows()) delete open;
 }
 

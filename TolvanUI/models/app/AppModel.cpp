@@ -38,6 +38,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -62,7 +63,8 @@ private:
 AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName,
                    std::optional<std::string> projectId, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
-      projectId_(std::move(projectId)), scope_(std::make_unique<Scope>(*this)), workspace_(new Workspace(this)),
+      projectId_(std::move(projectId)), scope_(std::make_unique<Scope>(*this)),
+      banners_(std::make_unique<Banners>(*scope_, [this] { git_->markGitMissing(); })), workspace_(new Workspace(this)),
       workspaceId_(Uuid::random()), restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
     git_ = std::make_unique<GitState>(*this, calls_, clock_, prefs_);
@@ -108,6 +110,8 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
 
 const ProjectScope& AppModel::scope() const { return *scope_; }
 
+Reporter& AppModel::reporter() { return *banners_; }
+
 AppModel::~AppModel() {
     // Before the compose area it serves goes.
     delete shellCards_;
@@ -149,46 +153,6 @@ bool AppModel::allowsGitWrites() const { return WindowPermissions::allowsGitWrit
 
 bool AppModel::allowsFileEdits(const std::string& rootId) const {
     return WindowPermissions::allowsFileEdits(ownBox_, projects_, rootId);
-}
-
-void AppModel::setBanner(const std::optional<QString>& text) {
-    setIfChanged(this, banner_, text, &AppModel::bannerChanged);
-}
-
-void AppModel::setBannerAction(std::optional<BannerAction> action) {
-    bannerAction_ = std::move(action);
-    Q_EMIT bannerActionChanged();
-}
-
-void AppModel::dismissErrorBanner() {
-    errorBanner_.reset();
-    Q_EMIT errorBannerChanged();
-}
-
-void AppModel::report(const APIError& error, const std::optional<std::string>& checkout) {
-    if (ClientCalls::isCancelled(error)) return;
-    if (error.code == gitMissingCode) {
-        git_->markGitMissing();
-        return;
-    }
-    const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint);
-    showErrorBanner(wording.sentence, wording.details, checkout);
-}
-
-void AppModel::showErrorBanner(const std::string& sentence, const std::optional<std::string>& details,
-                               const std::optional<std::string>& checkout) {
-    setBanner(std::nullopt);
-    std::optional<std::string> folder;
-    if (ownBox_ && checkout) {
-        const std::string repoId = checkout->substr(0, checkout->find("--"));
-        for (const FileRoot& root : allRoots_)
-            if (root.id == *checkout) folder = root.path;
-        if (!folder)
-            for (const GitRepo& repo : allRepos_)
-                if (repo.id == repoId) folder = repo.path;
-    }
-    errorBanner_ = ErrorBanner{Uuid::random(), sentence, details, folder};
-    Q_EMIT errorBannerChanged();
 }
 
 void AppModel::setProjects(std::vector<Project> projects) {

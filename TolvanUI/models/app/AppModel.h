@@ -38,7 +38,6 @@
 #include "TolvanUI/models/scope/BannerAction.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/sidebar/SidebarTab.h"
 #include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/window/IndexActivity.h"
@@ -57,6 +56,7 @@ class TolvanClient;
 
 namespace tolvan::ui {
 
+class Banners;
 class CardOpeners;
 class CardSwitcher;
 class Clock;
@@ -70,6 +70,7 @@ class GitState;
 class GitRepos;
 class GitSteps;
 class Prefs;
+class Reporter;
 class CardModel;
 class RecentItems;
 class SidebarState;
@@ -81,15 +82,6 @@ class WindowRestore;
 class Workspace;
 class WorkspaceCard;
 class WorkspaceDeck;
-
-// The error banner: a new id for every banner shown.
-struct ErrorBanner {
-    Uuid id;
-    std::string sentence;
-    std::optional<std::string> details;
-    std::optional<std::string> terminalPath;
-    bool operator==(const ErrorBanner&) const = default;
-};
 
 enum class AddOrigin { Window, Settings };
 
@@ -110,7 +102,7 @@ struct AddedMember {
     bool operator==(const AddedMember&) const = default;
 };
 
-class AppModel : public QObject, public Reporter, public CardLookup {
+class AppModel : public QObject, public CardLookup {
     Q_OBJECT
 public:
     // Builds a card model for a stored body; nullptr when it cannot.
@@ -128,7 +120,7 @@ public:
     ~AppModel() override;
 
     // The narrow views areas receive instead of the whole window model.
-    Reporter& reporter() { return *this; }
+    Reporter& reporter();
     const ProjectScope& scope() const;
     CardLookup& cardLookup() { return *this; }
 
@@ -188,16 +180,8 @@ public:
     bool allowsGitWrites() const;
     bool allowsFileEdits(const std::string& rootId) const;
 
-    // Banners
-    const std::optional<QString>& banner() const { return banner_; }
-    void setBanner(const std::optional<QString>& text) override;
-    const std::optional<ErrorBanner>& errorBanner() const { return errorBanner_; }
-    void dismissErrorBanner();
-    const std::optional<BannerAction>& bannerAction() const { return bannerAction_; }
-    void setBannerAction(std::optional<BannerAction> action) override;
-    void report(const APIError& error, const std::optional<std::string>& checkout = std::nullopt) override;
-    void showErrorBanner(const std::string& sentence, const std::optional<std::string>& details,
-                         const std::optional<std::string>& checkout = std::nullopt) override;
+    // The information and error banners; the window's reporter.
+    Banners& banners() const { return *banners_; }
 
     // The open workspace
     Workspace& workspace() const override { return *workspace_; }
@@ -359,9 +343,6 @@ Q_SIGNALS:
     void projectIdChanged();
     void scopeChanged();
     void selectedConnectionIdChanged();
-    void bannerChanged();
-    void errorBannerChanged();
-    void bannerActionChanged();
     void workspaceStateChanged();  // target, title, revision, saved state, savedAt
     void syncConflictChanged();
     void workspaceReadErrorChanged();
@@ -437,9 +418,7 @@ private:
     std::vector<FileRoot> roots_;
     std::unique_ptr<Scope> scope_;
 
-    std::optional<QString> banner_;
-    std::optional<ErrorBanner> errorBanner_;
-    std::optional<BannerAction> bannerAction_;
+    std::unique_ptr<Banners> banners_;
 
     Workspace* workspace_ = nullptr;  // child; never replaced
     Uuid workspaceId_;

@@ -11,6 +11,7 @@
 #include "TolvanCore/workspace/PickedFolder.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/MemberIds.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -74,7 +75,7 @@ QCoro::Task<> AppModel::newProjectFromRoot(std::string path, bool asRepo) {
     const auto stored = co_await calls_.run(std::move(store));
     if (!self) co_return;
     if (!stored) {
-        report(stored.error());
+        banners_->report(stored.error());
         co_return;
     }
     const bool reloaded = co_await reloadProjects();
@@ -146,7 +147,7 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
         auto stored = co_await calls_.run(std::move(request1));
         if (!self) co_return std::nullopt;
         if (!stored) {
-            report(stored.error());
+            banners_->report(stored.error());
             co_return std::nullopt;
         }
         const AddedMember member{stored->id, name, true};
@@ -156,7 +157,7 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
         auto repos = co_await calls_.run(std::move(request2));
         if (!self) co_return member;
         if (repos) setAllRepos(std::move(*repos));
-        else report(repos.error());
+        else banners_->report(repos.error());
         co_await loadFileRoots();
         co_return member;
     }
@@ -165,7 +166,7 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
     auto stored = co_await calls_.run(std::move(request3));
     if (!self) co_return std::nullopt;
     if (!stored) {
-        report(stored.error());
+        banners_->report(stored.error());
         co_return std::nullopt;
     }
     const AddedMember member{stored->id, name, false};
@@ -181,7 +182,7 @@ QCoro::Task<> AppModel::loadFileRoots() {
     auto roots = co_await calls_.run(std::move(request4));
     if (!self) co_return;
     if (roots) setAllRoots(std::move(*roots));
-    else report(roots.error());
+    else banners_->report(roots.error());
 }
 
 }  // namespace tolvan::ui

@@ -13,6 +13,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -114,7 +115,7 @@ void AppModel::applyInvestigation(const Investigation& stored, const Uuid& targe
         workspace_->setCards(std::move(all));
     }
     setSavedAt(stored.cards.empty() ? std::nullopt : std::optional(stored.updatedAt));
-    if (!carried_.empty()) setBanner(QString::fromStdString(WorkspaceRules::carriedBanner(carried_.size())));
+    if (!carried_.empty()) banners_->setBanner(QString::fromStdString(WorkspaceRules::carriedBanner(carried_.size())));
 }
 
 void AppModel::applyRemoteInvestigation(const Investigation& stored) {
@@ -181,7 +182,7 @@ void AppModel::applyRemoteInvestigation(const Investigation& stored) {
     carried_ = std::move(carried);
     markSaved();
     setSavedAt(stored.updatedAt);
-    if (!carried_.empty()) setBanner(QString::fromStdString(WorkspaceRules::carriedBanner(carried_.size())));
+    if (!carried_.empty()) banners_->setBanner(QString::fromStdString(WorkspaceRules::carriedBanner(carried_.size())));
 }
 
 }  // namespace tolvan::ui

@@ -9,13 +9,14 @@
 #include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
 QCoro::Task<> AppModel::reopenClosedCard() {
     const auto entry = workspace_->popClosed();
     if (!entry) {
-        setBanner(QStringLiteral("There is no closed card to reopen."));
+        banners_->setBanner(QStringLiteral("There is no closed card to reopen."));
         co_return;
     }
     // Building a card never suspends, so nothing can change in between.
@@ -23,7 +24,7 @@ QCoro::Task<> AppModel::reopenClosedCard() {
         workspace_->reinsert(std::move(card), entry->index);
         co_return;
     }
-    setBanner(entry->title + QStringLiteral(" cannot be reopened. What it showed is gone."));
+    banners_->setBanner(entry->title + QStringLiteral(" cannot be reopened. What it showed is gone."));
 }
 
 QCoro::Task<> AppModel::openInSplit(std::function<QCoro::Task<>()> open) {
@@ -57,7 +58,7 @@ QCoro::Task<> AppModel::saveStagedQuestion(Uuid presented) {
         if (question->followUp) question->followUp();
         co_return;
     }
-    setBanner(question->notYetText());
+    banners_->setBanner(question->notYetText());
 }
 
 QCoro::Task<> AppModel::discardStagedQuestion(Uuid presented) {

@@ -16,6 +16,7 @@
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -41,7 +42,7 @@ std::optional<std::string> AppModel::currentConnectionId() const { return opener
 void AppModel::newSQLCard() {
     const auto connection = currentConnectionId();
     if (!connection) {
-        setBanner(QString::fromLatin1(kNoConnectionText));
+        banners_->setBanner(QString::fromLatin1(kNoConnectionText));
         workspace_->setAsksForConnection(true);
         return;
     }

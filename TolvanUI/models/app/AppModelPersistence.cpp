@@ -16,6 +16,7 @@
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -151,7 +152,7 @@ QCoro::Task<AppModel::SaveOutcome> AppModel::performSave(bool force, bool always
 
 void AppModel::noteSaveSucceeded() {
     saveFailures_ = 0;
-    if (saveFailureBanner_ && errorBanner_ && errorBanner_->id == *saveFailureBanner_) dismissErrorBanner();
+    if (saveFailureBanner_ && banners_->errorBanner() && banners_->errorBanner()->id == *saveFailureBanner_) banners_->dismissErrorBanner();
     saveFailureBanner_.reset();
 }
 
@@ -160,8 +161,8 @@ void AppModel::noteSaveFailed(const APIError& error) {
     // every 1.5 seconds would bury everything else.
     if (++saveFailures_ != kSaveFailuresBeforeBanner) return;
     const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint);
-    showErrorBanner("The open cards are not saved: " + wording.sentence, wording.details);
-    saveFailureBanner_ = errorBanner_->id;
+    banners_->showErrorBanner("The open cards are not saved: " + wording.sentence, wording.details);
+    saveFailureBanner_ = banners_->errorBanner()->id;
 }
 
 QCoro::Task<std::expected<Uuid, APIError>> AppModel::chooseWorkspace(std::optional<std::string> projectId) {
@@ -213,7 +214,7 @@ QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
         const auto chosen = co_await chooseWorkspace(projectId_);
         if (!self) co_return;
         if (!chosen) {
-            report(chosen.error());
+            banners_->report(chosen.error());
             enterUnloaded(std::nullopt, chosen.error());
         } else {
             auto request4 = [id = *chosen](TolvanClient& c) { return c.investigation(id); };
@@ -222,7 +223,7 @@ QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
             if (read) {
                 applyInvestigation(*read, read->id, false);
             } else {
-                report(read.error());
+                banners_->report(read.error());
                 enterUnloaded(*chosen, read.error());
             }
         }

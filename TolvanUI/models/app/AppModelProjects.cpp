@@ -9,6 +9,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -33,7 +34,7 @@ QCoro::Task<bool> AppModel::loadProjects(bool quiet) {
         if (ClientCalls::isCancelled(answer.error())) co_return false;
         // The window keeps its project id, so a retry can come back to it.
         projectsFailed_ = true;
-        if (!quiet) report(answer.error());
+        if (!quiet) banners_->report(answer.error());
         co_return false;
     }
     projectsFailed_ = false;
@@ -59,7 +60,7 @@ QCoro::Task<bool> AppModel::reloadProjects() {
     auto answer = co_await fetchProjects();
     if (!self) co_return false;
     if (!answer) {
-        report(answer.error());
+        banners_->report(answer.error());
         co_return false;
     }
     setProjects(std::move(*answer));
@@ -80,7 +81,7 @@ QCoro::Task<std::optional<APIError>> AppModel::saveProject(Project project) {
     auto stored = co_await calls_.run(std::move(request2));
     if (!self) co_return std::nullopt;
     if (!stored) {
-        report(stored.error());
+        banners_->report(stored.error());
         co_return stored.error();
     }
     const bool reloaded = co_await reloadProjects();
@@ -167,7 +168,7 @@ QCoro::Task<> AppModel::switchProject(std::string id) {
     });
     if (!free) co_return;
     if (syncHold_ != 0) {
-        setBanner(QString::fromUtf8(kLoadingText));
+        banners_->setBanner(QString::fromUtf8(kLoadingText));
         co_return;
     }
     HoldGuard hold(this);
@@ -183,7 +184,7 @@ QCoro::Task<> AppModel::switchProject(std::string id) {
     const auto chosen = co_await chooseWorkspace(id);
     if (!self) co_return;
     if (!chosen) {
-        report(chosen.error());
+        banners_->report(chosen.error());
         hold.restartLoopOnExit();
         co_return;
     }
@@ -191,7 +192,7 @@ QCoro::Task<> AppModel::switchProject(std::string id) {
     auto read = co_await calls_.run(std::move(request3));
     if (!self) co_return;
     if (!read) {
-        report(read.error());
+        banners_->report(read.error());
         hold.restartLoopOnExit();
         co_return;
     }
@@ -225,7 +226,7 @@ QCoro::Task<std::optional<std::string>> AppModel::newProject(QString name) {
     auto stored = co_await calls_.run(std::move(request4));
     if (!self) co_return std::nullopt;
     if (!stored) {
-        report(stored.error());
+        banners_->report(stored.error());
         co_return std::nullopt;
     }
     const bool reloaded = co_await reloadProjects();
@@ -244,7 +245,7 @@ QCoro::Task<> AppModel::deleteProject(std::string id) {
         });
         if (!free) co_return;
         if (syncHold_ != 0) {
-            setBanner(QString::fromUtf8(kLoadingText));
+            banners_->setBanner(QString::fromUtf8(kLoadingText));
             co_return;
         }
         hold.emplace(this);
@@ -266,7 +267,7 @@ QCoro::Task<> AppModel::deleteProject(std::string id) {
     auto deleted = co_await calls_.run(std::move(request5));
     if (!self) co_return;
     if (!deleted) {
-        report(deleted.error());
+        banners_->report(deleted.error());
         co_return;
     }
     const bool reloaded = co_await reloadProjects();

@@ -12,6 +12,7 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -162,7 +163,7 @@ QCoro::Task<bool> AppModel::keepCardsInNewWorkspace(Investigation snapshot, std:
     snapshot.revision = kept->revision;
     markSaved(snapshot);
     setSavedAt(wallNow());
-    setBanner(QString::fromStdString(title) +
+    banners_->setBanner(QString::fromStdString(title) +
               QStringLiteral(" was deleted on another device. The cards here are kept in a new one by that name."));
     co_await refreshWorkspaceList();
     co_return true;
@@ -171,7 +172,7 @@ QCoro::Task<bool> AppModel::keepCardsInNewWorkspace(Investigation snapshot, std:
 QCoro::Task<> AppModel::reloadRemoteWorkspace() {
     QPointer<AppModel> self(this);
     if (syncHold_ != 0) {
-        setBanner(QString::fromUtf8(kLoadingText));
+        banners_->setBanner(QString::fromUtf8(kLoadingText));
         co_return;
     }
     const std::uint64_t epoch = syncEpoch_;
@@ -184,40 +185,40 @@ QCoro::Task<> AppModel::reloadRemoteWorkspace() {
     if (!copy) {
         if (ClientCalls::isCancelled(copy.error())) co_return;
         const ErrorWording wording(copy.error().code, copy.error().message);
-        showErrorBanner("Not reloaded. The cards here could not be kept: " + wording.sentence, wording.details);
+        banners_->showErrorBanner("Not reloaded. The cards here could not be kept: " + wording.sentence, wording.details);
         co_return;
     }
     const auto read = co_await readOpenWorkspace();
     if (!self) co_return;
     if (!read) {
-        report(read.error());
+        banners_->report(read.error());
         co_return;
     }
     if (syncEpoch_ != epoch || syncHold_ != 0 || !target || target_ != target || read->id != *target) {
-        setBanner(QString::fromUtf8(kLoadingText));
+        banners_->setBanner(QString::fromUtf8(kLoadingText));
         co_return;
     }
     applyRemoteInvestigation(*read);
     setSyncConflict(false);
-    setBanner(syncCopyBanner(copyTitle));
+    banners_->setBanner(syncCopyBanner(copyTitle));
     co_await refreshWorkspaceList();
 }
 
 QCoro::Task<> AppModel::overwriteRemoteWorkspace() {
     QPointer<AppModel> self(this);
     if (syncHold_ != 0) {
-        setBanner(QString::fromUtf8(kLoadingText));
+        banners_->setBanner(QString::fromUtf8(kLoadingText));
         co_return;
     }
     const std::uint64_t epoch = syncEpoch_;
     const auto read = co_await readOpenWorkspace();
     if (!self) co_return;
     if (!read) {
-        report(read.error());
+        banners_->report(read.error());
         co_return;
     }
     if (syncEpoch_ != epoch || syncHold_ != 0) {
-        setBanner(QString::fromUtf8(kLoadingText));
+        banners_->setBanner(QString::fromUtf8(kLoadingText));
         co_return;
     }
     // The other device's cards stay on the box in a copy of their own.
@@ -227,28 +228,28 @@ QCoro::Task<> AppModel::overwriteRemoteWorkspace() {
     if (!copy) {
         if (ClientCalls::isCancelled(copy.error())) co_return;
         const ErrorWording wording(copy.error().code, copy.error().message);
-        showErrorBanner("Not overwritten. The other device's cards could not be kept: " + wording.sentence,
+        banners_->showErrorBanner("Not overwritten. The other device's cards could not be kept: " + wording.sentence,
                         wording.details);
         co_return;
     }
     if (syncEpoch_ != epoch || syncHold_ != 0) {
-        setBanner(QString::fromUtf8(kLoadingText));
+        banners_->setBanner(QString::fromUtf8(kLoadingText));
         co_return;
     }
     setRevision(read->revision);
     setSyncConflict(false);
-    setBanner(syncCopyBanner(copyTitle));
+    banners_->setBanner(syncCopyBanner(copyTitle));
     co_await saveWorkspace(false);
 }
 
 QCoro::Task<> AppModel::retryWorkspaceRead() {
     QPointer<AppModel> self(this);
     if (syncHold_ != 0) {
-        setBanner(QString::fromUtf8(kLoadingText));
+        banners_->setBanner(QString::fromUtf8(kLoadingText));
         co_return;
     }
     co_await loadUnloadedWorkspace();
-    if (self && workspaceUnloaded_) setBanner(QStringLiteral("Still cannot read the workspace."));
+    if (self && workspaceUnloaded_) banners_->setBanner(QStringLiteral("Still cannot read the workspace."));
 }
 
 }  // namespace tolvan::ui

@@ -10,11 +10,12 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/recent/RecentItems.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
 void AppModel::showNotSwitched() {
-    setBanner(QString::fromUtf8(syncConflict_ ? kNotSavedConflictText : kNotSavedNoAnswerText));
+    banners_->setBanner(QString::fromUtf8(syncConflict_ ? kNotSavedConflictText : kNotSavedNoAnswerText));
 }
 
 QCoro::Task<bool> AppModel::openWorkspace(Uuid id, bool saveFirst) {
@@ -25,7 +26,7 @@ QCoro::Task<bool> AppModel::openWorkspace(Uuid id, bool saveFirst) {
     });
     if (!free) co_return false;
     if (syncHold_ != 0) {
-        setBanner(QString::fromUtf8(kLoadingText));
+        banners_->setBanner(QString::fromUtf8(kLoadingText));
         co_return false;
     }
     HoldGuard hold(this);
@@ -47,7 +48,7 @@ QCoro::Task<bool> AppModel::openWorkspace(Uuid id, bool saveFirst) {
     auto read = co_await calls_.run(std::move(request1));
     if (!self) co_return false;
     if (!read) {
-        report(read.error());
+        banners_->report(read.error());
         co_return false;
     }
     applyInvestigation(*read, id, false);
@@ -81,7 +82,7 @@ QCoro::Task<> AppModel::newWorkspace() {
     });
     if (!free) co_return;
     if (syncHold_ != 0) {
-        setBanner(QString::fromUtf8(kLoadingText));
+        banners_->setBanner(QString::fromUtf8(kLoadingText));
         co_return;
     }
     if (isBlankWorkspace()) {
@@ -95,7 +96,7 @@ QCoro::Task<> AppModel::newWorkspace() {
     auto created = co_await calls_.run(std::move(request4));
     if (!self) co_return;
     if (!created) {
-        report(created.error());
+        banners_->report(created.error());
         co_return;
     }
     const Uuid id = created->id;
@@ -125,7 +126,7 @@ QCoro::Task<> AppModel::startEmptyWorkspace() {
     if (!copy) {
         if (ClientCalls::isCancelled(copy.error())) co_return;
         const ErrorWording wording(copy.error().code, copy.error().message);
-        showErrorBanner("The box did not take it. Try again.", wording.details.value_or(wording.sentence));
+        banners_->showErrorBanner("The box did not take it. Try again.", wording.details.value_or(wording.sentence));
         co_return;
     }
     if (syncEpoch_ != epoch || !workspaceUnloaded_) co_return;
@@ -142,7 +143,7 @@ QCoro::Task<> AppModel::startEmptyWorkspace() {
     setSavedAt(wallNow());
     workspaceUnloaded_ = false;
     setWorkspaceReadError(std::nullopt);
-    setBanner(QStringLiteral("Started empty in \"%1\". The workspace the box held is kept as it was.")
+    banners_->setBanner(QStringLiteral("Started empty in \"%1\". The workspace the box held is kept as it was.")
                   .arg(QString::fromStdString(copyTitle)));
     co_await refreshWorkspaceList();
 }
@@ -188,7 +189,7 @@ QCoro::Task<> AppModel::leaveDeletedWorkspace() {
     const std::size_t open = workspace_->cards().size() + carried_.size();
     if (co_await openWorkspace(*replacement, false)) {
         if (!self) co_return;
-        if (open > 0) setBanner(QStringLiteral("The workspace was deleted on another device."));
+        if (open > 0) banners_->setBanner(QStringLiteral("The workspace was deleted on another device."));
         co_await refreshWorkspaceList();
     }
 }
@@ -201,20 +202,20 @@ QCoro::Task<> AppModel::renameWorkspace(Uuid id, QString newTitle) {
         // The rename travels as a save of the open cards, so it waits its turn
         // behind a running save and records only what it sent.
         if (workspaceUnloaded_ || syncConflict_) {
-            setBanner(QStringLiteral("Not renamed. The workspace is not in step with the box yet."));
+            banners_->setBanner(QStringLiteral("Not renamed. The workspace is not in step with the box yet."));
             co_return;
         }
         setTitle(trimmed);
         const SaveOutcome outcome = co_await saveSerialized(true, true);
         if (!self) co_return;
-        if (outcome.error) report(*outcome.error);
+        if (outcome.error) banners_->report(*outcome.error);
         co_return;
     }
     auto request8 = [id](TolvanClient& c) { return c.investigation(id); };
     auto read = co_await calls_.run(std::move(request8));
     if (!self) co_return;
     if (!read) {
-        report(read.error());
+        banners_->report(read.error());
         co_return;
     }
     read->title = trimmed;
@@ -222,7 +223,7 @@ QCoro::Task<> AppModel::renameWorkspace(Uuid id, QString newTitle) {
     auto saved = co_await calls_.run(std::move(request9));
     if (!self) co_return;
     if (!saved) {
-        report(saved.error());
+        banners_->report(saved.error());
         co_return;
     }
     co_await refreshWorkspaceList();
@@ -234,7 +235,7 @@ QCoro::Task<> AppModel::deleteWorkspace(Uuid id) {
         const auto replacement = co_await replacementWorkspace(id);
         if (!self) co_return;
         if (!replacement) {
-            report(replacement.error());
+            banners_->report(replacement.error());
             co_return;
         }
         if (!co_await openWorkspace(*replacement, false)) co_return;
@@ -244,7 +245,7 @@ QCoro::Task<> AppModel::deleteWorkspace(Uuid id) {
     auto deleted = co_await calls_.run(std::move(request10));
     if (!self) co_return;
     if (!deleted) {
-        report(deleted.error());
+        banners_->report(deleted.error());
         co_return;
     }
     recent_->forgetWorkspace(id);

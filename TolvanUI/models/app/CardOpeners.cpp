@@ -22,6 +22,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/recent/RecentItems.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -143,7 +144,7 @@ void CardOpeners::openTable(const QueryResult::ForeignKey& reference, const std:
     const DBSchema* schema = cachedSchema(detail.id);
     const DBTable* table = schema ? schema->table(reference.schema, reference.table) : nullptr;
     if (!table) {
-        app_.setBanner(QString::fromStdString(reference.schema + "." + reference.table + " is not in the schema."));
+        app_.banners().setBanner(QString::fromStdString(reference.schema + "." + reference.table + " is not in the schema."));
         return;
     }
     openTableCard(detail.id, *table, {Filter::equals(reference.column, value)}, CardOrigin{from.id(), label});

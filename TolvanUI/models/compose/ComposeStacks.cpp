@@ -9,6 +9,7 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -145,14 +146,14 @@ QCoro::Task<> ComposeStacks::runAction(std::string rootId, std::string service, 
         store(rootId, *answer);
         co_return;
     }
-    if (model_) model_->report(answer.error());
+    if (model_) model_->banners().report(answer.error());
     co_await load(rootId);
 }
 
 std::shared_ptr<WorkspaceCard> ComposeStacks::openLogs(const std::string& rootId, const std::string& service) {
     if (!model_) return nullptr;
     if (!shellAllowed(rootId)) {
-        model_->setBanner(QString::fromUtf8(kShellOffText));
+        model_->banners().setBanner(QString::fromUtf8(kShellOffText));
         return nullptr;
     }
     if (!shellCards_) return nullptr;

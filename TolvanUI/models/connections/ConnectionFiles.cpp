@@ -5,6 +5,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -56,7 +57,7 @@ QCoro::Task<> ConnectionFiles::chooseImport() {
 void ConnectionFiles::readPicked(const QString& path) {
     auto read = ConnectionsFile::read(path);
     if (!read) {
-        model_.showErrorBanner(kNotAFileText, read.error().toStdString());
+        model_.banners().showErrorBanner(kNotAFileText, read.error().toStdString());
         return;
     }
     importing_ = ImportedFile{Uuid::random(), std::move(read->bundle)};

@@ -9,6 +9,7 @@
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -64,7 +65,7 @@ QCoro::Task<> ConnectionSchemas::loadConnections() {
     auto answer = co_await calls_.run(std::move(list));
     if (!self) co_return;
     if (!answer) {
-        model_.report(answer.error());
+        model_.banners().report(answer.error());
         co_return;
     }
     model_.setAllConnections(std::move(*answer));
@@ -115,7 +116,7 @@ QCoro::Task<> ConnectionSchemas::deleteConnection(std::string id) {
     auto removed = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!removed) {
-        model_.report(removed.error());
+        model_.banners().report(removed.error());
         co_return;
     }
     // The box took the connection out of every project as well.
@@ -201,7 +202,7 @@ QCoro::Task<> ConnectionSchemas::loadSchema(std::string id, bool force) {
         // A schema loaded before stays; only the failure is recorded.
         const bool show = failures_.record(id, wording.sentence, wording.details, schemaAsked_.contains(id), wallNow());
         Q_EMIT schemaFailuresChanged();
-        if (show) model_.showErrorBanner(wording.sentence, wording.details);
+        if (show) model_.banners().showErrorBanner(wording.sentence, wording.details);
     }
     schemaAsked_.erase(id);
 }

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -109,7 +110,7 @@ QCoro::Task<> ImportConnectionsSheet::importConnections() {
     ids.insert(ids.end(), answer->updated.begin(), answer->updated.end());
     QCoro::Task<> following = afterImport(model, std::move(ids));
     co_await std::move(following);
-    if (model) model->setBanner(outcome(*answer));
+    if (model) model->banners().setBanner(outcome(*answer));
     if (!self) co_return;
     working_ = false;
     Q_EMIT changed();

@@ -10,6 +10,7 @@
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::DefinitionCardSource {
 
@@ -23,7 +24,7 @@ QCoro::Task<> definitionCardSourceOffer(QPointer<AppModel> app, QString text, st
         return std::find(info.extensions.begin(), info.extensions.end(), extension) != info.extensions.end();
     });
     if (pack == packs->end() || pack->installed) co_return;
-    if (app->banner() != text) co_return;  // something else is said meanwhile
+    if (app->banners().banner() != text) co_return;  // something else is said meanwhile
     BannerAction action;
     action.message = text.toStdString();
     action.title = "Install " + pack->name;
@@ -34,13 +35,13 @@ QCoro::Task<> definitionCardSourceOffer(QPointer<AppModel> app, QString text, st
             auto done = co_await app->calls().run(std::move(install));
             if (!app) co_return;
             if (!done) {
-                app->setBanner(QString::fromStdString(done.error().sentence()));
+                app->banners().setBanner(QString::fromStdString(done.error().sentence()));
                 co_return;
             }
-            app->setBanner(std::nullopt);
+            app->banners().setBanner(std::nullopt);
         });
     };
-    app->setBannerAction(std::move(action));
+    app->banners().setBannerAction(std::move(action));
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ std::optional<std::string> missingLanguage(const AppModel& app, const std::strin
 }
 
 void sayNotice(AppModel& app, const QString& text, const std::optional<std::string>& missing) {
-    if (app.banner() != text) app.setBanner(text);
+    if (app.banners().banner() != text) app.banners().setBanner(text);
     if (!missing || text != DefinitionSource::noticeFor(*missing)) return;
     TaskHandle<>::start([window = QPointer<AppModel>(&app), text, extension = *missing](CancelToken) {
         return definitionCardSourceOffer(window, text, extension);

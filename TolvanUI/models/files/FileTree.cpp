@@ -15,6 +15,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -89,7 +90,7 @@ QCoro::Task<> FileTree::readOnce(FileRef folder) {
     }
     if (answer) storeListing(folder, std::move(*answer));
     if (loading_.erase(folder) > 0) Q_EMIT loadingChanged();
-    if (!answer && loud && model_ && !ClientCalls::isCancelled(answer.error())) model_->report(answer.error());
+    if (!answer && loud && model_ && !ClientCalls::isCancelled(answer.error())) model_->banners().report(answer.error());
 }
 
 void FileTree::storeListing(const FileRef& folder, std::vector<FileEntry> entries) {
@@ -255,7 +256,7 @@ QCoro::Task<> FileTree::removeFileRoot(std::string rootId) {
     auto removed = co_await calls_.run(std::move(request));
     if (!self || !model_) co_return;
     if (!removed) {
-        model_->report(removed.error());
+        model_->banners().report(removed.error());
         co_return;
     }
     co_await model_->refreshProjects();

@@ -10,6 +10,7 @@
 #include "TolvanUI/models/files/FileRef.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -57,7 +58,7 @@ QCoro::Task<> SearchScopes::loadSearchScope(std::string rootId) {
         store(key, std::nullopt);
         if (!wasUnsupported) Q_EMIT searchScopesChanged();
     } else if (model_ && !ClientCalls::isCancelled(read.error())) {
-        model_->report(read.error());
+        model_->banners().report(read.error());
     }
 }
 
@@ -80,7 +81,7 @@ QCoro::Task<> SearchScopes::updateSearchScope(std::string root, Change change) {
         auto read = co_await self->calls_.run(std::move(ask));
         if (!self) co_return;
         if (!read) {
-            if (self->model_ && !ClientCalls::isCancelled(read.error())) self->model_->report(read.error());
+            if (self->model_ && !ClientCalls::isCancelled(read.error())) self->model_->banners().report(read.error());
             co_return;
         }
         SearchScope scope = read->scope;
@@ -89,7 +90,7 @@ QCoro::Task<> SearchScopes::updateSearchScope(std::string root, Change change) {
         auto written = co_await self->calls_.run(std::move(put));
         if (!self) co_return;
         if (!written) {
-            if (self->model_ && !ClientCalls::isCancelled(written.error())) self->model_->report(written.error());
+            if (self->model_ && !ClientCalls::isCancelled(written.error())) self->model_->banners().report(written.error());
             co_return;
         }
         self->store(key, std::move(*written));

@@ -15,6 +15,7 @@
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -138,7 +139,7 @@ QCoro::Task<> BranchActions::goToCheckedOutWorktree(std::string branch, std::str
         const QString key = KeyText::command("go.search");
         const QString follows = key.isEmpty() ? QStringLiteral("files and changes follow.")
                                               : QStringLiteral("files, %1 and changes follow.").arg(key);
-        app_.setBanner(QStringLiteral("%1 is checked out in %2. Working there now: %3")
+        app_.banners().setBanner(QStringLiteral("%1 is checked out in %2. Working there now: %3")
                            .arg(QString::fromStdString(branch), QString::fromStdString(worktree.name), follows));
         co_return;
     }
@@ -175,13 +176,13 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
             const auto files = branchActionsFilesInTheWay(error, app_.git().repoStatus(checkout));
             questions_.setPendingSwitch(PendingSwitch{checkout, branch, files, leaveCommits, detach});
         } else {
-            app_.report(error, checkout);
+            app_.banners().report(error, checkout);
         }
         co_return;
     }
     runner_.adoptStatus(checkout, answer->status);
     const std::string text = branchActionsSwitchedText(branch, dirty, detach, answer->message);
-    app_.setBanner(QString::fromStdString(text));
+    app_.banners().setBanner(QString::fromStdString(text));
     if (previous && previous->name != branch) {
         const std::string shownName = previous->detached ? previous->name.substr(0, 8) : previous->name;
         const std::string name = previous->name;
@@ -189,13 +190,13 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
         auto run = [self, checkout, name, wasDetached] {
             if (self) self->switchBack(checkout, name, wasDetached);
         };
-        app_.setBannerAction(BannerAction{text, "Switch Back to " + shownName, run});
+        app_.banners().setBannerAction(BannerAction{text, "Switch Back to " + shownName, run});
     }
     co_await runner_.reloadAfterGitStep(checkout);
 }
 
 void BranchActions::switchBack(std::string checkout, std::string previous, bool previousDetached) {
-    app_.setBanner(std::nullopt);
+    app_.banners().setBanner(std::nullopt);
     QPointer<BranchActions> self(this);
     auto body = [self, checkout, previous, previousDetached](CancelToken) -> QCoro::Task<> {
         if (!self) co_return;

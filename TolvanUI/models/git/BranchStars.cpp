@@ -15,6 +15,7 @@
 #include "TolvanUI/models/git/GitQuestions.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -113,7 +114,7 @@ QCoro::Task<bool> BranchStars::removeRepo(std::string repoId) {
     auto removed = co_await app_.calls().run(std::move(request));
     if (!self) co_return false;
     if (!removed) {
-        app_.report(removed.error(), repoId);
+        app_.banners().report(removed.error(), repoId);
         co_return false;
     }
     app_.git().dropRefs(repoId);
@@ -124,7 +125,7 @@ QCoro::Task<bool> BranchStars::removeRepo(std::string repoId) {
     auto list = [](TolvanClient& c) { return c.repos(); };
     auto repos = co_await app_.calls().run(std::move(list));
     if (!self) co_return true;
-    if (!repos) app_.report(repos.error());
+    if (!repos) app_.banners().report(repos.error());
     else if (*repos != app_.allRepos()) app_.setAllRepos(std::move(*repos));
     co_return true;
 }

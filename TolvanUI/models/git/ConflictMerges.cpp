@@ -18,6 +18,7 @@
 #include "TolvanUI/models/git/GitQuestions.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -66,7 +67,7 @@ QCoro::Task<> ConflictMerges::openConflictMerge(std::string checkout, std::strin
     auto conflict = co_await app_.calls().run(std::move(readConflict));
     if (!self) co_return;
     if (!conflict) {
-        app_.report(conflict.error(), checkout);
+        app_.banners().report(conflict.error(), checkout);
         co_return;
     }
     if (conflict->binary || !conflict->ours || !conflict->theirs) {
@@ -77,7 +78,7 @@ QCoro::Task<> ConflictMerges::openConflictMerge(std::string checkout, std::strin
     auto file = co_await app_.calls().run(std::move(readFile));
     if (!self) co_return;
     if (!file) {
-        app_.report(file.error(), checkout);
+        app_.banners().report(file.error(), checkout);
         co_return;
     }
     // The merge starts from the three versions, not from the marked-up text

@@ -12,6 +12,7 @@
 #include "TolvanUI/models/git/GitQuestions.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -207,7 +208,7 @@ QCoro::Task<std::optional<GitActionResult>> GitActions::continueOperation(std::s
     // The box's "merge done" says nothing of what was done: an abort is no
     // commit.
     if (const std::optional<QString> text = operationDoneText(*operation, action, result->status))
-        app_.setBanner(*text);
+        app_.banners().setBanner(*text);
     co_return result;
 }
 

@@ -24,6 +24,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -193,7 +194,7 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
         return [app, step] {
             if (!app) return;
             if (!app->allowsGitWrites()) {
-                app->setBanner(QString::fromLatin1(kRemoteWritesOff));
+                app->banners().setBanner(QString::fromLatin1(kRemoteWritesOff));
                 return;
             }
             gitPaletteStart(app, step);
@@ -305,7 +306,7 @@ QCoro::Task<> GitPalette::openCommit(std::string hash, std::string repoId) {
     if (ClientCalls::isCancelled(answer.error())) co_return;
     const std::optional<GitRepo> repo = app_.git().repo(repoId);
     const std::string name = repo ? repo->name : repoId;
-    app_.showErrorBanner("There is no commit " + hash + " in " + name + ".", answer.error().message, repoId);
+    app_.banners().showErrorBanner("There is no commit " + hash + " in " + name + ".", answer.error().message, repoId);
 }
 
 }  // namespace tolvan::ui

@@ -13,6 +13,7 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -80,7 +81,7 @@ void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
         const QString key = KeyText::command("go.search");
         text += key.isEmpty() ? QStringLiteral(". Files, search and changes follow this worktree now.")
                               : QStringLiteral(". Files, ") + key + QStringLiteral(" and changes follow this worktree now.");
-        app_.setBanner(text);
+        app_.banners().setBanner(text);
     }
     auto loading = loadStatus(worktree.id);
 }
@@ -196,7 +197,7 @@ QCoro::Task<GitLoads::Result> GitState::fetchRefs(std::string checkout) {
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return std::unexpected(gitStateClosed());
     if (!answer) {
-        app_.report(answer.error(), repoId);
+        app_.banners().report(answer.error(), repoId);
         co_return std::unexpected(answer.error());
     }
     const auto known = refs_.byRepo.find(repoId);

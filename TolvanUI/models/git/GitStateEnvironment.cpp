@@ -10,6 +10,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -33,7 +34,7 @@ QCoro::Task<> GitState::checkGitEnvironment() {
     QPointer<GitState> self(this);
     co_await loadGitEnvironment();
     if (!self || !environment_ || environment_->isMissing() || !environment_->problem) co_return;
-    app_.setBanner(QString::fromStdString(*environment_->problem) + QString::fromLatin1(kFilterProblemSuffix));
+    app_.banners().setBanner(QString::fromStdString(*environment_->problem) + QString::fromLatin1(kFilterProblemSuffix));
 }
 
 QCoro::Task<> GitState::checkGitAgain() {
@@ -44,12 +45,12 @@ QCoro::Task<> GitState::checkGitAgain() {
     const bool wasMissing = gitMissing();
     setEnvironment(*answer);
     if (answer->isMissing()) {
-        app_.setBanner(app_.ownBox() ? QStringLiteral("Still no Git on this computer.")
+        app_.banners().setBanner(app_.ownBox() ? QStringLiteral("Still no Git on this computer.")
                                      : QStringLiteral("Still no Git on the computer."));
         co_return;
     }
     if (!wasMissing) co_return;
-    app_.setBanner(QString::fromLatin1(kGitFoundText));
+    app_.banners().setBanner(QString::fromLatin1(kGitFoundText));
     std::set<std::string> all;
     for (const GitRepo& r : app_.repos()) all.insert(r.id);
     co_await applyGitChanges(std::move(all));

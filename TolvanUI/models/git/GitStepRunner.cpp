@@ -18,6 +18,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -52,7 +53,7 @@ QString GitStepRunner::busyText(const std::string& checkout, const QString& labe
 bool GitStepRunner::refuseWhenBusy(const std::string& checkout) {
     const auto running = busy_.find(checkout);
     if (running == busy_.end()) return false;
-    app_.setBanner(busyText(checkout, running->second));
+    app_.banners().setBanner(busyText(checkout, running->second));
     return true;
 }
 
@@ -103,7 +104,7 @@ QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::strin
     }
     const GitActionResult result = std::move(*answer);
     adoptStatus(checkout, result.status);
-    if (!result.message.empty()) app_.setBanner(QString::fromStdString(lastOutputLine(result.message)));
+    if (!result.message.empty()) app_.banners().setBanner(QString::fromStdString(lastOutputLine(result.message)));
     if (statusOnly) {
         auto inPlace = [](const std::string&, const std::string& to) { return gitStepUncommittedSide(to); };
         for (const auto& card : changesCards(checkout, inPlace))
@@ -119,7 +120,7 @@ QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
     if (!app_.ownBox() && isRemoteWritesOff(error)) {
         // The box changed nothing; the window names the project's switch,
         // the box's own words say where it is turned on.
-        app_.showErrorBanner(kRemoteWritesOffText, error.sentence(), checkout);
+        app_.banners().showErrorBanner(kRemoteWritesOffText, error.sentence(), checkout);
         co_return;
     }
     QPointer<GitStepRunner> self(this);
@@ -133,18 +134,18 @@ QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
     if (wasIdle && operation) {
         // The step started the operation and it stopped on conflicts: that
         // is an outcome to resolve, not an error.
-        app_.setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
+        app_.banners().setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
                            .arg(gitStepOperationTitle(*operation))
                            .arg(now->conflicted().size()));
         co_await reloadAfterGitStep(checkout);
         if (!self) co_return;
         openChanges(checkout);
     } else if (operation) {
-        app_.showErrorBanner("The " + gitStepOperationWord(*operation).toStdString() +
+        app_.banners().showErrorBanner("The " + gitStepOperationWord(*operation).toStdString() +
                                  " is stopped and this step failed. It still waits.",
                              error.sentence(), checkout);
     } else {
-        app_.report(error, checkout);
+        app_.banners().report(error, checkout);
     }
 }
 

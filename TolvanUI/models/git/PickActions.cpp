@@ -16,6 +16,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -55,11 +56,11 @@ void PickActions::askPick(GitPick pick, const LogCardModel& card, const GitCommi
     const std::string checkout = receivingCheckout(card.repoID());
     // The box refuses such a write anyway; the window says which switch.
     if (!app_.allowsGitWrites()) {
-        app_.showErrorBanner(kRemoteWritesOff, std::nullopt, checkout);
+        app_.banners().showErrorBanner(kRemoteWritesOff, std::nullopt, checkout);
         return;
     }
     if (const std::optional<QString> reason = pickRefusal(pick, card, commit)) {
-        app_.showErrorBanner(reason->toStdString(), std::nullopt, checkout);
+        app_.banners().showErrorBanner(reason->toStdString(), std::nullopt, checkout);
         return;
     }
     const std::optional<GitStatus> status = app_.git().repoStatus(checkout);
@@ -103,9 +104,9 @@ QCoro::Task<> PickActions::pick(PendingPick pending) {
     if (!self || !result) co_return;
     const std::string branch = result->status.branch ? *result->status.branch : pending.branch;
     if (!result->status.operation) {
-        app_.setBanner(doneText(pending, branch, result->message));
+        app_.banners().setBanner(doneText(pending, branch, result->message));
     } else {
-        app_.setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
+        app_.banners().setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
                            .arg(pickActionsOperationTitle(*result->status.operation))
                            .arg(result->status.conflicted().size()));
         runner_.openChanges(pending.checkout);

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/PendingRemoval.h"
 #include "TolvanUI/models/git/WorktreeActions.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -58,7 +59,7 @@ QCoro::Task<> RemovalActions::removeWorktree(PendingRemoval removal) {
         // fails is told.
         const std::optional<std::string> reason = removal.forced ? std::nullopt : worktreeRefusal(worktree, error);
         if (reason) questions_.setPendingRemoval(PendingRemoval{removal.target, true, reason});
-        else app_.report(error, worktree.repo);
+        else app_.banners().report(error, worktree.repo);
         co_return;
     }
     const auto active = app_.git().activeWorktree().find(worktree.repo);
@@ -71,7 +72,7 @@ QCoro::Task<> RemovalActions::removeWorktree(PendingRemoval removal) {
     co_await app_.git().loadWorktrees(worktree.repo, true, GitState::kWorktreesAge);
     if (!self) co_return;
     app_.scopeToProject();
-    app_.setBanner(QString::fromStdString("Removed " + worktree.name + "."));
+    app_.banners().setBanner(QString::fromStdString("Removed " + worktree.name + "."));
 }
 
 QCoro::Task<> RemovalActions::deleteBranch(PendingRemoval removal) {
@@ -91,11 +92,11 @@ QCoro::Task<> RemovalActions::deleteBranch(PendingRemoval removal) {
             questions_.setPendingRemoval(
                 PendingRemoval{removal.target, true, branch.name + " is not merged. Its commits are only in it."});
         } else {
-            app_.report(error, checkout);
+            app_.banners().report(error, checkout);
         }
         co_return;
     }
-    app_.setBanner(QString::fromStdString(GitStepRunner::lastOutputLine(deleted->message)));
+    app_.banners().setBanner(QString::fromStdString(GitStepRunner::lastOutputLine(deleted->message)));
     co_await app_.git().loadRefs(branch.repo);
 }
 
@@ -121,7 +122,7 @@ QCoro::Task<> RemovalActions::removeRepo(PendingRemoval removal) {
     const RepoRemover remover = repoRemover_;
     const bool removed = co_await remover(repo.id);
     if (!self || !removed) co_return;
-    app_.setBanner(QString::fromStdString(repo.name + " left Tolvanbox. Its folder stays at " + repo.path + "."));
+    app_.banners().setBanner(QString::fromStdString(repo.name + " left Tolvanbox. Its folder stays at " + repo.path + "."));
 }
 
 }  // namespace tolvan::ui

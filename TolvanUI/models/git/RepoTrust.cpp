@@ -17,6 +17,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -38,7 +39,7 @@ void RepoTrust::hintDrivers(const std::string& checkout) {
     if (!repo) return;
     driversHinted_.insert(repoId);
     const std::string message = repo->name + kHintSuffix;
-    app_.setBanner(QString::fromStdString(message));
+    app_.banners().setBanner(QString::fromStdString(message));
     if (!app_.ownBox()) return;
     QPointer<RepoTrust> self(this);
     auto run = [self, record = *repo] {
@@ -47,7 +48,7 @@ void RepoTrust::hintDrivers(const std::string& checkout) {
         };
         TaskHandle<>::start(std::move(body));
     };
-    app_.setBannerAction(BannerAction{message, kHintButton, std::move(run)});
+    app_.banners().setBannerAction(BannerAction{message, kHintButton, std::move(run)});
 }
 
 QCoro::Task<> RepoTrust::loadDrivers(GitRepo repo) {
@@ -56,11 +57,11 @@ QCoro::Task<> RepoTrust::loadDrivers(GitRepo repo) {
     auto answer = co_await app_.calls().run(std::move(request));
     if (!self) co_return;
     if (!answer) {
-        app_.report(answer.error(), repo.id);
+        app_.banners().report(answer.error(), repo.id);
         co_return;
     }
     if (answer->drivers.empty()) {
-        app_.setBanner(QString::fromStdString(repo.name + kNoDriversSuffix));
+        app_.banners().setBanner(QString::fromStdString(repo.name + kNoDriversSuffix));
         co_return;
     }
     app_.gitSteps().questions().setTrustQuestion(TrustQuestion{std::move(repo), std::move(*answer)});
@@ -75,10 +76,10 @@ QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> finge
     if (!answer) {
         if (answer.error().code == conflictCode) {
             // The filters changed since the question showed them: ask again.
-            app_.setBanner(QString::fromStdString(answer.error().sentence()));
+            app_.banners().setBanner(QString::fromStdString(answer.error().sentence()));
             co_await loadDrivers(std::move(repo));
         } else {
-            app_.report(answer.error(), repo.id);
+            app_.banners().report(answer.error(), repo.id);
         }
         co_return;
     }
@@ -89,7 +90,7 @@ QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> finge
         app_.setAllRepos(std::move(all));
         break;
     }
-    app_.setBanner(QString::fromStdString(repo.name + (trusted ? kTrustedSuffix : kUntrustedSuffix)));
+    app_.banners().setBanner(QString::fromStdString(repo.name + (trusted ? kTrustedSuffix : kUntrustedSuffix)));
 
     std::vector<std::string> checkouts;
     for (const GitWorktree& w : app_.git().repoWorktrees(repo.id)) checkouts.push_back(w.id);

@@ -12,6 +12,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/GitQuestions.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -34,7 +35,7 @@ QCoro::Task<> WorktreeActions::makeWorktree(std::string repoId, std::string bran
     auto made = co_await app_.calls().run(std::move(add));
     if (!self) co_return;
     if (!made) {
-        app_.report(made.error(), repoId);
+        app_.banners().report(made.error(), repoId);
         co_return;
     }
     const GitWorktree worktree = std::move(*made);
@@ -43,7 +44,7 @@ QCoro::Task<> WorktreeActions::makeWorktree(std::string repoId, std::string bran
     co_await app_.git().loadRefs(repoId);
     if (!self) co_return;
     app_.git().activateWorktree(worktree, false);
-    app_.setBanner(QString::fromStdString(worktree.name + " on " + branch + ". Working there now."));
+    app_.banners().setBanner(QString::fromStdString(worktree.name + " on " + branch + ". Working there now."));
 }
 
 void WorktreeActions::stashDraft(const std::string& checkout) {
@@ -78,7 +79,7 @@ QCoro::Task<std::optional<GitActionResult>> WorktreeActions::applyStash(std::str
         co_await runner_.runGitStep(checkout, QStringLiteral("Applying stash\u2026"), false, std::move(call));
     // git answers an apply with the status it leaves ("no changes added to
     // commit ..."), which reads as advice, not as what happened.
-    if (self && result) app_.setBanner(applyStashText(action));
+    if (self && result) app_.banners().setBanner(applyStashText(action));
     co_return result;
 }
 
@@ -100,14 +101,14 @@ QCoro::Task<> WorktreeActions::offerIgnoredFiles(GitWorktree worktree) {
     auto offer = co_await app_.calls().run(std::move(read));
     if (!self) co_return;
     if (!offer) {
-        app_.report(offer.error(), worktree.id);
+        app_.banners().report(offer.error(), worktree.id);
         co_return;
     }
     if (!offer->files.empty()) {
         questions_.setCopyIgnored(CopyIgnoredDraft{std::move(worktree), std::move(*offer)});
         co_return;
     }
-    app_.setBanner(QString::fromStdString("Nothing to copy: " + worktree.name + " has every ignored file of " +
+    app_.banners().setBanner(QString::fromStdString("Nothing to copy: " + worktree.name + " has every ignored file of " +
                                           offer->from + " at its top level (.env, *.local)."));
 }
 
@@ -133,7 +134,7 @@ QCoro::Task<> WorktreeActions::copyIgnoredFiles(GitWorktree worktree, std::vecto
     auto copied = co_await app_.calls().run(std::move(copy));
     if (!self) co_return;
     if (!copied) {
-        app_.report(copied.error(), worktree.id);
+        app_.banners().report(copied.error(), worktree.id);
         co_return;
     }
     if (copied->copied.empty()) {
@@ -142,10 +143,10 @@ QCoro::Task<> WorktreeActions::copyIgnoredFiles(GitWorktree worktree, std::vecto
             if (!details.empty()) details += "\n";
             details += skipped.path + ": " + skipped.reason;
         }
-        app_.showErrorBanner("Nothing was copied into " + worktree.name + ".", details, worktree.id);
+        app_.banners().showErrorBanner("Nothing was copied into " + worktree.name + ".", details, worktree.id);
         co_return;
     }
-    app_.setBanner(copiedText(worktree.name, *copied));
+    app_.banners().setBanner(copiedText(worktree.name, *copied));
     co_await app_.git().loadStatus(worktree.id, true);
 }
 

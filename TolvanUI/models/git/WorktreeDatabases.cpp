@@ -11,6 +11,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -36,7 +37,7 @@ QCoro::Task<> WorktreeDatabases::offerEnvConnection(GitWorktree worktree) {
     auto answer = co_await app_.calls().run(std::move(request));
     if (!self) co_return;
     if (!answer) {
-        app_.report(answer.error(), worktree.id);
+        app_.banners().report(answer.error(), worktree.id);
         co_return;
     }
     ImportedConnection imported = std::move(*answer);

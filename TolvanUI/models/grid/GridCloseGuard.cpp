@@ -7,6 +7,7 @@
 #include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -92,7 +93,7 @@ QCoro::Task<bool> GridCloseGuard::saveAll(std::vector<Staged> staged, std::vecto
         // The first grid still holding edits is named and shown; its own
         // sheet or error says what it waits for.
         const StagesGridEdits* grid = gridOf(left.front());
-        window->setBanner(blockedText(grid ? grid->gridTitle() : QString()));
+        window->banners().setBanner(blockedText(grid ? grid->gridTitle() : QString()));
         window->workspace().focus(left.front().card);
         co_return false;
     }

@@ -16,6 +16,7 @@
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -58,7 +59,7 @@ QCoro::Task<std::vector<HistoryEntry>> SQLLibrary::loadHistory(std::string searc
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return std::vector<HistoryEntry>{};
     if (!answer) {
-        if (!ClientCalls::isCancelled(answer.error())) model_.report(answer.error());
+        if (!ClientCalls::isCancelled(answer.error())) model_.banners().report(answer.error());
         co_return std::vector<HistoryEntry>{};
     }
     if (whole && serial > historyShown_) {
@@ -74,7 +75,7 @@ QCoro::Task<> SQLLibrary::deleteHistoryEntry(Uuid entryId) {
     auto removed = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!removed) {
-        model_.report(removed.error());
+        model_.banners().report(removed.error());
         co_return;
     }
     std::vector<HistoryEntry> kept = history_;
@@ -93,7 +94,7 @@ QCoro::Task<> SQLLibrary::listSnippets() {
     }
     if (ClientCalls::isCancelled(answer.error())) co_return;
     snippetFailedAt_ = clock_.now();
-    model_.report(answer.error());
+    model_.banners().report(answer.error());
 }
 
 QCoro::Task<bool> SQLLibrary::saveSnippet(Snippet snippet) {
@@ -103,12 +104,12 @@ QCoro::Task<bool> SQLLibrary::saveSnippet(Snippet snippet) {
     auto saved = co_await calls_.run(std::move(save));
     if (!self) co_return false;
     if (!saved) {
-        model_.report(saved.error());
+        model_.banners().report(saved.error());
         co_return false;
     }
     co_await listSnippets();
     if (!self) co_return true;
-    model_.setBanner(QString::fromLatin1(kSavedSnippetText).arg(QString::fromStdString(name)));
+    model_.banners().setBanner(QString::fromLatin1(kSavedSnippetText).arg(QString::fromStdString(name)));
     co_return true;
 }
 
@@ -118,7 +119,7 @@ QCoro::Task<> SQLLibrary::deleteSnippet(std::string snippetId) {
     auto removed = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!removed) {
-        model_.report(removed.error());
+        model_.banners().report(removed.error());
         co_return;
     }
     co_await listSnippets();

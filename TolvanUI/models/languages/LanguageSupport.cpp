@@ -11,6 +11,7 @@
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -134,7 +135,7 @@ void LanguageSupport::installLanguagePacks(const std::vector<std::string>& ids) 
             // Nothing may keep showing packs as installing that never will.
             self->removeInstallMarks(collected);
             self->setInstallWatch(std::nullopt);
-            self->model_.report(answer.error());
+            self->model_.banners().report(answer.error());
         }
         self->kickSymbolPoll();
     };
@@ -146,7 +147,7 @@ QCoro::Task<> LanguageSupport::removeLanguagePack(std::string id) {
     auto remove = [id](TolvanClient& c) { c.removePack(id); };
     auto answer = co_await model_.calls().run(std::move(remove));
     if (!self) co_return;
-    if (!answer) model_.report(answer.error());
+    if (!answer) model_.banners().report(answer.error());
     co_await refreshPacks();
     if (!self) co_return;
     kickSymbolPoll();
@@ -157,7 +158,7 @@ QCoro::Task<> LanguageSupport::rebuildIndex(std::string rootId) {
     auto rebuild = [rootId](TolvanClient& c) { c.rebuildIndex(rootId); };
     auto answer = co_await model_.calls().run(std::move(rebuild));
     if (!self) co_return;
-    if (!answer) model_.report(answer.error());
+    if (!answer) model_.banners().report(answer.error());
     kickSymbolPoll();
 }
 

@@ -13,6 +13,7 @@
 #include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
@@ -166,7 +167,7 @@ QCoro::Task<> LanguageSupport::finishWatch(InstallWatch watch) {
         if (pack == packs.end() || pack->installed) done.push_back(id);
     }
     if (done.empty()) co_return;
-    model_.setBanner(packNames(done) +
+    model_.banners().setBanner(packNames(done) +
                      QStringLiteral(" installed and indexed. Go to Definition works in those files now."));
 }
 

@@ -14,6 +14,7 @@
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -78,7 +79,7 @@ void RepoSection::showChanges(const std::string& checkout) {
 void RepoSection::showStash(const std::string& checkout, const GitStash& stash) {
     if (!model_) return;
     if (stash.hash) model_->git().openCommitCard(checkout, *stash.hash, std::nullopt);
-    else model_->setBanner(QString::fromLatin1(kNoStashHashText));
+    else model_->banners().setBanner(QString::fromLatin1(kNoStashHashText));
 }
 
 std::vector<MenuItemData> RepoSection::menu(const QString& key) const {

@@ -23,6 +23,7 @@
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -179,7 +180,7 @@ std::shared_ptr<WorkspaceCard> ShellCards::openShellCard(const std::optional<std
     if (!app_) return nullptr;
     const std::optional<std::string> root = rootId ? rootId : defaultShellRoot();
     if (!root) {
-        app_->setBanner(QString::fromUtf8(ShellCardTexts::kNoTargetText));
+        app_->banners().setBanner(QString::fromUtf8(ShellCardTexts::kNoTargetText));
         return nullptr;
     }
     auto model = makeCard(*root, command);
@@ -195,7 +196,7 @@ std::shared_ptr<WorkspaceCard> ShellCards::openShellCard(const std::optional<std
 std::shared_ptr<WorkspaceCard> ShellCards::runFileScript(const FileCardModel& file, const std::string& command) {
     if (!app_) return nullptr;
     if (!shellAllowed(file.rootId())) {
-        app_->setBanner(QString::fromUtf8(ComposeStacks::kShellOffText));
+        app_->banners().setBanner(QString::fromUtf8(ComposeStacks::kShellOffText));
         return nullptr;
     }
     const std::string& path = file.path();

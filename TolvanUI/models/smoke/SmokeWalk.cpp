@@ -14,6 +14,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -118,7 +119,7 @@ QCoro::Task<bool> SmokeWalk::walk() {
         if (!model_) co_return false;
         deadline_ = model_->clock().continuousNow() +
                     std::chrono::duration_cast<Clock::Instant>(std::chrono::duration<double>(step.limitSeconds));
-        model_->dismissErrorBanner();
+        model_->banners().dismissErrorBanner();
         std::optional<std::string> why;
         try {
             co_await (this->*step.action)();
@@ -138,8 +139,8 @@ QCoro::Task<bool> SmokeWalk::walk() {
 
 QCoro::Task<bool> SmokeWalk::report(const Step& step) {
     co_await settle(3);
-    if (model_ && model_->errorBanner()) {
-        say(std::string("smoke: ") + step.name + " FAILED error banner: " + model_->errorBanner()->sentence);
+    if (model_ && model_->banners().errorBanner()) {
+        say(std::string("smoke: ") + step.name + " FAILED error banner: " + model_->banners().errorBanner()->sentence);
         co_return false;
     }
     say(std::string("smoke: ") + step.name + " ok");

@@ -8,6 +8,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -39,7 +40,7 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     auto repos = co_await calls.run(std::move(listRepos));
     if (!firstLoadsGoOn(model, token)) co_return;
     if (repos) model->setAllRepos(std::move(*repos));
-    else model->report(repos.error());
+    else model->banners().report(repos.error());
 
     co_await model->loadFileRoots();
     if (!firstLoadsGoOn(model, token)) co_return;

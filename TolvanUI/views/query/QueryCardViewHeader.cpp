@@ -18,6 +18,7 @@
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 // The result header of the query card: the tabs on PostgreSQL, then either
 // the plan's header with Rerun, or the result's status, column count and
@@ -55,8 +56,8 @@ QString queryHeaderFormatName(ExportFormat format) {
 // A failed save goes to the error banner, any other outcome to the notice banner.
 void queryHeaderExportNote(AppModel* app, const QString& note) {
     if (!app) return;
-    if (note.startsWith(QStringLiteral("Export failed"))) app->showErrorBanner(note.toStdString(), std::nullopt);
-    else app->setBanner(note);
+    if (note.startsWith(QStringLiteral("Export failed"))) app->banners().showErrorBanner(note.toStdString(), std::nullopt);
+    else app->banners().setBanner(note);
 }
 
 }  // namespace

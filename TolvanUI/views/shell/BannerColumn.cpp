@@ -12,6 +12,7 @@
 #include "TolvanUI/views/shell/ErrorBannerView.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -41,9 +42,9 @@ BannerColumn::BannerColumn(AppModel& model, SystemActions& system, QWidget* pare
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     column_->setSizeConstraint(QLayout::SetFixedSize);
-    connect(&model, &AppModel::errorBannerChanged, this, &BannerColumn::errorChanged);
-    connect(&model, &AppModel::bannerChanged, this, &BannerColumn::infoChanged);
-    connect(&model, &AppModel::bannerActionChanged, this, &BannerColumn::infoChanged);
+    connect(&model.banners(), &Banners::errorBannerChanged, this, &BannerColumn::errorChanged);
+    connect(&model.banners(), &Banners::bannerChanged, this, &BannerColumn::infoChanged);
+    connect(&model.banners(), &Banners::bannerActionChanged, this, &BannerColumn::infoChanged);
     connect(&model.git(), &GitState::environmentChanged, this, &BannerColumn::adviceChanged);
     errorChanged();
     infoChanged();
@@ -66,7 +67,7 @@ void BannerColumn::setAvailableWidth(int width) {
 
 void BannerColumn::errorChanged() {
     if (!model_) return;
-    const std::optional<ErrorBanner>& banner = model_->errorBanner();
+    const std::optional<ErrorBanner>& banner = model_->banners().errorBanner();
     // The same banner keeps its view (and whether its details are open).
     if (error_ && banner && error_->banner().id == banner->id) return;
     if (error_) {
@@ -85,7 +86,7 @@ void BannerColumn::errorChanged() {
 
 void BannerColumn::infoChanged() {
     if (!model_) return;
-    const std::optional<QString>& banner = model_->banner();
+    const std::optional<QString>& banner = model_->banners().banner();
     if (info_) {
         column_->removeWidget(info_);
         info_->deleteLater();
@@ -104,18 +105,18 @@ void BannerColumn::infoChanged() {
         infoText_->setWordWrap(false);
         infoText_->setMaximumWidth(width_ - 80);
         row->addWidget(infoText_, 1);
-        if (BannerRules::actionCounts(banner, model_->bannerAction())) {
-            infoAction_ = new BannerButton(QString::fromStdString(model_->bannerAction()->title), info_);
+        if (BannerRules::actionCounts(banner, model_->banners().bannerAction())) {
+            infoAction_ = new BannerButton(QString::fromStdString(model_->banners().bannerAction()->title), info_);
             connect(infoAction_, &QPushButton::clicked, this, [this] {
                 // The button leaves the banner as it is; its action decides.
-                if (model_ && model_->bannerAction()) model_->bannerAction()->run();
+                if (model_ && model_->banners().bannerAction()) model_->banners().bannerAction()->run();
             });
             row->addWidget(infoAction_);
         }
         infoDismiss_ = new IconButton(QStringLiteral("xmark"), QStringLiteral("Dismiss"), info_);
         infoDismiss_->setFixedSize(18, 18);
         connect(infoDismiss_, &QAbstractButton::clicked, this, [this] {
-            if (model_) model_->setBanner(std::nullopt);
+            if (model_) model_->banners().setBanner(std::nullopt);
         });
         row->addWidget(infoDismiss_);
         column_->addWidget(info_, 0, Qt::AlignHCenter);

@@ -15,6 +15,7 @@
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -65,7 +66,7 @@ ErrorBannerView::ErrorBannerView(AppModel& model, ErrorBanner banner, SystemActi
     dismiss_->setFixedSize(18, 18);
     connect(dismiss_, &QAbstractButton::clicked, this, [this] {
         // Whichever error shows at that moment goes.
-        if (model_) model_->dismissErrorBanner();
+        if (model_) model_->banners().dismissErrorBanner();
     });
     header->addWidget(dismiss_, 0, Qt::AlignTop);
     column->addLayout(header);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -13,6 +13,7 @@
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -163,7 +164,7 @@ TEST(AppModelAddFolder, ARefusedRegistrationIsReportedAndAddsNothing) {
     std::function<void(const AddedMember&)> completion = [&](const AddedMember&) { completed = true; };
     h.run(model->addFolder(tree("notes"), std::nullopt, AddOrigin::Window, completion));
     EXPECT_FALSE(completed);
-    ASSERT_TRUE(model->errorBanner().has_value());
+    ASSERT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);
 }
 

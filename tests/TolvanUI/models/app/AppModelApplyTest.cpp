@@ -7,6 +7,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -97,7 +98,7 @@ TEST(AppModelApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlace) {
     model->setCardBuilder(CardBody::Kind::Sql, [](const CardBody&) { return std::unique_ptr<CardModel>(); });
     h.open(*model);
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2}));
-    EXPECT_EQ(model->banner(), QStringLiteral("1 card could not be opened here and is kept as it is."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("1 card could not be opened here and is kept as it is."));
     EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
     h.tick();
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);

@@ -7,6 +7,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -34,7 +35,7 @@ TEST(AppModelCards, ReopeningPutsTheLastClosedCardBackAtItsPlace) {
     EXPECT_TRUE(model->workspace().closed().empty());
 
     h.run(model->reopenClosedCard());
-    EXPECT_EQ(model->banner(), QStringLiteral("There is no closed card to reopen."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("There is no closed card to reopen."));
 }
 
 TEST(AppModelCards, ACardThatCannotBeRebuiltIsNamedAndDropped) {
@@ -47,7 +48,7 @@ TEST(AppModelCards, ACardThatCannotBeRebuiltIsNamedAndDropped) {
     model->workspace().close(leaving->id());
     model->setCardBuilder(CardBody::Kind::Note, [](const CardBody&) { return nullptr; });
     h.run(model->reopenClosedCard());
-    EXPECT_EQ(model->banner(), title + QStringLiteral(" cannot be reopened. What it showed is gone."));
+    EXPECT_EQ(model->banners().banner(), title + QStringLiteral(" cannot be reopened. What it showed is gone."));
     EXPECT_TRUE(model->workspace().closed().empty());
     EXPECT_EQ(model->workspace().cards().size(), 1u);
 }
@@ -154,9 +155,9 @@ TEST(AppModelCards, StagedAnswersRunTheOperationOnlyWhenNothingIsLeft) {
         else w.h.run(w.model->discardStagedQuestion(asked));
         EXPECT_EQ(w.followUps, c.followUps);
         EXPECT_FALSE(w.model->workspace().stagedQuestion().has_value());
-        EXPECT_EQ(w.model->banner().has_value(), c.banner);
+        EXPECT_EQ(w.model->banners().banner().has_value(), c.banner);
         if (c.banner) {
-            EXPECT_EQ(*w.model->banner(), QStringLiteral("Not opening another workspace yet. Some changes wait for "
+            EXPECT_EQ(*w.model->banners().banner(), QStringLiteral("Not opening another workspace yet. Some changes wait for "
                                                          "their preview's Apply, or did not save."));
         }
         EXPECT_EQ(w.grid(0).saves, c.answer == Answer::Save ? 1 : 0);

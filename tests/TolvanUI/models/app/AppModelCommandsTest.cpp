@@ -12,6 +12,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -157,7 +158,7 @@ TEST(AppModelCommands, WithoutAConnectionANewSQLCardAsksForOne) {
     const auto before = openIds(*shop.model);
     shop.model->newSQLCard();
     EXPECT_EQ(openIds(*shop.model), before);
-    EXPECT_EQ(shop.model->banner(), QString::fromLatin1(AppModel::kNoConnectionText));
+    EXPECT_EQ(shop.model->banners().banner(), QString::fromLatin1(AppModel::kNoConnectionText));
     EXPECT_TRUE(shop.workspace().asksForConnection());
 }
 

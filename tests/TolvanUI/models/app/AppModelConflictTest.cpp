@@ -6,6 +6,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -48,7 +49,7 @@ TEST(AppModelConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevicesVer
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->note, "mine");
     EXPECT_EQ(copy->cards.size(), 2u);
-    EXPECT_EQ(w.model->banner(), QStringLiteral("A copy is kept as \"Work (this device)\"."));
+    EXPECT_EQ(w.model->banners().banner(), QStringLiteral("A copy is kept as \"Work (this device)\"."));
     w.h.client->clearCalls();
     w.h.tick();
     EXPECT_EQ(w.h.client->callCount("saveInvestigation"), 0u);  // in step again
@@ -64,7 +65,7 @@ TEST(AppModelConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSavesOverI
     const Investigation* copy = w.titled("Work (other device)");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->cards.size(), 3u);
-    EXPECT_EQ(w.model->banner(), QStringLiteral("A copy is kept as \"Work (other device)\"."));
+    EXPECT_EQ(w.model->banners().banner(), QStringLiteral("A copy is kept as \"Work (other device)\"."));
 }
 
 TEST(AppModelConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
@@ -83,7 +84,7 @@ TEST(AppModelConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
         w.h.client->fail("createInvestigation", FakeFailure::Busy);
         w.h.run(((*w.model).*c.action)());
         EXPECT_TRUE(w.model->syncConflict());
-        ASSERT_TRUE(w.model->errorBanner().has_value());
+        ASSERT_TRUE(w.model->banners().errorBanner().has_value());
         EXPECT_EQ(w.h.box->workspaces.size(), before);
         EXPECT_EQ(w.h.box->at(w.h.work), theirs);
         EXPECT_EQ(w.model->workspace().note(), QStringLiteral("mine"));
@@ -107,7 +108,7 @@ TEST(AppModelConflict, ActionsAreRefusedWhileAnotherOperationHoldsTheWorkspace) 
         w.h.drain();
         w.h.client->clearCalls();
         w.h.run(((*w.model).*c.action)());
-        EXPECT_EQ(w.model->banner(), QString::fromUtf8(AppModel::kLoadingText));
+        EXPECT_EQ(w.model->banners().banner(), QString::fromUtf8(AppModel::kLoadingText));
         EXPECT_TRUE(w.model->syncConflict());
         EXPECT_TRUE(w.h.client->calls().empty());
         w.h.client->releaseAll();
@@ -130,7 +131,7 @@ TEST(AppModelConflict, ReloadDropsWhatItReadWhenTheWorkspaceChangedMeanwhile) {
     w.h.drain();
     EXPECT_EQ(w.model->target(), otherId);
     EXPECT_TRUE(w.model->workspace().cards().empty());
-    EXPECT_EQ(w.model->banner(), QString::fromUtf8(AppModel::kLoadingText));
+    EXPECT_EQ(w.model->banners().banner(), QString::fromUtf8(AppModel::kLoadingText));
 }
 
 TEST(AppModelConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy) {
@@ -171,8 +172,8 @@ TEST(AppModelConflict, StartEmptyThatTheBoxRefusesLeavesTheWindowUnreadable) {
     h.run(model->startEmptyWorkspace());
     EXPECT_TRUE(model->workspaceUnloaded());
     EXPECT_EQ(model->target(), h.work);
-    ASSERT_TRUE(model->errorBanner().has_value());
-    EXPECT_EQ(model->errorBanner()->sentence, "The box did not take it. Try again.");
+    ASSERT_TRUE(model->banners().errorBanner().has_value());
+    EXPECT_EQ(model->banners().errorBanner()->sentence, "The box did not take it. Try again.");
     EXPECT_EQ(model->syncHold(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -63,8 +64,8 @@ TEST(AppModelProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
     EXPECT_FALSE(h.run(model->loadProjects()));
     EXPECT_EQ(model->projectId(), "blog");
     EXPECT_TRUE(model->projectsFailed());
-    ASSERT_TRUE(model->errorBanner().has_value());
-    EXPECT_EQ(model->errorBanner()->sentence, "Cannot reach the box.");
+    ASSERT_TRUE(model->banners().errorBanner().has_value());
+    EXPECT_EQ(model->banners().errorBanner()->sentence, "Cannot reach the box.");
 
     h.client->clearCalls();
     h.run(model->loadWorkspace());
@@ -156,8 +157,8 @@ TEST(AppModelProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas) {
         EXPECT_EQ(model->workspace().cards().size(), 2u);
         EXPECT_EQ(model->syncHold(), 0);
         EXPECT_TRUE(model->syncLoopRunning());
-        EXPECT_EQ(model->banner(), c.banner);
-        EXPECT_EQ(model->errorBanner().has_value(), c.errorBanner);
+        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(model->banners().errorBanner().has_value(), c.errorBanner);
     }
 }
 
@@ -224,7 +225,7 @@ TEST(AppModelProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails)
         if (saveFails) {
             EXPECT_EQ(h.client->callCount("deleteProject"), 0u);
             EXPECT_EQ(model->projectId(), "shop");
-            EXPECT_EQ(model->banner(), QString::fromUtf8(AppModel::kNotSavedNoAnswerText));
+            EXPECT_EQ(model->banners().banner(), QString::fromUtf8(AppModel::kNotSavedNoAnswerText));
             EXPECT_EQ(h.box->projects.size(), 2u);
         } else {
             const auto ops = projectOps(h);
@@ -246,7 +247,7 @@ TEST(AppModelProjects, TheBoxRefusingToDeleteTheLastProjectChangesNothing) {
     auto model = h.makeWindow();
     h.open(*model);
     h.run(model->deleteProject("shop"));
-    ASSERT_TRUE(model->errorBanner().has_value());
+    ASSERT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_EQ(model->projectId(), "shop");
     EXPECT_EQ(model->workspace().cards().size(), 2u);
     EXPECT_TRUE(model->syncLoopRunning());

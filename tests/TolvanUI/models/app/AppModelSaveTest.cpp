@@ -6,6 +6,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -190,7 +191,7 @@ TEST(AppModelSave, ASaveIntoADeletedWorkspaceKeepsTheCardsInANewOne) {
     ASSERT_EQ(kept.cards.size(), 2u);
     EXPECT_TRUE(kept.cards.front().flagged);
     EXPECT_EQ(model->workspaceId(), *model->target());
-    EXPECT_EQ(model->banner(),
+    EXPECT_EQ(model->banners().banner(),
               QStringLiteral("Work was deleted on another device. The cards here are kept in a new one by that name."));
     EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
 }
@@ -203,18 +204,18 @@ TEST(AppModelSave, ThreeFailedSavesInARowShowOneBannerAndASuccessClearsIt) {
     flagFirstCard(*model);
     h.client->failAlways("saveInvestigation", FakeFailure::Busy);
     std::vector<Uuid> shown;
-    QObject::connect(model.get(), &AppModel::errorBannerChanged, [&] {
-        if (model->errorBanner()) shown.push_back(model->errorBanner()->id);
+    QObject::connect(&model.get()->banners(), &Banners::errorBannerChanged, [&] {
+        if (model->banners().errorBanner()) shown.push_back(model->banners().errorBanner()->id);
     });
     h.tick(2);
     EXPECT_TRUE(shown.empty());
     h.tick(3);  // the third failure and two more
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(model->errorBanner()->sentence.starts_with("The open cards are not saved: "));
+    EXPECT_TRUE(model->banners().errorBanner()->sentence.starts_with("The open cards are not saved: "));
     EXPECT_TRUE(model->syncLoopRunning());
     StoredBox::install(h.box, *h.client);  // the box answers again
     h.tick();
-    EXPECT_FALSE(model->errorBanner().has_value());
+    EXPECT_FALSE(model->banners().errorBanner().has_value());
     EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
 }
 

@@ -9,6 +9,7 @@
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -48,18 +49,18 @@ TEST(AppModelState, WindowSettingsAreReadAtConstructionAndWrittenOnEverySet) {
 TEST(AppModelState, ReportsShowANewBannerEachTimeExceptForMissingGit) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setBanner(QStringLiteral("Saved."));
-    model->report(APIError("git_missing", "git is not installed"));
-    EXPECT_FALSE(model->errorBanner().has_value());
+    model->banners().setBanner(QStringLiteral("Saved."));
+    model->banners().report(APIError("git_missing", "git is not installed"));
+    EXPECT_FALSE(model->banners().errorBanner().has_value());
     EXPECT_TRUE(model->git().gitMissing());
-    EXPECT_EQ(model->banner(), QStringLiteral("Saved."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("Saved."));
 
-    model->report(APIError("Git_missing", "git is not installed"));
-    ASSERT_TRUE(model->errorBanner().has_value());
-    const Uuid first = model->errorBanner()->id;
-    EXPECT_EQ(model->banner(), std::nullopt);  // an error banner clears the information banner
-    model->report(APIError("Git_missing", "git is not installed"));
-    EXPECT_NE(model->errorBanner()->id, first);
+    model->banners().report(APIError("Git_missing", "git is not installed"));
+    ASSERT_TRUE(model->banners().errorBanner().has_value());
+    const Uuid first = model->banners().errorBanner()->id;
+    EXPECT_EQ(model->banners().banner(), std::nullopt);  // an error banner clears the information banner
+    model->banners().report(APIError("Git_missing", "git is not installed"));
+    EXPECT_NE(model->banners().errorBanner()->id, first);
 }
 
 TEST(AppModelState, TheTerminalFolderIsOfferedOnlyOnTheOwnBoxForACheckout) {
@@ -80,9 +81,9 @@ TEST(AppModelState, TheTerminalFolderIsOfferedOnlyOnTheOwnBoxForACheckout) {
         auto model = h.makeWindow();
         model->setOwnBox(c.ownBox);
         model->setAllRepos({GitRepo{"shop", "shop", "/home/you/shop", std::nullopt, std::nullopt}});
-        model->report(APIError("git_failed", "fatal: bad revision"), c.checkout);
-        ASSERT_TRUE(model->errorBanner().has_value());
-        EXPECT_EQ(model->errorBanner()->terminalPath, c.folder);
+        model->banners().report(APIError("git_failed", "fatal: bad revision"), c.checkout);
+        ASSERT_TRUE(model->banners().errorBanner().has_value());
+        EXPECT_EQ(model->banners().errorBanner()->terminalPath, c.folder);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -167,7 +168,7 @@ TEST(AppModelSync, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChangedHe
         h.drain();
         if (!changedHere) {
             EXPECT_EQ(model->target(), otherId);
-            EXPECT_EQ(model->banner(), QStringLiteral("The workspace was deleted on another device."));
+            EXPECT_EQ(model->banners().banner(), QStringLiteral("The workspace was deleted on another device."));
         } else {
             ASSERT_TRUE(model->target().has_value());
             EXPECT_NE(model->target(), otherId);
@@ -189,7 +190,7 @@ TEST(AppModelSync, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsSavedO
     ASSERT_TRUE(model->workspaceUnloaded());
     EXPECT_EQ(model->workspaceReadError(),
               "it holds something this build does not know (a card from a newer version?), update this app");
-    EXPECT_TRUE(model->errorBanner().has_value());
+    EXPECT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_EQ(model->target(), h.work);
     EXPECT_TRUE(model->syncLoopRunning());
 
@@ -221,7 +222,7 @@ TEST(AppModelSync, RetryReadsAgainAndSaysWhenItStillCannot) {
 
     h.client->fail("investigation", APIError("unreachable", "Cannot reach the box."));
     h.run(model->retryWorkspaceRead());
-    EXPECT_EQ(model->banner(), QStringLiteral("Still cannot read the workspace."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("Still cannot read the workspace."));
     EXPECT_EQ(model->workspaceReadError(), "Cannot reach the box.");
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
 

@@ -9,6 +9,7 @@
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/recent/RecentItems.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -53,7 +54,7 @@ TEST(AppModelWorkspaces, ASecondReplacingOperationIsRefusedWhileTheFirstRuns) {
     auto first = model->openWorkspace(notes, false);
     h.drain();
     EXPECT_FALSE(h.run(model->openWorkspace(notes, false)));
-    EXPECT_EQ(model->banner(), QString::fromUtf8(AppModel::kLoadingText));
+    EXPECT_EQ(model->banners().banner(), QString::fromUtf8(AppModel::kLoadingText));
     h.run(model->newWorkspace());
     EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);
     h.client->releaseAll();
@@ -73,7 +74,7 @@ TEST(AppModelWorkspaces, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
     EXPECT_EQ(h.client->callCount("createInvestigation"), 1u);
     EXPECT_EQ(h.box->workspaces.size(), before);
     EXPECT_EQ(model->target(), h.work);
-    EXPECT_EQ(model->banner(), QString::fromUtf8(AppModel::kNotSavedNoAnswerText));
+    EXPECT_EQ(model->banners().banner(), QString::fromUtf8(AppModel::kNotSavedNoAnswerText));
 
     h.run(model->newWorkspace());
     ASSERT_NE(model->target(), h.work);
@@ -190,7 +191,7 @@ TEST(AppModelWorkspaces, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
 
     h.client->fail("deleteInvestigation", FakeFailure::Busy);
     h.run(model->deleteWorkspace(recentOne));
-    EXPECT_TRUE(model->errorBanner().has_value());
+    EXPECT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_TRUE(h.box->workspaces.contains(recentOne));
 }
 

@@ -19,6 +19,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/recent/RecentItems.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -297,15 +298,15 @@ TEST(CardOpeners, FollowingAReferenceOutsideTheLoadedSchemaOnlySaysSo) {
     const auto from = shop.workspace().card(cardId(8));
     shop.h.client->clearCalls();
     shop.openers().openTable({"sales", "customers", "id"}, "7", *from, "customer 7");
-    EXPECT_EQ(shop.model->banner(), QStringLiteral("sales.customers is not in the schema."));
+    EXPECT_EQ(shop.model->banners().banner(), QStringLiteral("sales.customers is not in the schema."));
     EXPECT_EQ(shop.workspace().cards().size(), 4u);
     EXPECT_EQ(shop.h.client->callCount("schema"), 0u);
     EXPECT_EQ(shop.h.client->callCount("browse"), 0u);
 
     // A card without a connection opens nothing and says nothing.
-    shop.model->setBanner(std::nullopt);
+    shop.model->banners().setBanner(std::nullopt);
     shop.openers().openTable({"sales", "customers", "id"}, "7", *shop.workspace().card(cardId(1)), "x");
-    EXPECT_EQ(shop.model->banner(), std::nullopt);
+    EXPECT_EQ(shop.model->banners().banner(), std::nullopt);
     EXPECT_EQ(shop.workspace().cards().size(), 4u);
 }
 
@@ -375,7 +376,7 @@ TEST(CardOpeners, FollowingAReferenceInTheLoadedSchemaOpensItsRowsAfterTheCard) 
     shop.h.client->clearCalls();
 
     shop.openers().openTable({"sales", "customers", "id"}, "7", *from, "customer 7");
-    EXPECT_EQ(shop.model->banner(), std::nullopt);
+    EXPECT_EQ(shop.model->banners().banner(), std::nullopt);
     const auto opened = shop.workspace().card(*shop.workspace().focusedId());
     ASSERT_NE(opened, from);
     EXPECT_EQ(opened->origin(), (CardOrigin{from->id(), "customer 7"}));

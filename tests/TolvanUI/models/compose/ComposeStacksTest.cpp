@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -45,7 +46,7 @@ TEST(ComposeStacks, AnEqualAnswerNotifiesNobodyAndAFailedLoadDropsTheStack) {
     w.h.run(w.compose().load("web"));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(w.compose().status("web"), nullptr);
-    EXPECT_FALSE(w.model->errorBanner().has_value());  // loads fail silently
+    EXPECT_FALSE(w.model->banners().errorBanner().has_value());  // loads fail silently
 }
 
 TEST(ComposeStacks, WhereShellCommandsAreOffTheStatusGoesWithoutAskingTheBox) {
@@ -121,8 +122,8 @@ TEST(ComposeStacks, AFailedActionShowsTheBoxsMessageClearsItsKeyAndAsksForTheSta
     const ComposeStatus fresh = composeTestStatus("web", {composeTestService("app", ComposeState::Dead)});
     w.h.client->answer("composeStacks", fresh);
     w.h.run(w.compose().runAction("web", "app", ComposeVerb::Start));
-    ASSERT_TRUE(w.model->errorBanner().has_value());
-    EXPECT_NE(w.model->errorBanner()->sentence.find("could not start"), std::string::npos);
+    ASSERT_TRUE(w.model->banners().errorBanner().has_value());
+    EXPECT_NE(w.model->banners().errorBanner()->sentence.find("could not start"), std::string::npos);
     EXPECT_FALSE(w.compose().isBusy("web", "app"));
     EXPECT_EQ(composeStacksAsked(*w.h.client), (std::vector<std::string>{"web"}));
     EXPECT_EQ(*w.compose().status("web"), fresh);
@@ -159,9 +160,9 @@ TEST(ComposeStacks, WithShellCommandsOffLogsOpenNothingAndTheBannerSaysWhy) {
     EXPECT_EQ(w.compose().openLogs("web", "db"), nullptr);
     EXPECT_EQ(w.compose().openShellIn("web", "db"), nullptr);
     EXPECT_TRUE(w.shells->log.empty());
-    ASSERT_TRUE(w.model->banner().has_value());
-    EXPECT_TRUE(w.model->banner()->startsWith(QStringLiteral("Shell commands from this device are off")));
-    EXPECT_TRUE(w.model->banner()->endsWith(QStringLiteral("on the computer.")));
+    ASSERT_TRUE(w.model->banners().banner().has_value());
+    EXPECT_TRUE(w.model->banners().banner()->startsWith(QStringLiteral("Shell commands from this device are off")));
+    EXPECT_TRUE(w.model->banners().banner()->endsWith(QStringLiteral("on the computer.")));
 }
 
 TEST(ComposeStacks, AShellInAServiceOpensEmptyAndPointsAtTheService) {

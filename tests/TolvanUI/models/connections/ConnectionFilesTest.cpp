@@ -16,6 +16,7 @@
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -81,7 +82,7 @@ TEST(ConnectionFiles, APickedFileLeadsToTheImportSheetOrToTheBanner) {
     ASSERT_EQ(system.picks.size(), 1u);
     EXPECT_EQ(system.picks[0].nameFilters, QStringList{QStringLiteral("JSON files (*.json)")});
     EXPECT_EQ(files.importing(), std::nullopt);
-    EXPECT_EQ(model->errorBanner(), std::nullopt);
+    EXPECT_EQ(model->banners().errorBanner(), std::nullopt);
 
     system.answerNextPick(QString::fromStdString(dir / "good.json"));
     h.run(files.chooseImport());
@@ -91,9 +92,9 @@ TEST(ConnectionFiles, APickedFileLeadsToTheImportSheetOrToTheBanner) {
 
     system.answerNextPick(QString::fromStdString(dir / "bad.json"));
     h.run(files.chooseImport());
-    ASSERT_TRUE(model->errorBanner().has_value());
-    EXPECT_EQ(model->errorBanner()->sentence, "This is not a Tolvanbox connections file.");
-    EXPECT_EQ(model->errorBanner()->details, "The file does not hold connections in Tolvanbox's format.");
+    ASSERT_TRUE(model->banners().errorBanner().has_value());
+    EXPECT_EQ(model->banners().errorBanner()->sentence, "This is not a Tolvanbox connections file.");
+    EXPECT_EQ(model->banners().errorBanner()->details, "The file does not hold connections in Tolvanbox's format.");
     EXPECT_EQ(files.importing()->id, first);  // the sheet of the good file stays
 
     system.answerNextPick(QString::fromStdString(dir / "good.json"));
@@ -160,7 +161,7 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
         const auto request = calls[0].args.at(0).get<ImportConnectionsRequest>();
         EXPECT_EQ(request.bundle, made);
         EXPECT_EQ(request.passphrase, c.passphrase);
-        EXPECT_EQ(model->banner(), QStringLiteral("Imported 0, skipped 1 existing."));
+        EXPECT_EQ(model->banners().banner(), QStringLiteral("Imported 0, skipped 1 existing."));
     }
 }
 

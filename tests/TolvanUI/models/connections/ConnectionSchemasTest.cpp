@@ -10,6 +10,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -99,8 +100,8 @@ TEST(ConnectionSchemas, AFailedListGoesToTheBannerAndChangesNothing) {
     w.h.client->fail("connections", FakeFailure::Transport);
     w.h.run(w.schemas().loadConnections());
     EXPECT_EQ(w.model->allConnections().size(), 3u);
-    ASSERT_TRUE(w.model->errorBanner());
-    EXPECT_EQ(w.model->errorBanner()->sentence, "Cannot reach the box.");
+    ASSERT_TRUE(w.model->banners().errorBanner());
+    EXPECT_EQ(w.model->banners().errorBanner()->sentence, "Cannot reach the box.");
 }
 
 TEST(ConnectionSchemas, TwoAsksWhileOneLoadRunsMakeOneRequest) {
@@ -130,27 +131,27 @@ TEST(ConnectionSchemas, AFailureHoldsUnforcedLoadsBackForThirtySeconds) {
     w.h.client->failAlways("schema", APIError("connection_failed", "connection refused"));
     w.h.run(w.schemas().ensureSchema("a", false));
     EXPECT_EQ(w.schemaCalls(), 1u);
-    ASSERT_TRUE(w.model->errorBanner());
+    ASSERT_TRUE(w.model->banners().errorBanner());
     ASSERT_NE(w.schemas().schemaFailures().failure("a"), nullptr);
-    w.model->dismissErrorBanner();
+    w.model->banners().dismissErrorBanner();
 
     w.h.clock.advance(std::chrono::seconds(10));
     w.h.run(w.schemas().ensureSchema("a", false));
     EXPECT_EQ(w.schemaCalls(), 1u);
-    EXPECT_FALSE(w.model->errorBanner());
+    EXPECT_FALSE(w.model->banners().errorBanner());
 
     w.h.clock.advance(std::chrono::seconds(20));
     w.h.run(w.schemas().ensureSchema("a", false));
     EXPECT_EQ(w.schemaCalls(), 2u);
     // The same sentence again, not asked for: no second banner.
-    EXPECT_FALSE(w.model->errorBanner());
+    EXPECT_FALSE(w.model->banners().errorBanner());
 }
 
 TEST(ConnectionSchemas, AForcedAskJoinsTheRunningLoadAndShowsItsFailure) {
     SchemasWindow w;
     w.h.client->failAlways("schema", APIError("connection_failed", "connection refused"));
     w.h.run(w.schemas().ensureSchema("a", false));
-    w.model->dismissErrorBanner();
+    w.model->banners().dismissErrorBanner();
     w.h.clock.advance(std::chrono::seconds(30));
 
     w.h.client->deferNext("schema");
@@ -164,7 +165,7 @@ TEST(ConnectionSchemas, AForcedAskJoinsTheRunningLoadAndShowsItsFailure) {
     w.h.run(std::move(background));
     w.h.run(std::move(forced));
     EXPECT_EQ(w.schemaCalls(), 2u);
-    EXPECT_TRUE(w.model->errorBanner());  // the same sentence, but asked for
+    EXPECT_TRUE(w.model->banners().errorBanner());  // the same sentence, but asked for
     EXPECT_TRUE(w.schemas().schemaAsked().empty());
 }
 
@@ -179,7 +180,7 @@ TEST(ConnectionSchemas, AFailedForcedReloadKeepsTheSchemaLoadedBefore) {
     EXPECT_EQ(asked[1].args[1], true);  // refresh
     ASSERT_NE(w.schemas().schema("a"), nullptr);
     EXPECT_EQ(w.schemas().schema("a")->tables.front().name, "orders");
-    EXPECT_TRUE(w.model->errorBanner());
+    EXPECT_TRUE(w.model->banners().errorBanner());
 }
 
 TEST(ConnectionSchemas, IdentifierKindsComeFromTheLoadedSchemaTablesWinning) {
@@ -262,7 +263,7 @@ TEST(ConnectionSchemas, ARefusedSaveChangesNothing) {
     EXPECT_EQ(w.h.client->callCount("connections"), 0u);
     EXPECT_TRUE(w.h.box->projects.front().connections.empty());
     EXPECT_EQ(w.model->selectedConnectionId(), std::nullopt);
-    EXPECT_FALSE(w.model->errorBanner());
+    EXPECT_FALSE(w.model->banners().errorBanner());
 }
 
 TEST(ConnectionSchemas, DeletingTheSelectedConnectionSelectsTheFirstRemaining) {
@@ -285,7 +286,7 @@ TEST(ConnectionSchemas, DeletingTheSelectedConnectionSelectsTheFirstRemaining) {
     w.h.client->fail("deleteConnection", FakeFailure::NotFound);
     w.h.run(w.schemas().deleteConnection("a"));
     EXPECT_EQ(w.model->selectedConnectionId(), "a");
-    EXPECT_TRUE(w.model->errorBanner());
+    EXPECT_TRUE(w.model->banners().errorBanner());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -355,7 +356,7 @@ TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
     ASSERT_EQ(w.h.client->calls("deleteConnection").size(), 1u);
     EXPECT_EQ(w.h.client->calls("deleteConnection")[0].args[0], "live");
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(w.model->errorBanner());
+    EXPECT_FALSE(w.model->banners().errorBanner());
 
     // A refused removal is the window's to report; the sheet closes all the same.
     auto again = w.sheet({stored, DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
@@ -363,8 +364,8 @@ TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
     w.h.client->fail("deleteConnection", FakeFailure::Transport);
     w.h.run(again->remove());
     EXPECT_EQ(closedAgain.count(), 1);
-    ASSERT_TRUE(w.model->errorBanner());
-    EXPECT_EQ(w.model->errorBanner()->sentence, "Cannot reach the box.");
+    ASSERT_TRUE(w.model->banners().errorBanner());
+    EXPECT_EQ(w.model->banners().errorBanner()->sentence, "Cannot reach the box.");
 }
 
 TEST(ConnectionSheetState, TestShowsTheAnswerAndDropsALateOne) {

@@ -8,6 +8,7 @@
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanCore/workspace/Project.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -175,7 +176,7 @@ TEST(ImportConnectionsSheet, ImportsAddsToTheProjectReloadsAndReports) {
         EXPECT_EQ(h.box->projects[0].connections, (std::vector<std::string>{"alpha", "new-a", "new-b", "other"}));
         EXPECT_EQ(h.box->projects[1].connections, std::vector<std::string>{"other"});
         EXPECT_EQ(model->allConnections(), after);
-        EXPECT_EQ(model->banner(), QStringLiteral("Imported 3, skipped 1 existing, 3 passwords."));
+        EXPECT_EQ(model->banners().banner(), QStringLiteral("Imported 3, skipped 1 existing, 3 passwords."));
         EXPECT_EQ(done.count(), 1);
         EXPECT_FALSE(sheet.working());
         EXPECT_EQ(sheet.error(), std::nullopt);
@@ -197,7 +198,7 @@ TEST(ImportConnectionsSheet, AWrongPassphraseStaysOnTheSheetUntilTheNextTry) {
     EXPECT_EQ(done.count(), 0);
     EXPECT_EQ(h.client->callCount("connections"), listsBefore);  // nothing reloaded
     EXPECT_EQ(h.box->projects[0].connections, std::vector<std::string>{"alpha"});
-    EXPECT_EQ(model->banner(), std::nullopt);
+    EXPECT_EQ(model->banners().banner(), std::nullopt);
 
     sheet.setPassphrase(QStringLiteral("right one"));
     h.client->deferNext("importConnectionFile");
@@ -210,7 +211,7 @@ TEST(ImportConnectionsSheet, AWrongPassphraseStaysOnTheSheetUntilTheNextTry) {
     h.client->release("importConnectionFile");
     h.run(std::move(running));
     EXPECT_EQ(done.count(), 1);
-    EXPECT_EQ(model->banner(), QStringLiteral("Imported 1."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("Imported 1."));
 }
 
 TEST(ImportConnectionsSheet, AnImportGoesOnWhenTheSheetClosesMeanwhile) {
@@ -226,7 +227,7 @@ TEST(ImportConnectionsSheet, AnImportGoesOnWhenTheSheetClosesMeanwhile) {
     h.client->release("importConnectionFile");
     h.run(std::move(running));
     EXPECT_EQ(h.box->projects[0].connections, (std::vector<std::string>{"alpha", "n"}));
-    EXPECT_EQ(model->banner(), QStringLiteral("Imported 1."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("Imported 1."));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -54,14 +55,14 @@ TEST(DefinitionCardSourceTest, TheMissingPackNoticeOffersToInstallThatPack) {
         const QString text = c.notice ? DefinitionSource::noticeFor("lua") : QStringLiteral("Something else.");
         DefinitionCardSource::sayNotice(*w.model, text, std::string("lua"));
         w.settle();
-        EXPECT_EQ(w.model->banner(), text);
+        EXPECT_EQ(w.model->banners().banner(), text);
         if (!c.offered) {
-            EXPECT_FALSE(w.model->bannerAction());
+            EXPECT_FALSE(w.model->banners().bannerAction());
             continue;
         }
-        ASSERT_TRUE(w.model->bannerAction());
-        EXPECT_EQ(w.model->bannerAction()->title, c.offered);
-        EXPECT_EQ(w.model->bannerAction()->message, text.toStdString());
+        ASSERT_TRUE(w.model->banners().bannerAction());
+        EXPECT_EQ(w.model->banners().bannerAction()->title, c.offered);
+        EXPECT_EQ(w.model->banners().bannerAction()->message, text.toStdString());
     }
 }
 
@@ -73,13 +74,13 @@ TEST(DefinitionCardSourceTest, TheInstallActionInstallsThatOnePackAndClearsTheBa
     EXPECT_EQ(notice, QStringLiteral("No Go to Definition for .lua files yet."));
     DefinitionCardSource::sayNotice(*w.model, notice, std::string("lua"));
     w.settle();
-    ASSERT_TRUE(w.model->bannerAction());
-    w.model->bannerAction()->run();
+    ASSERT_TRUE(w.model->banners().bannerAction());
+    w.model->banners().bannerAction()->run();
     w.settle();
     const auto installs = w.harness.client->calls("installPack");
     ASSERT_EQ(installs.size(), 1u);
     EXPECT_EQ(installs.front().args.at(0).get<InstallPacksRequest>().ids, std::vector<std::string>{"lua"});
-    EXPECT_FALSE(w.model->banner());
+    EXPECT_FALSE(w.model->banners().banner());
 }
 
 TEST(DefinitionCardSourceTest, AFailedInstallSaysTheBoxsErrorInTheBanner) {
@@ -89,10 +90,10 @@ TEST(DefinitionCardSourceTest, AFailedInstallSaysTheBoxsErrorInTheBanner) {
     w.harness.client->fail("installPack", APIError("unavailable", "the pack folder is missing"));
     DefinitionCardSource::sayNotice(*w.model, DefinitionSource::noticeFor("lua"), std::string("lua"));
     w.settle();
-    ASSERT_TRUE(w.model->bannerAction());
-    w.model->bannerAction()->run();
+    ASSERT_TRUE(w.model->banners().bannerAction());
+    w.model->banners().bannerAction()->run();
     w.settle();
-    EXPECT_EQ(w.model->banner(), QStringLiteral("The pack folder is missing."));
+    EXPECT_EQ(w.model->banners().banner(), QStringLiteral("The pack folder is missing."));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -134,7 +135,7 @@ TEST(FileTree, AFailedReadKeepsTheListingAndIsReportedOnlyWhenSomeoneAskedLoudly
         w.h.client->release("listFiles");
         w.h.drain();
         w.h.drain();
-        EXPECT_EQ(w.model->errorBanner().has_value(), c.reported);
+        EXPECT_EQ(w.model->banners().errorBanner().has_value(), c.reported);
         ASSERT_NE(w.tree().listing({"api", ""}), nullptr);
         EXPECT_EQ(w.tree().listing({"api", ""})->size(), 3u);
         EXPECT_TRUE(w.tree().loading().empty());
@@ -169,7 +170,7 @@ TEST(FileTree, RereadingAllFollowsTheDiskAndNotifiesOnlyForChanges) {
     ASSERT_NE(w.tree().listing({"api", "docs"}), nullptr);
     EXPECT_TRUE(w.tree().isExpanded("api", "docs"));
     EXPECT_EQ(w.tree().listing({"api", ""})->size(), 4u);
-    EXPECT_FALSE(w.model->errorBanner().has_value());
+    EXPECT_FALSE(w.model->banners().errorBanner().has_value());
 }
 
 TEST(FileTree, TheSidebarsComeBackRefreshRereadsEveryHeldListing) {
@@ -275,7 +276,7 @@ TEST(FileTree, RemovingARootDropsItsPinsOnlyOnceTheBoxAccepted) {
         if (refused) w.h.client->fail("deleteFileRoot", FakeFailure::Busy);
         else w.roots.erase(w.roots.begin() + 1);
         w.h.run(w.tree().removeFileRoot("web"));
-        EXPECT_EQ(w.model->errorBanner().has_value(), refused);
+        EXPECT_EQ(w.model->banners().errorBanner().has_value(), refused);
         EXPECT_EQ(treeRefs(w.tree().pinned()),
                   refused ? (std::vector<std::string>{"web|index.html", "api|README.md", "web|app.js"})
                           : (std::vector<std::string>{"api|README.md"}));

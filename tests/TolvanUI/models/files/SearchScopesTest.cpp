@@ -7,6 +7,7 @@
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -62,7 +63,7 @@ TEST(SearchScopes, AChangeReadsTheScopeWritesItAndRereadsTheListingsOfThatScope)
     w.h.client->clearCalls();
     w.h.client->fail("setSearchScope", FakeFailure::Busy);
     w.h.run(change(w.tree(), "/x"));
-    EXPECT_TRUE(w.model->errorBanner().has_value());
+    EXPECT_TRUE(w.model->banners().errorBanner().has_value());
     EXPECT_TRUE(w.reads().empty());
     EXPECT_EQ(box.stored.excludedPatterns().size(), 3u);
 }
@@ -107,7 +108,7 @@ TEST(SearchScopes, LoadingStoresTheAnswerAndABoxWithoutScopesLeavesItBlankQuietl
         if (c.failure) w.h.client->fail("searchScope", *c.failure);
         w.h.run(w.tree().scopes().loadSearchScope("api"));
         EXPECT_EQ(w.tree().scopes().searchScopeInfo("api").has_value(), c.kept);
-        EXPECT_EQ(w.model->errorBanner().has_value(), c.error);
+        EXPECT_EQ(w.model->banners().errorBanner().has_value(), c.error);
         // The pane says a box cannot set the scope instead of loading for ever.
         const bool unsupported = c.failure && c.failure->code == "unsupported";
         EXPECT_EQ(w.tree().scopes().unsupported("api--fix"), unsupported);

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "tests/TolvanUI/models/git/GitStepFixture.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -76,18 +77,18 @@ TEST(BranchActions, ASwitchWordsItsOutcomeAndOffersToSwitchBack) {
         h.run(std::move(switching));
         EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
         EXPECT_EQ(h.client->calls("switchBranch").front().args, c.sent);
-        EXPECT_EQ(model->banner(), QString::fromStdString(c.banner));
+        EXPECT_EQ(model->banners().banner(), QString::fromStdString(c.banner));
         EXPECT_EQ(model->git().repoStatus("shop")->branch, c.branch);
         EXPECT_EQ(h.client->callCount("refs"), 1u);  // refreshed after the switch
-        ASSERT_EQ(model->bannerAction().has_value(), c.switchBack.has_value());
+        ASSERT_EQ(model->banners().bannerAction().has_value(), c.switchBack.has_value());
         if (!c.switchBack) continue;
-        EXPECT_EQ(model->bannerAction()->title, *c.switchBack);
-        EXPECT_EQ(model->bannerAction()->message, c.banner);
+        EXPECT_EQ(model->banners().bannerAction()->title, *c.switchBack);
+        EXPECT_EQ(model->banners().bannerAction()->message, c.banner);
 
         // Switching back is an ordinary switch to where it stood.
         h.client->answer("switchBranch", stepResult(""));
-        model->bannerAction()->run();
-        EXPECT_FALSE(model->banner());
+        model->banners().bannerAction()->run();
+        EXPECT_FALSE(model->banners().banner());
         h.drain();
         h.clock.advance(std::chrono::milliseconds(1));
         h.drain();
@@ -172,7 +173,7 @@ TEST(BranchActions, ARefusedSwitchAsksAndTheAnswerSwitchesAgain) {
     // Any other failure is an error banner.
     h.client->fail("switchBranch", FakeFailure::NotFound);
     h.run(branches.switchBranch("shop", "main", GitDirtySwitch::Refuse, false, false));
-    EXPECT_TRUE(model->errorBanner());
+    EXPECT_TRUE(model->banners().errorBanner());
 }
 
 TEST(BranchActions, ASwitchOnABusyCheckoutSaysSoAndSendsNothing) {
@@ -182,7 +183,7 @@ TEST(BranchActions, ASwitchOnABusyCheckoutSaysSoAndSendsNothing) {
     auto pushing = model->gitSteps().branches().push("shop");
     h.run(model->gitSteps().branches().switchBranch("shop", "feature", GitDirtySwitch::Refuse, false, false));
     EXPECT_EQ(h.client->callCount("switchBranch"), 0u);
-    EXPECT_EQ(model->banner(), QStringLiteral("shop is busy (Pushing\u2026). Try again when it ends."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("shop is busy (Pushing\u2026). Try again when it ends."));
     h.client->release("push");
     h.run(std::move(pushing));
     EXPECT_TRUE(model->gitSteps().branches().syncedByHand().contains("shop"));
@@ -236,13 +237,13 @@ TEST(BranchActions, GoingToABranchWorksWhereItIsCheckedOutOrSwitchesTheActiveChe
     h.run(branches.goToCheckedOutWorktree("fix-login", "shop"));
     EXPECT_EQ(model->git().activeCheckout("shop"), "shop--fix");
     const QString key = KeyText::command("go.search");
-    EXPECT_EQ(model->banner(),
+    EXPECT_EQ(model->banners().banner(),
               QStringLiteral("fix-login is checked out in fix. Working there now: files, %1 and changes follow.")
                   .arg(key));
 
-    model->setBanner(std::nullopt);
+    model->banners().setBanner(std::nullopt);
     h.run(branches.goToCheckedOutWorktree("fix-login", "shop"));  // already working there
-    EXPECT_FALSE(model->banner());
+    EXPECT_FALSE(model->banners().banner());
 
     h.run(branches.goToCheckedOutWorktree("agent/task", "shop"));  // the agent's work is reviewed, not entered
     EXPECT_EQ(model->git().activeCheckout("shop"), "shop--fix");

@@ -8,6 +8,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -130,7 +131,7 @@ TEST(BranchStars, AReorderedListIsStoredOnceEachAndOnlyWithACurrentProject) {
     auto none = h.makeWindow(std::nullopt);
     h.run(none->gitRepos().stars().saveStarredBranches({"dev"}, "shop"));
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);
-    EXPECT_FALSE(none->errorBanner());
+    EXPECT_FALSE(none->banners().errorBanner());
 }
 
 TEST(BranchStars, RemovingARepositoryAsksNamesTheOtherProjectsAndReloads) {
@@ -149,13 +150,13 @@ TEST(BranchStars, RemovingARepositoryAsksNamesTheOtherProjectsAndReloads) {
     // Refused: reported, nothing changes.
     w.h.client->fail("deleteRepo", FakeFailure::Busy);
     EXPECT_FALSE(w.h.run(w.stars().removeRepo("shop")));
-    EXPECT_TRUE(w.model->errorBanner());
+    EXPECT_TRUE(w.model->banners().errorBanner());
     EXPECT_TRUE(w.model->git().refs().refs("shop"));
     EXPECT_EQ(w.h.client->callCount("repos"), 0u);
 
     // Removed: refs dropped, projects and the repository list read again;
     // a failed list still counts as removed.
-    w.model->dismissErrorBanner();
+    w.model->banners().dismissErrorBanner();
     w.h.client->clearCalls();
     w.h.client->answer("repos", std::vector<GitRepo>{});
     EXPECT_TRUE(w.h.run(w.stars().removeRepo("shop")));
@@ -164,7 +165,7 @@ TEST(BranchStars, RemovingARepositoryAsksNamesTheOtherProjectsAndReloads) {
     EXPECT_TRUE(w.model->allRepos().empty());
     w.h.client->fail("repos", FakeFailure::Transport);
     EXPECT_TRUE(w.h.run(w.stars().removeRepo("shop")));
-    EXPECT_TRUE(w.model->errorBanner());
+    EXPECT_TRUE(w.model->banners().errorBanner());
 }
 
 }  // namespace

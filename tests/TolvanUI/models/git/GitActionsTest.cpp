@@ -8,6 +8,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "tests/TolvanUI/models/git/GitStepFixture.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -112,7 +113,7 @@ TEST(GitActions, StageUnstageAndDiscardSendTheirRequestsUnderTheirLabels) {
         h.drain();
         EXPECT_EQ(card.statuses.size(), discards ? 0u : 1u);
         EXPECT_EQ(card.loads, discards ? 1 : 0);
-        EXPECT_FALSE(model->errorBanner());
+        EXPECT_FALSE(model->banners().errorBanner());
     }
 }
 
@@ -158,12 +159,12 @@ TEST(GitActions, AHunkActsOnlyWhileTheBoxsDiffHoldsThatVeryHunk) {
         h.client->answer("stage", stepResult(""));
         h.run(model->gitSteps().actions().discard("shop", hunkRequest(c.command, shown), true, shown));
         EXPECT_EQ(h.client->callCount("stage"), c.acts ? 1u : 0u);
-        EXPECT_EQ(model->errorBanner().has_value(), !c.acts);
-        if (!c.acts && model->errorBanner()) {
+        EXPECT_EQ(model->banners().errorBanner().has_value(), !c.acts);
+        if (!c.acts && model->banners().errorBanner()) {
             const std::string done = c.command == GitStageCommand::Discard ? "rolled back"
                                      : c.command == GitStageCommand::Stage ? "staged"
                                                                            : "unstaged";
-            EXPECT_EQ(model->errorBanner()->sentence,
+            EXPECT_EQ(model->banners().errorBanner()->sentence,
                       c.nothingThere ? std::string(c.nothingThere)
                                      : "This hunk changed since it was shown, so nothing was " + done +
                                            ". Look at the file again.");
@@ -176,7 +177,7 @@ TEST(GitActions, AHunkActsOnlyWhileTheBoxsDiffHoldsThatVeryHunk) {
     auto model = h.makeWindow();
     h.run(model->gitSteps().actions().discard("shop", hunkRequest(GitStageCommand::Stage, shown), false));
     EXPECT_EQ(h.client->callCount("stage"), 0u);
-    EXPECT_TRUE(model->errorBanner());
+    EXPECT_TRUE(model->banners().errorBanner());
 }
 
 TEST(GitActions, ConfirmingTheRollbackQuestionClosesItAndDiscards) {
@@ -233,7 +234,7 @@ TEST(GitActions, CommitsAndOperationsRunUnderTheirLabels) {
         EXPECT_TRUE(h.run(std::move(committing)));
         EXPECT_EQ(h.client->calls("commit").front().args,
                   nlohmann::json::array({"shop", "Fix the login", true, c.push}));
-        EXPECT_EQ(model->banner(), QStringLiteral("1 file changed"));
+        EXPECT_EQ(model->banners().banner(), QStringLiteral("1 file changed"));
     }
     struct Op {
         GitOperationAction action;
@@ -290,7 +291,7 @@ TEST(GitActions, AContinuedOrAbortedOperationIsWordedByWhatItDid) {
     model->git().setRepoStatus("shop", merging);
     h.client->answer("operation", stepResult("merge done"));
     h.run(model->gitSteps().actions().continueOperation("shop", GitOperationAction::Abort));
-    EXPECT_EQ(model->banner(), QStringLiteral("Merge aborted."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("Merge aborted."));
 }
 
 }  // namespace

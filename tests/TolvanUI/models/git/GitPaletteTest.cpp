@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -178,7 +179,7 @@ TEST(GitPalette, EntriesAskTheSheetsAndARemoteWriteTurnedOffMeanwhileIsRefusedBy
     paletteItem(items, "a.git.push.shop")->run();
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("push"), 0u);
-    EXPECT_EQ(w.model->banner(), QString::fromLatin1(GitPalette::kRemoteWritesOff));
+    EXPECT_EQ(w.model->banners().banner(), QString::fromLatin1(GitPalette::kRemoteWritesOff));
 }
 
 TEST(GitPalette, OpeningACommitTheBoxDoesNotKnowSaysSoWithTheBoxsMessage) {
@@ -186,9 +187,9 @@ TEST(GitPalette, OpeningACommitTheBoxDoesNotKnowSaysSoWithTheBoxsMessage) {
     w.h.client->fail("commitDetail", APIError("not_found", "unknown revision"));
     w.h.run(w.model->gitRepos().palette().openCommit("abcdef0", "shop"));
     EXPECT_EQ(w.h.client->calls("commitDetail").front().args, nlohmann::json::parse(R"(["shop", "abcdef0"])"));
-    ASSERT_TRUE(w.model->errorBanner());
-    EXPECT_EQ(w.model->errorBanner()->sentence, "There is no commit abcdef0 in Shop.");
-    EXPECT_EQ(w.model->errorBanner()->details, "unknown revision");
+    ASSERT_TRUE(w.model->banners().errorBanner());
+    EXPECT_EQ(w.model->banners().errorBanner()->sentence, "There is no commit abcdef0 in Shop.");
+    EXPECT_EQ(w.model->banners().errorBanner()->details, "unknown revision");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "TolvanUI/models/git/GitSteps.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -77,8 +78,8 @@ TEST(GitStateEnvironment, TheStartUpReadWarnsOnlyOfARestrictedGit) {
         else w.h.client->fail("gitEnvironment", tolvan::testing::FakeFailure::Transport);
         w.h.run(w.git().checkGitEnvironment());
         EXPECT_EQ(w.git().environment(), c.answer);
-        EXPECT_EQ(w.model->banner(), c.banner);
-        EXPECT_FALSE(w.model->errorBanner());
+        EXPECT_EQ(w.model->banners().banner(), c.banner);
+        EXPECT_FALSE(w.model->banners().errorBanner());
         EXPECT_EQ(w.git().missingAdvice().has_value(), c.what == std::string("missing"));
         // Once known it is never read again.
         w.h.run(w.git().loadGitEnvironment());
@@ -112,16 +113,16 @@ TEST(GitStateEnvironment, CheckAgainSaysWhatItFoundAndReloadsWhenGitCameBack) {
         w.h.client->answer("checkGit", c.found);
         w.h.run(w.git().checkGitAgain());
         EXPECT_EQ(w.git().environment(), c.found);
-        EXPECT_EQ(w.model->banner(), c.banner);
+        EXPECT_EQ(w.model->banners().banner(), c.banner);
         EXPECT_EQ(w.h.client->callCount("status"), c.reloads ? 1u : 0u);
     }
 }
 
 TEST(GitStateEnvironment, MissingGitOffersOneAdviceToCopyAndRunsNothing) {
     EnvWindow w;
-    w.model->report(APIError("git_missing", "no git"));
+    w.model->banners().report(APIError("git_missing", "no git"));
     ASSERT_TRUE(w.git().gitMissing());
-    EXPECT_FALSE(w.model->errorBanner());
+    EXPECT_FALSE(w.model->banners().errorBanner());
     const auto advice = w.git().missingAdvice();
     ASSERT_TRUE(advice);
     EXPECT_TRUE(advice->text.contains(QStringLiteral("install git with your package manager (for example apt install git)"),

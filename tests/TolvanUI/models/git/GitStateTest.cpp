@@ -8,6 +8,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -131,7 +132,7 @@ TEST(GitState, FailedLoadsDropTheStatusKeepTheRemotesAndEmptyTheStashes) {
     EXPECT_FALSE(w.git().repoStatus("shop"));
     EXPECT_EQ(w.git().remotes("shop"), info);
     EXPECT_TRUE(w.git().stashes().at("shop").empty());
-    EXPECT_FALSE(w.model->errorBanner());  // background loads report nothing
+    EXPECT_FALSE(w.model->banners().errorBanner());  // background loads report nothing
 }
 
 TEST(GitState, NothingReachesTheBoxWhileGitIsMissing) {
@@ -247,7 +248,7 @@ TEST(GitState, ActivatingWithAnnounceSaysWhereFilesFollowAndLoadsTheStatus) {
     GitWorktree fix = gitStateWorktree("shop--fix-login");
     fix.branch = "fix/login";
     w.git().activateWorktree(fix, true);
-    EXPECT_EQ(w.model->banner(),
+    EXPECT_EQ(w.model->banners().banner(),
               QStringLiteral("Working in fix-login (fix/login). Files, Ctrl+K and changes follow this worktree now."));
     w.h.drain();
     ASSERT_EQ(w.asked("status"), 1u);
@@ -272,7 +273,7 @@ TEST(GitState, AWorktreeListThatLosesTheWorktreeInUseFallsBackToTheMainCheckout)
     w.h.run(w.git().loadWorktrees("shop", true));
     EXPECT_EQ(w.git().activeCheckout("shop"), "shop");
     EXPECT_EQ(lists.count(), 2);
-    EXPECT_FALSE(w.model->banner());
+    EXPECT_FALSE(w.model->banners().banner());
     // What this computer remembers waits for the next choice.
     EXPECT_EQ(w.h.prefs->stringMapValue(w.git().activeWorktreesKey())->at(QStringLiteral("shop")),
               QStringLiteral("shop--fix"));

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "tests/TolvanUI/models/git/GitStepFixture.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -32,7 +33,7 @@ TEST(GitStepRunner, OneStepPerCheckoutAtATimeWhileOtherCheckoutsGoOn) {
     // info is still read and the fetch still counts as done by hand.
     h.run(branches.fetch("shop"));
     EXPECT_EQ(h.client->callCount("fetch"), 0u);
-    EXPECT_EQ(model->banner(), QStringLiteral("shop is busy (Pulling\u2026). Try again when it ends."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("shop is busy (Pulling\u2026). Try again when it ends."));
     EXPECT_EQ(h.client->callCount("remotes"), 1u);
     EXPECT_TRUE(branches.syncedByHand().contains("shop"));
 
@@ -47,7 +48,7 @@ TEST(GitStepRunner, OneStepPerCheckoutAtATimeWhileOtherCheckoutsGoOn) {
     h.client->release("pull");
     h.run(std::move(pulling));
     EXPECT_TRUE(runner.gitBusy().empty());
-    EXPECT_EQ(model->banner(), QStringLiteral("2 files changed"));  // the last line worth showing
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("2 files changed"));  // the last line worth showing
     ASSERT_TRUE(model->git().repoStatus("shop"));
     EXPECT_EQ(model->git().repoStatus("shop")->branch, "main");
     EXPECT_GE(busy.count(), 4);
@@ -60,14 +61,14 @@ TEST(GitStepRunner, OneStepPerCheckoutAtATimeWhileOtherCheckoutsGoOn) {
 TEST(GitStepRunner, AnEmptyMessageLeavesTheBannerAndTheStepAnswersItsResult) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setBanner(QStringLiteral("Before."));
+    model->banners().setBanner(QStringLiteral("Before."));
     h.client->answer("push", stepResult(""));
     GitStepRunner::Call push = [](TolvanClient& c) { return c.push("shop", false); };
     const auto result = h.run(model->gitSteps().runner().runGitStep("shop", QStringLiteral("Pushing\u2026"), false,
                                                                      std::move(push)));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status.branch, "main");
-    EXPECT_EQ(model->banner(), QStringLiteral("Before."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("Before."));
 }
 
 TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
@@ -112,11 +113,11 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
         h.client->answer("status", c.after);
         h.run(model->gitSteps().branches().pull("shop", GitPullMode::FfOnly));
         EXPECT_EQ(h.client->callCount("status"), 1u);  // read fresh after the failure
-        EXPECT_EQ(model->banner(), c.banner);
-        EXPECT_EQ(model->errorBanner().has_value(), c.errorSentence.has_value());
-        if (c.errorSentence && model->errorBanner()) {
-            EXPECT_EQ(model->errorBanner()->sentence, *c.errorSentence);
-            if (c.errorDetails) { EXPECT_EQ(model->errorBanner()->details, c.errorDetails); }
+        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(model->banners().errorBanner().has_value(), c.errorSentence.has_value());
+        if (c.errorSentence && model->banners().errorBanner()) {
+            EXPECT_EQ(model->banners().errorBanner()->sentence, *c.errorSentence);
+            if (c.errorDetails) { EXPECT_EQ(model->banners().errorBanner()->details, c.errorDetails); }
         }
         const auto& cards = model->workspace().cards();
         EXPECT_EQ(cards.size(), c.opensChanges ? 1u : 0u);
@@ -161,11 +162,11 @@ TEST(GitStepRunner, AWriteRefusedForOtherDevicesNamesTheProjectsSwitch) {
         h.client->fail("commit", c.error);
         h.client->answer("status", GitStatus{});
         EXPECT_FALSE(h.run(model->gitSteps().actions().commit("shop", "Fix", false, false)));
-        ASSERT_TRUE(model->errorBanner());
-        EXPECT_EQ(model->errorBanner()->sentence, c.sentence);
+        ASSERT_TRUE(model->banners().errorBanner());
+        EXPECT_EQ(model->banners().errorBanner()->sentence, c.sentence);
         // The box changed nothing, so nothing is read again.
         EXPECT_EQ(h.client->callCount("status"), c.statusRead ? 1u : 0u);
-        if (!c.statusRead) { EXPECT_EQ(model->errorBanner()->details, c.error.sentence()); }
+        if (!c.statusRead) { EXPECT_EQ(model->banners().errorBanner()->details, c.error.sentence()); }
     }
 }
 
@@ -239,7 +240,7 @@ TEST(GitStepRunner, RepoIdsAreEmptyWhileGitIsMissing) {
     web.id = "web";
     model->setAllRepos({shop, web});
     const auto listed = model->gitSteps().runner().gitRepoIDs();
-    model->report(APIError("git_missing", "git is not installed"));
+    model->banners().report(APIError("git_missing", "git is not installed"));
     EXPECT_TRUE(model->gitSteps().runner().gitRepoIDs().empty());
     EXPECT_EQ(listed.size(), model->repos().size());
 }

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "tests/TolvanUI/models/git/GitStepFixture.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -113,7 +114,7 @@ TEST(PickActions, TitlesRefusalsAndTheQuestionFollowTheReceivingCheckout) {
         model->logPickHook()(c.pick, *card, pickCommit(c.parents));
         const auto& pending = model->gitSteps().questions().pendingPick();
         EXPECT_EQ(pending.has_value(), !c.refused);
-        EXPECT_EQ(model->errorBanner().has_value(), c.refused);
+        EXPECT_EQ(model->banners().errorBanner().has_value(), c.refused);
         if (!pending) continue;
         EXPECT_EQ(pending->checkout, c.receiver);
         EXPECT_EQ(pending->branch, c.named);
@@ -127,8 +128,8 @@ TEST(PickActions, AWindowOnAnotherBoxNamesTheProjectsSwitch) {
     auto card = logOf(h, *model, "shop", "feature");
     model->gitSteps().picks().askPick(GitPick::CherryPick, *card, pickCommit());
     EXPECT_FALSE(model->gitSteps().questions().pendingPick());
-    ASSERT_TRUE(model->errorBanner());
-    EXPECT_EQ(model->errorBanner()->sentence, PickActions::kRemoteWritesOff);
+    ASSERT_TRUE(model->banners().errorBanner());
+    EXPECT_EQ(model->banners().errorBanner()->sentence, PickActions::kRemoteWritesOff);
 }
 
 TEST(PickActions, APickSendsTheFullHashAndWordsItsOutcome) {
@@ -168,7 +169,7 @@ TEST(PickActions, APickSendsTheFullHashAndWordsItsOutcome) {
         ASSERT_EQ(h.client->callCount("applyCommit"), 1u);
         EXPECT_EQ(h.client->calls("applyCommit").front().args,
                   nlohmann::json::array({"shop", c.pick, pickCommit().hash}));
-        EXPECT_EQ(model->banner(), c.banner);
+        EXPECT_EQ(model->banners().banner(), c.banner);
         h.drain();
         bool changesOpen = false;
         for (const auto& card : model->workspace().cards())

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/git/PendingRemoval.h"
 #include "tests/TolvanUI/models/git/GitStepFixture.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -61,8 +62,8 @@ TEST(RemovalActions, AWorktreeIsAskedAgainForcedOnlyAfterGitRefusedChangesOrALoc
             EXPECT_EQ(pending->reason, c.reason);
             EXPECT_EQ(pending->target, asked.target);
         }
-        EXPECT_EQ(model->errorBanner().has_value(), c.reported);
-        EXPECT_EQ(model->banner(), c.banner);
+        EXPECT_EQ(model->banners().errorBanner().has_value(), c.reported);
+        EXPECT_EQ(model->banners().banner(), c.banner);
         // Removed: the main worktree is the one in use again.
         EXPECT_EQ(model->git().activeCheckout("shop"), c.banner ? "shop" : "shop--side");
     }
@@ -99,8 +100,8 @@ TEST(RemovalActions, AnUnmergedBranchIsAskedAgainAndTheLastOutputLineIsShown) {
         EXPECT_EQ(h.client->calls("deleteBranch").front().args, nlohmann::json::array({"shop--side", "x", c.forced}));
         const auto& pending = model->gitSteps().questions().pendingRemoval();
         EXPECT_EQ(pending ? pending->reason : std::nullopt, c.reason);
-        EXPECT_EQ(model->errorBanner().has_value(), c.reported);
-        EXPECT_EQ(model->banner(), c.banner);
+        EXPECT_EQ(model->banners().errorBanner().has_value(), c.reported);
+        EXPECT_EQ(model->banners().banner(), c.banner);
         EXPECT_EQ(h.client->callCount("refs"), c.banner ? 1u : 0u);
     }
 }
@@ -136,7 +137,7 @@ TEST(RemovalActions, RemovalsAreRefusedWhileTheirCheckoutIsBusy) {
         EXPECT_EQ(h.client->callCount(c.op), 0u);
         EXPECT_FALSE(repoRemoverCalled);
         EXPECT_FALSE(model->gitSteps().questions().pendingRemoval());
-        EXPECT_EQ(model->banner(), GitStepRunner::busyText(c.busy, QStringLiteral("Pulling\u2026")));
+        EXPECT_EQ(model->banners().banner(), GitStepRunner::busyText(c.busy, QStringLiteral("Pulling\u2026")));
     }
 }
 
@@ -155,7 +156,7 @@ TEST(RemovalActions, AStashDropReloadsTheListAndARepositoryLeavesWithItsFolder) 
     h.run(model->gitSteps().removals().remove(PendingRemoval{GitRepo{"web", "web", "/home/you/web"}, false, {}}));
     ASSERT_EQ(h.client->callCount("deleteRepo"), 1u);
     EXPECT_EQ(h.client->calls("deleteRepo").front().args, nlohmann::json::array({"web"}));
-    EXPECT_EQ(model->banner(), QStringLiteral("web left Tolvanbox. Its folder stays at /home/you/web."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("web left Tolvanbox. Its folder stays at /home/you/web."));
 }
 
 }  // namespace

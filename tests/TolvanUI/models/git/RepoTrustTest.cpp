@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "tests/TolvanUI/models/git/GitStepFixture.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -70,15 +71,15 @@ TEST(RepoTrust, HintsOncePerRepositoryOnlyForChangesReadWithoutItsFilters) {
         if (c.status) model->git().setRepoStatus("shop--fix", *c.status);
         RepoTrust& trust = model->gitRepos().trust();
         trust.hintDrivers("shop--fix");
-        EXPECT_EQ(model->banner(), c.hinted ? std::optional(QString::fromStdString(hint)) : std::nullopt);
-        ASSERT_EQ(model->bannerAction().has_value(), c.button);
-        if (c.button) EXPECT_EQ(model->bannerAction()->title, RepoTrust::kHintButton);
+        EXPECT_EQ(model->banners().banner(), c.hinted ? std::optional(QString::fromStdString(hint)) : std::nullopt);
+        ASSERT_EQ(model->banners().bannerAction().has_value(), c.button);
+        if (c.button) EXPECT_EQ(model->banners().bannerAction()->title, RepoTrust::kHintButton);
         // Dismissed, then seen again: no second hint in this window.
-        model->setBanner(std::nullopt);
+        model->banners().setBanner(std::nullopt);
         trust.hintDrivers("shop");
         model->git().setRepoStatus("shop", filteredStatus(true, 1));
         trust.hintDrivers("shop");
-        EXPECT_EQ(model->banner().has_value(), !c.hinted && c.known);
+        EXPECT_EQ(model->banners().banner().has_value(), !c.hinted && c.known);
     }
 }
 
@@ -90,7 +91,7 @@ TEST(RepoTrust, TheHintsButtonReadsTheDriversAndAsks) {
     model->git().setRepoStatus("shop", filteredStatus(true, 1));
     h.client->answer("drivers", cryptDrivers("fp1"));
     model->gitRepos().trust().hintDrivers("shop");
-    model->bannerAction()->run();
+    model->banners().bannerAction()->run();
     h.drain();
     ASSERT_TRUE(model->gitSteps().questions().trustQuestion());
     EXPECT_EQ(model->gitSteps().questions().trustQuestion()->drivers.fingerprint, "fp1");
@@ -118,8 +119,8 @@ TEST(RepoTrust, LoadingDriversAsksSaysThereAreNoneOrReports) {
         h.run(model->gitRepos().trust().loadDrivers(trustRepo()));
         EXPECT_EQ(h.client->calls("drivers").front().args, nlohmann::json::parse(R"(["shop"])"));
         EXPECT_EQ(model->gitSteps().questions().trustQuestion().has_value(), c.asks);
-        EXPECT_EQ(model->banner(), c.banner);
-        EXPECT_EQ(model->errorBanner().has_value(), c.error);
+        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(model->banners().errorBanner().has_value(), c.error);
     }
 }
 
@@ -165,7 +166,7 @@ TEST(RepoTrust, TrustingSendsTheAnswerTakesTheRecordAndReloadsOnlyLoadedCheckout
                   (nlohmann::json::array({"shop", c.trusted, c.trusted ? nlohmann::json("fp1") : nlohmann::json()})));
         EXPECT_EQ(model->allRepos().front(), answered);
         EXPECT_EQ(model->allRepos().back().id, "blog");
-        EXPECT_EQ(model->banner(), c.banner);
+        EXPECT_EQ(model->banners().banner(), c.banner);
         // shop--cold was never loaded: left alone, and so is its card.
         std::vector<std::string> loads;
         for (const auto& call : h.client->calls("status")) loads.push_back(call.args[0].get<std::string>());
@@ -199,9 +200,9 @@ TEST(RepoTrust, ATrustRefusedBecauseTheFiltersChangedAsksAgainAndOtherFailuresRe
         ASSERT_EQ(model->gitSteps().questions().trustQuestion().has_value(), c.asksAgain);
         if (c.asksAgain) {
             EXPECT_EQ(model->gitSteps().questions().trustQuestion()->drivers.fingerprint, "fp2");
-            EXPECT_EQ(model->banner(), QString::fromStdString(c.error.sentence()));
+            EXPECT_EQ(model->banners().banner(), QString::fromStdString(c.error.sentence()));
         }
-        EXPECT_EQ(model->errorBanner().has_value(), !c.asksAgain);
+        EXPECT_EQ(model->banners().errorBanner().has_value(), !c.asksAgain);
         EXPECT_EQ(h.client->callCount("status"), 0u);
         EXPECT_EQ(model->allRepos().front(), trustRepo());
     }

@@ -13,6 +13,7 @@
 #include "TolvanUI/models/git/GitStepRunner.h"
 #include "TolvanUI/models/git/GitSteps.h"
 #include "tests/TolvanUI/models/git/GitStepFixture.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -49,7 +50,7 @@ TEST(WorktreeActions, ANewWorktreeIsMadeOncePerRepositoryAndWorkedInAtOnce) {
     EXPECT_EQ(sent.back().args[0], "web");
     EXPECT_EQ(model->git().activeCheckout("shop"), "shop--fix-login");
     EXPECT_EQ(model->git().activeCheckout("web"), "web--x");
-    EXPECT_EQ(model->banner(), QStringLiteral("fix-login on fix/login. Working there now."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("fix-login on fix/login. Working there now."));
     EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
 }
 
@@ -58,8 +59,8 @@ TEST(WorktreeActions, AFailedNewWorktreeIsReportedAndLeavesTheActiveCheckout) {
     auto model = h.makeWindow();
     h.client->fail("addWorktree", APIError("invalid", "the folder is in the way"));
     h.run(model->gitSteps().worktrees().makeWorktree("shop", "x", true, std::nullopt));
-    ASSERT_TRUE(model->errorBanner());
-    EXPECT_EQ(model->errorBanner()->sentence, "The folder is in the way.");
+    ASSERT_TRUE(model->banners().errorBanner());
+    EXPECT_EQ(model->banners().errorBanner()->sentence, "The folder is in the way.");
     EXPECT_EQ(model->git().activeCheckout("shop"), "shop");
     EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
     EXPECT_EQ(h.client->callCount("worktrees"), 0u);
@@ -126,7 +127,7 @@ TEST(WorktreeActions, StashStepsSendTheirRequestsAndReloadTheStashes) {
         ASSERT_EQ(h.client->callCount(c.op), 1u);
         EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
         EXPECT_GE(h.client->callCount("stashes"), 1u);  // the list is read again
-        EXPECT_EQ(model->banner(), c.banner);
+        EXPECT_EQ(model->banners().banner(), c.banner);
     }
 }
 
@@ -159,8 +160,8 @@ TEST(WorktreeActions, TheIgnoredFilesOfferOpensTheSheetOrSaysThereIsNothing) {
         h.run(model->gitSteps().worktrees().offerIgnoredFiles(target));
         EXPECT_EQ(h.client->calls("ignoredFiles").front().args, nlohmann::json::array({"shop--fix"}));
         EXPECT_EQ(model->gitSteps().questions().copyIgnored().has_value(), c.sheet);
-        EXPECT_EQ(model->banner(), c.banner);
-        EXPECT_EQ(model->errorBanner().has_value(), c.error);
+        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(model->banners().errorBanner().has_value(), c.error);
     }
 }
 
@@ -195,10 +196,10 @@ TEST(WorktreeActions, CopyingIgnoredFilesClosesTheSheetAndSaysWhatWasCopied) {
         h.run(model->gitSteps().worktrees().copyIgnoredFiles(target, c.paths));
         EXPECT_FALSE(model->gitSteps().questions().copyIgnored());
         EXPECT_EQ(h.client->callCount("copyIgnored"), c.paths.empty() ? 0u : 1u);
-        EXPECT_EQ(model->banner(), c.banner);
-        EXPECT_EQ(model->errorBanner() ? std::optional(model->errorBanner()->sentence) : std::nullopt, c.error);
+        EXPECT_EQ(model->banners().banner(), c.banner);
+        EXPECT_EQ(model->banners().errorBanner() ? std::optional(model->banners().errorBanner()->sentence) : std::nullopt, c.error);
         if (c.details) {
-            EXPECT_EQ(model->errorBanner()->details, c.details);
+            EXPECT_EQ(model->banners().errorBanner()->details, c.details);
         }
         EXPECT_EQ(h.client->callCount("status") > 0, c.statusRead);
     }

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -106,7 +107,7 @@ TEST(WorktreeDatabases, AFailedEnvReadGoesToTheErrorBannerAndDraftsNothing) {
     h.client->fail("envConnection", FakeFailure::NotFound);
     h.run(model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt)));
     EXPECT_FALSE(model->git().loads().envConnection());
-    EXPECT_TRUE(model->errorBanner());
+    EXPECT_TRUE(model->banners().errorBanner());
 }
 
 TEST(WorktreeDatabases, AnEnvAnswerAfterTheWindowClosedTouchesNothing) {

@@ -8,6 +8,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -85,7 +86,7 @@ TEST(GridCloseGuard, WindowCloseSavesDiscardsOrStays) {
         EXPECT_EQ(grid.saves, c.saves);
         EXPECT_EQ(grid.discards, c.discards);
         EXPECT_EQ(ownRuns, c.ownRuns);
-        EXPECT_EQ(model->banner(), c.banner);
+        EXPECT_EQ(model->banners().banner(), c.banner);
         if (c.banner) {
             EXPECT_EQ(model->workspace().focusedId(), model->workspace().cards().back()->id());
         }
@@ -128,8 +129,8 @@ TEST(GridCloseGuard, QuitAsksOnceForEveryWindowsGrids) {
             EXPECT_EQ(gridCloseGuardGrid(*model).discards, c.discards);
         }
         EXPECT_EQ(gridCloseGuardGrid(*clean).saves + gridCloseGuardGrid(*clean).discards, 0);
-        EXPECT_EQ(second->banner().has_value(), c.previewWaits);
-        EXPECT_FALSE(first->banner().has_value());
+        EXPECT_EQ(second->banners().banner().has_value(), c.previewWaits);
+        EXPECT_FALSE(first->banners().banner().has_value());
     }
     WindowHarness h;
     gridCloseGuardSeed(h);

@@ -20,6 +20,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/recent/RecentItems.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -125,8 +126,8 @@ TEST(SQLLibrary, AFailedLoadIsReportedAndKeepsTheHistory) {
     w.h.client->fail("history", FakeFailure::Transport);
     EXPECT_TRUE(w.h.run(w.library().loadHistory("", std::nullopt)).empty());
     EXPECT_EQ(w.library().history(), kept);
-    ASSERT_TRUE(w.model->errorBanner());
-    EXPECT_EQ(w.model->errorBanner()->sentence, "Cannot reach the box.");
+    ASSERT_TRUE(w.model->banners().errorBanner());
+    EXPECT_EQ(w.model->banners().errorBanner()->sentence, "Cannot reach the box.");
 }
 
 TEST(SQLLibrary, DeletingAnEntryTakesEveryCopyOutOnlyWhenTheBoxDid) {
@@ -138,7 +139,7 @@ TEST(SQLLibrary, DeletingAnEntryTakesEveryCopyOutOnlyWhenTheBoxDid) {
     w.h.client->fail("deleteHistoryEntry", FakeFailure::NotFound);
     w.h.run(w.library().deleteHistoryEntry(a.id));
     EXPECT_EQ(w.library().history().size(), 4u);
-    EXPECT_TRUE(w.model->errorBanner());
+    EXPECT_TRUE(w.model->banners().errorBanner());
     w.h.run(w.library().deleteHistoryEntry(a.id));
     EXPECT_EQ(w.library().history(), (std::vector{b, libraryEntry(3, "pg", "c")}));
 }
@@ -167,8 +168,8 @@ TEST(SQLLibrary, SavingASnippetListsAgainAndSaysSoOnlyWhenStored) {
         EXPECT_EQ(w.h.run(w.library().saveSnippet(draft)), c.answer);
         EXPECT_EQ(w.h.client->callCount("snippets"), c.saveFails ? 0u : 1u);
         EXPECT_EQ(w.library().snippets().size(), c.listed);
-        EXPECT_EQ(w.model->banner(), c.banner ? std::optional(QStringLiteral("Saved the snippet Orders.")) : std::nullopt);
-        EXPECT_EQ(w.model->errorBanner().has_value(), c.errorShown);
+        EXPECT_EQ(w.model->banners().banner(), c.banner ? std::optional(QStringLiteral("Saved the snippet Orders.")) : std::nullopt);
+        EXPECT_EQ(w.model->banners().errorBanner().has_value(), c.errorShown);
     }
 }
 
@@ -177,7 +178,7 @@ TEST(SQLLibrary, DeletingASnippetListsAgainOnlyAfterTheBoxDeletedIt) {
     w.h.client->fail("deleteSnippet", FakeFailure::NotFound);
     w.h.run(w.library().deleteSnippet("orders"));
     EXPECT_EQ(w.h.client->callCount("snippets"), 0u);
-    EXPECT_TRUE(w.model->errorBanner());
+    EXPECT_TRUE(w.model->banners().errorBanner());
     w.h.client->answer("snippets", std::vector{librarySnippet("other")});
     w.h.run(w.library().deleteSnippet("orders"));
     EXPECT_EQ(w.library().snippets(), std::vector{librarySnippet("other")});
@@ -205,13 +206,13 @@ TEST(SQLLibrary, AFailedSnippetListKeepsTheMenuQuietFor30Seconds) {
     LibraryWindow w;
     w.h.client->fail("snippets", FakeFailure::Transport);
     w.h.run(w.library().ensureSnippets());
-    ASSERT_TRUE(w.model->errorBanner());
+    ASSERT_TRUE(w.model->banners().errorBanner());
     EXPECT_FALSE(w.library().snippetsLoaded());
-    w.model->dismissErrorBanner();
+    w.model->banners().dismissErrorBanner();
     w.h.clock.advance(29s);
     w.h.run(w.library().ensureSnippets());
     EXPECT_EQ(w.h.client->callCount("snippets"), 1u);
-    EXPECT_FALSE(w.model->errorBanner());
+    EXPECT_FALSE(w.model->banners().errorBanner());
     w.h.clock.advance(1s);
     w.h.client->answer("snippets", std::vector{librarySnippet("orders")});
     w.h.run(w.library().ensureSnippets());

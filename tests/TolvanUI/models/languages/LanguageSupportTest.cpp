@@ -9,6 +9,7 @@
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -157,7 +158,7 @@ TEST(LanguageSupport, AFailedInstallLeavesNoMarksNoWatchAndIsReported) {
     EXPECT_FALSE(rig.lang().installWatch());
     EXPECT_TRUE(rig.files().installRequested().empty());
     EXPECT_FALSE(rig.lang().isInstallingPack("go"));
-    EXPECT_TRUE(rig.model->errorBanner());
+    EXPECT_TRUE(rig.model->banners().errorBanner());
     EXPECT_TRUE(rig.files().pollKick());
 }
 
@@ -185,12 +186,12 @@ TEST(LanguageSupport, AWatchedPackFoundInstalledSettlesThenAnnouncesItself) {
     EXPECT_TRUE(rig.lang().installWatch()->sawWork);
     EXPECT_TRUE(rig.lang().installWatch()->idleSince);
     rig.advance(1500ms);
-    EXPECT_FALSE(rig.model->banner());
+    EXPECT_FALSE(rig.model->banners().banner());
     rig.advance(1500ms);
     EXPECT_FALSE(rig.lang().installWatch());
     EXPECT_TRUE(rig.files().installRequested().empty());
-    ASSERT_TRUE(rig.model->banner());
-    EXPECT_EQ(*rig.model->banner(), QStringLiteral("Go installed and indexed. Go to Definition works in those files now."));
+    ASSERT_TRUE(rig.model->banners().banner());
+    EXPECT_EQ(*rig.model->banners().banner(), QStringLiteral("Go installed and indexed. Go to Definition works in those files now."));
 }
 
 TEST(LanguageSupport, AWatchThatNeverSeesWorkIsDroppedSilentlyAfterAMinute) {
@@ -203,7 +204,7 @@ TEST(LanguageSupport, AWatchThatNeverSeesWorkIsDroppedSilentlyAfterAMinute) {
     rig.advance(1ms);
     rig.h.run(rig.lang().checkInstallWatch());
     EXPECT_FALSE(rig.lang().installWatch());
-    EXPECT_FALSE(rig.model->banner());
+    EXPECT_FALSE(rig.model->banners().banner());
     EXPECT_EQ(rig.calls("symbolStatus"), 0u);
 }
 
@@ -237,7 +238,7 @@ TEST(LanguageSupport, AFailedPackListKeepsTheLastListAndCarriesTheError) {
     EXPECT_TRUE(rig.lang().languagePack("go") == std::nullopt);  // the pack lists no extensions
     rig.h.run(rig.lang().refreshPacks());
     EXPECT_FALSE(rig.files().packsError());
-    EXPECT_FALSE(rig.model->errorBanner());  // a pack list failure is never a banner
+    EXPECT_FALSE(rig.model->banners().errorBanner());  // a pack list failure is never a banner
 }
 
 TEST(LanguageSupport, ARootWhoseStatusReadFailsIsUnknownNotStillIndexing) {
@@ -284,7 +285,7 @@ TEST(LanguageSupport, RebuildingAllIndexesLoadsTheRootsFirstAndReportsEachFailur
     rig.lang().rebuildAllIndexes();
     for (int i = 0; i < 20; ++i) rig.advance(1ms);
     ASSERT_EQ(rig.calls("rebuildIndex"), 3u);
-    EXPECT_TRUE(rig.model->errorBanner());
+    EXPECT_TRUE(rig.model->banners().errorBanner());
     EXPECT_TRUE(rig.files().pollKick());
 }
 

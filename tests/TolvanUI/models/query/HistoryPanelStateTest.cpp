@@ -14,6 +14,7 @@
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -77,7 +78,7 @@ TEST(HistoryPanelState, ShowsLoadingThenTheEmptyTextOfItsSearch) {
     r.panel->setSearch("");
     r.settle();
     EXPECT_EQ(r.panel->emptyText(), "Nothing has run yet.");
-    EXPECT_TRUE(r.model->errorBanner());
+    EXPECT_TRUE(r.model->banners().errorBanner());
 }
 
 TEST(HistoryPanelState, WaitsWhileASearchIsTypedAndSendsTheSwitchAsTheConnection) {
@@ -181,7 +182,7 @@ TEST(HistoryPanelState, DeleteTakesTheRowOutEvenWhenTheBoxRefused) {
         r.settle();
         EXPECT_EQ(r.sqls(), c.left);
         EXPECT_EQ(r.panel->selected(), c.selected);
-        EXPECT_EQ(bool(r.model->errorBanner()), c.fails);
+        EXPECT_EQ(bool(r.model->banners().errorBanner()), c.fails);
     }
     PanelRig only;
     only.h.client->answerAlways("history", std::vector<HistoryEntry>{panelEntry(1, "a")});

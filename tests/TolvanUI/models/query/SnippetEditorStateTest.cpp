@@ -8,6 +8,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -69,7 +70,7 @@ TEST(SnippetEditorState, ARefusedSaveKeepsTheSheetAndAnExistingSnippetKeepsItsId
     r.h.drain();
     EXPECT_EQ(r.savedId(), "orders");
     EXPECT_EQ(r.closed, 0);
-    EXPECT_TRUE(r.model->errorBanner());
+    EXPECT_TRUE(r.model->banners().errorBanner());
     EXPECT_EQ(r.editor->draft().snippet.name, "Renamed");
     // A failed delete still closes.
     r.h.client->fail("deleteSnippet", FakeFailure::Transport);

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/GitSteps.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -313,7 +314,7 @@ TEST(RepoSection, AStashWithoutHashSaysSoAndOpensNothing) {
     EXPECT_EQ(stash.trailing, "");
     EXPECT_TRUE(stash.help.startsWith("On main: wip\n"));
     w.section->activate(QStringLiteral("sh:shop:0"));
-    EXPECT_EQ(w.model->banner(), QString::fromLatin1(RepoSection::kNoStashHashText));
+    EXPECT_EQ(w.model->banners().banner(), QString::fromLatin1(RepoSection::kNoStashHashText));
 }
 
 TEST(RepoSection, LookupsKeepTheFirstOfAName) {

@@ -14,6 +14,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -107,8 +108,8 @@ TEST_F(ShellCardsTest, AFilesScriptRunsInItsFolderNextToItsCard) {
     // Where shell commands are off, nothing opens and the banner says why.
     model->setOwnBox(false);
     EXPECT_FALSE(shells().runFileScript(*file, "ls"));
-    ASSERT_TRUE(model->banner());
-    EXPECT_TRUE(model->banner()->startsWith(QStringLiteral("Shell commands from this device are off")));
+    ASSERT_TRUE(model->banners().banner());
+    EXPECT_TRUE(model->banners().banner()->startsWith(QStringLiteral("Shell commands from this device are off")));
 }
 
 TEST_F(ShellCardsTest, TheComposeExecLineFollowsTheServicesMounts) {
@@ -197,8 +198,8 @@ TEST_F(ShellCardsTest, AManifestsTasksGetRunMarksOnTheirLines) {
 TEST_F(ShellCardsTest, WithoutARootNoCardOpens) {
     model->setAllRoots({});
     EXPECT_FALSE(shells().openShellCard(std::nullopt, ""));
-    ASSERT_TRUE(model->banner());
-    EXPECT_EQ(*model->banner(), QStringLiteral("A shell command runs in a repo or folder. Add one to the project first."));
+    ASSERT_TRUE(model->banners().banner());
+    EXPECT_EQ(*model->banners().banner(), QStringLiteral("A shell command runs in a repo or folder. Add one to the project first."));
 }
 
 TEST_F(ShellCardsTest, StoredShellCardsComeBackAsShellCardsNotTypedHere) {

@@ -14,6 +14,7 @@
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -86,7 +87,7 @@ TEST(FilesSection, AQuietFirstReadThatFailedRunsAgainOnlyWhenTheRootIsShownOpenA
     section.setShown(true);
     w2.h.drain();
     w2.h.drain();
-    EXPECT_FALSE(w2.model->errorBanner().has_value());
+    EXPECT_FALSE(w2.model->banners().errorBanner().has_value());
     EXPECT_EQ(w2.tree().listing({"web", ""}), nullptr);
     const auto webReads = [&] {
         const auto all = w2.reads();
@@ -314,7 +315,7 @@ TEST(FilesSection, MenusOfEachRowAndWhatTheirCommandsDo) {
     r.w.broken.insert({"api", ""});
     choose(SidebarRow::Kind::Root, "api", "", FilesSectionRows::kReload);
     EXPECT_EQ(r.w.reads(), (std::vector<std::string>{"api:"}));
-    EXPECT_TRUE(r.w.model->errorBanner().has_value());
+    EXPECT_TRUE(r.w.model->banners().errorBanner().has_value());
     EXPECT_GE(r.rowOf(SidebarRow::Kind::Folder, "api", "src"), 0);  // the old listing stays
 }
 

@@ -14,6 +14,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 
@@ -66,7 +67,7 @@ struct SidebarTestWindow {
     void failLoad(const std::string& id) {
         h.client->fail("schema", APIError("connection_failed", "connection refused"));
         h.run(schemas().ensureSchema(id, true));
-        model->dismissErrorBanner();
+        model->banners().dismissErrorBanner();
     }
 
     WindowHarness h;

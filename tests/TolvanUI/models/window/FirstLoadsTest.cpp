@@ -8,6 +8,7 @@
 #include "TolvanUI/models/window/InfoBannerTimer.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -32,7 +33,7 @@ TEST(FirstLoads, LoadInOrderThenStartTheSyncLoop) {
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5), expectedStart);
     EXPECT_EQ(model->target(), h.work);
     EXPECT_TRUE(model->syncLoopRunning());
-    EXPECT_FALSE(model->banner().has_value());
+    EXPECT_FALSE(model->banners().banner().has_value());
 }
 
 TEST(FirstLoads, ABoxThatAnswersNothingStillLeavesAWorkingWindow) {
@@ -42,7 +43,7 @@ TEST(FirstLoads, ABoxThatAnswersNothingStillLeavesAWorkingWindow) {
     auto model = h.makeWindow();
     h.run(firstLoadsOf(h, *model));
     EXPECT_TRUE(model->projects().empty());
-    EXPECT_TRUE(model->errorBanner().has_value());
+    EXPECT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_TRUE(model->workspaceUnloaded() || !model->target().has_value());
     EXPECT_TRUE(model->syncLoopRunning());
     // The Git environment is asked once more before the filter check.
@@ -74,7 +75,7 @@ TEST(FirstLoads, AGitFilterProblemShowsOnlyWhileGitIsThere) {
         h.client->answerAlways("gitEnvironment", environment);
         auto model = h.makeWindow();
         h.run(firstLoadsOf(h, *model));
-        EXPECT_EQ(model->banner(), c.banner);
+        EXPECT_EQ(model->banners().banner(), c.banner);
     }
 }
 
@@ -129,37 +130,37 @@ TEST(InfoBannerTimer, AnInformationBannerLeavesAfterSixSecondsUnlessAButtonBelon
     auto model = h.makeWindow();
     InfoBannerTimer timer(*model, h.clock);
 
-    model->setBanner(QStringLiteral("Saved."));
+    model->banners().setBanner(QStringLiteral("Saved."));
     h.clock.advance(std::chrono::milliseconds(4000));
     h.drain();
-    model->setBanner(QStringLiteral("Saved."));  // the same text again: no new six seconds
+    model->banners().setBanner(QStringLiteral("Saved."));  // the same text again: no new six seconds
     h.clock.advance(std::chrono::milliseconds(2000));
     h.drain();
-    EXPECT_FALSE(model->banner().has_value());
+    EXPECT_FALSE(model->banners().banner().has_value());
 
-    model->setBanner(QStringLiteral("First."));
+    model->banners().setBanner(QStringLiteral("First."));
     h.clock.advance(std::chrono::milliseconds(4000));
     h.drain();
-    model->setBanner(QStringLiteral("Second."));  // the new text gets its own six seconds
+    model->banners().setBanner(QStringLiteral("Second."));  // the new text gets its own six seconds
     h.clock.advance(std::chrono::milliseconds(4000));
     h.drain();
-    EXPECT_EQ(model->banner(), QStringLiteral("Second."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("Second."));
     h.clock.advance(std::chrono::milliseconds(2000));
     h.drain();
-    EXPECT_FALSE(model->banner().has_value());
+    EXPECT_FALSE(model->banners().banner().has_value());
 
     // A button whose message is another text does not hold the banner.
-    model->setBannerAction(BannerAction{"Something else.", "Undo", [] {}});
-    model->setBanner(QStringLiteral("Copied."));
+    model->banners().setBannerAction(BannerAction{"Something else.", "Undo", [] {}});
+    model->banners().setBanner(QStringLiteral("Copied."));
     h.clock.advance(std::chrono::milliseconds(6000));
     h.drain();
-    EXPECT_FALSE(model->banner().has_value());
+    EXPECT_FALSE(model->banners().banner().has_value());
 
-    model->setBannerAction(BannerAction{"Moved.", "Undo", [] {}});
-    model->setBanner(QStringLiteral("Moved."));
+    model->banners().setBannerAction(BannerAction{"Moved.", "Undo", [] {}});
+    model->banners().setBanner(QStringLiteral("Moved."));
     h.clock.advance(std::chrono::milliseconds(60000));
     h.drain();
-    EXPECT_EQ(model->banner(), QStringLiteral("Moved."));
+    EXPECT_EQ(model->banners().banner(), QStringLiteral("Moved."));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "tests/TolvanUI/views/connections/ConnectionViewsHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -64,7 +65,7 @@ TEST(ImportConnectionsDialog, ShowsTheFileTakesThePassphraseAndImports) {
     const auto request = calls[1].args.at(0).get<ImportConnectionsRequest>();
     EXPECT_EQ(request.passphrase, std::optional<std::string>("right one"));
     EXPECT_TRUE(request.overwrite);
-    EXPECT_EQ(v.model->banner(), QStringLiteral("Imported 2, 2 passwords."));
+    EXPECT_EQ(v.model->banners().banner(), QStringLiteral("Imported 2, 2 passwords."));
     EXPECT_EQ(v.h.box->projects[0].connections, (std::vector<std::string>{"alpha", "zeta", "stage"}));
 }
 

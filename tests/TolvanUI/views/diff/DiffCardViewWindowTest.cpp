@@ -11,6 +11,7 @@
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -50,7 +51,7 @@ TEST(DiffCardViewWindow, AStepOnABusyCheckoutSaysSo) {
     w.h.client->clearCalls();
     w.diff->staging().toggleStage("a.c");
     w.h.drain();
-    EXPECT_EQ(w.model->banner(), QStringLiteral("api is busy (Pulling\u2026). Try again when it ends."));
+    EXPECT_EQ(w.model->banners().banner(), QStringLiteral("api is busy (Pulling\u2026). Try again when it ends."));
     EXPECT_EQ(w.h.client->callCount("stage"), 0u);
 
     // Once it ends the same click stages.

@@ -24,6 +24,7 @@
 #include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/query/ExplainViewRows.h"
 #include "tests/TolvanUI/views/query/QueryCardViewRig.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -160,16 +161,16 @@ TEST(QueryCardView, SavingTheResultAsksForAFileShowsProgressAndReportsInTheBanne
     EXPECT_TRUE(rig.view->saveButtons()->isVisible());
     EXPECT_FALSE(rig.view->exportText()->isVisible());
     EXPECT_EQ(queryViewRead(fresh), QStringLiteral("id,status\n0,new\n"));
-    ASSERT_TRUE(rig.app->banner());
-    EXPECT_TRUE(rig.app->banner()->startsWith(QStringLiteral("Exported 1 rows, "))) << rig.app->banner()->toStdString();
-    EXPECT_TRUE(rig.app->banner()->endsWith(QStringLiteral(" to rows.json.")));
+    ASSERT_TRUE(rig.app->banners().banner());
+    EXPECT_TRUE(rig.app->banners().banner()->startsWith(QStringLiteral("Exported 1 rows, "))) << rig.app->banners().banner()->toStdString();
+    EXPECT_TRUE(rig.app->banners().banner()->endsWith(QStringLiteral(" to rows.json.")));
 
     // A failure goes to the error banner.
     rig.h.client->fail("exportResult", APIError("io", "disk full"));
     rig.system.answerNextPick(dir.filePath(QStringLiteral("other.csv")));
     queryViewClickItem(rig, rig.view->saveButtons(), 0);
-    ASSERT_TRUE(rig.app->errorBanner());
-    EXPECT_EQ(rig.app->errorBanner()->sentence, "Export failed: disk full");
+    ASSERT_TRUE(rig.app->banners().errorBanner());
+    EXPECT_EQ(rig.app->banners().errorBanner()->sentence, "Export failed: disk full");
 }
 
 TEST(QueryCardView, SavingOverAFileAsksFirstWithCancelAsTheDefault) {
@@ -218,8 +219,8 @@ TEST(QueryCardView, SavingOverAFileAsksFirstWithCancelAsTheDefault) {
     EXPECT_EQ(rig.view->exportQuestion(), nullptr);
     EXPECT_EQ(rig.h.client->callCount("exportResult"), 1u);
     EXPECT_EQ(queryViewRead(target), QStringLiteral("fresh"));
-    ASSERT_TRUE(rig.app->banner());
-    EXPECT_TRUE(rig.app->banner()->endsWith(QStringLiteral(" to export.csv.")));
+    ASSERT_TRUE(rig.app->banners().banner());
+    EXPECT_TRUE(rig.app->banners().banner()->endsWith(QStringLiteral(" to export.csv.")));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -108,7 +109,7 @@ TEST(RootView, APanelsDimmingClosesOnlyThatPanel) {
     EXPECT_FALSE(f.panels.paletteOpen());
 
     // Banners stay over an open panel, whichever came first.
-    f.model->showErrorBanner("Broken.", std::nullopt);
+    f.model->banners().showErrorBanner("Broken.", std::nullopt);
     f.panels.setPaletteOpen(true);
     const QObjectList& stack = f.root->children();
     EXPECT_GT(stack.indexOf(f.root->banners()), stack.indexOf(layer));
@@ -166,19 +167,19 @@ TEST(RootView, AnErrorBannerKeepsItsPlaceWhenTheBannerBelowItGoes) {
     RootFixture f;
     f.root->resize(1200, 800);
     f.root->show();
-    f.model->showErrorBanner("Git could not fetch.", std::nullopt);
-    f.model->setBanner(QStringLiteral("Copied the path."));
+    f.model->banners().showErrorBanner("Git could not fetch.", std::nullopt);
+    f.model->banners().setBanner(QStringLiteral("Copied the path."));
     QApplication::processEvents();
     ErrorBannerView* error = f.root->banners()->errorView();
     ASSERT_NE(error, nullptr);
     ASSERT_NE(f.root->banners()->infoView(), nullptr);
     const QPoint placed = error->mapTo(f.root.get(), QPoint(0, 0));
-    f.model->setBanner(std::nullopt);
+    f.model->banners().setBanner(std::nullopt);
     QApplication::processEvents();
     ASSERT_EQ(f.root->banners()->errorView(), error);
     EXPECT_EQ(error->mapTo(f.root.get(), QPoint(0, 0)), placed);
     // A new error banner sits on the bottom margin again.
-    f.model->showErrorBanner("Another failure.", std::nullopt);
+    f.model->banners().showErrorBanner("Another failure.", std::nullopt);
     QApplication::processEvents();
     ErrorBannerView* next = f.root->banners()->errorView();
     ASSERT_NE(next, nullptr);
@@ -190,7 +191,7 @@ TEST(RootView, ErrorBannerShowsDetailsTerminalAndDismiss) {
     RootFixture f;
     f.model->setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}});
     f.root->show();
-    f.model->showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
+    f.model->banners().showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
     ErrorBannerView* error = f.root->banners()->errorView();
     ASSERT_NE(error, nullptr);
     EXPECT_FALSE(error->expanded());
@@ -201,11 +202,11 @@ TEST(RootView, ErrorBannerShowsDetailsTerminalAndDismiss) {
     EXPECT_EQ(error->detailsButton()->text(), "Hide Details");
     EXPECT_LE(error->detailsText()->height(), 180);
     const int shortHeight = error->detailsText()->height();
-    f.model->showErrorBanner("Long.", QStringLiteral("line\n").repeated(60).toStdString());
+    f.model->banners().showErrorBanner("Long.", QStringLiteral("line\n").repeated(60).toStdString());
     f.root->banners()->errorView()->setExpanded(true);
     EXPECT_EQ(f.root->banners()->errorView()->detailsText()->height(), 180);  // longer details scroll
     EXPECT_LT(shortHeight, 180);  // short ones take their own height
-    f.model->showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
+    f.model->banners().showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
     error = f.root->banners()->errorView();
     QTest::mouseClick(error->detailsButton(), Qt::LeftButton);
     QTest::mouseClick(error->copyButton(), Qt::LeftButton);
@@ -214,21 +215,21 @@ TEST(RootView, ErrorBannerShowsDetailsTerminalAndDismiss) {
     QTest::mouseClick(error->terminalButton(), Qt::LeftButton);
     EXPECT_EQ(f.system.terminals, (std::vector<QString>{"/home/you/shop"}));
 
-    f.model->setBanner(QStringLiteral("Saved a copy."));
+    f.model->banners().setBanner(QStringLiteral("Saved a copy."));
     QTest::mouseClick(error->dismissButton(), Qt::LeftButton);
-    EXPECT_FALSE(f.model->errorBanner().has_value());
-    EXPECT_EQ(f.model->banner(), QStringLiteral("Saved a copy."));  // the other banner stays
+    EXPECT_FALSE(f.model->banners().errorBanner().has_value());
+    EXPECT_EQ(f.model->banners().banner(), QStringLiteral("Saved a copy."));  // the other banner stays
 }
 
 TEST(RootView, NewErrorBannersOpenExpandedOnlyWithTheDemoVariableAndDetails) {
     ScopedRootEnv demo("TOLVAN_DEMO_ERROR_DETAILS", "");
     RootFixture f;
     f.root->show();
-    f.model->showErrorBanner("No details here.", std::nullopt);
+    f.model->banners().showErrorBanner("No details here.", std::nullopt);
     ASSERT_NE(f.root->banners()->errorView(), nullptr);
     EXPECT_EQ(f.root->banners()->errorView()->detailsButton(), nullptr);
     EXPECT_EQ(f.root->banners()->errorView()->terminalButton(), nullptr);
-    f.model->showErrorBanner("With details.", "the details");
+    f.model->banners().showErrorBanner("With details.", "the details");
     EXPECT_TRUE(f.root->banners()->errorView()->expanded());
     EXPECT_EQ(f.root->banners()->errorView()->detailsButton()->text(), "Hide Details");
 }
@@ -237,16 +238,16 @@ TEST(RootView, InformationBannerButtonOnlyWhenItsMessageMatches) {
     RootFixture f;
     f.root->show();
     int ran = 0;
-    f.model->setBannerAction(BannerAction{"Moved.", "Undo", [&ran] { ++ran; }});
-    f.model->setBanner(QStringLiteral("Copied."));
+    f.model->banners().setBannerAction(BannerAction{"Moved.", "Undo", [&ran] { ++ran; }});
+    f.model->banners().setBanner(QStringLiteral("Copied."));
     EXPECT_EQ(f.root->banners()->infoAction(), nullptr);
-    f.model->setBanner(QStringLiteral("Moved."));
+    f.model->banners().setBanner(QStringLiteral("Moved."));
     ASSERT_NE(f.root->banners()->infoAction(), nullptr);
     QTest::mouseClick(f.root->banners()->infoAction(), Qt::LeftButton);
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(f.model->banner(), QStringLiteral("Moved."));  // the button leaves the banner
-    f.model->showErrorBanner("Broken.", std::nullopt);
-    f.model->setBanner(QStringLiteral("Moved."));
+    EXPECT_EQ(f.model->banners().banner(), QStringLiteral("Moved."));  // the button leaves the banner
+    f.model->banners().showErrorBanner("Broken.", std::nullopt);
+    f.model->banners().setBanner(QStringLiteral("Moved."));
     QApplication::processEvents();
     BannerColumn* column = f.root->banners();
     ASSERT_NE(column->errorView(), nullptr);
@@ -254,8 +255,8 @@ TEST(RootView, InformationBannerButtonOnlyWhenItsMessageMatches) {
     EXPECT_LT(column->errorView()->geometry().top(), column->infoView()->geometry().top());
     EXPECT_LE(column->width(), 680);
     QTest::mouseClick(column->infoDismiss(), Qt::LeftButton);
-    EXPECT_FALSE(f.model->banner().has_value());
-    EXPECT_TRUE(f.model->errorBanner().has_value());
+    EXPECT_FALSE(f.model->banners().banner().has_value());
+    EXPECT_TRUE(f.model->banners().errorBanner().has_value());
 }
 
 TEST(RootView, MissingGitShowsOneAdviceWithCopyAndCheckAgain) {
@@ -263,7 +264,7 @@ TEST(RootView, MissingGitShowsOneAdviceWithCopyAndCheckAgain) {
     f.root->show();
     BannerColumn* column = f.root->banners();
     EXPECT_EQ(column->gitAdvice(), nullptr);
-    f.model->report(APIError("git_missing", "no git"));
+    f.model->banners().report(APIError("git_missing", "no git"));
     ASSERT_NE(column->gitAdvice(), nullptr);
     QTest::mouseClick(column->adviceCopy(), Qt::LeftButton);
     EXPECT_EQ(f.system.copied, (std::vector<QString>{QStringLiteral("sudo apt install git")}));
@@ -275,7 +276,7 @@ TEST(RootView, MissingGitShowsOneAdviceWithCopyAndCheckAgain) {
     f.h.drain();
     EXPECT_EQ(f.h.client->callCount("checkGit"), 1u);
     EXPECT_EQ(column->gitAdvice(), nullptr);
-    EXPECT_EQ(f.model->banner(), QStringLiteral("Git is here. Repositories, changes and history are on."));
+    EXPECT_EQ(f.model->banners().banner(), QStringLiteral("Git is here. Repositories, changes and history are on."));
 }
 
 TEST(RootView, StripButtonsActOnTheModels) {
@@ -482,15 +483,15 @@ TEST(RootViewScreenshots, WindowStates) {
     QApplication::processEvents();
     saveWindowShots(window, QStringLiteral("empty"));
 
-    f.model->showErrorBanner("The box could not read the repository list.",
+    f.model->banners().showErrorBanner("The box could not read the repository list.",
                              "GET v1/repos\nconnection refused (127.0.0.1:6868)");
     root->banners()->errorView()->setExpanded(true);
-    f.model->setBannerAction(BannerAction{"Workspace \"Work\" saved as a copy.", "Open", [] {}});
-    f.model->setBanner(QStringLiteral("Workspace \"Work\" saved as a copy."));
+    f.model->banners().setBannerAction(BannerAction{"Workspace \"Work\" saved as a copy.", "Open", [] {}});
+    f.model->banners().setBanner(QStringLiteral("Workspace \"Work\" saved as a copy."));
     QApplication::processEvents();
     saveWindowShots(window, QStringLiteral("banners"));
-    f.model->dismissErrorBanner();
-    f.model->setBanner(std::nullopt);
+    f.model->banners().dismissErrorBanner();
+    f.model->banners().setBanner(std::nullopt);
 
     AddCardMenu* menu = root->windowButtons()->addCardMenu();
     menu->menu()->popup(menu->mapToGlobal(QPoint(0, menu->height() + 2)));

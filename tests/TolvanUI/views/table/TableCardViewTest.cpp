@@ -43,6 +43,7 @@
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {
@@ -384,7 +385,7 @@ TEST(TableCardView, PinnedColumnsOutliveTheViewAndReferenceCellsOpenThroughTheCa
     const QModelIndex cell = table->model()->index(0, table->horizontalHeader()->logicalIndex(3));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(cell).center());
     rig.h.drain();
-    EXPECT_EQ(rig.app->banner(), QStringLiteral("public.customers is not in the schema."));
+    EXPECT_EQ(rig.app->banners().banner(), QStringLiteral("public.customers is not in the schema."));
 
     GridCoordinator& coordinator = rig.view->grid()->coordinator();
     coordinator.pin(3);  // through customer_id

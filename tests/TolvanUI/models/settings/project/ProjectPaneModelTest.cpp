@@ -4,6 +4,7 @@
 
 #include "TolvanCore/client/APIError.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -137,7 +138,7 @@ TEST(ProjectPaneModel, ARefusedStoreListsTheProjectsAgainAndKeepsTheError) {
     EXPECT_FALSE(f.pane->project().shellOn());
     EXPECT_FALSE(f.listed().shellOn());
     ASSERT_TRUE(f.pane->saveError().has_value());
-    EXPECT_TRUE(f.model->errorBanner().has_value());
+    EXPECT_TRUE(f.model->banners().errorBanner().has_value());
 
     // The box cannot be reached for the list either: the refused value still goes.
     f.h.client->fail("saveProject", APIError("invalid", "no"));

@@ -19,6 +19,7 @@
 #include "TolvanUI/views/settings/project/SearchScopeSectionView.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -145,7 +146,7 @@ TEST(ProjectSettingsPane, ABoxWithoutScopeRoutesSaysSoInsteadOfLoading) {
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->text(), QString::fromLatin1(SearchScopeRows::kUnsupportedText));
     }
-    EXPECT_FALSE(f.model->errorBanner().has_value());
+    EXPECT_FALSE(f.model->banners().errorBanner().has_value());
 }
 
 TEST(ProjectSettingsPane, TheAddFieldExcludesANormalisedPatternAndKeepsBlankText) {

@@ -1,0 +1,59 @@
+#pragma once
+// The window's banners: the information line and its button, and the error
+// banner with the folder a failed checkout lies in. The reporter every area
+// tells its outcomes to. GUI thread only.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/scope/BannerAction.h"
+#include "TolvanUI/models/scope/Reporter.h"
+
+namespace tolvan::ui {
+
+class ProjectScope;
+
+// The error banner: a new id for every banner shown.
+struct ErrorBanner {
+    Uuid id;
+    std::string sentence;
+    std::optional<std::string> details;
+    std::optional<std::string> terminalPath;
+    bool operator==(const ErrorBanner&) const = default;
+};
+
+class Banners : public QObject, public Reporter {
+    Q_OBJECT
+public:
+    // `gitMissing` is told instead of a banner when the box has no git.
+    Banners(const ProjectScope& scope, std::function<void()> gitMissing, QObject* parent = nullptr);
+
+    const std::optional<QString>& banner() const { return banner_; }
+    void setBanner(const std::optional<QString>& text) override;
+    const std::optional<ErrorBanner>& errorBanner() const { return errorBanner_; }
+    void dismissErrorBanner();
+    const std::optional<BannerAction>& bannerAction() const { return bannerAction_; }
+    void setBannerAction(std::optional<BannerAction> action) override;
+    void report(const APIError& error, const std::optional<std::string>& checkout = std::nullopt) override;
+    void showErrorBanner(const std::string& sentence, const std::optional<std::string>& details,
+                         const std::optional<std::string>& checkout = std::nullopt) override;
+
+Q_SIGNALS:
+    void bannerChanged();
+    void errorBannerChanged();
+    void bannerActionChanged();
+
+private:
+    const ProjectScope& scope_;
+    std::function<void()> gitMissing_;
+    std::optional<QString> banner_;
+    std::optional<ErrorBanner> errorBanner_;
+    std::optional<BannerAction> bannerAction_;
+};
+
+}  // namespace tolvan::ui
