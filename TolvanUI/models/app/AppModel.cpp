@@ -35,6 +35,7 @@
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/workspace/StagedEditAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
@@ -67,6 +68,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
       banners_(std::make_unique<Banners>(*scope_, [this] { git_->markGitMissing(); })), workspace_(new Workspace(this)),
       workspaceId_(Uuid::random()), restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
+    stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
     git_ = std::make_unique<GitState>(*this, calls_, clock_, prefs_);
     git_->setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {
         if (self) DefinitionOpening::openDefinition(*self, hit, from);

@@ -77,6 +77,7 @@ class SidebarState;
 class ShellCards;
 class SystemActions;
 class SQLLibrary;
+class StagedEditAnswers;
 class WindowPreferences;
 class WindowRestore;
 class Workspace;
@@ -243,13 +244,11 @@ public:
     const LogCardWindow::AskPick& logPickHook() const { return logPickHook_; }
     void setLogPickHook(LogCardWindow::AskPick hook) { logPickHook_ = std::move(hook); }
 
-    // Cards: reopening the last closed card, opening into the split column,
-    // and the answers to the staged-edit question (each acts only on the
-    // question presented, while it is still pending).
+    // Cards: reopening the last closed card, opening into the split column.
     QCoro::Task<> reopenClosedCard();
     QCoro::Task<> openInSplit(std::function<QCoro::Task<>()> open);
-    QCoro::Task<> saveStagedQuestion(Uuid presented);
-    QCoro::Task<> discardStagedQuestion(Uuid presented);
+    // The answers to the staged-edit question.
+    StagedEditAnswers& stagedAnswers() const { return *stagedAnswers_; }
 
     QCoro::Task<> checkRemoteWorkspace();
     QCoro::Task<std::expected<Investigation, APIError>> readOpenWorkspace();
@@ -419,6 +418,7 @@ private:
     std::unique_ptr<Scope> scope_;
 
     std::unique_ptr<Banners> banners_;
+    std::unique_ptr<StagedEditAnswers> stagedAnswers_;
 
     Workspace* workspace_ = nullptr;  // child; never replaced
     Uuid workspaceId_;

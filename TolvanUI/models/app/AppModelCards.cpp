@@ -1,12 +1,10 @@
-// Window-model steps around single cards: reopening a closed card, opening
-// into the split column, and settling staged grid edits before the open
-// workspace is replaced.
+// Window-model steps around single cards: reopening a closed card and
+// opening into the split column.
 #include "TolvanUI/models/app/AppModel.h"
 
 #include <set>
 
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/banners/Banners.h"
@@ -41,32 +39,6 @@ QCoro::Task<> AppModel::openInSplit(std::function<QCoro::Task<>()> open) {
         workspace_->split((*it)->id(), mainId);
         co_return;
     }
-}
-
-QCoro::Task<> AppModel::saveStagedQuestion(Uuid presented) {
-    QPointer<AppModel> self(this);
-    auto question = workspace_->takeStagedQuestion(presented);
-    if (!question) co_return;
-    for (const auto& card : question->grids) {
-        // One grid at a time; a failed save stays on its grid and the loop goes on.
-        auto* grid = dynamic_cast<StagesGridEdits*>(&card->model());
-        if (!grid) continue;
-        co_await grid->saveStagedEdits();
-        if (!self) co_return;
-    }
-    if (workspace_->stagedGrids().empty()) {
-        if (question->followUp) question->followUp();
-        co_return;
-    }
-    banners_->setBanner(question->notYetText());
-}
-
-QCoro::Task<> AppModel::discardStagedQuestion(Uuid presented) {
-    auto question = workspace_->takeStagedQuestion(presented);
-    if (!question) co_return;
-    for (const auto& card : question->grids)
-        if (auto* grid = dynamic_cast<StagesGridEdits*>(&card->model())) grid->discardStagedEdits();
-    if (question->followUp) question->followUp();
 }
 
 }  // namespace tolvan::ui

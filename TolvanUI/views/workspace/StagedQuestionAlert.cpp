@@ -4,6 +4,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/StagedEditAnswers.h"
 
 namespace tolvan::ui {
 
@@ -39,8 +40,8 @@ void StagedQuestionAlert::present() {
     connect(box, &QMessageBox::finished, this, [box, save, discard, model, questionId] {
         if (!model) return;
         QAbstractButton* chosen = box->clickedButton();
-        if (chosen && chosen == save) auto task = model->saveStagedQuestion(questionId);
-        else if (chosen && chosen == discard) auto task = model->discardStagedQuestion(questionId);
+        if (chosen && chosen == save) auto task = model->stagedAnswers().save(questionId);
+        else if (chosen && chosen == discard) auto task = model->stagedAnswers().discard(questionId);
         else model->workspace().takeStagedQuestion(questionId);  // Cancel: the edits stay staged
     });
     dialog_ = box;

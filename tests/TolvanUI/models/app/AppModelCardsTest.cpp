@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/workspace/StagedEditAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -151,8 +152,8 @@ TEST(AppModelCards, StagedAnswersRunTheOperationOnlyWhenNothingIsLeft) {
         StagedWindow w;
         w.grid(1).keepsEditsOnSave = c.preview;
         const Uuid asked = w.ask();
-        if (c.answer == Answer::Save) w.h.run(w.model->saveStagedQuestion(asked));
-        else w.h.run(w.model->discardStagedQuestion(asked));
+        if (c.answer == Answer::Save) w.h.run(w.model->stagedAnswers().save(asked));
+        else w.h.run(w.model->stagedAnswers().discard(asked));
         EXPECT_EQ(w.followUps, c.followUps);
         EXPECT_FALSE(w.model->workspace().stagedQuestion().has_value());
         EXPECT_EQ(w.model->banners().banner().has_value(), c.banner);
@@ -162,7 +163,7 @@ TEST(AppModelCards, StagedAnswersRunTheOperationOnlyWhenNothingIsLeft) {
         }
         EXPECT_EQ(w.grid(0).saves, c.answer == Answer::Save ? 1 : 0);
         // A second press finds no question.
-        w.h.run(w.model->saveStagedQuestion(asked));
+        w.h.run(w.model->stagedAnswers().save(asked));
         EXPECT_EQ(w.followUps, c.followUps);
     }
 }
@@ -171,13 +172,13 @@ TEST(AppModelCards, AnAnswerToAReplacedStagedQuestionDoesNothing) {
     StagedWindow w;
     const Uuid first = w.ask();
     const Uuid second = w.ask();
-    w.h.run(w.model->discardStagedQuestion(first));
-    w.h.run(w.model->saveStagedQuestion(first));
+    w.h.run(w.model->stagedAnswers().discard(first));
+    w.h.run(w.model->stagedAnswers().save(first));
     EXPECT_EQ(w.model->workspace().stagedQuestion()->id, second);
     EXPECT_EQ(w.grid(0).discards + w.grid(0).saves, 0);
     EXPECT_EQ(w.followUps, 0);
     EXPECT_FALSE(w.model->workspace().takeStagedQuestion(first).has_value());
-    w.h.run(w.model->saveStagedQuestion(second));
+    w.h.run(w.model->stagedAnswers().save(second));
     EXPECT_EQ(w.followUps, 1);
 }
 
