@@ -1,3 +1,5 @@
+#include "TolvanDaemon/database/operations/DatabaseBrowse.h"
+
 #include "TolvanCore/sql/WhereSyntax.h"
 #include "TolvanDaemon/database/SchemaCache.h"
 #include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"

@@ -1,3 +1,5 @@
+#include "TolvanDaemon/database/operations/DatabaseGridSave.h"
+
 #include "TolvanCore/query/EditTarget.h"
 #include "TolvanCore/query/GridEdits.h"
 #include "TolvanCore/sql/TableWrite.h"

@@ -1,3 +1,5 @@
+#include "TolvanDaemon/database/operations/DatabaseBundles.h"
+
 #include <functional>
 
 #include "TolvanDaemon/database/ConnectionBundles.h"

@@ -1,3 +1,5 @@
+#include "TolvanDaemon/database/operations/DatabaseExport.h"
+
 #include "TolvanDaemon/database/ExportStream.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"
