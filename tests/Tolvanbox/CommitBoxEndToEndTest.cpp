@@ -74,7 +74,8 @@ TEST(CommitBoxEndToEnd, StagesAndCommitsFromTheBoxThenAmendsThatCommit) {
     ASSERT_TRUE(box->commitButton()->isEnabled());
     QTest::mouseClick(box->commitButton(), Qt::LeftButton, {}, QPoint(8, box->commitButton()->height() / 2));
     ASSERT_TRUE(eventually([&] {
-        return sandbox.git(repo, {"log", "-1", "--format=%s"}) == "Count to two\n" && diff->commitMessage().isEmpty();
+        return sandbox.git(repo, {"log", "-1", "--format=%s"}) == "Count to two\n" &&
+               diff->commitBox().message().isEmpty();
     })) << (model.banners().errorBanner() ? model.banners().errorBanner()->sentence : std::string());
     EXPECT_EQ(sandbox.git(repo, {"rev-list", "--count", "HEAD"}), "2\n");
     EXPECT_TRUE(sandbox.git(repo, {"status", "--porcelain"}).empty());
@@ -91,7 +92,8 @@ TEST(CommitBoxEndToEnd, StagesAndCommitsFromTheBoxThenAmendsThatCommit) {
     ASSERT_TRUE(box->commitButton()->isEnabled());
     QTest::mouseClick(box->commitButton(), Qt::LeftButton, {}, QPoint(8, box->commitButton()->height() / 2));
     ASSERT_TRUE(eventually([&] {
-        return sandbox.git(repo, {"log", "-1", "--format=%s"}) == "Count to two, then stop\n" && !diff->amend();
+        return sandbox.git(repo, {"log", "-1", "--format=%s"}) == "Count to two, then stop\n" &&
+               !diff->commitBox().amend();
     })) << (model.banners().errorBanner() ? model.banners().errorBanner()->sentence : std::string());
     EXPECT_EQ(sandbox.git(repo, {"rev-list", "--count", "HEAD"}), "2\n");
     EXPECT_TRUE(box->field()->toPlainText().isEmpty());

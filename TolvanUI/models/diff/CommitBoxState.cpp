@@ -51,13 +51,13 @@ CommitBoxState CommitBoxState::of(const Inputs& in) {
 QCoro::Task<bool> CommitBoxState::commit(GitActions& actions, QPointer<DiffCardModel> diff, bool push) {
     if (!diff) co_return false;
     const std::string checkout = diff->repoID();
-    const std::string message = diff->commitMessage().toStdString();
-    const bool amend = diff->amend();
+    const std::string message = diff->commitBox().message().toStdString();
+    const bool amend = diff->commitBox().amend();
     QPointer<GitActions> self(&actions);
     const std::optional<GitActionResult> result = co_await actions.commit(checkout, message, amend, push);
     if (!self || !diff || !result) co_return false;
-    diff->setCommitMessage(QString());
-    diff->setAmend(false);
+    diff->commitBox().setMessage(QString());
+    diff->commitBox().setAmend(false);
     co_return true;
 }
 
@@ -67,23 +67,23 @@ QCoro::Task<> CommitBoxState::continueOperation(GitActions& actions, QPointer<Di
     const std::string checkout = diff->repoID();
     const bool merge = diff->status() && diff->status()->operation == GitOperation::Merge;
     std::optional<std::string> message;
-    if (merge && action == GitOperationAction::Continue && !isBlank(diff->commitMessage()))
-        message = diff->commitMessage().toStdString();
+    if (merge && action == GitOperationAction::Continue && !isBlank(diff->commitBox().message()))
+        message = diff->commitBox().message().toStdString();
     const bool ownMessage = message.has_value();
     QPointer<GitActions> self(&actions);
     const std::optional<GitActionResult> result = co_await actions.continueOperation(checkout, action, std::move(message));
     if (!self || !diff || !result || !ownMessage || result->status.operation) co_return;
-    diff->setCommitMessage(QString());
+    diff->commitBox().setMessage(QString());
 }
 
 QCoro::Task<> CommitBoxState::fillLastMessage(ClientCalls calls, QPointer<DiffCardModel> diff) {
-    if (!diff || !diff->amend() || !isBlank(diff->commitMessage())) co_return;
+    if (!diff || !diff->commitBox().amend() || !isBlank(diff->commitBox().message())) co_return;
     const std::string checkout = diff->repoID();
     auto read = [checkout](TolvanClient& c) { return c.lastMessage(checkout); };
     const auto answer = co_await calls.run(std::move(read));
     // Only while it is still wanted: Amend on and nothing written meanwhile.
-    if (!diff || !diff->amend() || !isBlank(diff->commitMessage())) co_return;
-    diff->setCommitMessage(answer ? QString::fromStdString(answer->message) : QString());
+    if (!diff || !diff->commitBox().amend() || !isBlank(diff->commitBox().message())) co_return;
+    diff->commitBox().setMessage(answer ? QString::fromStdString(answer->message) : QString());
 }
 
 }  // namespace tolvan::ui

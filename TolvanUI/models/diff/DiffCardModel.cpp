@@ -20,7 +20,8 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
       from_(std::move(from)),
       to_(std::move(to)),
       staging_(std::make_unique<DiffStaging>(DiffStaging::Card{repoID_, status_, summary_, selectedPath_, order_,
-                                                               listFiltered_, [this] { return isWorkingTree(); }})) {
+                                                               listFiltered_, [this] { return isWorkingTree(); }})),
+      commitBox_(std::make_unique<DiffCommitBox>([this] { announce(); })) {
     mergeBase_ = !isSingleCommit();
 }
 
@@ -37,7 +38,8 @@ std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, const W
     if (!diff) return nullptr;
     auto model = wire(diff->repo, diff->from, diff->to);
     model->viewed_ = std::set<std::string>(diff->viewed.begin(), diff->viewed.end());
-    if (model->isWorkingTree()) model->commitMessage_ = QString::fromStdString(diff->message.value_or(std::string()));
+    if (model->isWorkingTree())
+        model->commitBox_->setMessage(QString::fromStdString(diff->message.value_or(std::string())));
     return model;
 }
 
@@ -123,12 +125,6 @@ void DiffCardModel::setMarkersShown(const std::string& path, bool shown) {
     setIfChanged(this, markersShown_, std::move(next), &DiffCardModel::conflictsChanged);
 }
 
-void DiffCardModel::setCommitMessage(const QString& message) {
-    if (setIfChanged(this, commitMessage_, message, &DiffCardModel::commitBoxChanged)) announce();
-}
-
-void DiffCardModel::setAmend(bool on) { setIfChanged(this, amend_, on, &DiffCardModel::commitBoxChanged); }
-
 void DiffCardModel::setOrder(std::vector<std::string> order) {
     setIfChanged(this, order_, std::move(order), &DiffCardModel::listChanged);
 }
@@ -162,14 +158,14 @@ CardBody DiffCardModel::body() const {
     diff.from = from_;
     diff.to = to_;
     diff.viewed.assign(viewed_.begin(), viewed_.end());  // a set is sorted already
-    if (isWorkingTree()) diff.message = commitMessage_.toStdString();
+    if (isWorkingTree()) diff.message = commitBox_->message().toStdString();
     CardBody body;
     body.value = std::move(diff);
     return body;
 }
 
 std::optional<CloseWarning> DiffCardModel::closeWarning() const {
-    if (!isWorkingTree() || commitMessage_.trimmed().isEmpty()) return std::nullopt;
+    if (!isWorkingTree() || commitBox_->message().trimmed().isEmpty()) return std::nullopt;
     return CloseWarning{QString::fromLatin1(kCloseWarningText), false};
 }
 
@@ -177,7 +173,7 @@ bool DiffCardModel::apply(const CardBody& body) {
     const auto* diff = body.as<CardBody::Diff>();
     if (!diff || diff->repo != repoID_ || diff->from != from_ || diff->to != to_) return false;
     setViewed(std::set<std::string>(diff->viewed.begin(), diff->viewed.end()));
-    if (isWorkingTree() && diff->message) setCommitMessage(QString::fromStdString(*diff->message));
+    if (isWorkingTree() && diff->message) commitBox_->setMessage(QString::fromStdString(*diff->message));
     return true;
 }
 

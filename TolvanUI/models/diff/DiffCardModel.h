@@ -38,6 +38,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/diff/DiffCommitBox.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
 #include "TolvanUI/models/git/GitFedCard.h"
@@ -164,15 +165,13 @@ public:
     bool isBlameLoading(const std::string& path) const { return blameLoading_.contains(path); }
     bool isContextLoading(const std::string& path) const { return contextLoading_.contains(path); }
 
-    // Conflicts and the commit box.
+    // Conflicts.
     const std::map<std::string, GitConflict>& conflicts() const { return conflicts_; }
     const std::set<std::string>& markersShown() const { return markersShown_; }
     // Shows the text with conflict markers instead of the panel, or back.
     void setMarkersShown(const std::string& path, bool shown);
-    const QString& commitMessage() const { return commitMessage_; }
-    void setCommitMessage(const QString& message);
-    bool amend() const { return amend_; }
-    void setAmend(bool on);
+    // The commit box's message and Amend choice.
+    DiffCommitBox& commitBox() const { return *commitBox_; }
 
     // Written by the change list.
     const std::vector<std::string>& order() const { return order_; }
@@ -268,7 +267,6 @@ Q_SIGNALS:
     void contextChanged();     // context, contextError
     void blameChanged();       // blameOn, blames, blameError, isBlameLoading
     void conflictsChanged();   // conflicts, markersShown
-    void commitBoxChanged();   // commitMessage, amend
     void listChanged();        // order, listFiltered
     void viewedChanged();      // viewed
     void focusRequested();     // focusRequest
@@ -348,8 +346,6 @@ private:
     OpenLink open_;
     std::map<std::string, GitConflict> conflicts_;
     std::set<std::string> markersShown_;
-    QString commitMessage_;
-    bool amend_ = false;
     std::set<std::string> blameLoading_;
     std::vector<std::string> order_;
     bool listFiltered_ = false;
@@ -371,6 +367,7 @@ private:
     std::map<std::string, std::uint64_t> fileRequests_;
     std::uint64_t fileSerial_ = 0;
     std::unique_ptr<DiffStaging> staging_;  // reads the fields above; never replaced
+    std::unique_ptr<DiffCommitBox> commitBox_;
 };
 
 }  // namespace tolvan::ui

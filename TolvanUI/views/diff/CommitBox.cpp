@@ -108,7 +108,7 @@ CommitBox::CommitBox(DiffCardModel& diff, DiffCardViewWindow window, QWidget* pa
     field_->viewport()->setAutoFillBackground(false);
     field_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     field_->document()->setDocumentMargin(0);
-    field_->setPlainText(diff_.commitMessage());
+    field_->setPlainText(diff_.commitBox().message());
     field_->installEventFilter(this);
     inFrame->addWidget(field_);
     row->addWidget(frame, 1, Qt::AlignTop);
@@ -121,7 +121,7 @@ CommitBox::CommitBox(DiffCardModel& diff, DiffCardViewWindow window, QWidget* pa
     controls->setSpacing(8);
     amend_ = new QCheckBox(QStringLiteral("Amend"), side);
     amend_->setFont(PartPaint::font(11.5));
-    amend_->setChecked(diff_.amend());
+    amend_->setChecked(diff_.commitBox().amend());
     controls->addWidget(amend_, 0, Qt::AlignVCenter);
     button_ = new QToolButton(side);
     button_->setObjectName(QStringLiteral("commitButton"));
@@ -166,20 +166,20 @@ CommitBox::CommitBox(DiffCardModel& diff, DiffCardViewWindow window, QWidget* pa
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         fitField();
         const QString text = field_->toPlainText();
-        if (text != diff_.commitMessage()) diff_.setCommitMessage(text);
+        if (text != diff_.commitBox().message()) diff_.commitBox().setMessage(text);
     });
-    connect(amend_, &QCheckBox::toggled, this, [this](bool on) { diff_.setAmend(on); });
+    connect(amend_, &QCheckBox::toggled, this, [this](bool on) { diff_.commitBox().setAmend(on); });
     connect(button_, &QToolButton::clicked, this, [this] { commit(false); });
     connect(push_, &QAction::triggered, this, [this] { commit(true); });
     connect(key_, &QAction::triggered, this, [this] {
-        if (shortcutLive() && CommitBoxState::of({diff_.status(), diff_.commitMessage(), diff_.amend(),
-                                                  window_.gitBusy(diff_.repoID())})
-                                  .canCommit)
+        const DiffCommitBox& box = diff_.commitBox();
+        if (shortcutLive() &&
+            CommitBoxState::of({diff_.status(), box.message(), box.amend(), window_.gitBusy(diff_.repoID())}).canCommit)
             commit(false);
     });
-    connect(&diff_, &DiffCardModel::commitBoxChanged, this, &CommitBox::refresh);
+    connect(&diff_.commitBox(), &DiffCommitBox::changed, this, &CommitBox::refresh);
     connect(&diff_, &DiffCardModel::statusChanged, this, &CommitBox::refresh);
-    amendShown_ = diff_.amend();
+    amendShown_ = diff_.commitBox().amend();
     fitField();
     refresh();
 }
@@ -188,7 +188,7 @@ bool CommitBox::shortcutLive() const { return window_.isActive(diff_) && !window
 
 void CommitBox::refresh() {
     // Amend turned on (a change, not the first value) may fill the message.
-    const bool amendNow = diff_.amend();
+    const bool amendNow = diff_.commitBox().amend();
     if (amendNow != amendShown_) {
         amendShown_ = amendNow;
         if (amendNow && window_.fillLastMessage) {
@@ -197,12 +197,12 @@ void CommitBox::refresh() {
             TaskHandle<>::start(std::move(body));
         }
     }
-    if (field_->toPlainText() != diff_.commitMessage()) field_->setPlainText(diff_.commitMessage());
+    if (field_->toPlainText() != diff_.commitBox().message()) field_->setPlainText(diff_.commitBox().message());
     if (amend_->isChecked() != amendNow) amend_->setChecked(amendNow);
 
     const bool live = shortcutLive();
     const QString keyText = KeyText::command(kCommitBoxCommand);
-    const CommitBoxState s = CommitBoxState::of({diff_.status(), diff_.commitMessage(), amendNow,
+    const CommitBoxState s = CommitBoxState::of({diff_.status(), diff_.commitBox().message(), amendNow,
                                                  window_.gitBusy(diff_.repoID()), live, keyText, window_.ownBox(),
                                                  window_.mayWriteGit()});
     button_->setText(s.buttonTitle);

@@ -121,16 +121,16 @@ TEST(CommitBoxState, ACommitThatRanClearsTheBoxAndAFailedOneKeepsIt) {
         WindowHarness h;
         auto model = h.makeWindow();
         DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
-        diff.setCommitMessage(QStringLiteral("Fix the login\n"));
-        diff.setAmend(true);
+        diff.commitBox().setMessage(QStringLiteral("Fix the login\n"));
+        diff.commitBox().setAmend(true);
         if (c.fails) h.client->fail("commit", FakeFailure::Conflict);
         else h.client->answer("commit", stepResult("[main 1a2b3c4] Fix the login\n"));
         EXPECT_EQ(h.run(CommitBoxState::commit(model->gitSteps().actions(), &diff, c.push)), !c.fails);
         // The message is sent as written, with its new line.
         EXPECT_EQ(h.client->calls("commit").front().args,
                   nlohmann::json::array({"shop", "Fix the login\n", true, c.push}));
-        EXPECT_EQ(diff.commitMessage(), c.messageAfter);
-        EXPECT_EQ(diff.amend(), c.amendAfter);
+        EXPECT_EQ(diff.commitBox().message(), c.messageAfter);
+        EXPECT_EQ(diff.commitBox().amend(), c.amendAfter);
     }
 }
 
@@ -167,13 +167,13 @@ TEST(CommitBoxState, CommittingTheMergeTakesTheWrittenMessage) {
         stopped.branch = "main";
         stopped.operation = c.operation;
         diff.setStatus(stopped);
-        diff.setCommitMessage(c.message);
+        diff.commitBox().setMessage(c.message);
         if (c.fails) h.client->fail("operation", FakeFailure::Conflict);
         else h.client->answer("operation", stepResult("merge done"));
         h.run(CommitBoxState::continueOperation(model->gitSteps().actions(), &diff, c.action));
         ASSERT_EQ(h.client->callCount("operation"), 1u);
         EXPECT_EQ(h.client->calls("operation").front().args, c.args);
-        EXPECT_EQ(diff.commitMessage(), c.messageAfter);
+        EXPECT_EQ(diff.commitBox().message(), c.messageAfter);
     }
 }
 
@@ -181,11 +181,11 @@ TEST(CommitBoxState, ABusyCheckoutCommitsNothingAndKeepsTheBox) {
     WindowHarness h;
     auto model = h.makeWindow();
     DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
-    diff.setCommitMessage(QStringLiteral("Fix"));
+    diff.commitBox().setMessage(QStringLiteral("Fix"));
     model->gitSteps().runner().markBusy("shop", QStringLiteral("Pulling\u2026"));
     EXPECT_FALSE(h.run(CommitBoxState::commit(model->gitSteps().actions(), &diff, false)));
     EXPECT_EQ(h.client->callCount("commit"), 0u);
-    EXPECT_EQ(diff.commitMessage(), QStringLiteral("Fix"));
+    EXPECT_EQ(diff.commitBox().message(), QStringLiteral("Fix"));
     model->gitSteps().runner().clearGitBusy("shop");
 }
 
@@ -204,17 +204,17 @@ TEST(CommitBoxState, TheLastMessageFillsOnlyABlankMessageWhileAmendStaysOn) {
         {"blanks only count as blank", "  \n", false, nullptr, "Fix the login\n\nLonger text.\n", true},
         {"a written message stays", "Mine", false, nullptr, "Mine", false},
         {"the read failed", "", true, nullptr, "", true},
-        {"Amend went off meanwhile", "", false, [](DiffCardModel& d) { d.setAmend(false); }, "", true},
+        {"Amend went off meanwhile", "", false, [](DiffCardModel& d) { d.commitBox().setAmend(false); }, "", true},
         {"a message was written meanwhile", "", false,
-         [](DiffCardModel& d) { d.setCommitMessage(QStringLiteral("Typed")); }, "Typed", true},
+         [](DiffCardModel& d) { d.commitBox().setMessage(QStringLiteral("Typed")); }, "Typed", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WindowHarness h;
         auto model = h.makeWindow();
         DiffCardModel diff(model->calls(), "shop", "HEAD", "WORKTREE");
-        diff.setCommitMessage(c.before);
-        diff.setAmend(true);
+        diff.commitBox().setMessage(c.before);
+        diff.commitBox().setAmend(true);
         if (c.fails) h.client->fail("lastMessage", FakeFailure::Transport);
         else h.client->answer("lastMessage", GitLastMessage{"Fix the login\n\nLonger text.\n"});
         h.client->deferNext("lastMessage");
@@ -224,7 +224,7 @@ TEST(CommitBoxState, TheLastMessageFillsOnlyABlankMessageWhileAmendStaysOn) {
         h.client->release("lastMessage");
         h.run(std::move(filling));
         EXPECT_EQ(h.client->callCount("lastMessage"), c.asked ? 1u : 0u);
-        EXPECT_EQ(diff.commitMessage(), c.after);
+        EXPECT_EQ(diff.commitBox().message(), c.after);
     }
 }
 

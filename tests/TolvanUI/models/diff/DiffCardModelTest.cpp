@@ -222,7 +222,7 @@ TEST(DiffCardModel, ViewedMarksAndTheCommitMessageAreSavedAndRestoredWithTheCard
     QSignalSpy changed(card.model.get(), &CardModel::changed);
     card.model->toggleViewed("b.c");
     card.model->toggleViewed();  // the selected file
-    card.model->setCommitMessage(QStringLiteral("Fix it"));
+    card.model->commitBox().setMessage(QStringLiteral("Fix it"));
     EXPECT_EQ(changed.count(), 3);
     const CardBody body = card.model->body();
     const auto* diff = body.as<CardBody::Diff>();
@@ -233,7 +233,7 @@ TEST(DiffCardModel, ViewedMarksAndTheCommitMessageAreSavedAndRestoredWithTheCard
     auto restored = DiffCardModel::make(body, TestClientExecutor::calls(card.client, card.clock));
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->viewed(), (std::set<std::string>{"a.c", "b.c"}));
-    EXPECT_EQ(restored->commitMessage(), QStringLiteral("Fix it"));
+    EXPECT_EQ(restored->commitBox().message(), QStringLiteral("Fix it"));
     EXPECT_EQ(restored->body(), body);
     EXPECT_FALSE(restored->wasLoaded());
     EXPECT_EQ(card.client->callCount("diffFiles"), 1u);  // restoring loads nothing
@@ -251,7 +251,7 @@ TEST(DiffCardModel, ABranchRangeCarriesNoMessageAndAWorkingTreeCardAnEmptyOne) {
     stored.value = CardBody::Diff{"api", "main", "topic", {}, std::string("kept?")};
     DiffCard card;
     auto branch = DiffCardModel::make(stored, TestClientExecutor::calls(card.client, card.clock));
-    EXPECT_EQ(branch->commitMessage(), QString());
+    EXPECT_EQ(branch->commitBox().message(), QString());
     EXPECT_EQ(branch->body().as<CardBody::Diff>()->message, std::nullopt);
     EXPECT_EQ(card.model->body().as<CardBody::Diff>()->message, std::string());
 }
@@ -274,19 +274,19 @@ TEST(DiffCardModel, ApplyTakesOnlyABodyOfTheSameRange) {
         body.value = c.diff;
         EXPECT_EQ(card.model->apply(body), c.taken);
         EXPECT_EQ(card.model->viewed(), c.taken ? std::set<std::string>{"z.c"} : std::set<std::string>{"a.c"});
-        EXPECT_EQ(card.model->commitMessage(), c.taken ? QStringLiteral("m") : QString());
+        EXPECT_EQ(card.model->commitBox().message(), c.taken ? QStringLiteral("m") : QString());
     }
 }
 
 TEST(DiffCardModel, ACommitMessageOfBlanksAndLineBreaksGivesNoCloseWarning) {
     DiffCard card;
-    card.model->setCommitMessage(QStringLiteral(" \n\t\n"));
+    card.model->commitBox().setMessage(QStringLiteral(" \n\t\n"));
     EXPECT_FALSE(card.model->closeWarning());
-    card.model->setCommitMessage(QStringLiteral(" wip \n"));
+    card.model->commitBox().setMessage(QStringLiteral(" wip \n"));
     ASSERT_TRUE(card.model->closeWarning());
     EXPECT_EQ(card.model->closeWarning()->text, QStringLiteral("a commit message"));
     DiffCard branch("main", "topic");
-    branch.model->setCommitMessage(QStringLiteral("wip"));
+    branch.model->commitBox().setMessage(QStringLiteral("wip"));
     EXPECT_FALSE(branch.model->closeWarning());
 }
 

@@ -35,7 +35,7 @@ TEST(DiffCardWiring, AStoredDiffCardComesBackWiredToTheWindow) {
     ASSERT_TRUE(card);
     EXPECT_EQ(card->title(), QStringLiteral("Changes \u00b7 fix"));
     EXPECT_EQ(card->viewed(), (std::set<std::string>{"a.c", "b.c"}));
-    EXPECT_EQ(card->commitMessage(), QStringLiteral("wip"));
+    EXPECT_EQ(card->commitBox().message(), QStringLiteral("wip"));
     EXPECT_DOUBLE_EQ(card->patchFont().size, 12.5);  // read from the window's preferences
     EXPECT_EQ(h.client->callCount("diffFiles"), 0u);
 

@@ -38,17 +38,17 @@ struct CommitBoxRig {
         w.gitBusy = [this](const std::string&) { return busy; };
         w.panelOpen = [this](const QWidget*) { return panel; };
         w.commit = [this](QPointer<DiffCardModel> diff, bool push) -> QCoro::Task<bool> {
-            commits.emplace_back(diff->commitMessage().toStdString(), push);
+            commits.emplace_back(diff->commitBox().message().toStdString(), push);
             if (commitRuns) {
-                diff->setCommitMessage(QString());
-                diff->setAmend(false);
+                diff->commitBox().setMessage(QString());
+                diff->commitBox().setAmend(false);
             }
             co_return commitRuns;
         };
         w.fillLastMessage = [this](QPointer<DiffCardModel> diff) -> QCoro::Task<> {
             ++fills;
-            if (diff->amend() && CommitBoxState::isBlank(diff->commitMessage()))
-                diff->setCommitMessage(QStringLiteral("Last message"));
+            if (diff->commitBox().amend() && CommitBoxState::isBlank(diff->commitBox().message()))
+                diff->commitBox().setMessage(QStringLiteral("Last message"));
             co_return;
         };
         box = std::make_unique<CommitBox>(*v.card.model, std::move(w));
@@ -67,7 +67,7 @@ TEST(CommitBox, TypingAndClickingCommitsThroughTheWindow) {
     EXPECT_FALSE(rig.box->commitButton()->isEnabled());
     EXPECT_EQ(rig.box->statusLine()->text(), QStringLiteral("1 staged \u00b7 1 not staged"));
     QTest::keyClicks(rig.box->field(), QStringLiteral("Fix the login"));
-    EXPECT_EQ(rig.v.card.model->commitMessage(), QStringLiteral("Fix the login"));
+    EXPECT_EQ(rig.v.card.model->commitBox().message(), QStringLiteral("Fix the login"));
     ASSERT_TRUE(rig.box->commitButton()->isEnabled());
     EXPECT_EQ(rig.box->commitButton()->text(), QStringLiteral("Commit Ctrl+Enter"));
     QTest::mouseClick(rig.box->commitButton(), Qt::LeftButton, {}, QPoint(8, rig.box->commitButton()->height() / 2));
@@ -82,14 +82,14 @@ TEST(CommitBox, AMessageFromTheCardReachesTheFieldWholeAndTheFieldGrows) {
     CommitBoxRig rig;
     const int oneLine = rig.box->field()->height();
     const QString message = QStringLiteral("Round the totals\n\nThe cart showed cents.\n");
-    rig.v.card.model->setCommitMessage(message);
+    rig.v.card.model->commitBox().setMessage(message);
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.box->field()->toPlainText(), message);
     // Taking the card's text is no edit: the card keeps it as it was.
-    EXPECT_EQ(rig.v.card.model->commitMessage(), message);
+    EXPECT_EQ(rig.v.card.model->commitBox().message(), message);
     EXPECT_GT(rig.box->field()->height(), 2 * oneLine);
     // Never more than six lines; the rest scrolls.
-    rig.v.card.model->setCommitMessage(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9"));
+    rig.v.card.model->commitBox().setMessage(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9"));
     QCoreApplication::processEvents();
     EXPECT_LT(rig.box->field()->height(), 7 * oneLine);
 }
@@ -98,7 +98,7 @@ TEST(CommitBox, AmendFillsABlankMessageAndPushesThroughItsMenuItem) {
     CommitBoxRig rig;
     QTest::mouseClick(rig.box->amendBox(), Qt::LeftButton, {}, QPoint(4, rig.box->amendBox()->height() / 2));
     rig.settle();
-    EXPECT_TRUE(rig.v.card.model->amend());
+    EXPECT_TRUE(rig.v.card.model->commitBox().amend());
     EXPECT_EQ(rig.fills, 1);
     EXPECT_EQ(rig.box->field()->toPlainText(), QStringLiteral("Last message"));
     EXPECT_EQ(rig.box->commitButton()->text(), QStringLiteral("Amend Ctrl+Enter"));
@@ -117,7 +117,7 @@ TEST(CommitBox, AmendFillsABlankMessageAndPushesThroughItsMenuItem) {
     rig.box->amendBox()->click();
     rig.settle();
     EXPECT_EQ(rig.fills, 3);  // each turn on asks; only a blank message takes the answer
-    EXPECT_EQ(rig.v.card.model->commitMessage(), QStringLiteral("Mine"));
+    EXPECT_EQ(rig.v.card.model->commitBox().message(), QStringLiteral("Mine"));
 }
 
 TEST(CommitBox, APushedLastCommitWarnsAndHoldsAmendAndPush) {
@@ -127,9 +127,9 @@ TEST(CommitBox, APushedLastCommitWarnsAndHoldsAmendAndPush) {
     pushed.ahead = 0;
     pushed.entries = {diffEntry("a.c", Status::Modified, std::nullopt)};
     CommitBoxRig rig(pushed);
-    rig.v.card.model->setCommitMessage(QStringLiteral("Fix"));
+    rig.v.card.model->commitBox().setMessage(QStringLiteral("Fix"));
     EXPECT_FALSE(rig.box->warning()->isVisible());
-    rig.v.card.model->setAmend(true);
+    rig.v.card.model->commitBox().setAmend(true);
     rig.settle();
     EXPECT_TRUE(rig.box->warning()->isVisible());
     EXPECT_TRUE(rig.box->commitButton()->isEnabled());
@@ -140,7 +140,7 @@ TEST(CommitBox, APushedLastCommitWarnsAndHoldsAmendAndPush) {
 
 TEST(CommitBox, TheKeyActsOnlyWhileTheCardIsCurrentAndNothingIsBusy) {
     CommitBoxRig rig;
-    rig.v.card.model->setCommitMessage(QStringLiteral("Fix"));
+    rig.v.card.model->commitBox().setMessage(QStringLiteral("Fix"));
     rig.box->refresh();
     EXPECT_FALSE(rig.box->keyAction()->shortcuts().isEmpty());
     // The key, pressed in the message field, reaches the box.
@@ -151,7 +151,7 @@ TEST(CommitBox, TheKeyActsOnlyWhileTheCardIsCurrentAndNothingIsBusy) {
     ASSERT_EQ(rig.commits.size(), 1u);
 
     rig.commitRuns = false;
-    rig.v.card.model->setCommitMessage(QStringLiteral("Fix"));
+    rig.v.card.model->commitBox().setMessage(QStringLiteral("Fix"));
     struct Case {
         const char* what;
         bool active;
@@ -185,8 +185,8 @@ TEST(CommitBox, TheKeyActsOnlyWhileTheCardIsCurrentAndNothingIsBusy) {
 TEST(CommitBox, AFailedCommitKeepsMessageAndAmend) {
     CommitBoxRig rig;
     rig.commitRuns = false;
-    rig.v.card.model->setCommitMessage(QStringLiteral("Fix\n"));
-    rig.v.card.model->setAmend(true);
+    rig.v.card.model->commitBox().setMessage(QStringLiteral("Fix\n"));
+    rig.v.card.model->commitBox().setAmend(true);
     rig.settle();
     rig.box->commit(false);
     rig.settle();
@@ -205,7 +205,8 @@ TEST(CommitBoxScreenshots, MessageAndPushedAmend) {
         const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
         {
             CommitBoxRig rig;
-            rig.v.card.model->setCommitMessage(QStringLiteral("Round the order totals\n\nThe cart showed cents."));
+            rig.v.card.model->commitBox().setMessage(
+                QStringLiteral("Round the order totals\n\nThe cart showed cents."));
             rig.box->refresh();
             QCoreApplication::processEvents();
             EXPECT_TRUE(rig.box->grab().save(QStringLiteral("%1/commit-box-message-%2.png").arg(folder, theme)));
@@ -216,8 +217,8 @@ TEST(CommitBoxScreenshots, MessageAndPushedAmend) {
             pushed.upstream = "origin/main";
             pushed.ahead = 0;
             CommitBoxRig rig(pushed);
-            rig.v.card.model->setCommitMessage(QStringLiteral("Round the order totals"));
-            rig.v.card.model->setAmend(true);
+            rig.v.card.model->commitBox().setMessage(QStringLiteral("Round the order totals"));
+            rig.v.card.model->commitBox().setAmend(true);
             rig.settle();
             rig.box->resize(700, rig.box->sizeHint().height());
             QCoreApplication::processEvents();
