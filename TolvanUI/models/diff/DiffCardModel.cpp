@@ -19,8 +19,9 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
       repoID_(std::move(repoID)),
       from_(std::move(from)),
       to_(std::move(to)),
-      staging_(std::make_unique<DiffStaging>(DiffStaging::Card{repoID_, status_, summary_, selectedPath_, order_,
-                                                               listFiltered_, [this] { return isWorkingTree(); }})),
+      list_(std::make_unique<DiffChangeList>(selectedPath_, [this] { announce(); })),
+      staging_(std::make_unique<DiffStaging>(
+          DiffStaging::Card{repoID_, status_, summary_, selectedPath_, *list_, [this] { return isWorkingTree(); }})),
       commitBox_(std::make_unique<DiffCommitBox>([this] { announce(); })) {
     mergeBase_ = !isSingleCommit();
 }
@@ -37,7 +38,7 @@ std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, const W
     const auto* diff = body.as<CardBody::Diff>();
     if (!diff) return nullptr;
     auto model = wire(diff->repo, diff->from, diff->to);
-    model->viewed_ = std::set<std::string>(diff->viewed.begin(), diff->viewed.end());
+    model->list_->setViewed(std::set<std::string>(diff->viewed.begin(), diff->viewed.end()));
     if (model->isWorkingTree())
         model->commitBox_->setMessage(QString::fromStdString(diff->message.value_or(std::string())));
     return model;
@@ -105,10 +106,6 @@ void DiffCardModel::setContextError(std::optional<QString> error) {
     setIfChanged(this, contextError_, std::move(error), &DiffCardModel::contextChanged);
 }
 
-void DiffCardModel::setViewed(std::set<std::string> viewed) {
-    if (setIfChanged(this, viewed_, std::move(viewed), &DiffCardModel::viewedChanged)) announce();
-}
-
 void DiffCardModel::setLayout(PatchLayout layout) {
     setIfChanged(this, layout_, layout, &DiffCardModel::layoutChanged);
 }
@@ -123,22 +120,6 @@ void DiffCardModel::setMarkersShown(const std::string& path, bool shown) {
     if (shown) next.insert(path);
     else next.erase(path);
     setIfChanged(this, markersShown_, std::move(next), &DiffCardModel::conflictsChanged);
-}
-
-void DiffCardModel::setOrder(std::vector<std::string> order) {
-    setIfChanged(this, order_, std::move(order), &DiffCardModel::listChanged);
-}
-
-void DiffCardModel::setListFiltered(bool filtered) {
-    setIfChanged(this, listFiltered_, filtered, &DiffCardModel::listChanged);
-}
-
-void DiffCardModel::toggleViewed(std::optional<std::string> path) {
-    if (!path) path = selectedPath_;
-    if (!path) return;
-    std::set<std::string> next = viewed_;
-    if (!next.erase(*path)) next.insert(*path);
-    setViewed(std::move(next));
 }
 
 void DiffCardModel::toggleBlame() {
@@ -157,7 +138,7 @@ CardBody DiffCardModel::body() const {
     diff.repo = repoID_;
     diff.from = from_;
     diff.to = to_;
-    diff.viewed.assign(viewed_.begin(), viewed_.end());  // a set is sorted already
+    diff.viewed.assign(list_->viewed().begin(), list_->viewed().end());  // a set is sorted already
     if (isWorkingTree()) diff.message = commitBox_->message().toStdString();
     CardBody body;
     body.value = std::move(diff);
@@ -172,7 +153,7 @@ std::optional<CloseWarning> DiffCardModel::closeWarning() const {
 bool DiffCardModel::apply(const CardBody& body) {
     const auto* diff = body.as<CardBody::Diff>();
     if (!diff || diff->repo != repoID_ || diff->from != from_ || diff->to != to_) return false;
-    setViewed(std::set<std::string>(diff->viewed.begin(), diff->viewed.end()));
+    list_->setViewed(std::set<std::string>(diff->viewed.begin(), diff->viewed.end()));
     if (isWorkingTree() && diff->message) commitBox_->setMessage(QString::fromStdString(*diff->message));
     return true;
 }

@@ -38,6 +38,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/diff/DiffChangeList.h"
 #include "TolvanUI/models/diff/DiffCommitBox.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
@@ -173,16 +174,9 @@ public:
     // The commit box's message and Amend choice.
     DiffCommitBox& commitBox() const { return *commitBox_; }
 
-    // Written by the change list.
-    const std::vector<std::string>& order() const { return order_; }
-    void setOrder(std::vector<std::string> order);
-    bool listFiltered() const { return listFiltered_; }
-    void setListFiltered(bool filtered);
-
-    // Viewed marks, saved with the card.
-    const std::set<std::string>& viewed() const { return viewed_; }
-    // Flips the mark of `path`, or of the selected file; nothing without either.
-    void toggleViewed(std::optional<std::string> path = std::nullopt);
+    // The change list's order and filter (written by the list) and the
+    // viewed marks, saved with the card.
+    DiffChangeList& list() const { return *list_; }
 
     // Where the card's links go (plain).
     void setOpen(OpenLink open) { open_ = std::move(open); }
@@ -267,8 +261,6 @@ Q_SIGNALS:
     void contextChanged();     // context, contextError
     void blameChanged();       // blameOn, blames, blameError, isBlameLoading
     void conflictsChanged();   // conflicts, markersShown
-    void listChanged();        // order, listFiltered
-    void viewedChanged();      // viewed
     void focusRequested();     // focusRequest
 
 private:
@@ -291,7 +283,6 @@ private:
     void setFileError(std::optional<APIError> error);
     void setBlameError(std::optional<QString> error);
     void setContextError(std::optional<QString> error);
-    void setViewed(std::set<std::string> viewed);
     void writeState(const std::string& path, PatchState state);
     const GitFileChange* change(const std::string& path) const;
     AskedUnder askedNow() const;
@@ -333,7 +324,6 @@ private:
     std::map<std::string, std::uint64_t> hunkSidesAsked_;
     std::optional<std::string> loadingFile_;
     std::optional<APIError> fileError_;
-    std::set<std::string> viewed_;
     PatchLayout layout_ = PatchLayout::Unified;
     std::map<std::string, PatchState> states_;
     std::map<std::string, ContextFile> context_;
@@ -347,8 +337,6 @@ private:
     std::map<std::string, GitConflict> conflicts_;
     std::set<std::string> markersShown_;
     std::set<std::string> blameLoading_;
-    std::vector<std::string> order_;
-    bool listFiltered_ = false;
     std::map<std::string, PatchSource> sources_;
     std::set<std::string> contextLoading_;
     std::set<std::string> conflictLoading_;
@@ -366,7 +354,8 @@ private:
     // The newest file diff request per path, by its number.
     std::map<std::string, std::uint64_t> fileRequests_;
     std::uint64_t fileSerial_ = 0;
-    std::unique_ptr<DiffStaging> staging_;  // reads the fields above; never replaced
+    std::unique_ptr<DiffChangeList> list_;
+    std::unique_ptr<DiffStaging> staging_;  // reads the fields above and the list; never replaced
     std::unique_ptr<DiffCommitBox> commitBox_;
 };
 

@@ -168,7 +168,7 @@ QCoro::Task<> DiffCardModel::loadHunkSides(std::string path) {
 }
 
 std::vector<std::string> DiffCardModel::listedPaths() const {
-    if (!order_.empty()) return order_;
+    if (!list_->order().empty()) return list_->order();
     if (!summary_) return {};
     return ChangedFileTree::orderedPaths(summary_->files, {});
 }

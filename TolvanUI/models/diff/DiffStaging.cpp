@@ -189,11 +189,11 @@ void DiffStaging::rollbackFolder(const std::string& folder) {
 }
 
 void DiffStaging::rollbackAll() {
-    const std::vector<std::string> paths = discardPaths(card_.order);
+    const std::vector<std::string> paths = discardPaths(card_.list.order());
     std::optional<std::string> named;
     if (paths.size() >= 2) {
         const std::string n = std::to_string(paths.size());
-        named = card_.listFiltered ? "the " + n + " filtered files" : "all " + n + " files";
+        named = card_.list.filtered() ? "the " + n + " filtered files" : "all " + n + " files";
     }
     rollback(paths, std::move(named));
 }

@@ -17,6 +17,7 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanUI/models/changes/StageState.h"
+#include "TolvanUI/models/diff/DiffChangeList.h"
 #include "TolvanUI/models/diff/DiffStageRequest.h"
 #include "TolvanUI/models/git/PendingDiscard.h"
 
@@ -37,8 +38,7 @@ public:
         const std::optional<GitStatus>& status;
         const std::optional<GitDiffSummary>& summary;
         const std::optional<std::string>& selected;
-        const std::vector<std::string>& order;  // the change list's order
-        const bool& listFiltered;
+        const DiffChangeList& list;
         std::function<bool()> isWorkingTree;
     };
 

@@ -121,7 +121,7 @@ std::optional<std::pair<int, int>> AgentSignals::reviewProgress(const GitWorktre
         const DiffCardModel* diff = agentSignalsReviewCard(*card, worktree);
         if (!diff || !diff->summary() || diff->summary()->files.empty()) continue;
         int viewed = 0;
-        for (const auto& file : diff->summary()->files) viewed += diff->viewed().contains(file.path) ? 1 : 0;
+        for (const auto& file : diff->summary()->files) viewed += diff->list().viewed().contains(file.path) ? 1 : 0;
         return std::pair{viewed, int(diff->summary()->files.size())};
     }
     return std::nullopt;

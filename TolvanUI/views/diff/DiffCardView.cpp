@@ -74,9 +74,10 @@ DiffCardView::DiffCardView(DiffCardModel& diff, DiffCardViewWindow window, DiffC
         installHooks();
     });
     for (auto signal : {&DiffCardModel::summaryChanged, &DiffCardModel::statusChanged,
-                        &DiffCardModel::selectionChanged, &DiffCardModel::viewedChanged,
-                        &DiffCardModel::listChanged, &DiffCardModel::rangeChanged})
+                        &DiffCardModel::selectionChanged, &DiffCardModel::rangeChanged})
         connect(&diff_, signal, this, &DiffCardView::refreshList);
+    for (auto signal : {&DiffChangeList::viewedChanged, &DiffChangeList::changed})
+        connect(&diff_.list(), signal, this, &DiffCardView::refreshList);
     connect(&diff_.staging(), &DiffStaging::permissionsChanged, this, &DiffCardView::refreshList);
     connect(header_, &DiffCardHeader::tabChanged, this, &DiffCardView::refresh);
     if (window_.watch)

@@ -17,13 +17,13 @@ ChangedFilesCard DiffCardViewFiles::card(const DiffCardModel& diff) {
         // Conflicted files too: their row carries the conflict mark.
         out.stages = diff.staging().stageMarks(paths);
     }
-    out.viewed = diff.viewed();
+    out.viewed = diff.list().viewed();
     out.selectedPath = diff.selectedPath();
     out.canStage = diff.staging().canStage();
     out.canDiscard = diff.staging().canDiscard();
     out.canResolve = diff.staging().canResolve();
-    out.order = diff.order();
-    out.listFiltered = diff.listFiltered();
+    out.order = diff.list().order();
+    out.listFiltered = diff.list().filtered();
     return out;
 }
 
@@ -58,14 +58,14 @@ ChangedFilesActions DiffCardViewFiles::actions(DiffCardModel& diff) {
     out.resolve = onPath([](DiffCardModel& m, const std::string& path) {
         if (m.staging().stageState(path) == StageState::Conflicted) m.staging().toggleStage(path);
     });
-    out.toggleViewed = onPath([](DiffCardModel& m, const std::string& path) { m.toggleViewed(path); });
+    out.toggleViewed = onPath([](DiffCardModel& m, const std::string& path) { m.list().toggleViewed(path); });
     out.openFile = onPath([](DiffCardModel& m, const std::string& path) {
         if (m.open()) m.open()(GitLink::file(path));
     });
     out.writeOrder = [model](const std::vector<std::string>& order, bool filtered) {
         if (!model) return;
-        model->setOrder(order);
-        model->setListFiltered(filtered);
+        model->list().setOrder(order);
+        model->list().setFiltered(filtered);
     };
     return out;
 }

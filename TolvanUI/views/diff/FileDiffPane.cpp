@@ -120,9 +120,10 @@ FileDiffPane::FileDiffPane(DiffCardModel& diff, const DiffCardViewWindow& window
 
     for (auto signal : {&DiffCardModel::selectionChanged, &DiffCardModel::summaryChanged,
                         &DiffCardModel::filesChanged, &DiffCardModel::blameChanged, &DiffCardModel::contextChanged,
-                        &DiffCardModel::viewedChanged, &DiffCardModel::conflictsChanged,
-                        &DiffCardModel::statusChanged, &DiffCardModel::rangeChanged})
+                        &DiffCardModel::conflictsChanged, &DiffCardModel::statusChanged,
+                        &DiffCardModel::rangeChanged})
         connect(&diff_, signal, this, &FileDiffPane::refresh);
+    connect(&diff_.list(), &DiffChangeList::viewedChanged, this, &FileDiffPane::refresh);
     refresh();
 }
 
@@ -193,7 +194,7 @@ void FileDiffPane::buildHeader(QWidget* file) {
     row->addWidget(copy_);
     viewed_ = new FileDiffPaneButton(QStringLiteral("Viewed"), {}, FileDiffPaneTexts::viewedHelp(), bar);
     connect(viewed_, &QAbstractButton::clicked, this, [this] {
-        if (diff_.selectedPath()) diff_.toggleViewed(*diff_.selectedPath());
+        if (diff_.selectedPath()) diff_.list().toggleViewed(*diff_.selectedPath());
     });
     row->addWidget(viewed_);
     file->layout()->addWidget(bar);
@@ -264,7 +265,7 @@ void FileDiffPane::refreshHeader(const GitFileChange& change) {
     blame_->setAccessibleDescription(blameHelp);
     open_->setEnabled(!deleted);
 
-    const bool viewed = diff_.viewed().contains(change.path);
+    const bool viewed = diff_.list().viewed().contains(change.path);
     FileDiffPaneButton::Look look;
     look.symbol = viewed ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square");
     look.symbolRole = viewed ? PaletteRole::Green : PaletteRole::Secondary;

@@ -73,7 +73,7 @@ bool PatchPane::handleKey(const QString& key, int pane) {
         return true;
     }
     if (key == QLatin1String("v")) {
-        if (model_) model_->toggleViewed();
+        if (model_) model_->list().toggleViewed();
         return true;
     }
     if (key == QLatin1String(" ")) {

@@ -228,7 +228,7 @@ TEST(DiffCardFiles, StepsTheSelectionThroughTheListClamped) {
         card.drain();
         EXPECT_EQ(card.model->selected(), c.selected) << c.delta;
     }
-    card.model->setOrder({"c.c", "a.c"});
+    card.model->list().setOrder({"c.c", "a.c"});
     card.model->stepSelection(-1);
     EXPECT_EQ(card.model->selected(), "c.c");
 }

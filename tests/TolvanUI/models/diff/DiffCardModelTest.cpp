@@ -220,8 +220,8 @@ TEST(DiffCardModel, ViewedMarksAndTheCommitMessageAreSavedAndRestoredWithTheCard
     DiffCard card;
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c", "b.c"}));
     QSignalSpy changed(card.model.get(), &CardModel::changed);
-    card.model->toggleViewed("b.c");
-    card.model->toggleViewed();  // the selected file
+    card.model->list().toggleViewed("b.c");
+    card.model->list().toggleViewed();  // the selected file
     card.model->commitBox().setMessage(QStringLiteral("Fix it"));
     EXPECT_EQ(changed.count(), 3);
     const CardBody body = card.model->body();
@@ -232,14 +232,14 @@ TEST(DiffCardModel, ViewedMarksAndTheCommitMessageAreSavedAndRestoredWithTheCard
 
     auto restored = DiffCardModel::make(body, TestClientExecutor::calls(card.client, card.clock));
     ASSERT_TRUE(restored);
-    EXPECT_EQ(restored->viewed(), (std::set<std::string>{"a.c", "b.c"}));
+    EXPECT_EQ(restored->list().viewed(), (std::set<std::string>{"a.c", "b.c"}));
     EXPECT_EQ(restored->commitBox().message(), QStringLiteral("Fix it"));
     EXPECT_EQ(restored->body(), body);
     EXPECT_FALSE(restored->wasLoaded());
     EXPECT_EQ(card.client->callCount("diffFiles"), 1u);  // restoring loads nothing
 
-    card.model->toggleViewed("b.c");
-    EXPECT_EQ(card.model->viewed(), std::set<std::string>{"a.c"});
+    card.model->list().toggleViewed("b.c");
+    EXPECT_EQ(card.model->list().viewed(), std::set<std::string>{"a.c"});
 
     CardBody note;
     note.value = CardBody::Note{"x"};
@@ -258,7 +258,7 @@ TEST(DiffCardModel, ABranchRangeCarriesNoMessageAndAWorkingTreeCardAnEmptyOne) {
 
 TEST(DiffCardModel, ApplyTakesOnlyABodyOfTheSameRange) {
     DiffCard card;
-    card.model->toggleViewed("a.c");
+    card.model->list().toggleViewed("a.c");
     const struct Case {
         const char* name;
         CardBody::Diff diff;
@@ -273,7 +273,7 @@ TEST(DiffCardModel, ApplyTakesOnlyABodyOfTheSameRange) {
         CardBody body;
         body.value = c.diff;
         EXPECT_EQ(card.model->apply(body), c.taken);
-        EXPECT_EQ(card.model->viewed(), c.taken ? std::set<std::string>{"z.c"} : std::set<std::string>{"a.c"});
+        EXPECT_EQ(card.model->list().viewed(), c.taken ? std::set<std::string>{"z.c"} : std::set<std::string>{"a.c"});
         EXPECT_EQ(card.model->commitBox().message(), c.taken ? QStringLiteral("m") : QString());
     }
 }

@@ -173,8 +173,8 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
         {"all", [](DiffCardModel& m) { m.staging().rollbackAll(); }, "all 4 files", {"src/a.c", "src/b.c", "top.c", "lib/x.c"}, 2},
         {"filtered",
          [](DiffCardModel& m) {
-             m.setOrder({"src/a.c", "top.c", "lib/x.c"});
-             m.setListFiltered(true);
+             m.list().setOrder({"src/a.c", "top.c", "lib/x.c"});
+             m.list().setFiltered(true);
              m.staging().rollbackAll();
          },
          "the 3 filtered files",
@@ -182,7 +182,7 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
          1},
         {"one of the list",
          [](DiffCardModel& m) {
-             m.setOrder({"top.c"});
+             m.list().setOrder({"top.c"});
              m.staging().rollbackAll();
          },
          std::nullopt,
@@ -193,7 +193,7 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StageCard stage(entries);
-        stage.model().setOrder({"src/a.c", "src/b.c", "top.c", "lib/x.c"});
+        stage.model().list().setOrder({"src/a.c", "src/b.c", "top.c", "lib/x.c"});
         c.act(stage.model());
         ASSERT_EQ(stage.discards.size(), 1u);
         const PendingDiscard& pending = stage.discards[0];

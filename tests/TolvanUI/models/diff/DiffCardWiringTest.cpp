@@ -34,7 +34,7 @@ TEST(DiffCardWiring, AStoredDiffCardComesBackWiredToTheWindow) {
     auto card = DiffCardModel::make(body, diffWiringOf(*window));
     ASSERT_TRUE(card);
     EXPECT_EQ(card->title(), QStringLiteral("Changes \u00b7 fix"));
-    EXPECT_EQ(card->viewed(), (std::set<std::string>{"a.c", "b.c"}));
+    EXPECT_EQ(card->list().viewed(), (std::set<std::string>{"a.c", "b.c"}));
     EXPECT_EQ(card->commitBox().message(), QStringLiteral("wip"));
     EXPECT_DOUBLE_EQ(card->patchFont().size, 12.5);  // read from the window's preferences
     EXPECT_EQ(h.client->callCount("diffFiles"), 0u);

@@ -256,7 +256,7 @@ TEST(DiffCardViewScreenshots, CardWithFiles) {
     });
     v.card.filesAnswer = summary;
     v.show(1100, 520);
-    v.card.model->toggleViewed("README.md");
+    v.card.model->list().toggleViewed("README.md");
     v.card.model->toggleBlame();
     v.settle();
     saveShellScreenshots(*v.view, QStringLiteral("diffcard"), QStringLiteral("files"),

@@ -78,11 +78,11 @@ TEST(FileDiffPane, SelectingAFileShowsItsHeader) {
     EXPECT_EQ(v.links.back(), GitLink::file("lib/new.txt"));
     EXPECT_EQ(pane->viewedButton()->look().symbol, QStringLiteral("square"));
     QTest::mouseClick(pane->viewedButton(), Qt::LeftButton);
-    EXPECT_TRUE(v.card.model->viewed().contains("lib/new.txt"));
+    EXPECT_TRUE(v.card.model->list().viewed().contains("lib/new.txt"));
     EXPECT_EQ(pane->viewedButton()->look().symbol, QStringLiteral("checkmark.square.fill"));
     EXPECT_EQ(pane->viewedButton()->look().symbolRole, PaletteRole::Green);
     QTest::mouseClick(pane->viewedButton(), Qt::LeftButton);
-    EXPECT_FALSE(v.card.model->viewed().contains("lib/new.txt"));
+    EXPECT_FALSE(v.card.model->list().viewed().contains("lib/new.txt"));
 
     // The blame chip shows while blame is on and hides it when clicked.
     EXPECT_FALSE(pane->blameChip()->isVisible());

@@ -66,7 +66,7 @@ struct RollbackCard {
 
 TEST(RollbackAllItem, HiddenWithoutTheRightToDiscard) {
     RollbackCard r;
-    r.card.model->setOrder({"a.c", "b.c", "c.c"});
+    r.card.model->list().setOrder({"a.c", "b.c", "c.c"});
     RollbackAllItem item(*r.card.model);
     EXPECT_FALSE(item.isVisible());
     EXPECT_EQ(item.text(), QStringLiteral("Rollback All\u2026"));
@@ -95,14 +95,14 @@ TEST(RollbackAllItem, TitleFollowsTheListAndChoosingItAsksFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        r.card.model->setOrder(c.order);
-        r.card.model->setListFiltered(c.filtered);
+        r.card.model->list().setOrder(c.order);
+        r.card.model->list().setFiltered(c.filtered);
         EXPECT_EQ(item.text(), QString::fromUtf8(c.title));
         EXPECT_EQ(item.isEnabled(), !c.order.empty());
     }
 
-    r.card.model->setOrder({"a.c", "c.c"});
-    r.card.model->setListFiltered(true);
+    r.card.model->list().setOrder({"a.c", "c.c"});
+    r.card.model->list().setFiltered(true);
     r.card.client->clearCalls();
     QMenu more;
     more.addAction(&item);
