@@ -22,7 +22,14 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
       list_(std::make_unique<DiffChangeList>(selectedPath_, [this] { announce(); })),
       staging_(std::make_unique<DiffStaging>(
           DiffStaging::Card{repoID_, status_, summary_, selectedPath_, *list_, [this] { return isWorkingTree(); }})),
-      commitBox_(std::make_unique<DiffCommitBox>([this] { announce(); })) {
+      commitBox_(std::make_unique<DiffCommitBox>([this] { announce(); })),
+      blame_(std::make_unique<DiffBlame>(DiffBlame::Card{
+          calls_, repoID_, to_, summary_, selectedPath_, detach_,
+          [this](const std::string& path) { return change(path); },
+          [this] {
+              const AskedUnder asked = askedNow();
+              return DiffBlame::Asked{asked.head, [this, asked] { return stillCurrent(asked); }};
+          }})) {
     mergeBase_ = !isSingleCommit();
 }
 
@@ -98,10 +105,6 @@ void DiffCardModel::setFileError(std::optional<APIError> error) {
     setIfChanged(this, fileError_, std::move(error), &DiffCardModel::filesChanged);
 }
 
-void DiffCardModel::setBlameError(std::optional<QString> error) {
-    setIfChanged(this, blameError_, std::move(error), &DiffCardModel::blameChanged);
-}
-
 void DiffCardModel::setContextError(std::optional<QString> error) {
     setIfChanged(this, contextError_, std::move(error), &DiffCardModel::contextChanged);
 }
@@ -122,12 +125,6 @@ void DiffCardModel::setMarkersShown(const std::string& path, bool shown) {
     setIfChanged(this, markersShown_, std::move(next), &DiffCardModel::conflictsChanged);
 }
 
-void DiffCardModel::toggleBlame() {
-    blameOn_ = !blameOn_;
-    blameError_.reset();
-    Q_EMIT blameChanged();
-    if (blameOn_ && selectedPath_) auto started = loadBlame(*selectedPath_);
-}
 
 QString DiffCardModel::title() const { return DiffRange::title(repoID_, from_, to_, mergeBase_); }
 

@@ -38,6 +38,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/diff/DiffBlame.h"
 #include "TolvanUI/models/diff/DiffChangeList.h"
 #include "TolvanUI/models/diff/DiffCommitBox.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
@@ -158,12 +159,9 @@ public:
     // Asks the file diff pane to take the keyboard focus.
     void requestFocus();
 
-    // Blame and context.
-    bool blameOn() const { return blameOn_; }
-    const std::map<std::string, PatchBlame>& blames() const { return blames_; }
-    const std::optional<QString>& blameError() const { return blameError_; }
+    // The blame column, and the context.
+    DiffBlame& blame() const { return *blame_; }
     const std::optional<QString>& contextError() const { return contextError_; }
-    bool isBlameLoading(const std::string& path) const { return blameLoading_.contains(path); }
     bool isContextLoading(const std::string& path) const { return contextLoading_.contains(path); }
 
     // Conflicts.
@@ -189,8 +187,6 @@ public:
     // range to the working tree or the index), then the selected file's
     // diff and the commits while they are not loaded.
     QCoro::Task<> load() override;
-    // Flips the blame column; turning it on loads the selected file's blame.
-    void toggleBlame();
 
     // Files: selection, diffs, recent files.
     void selectFile(const std::string& path);
@@ -214,8 +210,7 @@ public:
     // less 1.5, never below 8.
     EditorFontChoices patchFont() const;
 
-    // Blame, context, conflict sides and commits.
-    QCoro::Task<> loadBlame(std::string path);
+    // Context, conflict sides and commits.
     QCoro::Task<> loadContext(std::string path);
     QCoro::Task<> loadConflict(std::string path);
     QCoro::Task<> loadCommits();
@@ -259,7 +254,6 @@ Q_SIGNALS:
     void layoutChanged();      // layout
     void statesChanged();      // states
     void contextChanged();     // context, contextError
-    void blameChanged();       // blameOn, blames, blameError, isBlameLoading
     void conflictsChanged();   // conflicts, markersShown
     void focusRequested();     // focusRequest
 
@@ -281,7 +275,6 @@ private:
     void setSelectedPath(std::optional<std::string> path);
     void setLoadingFile(std::optional<std::string> path);
     void setFileError(std::optional<APIError> error);
-    void setBlameError(std::optional<QString> error);
     void setContextError(std::optional<QString> error);
     void writeState(const std::string& path, PatchState state);
     const GitFileChange* change(const std::string& path) const;
@@ -329,14 +322,10 @@ private:
     std::map<std::string, ContextFile> context_;
     int focusRequest_ = 0;
     std::optional<GitStatus> status_;
-    bool blameOn_ = false;
-    std::map<std::string, PatchBlame> blames_;
-    std::optional<QString> blameError_;
     std::optional<QString> contextError_;
     OpenLink open_;
     std::map<std::string, GitConflict> conflicts_;
     std::set<std::string> markersShown_;
-    std::set<std::string> blameLoading_;
     std::map<std::string, PatchSource> sources_;
     std::set<std::string> contextLoading_;
     std::set<std::string> conflictLoading_;
@@ -357,6 +346,7 @@ private:
     std::unique_ptr<DiffChangeList> list_;
     std::unique_ptr<DiffStaging> staging_;  // reads the fields above and the list; never replaced
     std::unique_ptr<DiffCommitBox> commitBox_;
+    std::unique_ptr<DiffBlame> blame_;  // reads the fields above; never replaced
 };
 
 }  // namespace tolvan::ui

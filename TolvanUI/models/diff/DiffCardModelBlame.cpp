@@ -1,8 +1,8 @@
-// DiffCardModel: blame, whole-file context and conflict sides, one request
-// per path at a time. Blame and context answers belong to the summary head
-// (and the generation) they were asked for: an answer for an older head is
-// dropped, and asked again when the file still wants it, so a slow answer
-// from before a reload can never show the old head's lines.
+// DiffCardModel: whole-file context and conflict sides, one request per path
+// at a time. Context answers belong to the summary head (and the generation)
+// they were asked for: an answer for an older head is dropped, and asked
+// again when the file still wants it, so a slow answer from before a reload
+// can never show the old head's lines.
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
 
@@ -10,50 +10,9 @@
 
 #include <QPointer>
 
-#include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanCore/gitdiff/GitFileContent.h"
-#include "TolvanUI/models/diff/DiffRange.h"
 
 namespace tolvan::ui {
-
-QCoro::Task<> DiffCardModel::loadBlame(std::string path) {
-    if (blames_.contains(path) || blameLoading_.contains(path) || !summary_) co_return;
-    const GitFileChange* found = change(path);
-    if (!found) co_return;
-    if (to_ == DiffRange::kIndex || found->status == GitFileChange::Status::Deleted || found->untracked) co_return;
-
-    QPointer<DiffCardModel> self(this);
-    const AskedUnder asked = askedNow();
-    blameLoading_.insert(path);
-    // A large file's blame takes seconds: the pane shows that it is working.
-    Q_EMIT blameChanged();
-    auto read = [repo = repoID_, head = asked.head, path](TolvanClient& c) { return c.blame(repo, head, path); };
-    auto answer = co_await calls_.run(std::move(read));
-    if (!self) co_return;
-
-    std::optional<PatchBlame> lines;
-    if (answer && stillCurrent(asked)) {
-        auto built = std::make_shared<PatchBlame>();
-        std::function<void()> work = [built, blame = std::move(*answer)]() mutable {
-            *built = PatchBlame::of(std::move(blame.runs), blame.truncated);
-        };
-        co_await detach_(std::move(work));
-        if (!self) co_return;
-        lines = std::move(*built);
-    }
-    blameLoading_.erase(path);
-    Q_EMIT blameChanged();
-    if (!stillCurrent(asked)) {
-        if (blameOn_ && selectedPath_ == path) auto again = loadBlame(path);
-        co_return;
-    }
-    if (!answer) {
-        if (selectedPath_ == path) setBlameError(QString::fromStdString(answer.error().message));
-        co_return;
-    }
-    blames_[path] = std::move(*lines);
-    Q_EMIT blameChanged();
-}
 
 QCoro::Task<> DiffCardModel::loadContext(std::string path) {
     if (context_.contains(path) || contextLoading_.contains(path) || !summary_) co_return;

@@ -39,7 +39,7 @@ EditorFontChoices DiffCardModel::patchFont() const { return font_().adjusted(kPa
 
 void DiffCardModel::selectFile(const std::string& path) {
     setSelectedPath(path);
-    setBlameError(std::nullopt);
+    blame_->clearError();
     setContextError(std::nullopt);
     if (files_.contains(path)) {
         rememberRecent(path);
@@ -47,7 +47,7 @@ void DiffCardModel::selectFile(const std::string& path) {
     } else {
         auto started = loadFileDiff(path);
     }
-    if (blameOn_) auto started = loadBlame(path);
+    if (blame_->on()) auto started = blame_->load(path);
 }
 
 QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
@@ -206,7 +206,7 @@ void DiffCardModel::dropFile(const std::string& path) {
     sources_.erase(path);
     if (states_.erase(path)) Q_EMIT statesChanged();
     if (context_.erase(path)) Q_EMIT contextChanged();
-    if (blames_.erase(path)) Q_EMIT blameChanged();
+    blame_->drop(path);
     std::erase(documentPaths_, path);
     std::erase_if(documentCache_, [&path](const auto& entry) { return entry.first.path == path; });
     wantedDocuments_.erase(path);

@@ -80,9 +80,7 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
     Q_EMIT summaryChanged();
     setStatus(std::move(status));
 
-    blames_.clear();
-    blameError_.reset();
-    Q_EMIT blameChanged();
+    blame_->clear();
     contextError_.reset();
 
     // The shown file's diff stays on screen while its fresh one loads.

@@ -86,11 +86,12 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                 items.push_back({.id = "a.blame",
                                  .group = PaletteGroup::Actions,
                                  .title = QStringLiteral("Toggle Blame"),
-                                 .subtitle = diff->blameOn() ? QStringLiteral("On, this diff") : QStringLiteral("This diff"),
+                                 .subtitle = diff->blame().on() ? QStringLiteral("On, this diff")
+                                                                : QStringLiteral("This diff"),
                                  .tone = PaletteTone::Orange,
                                  .symbol = "person.text.rectangle",
                                  .run = [card] {
-                                     if (card) card->toggleBlame();
+                                     if (card) card->blame().toggle();
                                  }});
             }
             const QString side = diff->to() == "WORKTREE" ? QStringLiteral("working tree")

@@ -237,10 +237,10 @@ void DiffCardHeader::fillMoreMenu(QMenu& menu) {
     menu.addSeparator();
     QAction* blame = menu.addAction(QStringLiteral("Blame"));
     blame->setCheckable(true);
-    blame->setChecked(diff_.blameOn());
+    blame->setChecked(diff_.blame().on());
     blame->setEnabled(blameAllowed());
     connect(blame, &QAction::triggered, this, [self] {
-        if (self) self->diff_.toggleBlame();
+        if (self) self->diff_.blame().toggle();
     });
     // Alt+click on a hunk header does this too; the menu is its way without a mouse.
     QAction* collapse = menu.addAction(DiffCardHeaderTexts::collapseAllTitle());

@@ -119,11 +119,12 @@ FileDiffPane::FileDiffPane(DiffCardModel& diff, const DiffCardViewWindow& window
     layout->addWidget(pages_);
 
     for (auto signal : {&DiffCardModel::selectionChanged, &DiffCardModel::summaryChanged,
-                        &DiffCardModel::filesChanged, &DiffCardModel::blameChanged, &DiffCardModel::contextChanged,
+                        &DiffCardModel::filesChanged, &DiffCardModel::contextChanged,
                         &DiffCardModel::conflictsChanged, &DiffCardModel::statusChanged,
                         &DiffCardModel::rangeChanged})
         connect(&diff_, signal, this, &FileDiffPane::refresh);
     connect(&diff_.list(), &DiffChangeList::viewedChanged, this, &FileDiffPane::refresh);
+    connect(&diff_.blame(), &DiffBlame::changed, this, &FileDiffPane::refresh);
     refresh();
 }
 
@@ -180,7 +181,7 @@ void FileDiffPane::buildHeader(QWidget* file) {
         {QStringLiteral("person.text.rectangle"), PaletteRole::Accent, PaletteRole::Accent, QStringLiteral("xmark"),
          true},
         QString(), bar);
-    connect(blame_, &QAbstractButton::clicked, this, [this] { diff_.toggleBlame(); });
+    connect(blame_, &QAbstractButton::clicked, this, [this] { diff_.blame().toggle(); });
     row->addWidget(blame_);
 
     open_ = new DiffCardViewIconButton(QStringLiteral("arrow.up.forward.square"), FileDiffPaneTexts::openHelp(), bar);
@@ -251,15 +252,15 @@ void FileDiffPane::refreshHeader(const GitFileChange& change) {
     const auto loaded = diff_.files().find(change.path);
     collapse_->setVisible(loaded != diff_.files().end() && loaded->second.hunks.size() > 1);
 
-    const std::optional<QString>& problem = diff_.blameError() ? diff_.blameError() : diff_.contextError();
+    const std::optional<QString>& problem = diff_.blame().error() ? diff_.blame().error() : diff_.contextError();
     error_->setVisible(problem.has_value());
     if (problem) {
         error_->setText(error_->fontMetrics().elidedText(*problem, Qt::ElideRight, error_->maximumWidth()));
         error_->setToolTip(problem->toHtmlEscaped());
     }
     const bool deleted = change.status == GitFileChange::Status::Deleted;
-    blame_->setVisible(diff_.blameOn() && diff_.to() != DiffRange::kIndex && !deleted && !change.untracked);
-    blame_->setText(FileDiffPaneTexts::blameTitle(diff_.isBlameLoading(change.path)));
+    blame_->setVisible(diff_.blame().on() && diff_.to() != DiffRange::kIndex && !deleted && !change.untracked);
+    blame_->setText(FileDiffPaneTexts::blameTitle(diff_.blame().isLoading(change.path)));
     const QString blameHelp = FileDiffPaneTexts::blameHelp(diff_.to(), diff_.isSingleCommit());
     blame_->setToolTip(blameHelp.toHtmlEscaped());
     blame_->setAccessibleDescription(blameHelp);

@@ -34,7 +34,7 @@ PatchPane::PatchPane(DiffCardModel& model, QWidget* parent) : QWidget(parent), m
     connect(&model, &DiffCardModel::filesChanged, this, again);
     connect(&model, &DiffCardModel::statusChanged, this, again);
     connect(&model.staging(), &DiffStaging::permissionsChanged, this, again);
-    connect(&model, &DiffCardModel::blameChanged, this, again);
+    connect(&model.blame(), &DiffBlame::changed, this, again);
     connect(&model, &DiffCardModel::focusRequested, this, again);
     refresh();
 }
@@ -60,9 +60,9 @@ void PatchPane::refresh() {
     }
     if (!model_) return;
     const PatchBlame* blame = nullptr;
-    if (model_->blameOn() && wantedPath_) {
-        const auto found = model_->blames().find(*wantedPath_);
-        if (found != model_->blames().end()) blame = &found->second;
+    if (model_->blame().on() && wantedPath_) {
+        const auto found = model_->blame().blames().find(*wantedPath_);
+        if (found != model_->blame().blames().end()) blame = &found->second;
     }
     // Compared before copied: most changes of the model leave the blame alone.
     if (blame ? !blame_ || *blame_ != *blame : blame_.has_value())

@@ -26,11 +26,11 @@ TEST(DiffCardBlame, BlameIsAskedAtTheSummaryHeadAndMapsOverlapsToTheLaterRun) {
     DiffCard card("main", "WORKTREE");
     card.load(diffSummary("m1", "WORKTREE", {"a.c"}));
     card.client->answer("blame", blameOf("ann"));
-    card.model->toggleBlame();
+    card.model->blame().toggle();
     card.drain();
     ASSERT_EQ(card.client->callCount("blame"), 1u);
     EXPECT_EQ(card.client->calls("blame")[0].args, nlohmann::json::parse(R"(["api","WORKTREE","a.c"])"));
-    const PatchBlame& lines = card.model->blames().at("a.c");
+    const PatchBlame& lines = card.model->blame().blames().at("a.c");
     EXPECT_EQ(lines.runIndex(6), 0);
     EXPECT_EQ(lines.runIndex(7), 1);
     EXPECT_EQ(lines.runIndex(8), 1);
@@ -57,10 +57,10 @@ TEST(DiffCardBlame, BlameIsNeverAskedForTheIndexOrADeletedOrUntrackedFile) {
         summary.files[0].status = c.status;
         summary.files[0].untracked = c.untracked;
         card.load(summary);
-        card.model->toggleBlame();
+        card.model->blame().toggle();
         card.drain();
         EXPECT_EQ(card.client->callCount("blame"), 0u);
-        EXPECT_FALSE(card.model->blameError());
+        EXPECT_FALSE(card.model->blame().error());
     }
 }
 
@@ -69,9 +69,9 @@ TEST(DiffCardBlame, ABlameForAnOldHeadIsDroppedAndAskedAgainWhileWanted) {
     card.load(diffSummary("m1", "t1", {"a.c"}));
     card.client->deferNext("blame");
     card.client->answer("blame", blameOf("old"));
-    card.model->toggleBlame();
+    card.model->blame().toggle();
     card.drain();
-    EXPECT_TRUE(card.model->isBlameLoading("a.c"));
+    EXPECT_TRUE(card.model->blame().isLoading("a.c"));
 
     card.load(diffSummary("m1", "t2", {"a.c"}));
     card.client->answer("blame", blameOf("new"));
@@ -79,8 +79,8 @@ TEST(DiffCardBlame, ABlameForAnOldHeadIsDroppedAndAskedAgainWhileWanted) {
     card.drain();
     ASSERT_EQ(card.client->callCount("blame"), 2u);
     EXPECT_EQ(card.client->calls("blame")[1].args.at(1), "t2");
-    EXPECT_EQ(card.model->blames().at("a.c").runs.front().author, "new");
-    EXPECT_FALSE(card.model->isBlameLoading("a.c"));
+    EXPECT_EQ(card.model->blame().blames().at("a.c").runs.front().author, "new");
+    EXPECT_FALSE(card.model->blame().isLoading("a.c"));
 }
 
 TEST(DiffCardBlame, AFailedBlameIsShownOnlyForTheSelectedFile) {
@@ -88,20 +88,20 @@ TEST(DiffCardBlame, AFailedBlameIsShownOnlyForTheSelectedFile) {
     card.load(diffSummary("m1", "t1", {"a.c", "b.c"}));
     card.client->fail("blame", APIError("error", "no such path"));
     card.client->deferNext("blame");
-    card.model->toggleBlame();  // a.c is selected
+    card.model->blame().toggle();  // a.c is selected
     card.model->selectFile("b.c");
     card.drain();
     card.client->releaseAll();
     card.drain();
-    EXPECT_FALSE(card.model->blameError());
-    EXPECT_FALSE(card.model->blames().contains("a.c"));
+    EXPECT_FALSE(card.model->blame().error());
+    EXPECT_FALSE(card.model->blame().blames().contains("a.c"));
 
     DiffCard shown("main", "topic");
     shown.load(diffSummary("m1", "t1", {"a.c"}));
     shown.client->fail("blame", APIError("error", "no such path"));
-    shown.model->toggleBlame();
+    shown.model->blame().toggle();
     shown.drain();
-    EXPECT_EQ(shown.model->blameError(), QStringLiteral("no such path"));
+    EXPECT_EQ(shown.model->blame().error(), QStringLiteral("no such path"));
 }
 
 TEST(DiffCardBlame, RevealingLinesLoadsTheContextOnceAndAnOldHeadsTextIsDropped) {

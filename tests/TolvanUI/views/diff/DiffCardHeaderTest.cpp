@@ -185,7 +185,7 @@ TEST(DiffCardHeader, TheMoreMenuOffersLayoutBlameHunksLogAndReload) {
     diffCardHeaderAction(menu, QStringLiteral("Split"))->trigger();
     EXPECT_EQ(v.card.model->layout(), PatchLayout::Split);
     diffCardHeaderAction(menu, QStringLiteral("Blame"))->trigger();
-    EXPECT_TRUE(v.card.model->blameOn());
+    EXPECT_TRUE(v.card.model->blame().on());
     // What Alt+click on a hunk header does, from the menu.
     diffCardHeaderAction(menu, QStringLiteral("Collapse or Expand All Hunks"))->trigger();
     EXPECT_EQ(v.card.model->states().at("a.c").collapsed, (std::set<int>{0, 1}));

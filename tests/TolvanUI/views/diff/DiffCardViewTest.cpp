@@ -257,7 +257,7 @@ TEST(DiffCardViewScreenshots, CardWithFiles) {
     v.card.filesAnswer = summary;
     v.show(1100, 520);
     v.card.model->list().toggleViewed("README.md");
-    v.card.model->toggleBlame();
+    v.card.model->blame().toggle();
     v.settle();
     saveShellScreenshots(*v.view, QStringLiteral("diffcard"), QStringLiteral("files"),
                          [&] { QCoreApplication::processEvents(); });

@@ -88,7 +88,7 @@ TEST(FileDiffPane, SelectingAFileShowsItsHeader) {
     EXPECT_FALSE(pane->blameChip()->isVisible());
     // While the blame is on its way (seconds for a long file) the chip says so.
     v.card.client->deferNext("blame");
-    v.card.model->toggleBlame();
+    v.card.model->blame().toggle();
     v.settle();
     ASSERT_TRUE(pane->blameChip()->isVisible());
     EXPECT_EQ(pane->blameChip()->text(), QStringLiteral("Blaming\u2026"));
@@ -97,7 +97,7 @@ TEST(FileDiffPane, SelectingAFileShowsItsHeader) {
     EXPECT_EQ(pane->blameChip()->text(), QStringLiteral("Blame"));
     EXPECT_TRUE(pane->blameChip()->toolTip().startsWith(QStringLiteral("Who last changed each line at working tree.")));
     QTest::mouseClick(pane->blameChip(), Qt::LeftButton);
-    EXPECT_FALSE(v.card.model->blameOn());
+    EXPECT_FALSE(v.card.model->blame().on());
     EXPECT_FALSE(pane->blameChip()->isVisible());
 }
 
@@ -127,7 +127,7 @@ TEST(FileDiffPane, TheBlameChipAndOpenButtonFollowTheFile) {
         summary.files = {file};
         v.card.filesAnswer = summary;
         v.show();
-        v.card.model->toggleBlame();
+        v.card.model->blame().toggle();
         v.settle();
         FileDiffPane* pane = v.view->filePane();
         EXPECT_EQ(pane->blameChip()->isVisible(), c.chip);

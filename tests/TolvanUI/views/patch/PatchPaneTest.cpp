@@ -222,7 +222,7 @@ TEST(PatchPane, BlameGoesToTheNewSideOnlyAndAClickOnItOpensTheCommit) {
     GitBlame blame;
     blame.runs.push_back(GitBlameRun{"1234567890abcdef", "1234567", "ann", "2024-01-01", "Fix it", 1, 700});
     rig.card.client->answer("blame", blame);
-    rig.card.model->toggleBlame();
+    rig.card.model->blame().toggle();
     rig.card.drain();
     ASSERT_TRUE(rig.first().gutter()->blame());
     EXPECT_EQ(rig.first().gutter()->blame()->runs, blame.runs);
@@ -242,7 +242,7 @@ TEST(PatchPane, BlameGoesToTheNewSideOnlyAndAClickOnItOpensTheCommit) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], GitLink::commit("1234567890abcdef", std::string("Fix it")));
 
-    rig.card.model->toggleBlame();
+    rig.card.model->blame().toggle();
     rig.card.drain();
     EXPECT_FALSE(rig.pane->panes()[1]->gutter()->blame());
 }
