@@ -15,6 +15,7 @@
 #include "Tolvanbox/DesktopBox.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/support/TempDir.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 namespace {
@@ -113,8 +114,8 @@ TEST_F(WindowSync, TwoWindowsEditOneWorkspaceAndConverge) {
     await(laptop->checkRemoteWorkspace());
     EXPECT_EQ(cardsOf(*laptop), cardsOf(*desk));
     EXPECT_EQ(laptop->workspace().note(), QStringLiteral("desk note"));
-    await(laptop->refreshWorkspaceList());
-    const auto& listed = laptop->investigations();
+    await(laptop->workspaceList().refresh());
+    const auto& listed = laptop->workspaceList().investigations();
     EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const InvestigationSummary& s) {
         return s.title == "Untitled (other device)" && s.cardCount == 2;
     }));
@@ -150,8 +151,8 @@ TEST_F(WindowSync, ReloadDropsTheCardsHereIntoACopyAndTakesTheOtherSide) {
     EXPECT_FALSE(desk->syncConflict());
     EXPECT_EQ(cardsOf(*desk), cardsOf(*laptop));
     EXPECT_FALSE(desk->hasUnsavedChanges(desk->currentInvestigation()));
-    await(desk->refreshWorkspaceList());
-    const auto& listed = desk->investigations();
+    await(desk->workspaceList().refresh());
+    const auto& listed = desk->workspaceList().investigations();
     EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const InvestigationSummary& s) {
         return s.title == "Untitled (this device)" && s.cardCount == 1;
     }));

@@ -40,6 +40,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 
@@ -69,6 +70,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
       workspaceId_(Uuid::random()), restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
     stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
+    workspaceList_ = std::make_unique<WorkspaceList>(calls_, *scope_);
     git_ = std::make_unique<GitState>(*this, calls_, clock_, prefs_);
     git_->setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {
         if (self) DefinitionOpening::openDefinition(*self, hit, from);

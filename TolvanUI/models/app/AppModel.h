@@ -83,6 +83,7 @@ class WindowRestore;
 class Workspace;
 class WorkspaceCard;
 class WorkspaceDeck;
+class WorkspaceList;
 
 enum class AddOrigin { Window, Settings };
 
@@ -197,12 +198,9 @@ public:
     int syncHold() const { return syncHold_; }
     bool workspaceUnloaded() const { return workspaceUnloaded_; }
     const std::optional<std::string>& workspaceReadError() const { return workspaceReadError_; }
-    const std::vector<InvestigationSummary>& investigations() const { return investigations_; }
     const std::vector<CarriedCard>& carriedCards() const { return carried_; }
-    int revealWorkspace() const { return revealWorkspace_; }
-    const std::optional<Uuid>& namingWorkspace() const { return namingWorkspace_; }
-    // The sidebar opens a row's name field with an id and closes it with none.
-    void setNamingWorkspace(const std::optional<Uuid>& id);
+    // The project's saved workspaces, the row being named, the reveal count.
+    WorkspaceList& workspaceList() const { return *workspaceList_; }
     bool syncLoopRunning() const { return autosave_.isValid() && !autosave_.isDone(); }
 
     QString openWorkspaceKey(const std::optional<std::string>& projectId) const;
@@ -216,7 +214,6 @@ public:
     QCoro::Task<std::expected<Uuid, APIError>> chooseWorkspace(std::optional<std::string> projectId);
     QCoro::Task<> loadWorkspace(std::optional<Investigation> given = std::nullopt);
     static std::string readFailureText(const APIError& error);
-    QCoro::Task<> refreshWorkspaceList();
     void startSyncLoop();
     QCoro::Task<> stopSyncLoop();
     // Stops the loop and the window's loads, then saves what is open without
@@ -345,9 +342,6 @@ Q_SIGNALS:
     void workspaceStateChanged();  // target, title, revision, saved state, savedAt
     void syncConflictChanged();
     void workspaceReadErrorChanged();
-    void investigationsChanged();
-    void revealWorkspaceChanged();
-    void namingWorkspaceChanged();
     void addQuestionChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
@@ -374,8 +368,6 @@ private:
     void setSavedAt(const std::optional<Timestamp>& at);
     void setSyncConflict(bool on);
     void setWorkspaceReadError(const std::optional<std::string>& text);
-    void setInvestigations(std::vector<InvestigationSummary> list);
-    void raiseRevealWorkspace();
     void teardownCards(const std::vector<std::shared_ptr<WorkspaceCard>>& cards);
     void markElsewhere(const std::shared_ptr<WorkspaceCard>& card, bool closed);
     void enterUnloaded(const std::optional<Uuid>& chosen, const APIError& error);
@@ -419,6 +411,7 @@ private:
 
     std::unique_ptr<Banners> banners_;
     std::unique_ptr<StagedEditAnswers> stagedAnswers_;
+    std::unique_ptr<WorkspaceList> workspaceList_;
 
     Workspace* workspace_ = nullptr;  // child; never replaced
     Uuid workspaceId_;
@@ -432,7 +425,6 @@ private:
     int syncHold_ = 0;
     bool workspaceUnloaded_ = false;
     std::optional<std::string> workspaceReadError_;
-    std::vector<InvestigationSummary> investigations_;
     std::vector<CarriedCard> carried_;
     int saveFailures_ = 0;
     std::optional<Uuid> saveFailureBanner_;  // id of the "not saved" banner while it may show
@@ -440,8 +432,6 @@ private:
     TaskHandle<SaveOutcome> saving_;
     TaskHandle<> projectEdit_;  // the project edit running, one at a time
     std::unique_ptr<RecentItems> recent_;
-    int revealWorkspace_ = 0;
-    std::optional<Uuid> namingWorkspace_;
     std::optional<AddFolderQuestion> addQuestion_;
     std::map<CardBody::Kind, CardBuilder> builders_;
     std::unique_ptr<CardOpeners> openers_;

@@ -17,6 +17,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 
@@ -81,16 +82,6 @@ void AppModel::setSyncConflict(bool on) { setIfChanged(this, syncConflict_, on, 
 void AppModel::setWorkspaceReadError(const std::optional<std::string>& text) {
     setIfChanged(this, workspaceReadError_, text, &AppModel::workspaceReadErrorChanged);
 }
-void AppModel::setInvestigations(std::vector<InvestigationSummary> list) {
-    setIfChanged(this, investigations_, std::move(list), &AppModel::investigationsChanged);
-}
-void AppModel::setNamingWorkspace(const std::optional<Uuid>& id) {
-    setIfChanged(this, namingWorkspace_, id, &AppModel::namingWorkspaceChanged);
-}
-void AppModel::raiseRevealWorkspace() {
-    ++revealWorkspace_;
-    Q_EMIT revealWorkspaceChanged();
-}
 
 QCoro::Task<bool> AppModel::saveWorkspace(bool force) {
     const SaveOutcome outcome = co_await saveSerialized(force, false);
@@ -134,7 +125,7 @@ QCoro::Task<AppModel::SaveOutcome> AppModel::performSave(bool force, bool always
         // cards were last saved stays what it was.
         if (!alwaysSend) setSavedAt(wallNow());
         noteSaveSucceeded();
-        co_await refreshWorkspaceList();
+        co_await workspaceList_->refresh();
         co_return SaveOutcome{true, {}};
     }
     const APIError& error = answer.error();
@@ -228,20 +219,11 @@ QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
             }
         }
     }
-    co_await refreshWorkspaceList();
+    co_await workspaceList_->refresh();
     if (!self) co_return;
     co_await recent_->load();
     if (!self) co_return;
     startSyncLoop();
-}
-
-QCoro::Task<> AppModel::refreshWorkspaceList() {
-    QPointer<AppModel> self(this);
-    if (!projectId_) co_return;
-    auto request5 = [p = *projectId_](TolvanClient& c) { return c.investigations(p); };
-    auto listed = co_await calls_.run(std::move(request5));
-    if (!self || !listed) co_return;
-    setInvestigations(std::move(*listed));
 }
 
 void AppModel::startSyncLoop() {

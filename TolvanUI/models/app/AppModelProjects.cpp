@@ -10,6 +10,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 
@@ -210,7 +211,7 @@ QCoro::Task<> AppModel::switchProject(std::string id) {
     restoreFileTree(previous);
     co_await loadWorkspace(*read);
     if (!self) co_return;
-    raiseRevealWorkspace();
+    workspaceList_->raiseReveal();
 }
 
 QCoro::Task<std::optional<std::string>> AppModel::newProject(QString name) {

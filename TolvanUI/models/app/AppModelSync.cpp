@@ -13,6 +13,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 namespace {
@@ -165,7 +166,7 @@ QCoro::Task<bool> AppModel::keepCardsInNewWorkspace(Investigation snapshot, std:
     setSavedAt(wallNow());
     banners_->setBanner(QString::fromStdString(title) +
               QStringLiteral(" was deleted on another device. The cards here are kept in a new one by that name."));
-    co_await refreshWorkspaceList();
+    co_await workspaceList_->refresh();
     co_return true;
 }
 
@@ -201,7 +202,7 @@ QCoro::Task<> AppModel::reloadRemoteWorkspace() {
     applyRemoteInvestigation(*read);
     setSyncConflict(false);
     banners_->setBanner(syncCopyBanner(copyTitle));
-    co_await refreshWorkspaceList();
+    co_await workspaceList_->refresh();
 }
 
 QCoro::Task<> AppModel::overwriteRemoteWorkspace() {

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 
@@ -72,7 +73,7 @@ QCoro::Task<> AppModel::dropBlankWorkspace(Uuid id, std::optional<std::int64_t> 
     co_await calls_.run(std::move(request3));
     if (!self) co_return;
     recent_->forgetWorkspace(id);
-    co_await refreshWorkspaceList();
+    co_await workspaceList_->refresh();
 }
 
 QCoro::Task<> AppModel::newWorkspace() {
@@ -86,7 +87,7 @@ QCoro::Task<> AppModel::newWorkspace() {
         co_return;
     }
     if (isBlankWorkspace()) {
-        setNamingWorkspace(target_);
+        workspaceList_->setNaming(target_);
         co_return;
     }
     if (!projectId_) co_return;
@@ -102,10 +103,10 @@ QCoro::Task<> AppModel::newWorkspace() {
     const Uuid id = created->id;
     if (co_await openWorkspace(id, true)) {
         if (!self) co_return;
-        co_await refreshWorkspaceList();
+        co_await workspaceList_->refresh();
         if (!self) co_return;
-        raiseRevealWorkspace();
-        setNamingWorkspace(id);
+        workspaceList_->raiseReveal();
+        workspaceList_->setNaming(id);
     } else {
         auto request5 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
         co_await calls_.run(std::move(request5));
@@ -145,7 +146,7 @@ QCoro::Task<> AppModel::startEmptyWorkspace() {
     setWorkspaceReadError(std::nullopt);
     banners_->setBanner(QStringLiteral("Started empty in \"%1\". The workspace the box held is kept as it was.")
                   .arg(QString::fromStdString(copyTitle)));
-    co_await refreshWorkspaceList();
+    co_await workspaceList_->refresh();
 }
 
 QCoro::Task<std::expected<Uuid, APIError>> AppModel::replacementWorkspace(Uuid leaving) {
@@ -190,7 +191,7 @@ QCoro::Task<> AppModel::leaveDeletedWorkspace() {
     if (co_await openWorkspace(*replacement, false)) {
         if (!self) co_return;
         if (open > 0) banners_->setBanner(QStringLiteral("The workspace was deleted on another device."));
-        co_await refreshWorkspaceList();
+        co_await workspaceList_->refresh();
     }
 }
 
@@ -226,7 +227,7 @@ QCoro::Task<> AppModel::renameWorkspace(Uuid id, QString newTitle) {
         banners_->report(saved.error());
         co_return;
     }
-    co_await refreshWorkspaceList();
+    co_await workspaceList_->refresh();
 }
 
 QCoro::Task<> AppModel::deleteWorkspace(Uuid id) {
@@ -249,7 +250,7 @@ QCoro::Task<> AppModel::deleteWorkspace(Uuid id) {
         co_return;
     }
     recent_->forgetWorkspace(id);
-    co_await refreshWorkspaceList();
+    co_await workspaceList_->refresh();
 }
 
 }  // namespace tolvan::ui

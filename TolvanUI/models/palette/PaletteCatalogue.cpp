@@ -18,6 +18,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 namespace {
@@ -146,7 +147,7 @@ std::vector<PaletteItem> PaletteCatalogue::cardItems(AppModel& model) {
 std::vector<PaletteItem> PaletteCatalogue::workspaceItems(AppModel& model) {
     std::vector<PaletteItem> items;
     QPointer<AppModel> weak(&model);
-    for (const InvestigationSummary& saved : model.investigations()) {
+    for (const InvestigationSummary& saved : model.workspaceList().investigations()) {
         if (model.target() == saved.id) continue;
         const Uuid id = saved.id;
         PaletteItem item;

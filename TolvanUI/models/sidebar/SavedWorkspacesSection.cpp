@@ -8,14 +8,15 @@
 #include "TolvanUI/models/sidebar/SidebarCount.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 
 SavedWorkspacesSection::SavedWorkspacesSection(AppModel& model, QObject* parent)
     : QObject(parent), model_(&model), folded_(model.prefs().boolValue(QString::fromLatin1(kFoldKey), false)) {
-    connect(&model, &AppModel::investigationsChanged, this, &SavedWorkspacesSection::rowsChanged);
+    connect(&model.workspaceList(), &WorkspaceList::investigationsChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&model, &AppModel::workspaceStateChanged, this, &SavedWorkspacesSection::rowsChanged);
-    connect(&model, &AppModel::namingWorkspaceChanged, this, &SavedWorkspacesSection::namingChanged);
+    connect(&model.workspaceList(), &WorkspaceList::namingChanged, this, &SavedWorkspacesSection::namingChanged);
     connect(&model.workspace(), &Workspace::noteChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&model.workspace(), &Workspace::cardsChanged, this, [this] {
         watchCards();
@@ -48,7 +49,7 @@ void SavedWorkspacesSection::watchCards() {
 
 void SavedWorkspacesSection::namingChanged() {
     // A name field that opens is always shown.
-    if (model_ && model_->namingWorkspace()) setFolded(false);
+    if (model_ && model_->workspaceList().naming()) setFolded(false);
     Q_EMIT rowsChanged();
 }
 
@@ -69,7 +70,7 @@ void SavedWorkspacesSection::setFolded(bool folded) {
 }
 
 QString SavedWorkspacesSection::detail() const {
-    return countText(model_ ? int(model_->investigations().size()) : 0, QStringLiteral("workspace"));
+    return countText(model_ ? int(model_->workspaceList().investigations().size()) : 0, QStringLiteral("workspace"));
 }
 
 QString SavedWorkspacesSection::addHelp() const {
@@ -83,7 +84,7 @@ void SavedWorkspacesSection::addWorkspace() {
 
 const InvestigationSummary* SavedWorkspacesSection::summary(const Uuid& id) const {
     if (!model_) return nullptr;
-    for (const InvestigationSummary& s : model_->investigations())
+    for (const InvestigationSummary& s : model_->workspaceList().investigations())
         if (s.id == id) return &s;
     return nullptr;
 }
@@ -93,14 +94,14 @@ std::vector<WorkspaceRowData> SavedWorkspacesSection::rows() const {
     if (!model_) return rows;
     const Workspace& workspace = model_->workspace();
     const Clock::WallTime now = model_->clock().wallNow();
-    for (const InvestigationSummary& s : model_->investigations()) {
+    for (const InvestigationSummary& s : model_->workspaceList().investigations()) {
         WorkspaceRowData row;
         row.id = s.id;
         row.title = QString::fromStdString(s.title);
         row.placeholder = row.title;
         row.initial = s.title == "Untitled" ? QString() : row.title;
         row.selected = model_->target() == s.id;
-        row.editing = model_->namingWorkspace() == s.id;
+        row.editing = model_->workspaceList().naming() == s.id;
         if (row.selected) {
             row.count = int(workspace.cards().size());
             for (const auto& card : workspace.cards()) row.flags += card->flagged() ? 1 : 0;
@@ -121,7 +122,7 @@ std::vector<WorkspaceRowData> SavedWorkspacesSection::rows() const {
 }
 
 void SavedWorkspacesSection::activate(const Uuid& id) {
-    if (!model_ || model_->namingWorkspace() == id) return;
+    if (!model_ || model_->workspaceList().naming() == id) return;
     auto started = model_->openWorkspace(id, true);
 }
 
@@ -142,7 +143,7 @@ void SavedWorkspacesSection::choose(const QString& commandId, const Uuid& id) {
     const InvestigationSummary* s = summary(id);
     if (!s) return;
     if (commandId == QLatin1String(kOpen)) activate(id);
-    else if (commandId == QLatin1String(kRename)) model_->setNamingWorkspace(id);
+    else if (commandId == QLatin1String(kRename)) model_->workspaceList().setNaming(id);
     else if (commandId == QLatin1String(kNote) && model_->target() == id) setEditingNote(true);
     else if (commandId == QLatin1String(kDelete)) {
         deleting_ = *s;
@@ -156,11 +157,11 @@ void SavedWorkspacesSection::commitRename(const Uuid& id, const QString& text) {
     const QString trimmed = text.trimmed();
     if (s && !trimmed.isEmpty() && trimmed != QString::fromStdString(s->title))
         auto started = model_->renameWorkspace(id, trimmed);
-    if (model_->namingWorkspace() == id) model_->setNamingWorkspace(std::nullopt);
+    if (model_->workspaceList().naming() == id) model_->workspaceList().setNaming(std::nullopt);
 }
 
 void SavedWorkspacesSection::endRename() {
-    if (model_) model_->setNamingWorkspace(std::nullopt);
+    if (model_) model_->workspaceList().setNaming(std::nullopt);
 }
 
 QString SavedWorkspacesSection::deleteTitle() const {

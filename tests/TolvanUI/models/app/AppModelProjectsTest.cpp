@@ -10,6 +10,7 @@
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -115,7 +116,7 @@ TEST(AppModelProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder) {
     EXPECT_EQ(model->target(), posts);
     EXPECT_EQ(model->syncHold(), 0);
     EXPECT_TRUE(model->syncLoopRunning());
-    EXPECT_EQ(model->revealWorkspace(), 1);
+    EXPECT_EQ(model->workspaceList().reveal(), 1);
     EXPECT_EQ(h.prefs->stringValue(QStringLiteral("project.last.this computer")), QStringLiteral("blog"));
 }
 

@@ -10,6 +10,7 @@
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -79,7 +80,7 @@ TEST(AppModelWorkspaces, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
     h.run(model->newWorkspace());
     ASSERT_NE(model->target(), h.work);
     EXPECT_TRUE(model->isBlankWorkspace());
-    EXPECT_EQ(model->namingWorkspace(), model->target());
+    EXPECT_EQ(model->workspaceList().naming(), model->target());
     h.client->clearCalls();
     h.run(model->newWorkspace());  // a blank one is offered for naming instead
     EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);

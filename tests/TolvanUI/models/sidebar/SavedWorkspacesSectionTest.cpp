@@ -9,6 +9,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -26,7 +27,7 @@ struct SavedTestWindow {
         h.box->put(h.box->at(h.work));  // Work stays the newest, so the window opens it
         model = h.makeWindow();
         h.open(*model);
-        h.run(model->refreshWorkspaceList());
+        h.run(model->workspaceList().refresh());
     }
     const WorkspaceRowData* row(const SavedWorkspacesSection& section, const Uuid& id) {
         rowsSeen = section.rows();
@@ -117,7 +118,7 @@ TEST(SavedWorkspacesSection, ACommittedNameRenamesOnlyWhenTrimmedItIsNewAndNotEm
         section.commitRename(w.oldId, QString::fromUtf8(c.typed));
         w.h.drain();
         for (int i = 0; i < 20; ++i) w.h.clock.advance(std::chrono::milliseconds(1)), w.h.drain();
-        EXPECT_EQ(w.model->namingWorkspace(), std::nullopt);
+        EXPECT_EQ(w.model->workspaceList().naming(), std::nullopt);
         EXPECT_EQ(w.h.client->callCount("saveInvestigation"), c.renames ? 1u : 0u);
         EXPECT_EQ(w.h.box->at(w.oldId).title, c.title);
     }
@@ -126,12 +127,12 @@ TEST(SavedWorkspacesSection, ACommittedNameRenamesOnlyWhenTrimmedItIsNewAndNotEm
 TEST(SavedWorkspacesSection, AClickOpensARowExceptWhileItsNameFieldShows) {
     SavedTestWindow w;
     SavedWorkspacesSection section(*w.model);
-    w.model->setNamingWorkspace(w.oldId);
+    w.model->workspaceList().setNaming(w.oldId);
     section.activate(w.oldId);
     w.h.drain();
     EXPECT_EQ(w.model->target(), std::optional(w.h.work));
     section.endRename();
-    EXPECT_EQ(w.model->namingWorkspace(), std::nullopt);
+    EXPECT_EQ(w.model->workspaceList().naming(), std::nullopt);
     section.activate(w.oldId);
     for (int i = 0; i < 50 && w.model->target() != w.oldId; ++i) w.h.clock.advance(std::chrono::milliseconds(5)), w.h.drain();
     EXPECT_EQ(w.model->target(), std::optional(w.oldId));
@@ -142,7 +143,7 @@ TEST(SavedWorkspacesSection, AnUntitledWorkspaceStartsItsFieldEmpty) {
     Investigation fresh = Investigation::make(Uuid::random(), "Untitled", Timestamp::fromMillis(1));
     fresh.project = "shop";
     const Uuid id = w.h.box->put(std::move(fresh)).id;
-    w.h.run(w.model->refreshWorkspaceList());
+    w.h.run(w.model->workspaceList().refresh());
     SavedWorkspacesSection section(*w.model);
     const auto* row = w.row(section, id);
     ASSERT_NE(row, nullptr);
@@ -157,10 +158,10 @@ TEST(SavedWorkspacesSection, NamingAWorkspaceUnfoldsTheSectionAndTheFoldIsGlobal
     EXPECT_EQ(w.h.prefs->boolValue(QString::fromLatin1(SavedWorkspacesSection::kFoldKey)), true);
     SavedWorkspacesSection other(*w.model);  // another window's section reads the same value
     EXPECT_TRUE(other.folded());
-    w.model->setNamingWorkspace(w.oldId);
+    w.model->workspaceList().setNaming(w.oldId);
     EXPECT_FALSE(section.folded());
     EXPECT_FALSE(other.folded());
-    w.model->setNamingWorkspace(std::nullopt);
+    w.model->workspaceList().setNaming(std::nullopt);
     EXPECT_FALSE(section.folded());
 }
 

@@ -17,6 +17,7 @@
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/sidebar/SidebarHeader.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -30,7 +31,7 @@ struct SavedSectionScreen {
         h.box->put(h.box->at(h.work));
         model = h.makeWindow();
         h.open(*model);
-        h.run(model->refreshWorkspaceList());
+        h.run(model->workspaceList().refresh());
         view = std::make_unique<SavedWorkspacesSectionView>(*model);
         view->resize(260, 120);
         view->show();
@@ -113,7 +114,7 @@ TEST(SavedWorkspacesSectionView, RenameOpensAFocusedFieldThatReturnCommitsAndEsc
     QTest::keyClick(s.view->nameField(), Qt::Key_Escape);
     s.settle();
     EXPECT_FALSE(s.view->nameField()->isVisible());
-    EXPECT_EQ(s.model->namingWorkspace(), std::nullopt);
+    EXPECT_EQ(s.model->workspaceList().naming(), std::nullopt);
     EXPECT_EQ(s.h.box->at(s.oldId).title, "Totals");
 }
 

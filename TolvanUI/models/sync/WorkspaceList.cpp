@@ -1,0 +1,33 @@
+#include "TolvanUI/models/sync/WorkspaceList.h"
+
+#include <utility>
+
+#include <QPointer>
+
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
+
+namespace tolvan::ui {
+
+WorkspaceList::WorkspaceList(ClientCalls calls, const ProjectScope& scope, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), scope_(scope) {}
+
+QCoro::Task<> WorkspaceList::refresh() {
+    QPointer<WorkspaceList> self(this);
+    if (!scope_.projectId()) co_return;
+    auto request5 = [p = *scope_.projectId()](TolvanClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(request5));
+    if (!self || !listed) co_return;
+    setIfChanged(this, investigations_, std::move(*listed), &WorkspaceList::investigationsChanged);
+}
+
+void WorkspaceList::raiseReveal() {
+    ++reveal_;
+    Q_EMIT revealChanged();
+}
+
+void WorkspaceList::setNaming(const std::optional<Uuid>& id) {
+    setIfChanged(this, naming_, id, &WorkspaceList::namingChanged);
+}
+
+}  // namespace tolvan::ui
