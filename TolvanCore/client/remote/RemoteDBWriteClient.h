@@ -1,0 +1,21 @@
+#pragma once
+// The remote client of row edits: each call is one
+// exchange with the box over a RemoteConnection that outlives it.
+
+#include "TolvanCore/client/TolvanDBWriteClient.h"
+
+namespace tolvan {
+
+class RemoteConnection;
+
+class RemoteDBWriteClient : public virtual TolvanDBWriteClient {
+public:
+    explicit RemoteDBWriteClient(RemoteConnection& box) : box_(box) {}
+
+    WriteResult writeRows(const std::string& connectionId, const WriteRequest& request) override;
+
+private:
+    RemoteConnection& box_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,162 @@
+#include "TolvanCore/client/remote/RemoteDatabaseClient.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "TolvanCore/client/RemoteClientExchange.h"
+#include "TolvanCore/db/ConnectionBundle.h"
+#include "TolvanCore/db/ConnectionTest.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/ExportConnectionsRequest.h"
+#include "TolvanCore/db/ImportConnectionsRequest.h"
+#include "TolvanCore/db/ImportConnectionsResult.h"
+#include "TolvanCore/db/ImportRequest.h"
+#include "TolvanCore/db/ImportedConnection.h"
+#include "TolvanCore/db/PasswordExport.h"
+#include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanCore/query/BrowsePage.h"
+#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/query/CellValue.h"
+#include "TolvanCore/query/ExportRequest.h"
+#include "TolvanCore/query/ExportStats.h"
+#include "TolvanCore/query/QueryRequest.h"
+#include "TolvanCore/query/ResultPage.h"
+#include "TolvanCore/query/RowCount.h"
+#include "TolvanCore/query/TailPage.h"
+
+namespace tolvan {
+
+std::vector<DBConnection> RemoteDatabaseClient::connections() {
+    return box_.request<std::vector<DBConnection>>("GET", "v1/connections");
+}
+
+DBConnection RemoteDatabaseClient::saveConnection(const SaveConnection& connection) {
+    return box_.request<DBConnection>("PUT", connectionPath(connection.connection.id), connection);
+}
+
+void RemoteDatabaseClient::deleteConnection(const std::string& connectionId) {
+    box_.sendNothing("DELETE", connectionPath(connectionId));
+}
+
+ImportedConnection RemoteDatabaseClient::importConnections(const std::string& pastedText) {
+    return box_.request<ImportedConnection>("POST", "v1/connections/import", ImportRequest{pastedText});
+}
+
+ConnectionTest RemoteDatabaseClient::testSavedConnection(const std::string& connectionId) {
+    return box_.request<ConnectionTest>("POST", connectionPath(connectionId) + "/test");
+}
+
+ConnectionTest RemoteDatabaseClient::testConnection(const SaveConnection& connection) {
+    return box_.request<ConnectionTest>("POST", "v1/connections/test", connection);
+}
+
+ConnectionBundle RemoteDatabaseClient::exportConnections(const std::optional<std::vector<std::string>>& connectionIds,
+                                                         PasswordExport passwords,
+                                                         const std::optional<std::string>& passphrase) {
+    return box_.request<ConnectionBundle>("POST", "v1/connections/export",
+                                          ExportConnectionsRequest{connectionIds, passwords, passphrase});
+}
+
+ImportConnectionsResult RemoteDatabaseClient::importConnectionFile(const ImportConnectionsRequest& request) {
+    return box_.request<ImportConnectionsResult>("POST", "v1/connections/import-file", request);
+}
+
+DBSchema RemoteDatabaseClient::schema(const std::string& connectionId, bool refresh) {
+    std::optional<CachedSchema> cached;
+    {
+        std::scoped_lock lock(mutex_);
+        if (const auto it = schemas_.find(connectionId); it != schemas_.end()) cached = it->second;
+    }
+    HttpHeaders headers;
+    // A refresh asks the box to read the schema again, so no tag may let it answer "unchanged".
+    if (cached && !refresh) headers.emplace_back("If-None-Match", cached->etag);
+    const HttpResponse answer =
+        box_.send("GET", dbPath(connectionId, "/schema") + (refresh ? "?refresh=1" : ""), std::nullopt, headers);
+    if (answer.status == 304 && cached) return *cached->schema;
+
+    // Unlike the other calls, an unreadable schema fails with the decoder's own error.
+    auto fresh = std::make_shared<const DBSchema>(decodeJson<DBSchema>(answer.body));
+    if (const std::optional<std::string> etag = answer.header("ETag")) {
+        std::scoped_lock lock(mutex_);
+        schemas_[connectionId] = CachedSchema{*etag, fresh};
+    }
+    return *fresh;
+}
+
+BrowsePage RemoteDatabaseClient::browse(const std::string& connectionId, const BrowseRequest& request) {
+    return box_.request<BrowsePage>("POST", dbPath(connectionId, "/browse"), request);
+}
+
+RowCount RemoteDatabaseClient::count(const std::string& connectionId, const BrowseRequest& request) {
+    return box_.request<RowCount>("POST", dbPath(connectionId, "/count"), request);
+}
+
+ResultPage RemoteDatabaseClient::query(const std::string& connectionId, const QueryRequest& request) {
+    return box_.request<ResultPage>("POST", dbPath(connectionId, "/query"), request);
+}
+
+ResultPage RemoteDatabaseClient::resultPage(const Uuid& resultId, std::int64_t offset, std::int64_t limit) {
+    return box_.request<ResultPage>("GET", "v1/db/results/" + resultId.text() + "?offset=" + std::to_string(offset) +
+                                               "&limit=" + std::to_string(limit));
+}
+
+CellValue RemoteDatabaseClient::resultCell(const Uuid& resultId, std::int64_t row, std::int64_t column) {
+    return box_.request<CellValue>("GET", "v1/db/results/" + resultId.text() + "/cell?row=" + std::to_string(row) +
+                                              "&column=" + std::to_string(column));
+}
+
+void RemoteDatabaseClient::releaseResult(const Uuid& resultId) {
+    box_.sendNothing("DELETE", "v1/db/results/" + resultId.text());
+}
+
+TailPage RemoteDatabaseClient::tail(const std::string& connectionId, const QueryRequest& request) {
+    return box_.request<TailPage>("POST", dbPath(connectionId, "/tail"), request);
+}
+
+ExportStats RemoteDatabaseClient::exportResult(const std::string& connectionId, const ExportRequest& request,
+                                               const std::filesystem::path& destination) {
+    HttpRequest post = box_.makeRequest("POST", dbPath(connectionId, "/export"), encodeJson(request));
+    post.timeout = RemoteConnection::kExportTimeout;
+    // A download of its own: the answer is the file, not a record, so it
+    // skips the version gate and the retries of ordinary calls.
+    HttpResponse answer;
+    try {
+        answer = box_.activeTransport()->perform(post);
+    } catch (const TransportError& error) {
+        throw box_.transportError(error);
+    }
+    if (answer.status < 200 || answer.status > 299) throw box_.apiError(answer.body, answer.status);
+
+    // Written beside the destination and renamed over it, so a failed write
+    // leaves any earlier file there whole.
+    std::filesystem::path partial = destination;
+    partial += ".partial-" + Uuid::random().text();
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(answer.body.data(), static_cast<std::streamsize>(answer.body.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            throw std::filesystem::filesystem_error("cannot write the export", partial,
+                                                    std::make_error_code(std::errc::io_error));
+        }
+    }
+    try {
+        std::filesystem::rename(partial, destination);
+    } catch (const std::filesystem::filesystem_error&) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        throw;
+    }
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(destination, sizeError);
+    return ExportStats{sizeError ? 0 : static_cast<std::int64_t>(size), std::nullopt};
+}
+
+}  // namespace tolvan

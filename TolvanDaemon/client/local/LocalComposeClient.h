@@ -1,0 +1,26 @@
+#pragma once
+// The in-process client of docker compose stacks: this computer's own windows,
+// so no shell switch applies.
+// A plain value over shared services, like LocalClient.
+
+#include <memory>
+
+#include "TolvanCore/client/TolvanComposeClient.h"
+
+namespace tolvan {
+
+class ComposeService;
+class DaemonServices;
+
+class LocalComposeClient : public virtual TolvanComposeClient {
+public:
+    explicit LocalComposeClient(const DaemonServices& services);
+
+    ComposeStatus composeStacks(const std::string& rootId) override;
+    ComposeStatus composeAction(const ComposeActionRequest& request) override;
+
+private:
+    std::shared_ptr<ComposeService> compose_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,24 @@
+#include "TolvanDaemon/client/local/LocalDBWriteClient.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "TolvanCore/query/WriteRequest.h"
+#include "TolvanCore/query/WriteResult.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/database/DatabaseServices.h"
+
+namespace tolvan {
+
+LocalDBWriteClient::LocalDBWriteClient(const DaemonServices& services) : databases_(services.databases) {}
+
+WriteResult LocalDBWriteClient::writeRows(const std::string& connectionId, const WriteRequest& request) {
+    return inProcess([&] { return databases_->gridSave().write(connectionId, request); });
+}
+
+}  // namespace tolvan

@@ -1,0 +1,15 @@
+#pragma once
+// The scripted fake of one client area; see FakeScript.h for the script.
+
+#include "TolvanCore/client/TolvanComposeClient.h"
+#include "tests/support/client/FakeScript.h"
+
+namespace tolvan::testing {
+
+class FakeComposeClient : public virtual TolvanComposeClient, public virtual FakeScript {
+public:
+    ComposeStatus composeStacks(const std::string& rootId) override;
+    ComposeStatus composeAction(const ComposeActionRequest& request) override;
+};
+
+}  // namespace tolvan::testing
