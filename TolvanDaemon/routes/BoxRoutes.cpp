@@ -6,18 +6,18 @@ namespace tolvan {
 
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services) {
     if (listener != Daemon::Listener::Tcp) registerAgentRoutes(v1, services);
-    registerProjectRoutes(v1, services);
-    registerInvestigationRoutes(v1, services);
-    registerRecentRoutes(v1, services);
-    registerStorageRoutes(v1, services);
+    registerProjectRoutes(v1, services.projects);
+    registerInvestigationRoutes(v1, services.investigations, services.projects);
+    registerRecentRoutes(v1, services.investigations, services.projects);
+    registerStorageRoutes(v1, services.storage);
     registerSnippetRoutes(v1, services.snippets);
     registerConnectionRoutes(v1, services);
     registerHistoryRoutes(v1, services);
-    registerPackRoutes(v1, services);
-    registerComposeRoutes(v1, services);
-    registerShellRoutes(v1, services);
-    registerFileRoutes(v1, services);
-    registerSymbolRoutes(v1, services);
+    registerPackRoutes(v1, services.packs);
+    registerComposeRoutes(v1, services.compose, services.projects, services.remoteWrites);
+    registerShellRoutes(v1, services.shell, services.projects, services.remoteWrites);
+    registerFileRoutes(v1, services.files, services.projects, services.remoteWrites);
+    registerSymbolRoutes(v1, services.symbols);
     registerGitRoutes(v1, services);
     registerGitActionRoutes(v1, services);
 }

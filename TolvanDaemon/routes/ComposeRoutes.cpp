@@ -1,8 +1,8 @@
 #include <string>
 
+#include "TolvanCore/client/wire/ComposeWire.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/http/Principal.h"
 #include "TolvanDaemon/http/RouteCoding.h"
@@ -11,6 +11,7 @@
 #include "TolvanDaemon/routes/RemoteGate.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/routes/ShellGate.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
@@ -22,12 +23,10 @@ bool isAgent(const std::optional<Principal>& principal) {
 
 }  // namespace
 
-void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services) {
-    auto compose = services.compose;
-    auto projects = services.projects;
-    auto log = services.remoteWrites;
-
-    v1.get("/compose", [compose, projects](RequestContext& context) {
+void registerComposeRoutes(RouteGroup& v1, std::shared_ptr<ComposeService> compose,
+                           std::shared_ptr<ProjectStore> projects,
+                           std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> log) {
+    route(v1, wire::composeStacks, [compose, projects](RequestContext& context) {
         const std::string root = context.query("root").value_or("");
         if (root.empty()) throw DaemonError::invalid("which root ? ?root=");
         if (isAgent(context.principal())) throw DaemonError::forbidden("the compose stack is not on the agent socket");
@@ -36,7 +35,7 @@ void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services) {
         return jsonResponse(compose->status(root));
     });
 
-    v1.post("/compose/action", [compose, projects, log](RequestContext& context) {
+    route(v1, wire::composeAction, [compose, projects, log](RequestContext& context) {
         const auto request = decodeBody<ComposeActionRequest>(context);
         if (isThisComputer(context.principal())) return jsonResponse(compose->act(request));
         const RemoteGate gate{.log = log,

@@ -15,7 +15,6 @@
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/http/Principal.h"
@@ -66,11 +65,8 @@ WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, 
     });
 }
 
-void registerFileRoutes(RouteGroup& v1, const DaemonServices& services) {
-    const auto files = services.files;
-    const auto projects = services.projects;
-    const auto remoteWrites = services.remoteWrites;
-
+void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std::shared_ptr<ProjectStore> projects,
+                        std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites) {
     v1.get("/files/roots", [files](RequestContext&) { return jsonResponse(files->roots()); });
 
     v1.put("/files/roots/:id", [files](RequestContext& context) {

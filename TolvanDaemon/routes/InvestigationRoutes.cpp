@@ -8,7 +8,6 @@
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/RouteParameters.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -39,10 +38,8 @@ Response investigationResponse(const Investigation& investigation, const Request
 
 }  // namespace
 
-void registerInvestigationRoutes(RouteGroup& v1, const DaemonServices& services) {
-    auto investigations = services.investigations;
-    auto projects = services.projects;
-
+void registerInvestigationRoutes(RouteGroup& v1, std::shared_ptr<InvestigationStore> investigations,
+                                 std::shared_ptr<ProjectStore> projects) {
     v1.get("/investigations", [investigations, projects](RequestContext& context) {
         const auto project = context.query("project");
         projects->project(project);  // only to refuse an unknown project

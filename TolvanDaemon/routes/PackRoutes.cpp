@@ -1,6 +1,5 @@
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/packs/PackStore.h"
@@ -8,9 +7,7 @@
 
 namespace tolvan {
 
-void registerPackRoutes(RouteGroup& v1, const DaemonServices& services) {
-    auto packs = services.packs;
-
+void registerPackRoutes(RouteGroup& v1, std::shared_ptr<PackStore> packs) {
     v1.get("/packs", [packs](RequestContext&) { return jsonResponse(packs->list()); });
 
     // Answers as soon as the ids are checked; progress shows in the list.

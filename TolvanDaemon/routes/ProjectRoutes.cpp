@@ -8,14 +8,11 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 
-void registerProjectRoutes(RouteGroup& v1, const DaemonServices& services) {
-    auto projects = services.projects;
-
+void registerProjectRoutes(RouteGroup& v1, std::shared_ptr<ProjectStore> projects) {
     // The list is read far more often than it changes: its encoded form is
     // kept until the store hands out a new list. The store keeps its list in
     // memory (after one read of its small file), so the route answers at once.

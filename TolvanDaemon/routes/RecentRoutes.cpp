@@ -5,16 +5,13 @@
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 
-void registerRecentRoutes(RouteGroup& v1, const DaemonServices& services) {
-    auto investigations = services.investigations;
-    auto projects = services.projects;
-
+void registerRecentRoutes(RouteGroup& v1, std::shared_ptr<InvestigationStore> investigations,
+                          std::shared_ptr<ProjectStore> projects) {
     v1.get("/recent", [investigations, projects](RequestContext& context) {
         const auto project = projects->project(context.query("project"));
         return jsonResponse(investigations->recent(project.id));

@@ -16,6 +16,11 @@
 namespace tolvan {
 
 class AgentSignals;
+class ComposeService;
+class InvestigationStore;
+class PackStore;
+class StorageService;
+class SymbolFiles;
 class FileService;
 class ProjectStore;
 struct RemoteGate;
@@ -36,13 +41,15 @@ struct RenderSnippetRequest;
 struct RenderedSQL;
 
 // GET/PUT/DELETE "projects"...
-void registerProjectRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerProjectRoutes(RouteGroup& v1, std::shared_ptr<ProjectStore> projects);
 // "investigations" and "investigations/:id": saved workspaces.
-void registerInvestigationRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerInvestigationRoutes(RouteGroup& v1, std::shared_ptr<InvestigationStore> investigations,
+                                 std::shared_ptr<ProjectStore> projects);
 // GET/PUT "recent": a project's recent items.
-void registerRecentRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerRecentRoutes(RouteGroup& v1, std::shared_ptr<InvestigationStore> investigations,
+                          std::shared_ptr<ProjectStore> projects);
 // "storage", "storage/free-memory", "storage/clean-disk", "storage/rules".
-void registerStorageRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerStorageRoutes(RouteGroup& v1, std::shared_ptr<StorageService> storage);
 
 // "connections..." (saved connections), "db/:id/..." (work on a database),
 // "db/results/..." (buffered results) and "agent-queries".
@@ -81,21 +88,23 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
 void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration);
 
 // GET "packs", POST "packs/install" (202 at once), DELETE "packs/:id".
-void registerPackRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerPackRoutes(RouteGroup& v1, std::shared_ptr<PackStore> packs);
 // GET "compose" and POST "compose/action": a root's docker compose stack.
 // Other devices pass the project's shell switch; agents are kept out.
-void registerComposeRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerComposeRoutes(RouteGroup& v1, std::shared_ptr<ComposeService> compose,
+                           std::shared_ptr<ProjectStore> projects,
+                           std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> log);
 // "shell/runs", "shell/runs/:id" and "shell/recent": shell runs and the
 // recent commands, behind the shell gate for every caller but this computer.
-void registerShellRoutes(RouteGroup& v1, const DaemonServices& services);
 void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, std::shared_ptr<ProjectStore> projects,
                          std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites);
 // "files/roots", "files/:root/..." (listing, reads, raw bytes, writes, find,
 // search, scopes, index administration). Roots are added and removed only
 // by this computer; other devices write files through the remote-write gate.
-void registerFileRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std::shared_ptr<ProjectStore> projects,
+                        std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites);
 // "files/:root/definitions", "files/:root/symbols" and "files/:root/symbols/status".
-void registerSymbolRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerSymbolRoutes(RouteGroup& v1, std::shared_ptr<SymbolFiles> symbols);
 // A write another device asks for: refused unless a project holding the root
 // takes file edits from other devices, and guarded against git's own
 // configuration unless it also takes their git writes; logged either way.

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/client/wire/ShellWire.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanCore/shell/ShellRecentEntry.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanCore/shell/ShellStatus.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/http/Principal.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
@@ -20,6 +20,7 @@
 #include "TolvanDaemon/routes/RemoteGate.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/routes/ShellGate.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 #include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -74,7 +75,7 @@ std::vector<std::string> shellRootsParameter(const RequestContext& context) {
 
 void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, std::shared_ptr<ProjectStore> projects,
                          std::shared_ptr<RemoteWriteLog> remoteWrites) {
-    v1.post("/shell/runs", [shell, projects, remoteWrites](RequestContext& context) {
+    route(v1, wire::startShellRun, [shell, projects, remoteWrites](RequestContext& context) {
         const auto request = decodeBody<ShellRunRequest>(context);
         if (isThisComputer(context.principal())) return jsonResponse(shell->start(request, std::nullopt).status);
         const RemoteGate gate{.log = remoteWrites, .from = context.origin(), .action = "shell command",
@@ -85,8 +86,8 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
         }));
     });
 
-    v1.get(
-        "/shell/runs/:id",
+    route(
+        v1, wire::pollShellRun,
         [shell, projects](RequestContext& context) {
             const Uuid id = shellRunId(context);
             gateExistingShellRun(context, *shell, *projects, id);
@@ -95,23 +96,19 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
         },
         RouteRuns::Waits);
 
-    v1.get("/shell/recent", [shell, projects](RequestContext& context) {
+    route(v1, wire::shellRecent, [shell, projects](RequestContext& context) {
         std::vector<std::string> roots = shellRootsParameter(context);
         if (!isThisComputer(context.principal()))
             std::erase_if(roots, [&](const std::string& root) { return !allowsRemoteShell(*projects, root); });
         return jsonResponse(shell->recent(roots));
     });
 
-    v1.del("/shell/runs/:id", [shell, projects](RequestContext& context) {
+    route(v1, wire::stopShellRun, [shell, projects](RequestContext& context) {
         const Uuid id = shellRunId(context);
         gateExistingShellRun(context, *shell, *projects, id);
         shell->cancel(id);
         return Response{.status = 204};
     });
-}
-
-void registerShellRoutes(RouteGroup& v1, const DaemonServices& services) {
-    registerShellRoutes(v1, services.shell, services.projects, services.remoteWrites);
 }
 
 }  // namespace tolvan

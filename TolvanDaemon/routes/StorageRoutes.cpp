@@ -2,17 +2,14 @@
 #include "TolvanCore/files/MemoryFreed.h"
 #include "TolvanCore/files/StorageReport.h"
 #include "TolvanCore/files/StorageRules.h"
+#include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/box/StorageService.h"
 
 namespace tolvan {
 
-void registerStorageRoutes(RouteGroup& v1, const DaemonServices& services) {
-    auto storage = services.storage;
-
+void registerStorageRoutes(RouteGroup& v1, std::shared_ptr<StorageService> storage) {
     v1.get("/storage", [storage](RequestContext&) { return jsonResponse(storage->report()); });
 
     // Neither clean-up reads a body.

@@ -5,7 +5,6 @@
 #include "TolvanCore/symbols/SymbolDefinitionsRequest.h"
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
@@ -33,8 +32,7 @@ std::int64_t symbolLimit(const RequestContext& context) {
 
 }  // namespace
 
-void registerSymbolRoutes(RouteGroup& v1, const DaemonServices& services) {
-    const auto symbols = services.symbols;
+void registerSymbolRoutes(RouteGroup& v1, std::shared_ptr<SymbolFiles> symbols) {
     if (!symbols) return;
 
     v1.post("/files/:root/definitions", [symbols](RequestContext& context) {
