@@ -13,7 +13,6 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/box/AgentSignals.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/git/GitServices.h"
 
 namespace tolvan {
@@ -84,12 +83,10 @@ void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource w
     });
 }
 
-void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services) {
+void registerAgentRoutes(RouteGroup& v1, std::shared_ptr<AgentSignals> signals, std::shared_ptr<GitServices> git) {
     // The worktrees of every registered repository, by repository name; a
     // repository whose list cannot be read right now holds no worktree. The
     // handler keeps the signals and the Git service alive.
-    auto signals = services.signals;
-    auto git = services.git;
     registerAgentRoutes(v1, *signals, [signals, git] {
         std::vector<GitWorktree> all;
         for (const GitRepo& repo : git->reads().repos()) {

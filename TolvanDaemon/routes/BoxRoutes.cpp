@@ -5,7 +5,7 @@
 namespace tolvan {
 
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services) {
-    if (listener != Daemon::Listener::Tcp) registerAgentRoutes(v1, services);
+    if (listener != Daemon::Listener::Tcp) registerAgentRoutes(v1, services.signals, services.git);
     registerProjectRoutes(v1, services.projects);
     registerInvestigationRoutes(v1, services.investigations, services.projects);
     registerRecentRoutes(v1, services.investigations, services.projects);
@@ -18,8 +18,9 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerShellRoutes(v1, services.shell, services.projects, services.remoteWrites);
     registerFileRoutes(v1, services.files, services.projects, services.remoteWrites);
     registerSymbolRoutes(v1, services.symbols);
-    registerGitRoutes(v1, services);
-    registerGitActionRoutes(v1, services);
+    registerGitRoutes(v1, services.git, services.projects, services.remoteWrites, services.worktreeInsight);
+    registerGitActionRoutes(v1, services.git, services.projects, services.remoteWrites, services.files,
+                            services.symbols);
 }
 
 }  // namespace tolvan

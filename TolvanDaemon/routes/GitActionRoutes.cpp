@@ -39,7 +39,6 @@
 #include "TolvanCore/gitactions/GitUpdateBranchRequest.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/http/Principal.h"
@@ -129,12 +128,10 @@ std::optional<GitStashAction> stashActionNamed(std::string_view word) {
 
 }  // namespace
 
-void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services) {
-    const GitActionContext ctx{services.git, services.projects, services.remoteWrites};
-    auto git = services.git;
-    auto files = services.files;
-    auto symbols = services.symbols;
-
+void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
+                             std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
+                             std::shared_ptr<FileService> files, std::shared_ptr<SymbolFiles> symbols) {
+    const GitActionContext ctx{git, projects, remoteWrites};
     action(v1, ctx, "/repos/:id/fetch", "fetch", true, [git](const RequestContext& context, const std::string& id, Gate) {
         std::optional<bool> background;  // a missing or unreadable body is a plain fetch
         try {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "TolvanCore/git/RemoteGitWrite.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanDaemon/git/GitInstall.h"
@@ -88,12 +87,9 @@ std::vector<std::string> askedRepos(const RequestContext& context) {
 
 }  // namespace
 
-void registerGitRoutes(RouteGroup& v1, const DaemonServices& services) {
-    auto git = services.git;
-    auto projects = services.projects;
-    auto remoteWrites = services.remoteWrites;
-    auto insight = services.worktreeInsight;
-
+void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
+                       std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
+                       std::shared_ptr<WorktreeInsight> insight) {
     v1.get("/repos", [git](RequestContext&) { return jsonResponse(git->reads().repos()); });
 
     v1.put("/repos/:id", [git](RequestContext& context) {

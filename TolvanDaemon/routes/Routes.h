@@ -16,6 +16,8 @@
 namespace tolvan {
 
 class AgentSignals;
+class GitServices;
+class WorktreeInsight;
 class ComposeService;
 class InvestigationStore;
 class PackStore;
@@ -73,7 +75,7 @@ RenderedSQL renderSnippetRequest(const RenderSnippetRequest& request);
 // `wake`, when set, is told the checkout id a notice reached.
 using WorktreeSource = std::function<std::vector<GitWorktree>()>;
 using NoticeWake = std::function<void(const std::string& checkout)>;
-void registerAgentRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerAgentRoutes(RouteGroup& v1, std::shared_ptr<AgentSignals> signals, std::shared_ptr<GitServices> git);
 void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees, NoticeWake wake = {});
 
 // Pairing and device administration. On TCP: POST "pair" (a device presents
@@ -112,13 +114,17 @@ WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, 
                                 const std::string& root, const WriteFileRequest& request);
 // The repository registry ("repos", "repos/:id", drivers, trust,
 // "remote-writes") and every Git read, with the change feed "git/changes".
-void registerGitRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
+                       std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
+                       std::shared_ptr<WorktreeInsight> insight);
 
 // Every Git action on a checkout ("repos/:id/fetch", ".../switch", ...) and
 // the reads that serve them (stashes, remotes, conflict, last-message,
 // ignored files). Other
 // devices pass the git-write gate; ignored files are this computer's only.
-void registerGitActionRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
+                             std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
+                             std::shared_ptr<FileService> files, std::shared_ptr<SymbolFiles> symbols);
 
 // Every family a listener serves; the agent notices only on the two sockets.
 void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services);

@@ -70,7 +70,7 @@ public:
             registerDeviceRoutes(listener, v1, *services_, [this](const std::string& secret) {
                 return daemon_->setups(secret);
             });
-            if (listener == Daemon::Listener::Agent) registerAgentRoutes(v1, *services_);
+            if (listener == Daemon::Listener::Agent) registerAgentRoutes(v1, services_->signals, services_->git);
             registerProbeRoutes(v1);
         });
         std::promise<std::uint16_t> ready;
