@@ -11,8 +11,9 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerRecentRoutes(v1, services.investigations, services.projects);
     registerStorageRoutes(v1, services.storage);
     registerSnippetRoutes(v1, services.snippets);
-    registerConnectionRoutes(v1, services);
-    registerHistoryRoutes(v1, services);
+    registerConnectionRoutes(v1, services.database, services.databases, services.projects, services.remoteWrites,
+                             services.agentQueries);
+    registerHistoryRoutes(v1, services.database);
     registerPackRoutes(v1, services.packs);
     registerComposeRoutes(v1, services.compose, services.projects, services.remoteWrites);
     registerShellRoutes(v1, services.shell, services.projects, services.remoteWrites);

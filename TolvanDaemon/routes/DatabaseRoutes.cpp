@@ -46,7 +46,6 @@
 #include "TolvanDaemon/database/ExportStream.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/box/AgentQueryLog.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -142,13 +141,10 @@ ResultPage agentQuery(DatabaseServices& databases, AgentQueryLog& log, const std
 
 }  // namespace
 
-void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services) {
-    auto database = services.database;
-    auto databases = services.databases;
-    auto projects = services.projects;
-    auto remoteWrites = services.remoteWrites;
-    auto agentQueries = services.agentQueries;
-
+void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> database,
+                              std::shared_ptr<DatabaseServices> databases, std::shared_ptr<ProjectStore> projects,
+                              std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
+                              std::shared_ptr<AgentQueryLog> agentQueries) {
     v1.get("/connections", [database](RequestContext&) { return jsonResponse(database->connections()); });
 
     v1.put("/connections/:id", [database](RequestContext& context) {

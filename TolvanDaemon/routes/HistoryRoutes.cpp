@@ -16,7 +16,6 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/RouteParameters.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 
 namespace tolvan {
 namespace {
@@ -62,8 +61,7 @@ void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<HistoryStore> history
     });
 }
 
-void registerHistoryRoutes(RouteGroup& v1, const DaemonServices& services) {
-    auto database = services.database;
+void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> database) {
     // The store lives as long as the service that owns it.
     std::shared_ptr<HistoryStore> history(database, &database->history());
     registerHistoryRoutes(v1, history, [database](const RequestContext& context) {

@@ -15,7 +15,10 @@
 
 namespace tolvan {
 
+class AgentQueryLog;
 class AgentSignals;
+class DatabaseService;
+class DatabaseServices;
 class GitServices;
 class WorktreeInsight;
 class ComposeService;
@@ -55,11 +58,14 @@ void registerStorageRoutes(RouteGroup& v1, std::shared_ptr<StorageService> stora
 
 // "connections..." (saved connections), "db/:id/..." (work on a database),
 // "db/results/..." (buffered results) and "agent-queries".
-void registerConnectionRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> database,
+                              std::shared_ptr<DatabaseServices> databases, std::shared_ptr<ProjectStore> projects,
+                              std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
+                              std::shared_ptr<AgentQueryLog> agentQueries);
 
 // The query history of the database service; on the agent socket only the
 // connections open to agents.
-void registerHistoryRoutes(RouteGroup& v1, const DaemonServices& services);
+void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> database);
 // "history" and "history/:id": the query history. `visibility`, when set,
 // gives per request which connections' entries the caller may see.
 using HistoryVisibility = std::function<std::function<bool(const std::string&)>(const RequestContext&)>;
