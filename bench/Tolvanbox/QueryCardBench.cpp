@@ -218,14 +218,14 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
                 // The end of what was read so far: wait, outside any frame,
                 // for the next rows, unless the result ends here.
                 const auto rows = model.grid().rowCount();
-                if (rows >= model.bufferedRows() && !model.isRunning()) {
+                if (rows >= model.result().bufferedRows() && !model.isRunning()) {
                     ended = true;
                     break;
                 }
                 model.needMoreRows();
                 if (!waitFor([&] {
                         return model.grid().rowCount() > rows ||
-                               (model.grid().rowCount() >= model.bufferedRows() && !model.isRunning());
+                               (model.grid().rowCount() >= model.result().bufferedRows() && !model.isRunning());
                     }))
                     break;
                 QCoreApplication::processEvents();
@@ -245,7 +245,7 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
         state.counters["p99_ms"] = quantile(frames, 0.99);
         state.counters["growth_MB"] = tolvan::bench::residentMegabytes() - before;
         state.counters["rows"] = static_cast<double>(model.grid().rowCount());
-        state.counters["buffered"] = static_cast<double>(model.bufferedRows());
+        state.counters["buffered"] = static_cast<double>(model.result().bufferedRows());
         state.counters["ended"] = ended ? 1 : 0;
         b.close(*o);
     }

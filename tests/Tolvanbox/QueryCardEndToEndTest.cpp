@@ -49,20 +49,20 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     model.setKindOf([](const std::string&) { return std::optional(DBKind::sqlite()); });
 
     auto running = model.runStatement();
-    ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.state(); }));
-    ASSERT_FALSE(model.error()) << model.error()->message;
-    ASSERT_TRUE(model.state()->complete());
+    ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
+    ASSERT_FALSE(model.result().error()) << model.result().error()->message;
+    ASSERT_TRUE(model.result().state()->complete());
     // On a preview-first connection every run is previewed; a SELECT wrote
     // nothing, so it shows as the read it was, with nothing to apply.
-    EXPECT_EQ(model.ranAs(), QueryCardModel::RanAs::Read);
+    EXPECT_EQ(model.result().ranAs(), QueryCardModel::RanAs::Read);
     EXPECT_FALSE(model.canApply());
     EXPECT_EQ(model.grid().rowCount(), 500);
-    EXPECT_EQ(model.bufferedRows(), 1234);
+    EXPECT_EQ(model.result().bufferedRows(), 1234);
 
     // Scrolling to the end reads the rest, 500 rows at a time.
-    for (int pages = 0; pages < 5 && model.grid().rowCount() < model.bufferedRows(); ++pages) {
+    for (int pages = 0; pages < 5 && model.grid().rowCount() < model.result().bufferedRows(); ++pages) {
         model.needMoreRows();
-        ASSERT_TRUE(queryEventually([&] { return !model.fetching(); }));
+        ASSERT_TRUE(queryEventually([&] { return !model.result().fetching(); }));
     }
     ASSERT_EQ(model.grid().rowCount(), 1234);
     EXPECT_EQ(model.grid().rows.chunks.size(), 3u);
@@ -71,15 +71,15 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("1,234 rows · ")))
         << model.statusLine().toStdString();
     EXPECT_FALSE(model.statusLine().contains(QStringLiteral("rolled back"))) << model.statusLine().toStdString();
-    const Uuid selected = *model.resultID();
+    const Uuid selected = *model.result().resultID();
 
     // The UPDATE is previewed: the box runs it and rolls it back.
     model.setSql(QStringLiteral("update items set name = 'renamed' where id <= 3"));
     model.setSelection({0, 0});
     auto previewing = model.runStatement();
-    ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.state(); }));
-    ASSERT_FALSE(model.error()) << model.error()->message;
-    EXPECT_EQ(model.ranAs(), QueryCardModel::RanAs::Preview);
+    ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
+    ASSERT_FALSE(model.result().error()) << model.result().error()->message;
+    EXPECT_EQ(model.result().ranAs(), QueryCardModel::RanAs::Preview);
     ASSERT_TRUE(model.pending());
     EXPECT_TRUE(model.pending()->preview.wrote);
     EXPECT_EQ(model.pending()->preview.rows, 3);
@@ -94,17 +94,17 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     // The same statement again applies the preview.
     ASSERT_TRUE(model.canApply());
     auto applying = model.runStatement();
-    ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.state(); }));
-    ASSERT_FALSE(model.error()) << model.error()->message;
-    ASSERT_TRUE(model.state()->complete());
-    EXPECT_EQ(model.ranAs(), QueryCardModel::RanAs::Write);
+    ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
+    ASSERT_FALSE(model.result().error()) << model.result().error()->message;
+    ASSERT_TRUE(model.result().state()->complete());
+    EXPECT_EQ(model.result().ranAs(), QueryCardModel::RanAs::Write);
     EXPECT_FALSE(model.pending());
     EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select count(*) from items where name = 'renamed'"),
               std::string("3"));
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("3 rows updated · "))) << model.statusLine().toStdString();
 
     // Closing the card gives the last result back.
-    const Uuid last = *model.resultID();
+    const Uuid last = *model.result().resultID();
     model.teardown();
     ASSERT_TRUE(queryEventually([&] {
         try {
@@ -134,8 +134,8 @@ TEST(QueryCardEndToEnd, ExportsTheWholeResultToACSVFileOnASQLiteFile) {
     model.setDialectOf([](const std::string&) { return SQLDialect::sqlite; });
     model.setKindOf([](const std::string&) { return std::optional(DBKind::sqlite()); });
     auto running = model.runStatement();
-    ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.state(); }));
-    ASSERT_FALSE(model.error()) << model.error()->message;
+    ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
+    ASSERT_FALSE(model.result().error()) << model.result().error()->message;
     ASSERT_EQ(model.grid().rowCount(), 500);
 
     // The file gets every row, not only the ones in the grid.
@@ -210,7 +210,7 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
     EXPECT_FALSE(model.explain().plan()->executionMs);
     EXPECT_EQ(tolvan::testing::firstCell(*client, "pg", "select count(*) from tv_explained where name = 'renamed'"),
               std::string("0"));
-    EXPECT_FALSE(model.ran());
+    EXPECT_FALSE(model.result().ran());
 
     // A WITH is analysed, so it runs; its writing part is refused, since an
     // explain is sent without a write and the box runs it read-only.

@@ -81,8 +81,8 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, name from items order by id"));
     EXPECT_EQ(model->sql(), QStringLiteral("select id, name from items order by id"));
     QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->state(); }));
-    ASSERT_FALSE(model->error()) << model->error()->message;
+    ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->result().state(); }));
+    ASSERT_FALSE(model->result().error()) << model->result().error()->message;
     ASSERT_TRUE(eventually([&] { return view->resultContent()->isAncestorOf(view->grid()); }));
     EXPECT_EQ(view->grid()->table()->model()->rowCount(), 500);
 
@@ -90,7 +90,7 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     GridTableView* table = view->grid()->table();
     for (int pages = 0; pages < 6 && model->grid().rowCount() < 1234; ++pages) {
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
-        ASSERT_TRUE(eventually([&] { return !model->fetching(); }));
+        ASSERT_TRUE(eventually([&] { return !model->result().fetching(); }));
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(model->grid().rowCount(), 1234);
@@ -110,9 +110,9 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
               std::string("item 2"));
     ASSERT_TRUE(view->bars()->applyButton()->isEnabled());
     QTest::mouseClick(view->bars()->applyButton(), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return !model->pending() && !model->isRunning() && model->state(); }));
-    ASSERT_FALSE(model->error()) << model->error()->message;
-    EXPECT_EQ(model->ranAs(), QueryCardModel::RanAs::Write);
+    ASSERT_TRUE(eventually([&] { return !model->pending() && !model->isRunning() && model->result().state(); }));
+    ASSERT_FALSE(model->result().error()) << model->result().error()->message;
+    EXPECT_EQ(model->result().ranAs(), QueryCardModel::RanAs::Write);
     EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select name from items where id = 2"),
               std::string("renamed"));
     EXPECT_FALSE(view->bars()->previewRow()->isVisible());

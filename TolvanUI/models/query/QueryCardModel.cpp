@@ -35,6 +35,7 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
       connectionId_(std::move(connectionId)),
       sql_(std::move(sql)),
       ranText_(sql_),
+      result_(std::make_unique<QueryCardResult>()),
       accessOf_([](const std::string&) { return DBAccess::ReadOnly; }),
       dialectOf_([](const std::string&) { return SQLDialect::postgres; }),
       kindOf_([](const std::string&) { return std::optional<DBKind>(); }),
@@ -42,16 +43,21 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
       editor_(new GridEditor(this)),
       caret_(new EditorCaret(this)),
       explain_(std::make_unique<QueryExplain>(calls_, clock, connectionId_, [this] { return dialect(); })),
-      export_(std::make_unique<QueryExport>(calls_, connectionId_, ran_)) {
+      export_(std::make_unique<QueryExport>(calls_, connectionId_, result_->ran())) {
     // The close warning and the staged-edit faces read the editor.
     connect(editor_, &GridEditor::editsChanged, this, &CardModel::changed);
+    connect(result_.get(), &QueryCardResult::changed, this, &QueryCardModel::resultChanged);
+    connect(result_.get(), &QueryCardResult::fetchingChanged, this, &QueryCardModel::fetchingChanged);
+    connect(result_.get(), &QueryCardResult::loadingTailChanged, this, &QueryCardModel::loadingTailChanged);
+    // The card's header and close warning follow whether a statement runs.
+    connect(result_.get(), &QueryCardResult::runningChanged, this, &CardModel::changed);
     wireEditor();
 }
 
 QueryCardModel::~QueryCardModel() {
     watcher_.cancel();
     // A card dropped without its teardown still gives its buffer back.
-    if (resultID_ && !tornDown_) releaseQueryResult(calls_, *resultID_);
+    if (result_->resultID() && !tornDown_) releaseQueryResult(calls_, *result_->resultID());
     for (const auto& wake : std::exchange(pageWaiters_, {})) wake->fire(false);
     // Its waiting exports are answered while the rest of the card still stands.
     export_.reset();
@@ -77,9 +83,9 @@ QCoro::Task<> QueryCardModel::saveThrough(QPointer<QueryCardModel> model) {
 }
 
 void QueryCardModel::releaseResult() {
-    if (resultID_) releaseQueryResult(calls_, *resultID_);
+    if (result_->resultID()) releaseQueryResult(calls_, *result_->resultID());
     watcher_.cancel();
-    setResultID(std::nullopt);
+    result_->setResultID(std::nullopt);
 }
 
 void QueryCardModel::teardown() {
@@ -88,9 +94,9 @@ void QueryCardModel::teardown() {
     // an explain's result.
     ++runGeneration_;
     explain_->dropRunning();
-    if (resultID_) releaseQueryResult(calls_, *resultID_);
+    if (result_->resultID()) releaseQueryResult(calls_, *result_->resultID());
     watcher_.cancel();
-    setResultID(std::nullopt);
+    result_->setResultID(std::nullopt);
 }
 
 std::optional<QString> QueryCardModel::statementUnderCursor() const {
@@ -159,48 +165,6 @@ void QueryCardModel::changeGrid(GridChange kind, const std::function<bool(GridDa
 
 std::set<std::int64_t> QueryCardModel::protectedRows() const { return editor_->protectedRows(); }
 
-void QueryCardModel::setState(std::optional<ResultState> state) {
-    const bool wasRunning = isRunning();
-    if (setIfChanged(this, state_, std::move(state), &QueryCardModel::resultChanged) && wasRunning != isRunning())
-        Q_EMIT changed();
-}
-
-void QueryCardModel::setBufferedRows(std::int64_t rows) {
-    setIfChanged(this, bufferedRows_, rows, &QueryCardModel::resultChanged);
-}
-
-void QueryCardModel::setStarting(bool on) {
-    const bool wasRunning = isRunning();
-    if (setIfChanged(this, starting_, on, &QueryCardModel::resultChanged) && wasRunning != isRunning())
-        Q_EMIT changed();
-}
-
-void QueryCardModel::setError(std::optional<APIError> error) {
-    setIfChanged(this, error_, std::move(error), &QueryCardModel::resultChanged);
-}
-
-void QueryCardModel::setResultID(std::optional<Uuid> id) {
-    setIfChanged(this, resultID_, std::move(id), &QueryCardModel::resultChanged);
-}
-
-void QueryCardModel::setReleased(bool on) { setIfChanged(this, released_, on, &QueryCardModel::resultChanged); }
-
-void QueryCardModel::setFetching(bool on) { setIfChanged(this, fetching_, on, &QueryCardModel::fetchingChanged); }
-
-void QueryCardModel::setTail(std::optional<TailPage> tail) {
-    setIfChanged(this, tail_, std::move(tail), &QueryCardModel::resultChanged);
-}
-
-void QueryCardModel::setLoadingTail(bool on) {
-    setIfChanged(this, loadingTail_, on, &QueryCardModel::loadingTailChanged);
-}
-
-void QueryCardModel::setRan(std::optional<Ran> ran) {
-    setIfChanged(this, ran_, std::move(ran), &QueryCardModel::resultChanged);
-}
-
-void QueryCardModel::setRanAs(RanAs ranAs) { setIfChanged(this, ranAs_, ranAs, &QueryCardModel::resultChanged); }
-
 void QueryCardModel::setAsking(std::optional<PlaceholderAsk> asking) {
     // Announced on every set, so a repeated question shows again.
     asking_ = std::move(asking);
@@ -249,8 +213,8 @@ void QueryCardModel::accessChanged(DBAccess access) {
     QPointer<QueryCardModel> weak(this);
     editor_->setAccess(access, [weak]() -> std::optional<GridEditor::Target> {
         // Only a complete result shown whole, and not a preview's, can be edited.
-        if (!weak || !weak->state_ || !weak->state_->complete() || weak->tail_ ||
-            weak->ranAs_ == RanAs::Preview || weak->grid_.columns.empty())
+        if (!weak || !weak->result_->state() || !weak->result_->state()->complete() || weak->result_->tail() ||
+            weak->result_->ranAs() == RanAs::Preview || weak->grid_.columns.empty())
             return std::nullopt;
         const std::optional<DBSchema> schema = weak->schemaOf_(weak->connectionId_);
         return EditTarget::make(schema ? &*schema : nullptr, weak->dialect().family, weak->grid_.columns);

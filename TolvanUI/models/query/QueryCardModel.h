@@ -48,6 +48,7 @@
 #include "TolvanUI/models/query/QueryExplain.h"
 #include "TolvanUI/models/query/QueryExport.h"
 #include "TolvanUI/models/query/QueryRan.h"
+#include "TolvanUI/models/query/QueryCardResult.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -81,7 +82,7 @@ public:
     using OnRan = std::function<void(const std::string& connectionId, const std::string& sql)>;
 
     // How the current result was sent.
-    enum class RanAs { Read, Preview, Write };
+    using RanAs = QueryCardResult::RanAs;
 
     // What the current result ran.
     using Ran = QueryRan;
@@ -148,26 +149,17 @@ public:
     void setSelection(SQLRange selection) { selection_ = selection; }
     const QString& ranText() const { return ranText_; }
     GridMemory& gridMemory() { return gridMemory_; }
-    const std::optional<ResultState>& state() const { return state_; }
-    std::int64_t bufferedRows() const { return bufferedRows_; }
-    bool starting() const { return starting_; }
-    const std::optional<APIError>& error() const { return error_; }
-    const std::optional<Uuid>& resultID() const { return resultID_; }
-    bool released() const { return released_; }
-    bool fetching() const { return fetching_; }
+    // The result shown, its buffer on the box and what ran.
+    const QueryCardResult& result() const { return *result_; }
     // The watcher that follows the current result; done once it ended.
     const TaskHandle<>& watcher() const { return watcher_; }
-    const std::optional<TailPage>& tail() const { return tail_; }
-    bool loadingTail() const { return loadingTail_; }
     const std::optional<QString>& copyNote() const { return copyNote_; }
-    const std::optional<Ran>& ran() const { return ran_; }
-    RanAs ranAs() const { return ranAs_; }
     const std::optional<PlaceholderAsk>& asking() const { return asking_; }
     const std::optional<Pending>& pending() const { return pending_; }
     GridEditor& editor() const { return *editor_; }
     std::uint64_t runGeneration() const { return runGeneration_; }
 
-    bool isRunning() const { return starting_ || (state_ && state_->isRunning()); }
+    bool isRunning() const { return result_->isRunning(); }
     // The table the grid edits, else the card's title.
     QString editTitle() const;
     // The statement of `sql` under the caret or selection, under the
@@ -202,8 +194,7 @@ public:
     void watchResult(const ResultPage& first);
     void pageReleased(const APIError& failure, const Uuid& id);
 
-    // Paging, re-runs and cancel.
-    bool hasLiveResult() const { return !tail_ && resultID_ && !released_; }
+    // Paging, re-runs and cancel (while the result is live).
     void needMoreRows();
     // Going to the end of a complete result (Ctrl+End, the scroll bar dragged
     // to its end): the grid spans every buffered row at once, instead of
@@ -262,7 +253,7 @@ public:
     const GridData& grid() const override { return grid_; }
     void changeGrid(GridChange kind, const std::function<bool(GridData&)>& change) override;
     GridPaging& paging() override { return paging_; }
-    bool canPage() const override { return hasLiveResult(); }
+    bool canPage() const override { return result_->hasLiveResult(); }
     std::set<std::int64_t> protectedRows() const override;
     Clock& pagingClock() const override { return clock_; }
     QObject* pagingObject() override { return this; }
@@ -281,7 +272,7 @@ public:
 Q_SIGNALS:
     void sqlChanged();
     void gridChanged(GridChange kind);
-    // state, bufferedRows, starting, error, resultID, released, ran, ranAs, tail
+    // The result's own signals, repeated for the card's views.
     void resultChanged();
     void fetchingChanged();
     void loadingTailChanged();
@@ -304,17 +295,6 @@ private:
     // The edit target of the grid as it is now, for a writable access.
     void pointEditorAt(DBAccess access);
     void newGrid(GridData grid);
-    void setState(std::optional<ResultState> state);
-    void setBufferedRows(std::int64_t rows);
-    void setStarting(bool on);
-    void setError(std::optional<APIError> error);
-    void setResultID(std::optional<Uuid> id);
-    void setReleased(bool on);
-    void setFetching(bool on);
-    void setTail(std::optional<TailPage> tail);
-    void setLoadingTail(bool on);
-    void setRan(std::optional<Ran> ran);
-    void setRanAs(RanAs ranAs);
     void setAsking(std::optional<PlaceholderAsk> asking);
     void setPending(std::optional<Pending> pending);
     void setCopyNote(std::optional<QString> note);
@@ -331,19 +311,9 @@ private:
     GridData grid_;
     GridMemory gridMemory_;
     GridPaging paging_;
-    std::optional<ResultState> state_;
-    std::int64_t bufferedRows_ = 0;
-    bool starting_ = false;
-    std::optional<APIError> error_;
-    std::optional<Uuid> resultID_;
-    bool released_ = false;
-    bool fetching_ = false;
+    std::unique_ptr<QueryCardResult> result_;  // never replaced; the export reads what ran
     TaskHandle<> watcher_;
-    std::optional<TailPage> tail_;
-    bool loadingTail_ = false;
     std::optional<QString> copyNote_;
-    std::optional<Ran> ran_;
-    RanAs ranAs_ = RanAs::Read;
     std::optional<PlaceholderAsk> asking_;
     std::optional<Pending> pending_;
     std::optional<std::string> runSource_;

@@ -22,30 +22,31 @@ void QueryCardModel::takePage(const ResultPage& page, bool fresh) {
             return true;
         });
     }
-    setBufferedRows(page.bufferedRows);
-    const bool wasComplete = state_ && state_->complete();
-    setState(page.state);
-    if (const auto* failed = page.state.failed()) setError(failed->error);
+    result_->setBufferedRows(page.bufferedRows);
+    const bool wasComplete = result_->state() && result_->state()->complete();
+    result_->setState(page.state);
+    if (const auto* failed = page.state.failed()) result_->setError(failed->error);
     if (!wasComplete && page.state.complete()) completed(page);
 }
 
 void QueryCardModel::completed(const ResultPage& page) {
-    if (ran_ && onRan_) onRan_(connectionId_, ran_->sql);
+    if (result_->ran() && onRan_) onRan_(connectionId_, result_->ran()->sql);
     // A reading command that wrote nothing (a plain SELECT on a preview-first
     // connection) had nothing to roll back or apply: it counts as a read, so
     // the card shows a read's status and its rows may be edited. A write that
     // changed no rows stays a preview that has nothing to apply.
-    if (ranAs_ == RanAs::Preview && page.preview && !page.preview->wrote && page.state.complete() &&
+    if (result_->ranAs() == RanAs::Preview && page.preview && !page.preview->wrote && page.state.complete() &&
         QueryStatusLine::readsOnly(page.state.complete()->commandTag))
-        setRanAs(RanAs::Read);
-    if (ranAs_ == RanAs::Preview && page.preview && ran_) {
+        result_->setRanAs(RanAs::Read);
+    if (result_->ranAs() == RanAs::Preview && page.preview && result_->ran()) {
         const ResultState::Complete& done = *page.state.complete();
-        setPending(Pending{*page.preview, ran_->sql, ran_->params, done.commandTag, done.durationMs, runSource_});
+        const Ran& ran = *result_->ran();
+        setPending(Pending{*page.preview, ran.sql, ran.params, done.commandTag, done.durationMs, runSource_});
     }
     const DBAccess access = this->access();
     // Edits staged meanwhile are never dropped by a completion.
-    if (access != DBAccess::ReadOnly && ranAs_ != RanAs::Preview && !tail_ && !grid_.columns.empty() &&
-        !hasStagedEdits())
+    if (access != DBAccess::ReadOnly && result_->ranAs() != RanAs::Preview && !result_->tail() &&
+        !grid_.columns.empty() && !hasStagedEdits())
         pointEditorAt(access);
 }
 
@@ -60,18 +61,18 @@ void QueryCardModel::watchResult(const ResultPage& first) {
 
 QCoro::Task<> QueryCardModel::watch(QPointer<QueryCardModel> model, Uuid watched, CancelToken token) {
     for (;;) {
-        if (!model || model->resultID_ != watched || !model->state_ || !model->state_->isRunning() ||
-            token.isCancelled())
+        if (!model || model->result_->resultID() != watched || !model->result_->state() ||
+            !model->result_->state()->isRunning() || token.isCancelled())
             break;
         const std::int64_t offset = model->grid_.rowCount();
         const std::int64_t limit = offset == 0 ? kPageSize : 0;
-        const std::int64_t bufferedBefore = model->bufferedRows_;
+        const std::int64_t bufferedBefore = model->result_->bufferedRows();
         const ClientCalls calls = model->calls_;
         Clock* clock = &model->clock_;
         const Clock::Instant asked = clock->now();
         auto read = [watched, offset, limit](TolvanClient& c) { return c.resultPage(watched, offset, limit); };
         auto answer = co_await calls.run(std::move(read));
-        if (!model || model->resultID_ != watched || token.isCancelled()) break;
+        if (!model || model->result_->resultID() != watched || token.isCancelled()) break;
         if (!answer) {
             model->pageReleased(answer.error(), watched);
             break;
@@ -89,17 +90,17 @@ QCoro::Task<> QueryCardModel::watch(QPointer<QueryCardModel> model, Uuid watched
 }
 
 void QueryCardModel::pageReleased(const APIError& failure, const Uuid& id) {
-    if (resultID_ != id) return;
+    if (result_->resultID() != id) return;
     if (failure.code != notFoundCode) return;
     // The box no longer holds it, so nothing is released; the rows in memory stay.
-    setReleased(true);
+    result_->setReleased(true);
     watcher_.cancel();
-    setResultID(std::nullopt);
-    if (state_ && state_->isRunning()) closeAsCancelled("");
+    result_->setResultID(std::nullopt);
+    if (result_->state() && result_->state()->isRunning()) closeAsCancelled("");
 }
 
 void QueryCardModel::closeAsCancelled(const char* tag) {
-    setState(ResultState{ResultState::Complete{grid_.rowCount(), true, 0, tag}});
+    result_->setState(ResultState{ResultState::Complete{grid_.rowCount(), true, 0, tag}});
 }
 
 }  // namespace tolvan::ui

@@ -38,16 +38,16 @@ struct QueryPagingFetchMark {
 }  // namespace
 
 void QueryCardModel::needMoreRows() {
-    if (tail_ || !resultID_ || fetching_) return;
-    const bool running = state_ && state_->isRunning();
-    if (grid_.rowCount() >= bufferedRows_ && !running) return;
-    setFetching(true);
-    auto fetching = fetchMore(QPointer<QueryCardModel>(this), *resultID_);
+    if (result_->tail() || !result_->resultID() || result_->fetching()) return;
+    const bool running = result_->state() && result_->state()->isRunning();
+    if (grid_.rowCount() >= result_->bufferedRows() && !running) return;
+    result_->setFetching(true);
+    auto fetching = fetchMore(QPointer<QueryCardModel>(this), *result_->resultID());
 }
 
 QCoro::Task<> QueryCardModel::fetchMore(QPointer<QueryCardModel> model, Uuid id) {
     QPointer<QueryCardModel> weak = model;
-    QueryPagingFetchMark mark{model, [weak] { weak->setFetching(false); }};
+    QueryPagingFetchMark mark{model, [weak] { weak->result_->setFetching(false); }};
     const std::int64_t offset = model->grid_.rowCount();
     const ClientCalls calls = model->calls_;
     auto read = [id, offset](TolvanClient& c) { return c.resultPage(id, offset, kPageSize); };
@@ -58,15 +58,16 @@ QCoro::Task<> QueryCardModel::fetchMore(QPointer<QueryCardModel> model, Uuid id)
         co_return;
     }
     // An answer for a result the card no longer shows is dropped.
-    if (model->resultID_ == id) model->takePage(*answer, false);
+    if (model->result_->resultID() == id) model->takePage(*answer, false);
 }
 
 bool QueryCardModel::reachEnd() {
     // The rows of a finished result all take their place in the grid, not
     // read yet, so the last one is one key or one drag away; the box reads
     // any page by its offset once the view comes near it.
-    if (!hasLiveResult() || !state_ || !state_->complete() || grid_.columns.empty()) return false;
-    const std::int64_t missing = bufferedRows_ - grid_.rowCount();
+    if (!result_->hasLiveResult() || !result_->state() || !result_->state()->complete() || grid_.columns.empty())
+        return false;
+    const std::int64_t missing = result_->bufferedRows() - grid_.rowCount();
     if (missing <= 0) return false;
     changeGrid(GridChange::Appended, [missing](GridData& grid) {
         grid.appendUnread(missing);
@@ -88,9 +89,9 @@ void QueryCardModel::freePageRead() {
 }
 
 QCoro::Task<std::expected<GridPage, APIError>> QueryCardModel::fetchPage(GridRows::Range range) {
-    if (tail_ || !resultID_) co_return std::unexpected(queryPagingReleased());
+    if (result_->tail() || !result_->resultID()) co_return std::unexpected(queryPagingReleased());
     QPointer<QueryCardModel> self(this);
-    const Uuid id = *resultID_;
+    const Uuid id = *result_->resultID();
     if (pageReads_ >= kMaxPageReads) {
         const auto wake = Wakeup<bool>::make();
         pageWaiters_.push_back(wake);
@@ -103,7 +104,7 @@ QCoro::Task<std::expected<GridPage, APIError>> QueryCardModel::fetchPage(GridRow
         const bool stillWanted = std::any_of(wanted.begin(), wanted.end(), [&range](const GridRows::Range& r) {
             return r.start == range.start && r.end == range.end;
         });
-        if (resultID_ != id || tail_ || !stillWanted) {
+        if (result_->resultID() != id || result_->tail() || !stillWanted) {
             freePageRead();
             co_return std::unexpected(APIError("cancelled", "The page is no longer shown."));
         }
@@ -128,46 +129,46 @@ QCoro::Task<std::expected<GridPage, APIError>> QueryCardModel::fetchPage(GridRow
 }
 
 QCoro::Task<> QueryCardModel::loadTail() {
-    if (!ran_) co_return;
+    if (!result_->ran()) co_return;
     if (askFirst(QStringLiteral("the last rows"), queryPagingTail)) co_return;
     QPointer<QueryCardModel> self(this);
     const std::uint64_t generation = runGeneration_;
     const std::uint64_t serial = ++tailSerial_;
-    setLoadingTail(true);
+    result_->setLoadingTail(true);
     QueryRequest request;
-    request.sql = ran_->sql;
+    request.sql = result_->ran()->sql;
     request.limit = kPageSize;
-    request.params = ran_->params;
+    request.params = result_->ran()->params;
     auto read = [id = connectionId_, request](TolvanClient& c) { return c.tail(id, request); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self || serial != tailSerial_) co_return;  // a newer tail or first rows owns `loadingTail`
-    setLoadingTail(false);
+    result_->setLoadingTail(false);
     if (generation != runGeneration_) co_return;
     if (!answer) {
-        if (!ClientCalls::isCancelled(answer.error())) setError(answer.error());
+        if (!ClientCalls::isCancelled(answer.error())) result_->setError(answer.error());
         co_return;
     }
     GridData grid(answer->columns, answer->rows, {});
     grid.rowOffset = answer->firstRow;
-    setTail(std::move(*answer));
+    result_->setTail(std::move(*answer));
     newGrid(std::move(grid));
 }
 
 QCoro::Task<> QueryCardModel::backToFirstRows() {
     if (askFirst(QStringLiteral("the first rows"), queryPagingFirstRows)) co_return;
-    if (!resultID_) {
-        if (ran_) {
-            const Ran again = *ran_;
+    if (!result_->resultID()) {
+        if (result_->ran()) {
+            const Ran again = *result_->ran();
             co_await run(again.sql, again.params, again.maxRows, WriteRun{}, true);
         }
         co_return;
     }
     QPointer<QueryCardModel> self(this);
-    const Uuid id = *resultID_;
+    const Uuid id = *result_->resultID();
     const std::uint64_t generation = runGeneration_;
     // A tail still on its way is no longer wanted.
     const std::uint64_t serial = ++tailSerial_;
-    setLoadingTail(false);
+    result_->setLoadingTail(false);
     auto read = [id](TolvanClient& c) { return c.resultPage(id, 0, kPageSize); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self || generation != runGeneration_ || serial != tailSerial_) co_return;
@@ -175,11 +176,11 @@ QCoro::Task<> QueryCardModel::backToFirstRows() {
         pageReleased(answer.error(), id);
         co_return;
     }
-    if (resultID_ != id) co_return;
-    setTail(std::nullopt);
+    if (result_->resultID() != id) co_return;
+    result_->setTail(std::nullopt);
     newGrid(GridData(answer->columns, answer->rows, answer->clipped));
-    setBufferedRows(answer->bufferedRows);
-    setState(answer->state);
+    result_->setBufferedRows(answer->bufferedRows);
+    result_->setState(answer->state);
 }
 
 std::int64_t QueryCardModel::loadUpToCap(std::int64_t bufferedRows) {
@@ -188,31 +189,31 @@ std::int64_t QueryCardModel::loadUpToCap(std::int64_t bufferedRows) {
 }
 
 QCoro::Task<> QueryCardModel::loadUpTo() {
-    if (!ran_) co_return;
-    const Ran again = *ran_;
-    co_await run(again.sql, again.params, loadUpToCap(bufferedRows_), WriteRun{}, true);
+    if (!result_->ran()) co_return;
+    const Ran again = *result_->ran();
+    co_await run(again.sql, again.params, loadUpToCap(result_->bufferedRows()), WriteRun{}, true);
 }
 
 QCoro::Task<> QueryCardModel::runAgain() {
-    if (!ran_) co_return;
-    const Ran again = *ran_;
+    if (!result_->ran()) co_return;
+    const Ran again = *result_->ran();
     co_await run(again.sql, again.params, again.maxRows, WriteRun{}, true);
 }
 
 void QueryCardModel::cancel() {
-    if (!resultID_) {
+    if (!result_->resultID()) {
         // The run has not answered yet: it ends here, and its first page is
         // released when it comes.
-        if (starting_) {
+        if (result_->starting()) {
             ++runGeneration_;
-            setStarting(false);
+            result_->setStarting(false);
             closeAsCancelled("cancelled");
         }
         return;
     }
-    const Uuid id = *resultID_;
+    const Uuid id = *result_->resultID();
     const std::uint64_t generation = runGeneration_;
-    setResultID(std::nullopt);
+    result_->setResultID(std::nullopt);
     watcher_.cancel();
     QPointer<QueryCardModel> weak(this);
     const ClientCalls calls = calls_;
@@ -221,7 +222,7 @@ void QueryCardModel::cancel() {
         co_await calls.run(std::move(release));
         // Closed whether or not the box took the release, unless a newer run
         // owns the state now.
-        if (weak && weak->runGeneration_ == generation && weak->state_ && weak->state_->isRunning())
+        if (weak && weak->runGeneration_ == generation && weak->result_->state() && weak->result_->state()->isRunning())
             weak->closeAsCancelled("cancelled");
     });
 }

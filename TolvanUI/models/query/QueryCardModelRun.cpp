@@ -73,7 +73,7 @@ QCoro::Task<> QueryCardModel::runWithValues(PlaceholderAsk pending, std::map<std
         // A question for the plan reports beside the plan, not over the result.
         if (ClientCalls::isCancelled(answer.error())) co_return;
         if (pending.explain) explain_->showError(answer.error());
-        else setError(answer.error());
+        else result_->setError(answer.error());
         co_return;
     }
     Params params;
@@ -118,21 +118,21 @@ QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<
     explain_->forget();
     const std::optional<QString> source = statementUnderCursor();
     runSource_ = source ? std::optional(source->toStdString()) : std::nullopt;
-    if (!sent) setRanAs(RanAs::Read);
-    else if (access == DBAccess::Preview) setRanAs(sent->apply ? RanAs::Write : RanAs::Preview);
-    else setRanAs(RanAs::Write);
+    if (!sent) result_->setRanAs(RanAs::Read);
+    else if (access == DBAccess::Preview) result_->setRanAs(sent->apply ? RanAs::Write : RanAs::Preview);
+    else result_->setRanAs(RanAs::Write);
 
     editor_->reset(std::nullopt, DBAccess::ReadOnly);
-    setTail(std::nullopt);
-    setLoadingTail(false);
+    result_->setTail(std::nullopt);
+    result_->setLoadingTail(false);
     ++tailSerial_;
-    setStarting(true);
-    setError(std::nullopt);
-    setReleased(false);
-    setState(std::nullopt);
+    result_->setStarting(true);
+    result_->setError(std::nullopt);
+    result_->setReleased(false);
+    result_->setState(std::nullopt);
     newGrid(GridData());
-    setBufferedRows(0);
-    setRan(Ran{sql, params, maxRows});
+    result_->setBufferedRows(0);
+    result_->setRan(Ran{sql, params, maxRows});
     const QString remembered = sql_;
     const std::uint64_t generation = ++runGeneration_;
 
@@ -152,15 +152,15 @@ QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<
         co_return;
     }
     if (!answer) {
-        if (!ClientCalls::isCancelled(answer.error())) setError(answer.error());
-        setStarting(false);
+        if (!ClientCalls::isCancelled(answer.error())) result_->setError(answer.error());
+        result_->setStarting(false);
         co_return;
     }
     setRanText(remembered);
-    setResultID(answer->resultID);
+    result_->setResultID(answer->resultID);
     takePage(*answer, true);
     if (answer->state.isRunning()) watchResult(*answer);
-    setStarting(false);
+    result_->setStarting(false);
 }
 
 // The Explain button: the statement under the caret, its placeholders asked
@@ -178,16 +178,16 @@ QCoro::Task<> QueryCardModel::explainStatement() {
     }
     // The values of the last run belong only to exactly the text that ran.
     Params params;
-    if (ran_ && ran_->sql == sql) params = ran_->params;
+    if (result_->ran() && result_->ran()->sql == sql) params = result_->ran()->params;
     co_await explain_->run(std::move(sql), std::move(params));
 }
 
 QString QueryCardModel::statusLine() const {
     QueryStatusLine::Inputs in;
-    in.tail = tail_ ? &*tail_ : nullptr;
-    in.state = state_ ? &*state_ : nullptr;
-    in.bufferedRows = bufferedRows_;
-    in.previewed = ranAs_ == RanAs::Preview;
+    in.tail = result_->tail() ? &*result_->tail() : nullptr;
+    in.state = result_->state() ? &*result_->state() : nullptr;
+    in.bufferedRows = result_->bufferedRows();
+    in.previewed = result_->ranAs() == RanAs::Preview;
     in.gridHasColumns = !grid_.columns.empty();
     in.runKey = KeyText::command("sql.run");
     return QueryStatusLine::text(in);

@@ -36,15 +36,15 @@ void QueryCardModel::switchConnection(const std::string& connectionId) {
     Q_EMIT connectionChanged();
     Q_EMIT changed();
     newGrid(GridData());
-    setStarting(false);
-    setLoadingTail(false);
-    setState(std::nullopt);
-    setError(std::nullopt);
-    setTail(std::nullopt);
+    result_->setStarting(false);
+    result_->setLoadingTail(false);
+    result_->setState(std::nullopt);
+    result_->setError(std::nullopt);
+    result_->setTail(std::nullopt);
     explain_->reset();
-    setRan(std::nullopt);
-    setReleased(false);
-    setBufferedRows(0);
+    result_->setRan(std::nullopt);
+    result_->setReleased(false);
+    result_->setBufferedRows(0);
 }
 
 void QueryCardModel::appendStatement(const QString& text) {

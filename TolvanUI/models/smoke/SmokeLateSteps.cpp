@@ -122,13 +122,14 @@ QCoro::Task<> SmokeWalk::sqliteQueryStep() {
     std::string what2 = "the query's result";
     std::function<bool()> condition2 = [query] {
         if (!query) return true;
-        const auto& state = query->state();
-        return (state && !state->isRunning()) || query->error();
+        const auto& state = query->result().state();
+        return (state && !state->isRunning()) || query->result().error();
     };
     co_await waitUntil(std::move(what2), std::move(condition2));
     if (!query) throw Failure{"not a sql card"};
-    if (const auto& state = query->state(); state && state->failed()) throw Failure{state->failed()->error.message};
-    if (query->error()) throw Failure{query->error()->message};
+    if (const auto& state = query->result().state(); state && state->failed())
+        throw Failure{state->failed()->error.message};
+    if (query->result().error()) throw Failure{query->result().error()->message};
 }
 
 QCoro::Task<> SmokeWalk::paletteStep() {

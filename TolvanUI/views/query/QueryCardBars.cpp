@@ -185,24 +185,28 @@ void QueryCardBars::refresh() {
         apply_->setEnabled(canApply && !m.isRunning());
     }
 
-    releasedRow_->setVisible(m.released());
-    if (m.released()) releasedText_->setText(QueryCardTexts::releasedText(m.grid().rows.loadedCount()));
+    releasedRow_->setVisible(m.result().released());
+    if (m.result().released()) releasedText_->setText(QueryCardTexts::releasedText(m.grid().rows.loadedCount()));
 
-    const auto* complete = m.state() ? m.state()->complete() : nullptr;
-    const bool footer = !m.released() && !pending && ((complete && complete->truncated) || m.tail());
+    const auto* complete = m.result().state() ? m.result().state()->complete() : nullptr;
+    const bool footer = !m.result().released() && !pending && ((complete && complete->truncated) || m.result().tail());
     footerRow_->setVisible(footer);
     if (!footer) return;
-    const bool tail = m.tail().has_value();
+    const bool tail = m.result().tail().has_value();
     footerIcon_->setPixmap(IconSet::icon(tail ? QStringLiteral("arrow.down.to.line") : QStringLiteral("scissors"),
                                          Palette::color(PaletteRole::Amber, Palette::isDark(footerRow_)), 12)
                                .pixmap(12, 12));
-    if (tail) footerText_->setText(QueryCardTexts::tailText(std::int64_t(m.tail()->rows.size()), m.tail()->totalRows));
-    else footerText_->setText(QueryCardTexts::stoppedText(m.bufferedRows()));
+    if (tail) {
+        const TailPage& page = *m.result().tail();
+        footerText_->setText(QueryCardTexts::tailText(std::int64_t(page.rows.size()), page.totalRows));
+    } else {
+        footerText_->setText(QueryCardTexts::stoppedText(m.result().bufferedRows()));
+    }
     firstRows_->setVisible(tail);
     lastRows_->setVisible(!tail);
     loadUpTo_->setVisible(!tail);
-    loadUpTo_->setText(QueryCardTexts::loadUpToTitle(m.bufferedRows()));
-    tailProgress_->setVisible(!tail && m.loadingTail());
+    loadUpTo_->setText(QueryCardTexts::loadUpToTitle(m.result().bufferedRows()));
+    tailProgress_->setVisible(!tail && m.result().loadingTail());
 }
 
 }  // namespace tolvan::ui

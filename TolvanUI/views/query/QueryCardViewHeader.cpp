@@ -152,7 +152,7 @@ void QueryCardView::refreshHeader() {
     if (!query_) return;
     const bool hasColumns = !query_->grid().columns.empty();
     const bool pg = postgres();
-    const bool shows = (!query_->error() && hasColumns) || pg;
+    const bool shows = (!query_->result().error() && hasColumns) || pg;
     header_->setVisible(shows);
     headerRule_->setVisible(shows);
     tabs_->setVisible(pg);

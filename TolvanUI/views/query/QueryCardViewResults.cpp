@@ -164,13 +164,14 @@ void QueryCardView::refreshResults() {
         return;
     }
     bars_->refresh();
-    if (const auto& error = query_->error()) {
+    if (const auto& error = query_->result().error()) {
         auto* layout = errorHolder_->layout();
         while (QLayoutItem* item = layout->takeAt(0)) {
             delete item->widget();
             delete item;
         }
-        const QString sql = query_->ran() ? QString::fromStdString(query_->ran()->sql) : query_->sql();
+        const auto& ran = query_->result().ran();
+        const QString sql = ran ? QString::fromStdString(ran->sql) : query_->sql();
         auto* box = new ErrorBox(*error, sql, errorHolder_);
         box->setMinimumWidth(std::min(480, std::max(200, width() - 40)));
         layout->addWidget(box);
@@ -181,7 +182,7 @@ void QueryCardView::refreshResults() {
         content_->setCurrentWidget(gridHolder_);
     } else {
         const DBConnection* connection = app_.openers().connection(query_->connectionId());
-        const bool complete = query_->state() && query_->state()->complete();
+        const bool complete = query_->result().state() && query_->result().state()->complete();
         idle_->setText(QueryCardTexts::idleText(query_->isRunning(), complete, query_->statusLine(),
                                                 connection ? connection->access : DBAccess::ReadOnly,
                                                 KeyText::command("sql.run")));

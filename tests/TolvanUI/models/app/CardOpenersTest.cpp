@@ -264,7 +264,7 @@ TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
     const auto before = shop.recentIds();
     auto running = card->runStatement();
     shop.h.drain();
-    EXPECT_EQ(card->ranAs(), QueryCardModel::RanAs::Preview);  // the window says preview first
+    EXPECT_EQ(card->result().ranAs(), QueryCardModel::RanAs::Preview);  // the window says preview first
     ASSERT_FALSE(shop.recentIds().empty());
     EXPECT_EQ(shop.recentIds().front(), "sql:lite:select 1");
 

@@ -70,7 +70,7 @@ TEST(QueryCardExplain, TheStatementIsExplainedWithAnalyzeOnlyWhenItReadsAndNever
         EXPECT_EQ(card.model->explain().error(), std::nullopt);
         EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
         // The card's own result is untouched.
-        EXPECT_EQ(card.model->ran(), std::nullopt);
+        EXPECT_EQ(card.model->result().ran(), std::nullopt);
         EXPECT_EQ(card.model->grid().columns.size(), 0u);
     }
 }
@@ -219,7 +219,7 @@ TEST(QueryCardExplain, TheParametersOfTheLastRunAreReusedOnlyForExactlyTheSameTe
     card.client->answer("query", queryPage(Uuid::random(), 0, 1, 1, queryComplete(1)));
     auto valued = card.model->runWithValues(*card.model->asking(), {{"id", "7"}});
     card.drain();
-    ASSERT_TRUE(card.model->ran());
+    ASSERT_TRUE(card.model->result().ran());
 
     // The rendered statement as it ran, then the same after an edit of one space.
     card.client->answerAlways("query", queryExplainPage(Uuid::random(), kQueryExplainScan));
@@ -251,7 +251,7 @@ TEST(QueryCardExplain, APlaceholderQuestionForThePlanExplainsWithTheRenderedValu
     EXPECT_EQ(sent[0].write, std::nullopt);
     ASSERT_TRUE(card.model->explain().plan());
     EXPECT_FALSE(card.model->explain().analyzed());
-    EXPECT_EQ(card.model->ran(), std::nullopt);  // nothing ran
+    EXPECT_EQ(card.model->result().ran(), std::nullopt);  // nothing ran
 }
 
 TEST(QueryCardExplain, ARunClearsThePlanAndAnExplainLeavesTheResultAlone) {
@@ -266,15 +266,15 @@ TEST(QueryCardExplain, ARunClearsThePlanAndAnExplainLeavesTheResultAlone) {
     ASSERT_TRUE(card.model->pending());
     const QString status = card.model->statusLine();
     const auto pending = card.model->pending();
-    const auto state = card.model->state();
+    const auto state = card.model->result().state();
 
     card.client->answer("query", queryExplainPage(Uuid::random(), kQueryExplainScan));
     queryExplainRun(card);
     ASSERT_TRUE(card.model->explain().plan());
     EXPECT_EQ(card.model->statusLine(), status);
     EXPECT_EQ(card.model->pending(), pending);
-    EXPECT_EQ(card.model->state(), state);
-    EXPECT_EQ(card.model->ranAs(), QueryCardModel::RanAs::Preview);
+    EXPECT_EQ(card.model->result().state(), state);
+    EXPECT_EQ(card.model->result().ranAs(), QueryCardModel::RanAs::Preview);
 
     card.client->answer("query", queryPage(Uuid::random(), 0, 1, 1, queryComplete(1)));
     card.model->setSql(QStringLiteral("select 1"));

@@ -22,7 +22,7 @@ TEST(QueryCardIntake, ACompleteFirstPageStartsNoWatcherAndReportsTheRunOnce) {
     EXPECT_TRUE(card.model->editor().canEdit());
     EXPECT_EQ(card.model->editTitle(), QStringLiteral("orders"));
     // Reading the same complete state again runs no completion step.
-    card.model->takePage(queryPage(*card.model->resultID(), 3, 0, 3, queryComplete(3)), false);
+    card.model->takePage(queryPage(*card.model->result().resultID(), 3, 0, 3, queryComplete(3)), false);
     EXPECT_EQ(card.ran.size(), 1u);
 }
 
@@ -40,13 +40,13 @@ TEST(QueryCardIntake, TheWatcherFollowsARunningResultWithEmptyReadsUntilItEnds) 
     EXPECT_FALSE(card.model->editor().canEdit());
     card.clock.advance(std::chrono::milliseconds(2000));
     card.drain();
-    EXPECT_EQ(card.model->bufferedRows(), 1500);
+    EXPECT_EQ(card.model->result().bufferedRows(), 1500);
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("Running · 1,500 rows so far"));
     card.clock.advance(std::chrono::milliseconds(2000));
     card.drain();
 
     EXPECT_EQ(card.reads(), (std::vector<std::pair<std::int64_t, std::int64_t>>{{500, 0}, {500, 0}}));
-    EXPECT_EQ(card.model->state(), queryComplete(2000));
+    EXPECT_EQ(card.model->result().state(), queryComplete(2000));
     EXPECT_EQ(card.model->grid().rowCount(), 500);  // the rest comes by scrolling
     EXPECT_EQ(card.ran.size(), 1u);
     EXPECT_TRUE(card.model->editor().canEdit());
@@ -91,7 +91,7 @@ TEST(QueryCardIntake, AnUnchangedRunningAnswerThatCameQuicklyWaitsBeforeTheNextR
     card.clock.advance(std::chrono::milliseconds(1));
     card.drain();
     EXPECT_EQ(card.client->callCount("resultPage"), 2u);
-    EXPECT_EQ(card.model->state(), queryComplete(1));
+    EXPECT_EQ(card.model->result().state(), queryComplete(1));
 }
 
 TEST(QueryCardIntake, AWatcherAnswerForAnOlderRunIsDropped) {
@@ -111,10 +111,10 @@ TEST(QueryCardIntake, AWatcherAnswerForAnOlderRunIsDropped) {
     card.drain();
     card.client->release("resultPage");
     card.drain();
-    EXPECT_EQ(card.model->resultID(), newer);
-    EXPECT_EQ(card.model->state(), queryRunning());
+    EXPECT_EQ(card.model->result().resultID(), newer);
+    EXPECT_EQ(card.model->result().state(), queryRunning());
     EXPECT_EQ(card.model->grid().rowCount(), 4);
-    EXPECT_EQ(card.model->bufferedRows(), 4);
+    EXPECT_EQ(card.model->result().bufferedRows(), 4);
     EXPECT_TRUE(card.ran.empty());
     EXPECT_EQ(card.releases(), std::vector<Uuid>{older});
 }
@@ -124,7 +124,7 @@ TEST(QueryCardIntake, AFailedStateSetsTheErrorAndRunsNoCompletion) {
     const APIError refused("database", "permission denied for table orders");
     card.client->answer("query", queryPage(Uuid::random(), 0, 0, 0, ResultState{ResultState::Failed{refused}}));
     card.runStatement();
-    EXPECT_EQ(card.model->error(), refused);
+    EXPECT_EQ(card.model->result().error(), refused);
     EXPECT_TRUE(card.ran.empty());
     EXPECT_FALSE(card.model->editor().canEdit());
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("Permission denied for table orders."));
@@ -143,10 +143,10 @@ TEST(QueryCardIntake, OnlyNotFoundMarksTheResultReleasedAndClosesARunningState) 
         card.client->answer("query", queryPage(id, 0, 500, 500, queryRunning()));
         card.client->fail("resultPage", c.failure);
         card.runStatement();
-        EXPECT_EQ(card.model->released(), c.released);
-        EXPECT_EQ(card.model->resultID(), c.released ? std::nullopt : std::optional(id));
-        EXPECT_EQ(card.model->state(), c.released ? queryComplete(500, "", 0, true) : queryRunning());
-        EXPECT_EQ(card.model->error(), std::nullopt);
+        EXPECT_EQ(card.model->result().released(), c.released);
+        EXPECT_EQ(card.model->result().resultID(), c.released ? std::nullopt : std::optional(id));
+        EXPECT_EQ(card.model->result().state(), c.released ? queryComplete(500, "", 0, true) : queryRunning());
+        EXPECT_EQ(card.model->result().error(), std::nullopt);
         EXPECT_EQ(card.model->grid().rowCount(), 500);  // the rows in memory stay
         EXPECT_TRUE(card.releases().empty());           // nothing is released after not_found
         EXPECT_EQ(card.client->callCount("resultPage"), 1u);  // the watcher ended
@@ -182,7 +182,7 @@ TEST(QueryCardIntake, AnAccessChangeMakesOnlyACompleteWholeResultThatWasNoPrevie
             card.client->answer("tail", tail);
             auto loading = card.model->loadTail();
             card.drain();
-            ASSERT_TRUE(card.model->tail());
+            ASSERT_TRUE(card.model->result().tail());
         }
         EXPECT_EQ(card.model->pending().has_value(), c.ranOn == DBAccess::Preview);
         card.model->accessChanged(DBAccess::Direct);
@@ -197,8 +197,8 @@ TEST(QueryCardIntake, AnAnswerAboutAnotherResultChangesNothing) {
     card.client->answer("query", queryPage(id, 0, 3, 3, queryComplete(3)));
     card.runStatement();
     card.model->pageReleased(APIError("not_found", "gone"), Uuid::random());
-    EXPECT_FALSE(card.model->released());
-    EXPECT_EQ(card.model->resultID(), id);
+    EXPECT_FALSE(card.model->result().released());
+    EXPECT_EQ(card.model->result().resultID(), id);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST(QueryCardModel, TheStatementUnderTheCaretFollowsTheCaretAndTheSelection) {
     card.caretAt(0);
     card.runStatement();
     EXPECT_EQ(card.client->callCount("query"), 0u);
-    EXPECT_EQ(card.model->state(), std::nullopt);
+    EXPECT_EQ(card.model->result().state(), std::nullopt);
 }
 
 TEST(QueryCardModel, TeardownReleasesTheResultAndAFirstPageArrivingLaterIsReleasedToo) {
@@ -128,7 +128,7 @@ TEST(QueryCardModel, TeardownReleasesTheResultAndAFirstPageArrivingLaterIsReleas
     const Uuid first = Uuid::random();
     card.client->answer("query", queryPage(first, 0, 3, 3, queryComplete(3)));
     card.runStatement();
-    ASSERT_EQ(card.model->resultID(), first);
+    ASSERT_EQ(card.model->result().resultID(), first);
 
     // A second run is still on its way when the card closes.
     const Uuid late = Uuid::random();
@@ -140,11 +140,11 @@ TEST(QueryCardModel, TeardownReleasesTheResultAndAFirstPageArrivingLaterIsReleas
 
     card.model->teardown();
     card.drain();
-    EXPECT_EQ(card.model->resultID(), std::nullopt);
+    EXPECT_EQ(card.model->result().resultID(), std::nullopt);
     ASSERT_TRUE(card.client->release("query"));
     card.drain();
     EXPECT_EQ(card.releases(), (std::vector<Uuid>{first, late}));
-    EXPECT_EQ(card.model->resultID(), std::nullopt);
+    EXPECT_EQ(card.model->result().resultID(), std::nullopt);
     EXPECT_EQ(card.ran.size(), 1u);  // the late page was never taken
 }
 
@@ -234,7 +234,7 @@ TEST(QueryCardModel, ACardWhoseCallbacksWereNeverSetRunsReadOnlyUnderPostgres) {
     ManualClock::drain();
     ASSERT_EQ(client->callCount("query"), 1u);
     EXPECT_EQ(client->calls("query")[0].args.at(1).get<QueryRequest>().write, std::nullopt);
-    EXPECT_EQ(model.ranAs(), QueryCardModel::RanAs::Read);
+    EXPECT_EQ(model.result().ranAs(), QueryCardModel::RanAs::Read);
 }
 
 }  // namespace

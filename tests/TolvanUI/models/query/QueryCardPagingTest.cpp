@@ -50,10 +50,10 @@ TEST(QueryCardPaging, MoreRowsAreReadAtTheGridsEndOneFetchAtATimeUntilTheBufferI
     card.model->needMoreRows();
     card.model->needMoreRows();  // one fetch at a time
     card.drain();
-    EXPECT_TRUE(card.model->fetching());
+    EXPECT_TRUE(card.model->result().fetching());
     card.client->release("resultPage");
     card.drain();
-    EXPECT_FALSE(card.model->fetching());
+    EXPECT_FALSE(card.model->result().fetching());
     card.model->needMoreRows();
     card.drain();
     card.model->needMoreRows();  // all 1,200 buffered rows are in the grid
@@ -99,7 +99,7 @@ TEST(QueryCardPaging, AMoreRowsAnswerForAnOlderResultIsDropped) {
     card.client->release("resultPage");
     card.drain();
     EXPECT_EQ(card.model->grid().rowCount(), 3);
-    EXPECT_FALSE(card.model->fetching());
+    EXPECT_FALSE(card.model->result().fetching());
 }
 
 TEST(QueryCardPaging, AReleasedResultKeepsItsRowsAndPagingThenFailsWithoutAskingTheBox) {
@@ -109,15 +109,15 @@ TEST(QueryCardPaging, AReleasedResultKeepsItsRowsAndPagingThenFailsWithoutAsking
     auto busy = queryPagingFetch(card, {500, 1000});
     ASSERT_TRUE(busy && !busy->has_value());
     EXPECT_EQ(busy->error().code, "busy");  // passed on for the prefetch to retry
-    EXPECT_FALSE(card.model->released());
+    EXPECT_FALSE(card.model->result().released());
 
     card.client->fail("resultPage", FakeFailure::NotFound);
     card.model->needMoreRows();
     card.drain();
-    EXPECT_TRUE(card.model->released());
-    EXPECT_EQ(card.model->resultID(), std::nullopt);
+    EXPECT_TRUE(card.model->result().released());
+    EXPECT_EQ(card.model->result().resultID(), std::nullopt);
     EXPECT_EQ(card.model->grid().rowCount(), 500);
-    EXPECT_FALSE(card.model->hasLiveResult());
+    EXPECT_FALSE(card.model->result().hasLiveResult());
     const std::size_t asked = card.client->callCount("resultPage");
     auto refused = queryPagingFetch(card, {500, 1000});
     ASSERT_TRUE(refused && !refused->has_value());
@@ -133,7 +133,7 @@ TEST(QueryCardPaging, AReleasedResultKeepsItsRowsAndPagingThenFailsWithoutAsking
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].write, std::nullopt);
     EXPECT_EQ(sent[1].maxRows, sent[0].maxRows);
-    EXPECT_FALSE(card.model->released());
+    EXPECT_FALSE(card.model->result().released());
 }
 
 TEST(QueryCardPaging, APageFetchLaysSavedRowsOverTheBoxsRows) {
@@ -218,8 +218,8 @@ TEST(QueryCardPaging, TheTailShowsTheLastRowsAndTheFirstRowsComeBack) {
     EXPECT_EQ(request.write, std::nullopt);
     EXPECT_EQ(card.model->grid().rowCount(), 500);
     EXPECT_EQ(card.model->grid().rowOffset, 1234067);
-    EXPECT_FALSE(card.model->hasLiveResult());
-    EXPECT_EQ(card.model->resultID(), id);
+    EXPECT_FALSE(card.model->result().hasLiveResult());
+    EXPECT_EQ(card.model->result().resultID(), id);
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("Last 500 of 1,234,567 rows · 950 ms"));
     card.model->needMoreRows();
     card.drain();
@@ -229,10 +229,10 @@ TEST(QueryCardPaging, TheTailShowsTheLastRowsAndTheFirstRowsComeBack) {
     auto back = card.model->backToFirstRows();
     card.drain();
     EXPECT_EQ(card.reads(), (Reads{{0, 500}}));
-    EXPECT_EQ(card.model->tail(), std::nullopt);
+    EXPECT_EQ(card.model->result().tail(), std::nullopt);
     EXPECT_EQ(card.model->grid().rowOffset, 0);
     EXPECT_EQ((*card.model->grid().row(0))[0], std::string("0"));
-    EXPECT_TRUE(card.model->hasLiveResult());
+    EXPECT_TRUE(card.model->result().hasLiveResult());
 }
 
 TEST(QueryCardPaging, StaleTailAndFirstRowsAnswersAreDropped) {
@@ -257,14 +257,14 @@ TEST(QueryCardPaging, StaleTailAndFirstRowsAnswersAreDropped) {
         card.client->deferNext("tail");
         auto loading = card.model->loadTail();
         card.drain();
-        EXPECT_TRUE(card.model->loadingTail());
+        EXPECT_TRUE(card.model->result().loadingTail());
         c.meanwhile(card);
         card.drain();
         const std::int64_t identity = card.model->grid().identity;
         card.client->release("tail");
         card.drain();
-        EXPECT_EQ(card.model->tail(), std::nullopt);
-        EXPECT_FALSE(card.model->loadingTail());
+        EXPECT_EQ(card.model->result().tail(), std::nullopt);
+        EXPECT_FALSE(card.model->result().loadingTail());
         EXPECT_EQ(card.model->grid().identity, identity);
     }
 
@@ -279,7 +279,7 @@ TEST(QueryCardPaging, StaleTailAndFirstRowsAnswersAreDropped) {
     card.client->release("resultPage");
     card.drain();
     EXPECT_EQ(card.model->grid().rowCount(), 7);
-    EXPECT_EQ(card.model->bufferedRows(), 7);
+    EXPECT_EQ(card.model->result().bufferedRows(), 7);
 }
 
 TEST(QueryCardPaging, TheLastAndFirstRowsAskFirstOverStagedEdits) {
@@ -322,7 +322,7 @@ TEST(QueryCardPaging, LoadUpToRaisesTheCapTenfoldUpToAMillionAndOnlyReads) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].maxRows, 800000);
     EXPECT_EQ(sent[1].write, std::nullopt);
-    EXPECT_EQ(card.model->ranAs(), QueryCardModel::RanAs::Read);
+    EXPECT_EQ(card.model->result().ranAs(), QueryCardModel::RanAs::Read);
     EXPECT_EQ(card.releases().size(), 1u);  // the capped result went back first
 }
 
@@ -349,14 +349,14 @@ TEST(QueryCardPaging, CancelEndsTheRunInEveryPhase) {
         if (c.deleteFails) card.client->fail("releaseResult", FakeFailure::Busy);
         card.client->deferNext("releaseResult");
         card.model->cancel();
-        EXPECT_EQ(card.model->resultID(), std::nullopt);  // at once
+        EXPECT_EQ(card.model->result().resultID(), std::nullopt);  // at once
         card.drain();
         EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
         const ResultState before = c.firstPageRunning ? queryRunning() : queryComplete(500);
-        EXPECT_EQ(card.model->state(), before);  // closed only once the release answered
+        EXPECT_EQ(card.model->result().state(), before);  // closed only once the release answered
         card.client->releaseAll();
         card.drain();
-        EXPECT_EQ(card.model->state(), c.after);
+        EXPECT_EQ(card.model->result().state(), c.after);
         EXPECT_FALSE(card.model->isRunning());
     }
 }
@@ -368,14 +368,14 @@ TEST(QueryCardPaging, CancelWhileStartingEndsTheRunAtOnceAndReleasesItsLateFirst
     card.client->deferNext("query");
     auto running = card.model->runStatement();
     card.drain();
-    ASSERT_TRUE(card.model->starting());
+    ASSERT_TRUE(card.model->result().starting());
     card.model->cancel();
-    EXPECT_FALSE(card.model->starting());
-    EXPECT_EQ(card.model->state(), queryComplete(0, "cancelled", 0, true));
+    EXPECT_FALSE(card.model->result().starting());
+    EXPECT_EQ(card.model->result().state(), queryComplete(0, "cancelled", 0, true));
     card.client->release("query");
     card.drain();
     EXPECT_EQ(card.releases(), std::vector<Uuid>{late});
-    EXPECT_EQ(card.model->resultID(), std::nullopt);
+    EXPECT_EQ(card.model->result().resultID(), std::nullopt);
     EXPECT_EQ(card.model->grid().rowCount(), 0);
     EXPECT_EQ(card.client->callCount("resultPage"), 0u);
 }
@@ -393,8 +393,8 @@ TEST(QueryCardPaging, ACancelsLateReleaseDoesNotCloseANewerRun) {
     card.runStatement();
     card.client->release("releaseResult");
     card.drain();
-    EXPECT_EQ(card.model->state(), queryRunning());
-    EXPECT_EQ(card.model->resultID(), newer);
+    EXPECT_EQ(card.model->result().state(), queryRunning());
+    EXPECT_EQ(card.model->result().resultID(), newer);
 }
 
 }  // namespace

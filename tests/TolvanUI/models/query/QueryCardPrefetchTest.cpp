@@ -80,7 +80,7 @@ TEST(QueryCardPrefetch, AFailedPageIsRetriedEveryFiveSecondsThreeTimesThenOnlyBy
     card.drain();
     const std::size_t first = card.reads().size();
     ASSERT_GT(first, 0u);
-    EXPECT_FALSE(card.model->released());  // a busy box is no released result
+    EXPECT_FALSE(card.model->result().released());  // a busy box is no released result
 
     card.model->visibleChanged(1600, 1650);  // within the pause: not read again
     card.drain();
@@ -135,7 +135,7 @@ TEST(QueryCardPrefetch, APendingRetryEndsWhenTheResultIsNoLongerLive) {
         card.drain();
         c.end(card);
         card.drain();
-        ASSERT_FALSE(card.model->hasLiveResult());
+        ASSERT_FALSE(card.model->result().hasLiveResult());
         const std::size_t reads = card.client->callCount("resultPage");
         const auto loaded = queryPrefetchLoaded(card);
         card.clock.advance(5s);

@@ -52,7 +52,7 @@ TEST(QueryCardRun, TheWriteSentAndRanAsFollowTheAccessAndTheReadFlag) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].write, c.sent);
         EXPECT_EQ(sent[0].limit, std::nullopt);
-        EXPECT_EQ(card.model->ranAs(), c.ranAs);
+        EXPECT_EQ(card.model->result().ranAs(), c.ranAs);
     }
 }
 
@@ -61,7 +61,7 @@ TEST(QueryCardRun, APreviewIsAppliedBySecondRunOfTheSameStatementWithThePreviews
     const Uuid previewId = Uuid::random();
     card.client->answer("query", queryRunPreviewPage(card, previewId));
     card.runStatement();
-    EXPECT_EQ(card.model->ranAs(), RanAs::Preview);
+    EXPECT_EQ(card.model->result().ranAs(), RanAs::Preview);
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("Would update 3 rows · rolled back · previewed in 12 ms"));
     ASSERT_TRUE(card.model->pending());
     EXPECT_EQ(card.model->pending()->tag, "UPDATE 3");
@@ -80,7 +80,7 @@ TEST(QueryCardRun, APreviewIsAppliedBySecondRunOfTheSameStatementWithThePreviews
     EXPECT_EQ(sent[1].sql, sent[0].sql);
     EXPECT_EQ(sent[1].write, WriteRun{previewId});
     EXPECT_EQ(sent[1].maxRows, std::nullopt);
-    EXPECT_EQ(card.model->ranAs(), RanAs::Write);
+    EXPECT_EQ(card.model->result().ranAs(), RanAs::Write);
     EXPECT_EQ(card.model->pending(), std::nullopt);
     EXPECT_FALSE(card.model->canApply());
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("3 rows updated · 9 ms"));
@@ -94,7 +94,7 @@ TEST(QueryCardRun, APreviewThatWroteNothingIsShownAsARead) {
     card.runStatement();
     ASSERT_EQ(card.queries().size(), 1u);
     EXPECT_EQ(card.queries()[0].write, WriteRun{});  // the box decided whether it writes
-    EXPECT_EQ(card.model->ranAs(), RanAs::Read);
+    EXPECT_EQ(card.model->result().ranAs(), RanAs::Read);
     EXPECT_EQ(card.model->pending(), std::nullopt);
     EXPECT_FALSE(card.model->canApply());
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("3,503 rows · 26 ms · SELECT 3503"));
@@ -103,7 +103,7 @@ TEST(QueryCardRun, APreviewThatWroteNothingIsShownAsARead) {
     card.model->setSql(QStringLiteral("update orders set status = 'x' where false"));
     card.client->answer("query", queryRunPreviewPage(card, Uuid::random(), false));
     card.runStatement();
-    EXPECT_EQ(card.model->ranAs(), RanAs::Preview);
+    EXPECT_EQ(card.model->result().ranAs(), RanAs::Preview);
     ASSERT_TRUE(card.model->pending());
     EXPECT_FALSE(card.model->canApply());
 }
@@ -198,7 +198,7 @@ TEST(QueryCardRun, PlaceholdersAreAskedOnceEachThenRenderedOnTheBoxAndSentAsPara
     card.client->fail("renderSnippet", APIError("invalid", "No value for table."));
     auto failing = card.model->runWithValues(*card.model->asking(), {});
     card.drain();
-    EXPECT_EQ(card.model->error(), APIError("invalid", "No value for table."));
+    EXPECT_EQ(card.model->result().error(), APIError("invalid", "No value for table."));
     EXPECT_EQ(card.queries().size(), 3u);
 }
 
@@ -250,18 +250,18 @@ TEST(QueryCardRun, OnlyTheNewestRunTakesItsAnswerAndOlderFirstPagesAreReleased) 
             card.client->release("query");
             card.drain();
             // The older answer neither ends the newer run's start nor shows.
-            EXPECT_TRUE(card.model->starting());
-            EXPECT_EQ(card.model->error(), std::nullopt);
-            EXPECT_EQ(card.model->resultID(), std::nullopt);
+            EXPECT_TRUE(card.model->result().starting());
+            EXPECT_EQ(card.model->result().error(), std::nullopt);
+            EXPECT_EQ(card.model->result().resultID(), std::nullopt);
             card.client->release("query");
         } else {
-            EXPECT_EQ(card.model->resultID(), newer);
+            EXPECT_EQ(card.model->result().resultID(), newer);
             card.client->release("query");
         }
         card.drain();
-        EXPECT_FALSE(card.model->starting());
-        EXPECT_EQ(card.model->error(), std::nullopt);
-        EXPECT_EQ(card.model->resultID(), newer);
+        EXPECT_FALSE(card.model->result().starting());
+        EXPECT_EQ(card.model->result().error(), std::nullopt);
+        EXPECT_EQ(card.model->result().resultID(), newer);
         EXPECT_EQ(card.model->grid().rowCount(), 5);
         EXPECT_EQ(card.ran.size(), 1u);
         EXPECT_EQ(card.releases(), c.olderFails ? std::vector<Uuid>{} : std::vector<Uuid>{older});
@@ -272,14 +272,14 @@ TEST(QueryCardRun, AFailedRequestSetsTheErrorAndACancelledOneSaysNothing) {
     QueryCard card;
     card.client->fail("query", APIError("unreachable", "Cannot reach the box."));
     card.runStatement();
-    EXPECT_EQ(card.model->error(), APIError("unreachable", "Cannot reach the box."));
-    EXPECT_EQ(card.model->state(), std::nullopt);
-    EXPECT_FALSE(card.model->starting());
+    EXPECT_EQ(card.model->result().error(), APIError("unreachable", "Cannot reach the box."));
+    EXPECT_EQ(card.model->result().state(), std::nullopt);
+    EXPECT_FALSE(card.model->result().starting());
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("Press Ctrl+Enter to run."));
     card.client->fail("query", FakeFailure::Cancelled);
     card.runStatement();
-    EXPECT_EQ(card.model->error(), std::nullopt);
-    EXPECT_FALSE(card.model->starting());
+    EXPECT_EQ(card.model->result().error(), std::nullopt);
+    EXPECT_FALSE(card.model->result().starting());
 }
 
 }  // namespace

@@ -58,16 +58,16 @@ TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
     EXPECT_EQ(card.model->connectionId(), "other");
     EXPECT_EQ(card.model->detail().id, "other");
     EXPECT_NE(std::find(card.releases().begin(), card.releases().end(), id), card.releases().end());
-    EXPECT_EQ(card.model->resultID(), std::nullopt);
+    EXPECT_EQ(card.model->result().resultID(), std::nullopt);
     EXPECT_EQ(card.model->pending(), std::nullopt);
     EXPECT_FALSE(card.model->canApply());
     EXPECT_EQ(card.model->grid().rowCount(), 0);
     EXPECT_TRUE(card.model->grid().columns.empty());
     EXPECT_NE(card.model->grid().identity, identity);
-    EXPECT_EQ(card.model->state(), std::nullopt);
-    EXPECT_EQ(card.model->ran(), std::nullopt);
+    EXPECT_EQ(card.model->result().state(), std::nullopt);
+    EXPECT_EQ(card.model->result().ran(), std::nullopt);
     EXPECT_EQ(card.model->explain().plan(), std::nullopt);
-    EXPECT_EQ(card.model->bufferedRows(), 0);
+    EXPECT_EQ(card.model->result().bufferedRows(), 0);
     EXPECT_GT(card.model->runGeneration(), generation);
     EXPECT_EQ(card.model->sql(), QStringLiteral("update orders set status = 'x'"));
 }
@@ -86,16 +86,16 @@ TEST(QueryCardSwitch, AnswersOfTheOldConnectionArrivingLateAreReleasedAndDropped
     auto running = card.model->runStatement();
     auto explaining = card.model->explainStatement();
     card.drain();
-    EXPECT_TRUE(card.model->starting());
+    EXPECT_TRUE(card.model->result().starting());
     EXPECT_TRUE(card.model->explain().running());
 
     card.model->switchConnection("other");
-    EXPECT_FALSE(card.model->starting());
+    EXPECT_FALSE(card.model->result().starting());
     EXPECT_FALSE(card.model->explain().running());
     card.client->releaseAll();
     card.drain();
     EXPECT_EQ(card.model->grid().rowCount(), 0);
-    EXPECT_EQ(card.model->resultID(), std::nullopt);
+    EXPECT_EQ(card.model->result().resultID(), std::nullopt);
     EXPECT_EQ(card.model->explain().plan(), std::nullopt);
     const auto released = card.releases();
     EXPECT_NE(std::find(released.begin(), released.end(), run), released.end());
@@ -114,7 +114,7 @@ TEST(QueryCardSwitch, StagedEditsAreAskedAboutFirstAndTheSwitchFollowsTheAnswer)
         EXPECT_EQ(card.model->editor().asking()->what, QStringLiteral("switching the connection"));
         // Nothing of the card changed while the question waits.
         EXPECT_EQ(card.model->connectionId(), "pg");
-        EXPECT_EQ(card.model->resultID(), std::optional(id));
+        EXPECT_EQ(card.model->result().resultID(), std::optional(id));
         EXPECT_TRUE(card.releases().empty());
         EXPECT_TRUE(card.model->hasStagedEdits());
 
@@ -123,7 +123,7 @@ TEST(QueryCardSwitch, StagedEditsAreAskedAboutFirstAndTheSwitchFollowsTheAnswer)
             auto answering = card.model->editor().answerDiscard(presented);
             card.drain();
             EXPECT_EQ(card.model->connectionId(), "other");
-            EXPECT_EQ(card.model->state(), std::nullopt);
+            EXPECT_EQ(card.model->result().state(), std::nullopt);
             EXPECT_EQ(card.model->grid().rowCount(), 0);
             EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
             EXPECT_FALSE(card.model->hasStagedEdits());

@@ -132,7 +132,7 @@ TEST(QueryCardView, StartingAndRunningShowCancelWhichEndsTheRun) {
     QueryViewRig rig;
     rig.h.client->deferNext("query");
     rig.pressRun();
-    ASSERT_TRUE(rig.model().starting());
+    ASSERT_TRUE(rig.model().result().starting());
     EXPECT_FALSE(rig.view->runButton()->isVisible());
     EXPECT_TRUE(rig.view->cancelButton()->isVisible());
     EXPECT_TRUE(rig.view->runProgress()->isVisible());
@@ -159,7 +159,7 @@ TEST(QueryCardView, ACompleteResultShowsTheGridAndItsHeader) {
     rig.h.client->answer("query", queryViewPage(3, 3, testing::queryComplete(3)));
     QTest::mouseClick(rig.view->runButton(), Qt::LeftButton);
     rig.h.drain();
-    ASSERT_TRUE(rig.model().state() && rig.model().state()->complete());
+    ASSERT_TRUE(rig.model().result().state() && rig.model().result().state()->complete());
     EXPECT_TRUE(rig.view->resultContent()->isAncestorOf(rig.view->grid()));
     EXPECT_TRUE(rig.view->resultHeader()->isVisible());
     EXPECT_TRUE(rig.view->tabs()->isVisible());  // PostgreSQL has the plan tab
@@ -182,7 +182,7 @@ TEST(QueryCardView, AFailedRunShowsTheErrorWithItsPlaceInTheSQL) {
     error.position = 10;
     rig.h.client->fail("query", error);
     rig.pressRun();
-    ASSERT_TRUE(rig.model().error());
+    ASSERT_TRUE(rig.model().result().error());
     EXPECT_EQ(rig.view->resultContent(), rig.view->errorPane());
     auto* box = rig.view->errorPane()->findChild<ErrorBox*>();
     ASSERT_NE(box, nullptr);
@@ -249,9 +249,9 @@ TEST(QueryCardView, TheFooterOfAStoppedResultLoadsMoreAndAReleasedResultRunsAgai
     EXPECT_FALSE(bars->footerRow()->isVisible());
 
     // The box let the result go: the notice replaces the footer.
-    rig.model().pageReleased(APIError("not_found", "The result was released."), *rig.model().resultID());
+    rig.model().pageReleased(APIError("not_found", "The result was released."), *rig.model().result().resultID());
     rig.h.drain();
-    ASSERT_TRUE(rig.model().released());
+    ASSERT_TRUE(rig.model().result().released());
     EXPECT_TRUE(bars->releasedRow()->isVisible());
     EXPECT_FALSE(bars->footerRow()->isVisible());
     EXPECT_TRUE(bars->releasedText()->text().startsWith(QStringLiteral("The result was released.")));
@@ -320,7 +320,7 @@ TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
     QueryViewRig rig;
     rig.h.client->answer("query", queryViewPage(3, 3, testing::queryComplete(3)));
     rig.pressRun();
-    ASSERT_TRUE(rig.model().resultID());
+    ASSERT_TRUE(rig.model().result().resultID());
     DBConnection pg = *rig.app->openers().connection("pg");
     DBConnection live;
     live.id = "live";
@@ -353,7 +353,7 @@ TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
     // name and tabs show.
     EXPECT_EQ(rig.model().connectionId(), "live");
     EXPECT_EQ(rig.model().sql(), QStringLiteral("select * from orders"));
-    EXPECT_FALSE(rig.model().resultID());
+    EXPECT_FALSE(rig.model().result().resultID());
     EXPECT_EQ(rig.view->connectionMenu()->text().trimmed(), QStringLiteral("live db"));
     EXPECT_TRUE(rig.view->tabs()->isVisible());
     EXPECT_EQ(rig.view->resultContent(), rig.view->idleLabel());
