@@ -4,7 +4,7 @@
 // services themselves.
 
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanUI/models/devices/DeviceHost.h"
+#include "TolvanUI/models/runtime/DeviceHost.h"
 
 namespace tolvan {
 

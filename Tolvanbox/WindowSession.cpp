@@ -1,18 +1,18 @@
 #include "Tolvanbox/WindowSession.h"
 
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/WindowContent.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
-#include "TolvanUI/models/shell/WindowActions.h"
+#include "TolvanUI/models/runtime/WindowActions.h"
 #include "TolvanUI/models/shell/QuitController.h"
-#include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/models/smoke/SmokeWalk.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/grid/GridCloseAlert.h"
-#include "TolvanUI/views/smoke/SmokeWindows.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
+#include "TolvanUI/views/smoke/SmokeWindows.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/WindowContent.h"
 
 namespace tolvan::ui {
 

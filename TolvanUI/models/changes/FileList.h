@@ -19,7 +19,7 @@
 #include "TolvanUI/models/changes/FileRow.h"
 #include "TolvanUI/models/changes/FolderRow.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {
 

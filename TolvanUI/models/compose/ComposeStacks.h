@@ -23,10 +23,10 @@
 
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeStatus.h"
+#include "TolvanUI/models/compose/SidebarCompose.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/sidebar/SidebarCompose.h"
 
 namespace tolvan::ui {
 

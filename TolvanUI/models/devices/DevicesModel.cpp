@@ -4,8 +4,8 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/devices/DeviceHost.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/DeviceHost.h"
 #include "TolvanUI/models/server/DisplayText.h"
 #include "TolvanUI/models/server/LocalServer.h"
 

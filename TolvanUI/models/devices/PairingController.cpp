@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/devices/DeviceHost.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/DeviceHost.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/server/LocalServer.h"
 

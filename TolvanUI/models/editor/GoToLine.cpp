@@ -1,6 +1,6 @@
 #include "TolvanUI/models/editor/GoToLine.h"
 
-#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include <algorithm>
 #include <limits>
 

@@ -12,9 +12,9 @@
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/palette/FuzzyKey.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/FuzzyKey.h"
 
 namespace tolvan::ui {
 namespace {

@@ -15,7 +15,7 @@
 #include "TolvanCore/git/GitRemoteInfo.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {
 

@@ -13,7 +13,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanUI/models/palette/PaletteItem.h"
+#include "TolvanUI/models/runtime/PaletteItem.h"
 
 namespace tolvan::ui {
 

@@ -15,7 +15,7 @@
 #include <QString>
 
 #include "TolvanCore/query/Filter.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan {
 struct GridEdits;

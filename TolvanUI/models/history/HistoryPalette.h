@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include "TolvanUI/models/palette/PaletteItem.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/PaletteItem.h"
 
 namespace tolvan {
 struct DBConnection;

@@ -18,9 +18,9 @@
 #include <QString>
 
 #include "TolvanUI/models/palette/PaletteIndex.h"
-#include "TolvanUI/models/palette/PaletteItem.h"
 #include "TolvanUI/models/palette/PaletteRanking.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
+#include "TolvanUI/models/runtime/PaletteItem.h"
 
 namespace tolvan::ui {
 

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 
-#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include <QPointer>
 
 #include "TolvanCore/workspace/KeymapPreset.h"

@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/palette/PaletteItem.h"
+#include "TolvanUI/models/runtime/PaletteItem.h"
 
 namespace tolvan::ui {
 

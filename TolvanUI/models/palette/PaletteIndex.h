@@ -13,7 +13,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanUI/models/palette/PaletteBranchEntries.h"
-#include "TolvanUI/models/palette/PaletteItem.h"
+#include "TolvanUI/models/runtime/PaletteItem.h"
 
 namespace tolvan::ui {
 

@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/palette/PaletteItem.h"
+#include "TolvanUI/models/runtime/PaletteItem.h"
 
 namespace tolvan::ui {
 

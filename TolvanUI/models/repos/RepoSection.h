@@ -28,7 +28,7 @@
 #include "TolvanUI/models/repos/RepoRow.h"
 #include "TolvanUI/models/repos/RepoSectionHooks.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {
 

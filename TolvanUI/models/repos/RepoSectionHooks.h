@@ -17,7 +17,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {
 

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 
-#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {

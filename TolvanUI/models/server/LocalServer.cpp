@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "TolvanUI/models/devices/DeviceHost.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/DeviceHost.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "TolvanUI/models/runtime/MenuItemData.h"
 #include "TolvanUI/models/server/ActivityMenu.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
 
 namespace tolvan::ui {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan {
 struct GitStash;

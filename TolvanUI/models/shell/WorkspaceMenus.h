@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {
 

@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "TolvanUI/models/compose/ComposeLook.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan {
 struct ComposeStatus;

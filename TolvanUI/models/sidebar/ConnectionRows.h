@@ -17,7 +17,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/sql/SchemaFailures.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 #include "TolvanUI/models/sidebar/SidebarFolds.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 

@@ -18,7 +18,7 @@
 #include <QString>
 
 #include "TolvanUI/models/runtime/CoalescedCall.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 
 namespace tolvan::ui {

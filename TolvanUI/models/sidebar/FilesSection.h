@@ -21,7 +21,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/runtime/KeyedTask.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 

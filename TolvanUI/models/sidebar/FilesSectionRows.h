@@ -18,7 +18,7 @@
 
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanUI/models/files/FileRef.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan {
 struct Project;

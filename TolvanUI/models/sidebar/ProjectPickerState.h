@@ -18,8 +18,8 @@
 #include <QString>
 
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
-#include "TolvanUI/models/shell/WindowActions.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
+#include "TolvanUI/models/runtime/WindowActions.h"
 #include "TolvanUI/models/sidebar/ProjectPickerMenu.h"
 
 namespace tolvan::ui {

@@ -16,7 +16,7 @@
 
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {
 

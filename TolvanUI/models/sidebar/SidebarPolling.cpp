@@ -5,11 +5,11 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/compose/SidebarCompose.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/sidebar/SidebarCompose.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {

@@ -6,11 +6,11 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/sidebar/SidebarCompose.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/compose/SidebarCompose.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/sidebar/SidebarState.h"
 
 namespace tolvan::ui {
 

@@ -1,6 +1,6 @@
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 
-#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>

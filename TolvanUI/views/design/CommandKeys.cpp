@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 
 namespace tolvan::ui {
 

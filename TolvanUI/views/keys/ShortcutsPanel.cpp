@@ -10,9 +10,9 @@
 
 #include "TolvanCore/workspace/KeyCommands.h"
 #include "TolvanCore/workspace/Keymap.h"
-#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/keys/ShortcutSheetModel.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"

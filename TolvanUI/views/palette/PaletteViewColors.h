@@ -5,7 +5,7 @@
 
 #include <QColor>
 
-#include "TolvanUI/models/palette/PaletteItem.h"
+#include "TolvanUI/models/runtime/PaletteItem.h"
 
 namespace tolvan::ui {
 

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "TolvanUI/models/keys/KeymapStore.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 class QMenu;
 class QMenuBar;

@@ -10,8 +10,9 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/FirstLoads.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/models/window/FirstLoads.h"
 #include "TolvanUI/models/window/InfoBannerTimer.h"
 #include "TolvanUI/models/window/WindowLayout.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -28,7 +29,6 @@
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 #include "TolvanUI/views/workspace/SyncConflictBar.h"
-#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {

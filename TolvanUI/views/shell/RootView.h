@@ -13,7 +13,7 @@
 
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/shell/WindowActions.h"
+#include "TolvanUI/models/runtime/WindowActions.h"
 #include "TolvanUI/views/shell/AddCardMenu.h"
 
 namespace tolvan::ui {

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QToolButton>
 
-#include "TolvanUI/models/shell/WindowActions.h"
+#include "TolvanUI/models/runtime/WindowActions.h"
 
 class QMenu;
 class QMessageBox;

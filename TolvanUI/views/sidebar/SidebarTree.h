@@ -11,7 +11,7 @@
 #include <QListView>
 #include <QPointer>
 
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 #include "TolvanUI/models/sidebar/SidebarRow.h"
 
 class QMenu;

@@ -13,10 +13,11 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/cards/FileHeaderActions.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/files/FileHeaderActions.h"
+#include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -33,7 +34,6 @@
 #include "TolvanUI/views/workspace/CardViewSymbols.h"
 #include "TolvanUI/views/workspace/DeckSymbols.h"
 #include "TolvanUI/views/workspace/StoredCardView.h"
-#include "TolvanUI/models/git/GitState.h"
 
 namespace tolvan::ui {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "TolvanUI/models/cards/FileHeaderActions.h"
+#include "TolvanUI/models/files/FileHeaderActions.h"
 
 class QAction;
 class QTimer;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanUI/models/devices/DeviceHost.h"
+#include "TolvanUI/models/runtime/DeviceHost.h"
 
 namespace tolvan::ui::testing {
 

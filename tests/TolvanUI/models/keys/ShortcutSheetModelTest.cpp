@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/workspace/Keymap.h"
-#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 
 namespace tolvan::ui {

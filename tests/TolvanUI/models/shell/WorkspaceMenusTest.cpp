@@ -5,7 +5,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

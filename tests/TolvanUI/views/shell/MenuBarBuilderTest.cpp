@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "TolvanUI/models/shell/MenuItemData.h"
+#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/keys/KeymapStore.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 
 #include <nlohmann/json.hpp>
 

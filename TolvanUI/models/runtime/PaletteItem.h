@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/palette/FuzzyKey.h"
+#include "TolvanUI/models/runtime/FuzzyKey.h"
 
 namespace tolvan::ui {
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/palette/FuzzyKey.h"
+#include "TolvanUI/models/runtime/FuzzyKey.h"
 
 #include <gtest/gtest.h>
 

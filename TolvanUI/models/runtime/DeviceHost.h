@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "TolvanCore/devices/BoxSetup.h"
-#include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/workspace/AgentQuery.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/sidebar/SidebarCompose.h"
+#include "TolvanUI/models/compose/SidebarCompose.h"
 
 #include "TolvanCore/files/FileRoot.h"
 

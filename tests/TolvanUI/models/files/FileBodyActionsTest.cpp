@@ -1,4 +1,4 @@
-#include "TolvanUI/models/cards/FileBodyActions.h"
+#include "TolvanUI/models/files/FileBodyActions.h"
 
 #include <gtest/gtest.h>
 

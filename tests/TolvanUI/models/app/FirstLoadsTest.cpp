@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/FirstLoads.h"
+#include "TolvanUI/models/app/FirstLoads.h"
 
 #include <gtest/gtest.h>
 

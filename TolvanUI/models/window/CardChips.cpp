@@ -1,4 +1,4 @@
-#include "TolvanUI/models/cards/CardChips.h"
+#include "TolvanUI/models/window/CardChips.h"
 
 #include <QDateTime>
 
