@@ -99,6 +99,12 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     languages_ = std::make_unique<LanguageSupport>(*this);
     // Coming back to the program reads every folder listing the tree holds.
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
+    fileTree_->setRootFolds({[sidebar = sidebar_.get()](const std::string& checkout) {
+                                 return sidebar->folds().isOpen(checkout, SidebarFolds::List::Files, true);
+                             },
+                             [sidebar = sidebar_.get()](const std::string& checkout, bool open) {
+                                 sidebar->setFold(checkout, open, SidebarFolds::List::Files);
+                             }});
     gitSteps_ = new GitSteps(*this, this);
     gitRepos_ = new GitRepos(*this, this);
     // A confirmed repository removal leaves the box's list through the

@@ -13,7 +13,6 @@
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/banners/Banners.h"
 
@@ -165,14 +164,14 @@ QCoro::Task<> FileTree::rereadWorker(std::shared_ptr<Pass> pass) {
 
 bool FileTree::isExpanded(const std::string& root, const std::string& path) const {
     if (!path.empty()) return expanded_.contains(FileRef{root, path});
-    if (!model_) return true;
-    return model_->sidebar().folds().isOpen(gitMainCheckoutPath(root), SidebarFolds::List::Files, true);
+    if (!model_ || !rootFolds_.isOpen) return true;
+    return rootFolds_.isOpen(gitMainCheckoutPath(root));
 }
 
 void FileTree::toggleExpanded(const std::string& root, const std::string& path) {
     const bool open = isExpanded(root, path);
     if (path.empty()) {
-        if (model_) model_->sidebar().setFold(gitMainCheckoutPath(root), !open, SidebarFolds::List::Files);
+        if (model_ && rootFolds_.setOpen) rootFolds_.setOpen(gitMainCheckoutPath(root), !open);
         return;
     }
     const FileRef folder{root, path};

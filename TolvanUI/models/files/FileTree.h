@@ -12,6 +12,7 @@
 // window's error banner unless a read is quiet.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -50,6 +51,15 @@ public:
 
     FileTree(AppModel& model, ClientCalls calls, Prefs& prefs, QObject* parent = nullptr);
     ~FileTree() override;
+
+    // Whether a root is open, and opening or closing it, by the main checkout
+    // of its repository: the sidebar's files list keeps these folds. Without
+    // them every root stays open.
+    struct RootFolds {
+        std::function<bool(const std::string& checkout)> isOpen;
+        std::function<void(const std::string& checkout, bool open)> setOpen;
+    };
+    void setRootFolds(RootFolds folds) { rootFolds_ = std::move(folds); }
 
     // Folder -> its entries; a root's top folder under (root id, "").
     const std::map<FileRef, std::vector<FileEntry>>& listings() const { return listings_; }
@@ -118,6 +128,7 @@ private:
     void setPinned(std::vector<FileRef> pinned);
 
     QPointer<AppModel> model_;
+    RootFolds rootFolds_;
     ClientCalls calls_;
     Prefs& prefs_;
     std::map<FileRef, std::vector<FileEntry>> listings_;
