@@ -62,7 +62,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     root->setWorkspaceView(workspace);
     // The window's connections files: the model lives with the window model,
     // where the sidebar's requests reach it; the sheets open over the window.
-    auto* files = new ConnectionFiles(model, system, &model);
+    auto* files = new ConnectionFiles(model.scope(), model.reporter(), system, &model);
     // The whole sidebar: saved workspaces, tab bar and the tab's section,
     // with its background polling.
     Sidebar::Setup sidebar;

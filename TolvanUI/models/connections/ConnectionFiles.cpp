@@ -2,22 +2,22 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 
-ConnectionFiles::ConnectionFiles(AppModel& model, SystemActions& system, QObject* parent)
-    : QObject(parent), model_(model), system_(system) {}
+ConnectionFiles::ConnectionFiles(const ProjectScope& scope, Reporter& reporter, SystemActions& system, QObject* parent)
+    : QObject(parent), scope_(scope), reporter_(reporter), system_(system) {}
 
 bool ConnectionFiles::isCommand(const QString& commandId) {
     return commandId == QLatin1String(kExportCommand) || commandId == QLatin1String(kImportCommand);
 }
 
 bool ConnectionFiles::canRun(const QString& commandId) const {
-    if (commandId == QLatin1String(kExportCommand)) return !model_.connections().empty();
+    if (commandId == QLatin1String(kExportCommand)) return !scope_.connections().empty();
     return commandId == QLatin1String(kImportCommand);
 }
 
@@ -57,7 +57,7 @@ QCoro::Task<> ConnectionFiles::chooseImport() {
 void ConnectionFiles::readPicked(const QString& path) {
     auto read = ConnectionsFile::read(path);
     if (!read) {
-        model_.banners().showErrorBanner(kNotAFileText, read.error().toStdString());
+        reporter_.showErrorBanner(kNotAFileText, read.error().toStdString());
         return;
     }
     importing_ = ImportedFile{Uuid::random(), std::move(read->bundle)};

@@ -18,7 +18,8 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class ProjectScope;
+class Reporter;
 class SystemActions;
 
 class ConnectionFiles : public QObject {
@@ -35,7 +36,7 @@ public:
         bool operator==(const ImportedFile&) const = default;
     };
 
-    ConnectionFiles(AppModel& model, SystemActions& system, QObject* parent = nullptr);
+    ConnectionFiles(const ProjectScope& scope, Reporter& reporter, SystemActions& system, QObject* parent = nullptr);
 
     static bool isCommand(const QString& commandId);
     // Export only while the project has connections; import always.
@@ -59,7 +60,8 @@ Q_SIGNALS:
     void importingChanged();
 
 private:
-    AppModel& model_;
+    const ProjectScope& scope_;
+    Reporter& reporter_;
     SystemActions& system_;
     bool exportWanted_ = false;
     std::optional<ImportedFile> importing_;

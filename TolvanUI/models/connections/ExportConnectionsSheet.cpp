@@ -7,18 +7,18 @@
 
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 
 namespace tolvan::ui {
 
-ExportConnectionsSheet::ExportConnectionsSheet(AppModel& model, SystemActions& system, QObject* parent)
-    : QObject(parent), model_(model), system_(system) {}
+ExportConnectionsSheet::ExportConnectionsSheet(const ProjectScope& scope, ClientCalls calls, SystemActions& system,
+                                               QObject* parent)
+    : QObject(parent), scope_(scope), calls_(std::move(calls)), system_(system) {}
 
 void ExportConnectionsSheet::appeared() {
     std::set<std::string> all;
-    for (const DBConnection& c : model_.connections()) all.insert(c.id);
+    for (const DBConnection& c : scope_.connections()) all.insert(c.id);
     if (all == selected_) return;
     selected_ = std::move(all);
     Q_EMIT changed();
@@ -51,7 +51,7 @@ void ExportConnectionsSheet::setRepeated(const QString& text) {
 std::vector<PasswordExport> ExportConnectionsSheet::offeredModes() const {
     // Another box leaves every password out of a bundle it makes for this
     // window anyway; offering the choice would promise what it refuses.
-    if (!model_.ownBox()) return {PasswordExport::None};
+    if (!scope_.ownBox()) return {PasswordExport::None};
     return {PasswordExport::None, PasswordExport::Encrypted, PasswordExport::Plain};
 }
 
@@ -111,7 +111,7 @@ QCoro::Task<> ExportConnectionsSheet::exportConnections() {
     const std::optional<std::string> passphrase =
         mode == PasswordExport::Encrypted ? std::optional(passphrase_.toStdString()) : std::nullopt;
     auto ask = [ids, mode, passphrase](TolvanClient& c) { return c.exportConnections(ids, mode, passphrase); };
-    auto answer = co_await model_.calls().run(std::move(ask));
+    auto answer = co_await calls_.run(std::move(ask));
     if (!self) co_return;  // the sheet closed: nothing shows the answer
     if (!answer) {
         working_ = false;

@@ -18,10 +18,11 @@
 
 #include "TolvanCore/db/PasswordExport.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {
 
-class AppModel;
+class ProjectScope;
 class SystemActions;
 
 class ExportConnectionsSheet : public QObject {
@@ -36,7 +37,8 @@ public:
         bool operator==(const Footer&) const = default;
     };
 
-    ExportConnectionsSheet(AppModel& model, SystemActions& system, QObject* parent = nullptr);
+    ExportConnectionsSheet(const ProjectScope& scope, ClientCalls calls, SystemActions& system,
+                           QObject* parent = nullptr);
 
     // Ticks every connection of the project, as the sheet comes on screen.
     void appeared();
@@ -74,7 +76,8 @@ Q_SIGNALS:
     void done();
 
 private:
-    AppModel& model_;
+    const ProjectScope& scope_;
+    ClientCalls calls_;
     SystemActions& system_;
     std::set<std::string> selected_;
     PasswordExport mode_ = PasswordExport::None;

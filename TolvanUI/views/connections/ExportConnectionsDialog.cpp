@@ -34,7 +34,7 @@ ExportConnectionsDialog::ExportConnectionsDialog(AppModel& model, SystemActions&
     : PartSheet(QStringLiteral("Export Connections"), parent) {
     setObjectName(QStringLiteral("exportConnectionsSheet"));
     setFixedWidth(520);
-    sheet_ = new ExportConnectionsSheet(model, system, this);
+    sheet_ = new ExportConnectionsSheet(model.scope(), model.calls(), system, this);
 
     form_ = new PartForm;
     std::vector<QWidget*> rows;

@@ -51,7 +51,7 @@ TEST(ConnectionFiles, ExportNeedsConnectionsInTheProjectAndImportNothing) {
         h.open(*model);
         model->setAllConnections({connectionFilesConnection("alpha")});
         RecordingSystemActions system;
-        ConnectionFiles files(*model, system);
+        ConnectionFiles files(model->scope(), model->reporter(), system);
         QSignalSpy wanted(&files, &ConnectionFiles::exportWantedChanged);
         EXPECT_EQ(files.runCommand(QString::fromLatin1(ConnectionFiles::kExportCommand)), c.exports);
         EXPECT_EQ(files.exportWanted(), c.exports);
@@ -69,7 +69,7 @@ TEST(ConnectionFiles, APickedFileLeadsToTheImportSheetOrToTheBanner) {
     auto model = h.makeWindow();
     h.open(*model);
     RecordingSystemActions system;
-    ConnectionFiles files(*model, system);
+    ConnectionFiles files(model->scope(), model->reporter(), system);
     TempDir dir;
     const ConnectionsFile good{ConnectionBundle::make(Timestamp{1'700'000'000'000}, PasswordExport::Plain,
                                                       {connectionFilesConnection("alpha")},
@@ -138,7 +138,7 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
             made.encryptedPasswords = EncryptedSecrets{"pbkdf2-sha256", 600000, "c2FsdA==", "c2VhbGVk"};
         h.client->answer("exportConnections", made);
         const QString path = QString::fromStdString(dir / (std::string(c.name) + ".json"));
-        ExportConnectionsSheet exporting(*model, system);
+        ExportConnectionsSheet exporting(model->scope(), model->calls(), system);
         exporting.appeared();
         exporting.setMode(c.mode);
         exporting.setPassphrase(QStringLiteral("a long passphrase"));
@@ -147,7 +147,7 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
         h.run(exporting.exportConnections());
         ASSERT_EQ(exporting.error(), std::nullopt);
 
-        ConnectionFiles files(*model, system);
+        ConnectionFiles files(model->scope(), model->reporter(), system);
         system.answerNextPick(path);
         h.run(files.chooseImport());
         ASSERT_TRUE(files.importing().has_value());

@@ -53,7 +53,7 @@ TEST(ExportConnectionsSheet, StartsWithTheProjectTickedAndEnablesExportByTheRule
     WindowHarness h;
     auto model = exportSheetWindow(h, true, {"zeta", "alpha"});
     RecordingSystemActions system;
-    ExportConnectionsSheet sheet(*model, system);
+    ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
     EXPECT_TRUE(sheet.selected().empty());
     sheet.appeared();
     EXPECT_EQ(sheet.selected(), (std::set<std::string>{"alpha", "zeta"}));
@@ -123,7 +123,7 @@ TEST(ExportConnectionsSheet, OffersPasswordsOnlyOnTheOwnBox) {
         WindowHarness h;
         auto model = exportSheetWindow(h, c.ownBox, {"alpha"});
         RecordingSystemActions system;
-        ExportConnectionsSheet sheet(*model, system);
+        ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
         EXPECT_EQ(sheet.offeredModes(), c.offered);
         sheet.setMode(PasswordExport::Plain);
         EXPECT_EQ(sheet.mode(), c.afterPlain);
@@ -146,7 +146,7 @@ TEST(ExportConnectionsSheet, NamesTheButtonAndTheFooterByMode) {
     WindowHarness h;
     auto model = exportSheetWindow(h, true, {"alpha"});
     RecordingSystemActions system;
-    ExportConnectionsSheet sheet(*model, system);
+    ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
     for (const Case& c : cases) {
         SCOPED_TRACE(ExportConnectionsSheet::modeTitle(c.mode).toStdString());
         sheet.setMode(c.mode);
@@ -173,7 +173,7 @@ TEST(ExportConnectionsSheet, ExportsWhatTheBoxMadeToTheChosenFile) {
         WindowHarness h;
         auto model = exportSheetWindow(h, true, {"zeta", "alpha"});
         RecordingSystemActions system;
-        ExportConnectionsSheet sheet(*model, system);
+        ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
         QSignalSpy done(&sheet, &ExportConnectionsSheet::done);
         sheet.appeared();
         sheet.setMode(c.mode);
@@ -215,7 +215,7 @@ TEST(ExportConnectionsSheet, FailuresStayOnTheSheetAndANewRequestClearsThem) {
     RecordingSystemActions system;
     TempDir dir;
     std::filesystem::create_directories(dir / "folder");
-    ExportConnectionsSheet sheet(*model, system);
+    ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
     QSignalSpy done(&sheet, &ExportConnectionsSheet::done);
     sheet.appeared();
     sheet.setMode(PasswordExport::Plain);
@@ -257,7 +257,7 @@ TEST(ExportConnectionsSheet, AProjectWithoutConnectionsCannotExport) {
     WindowHarness h;
     auto model = exportSheetWindow(h, true, {});
     RecordingSystemActions system;
-    ExportConnectionsSheet sheet(*model, system);
+    ExportConnectionsSheet sheet(model->scope(), model->calls(), system);
     sheet.appeared();
     EXPECT_TRUE(sheet.selected().empty());
     EXPECT_FALSE(sheet.canExport());

@@ -17,7 +17,7 @@ namespace {
 
 TEST(ConnectionFilesPresenter, OpensTheSheetsTheCommandsAskForAndClearsThemOnClosing) {
     ConnectionViewsHarness v;
-    auto* files = new ConnectionFiles(*v.model, v.actions, v.model.get());
+    auto* files = new ConnectionFiles(v.model->scope(), v.model->reporter(), v.actions, v.model.get());
     ConnectionFilesPresenter presenter(*files, *v.model, v.actions, &v.host);
 
     EXPECT_TRUE(files->runCommand(QString::fromLatin1(ConnectionFiles::kExportCommand)));
