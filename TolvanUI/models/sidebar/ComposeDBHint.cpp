@@ -1,16 +1,14 @@
 #include "TolvanUI/models/sidebar/ComposeDBHint.h"
 
 #include "TolvanCore/client/ErrorCodes.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 
 namespace tolvan::ui {
 
-ComposeHintData ComposeDBHint::evaluate(const AppModel& model, const std::string& connectionId,
+ComposeHintData ComposeDBHint::evaluate(const ComposeStacks& compose, const std::string& connectionId,
                                         const APIError& error) {
     ComposeHintData hint;
     if (error.code != dbUnavailableCode) return hint;
-    const ComposeStacks& compose = model.compose();
     const auto match = compose.serviceFor(connectionId);
     if (!match) {
         if (compose.statuses().empty()) hint.shows = ComposeHintData::Shows::Probe;
@@ -40,9 +38,8 @@ ComposeHintData ComposeDBHint::evaluate(const AppModel& model, const std::string
     return hint;
 }
 
-void ComposeDBHint::press(AppModel& model, const ComposeHintData& hint) {
+void ComposeDBHint::press(ComposeStacks& compose, const ComposeHintData& hint) {
     if (hint.shows != ComposeHintData::Shows::Strip || !hint.buttonEnabled || hint.busy) return;
-    ComposeStacks& compose = model.compose();
     if (hint.button == ComposeHintData::Button::Logs) compose.openLogs(hint.root, hint.service);
     else if (hint.button == ComposeHintData::Button::Start)
         auto started = compose.runAction(hint.root, hint.service, ComposeVerb::Start);

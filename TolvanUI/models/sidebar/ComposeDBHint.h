@@ -15,7 +15,7 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class ComposeStacks;
 
 struct ComposeHintData {
     enum class Shows {
@@ -41,9 +41,9 @@ struct ComposeHintData {
 
 class ComposeDBHint {
 public:
-    static ComposeHintData evaluate(const AppModel& model, const std::string& connectionId, const APIError& error);
+    static ComposeHintData evaluate(const ComposeStacks& compose, const std::string& connectionId, const APIError& error);
     // The strip's button: the service's logs, or starting it.
-    static void press(AppModel& model, const ComposeHintData& hint);
+    static void press(ComposeStacks& compose, const ComposeHintData& hint);
 };
 
 }  // namespace tolvan::ui

@@ -33,7 +33,7 @@ ComposeDBHintView::ComposeDBHintView(AppModel& model, std::string connectionId, 
     button_ = new PartButton(QString(), PartButton::Look::Neutral, this);
     row->addWidget(button_);
     connect(button_, &QAbstractButton::clicked, this, [this] {
-        if (model_) ComposeDBHint::press(*model_, hint_);
+        if (model_) ComposeDBHint::press(model_->compose(), hint_);
     });
     connect(&model.compose(), &ComposeStacks::statusesChanged, this, &ComposeDBHintView::schedule);
     connect(&model.compose(), &ComposeStacks::busyChanged, this, &ComposeDBHintView::schedule);
@@ -45,7 +45,7 @@ void ComposeDBHintView::schedule() { evaluateOnce_.request(); }
 
 void ComposeDBHintView::evaluate() {
     if (!model_) return;
-    hint_ = ComposeDBHint::evaluate(*model_, connectionId_, error_);
+    hint_ = ComposeDBHint::evaluate(model_->compose(), connectionId_, error_);
     const bool strip = hint_.shows == ComposeHintData::Shows::Strip;
     // Without a strip the hint takes no room; it stays "shown" so its asks run.
     setMaximumHeight(strip ? QWIDGETSIZE_MAX : 0);
