@@ -30,7 +30,7 @@ FileTree::FileTree(AppModel& model, ClientCalls calls, Prefs& prefs, QObject* pa
       model_(&model),
       calls_(calls),
       prefs_(prefs),
-      scopes_(new SearchScopes(model, *this, std::move(calls), this)) {}
+      scopes_(new SearchScopes(model.reporter(), *this, std::move(calls), this)) {}
 
 FileTree::~FileTree() {
     for (const auto& [folder, flight] : reads_) flight.task.cancel();

@@ -6,16 +6,15 @@
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileRef.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 
-SearchScopes::SearchScopes(AppModel& model, FileTree& tree, ClientCalls calls, QObject* parent)
-    : QObject(parent), model_(&model), tree_(tree), calls_(std::move(calls)) {}
+SearchScopes::SearchScopes(Reporter& reporter, FileTree& tree, ClientCalls calls, QObject* parent)
+    : QObject(parent), reporter_(reporter), tree_(tree), calls_(std::move(calls)) {}
 
 std::optional<SearchScopeInfo> SearchScopes::searchScopeInfo(const std::string& rootId) const {
     const auto found = searchScopes_.find(gitMainCheckoutPath(rootId));
@@ -57,8 +56,8 @@ QCoro::Task<> SearchScopes::loadSearchScope(std::string rootId) {
         unsupported_.insert(key);
         store(key, std::nullopt);
         if (!wasUnsupported) Q_EMIT searchScopesChanged();
-    } else if (model_ && !ClientCalls::isCancelled(read.error())) {
-        model_->banners().report(read.error());
+    } else if (!ClientCalls::isCancelled(read.error())) {
+        reporter_.report(read.error());
     }
 }
 
@@ -81,7 +80,7 @@ QCoro::Task<> SearchScopes::updateSearchScope(std::string root, Change change) {
         auto read = co_await self->calls_.run(std::move(ask));
         if (!self) co_return;
         if (!read) {
-            if (self->model_ && !ClientCalls::isCancelled(read.error())) self->model_->banners().report(read.error());
+            if (!ClientCalls::isCancelled(read.error())) self->reporter_.report(read.error());
             co_return;
         }
         SearchScope scope = read->scope;
@@ -90,7 +89,7 @@ QCoro::Task<> SearchScopes::updateSearchScope(std::string root, Change change) {
         auto written = co_await self->calls_.run(std::move(put));
         if (!self) co_return;
         if (!written) {
-            if (self->model_ && !ClientCalls::isCancelled(written.error())) self->model_->banners().report(written.error());
+            if (!ClientCalls::isCancelled(written.error())) self->reporter_.report(written.error());
             co_return;
         }
         self->store(key, std::move(*written));

@@ -28,8 +28,8 @@ struct SearchScope;
 
 namespace tolvan::ui {
 
-class AppModel;
 class FileTree;
+class Reporter;
 struct SearchScopeAction;
 
 class SearchScopes : public QObject {
@@ -37,7 +37,7 @@ class SearchScopes : public QObject {
 public:
     using Change = std::function<void(SearchScope&)>;
 
-    SearchScopes(AppModel& model, FileTree& tree, ClientCalls calls, QObject* parent = nullptr);
+    SearchScopes(Reporter& reporter, FileTree& tree, ClientCalls calls, QObject* parent = nullptr);
 
     // The box's last answer per scope key.
     const std::map<std::string, SearchScopeInfo>& searchScopes() const { return searchScopes_; }
@@ -62,7 +62,7 @@ Q_SIGNALS:
 private:
     void store(const std::string& key, std::optional<SearchScopeInfo> info);
 
-    QPointer<AppModel> model_;
+    Reporter& reporter_;
     FileTree& tree_;
     ClientCalls calls_;
     std::map<std::string, SearchScopeInfo> searchScopes_;
