@@ -7,11 +7,11 @@
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/workspace/Place.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -45,13 +45,16 @@ std::int64_t definitionOpeningOffset(std::u16string_view units, std::int64_t lin
 
 bool definitionOpeningHasText(const FileCardModel& card) { return card.content() && card.content()->text; }
 
-QCoro::Task<> definitionOpeningAwaitText(QPointer<FileCardModel> card, QPointer<AppModel> app, SymbolHit hit) {
+// The window's workspace goes with the window, so it tells whether `cards`
+// is still there.
+QCoro::Task<> definitionOpeningAwaitText(QPointer<FileCardModel> card, CardLookup* cards, QPointer<Workspace> window,
+                                         SymbolHit hit) {
     for (int wait = 0; wait <= kLoadWaits; ++wait) {
-        if (!card || !app) co_return;
+        if (!card || !window) co_return;
         if (definitionOpeningHasText(*card) || card->error()) break;
         if (wait == kLoadWaits) break;
         const CancelToken never;
-        co_await app->openers().clock().sleep(std::chrono::milliseconds(kLoadWaitMs), never);
+        co_await cards->openers().clock().sleep(std::chrono::milliseconds(kLoadWaitMs), never);
     }
     if (card && definitionOpeningHasText(*card)) reveal(*card, hit);
 }
@@ -84,18 +87,18 @@ void reveal(FileCardModel& card, const SymbolHit& hit) {
     card.caret().reveal(offset, text);
 }
 
-void openDefinition(AppModel& app, const SymbolHit& hit, const CardModel* from) {
+void openDefinition(CardLookup& cards, const SymbolHit& hit, const CardModel* from) {
     std::optional<CardOrigin> origin;
-    const auto& cards = app.workspace().cards();
+    const auto& open = cards.workspace().cards();
     if (from) {
-        for (const auto& card : cards)
+        for (const auto& card : open)
             if (&card->model() == from) origin = CardOrigin{card->id(), originLabel(hit)};
     }
-    for (const auto& card : cards) {
+    for (const auto& card : open) {
         auto* file = qobject_cast<FileCardModel*>(&card->model());
         if (!file || file->rootId() != hit.root || file->path() != hit.path) continue;
         if (!definitionOpeningHasText(*file)) break;
-        const auto focused = app.workspace().focusedId();
+        const auto focused = cards.workspace().focusedId();
         if (focused && *focused == card->id() && file->caret().onJump()) {
             const QString text = file->text();
             const auto units = definitionOpeningUnits(text);
@@ -104,15 +107,16 @@ void openDefinition(AppModel& app, const SymbolHit& hit, const CardModel* from) 
                                    EditorCaret::Spot{to, Place::lineIndex(to, units)});
         }
         reveal(*file, hit);
-        app.openers().openFile(hit.root, hit.path, origin);
+        cards.openers().openFile(hit.root, hit.path, origin);
         return;
     }
-    auto opened = app.openers().openFile(hit.root, hit.path, origin);
+    auto opened = cards.openers().openFile(hit.root, hit.path, origin);
     if (!opened) return;
     auto* file = qobject_cast<FileCardModel*>(&opened->model());
     if (!file) return;
-    TaskHandle<>::start([card = QPointer<FileCardModel>(file), window = QPointer<AppModel>(&app),
-                         hit](CancelToken) { return definitionOpeningAwaitText(card, window, hit); });
+    TaskHandle<>::start([card = QPointer<FileCardModel>(file), lookup = &cards,
+                         window = QPointer<Workspace>(&cards.workspace()),
+                         hit](CancelToken) { return definitionOpeningAwaitText(card, lookup, window, hit); });
 }
 
 }  // namespace tolvan::ui::DefinitionOpening

@@ -15,7 +15,7 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
 class CardModel;
 class EditorCaret;
 class FileCardModel;
@@ -26,7 +26,7 @@ namespace DefinitionOpening {
 inline constexpr int kLoadWaitMs = 50;
 inline constexpr int kLoadWaits = 200;
 
-void openDefinition(AppModel& app, const SymbolHit& hit, const CardModel* from);
+void openDefinition(CardLookup& cards, const SymbolHit& hit, const CardModel* from);
 // Moves the card's caret to the answer; the name is selected on the
 // editor's next reveal when the text there is the name.
 void reveal(FileCardModel& card, const SymbolHit& hit);

@@ -1,8 +1,8 @@
 #include "TolvanUI/models/find/FindHitOpener.h"
 
 #include "TolvanCore/workspace/CardBody.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -20,13 +20,13 @@ std::shared_ptr<WorkspaceCard> findOpenerCardOf(Workspace& workspace, const Symb
 
 }  // namespace
 
-void FindHitOpener::open(AppModel& model, const SymbolHit& hit, bool split) {
-    Workspace& workspace = model.workspace();
+void FindHitOpener::open(CardLookup& cards, const SymbolHit& hit, bool split) {
+    Workspace& workspace = cards.workspace();
     const auto before = workspace.activeCard();
     const bool wasOpen = findOpenerCardOf(workspace, hit) != nullptr;
     // The card, its caret at the hit and the word selected: the window's one
     // road to a place in a file.
-    DefinitionOpening::openDefinition(model, hit, nullptr);
+    DefinitionOpening::openDefinition(cards, hit, nullptr);
     if (!split || wasOpen || !before) return;
     if (const auto card = findOpenerCardOf(workspace, hit); card && card->id() != before->id())
         workspace.split(card->id(), before->id());

@@ -10,11 +10,11 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
 
 class FindHitOpener {
 public:
-    static void open(AppModel& model, const SymbolHit& hit, bool split);
+    static void open(CardLookup& cards, const SymbolHit& hit, bool split);
 };
 
 }  // namespace tolvan::ui
