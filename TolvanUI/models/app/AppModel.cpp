@@ -78,7 +78,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     connectionSchemas_ = std::make_unique<ConnectionSchemas>(*this, calls_, clock_);
     openers_ = std::make_unique<CardOpeners>(*this, calls_, clock_, prefs_);
     sidebar_ = std::make_unique<SidebarState>(prefs_, boxName_, projectId_);
-    library_ = std::make_unique<SQLLibrary>(*this, calls_, clock_);
+    library_ = std::make_unique<SQLLibrary>(reporter(), cardLookup(), *connectionSchemas_, calls_, clock_);
     compose_ = std::make_unique<ComposeStacks>(*this, calls_, clock_);
     sidebar_->setCompose(compose_.get());
     shellCards_ = new ShellCards(*this);

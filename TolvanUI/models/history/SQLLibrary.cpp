@@ -6,22 +6,23 @@
 #include <QPointer>
 
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/RunsStatement.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/history/DistinctValues.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 
-SQLLibrary::SQLLibrary(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent)
-    : QObject(parent), model_(model), calls_(std::move(calls)), clock_(clock) {}
+SQLLibrary::SQLLibrary(Reporter& reporter, CardLookup& cards, ConnectionSchemas& schemas, ClientCalls calls,
+                       Clock& clock, QObject* parent)
+    : QObject(parent), reporter_(reporter), cards_(cards), schemas_(schemas), calls_(std::move(calls)), clock_(clock) {}
 
 SQLLibrary::~SQLLibrary() { snippetLoad_.cancel(); }
 
@@ -59,7 +60,7 @@ QCoro::Task<std::vector<HistoryEntry>> SQLLibrary::loadHistory(std::string searc
     auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return std::vector<HistoryEntry>{};
     if (!answer) {
-        if (!ClientCalls::isCancelled(answer.error())) model_.banners().report(answer.error());
+        if (!ClientCalls::isCancelled(answer.error())) reporter_.report(answer.error());
         co_return std::vector<HistoryEntry>{};
     }
     if (whole && serial > historyShown_) {
@@ -75,7 +76,7 @@ QCoro::Task<> SQLLibrary::deleteHistoryEntry(Uuid entryId) {
     auto removed = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!removed) {
-        model_.banners().report(removed.error());
+        reporter_.report(removed.error());
         co_return;
     }
     std::vector<HistoryEntry> kept = history_;
@@ -94,7 +95,7 @@ QCoro::Task<> SQLLibrary::listSnippets() {
     }
     if (ClientCalls::isCancelled(answer.error())) co_return;
     snippetFailedAt_ = clock_.now();
-    model_.banners().report(answer.error());
+    reporter_.report(answer.error());
 }
 
 QCoro::Task<bool> SQLLibrary::saveSnippet(Snippet snippet) {
@@ -104,12 +105,12 @@ QCoro::Task<bool> SQLLibrary::saveSnippet(Snippet snippet) {
     auto saved = co_await calls_.run(std::move(save));
     if (!self) co_return false;
     if (!saved) {
-        model_.banners().report(saved.error());
+        reporter_.report(saved.error());
         co_return false;
     }
     co_await listSnippets();
     if (!self) co_return true;
-    model_.banners().setBanner(QString::fromLatin1(kSavedSnippetText).arg(QString::fromStdString(name)));
+    reporter_.setBanner(QString::fromLatin1(kSavedSnippetText).arg(QString::fromStdString(name)));
     co_return true;
 }
 
@@ -119,7 +120,7 @@ QCoro::Task<> SQLLibrary::deleteSnippet(std::string snippetId) {
     auto removed = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!removed) {
-        model_.banners().report(removed.error());
+        reporter_.report(removed.error());
         co_return;
     }
     co_await listSnippets();
@@ -162,16 +163,17 @@ std::vector<HistoryPaletteItem> SQLLibrary::historyPaletteItems() {
         // Nobody waits: the answer shows the next time the palette builds.
         auto reload = loadHistory(std::string(), std::nullopt);
     }
-    QPointer<AppModel> window(&model_);
+    // The library goes with its window, so it tells whether the window is still there.
+    QPointer<SQLLibrary> window(this);
     std::vector<HistoryPaletteItem> items;
     items.reserve(history_.size());
     const Clock::WallTime wallNow = clock_.wallNow();
     for (const HistoryEntry& entry : history_) {
-        const std::optional<DBConnection> connection = model_.connectionSchemas().connection(entry.connection);
+        const std::optional<DBConnection> connection = schemas_.connection(entry.connection);
         HistoryPaletteItem item = HistoryPalette::item(entry, connection ? &*connection : nullptr, wallNow);
         item.run = [window, entry] {
-            if (!window || !window->connectionSchemas().connection(entry.connection)) return;
-            window->openers().openQueryCard(entry.connection, entry.sql);
+            if (!window || !window->schemas_.connection(entry.connection)) return;
+            window->cards_.openers().openQueryCard(entry.connection, entry.sql);
         };
         items.push_back(std::move(item));
     }
@@ -181,8 +183,8 @@ std::vector<HistoryPaletteItem> SQLLibrary::historyPaletteItems() {
 std::shared_ptr<WorkspaceCard> SQLLibrary::openDerivedQueryCard(const std::string& connectionId,
                                                                 const std::string& sql,
                                                                 std::optional<CardOrigin> origin, bool run) {
-    auto card = model_.openers().makeQueryCard(connectionId, sql, origin);
-    model_.workspace().insert(card, origin ? std::optional(origin->card) : std::nullopt);
+    auto card = cards_.openers().makeQueryCard(connectionId, sql, origin);
+    cards_.workspace().insert(card, origin ? std::optional(origin->card) : std::nullopt);
     if (run) runOpened(*card);
     return card;
 }
@@ -193,7 +195,7 @@ void SQLLibrary::runOpened(const WorkspaceCard& card) {
 
 void SQLLibrary::openDistinctValues(const TableCardModel& table, const std::string& column,
                                     const WorkspaceCard& card) {
-    const SQLDialect dialect = model_.openers().dialectOf()(table.connectionId());
+    const SQLDialect dialect = cards_.openers().dialectOf()(table.connectionId());
     const std::string sql = DistinctValues::sql(table.table(), column, table.filters(), dialect);
     openDerivedQueryCard(table.connectionId(), sql, CardOrigin{card.id(), DistinctValues::originLabel(table.table(), column)},
                          true);

@@ -5,7 +5,7 @@
 // the views and loads, deletes and saves them through the box. Placeholder
 // values stay in memory only: never stored, never logged. Also opens the
 // query cards derived from other cards (a column's distinct values). Owned by
-// AppModel; GUI thread only; tasks check this object (QPointer) after every
+// the window model; GUI thread only; tasks check this object (QPointer) after every
 // await.
 
 #include <chrono>
@@ -29,7 +29,9 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
+class ConnectionSchemas;
+class Reporter;
 class TableCardModel;
 class WorkspaceCard;
 struct CardOrigin;
@@ -46,7 +48,8 @@ public:
     static constexpr Clock::Duration kPaletteRefresh = std::chrono::seconds(5);
     static constexpr const char* kSavedSnippetText = "Saved the snippet %1.";
 
-    SQLLibrary(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent = nullptr);
+    SQLLibrary(Reporter& reporter, CardLookup& cards, ConnectionSchemas& schemas, ClientCalls calls, Clock& clock,
+               QObject* parent = nullptr);
     ~SQLLibrary() override;
     SQLLibrary(const SQLLibrary&) = delete;
     SQLLibrary& operator=(const SQLLibrary&) = delete;
@@ -114,7 +117,9 @@ private:
     void setHistory(std::vector<HistoryEntry> entries);
     void setSnippets(std::vector<Snippet> snippets);
 
-    AppModel& model_;
+    Reporter& reporter_;
+    CardLookup& cards_;
+    ConnectionSchemas& schemas_;
     ClientCalls calls_;
     Clock& clock_;
     std::vector<HistoryEntry> history_;
