@@ -48,10 +48,11 @@ struct BrowseRequest;
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
 class GridEditor;
 template <class T>
 class Wakeup;
+class Workspace;
 
 class TableCardModel : public CardModel, public PagedGrid, public StagesGridEdits, public ShowsLoading {
     Q_OBJECT
@@ -75,7 +76,7 @@ public:
     // schema, else a placeholder that the next reload looks up again. Wired
     // to `app` like an opened card, and its first page is on its way. None
     // for a body of another kind. Never waits.
-    static std::unique_ptr<TableCardModel> make(const CardBody& body, AppModel& app);
+    static std::unique_ptr<TableCardModel> make(const CardBody& body, CardLookup& cards);
     // The placeholder of a table that is not (or no longer) in the schema.
     static DBTable placeholder(const std::string& schema, const std::string& name);
 
@@ -194,7 +195,8 @@ private:
     static QCoro::Task<> sortLater(QPointer<TableCardModel> model, std::string column);
     // A rebuilt card's first load: waits for the connection's schema when it
     // is known but not loaded, takes the table from it, then loads.
-    static QCoro::Task<> restoreLoad(QPointer<TableCardModel> model, QPointer<AppModel> app, bool awaitSchema);
+    static QCoro::Task<> restoreLoad(QPointer<TableCardModel> model, CardLookup* cards, QPointer<Workspace> window,
+                                     bool awaitSchema);
     void startCount();
     // Whatever count runs now is no longer wanted.
     void forgetCounts();

@@ -1,12 +1,14 @@
 // A stored table card made again from its body: the table from the window's
 // loaded schema, or a placeholder and a way to look it up later when the
 // table or the connection is gone. Building never waits; the schema is
-// awaited by the card's first load.
+// awaited by the card's first load. The window's workspace goes with the
+// window, so it tells whether the card lookup is still there.
 #include "TolvanUI/models/table/TableCardModel.h"
 
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
@@ -21,21 +23,21 @@ std::optional<DBTable> tableRestoreLookup(const CardOpeners& openers, const std:
 
 // Asks for the schema again (forced when none is cached, since a cached one
 // answers at once) and looks the table up; none while it is still missing.
-QCoro::Task<std::optional<DBTable>> tableRestoreResolve(QPointer<AppModel> app, std::string connection,
-                                                        std::string schema, std::string name) {
-    if (!app) co_return std::nullopt;
-    const bool force = app->openers().cachedSchema(connection) == nullptr;
-    co_await app->openers().ensureSchema(connection, force);
-    if (!app) co_return std::nullopt;
-    co_return tableRestoreLookup(app->openers(), connection, schema, name);
+QCoro::Task<std::optional<DBTable>> tableRestoreResolve(CardLookup* cards, QPointer<Workspace> window,
+                                                        std::string connection, std::string schema, std::string name) {
+    if (!window) co_return std::nullopt;
+    const bool force = cards->openers().cachedSchema(connection) == nullptr;
+    co_await cards->openers().ensureSchema(connection, force);
+    if (!window) co_return std::nullopt;
+    co_return tableRestoreLookup(cards->openers(), connection, schema, name);
 }
 
 }  // namespace
 
-std::unique_ptr<TableCardModel> TableCardModel::make(const CardBody& body, AppModel& app) {
+std::unique_ptr<TableCardModel> TableCardModel::make(const CardBody& body, CardLookup& cards) {
     const auto* stored = body.as<CardBody::Table>();
     if (!stored) return nullptr;
-    CardOpeners& openers = app.openers();
+    CardOpeners& openers = cards.openers();
     const std::optional<DBTable> found = tableRestoreLookup(openers, stored->connection, stored->schema, stored->table);
     auto model = std::make_unique<TableCardModel>(openers.calls(), openers.clock(), stored->connection,
                                                   found ? *found : placeholder(stored->schema, stored->table),
@@ -44,26 +46,28 @@ std::unique_ptr<TableCardModel> TableCardModel::make(const CardBody& body, AppMo
     model->wireEditor();
     model->setAccessOf(openers.accessOf());
     model->setDialectOf(openers.dialectOf());
-    QPointer<AppModel> weakApp(&app);
+    CardLookup* lookup = &cards;
+    const QPointer<Workspace> window(&cards.workspace());
     if (!found) {
         model->setResolveTable(
-            [weakApp, connection = stored->connection, schema = stored->schema, name = stored->table] {
-                return tableRestoreResolve(weakApp, connection, schema, name);
+            [lookup, window, connection = stored->connection, schema = stored->schema, name = stored->table] {
+                return tableRestoreResolve(lookup, window, connection, schema, name);
             });
     }
     const bool awaitSchema = !found && openers.connection(stored->connection) &&
                              openers.cachedSchema(stored->connection) == nullptr;
-    auto loading = restoreLoad(QPointer<TableCardModel>(model.get()), weakApp, awaitSchema);
+    auto loading = restoreLoad(QPointer<TableCardModel>(model.get()), lookup, window, awaitSchema);
     return model;
 }
 
-QCoro::Task<> TableCardModel::restoreLoad(QPointer<TableCardModel> model, QPointer<AppModel> app, bool awaitSchema) {
-    if (awaitSchema && app && model) {
+QCoro::Task<> TableCardModel::restoreLoad(QPointer<TableCardModel> model, CardLookup* cards, QPointer<Workspace> window,
+                                          bool awaitSchema) {
+    if (awaitSchema && window && model) {
         const std::string connection = model->connectionId_;
-        co_await app->openers().ensureSchema(connection, false);
+        co_await cards->openers().ensureSchema(connection, false);
         if (!model) co_return;
-        if (app) {
-            if (auto table = tableRestoreLookup(app->openers(), connection, model->table_.schema, model->table_.name)) {
+        if (window) {
+            if (auto table = tableRestoreLookup(cards->openers(), connection, model->table_.schema, model->table_.name)) {
                 model->setTable(std::move(*table));
                 model->resolveTable_ = nullptr;
             }
