@@ -82,7 +82,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     compose_ = std::make_unique<ComposeStacks>(*this, calls_, clock_);
     sidebar_->setCompose(compose_.get());
     shellCards_ = new ShellCards(*this);
-    fileSearch_ = std::make_unique<FileSearch>(*this, calls_, clock_);
+    fileSearch_ = std::make_unique<FileSearch>(scope(), [this] { return loadFileRoots(); }, calls_, clock_);
     find_ = std::make_unique<FindInFiles>(clock_);
     switcherDeck_ = std::make_unique<WorkspaceDeck>(*workspace_);
     cardSwitcher_ = std::make_unique<CardSwitcher>(*switcherDeck_);

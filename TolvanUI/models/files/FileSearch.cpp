@@ -11,7 +11,7 @@
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/FuzzyKey.h"
@@ -23,9 +23,9 @@ constexpr Clock::Duration kFileSearchPause{30};
 
 bool fileSearchTrims(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
-std::vector<std::string> fileSearchRootIds(const AppModel& model) {
+std::vector<std::string> fileSearchRootIds(const ProjectScope& scope) {
     std::vector<std::string> ids;
-    for (const FileRoot& root : model.roots()) ids.push_back(root.id);
+    for (const FileRoot& root : scope.roots()) ids.push_back(root.id);
     return ids;
 }
 
@@ -48,8 +48,9 @@ QCoro::Task<std::vector<Hit>> fileSearchAskAll(ClientCalls calls, std::vector<st
 
 }  // namespace
 
-FileSearch::FileSearch(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent)
-    : QObject(parent), model_(model), calls_(std::move(calls)), clock_(clock) {}
+FileSearch::FileSearch(const ProjectScope& scope, LoadRoots loadRoots, ClientCalls calls, Clock& clock,
+                       QObject* parent)
+    : QObject(parent), scope_(scope), loadRoots_(std::move(loadRoots)), calls_(std::move(calls)), clock_(clock) {}
 
 QString FileSearch::trimmed(const QString& text) {
     qsizetype start = 0;
@@ -102,7 +103,7 @@ std::vector<SymbolHit> FileSearch::rankSymbols(const QString& trimmedQuery, std:
 
 QCoro::Task<bool> FileSearch::ensureRoots() {
     QPointer<FileSearch> self(this);
-    if (model_.roots().empty()) co_await model_.loadFileRoots();
+    if (scope_.roots().empty()) co_await loadRoots_();
     co_return bool(self);
 }
 
@@ -126,7 +127,7 @@ QCoro::Task<> FileSearch::searchFiles(QString query, bool filesOnly, CancelToken
     auto makeAsk = [needle](const std::string& root) {
         return [root, needle](TolvanClient& c) { return c.findFiles(root, needle, kFindLimit); };
     };
-    std::vector<std::string> roots = fileSearchRootIds(model_);
+    std::vector<std::string> roots = fileSearchRootIds(scope_);
     auto asking = fileSearchAskAll<FileHit>(calls_, std::move(roots), makeAsk);
     auto collected = co_await std::move(asking);
     if (!self || token.isCancelled() || generation != filesGeneration_) co_return;
@@ -142,7 +143,7 @@ QCoro::Task<> FileSearch::listTopFolders(std::uint64_t generation, CancelToken t
     finderOrder.setNumericMode(true);
     finderOrder.setCaseSensitivity(Qt::CaseInsensitive);
     // One root after the other; a failed listing contributes nothing.
-    for (const std::string& root : fileSearchRootIds(model_)) {
+    for (const std::string& root : fileSearchRootIds(scope_)) {
         auto list = [root](TolvanClient& c) { return c.listFiles(root, std::nullopt); };
         auto entries = co_await calls_.run(std::move(list));
         if (!self || token.isCancelled() || generation != filesGeneration_) co_return;
@@ -174,7 +175,7 @@ QCoro::Task<> FileSearch::searchSymbols(QString query, CancelToken token) {
     auto makeAsk = [needle](const std::string& root) {
         return [root, needle](TolvanClient& c) { return c.symbols(root, needle, kSymbolLimit); };
     };
-    std::vector<std::string> roots = fileSearchRootIds(model_);
+    std::vector<std::string> roots = fileSearchRootIds(scope_);
     auto asking = fileSearchAskAll<SymbolHit>(calls_, std::move(roots), makeAsk);
     auto collected = co_await std::move(asking);
     if (!self || token.isCancelled() || generation != symbolsGeneration_) co_return;

@@ -9,6 +9,7 @@
 // its kind overtook, stores nothing. GUI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@
 
 namespace tolvan::ui {
 
-class AppModel;
 class Clock;
+class ProjectScope;
 
 class FileSearch : public QObject {
     Q_OBJECT
@@ -34,7 +35,12 @@ public:
     static constexpr int kKept = 50;             // of the merged list
     static constexpr int kTopFolderFiles = 30;   // per root, for the empty text in the files scope
 
-    FileSearch(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent = nullptr);
+    // Asks the box for the project's roots; a search waits for it while the
+    // scope has none.
+    using LoadRoots = std::function<QCoro::Task<>()>;
+
+    FileSearch(const ProjectScope& scope, LoadRoots loadRoots, ClientCalls calls, Clock& clock,
+               QObject* parent = nullptr);
 
     // File hits (root, path) and the trimmed text they answer; after an
     // empty text in the files scope, the top-folder files of every root.
@@ -66,7 +72,8 @@ private:
     void storeHits(std::vector<FileHit> hits, const QString& query);
     void storeSymbols(std::vector<SymbolHit> symbols, const QString& query);
 
-    AppModel& model_;
+    const ProjectScope& scope_;
+    LoadRoots loadRoots_;
     ClientCalls calls_;
     Clock& clock_;
     std::uint64_t filesGeneration_ = 0;
