@@ -36,6 +36,7 @@
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/diff/DiffBlame.h"
@@ -43,7 +44,7 @@
 #include "TolvanUI/models/diff/DiffCommitBox.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
-#include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/git/PendingDiscard.h"
 #include "TolvanUI/models/patch/ContextFile.h"
 #include "TolvanUI/models/patch/PatchAction.h"
@@ -51,8 +52,6 @@
 #include "TolvanUI/models/patch/PatchLayout.h"
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
-#include "TolvanUI/models/changes/StageState.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {

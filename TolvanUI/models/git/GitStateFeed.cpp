@@ -12,7 +12,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

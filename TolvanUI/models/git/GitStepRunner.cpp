@@ -14,7 +14,7 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

@@ -8,7 +8,7 @@
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/git/GitFedCard.h"
+#include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/git/GitQuestions.h"
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/log/LogCardModel.h"

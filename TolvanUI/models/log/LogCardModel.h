@@ -26,8 +26,8 @@
 #include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/gitparsers/CommitGraph.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
-#include "TolvanUI/models/git/GitFedCard.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 

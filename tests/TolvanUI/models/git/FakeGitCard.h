@@ -3,8 +3,8 @@
 // model does and counts how often it was loaded. GUI thread only.
 
 #include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
-#include "TolvanUI/models/git/GitFedCard.h"
 
 namespace tolvan::ui::testing {
 
