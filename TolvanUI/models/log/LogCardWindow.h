@@ -23,7 +23,6 @@ struct GitCommit;
 
 namespace tolvan::ui {
 
-class AppModel;
 class LogCardModel;
 class WorkspaceCard;
 
@@ -52,9 +51,6 @@ struct LogCardWindow {
     // The first load of a card that never loaded (refs first when the
     // window has none); the view asks for it when the card comes on screen.
     std::function<void(LogCardModel&)> startLoad;
-
-    // The closures of a window model.
-    static LogCardWindow of(AppModel& app);
 };
 
 }  // namespace tolvan::ui

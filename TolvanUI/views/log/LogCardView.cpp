@@ -18,6 +18,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/app/LogCardWiring.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogGraphGeometry.h"
 #include "TolvanUI/models/log/LogListModel.h"
@@ -93,7 +94,7 @@ std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> LogCardView::conten
     return [&prefs, &system](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* log = dynamic_cast<LogCardModel*>(&card.model());
         if (!log) return nullptr;
-        return new LogCardView(card, *log, LogCardWindow::of(app), Services{prefs, system, app.openers().clock()},
+        return new LogCardView(card, *log, LogCardWiring::of(app), Services{prefs, system, app.openers().clock()},
                                parent);
     };
 }

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/log/LogCardWindow.h"
+#include "TolvanUI/models/app/LogCardWiring.h"
 
 #include <QPointer>
 
@@ -9,9 +9,9 @@
 #include "TolvanUI/models/git/GitState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
-namespace tolvan::ui {
+namespace tolvan::ui::LogCardWiring {
 
-LogCardWindow LogCardWindow::of(AppModel& app) {
+LogCardWindow of(AppModel& app) {
     QPointer<AppModel> window(&app);
     LogCardWindow out;
     out.mayWriteGit = [window] { return window && window->allowsGitWrites(); };
@@ -48,4 +48,4 @@ LogCardWindow LogCardWindow::of(AppModel& app) {
     return out;
 }
 
-}  // namespace tolvan::ui
+}  // namespace tolvan::ui::LogCardWiring
