@@ -21,7 +21,7 @@ namespace {
 
 struct FrameWindow : SidebarTestWindow {
     RecordingSystemActions actions;
-    ConnectionFiles files{*model, actions};
+    ConnectionFiles files{model->scope(), model->reporter(), actions};
     SidebarState& state() const { return model->sidebar(); }
 };
 
