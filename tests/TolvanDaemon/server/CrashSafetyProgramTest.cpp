@@ -357,9 +357,19 @@ TEST(CrashSafetyProgram, EveryAnsweredSaveSurvivesAKill) {
         std::mutex mutex;
         std::condition_variable started;
         std::size_t begun = 0;
+        bool stopped = false;  // the writer met a refusal and ended
         std::atomic<bool> killing = false;
         std::vector<std::string> failures;
         std::thread writer([&] {
+            // A writer that ends before the kill wakes the wait below, so a
+            // refused save fails the round instead of hanging it.
+            const auto stop = [&] {
+                {
+                    std::lock_guard lock(mutex);
+                    stopped = true;
+                }
+                started.notify_all();
+            };
             for (;;) {
                 const std::size_t i = next++;
                 {
@@ -373,13 +383,14 @@ TEST(CrashSafetyProgram, EveryAnsweredSaveSurvivesAKill) {
                     // A refusal before the kill is a fault of its own; after
                     // it the box is gone and the save is just unanswered.
                     if (!killing) failures.push_back(std::to_string(i) + ": " + error.what());
+                    stop();
                     return;
                 }
             }
         });
         {
             std::unique_lock lock(mutex);
-            started.wait(lock, [&] { return begun >= target; });
+            started.wait(lock, [&] { return begun >= target || stopped; });
         }
         std::this_thread::sleep_for(pause);
         killing = true;
