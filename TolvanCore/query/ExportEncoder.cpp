@@ -73,7 +73,7 @@ std::size_t sequenceLength(const unsigned char* p, std::size_t n, std::size_t& s
     return 0;
 }
 
-bool isValidUtf8(std::string_view text) {
+bool isWellFormedUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
@@ -124,7 +124,7 @@ void appendCsvField(std::string& out, std::string_view text) {
     const unsigned cls = classesOf(text);
     const bool quote = (cls & kCsvQuote) || text.front() == ' ' || text.back() == ' ';
     if (!quote) {
-        if (!(cls & kHigh) || isValidUtf8(text)) out.append(text);
+        if (!(cls & kHigh) || isWellFormedUtf8(text)) out.append(text);
         else appendChecked(out, text, 0, [](std::string&, char) {});
         return;
     }
@@ -154,7 +154,7 @@ void appendJsonEscape(std::string& out, char c) {
 void appendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
     const unsigned cls = classesOf(text);
-    if (!(cls & kJsonEscape) && (!(cls & kHigh) || isValidUtf8(text))) out.append(text);
+    if (!(cls & kJsonEscape) && (!(cls & kHigh) || isWellFormedUtf8(text))) out.append(text);
     else appendChecked(out, text, kJsonEscape, appendJsonEscape);
     out.push_back('"');
 }

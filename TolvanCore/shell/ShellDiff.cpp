@@ -10,7 +10,7 @@
 namespace tolvan {
 namespace {
 
-using Kind = GitDiffLine::Kind;
+using DiffKind = GitDiffLine::Kind;
 
 // Each distinct text gets a number, so the line diff compares integers and
 // every text is hashed once per side.
@@ -32,16 +32,16 @@ public:
     RowWriter(const std::vector<ShellLine>& older, const std::vector<ShellLine>& newer) : older_(older), newer_(newer) {}
 
     void context(std::size_t i, std::size_t k) {
-        rows_.push_back({GitDiffLine{.kind = Kind::Context, .text = newer_[k].text,
+        rows_.push_back({GitDiffLine{.kind = DiffKind::Context, .text = newer_[k].text,
                                      .oldLine = static_cast<std::int64_t>(i) + 1,
                                      .newLine = static_cast<std::int64_t>(k) + 1}});
     }
     void removed(std::size_t i) {
-        rows_.push_back({GitDiffLine{.kind = Kind::Removed, .text = older_[i].text,
+        rows_.push_back({GitDiffLine{.kind = DiffKind::Removed, .text = older_[i].text,
                                      .oldLine = static_cast<std::int64_t>(i) + 1}});
     }
     void added(std::size_t k) {
-        rows_.push_back({GitDiffLine{.kind = Kind::Added, .text = newer_[k].text,
+        rows_.push_back({GitDiffLine{.kind = DiffKind::Added, .text = newer_[k].text,
                                      .newLine = static_cast<std::int64_t>(k) + 1}});
     }
     void fold(std::size_t count) {
@@ -96,8 +96,8 @@ ShellDiff::Counts ShellDiff::counts(const std::vector<Row>& rows) {
     Counts counts;
     for (const Row& row : rows) {
         if (const GitDiffLine* line = row.line()) {
-            if (line->kind == Kind::Added) ++counts.added;
-            if (line->kind == Kind::Removed) ++counts.removed;
+            if (line->kind == DiffKind::Added) ++counts.added;
+            if (line->kind == DiffKind::Removed) ++counts.removed;
         }
     }
     return counts;

@@ -12,7 +12,7 @@
 namespace tolvan {
 namespace {
 
-DBConnection shop() {
+DBConnection shopConnection() {
     DBConnection c;
     c.id = "shop";
     c.name = "Shop";
@@ -25,7 +25,7 @@ const Timestamp kAt = Timestamp::fromMillis(1700000000000);
 const EncryptedSecrets kSealed{"pbkdf2-sha256", 600000, "AAECAwQFBgcICQoLDA0ODw==", "c2VhbGVk"};
 
 TEST(ConnectionBundle, MatchesGoldenText) {
-    const auto bundle = ConnectionBundle::make(kAt, PasswordExport::Encrypted, {shop()}, std::nullopt, kSealed);
+    const auto bundle = ConnectionBundle::make(kAt, PasswordExport::Encrypted, {shopConnection()}, std::nullopt, kSealed);
     EXPECT_EQ(bundle.format, "tolvanbox.connections");
     EXPECT_EQ(bundle.version, 1);
     EXPECT_EQ(encodeJson(bundle),
@@ -42,10 +42,10 @@ TEST(ConnectionBundle, RoundTripsEveryMode) {
     newer.version = 2;
     newer.format = "someone.else";
     const ConnectionBundle cases[] = {
-        ConnectionBundle::make(kAt, PasswordExport::None, {shop()}),
-        ConnectionBundle::make(kAt, PasswordExport::Plain, {shop()}, std::map<std::string, std::string>{{"shop", "pw"}}),
-        ConnectionBundle::make(kAt, PasswordExport::Plain, {shop()}, std::map<std::string, std::string>{}),
-        ConnectionBundle::make(kAt, PasswordExport::Encrypted, {shop(), shop()}, std::nullopt, kSealed),
+        ConnectionBundle::make(kAt, PasswordExport::None, {shopConnection()}),
+        ConnectionBundle::make(kAt, PasswordExport::Plain, {shopConnection()}, std::map<std::string, std::string>{{"shop", "pw"}}),
+        ConnectionBundle::make(kAt, PasswordExport::Plain, {shopConnection()}, std::map<std::string, std::string>{}),
+        ConnectionBundle::make(kAt, PasswordExport::Encrypted, {shopConnection(), shopConnection()}, std::nullopt, kSealed),
         newer,
     };
     for (const auto& c : cases) {
@@ -59,7 +59,7 @@ TEST(ConnectionBundle, RoundTripsEveryMode) {
 }
 
 TEST(ConnectionBundle, RefusesUnknownModesAndMissingKeys) {
-    Json bundle = encodeJsonValue(ConnectionBundle::make(kAt, PasswordExport::None, {shop()}));
+    Json bundle = encodeJsonValue(ConnectionBundle::make(kAt, PasswordExport::None, {shopConnection()}));
     for (const char* mode : {"Encrypted", "clear", ""}) {
         SCOPED_TRACE(mode);
         Json changed = bundle;
@@ -99,7 +99,7 @@ TEST(ImportConnectionsRequest, RoundTripsAgainstGoldenText) {
     EXPECT_EQ(encodeJson(request),
               R"({"bundle":{"connections":[],"exportedAt":"2023-11-14T22:13:20.000Z","format":"tolvanbox.connections",)"
               R"("passwords":"none","version":1},"overwrite":true,"passphrase":"pp"})");
-    const ImportConnectionsRequest plain{ConnectionBundle::make(kAt, PasswordExport::None, {shop()}), std::nullopt, false};
+    const ImportConnectionsRequest plain{ConnectionBundle::make(kAt, PasswordExport::None, {shopConnection()}), std::nullopt, false};
     for (const auto& c : {request, plain}) {
         SCOPED_TRACE(encodeJson(c));
         EXPECT_EQ(decodeJson<ImportConnectionsRequest>(encodeJson(c)), c);

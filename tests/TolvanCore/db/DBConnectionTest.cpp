@@ -7,7 +7,7 @@
 namespace tolvan {
 namespace {
 
-DBConnection sample() {
+DBConnection sampleConnection() {
     DBConnection c;
     c.id = "shop";
     c.name = "Shop";
@@ -29,22 +29,22 @@ DBConnection sample() {
 }
 
 TEST(DBConnection, MatchesGoldenText) {
-    EXPECT_EQ(encodeJson(sample()),
+    EXPECT_EQ(encodeJson(sampleConnection()),
               R"({"access":"preview","agentQueries":false,"database":"shop","environment":"staging","host":"db.internal",)"
               R"("id":"shop","idleTimeoutSeconds":1800,"kind":"mysql","maxConnections":2,"maxRows":500,"name":"Shop",)"
               R"("port":3306,"remoteWrites":true,"sslmode":"require","timeoutSeconds":10,"user":"app"})");
 }
 
 TEST(DBConnection, RoundTrips) {
-    DBConnection unknownKind = sample();
+    DBConnection unknownKind = sampleConnection();
     unknownKind.kind = DBKind::unknown("cockroach");
-    DBConnection sqlite = sample();
+    DBConnection sqlite = sampleConnection();
     sqlite.kind = DBKind::Case::Sqlite;
     sqlite.host = "";
     sqlite.port = 0;
     sqlite.database = "/data/app.db";
     sqlite.agentQueries.reset();
-    for (const DBConnection& c : {sample(), unknownKind, sqlite, DBConnection{}}) {
+    for (const DBConnection& c : {sampleConnection(), unknownKind, sqlite, DBConnection{}}) {
         SCOPED_TRACE(encodeJson(c));
         EXPECT_EQ(decodeJson<DBConnection>(encodeJson(c)), c);
     }

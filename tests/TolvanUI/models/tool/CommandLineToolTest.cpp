@@ -20,7 +20,7 @@ namespace tolvan::ui {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = AgentSetup::LinkState::Kind;
+using LinkKind = AgentSetup::LinkState::Kind;
 
 // Runs the privileged command for real, only without the administrator
 // prompt, so the fixed shell programs are exercised on real files. A hook
@@ -77,28 +77,28 @@ TEST(CommandLineTool, StateRowAndExplanationFollowWhatLiesAtTheLinkPath) {
         const char* name;
         std::function<void(const Folder&)> setup;
         bool hasHelper;
-        Kind kind;
+        LinkKind kind;
         QString rowText;  // "$L" stands for the link path
         QString button;
         bool danger;
         QString explanationStart;
     };
     const Case cases[] = {
-        {"nothing there", [](const Folder&) {}, true, Kind::Absent, "Not installed", "Install…", false,
+        {"nothing there", [](const Folder&) {}, true, LinkKind::Absent, "Not installed", "Install…", false,
          "tolvand is not in $F."},
         // A dangling link counts by its text, which is never resolved.
-        {"our link, even dangling", [](const Folder& f) { f.makeLink(f.helper()); }, true, Kind::Installed, "$L",
+        {"our link, even dangling", [](const Folder& f) { f.makeLink(f.helper()); }, true, LinkKind::Installed, "$L",
          "Uninstall…", false, "$L links to this copy"},
-        {"a link elsewhere", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); }, true, Kind::OtherLink,
+        {"a link elsewhere", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); }, true, LinkKind::OtherLink,
          "Links to /opt/other/tolvand", "Replace…", false, "$L links to /opt/other/tolvand, not"},
         {"a relative link to the same place", [](const Folder& f) { f.makeLink("../../../app/tolvand"); }, true,
-         Kind::OtherLink, "Links to ../../../app/tolvand", "Replace…", false, "$L links to ../../../app/tolvand"},
-        {"a plain file", [](const Folder& f) { f.makeFile(f.link()); }, true, Kind::OtherFile,
+         LinkKind::OtherLink, "Links to ../../../app/tolvand", "Replace…", false, "$L links to ../../../app/tolvand"},
+        {"a plain file", [](const Folder& f) { f.makeFile(f.link()); }, true, LinkKind::OtherFile,
          "Another file is there", "", true, "$L is a file that is not Tolvanbox's link."},
-        {"a folder", [](const Folder& f) { fs::create_directories(f.link()); }, true, Kind::OtherFile,
+        {"a folder", [](const Folder& f) { fs::create_directories(f.link()); }, true, LinkKind::OtherFile,
          "Another file is there", "", true, "$L is a file"},
         {"no tolvand in this build", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); }, false,
-         Kind::NoHelper, "Not in this build", "", false, "This build has no tolvand"},
+         LinkKind::NoHelper, "Not in this build", "", false, "This build has no tolvand"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +128,7 @@ TEST(CommandLineTool, InstallsReplacesAndRemovesTheUserLinkWithoutPrivilege) {
     const QString folder = QString::fromStdString(fs::path(f.link()).parent_path().string());
 
     finish(tool.install());  // the folder does not exist yet
-    EXPECT_EQ(tool.state().kind, Kind::Installed);
+    EXPECT_EQ(tool.state().kind, LinkKind::Installed);
     EXPECT_EQ(fs::read_symlink(f.link()), f.helper());
     EXPECT_EQ(tool.result(), (ToolResult{"tolvand is in " + folder + ". Agents can run tolvand mcp.", false}));
 
@@ -141,14 +141,14 @@ TEST(CommandLineTool, InstallsReplacesAndRemovesTheUserLinkWithoutPrivilege) {
     EXPECT_EQ(fs::read_symlink(f.link()), f.helper());
 
     finish(tool.uninstall());
-    EXPECT_EQ(tool.state().kind, Kind::Absent);
+    EXPECT_EQ(tool.state().kind, LinkKind::Absent);
     EXPECT_FALSE(fs::exists(fs::symlink_status(f.link())));
     EXPECT_EQ(tool.result(), (ToolResult{"tolvand is no longer in " + folder + ".", false}));
     EXPECT_TRUE(runner.commands.empty());
 
     f.makeFile(f.link());
     finish(tool.install());  // a file that is not our link is never replaced
-    EXPECT_EQ(tool.state().kind, Kind::OtherFile);
+    EXPECT_EQ(tool.state().kind, LinkKind::OtherFile);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f.link())));
 }
 
@@ -197,7 +197,7 @@ TEST(CommandLineTool, SystemLinkGoesThroughTheAdministratorPromptAndItsAnswers) 
     ASSERT_EQ(runner.commands.size(), 1u);
     EXPECT_EQ(runner.commands[0].front(), "pkexec");
     EXPECT_EQ(fs::read_symlink(link), f.helper());
-    EXPECT_EQ(tool.state().kind, Kind::Installed);
+    EXPECT_EQ(tool.state().kind, LinkKind::Installed);
 
     // Someone points the link elsewhere while the password dialog is open:
     // the privileged removal checks again and leaves it.
@@ -207,7 +207,7 @@ TEST(CommandLineTool, SystemLinkGoesThroughTheAdministratorPromptAndItsAnswers) 
     };
     finish(tool.uninstall());
     EXPECT_EQ(fs::read_symlink(link), "/opt/other/tolvand");
-    EXPECT_EQ(tool.state().kind, Kind::OtherLink);
+    EXPECT_EQ(tool.state().kind, LinkKind::OtherLink);
     runner.before = nullptr;
 
     const QString folder = QString::fromStdString(fs::path(link).parent_path().string());
@@ -236,19 +236,19 @@ TEST(CommandLineTool, MenuFlowAsksOnlyWhereTheStateCallsForIt) {
         std::vector<bool> answers;         // per alert, in order
         std::vector<QString> buttons;      // the alerts' buttons ("" for OK only)
         std::vector<bool> warnings;
-        Kind after;
+        LinkKind after;
     };
     const Case cases[] = {
         {"absent: installs without a question, then reports", [](const Folder&) {}, {true}, {""}, {false},
-         Kind::Installed},
+         LinkKind::Installed},
         {"installed, Cancel: nothing more", [](const Folder& f) { f.makeLink(f.helper()); }, {false}, {"Uninstall"},
-         {false}, Kind::Installed},
+         {false}, LinkKind::Installed},
         {"installed, Uninstall: removed, then reported", [](const Folder& f) { f.makeLink(f.helper()); },
-         {true, true}, {"Uninstall", ""}, {false, false}, Kind::Absent},
+         {true, true}, {"Uninstall", ""}, {false, false}, LinkKind::Absent},
         {"other link, Replace", [](const Folder& f) { f.makeLink("/opt/x"); }, {true, true}, {"Replace", ""},
-         {false, false}, Kind::Installed},
+         {false, false}, LinkKind::Installed},
         {"other file: a warning only", [](const Folder& f) { f.makeFile(f.link()); }, {true}, {""}, {true},
-         Kind::OtherFile},
+         LinkKind::OtherFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,88 @@
+# Folders compiled as one unit with others of their target. A unit of a small
+# folder spends most of its time on what every unit pays (the precompiled
+# header, the standard library's and JSON's templates instantiated and emitted
+# again): joined, they pay it once. Only small folders are joined, and the
+# joins are written out rather than computed, so a unit's members change only
+# when this file does. Names at file scope must be unique within a join, as
+# within a folder. "name/*" stands for a folder and every folder under it.
+set(TOLVAN_UNITY_JOIN_TolvanCore
+    "compose+db"
+    "devices+files"
+    "git+gitactions+gitdiff"
+    "gitparsers+io+json"
+    "query+shell"
+    "sql+symbols+tasks")
+set(TOLVAN_UNITY_JOIN_TolvanCoreTests
+    "compose+db"
+    "devices+git"
+    "gitactions+gitdiff+io"
+    "json+shell"
+    "symbols+tasks")
+set(TOLVAN_UNITY_JOIN_TolvanDaemon
+    "cli+client+compose"
+    "devices+fs"
+    "packs+process+shell")
+set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
+    "cli+compose"
+    "devices+fs+packs"
+    "process+shell+support")
+set(TOLVAN_UNITY_JOIN_TolvanSymbols
+    "facts+grammar+index"
+    "lang+lang/elixir+lang/go"
+    "lang/lua+lang/php"
+    "lang/python+lang/rust"
+    "lang/scala+lang/shell+lang/swift"
+    "lang/templates+lang/zig+packs"
+    "resolve+scan+syntax")
+set(TOLVAN_UNITY_JOIN_TolvanSymbolsTests
+    "facts+grammar+index"
+    "lang/elixir+lang/go+lang/lua"
+    "lang/php+lang/python+lang/rust"
+    "lang/scala+lang/shell+lang/swift"
+    "lang/templates+lang/zig+packs"
+    "resolve+scan+syntax")
+set(TOLVAN_UNITY_JOIN_TolvanUI
+    "about+changes+connections"
+    "deck+definitions+design"
+    "desktop+devices+editor"
+    "files+find+keys"
+    "languages+log+merge"
+    "palette+patch"
+    "readers+repos+runtime"
+    "server+settings"
+    "settings/project+shell"
+    "shellcard+sidebar+smoke"
+    "theme+tool+workspace")
+set(TOLVAN_UNITY_JOIN_TolvanUIModels
+    "about+cards+changes"
+    "compose+deck+definitions"
+    "devices+editor+find"
+    "git/*"
+    "history+keys"
+    "log+merge"
+    "palette+patch"
+    "readers+repos"
+    "runtime+server"
+    "settings+settings/project"
+    "shell+smoke+tool"
+    "window+workspace")
+set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
+    "about+cards+changes"
+    "compose+deck"
+    "definitions+devices"
+    "editor+find"
+    "git/*"
+    "history+keys"
+    "log+merge"
+    "palette+patch"
+    "readers+server"
+    "settings/project+smoke+tool")
+set(TOLVAN_UNITY_JOIN_TolvanUIViewsTests
+    "changes+definitions"
+    "design+desktop+devices"
+    "files+find"
+    "keys+languages"
+    "log+merge"
+    "palette+readers"
+    "server+settings/project"
+    "shellcard+theme+tool")
