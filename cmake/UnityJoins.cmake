@@ -20,6 +20,8 @@ set(TOLVAN_UNITY_JOIN_TolvanCoreTests
     "symbols+tasks")
 set(TOLVAN_UNITY_JOIN_TolvanDaemon
     "cli+client+compose"
+    "database/*"
+    "git/*"
     "devices+fs"
     "packs+process+shell")
 set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
@@ -55,6 +57,7 @@ set(TOLVAN_UNITY_JOIN_TolvanUI
     "theme+tool+workspace")
 set(TOLVAN_UNITY_JOIN_TolvanUIModels
     "about+cards+changes"
+    "banners+preferences+recent+scope"
     "compose+deck+definitions"
     "devices+editor+find"
     "git/*"
@@ -76,6 +79,7 @@ set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
     "log+merge"
     "palette+patch"
     "readers+server"
+    "recent+scope"
     "settings/project+smoke+tool")
 set(TOLVAN_UNITY_JOIN_TolvanUIViewsTests
     "changes+definitions"
