@@ -26,6 +26,7 @@ set(TOLVAN_UNITY_JOIN_TolvanDaemon
     "packs+process+shell")
 set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
     "cli+compose"
+    "database/*"
     "devices+fs+packs"
     "process+shell+support")
 set(TOLVAN_UNITY_JOIN_TolvanSymbols
@@ -57,7 +58,7 @@ set(TOLVAN_UNITY_JOIN_TolvanUI
     "theme+tool+workspace")
 set(TOLVAN_UNITY_JOIN_TolvanUIModels
     "about+cards+changes"
-    "banners+preferences+recent+scope"
+    "banners+preferences+recent+scope+sync"
     "compose+deck+definitions"
     "devices+editor+find"
     "git/*"
