@@ -6,6 +6,7 @@
 # when this file does. Names at file scope must be unique within a join, as
 # within a folder. "name/*" stands for a folder and every folder under it.
 set(TOLVAN_UNITY_JOIN_TolvanCore
+    "client/*"
     "compose+db"
     "devices+files"
     "git+gitactions+gitdiff"
@@ -19,7 +20,7 @@ set(TOLVAN_UNITY_JOIN_TolvanCoreTests
     "json+shell"
     "symbols+tasks")
 set(TOLVAN_UNITY_JOIN_TolvanDaemon
-    "cli+client+compose"
+    "cli+client/*+compose"
     "database/*"
     "git/*"
     "devices+fs"
