@@ -29,7 +29,9 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
           [this] {
               const AskedUnder asked = askedNow();
               return DiffBlame::Asked{asked.head, [this, asked] { return stillCurrent(asked); }};
-          }})) {
+          }})),
+      conflicts_(std::make_unique<DiffConflicts>(calls_, repoID_)) {
+    connect(conflicts_.get(), &DiffConflicts::changed, this, &DiffCardModel::conflictsChanged);
     mergeBase_ = !isSingleCommit();
 }
 
@@ -116,13 +118,6 @@ void DiffCardModel::setLayout(PatchLayout layout) {
 void DiffCardModel::requestFocus() {
     ++focusRequest_;
     Q_EMIT focusRequested();
-}
-
-void DiffCardModel::setMarkersShown(const std::string& path, bool shown) {
-    std::set<std::string> next = markersShown_;
-    if (shown) next.insert(path);
-    else next.erase(path);
-    setIfChanged(this, markersShown_, std::move(next), &DiffCardModel::conflictsChanged);
 }
 
 

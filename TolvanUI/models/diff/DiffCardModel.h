@@ -42,6 +42,7 @@
 #include "TolvanUI/models/diff/DiffBlame.h"
 #include "TolvanUI/models/diff/DiffChangeList.h"
 #include "TolvanUI/models/diff/DiffCommitBox.h"
+#include "TolvanUI/models/diff/DiffConflicts.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
@@ -163,11 +164,8 @@ public:
     const std::optional<QString>& contextError() const { return contextError_; }
     bool isContextLoading(const std::string& path) const { return contextLoading_.contains(path); }
 
-    // Conflicts.
-    const std::map<std::string, GitConflict>& conflicts() const { return conflicts_; }
-    const std::set<std::string>& markersShown() const { return markersShown_; }
-    // Shows the text with conflict markers instead of the panel, or back.
-    void setMarkersShown(const std::string& path, bool shown);
+    // The conflict sides read and the files shown with their markers.
+    DiffConflicts& conflicts() const { return *conflicts_; }
     // The commit box's message and Amend choice.
     DiffCommitBox& commitBox() const { return *commitBox_; }
 
@@ -209,9 +207,8 @@ public:
     // less 1.5, never below 8.
     EditorFontChoices patchFont() const;
 
-    // Context, conflict sides and commits.
+    // Context and commits.
     QCoro::Task<> loadContext(std::string path);
-    QCoro::Task<> loadConflict(std::string path);
     QCoro::Task<> loadCommits();
     // The commit list's Retry: the error goes first, so the list shows its
     // progress while the commits load again.
@@ -253,7 +250,7 @@ Q_SIGNALS:
     void layoutChanged();      // layout
     void statesChanged();      // states
     void contextChanged();     // context, contextError
-    void conflictsChanged();   // conflicts, markersShown
+    void conflictsChanged();   // the conflicts part's changes, repeated
     void focusRequested();     // focusRequest
 
 private:
@@ -323,11 +320,8 @@ private:
     std::optional<GitStatus> status_;
     std::optional<QString> contextError_;
     OpenLink open_;
-    std::map<std::string, GitConflict> conflicts_;
-    std::set<std::string> markersShown_;
     std::map<std::string, PatchSource> sources_;
     std::set<std::string> contextLoading_;
-    std::set<std::string> conflictLoading_;
     std::map<std::string, PatchAnchor> scrollMemory_;
     std::vector<std::pair<DocumentKey, Documents>> documentCache_;
     std::vector<std::string> documentPaths_;
@@ -346,6 +340,7 @@ private:
     std::unique_ptr<DiffStaging> staging_;  // reads the fields above and the list; never replaced
     std::unique_ptr<DiffCommitBox> commitBox_;
     std::unique_ptr<DiffBlame> blame_;  // reads the fields above; never replaced
+    std::unique_ptr<DiffConflicts> conflicts_;  // reads the checkout; never replaced
 };
 
 }  // namespace tolvan::ui

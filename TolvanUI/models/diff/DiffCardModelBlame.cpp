@@ -1,4 +1,4 @@
-// DiffCardModel: whole-file context and conflict sides, one request per path
+// DiffCardModel: whole-file context, one request per path
 // at a time. Context answers belong to the summary head (and the generation)
 // they were asked for: an answer for an older head is dropped, and asked
 // again when the file still wants it, so a slow answer from before a reload
@@ -46,19 +46,6 @@ QCoro::Task<> DiffCardModel::loadContext(std::string path) {
     if (!file) co_return;  // no text: nothing stored, nothing said
     context_[path] = std::move(*file);
     Q_EMIT contextChanged();
-}
-
-QCoro::Task<> DiffCardModel::loadConflict(std::string path) {
-    if (conflicts_.contains(path) || conflictLoading_.contains(path)) co_return;
-    QPointer<DiffCardModel> self(this);
-    conflictLoading_.insert(path);
-    auto read = [repo = repoID_, path](TolvanClient& c) { return c.conflict(repo, path); };
-    auto answer = co_await calls_.run(std::move(read));
-    if (!self) co_return;
-    conflictLoading_.erase(path);
-    if (!answer) co_return;  // the panel has no sides to show
-    conflicts_[path] = std::move(*answer);
-    Q_EMIT conflictsChanged();
 }
 
 }  // namespace tolvan::ui

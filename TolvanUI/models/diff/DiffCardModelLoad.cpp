@@ -97,8 +97,7 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
     context_.clear();
     Q_EMIT contextChanged();
     sources_.clear();
-    conflicts_.clear();
-    Q_EMIT conflictsChanged();
+    conflicts_->clear();
     recentFiles_.clear();
     documentCache_.clear();
     documentPaths_.clear();

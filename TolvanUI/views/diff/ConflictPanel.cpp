@@ -142,14 +142,14 @@ void ConflictPanel::setPath(std::string path) {
 void ConflictPanel::loadSides() {
     // The model drops a second request for the same path and keeps what the
     // answer brings, so nothing here outlives the panel.
-    auto load = diff_.loadConflict(path_);
+    auto load = diff_.conflicts().load(path_);
 }
 
 void ConflictPanel::refresh() {
     const auto file = diff_.files().find(path_);
     title_->setText(ConflictPanelText::title(path_, file == diff_.files().end() ? nullptr : &file->second));
-    const auto conflict = diff_.conflicts().find(path_);
-    const GitConflict* sides = conflict == diff_.conflicts().end() ? nullptr : &conflict->second;
+    const auto conflict = diff_.conflicts().conflicts().find(path_);
+    const GitConflict* sides = conflict == diff_.conflicts().conflicts().end() ? nullptr : &conflict->second;
     ours_->setText(ConflictPanelText::sideLabel(sides, GitConflictSide::Ours));
     theirs_->setText(ConflictPanelText::sideLabel(sides, GitConflictSide::Theirs));
     const bool canResolve = diff_.staging().canResolve();
@@ -161,13 +161,13 @@ void ConflictPanel::refresh() {
 
 void ConflictPanel::resolveInMergeWindow() { DiffPartActions::resolveInMergeWindow(diff_, path_); }
 
-void ConflictPanel::showMarkers() { diff_.setMarkersShown(path_, true); }
+void ConflictPanel::showMarkers() { diff_.conflicts().setMarkersShown(path_, true); }
 
 void ConflictPanel::askTake(GitConflictSide side) {
     if (dialog_) dialog_->reject();
     take_ = side;
-    const auto conflict = diff_.conflicts().find(path_);
-    const GitConflict* sides = conflict == diff_.conflicts().end() ? nullptr : &conflict->second;
+    const auto conflict = diff_.conflicts().conflicts().find(path_);
+    const GitConflict* sides = conflict == diff_.conflicts().conflicts().end() ? nullptr : &conflict->second;
     auto* box = new QMessageBox(this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

@@ -277,7 +277,8 @@ void FileDiffPane::refreshHeader(const GitFileChange& change) {
 
 void FileDiffPane::refreshContent(const GitFileChange& change) {
     const std::string& path = change.path;
-    if (diff_.staging().stageState(path) == StageState::Conflicted && !diff_.markersShown().contains(path)) {
+    const bool markers = diff_.conflicts().markersShown().contains(path);
+    if (diff_.staging().stageState(path) == StageState::Conflicted && !markers) {
         if (conflictPath_ != path) {
             delete conflict_;
             conflict_ = parts_.conflictPanel ? parts_.conflictPanel(diff_, path, conflictHolder_) : nullptr;

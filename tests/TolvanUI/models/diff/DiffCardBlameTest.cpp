@@ -148,11 +148,11 @@ TEST(DiffCardBlame, ConflictSidesAreAskedOnceAndKept) {
     conflict.path = "a.c";
     conflict.ours = "mine";
     card.client->answer("conflict", conflict);
-    auto first = card.model->loadConflict("a.c");
-    auto second = card.model->loadConflict("a.c");
+    auto first = card.model->conflicts().load("a.c");
+    auto second = card.model->conflicts().load("a.c");
     card.drain();
     EXPECT_EQ(card.client->callCount("conflict"), 1u);
-    EXPECT_EQ(card.model->conflicts().at("a.c").ours, "mine");
+    EXPECT_EQ(card.model->conflicts().conflicts().at("a.c").ours, "mine");
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(ConflictPanel, ButtonsCallTheCardsHooksWithTheRightSide) {
     EXPECT_EQ(p.taken.back().second, GitConflictSide::Ours);
 
     QTest::mouseClick(p.panel->markersButton(), Qt::LeftButton);
-    EXPECT_TRUE(p.card.model->markersShown().contains("src/app/main.c"));
+    EXPECT_TRUE(p.card.model->conflicts().markersShown().contains("src/app/main.c"));
 }
 
 TEST(ConflictPanel, WithoutTheRightToResolveOnlyTheNoteAndTheMarkers) {
@@ -141,7 +141,7 @@ TEST(ConflictPanel, WithoutTheRightToResolveOnlyTheNoteAndTheMarkers) {
     p.panel->resolveInMergeWindow();
     EXPECT_TRUE(p.merged.empty());
     QTest::mouseClick(p.panel->markersButton(), Qt::LeftButton);
-    EXPECT_TRUE(p.card.model->markersShown().contains("src/app/main.c"));
+    EXPECT_TRUE(p.card.model->conflicts().markersShown().contains("src/app/main.c"));
 }
 
 TEST(ConflictPanelScreenshots, ResolvableAndNot) {

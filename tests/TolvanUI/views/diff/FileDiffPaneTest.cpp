@@ -227,7 +227,7 @@ TEST(FileDiffPane, AConflictedFileShowsThePanelUntilItsMarkersAreShown) {
     ASSERT_EQ(pane->shows(), FileDiffPane::Shows::Conflict);
     ASSERT_NE(pane->conflictWidget(), nullptr);
     EXPECT_EQ(static_cast<QLabel*>(pane->conflictWidget())->text(), QStringLiteral("conflict c.txt"));
-    v.card.model->setMarkersShown("c.txt", true);
+    v.card.model->conflicts().setMarkersShown("c.txt", true);
     EXPECT_EQ(pane->shows(), FileDiffPane::Shows::Patch);
 }
 
