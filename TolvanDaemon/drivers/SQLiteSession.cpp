@@ -201,8 +201,8 @@ void SQLiteSession::connect() {
     closeConnection();
     // Multi-thread mode, not serialized: the connection is only ever used on
     // this session's queue, and the one call from other threads,
-    // sqlite3_interrupt, is safe in every mode (handleMutex_ keeps it off a
-    // closed handle). Serialized mode would take the connection's mutex in
+    // sqlite3_interrupt, is safe in every mode (the handle's mutex keeps it off
+    // a closed handle). Serialized mode would take the connection's mutex in
     // every sqlite3_column_* call, three times per cell of a result.
     const int flags = (readOnlyFile_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
                       SQLITE_OPEN_NOFOLLOW;
@@ -232,20 +232,22 @@ void SQLiteSession::connect() {
         fail(SQLiteGuard::statementError(db, std::nullopt, watch_));
     sqlite3_progress_handler(db, kProgressInstructions, progressHandler, &watch_);
     SQLiteGuard::installAuthorizer(db, watch_);
-    std::scoped_lock lock(handleMutex_);
-    db_ = db;
+    std::scoped_lock lock(handle_->mutex);
+    handle_->db = db;
 }
 
-void SQLiteSession::closeConnection() {
-    std::scoped_lock lock(handleMutex_);
-    if (db_ != nullptr) sqlite3_close_v2(db_);
-    db_ = nullptr;
+void SQLiteSession::Handle::close() {
+    std::scoped_lock lock(mutex);
+    if (db != nullptr) sqlite3_close_v2(db);
+    db = nullptr;
 }
+
+void SQLiteSession::closeConnection() { handle_->close(); }
 
 sqlite3* SQLiteSession::liveHandle() {
-    std::scoped_lock lock(handleMutex_);
-    if (db_ == nullptr) throw DBError{std::nullopt, "the connection was closed"};
-    return db_;
+    std::scoped_lock lock(handle_->mutex);
+    if (handle_->db == nullptr) throw DBError{std::nullopt, "the connection was closed"};
+    return handle_->db;
 }
 
 void SQLiteSession::arm(SQLiteWatch::Instant deadline, bool readOnly, const Flag* stopped) {
@@ -267,21 +269,20 @@ void SQLiteSession::cancel() {
     // once the run's statement steps. An interrupt now could land on the
     // rollback that cleans up after a run and leave the connection inside
     // its transaction.
-    std::scoped_lock lock(handleMutex_);
-    if (db_ != nullptr && watch_.stepping) sqlite3_interrupt(db_);
+    std::scoped_lock lock(handle_->mutex);
+    if (handle_->db != nullptr && watch_.stepping) sqlite3_interrupt(handle_->db);
 }
 
 void SQLiteSession::setStepping(bool stepping) {
-    std::scoped_lock lock(handleMutex_);
+    std::scoped_lock lock(handle_->mutex);
     watch_.stepping = stepping;
 }
 
 void SQLiteSession::close() {
-    // Weak: a caller that lets go of the session right after closing it
-    // closes the connection in the destructor, on its own thread.
-    queue_.async([weak = std::weak_ptr<SQLiteSession>(std::static_pointer_cast<SQLiteSession>(shared_from_this()))] {
-        if (auto self = weak.lock()) self->closeConnection();
-    });
+    // Only the handle: a task that held the session, even for the moment of
+    // closing, could keep it from a caller that lets go of it right after
+    // closing it, and the session would end later on this queue's thread.
+    queue_.async([handle = handle_] { handle->close(); });
 }
 
 QueryEvents SQLiteSession::run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
@@ -411,8 +412,8 @@ void SQLiteSession::execute(const RunArgs& args, Credits& credits, const QueryCo
 void SQLiteSession::finishRun(const QueryMode& mode, bool settled) {
     sqlite3* db = nullptr;
     {
-        std::scoped_lock lock(handleMutex_);
-        db = db_;
+        std::scoped_lock lock(handle_->mutex);
+        db = handle_->db;
     }
     if (db == nullptr) return;
     if (!settled && sqlite3_get_autocommit(db) == 0) executeIgnoringErrors(db, "ROLLBACK");

@@ -8,8 +8,8 @@
 //
 // Thread rule: all work on the connection runs on queue_. cancel() may come
 // from any thread: it sets the watch's atomic flag and interrupts under
-// handleMutex_, the lock that opening, closing and replacing the connection
-// take too, so an interrupt never reaches a closed connection.
+// the handle's mutex, the lock that opening, closing and replacing the
+// connection take too, so an interrupt never reaches a closed connection.
 
 #include <chrono>
 #include <memory>
@@ -70,9 +70,16 @@ private:
     const bool readOnlyFile_;
     SQLiteWatch watch_;  // handed to SQLite; lives as long as the connection
 
-    std::mutex handleMutex_;
-    // guarded by handleMutex_ (read without it on the queue, the only writer)
-    sqlite3* db_ = nullptr;
+    // The connection with its lock, apart from the session: a queued close
+    // holds only this, so a caller that releases the session after closing
+    // it destroys the session right there, whenever the close task runs.
+    struct Handle {
+        std::mutex mutex;
+        // guarded by mutex (read without it on the queue, the only writer)
+        sqlite3* db = nullptr;
+        void close();
+    };
+    const std::shared_ptr<Handle> handle_ = std::make_shared<Handle>();
 
     // Last member: destroyed first, so its thread ends before the rest goes.
     SerialQueue queue_;
