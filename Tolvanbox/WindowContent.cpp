@@ -101,10 +101,10 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     QObject::connect(root, &QObject::destroyed, &model.languages(), &LanguageSupport::stop);
     // The title follows the window's project.
     AppModel* titled = &model;
-    QObject::connect(titled, &AppModel::projectsChanged, &window,
-                     [&window, titled] { window.setWindowTitle(titled->windowTitle()); });
-    QObject::connect(titled, &AppModel::projectIdChanged, &window,
-                     [&window, titled] { window.setWindowTitle(titled->windowTitle()); });
+    QObject::connect(&titled->projectList(), &ProjectList::projectsChanged, &window,
+                     [&window, titled] { window.setWindowTitle(titled->projectList().windowTitle()); });
+    QObject::connect(&titled->projectList(), &ProjectList::projectIdChanged, &window,
+                     [&window, titled] { window.setWindowTitle(titled->projectList().windowTitle()); });
     return root;
 }
 

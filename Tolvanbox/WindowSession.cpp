@@ -23,7 +23,7 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
     : QObject(&window), box_(&box), client_(box.newClient()) {
     ClientCalls calls(client_, std::move(executor));
     model_ = new AppModel(calls, clock, prefs, QStringLiteral("this computer"), std::move(projectId), this);
-    model_->setOwnBox(true);
+    model_->projectList().setOwnBox(true);
     root_ = WindowContent::install(window, *model_, calls, prefs, clock, system, actions);
     connect(root_, &RootView::firstLoadsEnded, this, [this, &window] {
         loaded_ = true;
@@ -46,7 +46,7 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
     });
     // A save that fails at quit names the window by its project.
     quit.addSave(
-        this, [model] { return model ? model->windowTitle() : QString(); }, [self] { return saveOf(self); });
+        this, [model] { return model ? model->projectList().windowTitle() : QString(); }, [self] { return saveOf(self); });
 }
 
 QCoro::Task<bool> WindowSession::closeAfterSave(QPointer<WindowSession> session) {

@@ -81,7 +81,7 @@ struct FileBench {
     FileBench() {
         if (!program.openWindow()) std::abort();
         program.window()->resize(1280, 900);
-        program.session()->model().setOwnBox(true);
+        program.session()->model().projectList().setOwnBox(true);
         file.root = "bench";
         file.path = "src/handlers.ts";
         file.text = sourceText();

@@ -92,7 +92,7 @@ struct FindBench {
         }
         if (!program.openWindow()) std::abort();
         program.addFolderRoot(rootPath);
-        if (program.model().roots().empty()) std::abort();
+        if (program.model().projectList().roots().empty()) std::abort();
         program.show(1200, 800);
         panels = program.window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
         panel = program.window()->findChild<FindInFilesPanel*>();

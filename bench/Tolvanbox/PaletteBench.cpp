@@ -86,7 +86,7 @@ struct PaletteBench {
         if (!program.openWindow()) std::abort();
         AppModel& model = program.model();
         program.addFolderRoot(rootPath, false);
-        if (!waitFor([&] { return !model.roots().empty(); })) std::abort();
+        if (!waitFor([&] { return !model.projectList().roots().empty(); })) std::abort();
         // The box indexes on its own time: wait until the last file is found.
         if (!waitFor([&] { return searchOnce(QStringLiteral("record_99989")) > 0; }, 300'000)) std::abort();
         // And until the last function is a symbol.

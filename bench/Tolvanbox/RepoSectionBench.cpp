@@ -123,8 +123,8 @@ struct RepoSectionBench {
         client->answerAlways("status", repoBenchStatus(3));
         model = std::make_unique<AppModel>(ClientCalls(client, executor), clock, *prefs,
                                            QStringLiteral("this computer"), std::string("shop"));
-        model->setOwnBox(true);
-        model->setAllRepos({GitRepo{"shop", "Shop", "/work/shop"}});
+        model->projectList().setOwnBox(true);
+        model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/work/shop"}});
         GitState& git = model->git();
         auto refs = git.loadRefs("shop");
         auto worktrees = git.loadWorktrees("shop", true);

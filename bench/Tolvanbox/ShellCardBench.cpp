@@ -60,7 +60,7 @@ struct ShellBench {
         std::filesystem::create_directories(rootPath);
         if (!program.openWindow()) std::abort();
         program.addFolderRoot(rootPath);
-        if (program.model().roots().empty()) std::abort();
+        if (program.model().projectList().roots().empty()) std::abort();
         program.show(1200, 800);
     }
     ~ShellBench() {
@@ -75,7 +75,7 @@ void BM_StreamOneGibibyte(benchmark::State& state) {
     for (auto _ : state) {
         QCoreApplication::processEvents();
         const double before = tolvan::bench::residentMegabytes();
-        const auto card = model.shellCards().openShellCard(model.roots().front().id, kCommand);
+        const auto card = model.shellCards().openShellCard(model.projectList().roots().front().id, kCommand);
         auto* shell = card ? dynamic_cast<ShellCardModel*>(&card->model()) : nullptr;
         ShellCardView* view = nullptr;
         if (!shell || !waitFor([&] { return (view = b.program.window()->findChild<ShellCardView*>()) != nullptr; })) {

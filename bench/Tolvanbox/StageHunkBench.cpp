@@ -120,8 +120,8 @@ struct StageHunkBench {
         if (!program.openWindow()) fail("the window never loaded");
         AppModel& app = program.session()->model();
         auto adding = app.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-        if (!stageBenchWait([&] { return !app.repos().empty(); })) fail("the repository was never registered");
-        repoId = app.repos().front().id;
+        if (!stageBenchWait([&] { return !app.projectList().repos().empty(); })) fail("the repository was never registered");
+        repoId = app.projectList().repos().front().id;
 
         card = app.openers().openDiffCard(repoId, "HEAD", "WORKTREE", std::nullopt);
         diff = dynamic_cast<DiffCardModel*>(&card->model());

@@ -68,7 +68,7 @@ std::string BenchProgramWindow::addFolderRoot(const std::filesystem::path& path,
     std::string id;
     bool done = false;
     auto add = [&]() -> QCoro::Task<> {
-        const auto member = co_await app.registerFolder(path.string(), false, app.projectId(), true);
+        const auto member = co_await app.registerFolder(path.string(), false, app.projectList().projectId(), true);
         if (member) id = member->id;
         if (loadRoots) co_await app.loadFileRoots();
         done = true;

@@ -43,7 +43,7 @@ TEST(CommandPaletteEndToEnd, TheKeyOpensThePaletteAndATypedFileOpensInAFileCard)
     AppModel& model = run.model();
 
     ASSERT_TRUE(run.addFolder(notes));
-    const std::string root = model.roots().front().id;
+    const std::string root = model.projectList().roots().front().id;
 
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

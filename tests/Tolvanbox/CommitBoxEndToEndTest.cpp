@@ -47,8 +47,8 @@ TEST(CommitBoxEndToEnd, StagesAndCommitsFromTheBoxThenAmendsThatCommit) {
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
-    const std::string id = model.repos().front().id;
+    ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
+    const std::string id = model.projectList().repos().front().id;
 
     const auto card = model.gitSteps().runner().openChanges(id);
     ASSERT_NE(card, nullptr);

@@ -72,7 +72,7 @@ TEST(ConnectionFilesWiring, ExportsSealedPasswordsAndImportsThemWithThePassphras
     shop.user = "app";
     shop.database = "shop";
     auto adding = model.connectionSchemas().saveConnection(SaveConnection{shop, "s3cret-password"}, true, std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.connections().empty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.projectList().connections().empty(); }, 10'000));
     DatabaseService& database = *run.box.services().database;
     ASSERT_EQ(database.store().password("shop"), "s3cret-password");
 
@@ -104,7 +104,7 @@ TEST(ConnectionFilesWiring, ExportsSealedPasswordsAndImportsThemWithThePassphras
     const auto client = run.box.newClient();
     client->deleteConnection("shop");
     ASSERT_EQ(database.store().find("shop"), std::nullopt);
-    model.setAllConnections(client->connections());
+    model.projectList().setAllConnections(client->connections());
     connectionFilesChoose(*window, run.shell.windows(), AppMenus::kImportConnections);
     ASSERT_TRUE(QTest::qWaitFor([] { return tolvan::testing::openFileDialog() != nullptr; }, 5'000));
     ASSERT_TRUE(tolvan::testing::chooseInFileDialog(QString::fromStdString(path)));
@@ -126,8 +126,8 @@ TEST(ConnectionFilesWiring, ExportsSealedPasswordsAndImportsThemWithThePassphras
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.banners().banner().has_value(); }, 10'000));
     EXPECT_EQ(model.banners().banner(), QStringLiteral("Imported 1, 1 passwords."));
     EXPECT_EQ(database.store().password("shop"), "s3cret-password");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.connections().empty(); }, 10'000));
-    EXPECT_EQ(model.connections().front().id, "shop");  // read again and in the project still
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.projectList().connections().empty(); }, 10'000));
+    EXPECT_EQ(model.projectList().connections().front().id, "shop");  // read again and in the project still
     delete window;
 }
 

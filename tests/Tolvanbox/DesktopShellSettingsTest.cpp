@@ -100,7 +100,7 @@ TEST_F(DesktopShellSettings, TheProjectsTabEditsTheWindowsProjectAndStoresWhatWa
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->paneView() != nullptr; }, 10000));
     AppModel* model = tab->paneView()->pane().app();
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(std::optional(tab->paneView()->pane().id()), model->projectId());
+    EXPECT_EQ(std::optional(tab->paneView()->pane().id()), model->projectList().projectId());
 
     QLineEdit* name = tab->paneView()->nameField();
     name->selectAll();

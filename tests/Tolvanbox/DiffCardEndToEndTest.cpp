@@ -48,8 +48,8 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
-    const std::string id = model.repos().front().id;
+    ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
+    const std::string id = model.projectList().repos().front().id;
 
     // The Changes key opens the working-tree card of the project's repository.
     run.shell.windows().focusWindowChanged(window->windowHandle());

@@ -37,7 +37,7 @@ TEST(FileSearchEndToEnd, TheWindowFindsTheFilesOfItsProjectsFolder) {
     AppModel& model = run.model();
 
     ASSERT_TRUE(run.addFolder(notes));
-    const std::string root = model.roots().front().id;
+    const std::string root = model.projectList().roots().front().id;
 
     // The box indexes the folder on its own time: search until it answers.
     FileSearch& search = model.fileSearch();

@@ -59,8 +59,8 @@ TEST(GitStagingEndToEnd, StagesOneHunkOfTwoAndRefusesAHunkThatChangedSinceItWasS
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
-    const std::string id = model.repos().front().id;
+    ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
+    const std::string id = model.projectList().repos().front().id;
 
     // The hunks as a changes card shows them: HEAD against the working tree.
     const GitFileDiff shown = run.box.newClient()->fileDiff(id, "HEAD", "WORKTREE", false, "notes.txt", std::nullopt);

@@ -41,8 +41,8 @@ TEST(GitStateEndToEnd, ChangesOnDiskReachTheWindowThroughItsChangeFeed) {
     ASSERT_FALSE(git.gitMissing());
 
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
-    const std::string id = model.repos().front().id;
+    ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
+    const std::string id = model.projectList().repos().front().id;
     ASSERT_TRUE(eventually([&] { return git.repoStatus(id).has_value(); }));
     EXPECT_TRUE(git.repoStatus(id)->entries.empty());
     auto listing = git.loadWorktrees(id, true);

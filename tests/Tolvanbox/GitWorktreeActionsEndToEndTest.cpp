@@ -66,9 +66,9 @@ struct GitWorktreeWindow {
     bool open() {
         if (!run->session || !run->loaded()) return false;
         auto adding = model().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-        if (!eventually([&] { return !model().repos().empty(); })) return false;
-        id = model().repos().front().id;
-        model().setOwnBox(true);
+        if (!eventually([&] { return !model().projectList().repos().empty(); })) return false;
+        id = model().projectList().repos().front().id;
+        model().projectList().setOwnBox(true);
         return true;
     }
     AppModel& model() { return run->model(); }

@@ -47,7 +47,7 @@ TEST(LanguageSupportEndToEnd, TheWindowInstallsTheSuggestedPackAndSeesTheRootInd
     languages.setPolls(std::make_shared<SymbolStatusPolls>());
 
     ASSERT_TRUE(run.addFolder(code));
-    const FileRoot root = model.roots().front();
+    const FileRoot root = model.projectList().roots().front();
 
     languages.start();
     ASSERT_TRUE(eventually([&] { return !model.files().packs().empty(); }));

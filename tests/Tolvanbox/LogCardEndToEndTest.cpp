@@ -38,8 +38,8 @@ TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
-    const std::string id = model.repos().front().id;
+    ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
+    const std::string id = model.projectList().repos().front().id;
 
     const auto card = model.git().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
     auto* log = dynamic_cast<LogCardModel*>(&card->model());

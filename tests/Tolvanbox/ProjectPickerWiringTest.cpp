@@ -55,7 +55,7 @@ TEST(ProjectPickerWiring, TheProjectMenuReachesTheSidebarTheBoxSettingsAndNewWin
     ASSERT_NE(run.session, nullptr);
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
-    const std::string first = model.projectId().value_or("");
+    const std::string first = model.projectList().projectId().value_or("");
     ASSERT_FALSE(first.empty());
     auto* picker = window->findChild<ProjectPicker*>();
     ASSERT_NE(picker, nullptr);
@@ -76,7 +76,7 @@ TEST(ProjectPickerWiring, TheProjectMenuReachesTheSidebarTheBoxSettingsAndNewWin
     PartPromptSheet* naming = picker->newProjectSheet();
     QTest::keyClicks(naming->field(), QStringLiteral("Web App"));
     QTest::mouseClick(naming->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return model.projectId() == std::optional<std::string>("web-app"); }));
+    ASSERT_TRUE(eventually([&] { return model.projectList().projectId() == std::optional<std::string>("web-app"); }));
     const auto client = run.box.newClient();
     const auto projects = client->projects();
     EXPECT_TRUE(std::any_of(projects.begin(), projects.end(),
@@ -88,7 +88,7 @@ TEST(ProjectPickerWiring, TheProjectMenuReachesTheSidebarTheBoxSettingsAndNewWin
 
     // A project entry switches the window back.
     ASSERT_TRUE(pickerWiringChoose(picker, QStringLiteral("picker.switch:") + QString::fromStdString(first)));
-    ASSERT_TRUE(eventually([&] { return model.projectId() == first; }));
+    ASSERT_TRUE(eventually([&] { return model.projectList().projectId() == first; }));
 
     // Open in New Window: a second window, on the project chosen.
     ASSERT_TRUE(pickerWiringChoose(picker, QStringLiteral("picker.open:web-app")));
@@ -98,8 +98,8 @@ TEST(ProjectPickerWiring, TheProjectMenuReachesTheSidebarTheBoxSettingsAndNewWin
     auto* other = second->findChild<WindowSession*>();
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(eventually([&] { return other->isLoaded(); }));
-    EXPECT_EQ(other->model().projectId(), std::optional<std::string>("web-app"));
-    EXPECT_EQ(model.projectId(), first);
+    EXPECT_EQ(other->model().projectList().projectId(), std::optional<std::string>("web-app"));
+    EXPECT_EQ(model.projectList().projectId(), first);
 
     // The shell owns no window: they go before the shell and its clock.
     for (ProjectWindow* w : run.shell.windows().windows()) delete w;

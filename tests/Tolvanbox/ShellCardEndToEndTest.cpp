@@ -38,9 +38,9 @@ TEST(ShellCardEndToEnd, RunsSeqInTheFolderAndShowsTheLastLine) {
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
     auto adding = model.addFolder(folder.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(eventually([&] { return !model.roots().empty(); }));
+    ASSERT_TRUE(eventually([&] { return !model.projectList().roots().empty(); }));
 
-    const auto card = model.shellCards().openShellCard(model.roots().front().id, "seq 1 100000");
+    const auto card = model.shellCards().openShellCard(model.projectList().roots().front().id, "seq 1 100000");
     ASSERT_TRUE(card);
     auto* shell = dynamic_cast<ShellCardModel*>(&card->model());
     ASSERT_NE(shell, nullptr);

@@ -38,8 +38,8 @@ TEST(SidebarWiring, TheSidebarFollowsARepositorysStatusAndSwitchesTabs) {
     ASSERT_NE(sidebar->polling(), nullptr);
 
     auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-    ASSERT_TRUE(eventually([&] { return !model.repos().empty(); }));
-    const std::string id = model.repos().front().id;
+    ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
+    const std::string id = model.projectList().repos().front().id;
     ASSERT_TRUE(eventually([&] { return model.git().repoStatus(id).has_value(); }));
     EXPECT_TRUE(model.git().repoStatus(id)->entries.empty());
 

@@ -188,7 +188,7 @@ TEST(TableCardEndToEnd, EditsPreviewsAndAppliesOnPostgreSQL) {
     preview.connection.access = DBAccess::Preview;
     preview.password.reset();
     run.client->saveConnection(preview);
-    run.session->model().setAllConnections(run.client->connections());
+    run.session->model().projectList().setAllConnections(run.client->connections());
     run.editThroughTheCard("pg", "tv_items", QStringLiteral("renamed on pg"), false);
 }
 

@@ -36,7 +36,7 @@ TEST(WelcomeAddFolder, TheChosenFolderJoinsTheWindowsProjectOnTheBox) {
     ProjectWindow* window = run.window;
     ASSERT_NE(run.session, nullptr);
     ASSERT_TRUE(run.loaded());
-    const std::string project = run.model().projectId().value_or("");
+    const std::string project = run.model().projectList().projectId().value_or("");
     ASSERT_FALSE(project.empty());
     const auto client = run.box.newClient();
     const auto projectOnBox = [&] {

@@ -73,9 +73,9 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     }
     EXPECT_FALSE(model->workspace().asksForConnection());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 5'000));
-    ASSERT_EQ(model->allConnections().size(), 1u);
-    EXPECT_EQ(model->allConnections()[0].id, "shop");
-    EXPECT_EQ(model->selectedConnectionId(), "shop");
+    ASSERT_EQ(model->projectList().allConnections().size(), 1u);
+    EXPECT_EQ(model->projectList().allConnections()[0].id, "shop");
+    EXPECT_EQ(model->projectList().selectedConnectionId(), "shop");
     // The window-modal sheet held the focus; the desktop gives it back.
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return run.shell.windows().active() == window; }, 5'000));

@@ -48,7 +48,7 @@ TEST(WindowContent, AProjectWindowLoadsFromTheBoxWhenItShows) {
     // step, which starts the sync loop, and nothing failed on the way.
     auto* model = window->findChild<AppModel*>();
     ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(model->ownBox());
+    EXPECT_TRUE(model->projectList().ownBox());
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->syncLoopRunning(); }, 20'000));
     EXPECT_FALSE(model->banners().errorBanner().has_value());
     for (ProjectWindow* open : run.shell.windows().windows()) delete open;

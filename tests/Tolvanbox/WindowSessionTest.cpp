@@ -57,7 +57,7 @@ TEST_F(WindowSessionTest, ClosingAWindowSavesWhatIsOpenSoTheNextWindowShowsIt) {
     WindowSession* session = openWindow();
     ASSERT_NE(session, nullptr);
     AppModel& model = session->model();
-    ASSERT_TRUE(model.projectId().has_value());  // the box's own first project
+    ASSERT_TRUE(model.projectList().projectId().has_value());  // the box's own first project
     ASSERT_TRUE(model.target().has_value());
     EXPECT_TRUE(model.syncLoopRunning());
 
@@ -87,7 +87,7 @@ TEST_F(WindowSessionTest, TheQuitSavesEveryWindowThroughTheSamePath) {
     WindowSession* session = openWindow();
     ASSERT_NE(session, nullptr);
     session->model().workspace().setNote("noted before quitting");
-    const std::string project = session->model().projectId().value_or("");
+    const std::string project = session->model().projectList().projectId().value_or("");
     bool quitAgreed = false;
     auto quit = [](QuitController& controller, bool& agreed) -> QCoro::Task<> {
         // Quitting closes the windows; the program's own quit then ends the loop.

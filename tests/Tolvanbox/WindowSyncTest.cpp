@@ -33,7 +33,7 @@ protected:
     std::unique_ptr<AppModel> window() {
         auto model = std::make_unique<AppModel>(ClientCalls(box_->newClient(), executor_), clock_, *prefs_,
                                                 QStringLiteral("this computer"), std::string("shop"));
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         return model;
     }
 
@@ -58,7 +58,7 @@ protected:
     }
 
     void open(AppModel& model) {
-        ASSERT_TRUE(await(model.loadProjects()));
+        ASSERT_TRUE(await(model.projectList().loadProjects()));
         await(model.loadWorkspace());
         // The test drives each step itself, so the two windows never race.
         await(model.stopSyncLoop());

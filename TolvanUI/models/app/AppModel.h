@@ -33,6 +33,7 @@
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/log/LogCardWindow.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/BannerAction.h"
@@ -131,52 +132,14 @@ public:
     const ClientCalls& calls() const { return calls_; }
     Clock& clock() const { return clock_; }
     Prefs& prefs() const { return prefs_; }
-    bool ownBox() const { return ownBox_; }
-    void setOwnBox(bool own) { ownBox_ = own; }
-    const std::vector<Project>& projects() const { return projects_; }
-    const std::optional<std::string>& projectId() const { return projectId_; }
-    const std::vector<DBConnection>& allConnections() const { return allConnections_; }
-    const std::vector<DBConnection>& connections() const { return connections_; }
-    const std::vector<GitRepo>& allRepos() const { return allRepos_; }
-    const std::vector<GitRepo>& repos() const { return repos_; }
-    const std::vector<FileRoot>& allRoots() const { return allRoots_; }
-    const std::vector<FileRoot>& roots() const { return roots_; }
-    const std::optional<std::string>& selectedConnectionId() const { return selectedConnectionId_; }
-    // Every set of an id, also an unchanged one, asks for its schema.
-    void setSelectedConnectionId(const std::optional<std::string>& id);
-    void setAllRepos(std::vector<GitRepo> repos);
-    void setAllRoots(std::vector<FileRoot> roots);
-    void setAllConnections(std::vector<DBConnection> connections);
-
-    // A failure keeps the project id and is reported unless `quiet`.
-    QCoro::Task<bool> loadProjects(bool quiet = false);
-    bool projectsFailed() const { return projectsFailed_; }
-    void rememberProject();
-    void scopeToProject();
-    QCoro::Task<> refreshProjects();
-    // Stores the project and lists the projects again; answers the box's
-    // refusal of the store (also reported), none when it was stored.
-    QCoro::Task<std::optional<APIError>> saveProject(Project project);
-    // Puts a changed project in the list at once, before the box has it; an
-    // id the list does not hold changes nothing.
-    void showProject(const Project& project);
-    // Changes a project of the box on a fresh read of it: `edit` changes the
-    // read copy and says whether it did; a changed copy is saved. One edit
-    // at a time, so two edits never save over each other.
-    QCoro::Task<> editProject(std::optional<std::string> project, std::function<bool(Project&)> edit);
-    QCoro::Task<> addToProject(std::optional<std::string> repo, std::optional<std::string> folder,
-                               std::optional<std::string> connection, std::vector<std::string> more,
-                               std::optional<std::string> project);
-    QString windowTitle() const;
-    QString boxTitle() const;
-
+    // The box's projects and the window's scope of them.
+    ProjectList& projectList() const { return *projectList_; }
     QCoro::Task<> switchProject(std::string id);
     QCoro::Task<std::optional<std::string>> newProject(QString name);
     // A project made of one picked folder; a folder inside a repository asks first.
     QCoro::Task<> newProjectFromFolder(std::string path);
     QCoro::Task<> newProjectFromRoot(std::string path, bool asRepo);
     QCoro::Task<> deleteProject(std::string id);
-    std::string uniqueProjectId(std::string_view name) const;
 
     // Permissions
     bool allowsGitWrites() const;
@@ -335,10 +298,6 @@ public:
     QCoro::Task<> loadFileRoots();
 
 Q_SIGNALS:
-    void projectsChanged();
-    void projectIdChanged();
-    void scopeChanged();
-    void selectedConnectionIdChanged();
     void workspaceStateChanged();  // target, title, revision, saved state, savedAt
     void syncConflictChanged();
     void workspaceReadErrorChanged();
@@ -356,12 +315,9 @@ private:
         std::optional<APIError> error;  // a failure other than conflict or not_found
     };
     class HoldGuard;
-    class Scope;
 
     Timestamp wallNow() const;
     std::set<Uuid> carriedIds() const;
-    void setProjects(std::vector<Project> projects);
-    void setProjectId(const std::optional<std::string>& id);
     void setTarget(const std::optional<Uuid>& id);
     void setTitle(const std::optional<std::string>& title);
     void setRevision(const std::optional<std::int64_t>& revision);
@@ -378,10 +334,6 @@ private:
 
     QCoro::Task<SaveOutcome> saveSerialized(bool force, bool alwaysSend);
     QCoro::Task<SaveOutcome> performSave(bool force, bool alwaysSend);
-    QCoro::Task<std::expected<std::vector<Project>, APIError>> fetchProjects();
-    // Reads the project list again and shows it; false, with the error
-    // reported, when the read failed (or the window went away).
-    QCoro::Task<bool> reloadProjects();
     QCoro::Task<std::expected<Investigation, APIError>> keepCopy(Investigation source, std::string title);
     QCoro::Task<> dropBlankWorkspace(Uuid id, std::optional<std::int64_t> revision);
     QCoro::Task<> readAgain();
@@ -393,21 +345,8 @@ private:
     Clock& clock_;
     Prefs& prefs_;
     QString boxName_;
-    bool ownBox_ = false;
 
-    std::vector<Project> projects_;
-    std::optional<std::string> projectId_;
-    bool projectsFailed_ = false;
-    std::uint64_t projectListAsked_ = 0;    // serial of the newest project list asked for
-    std::uint64_t projectListApplied_ = 0;  // serial of the list in `projects_`
-    std::vector<DBConnection> allConnections_;
-    std::vector<DBConnection> connections_;
-    std::optional<std::string> selectedConnectionId_;
-    std::vector<GitRepo> allRepos_;
-    std::vector<GitRepo> repos_;
-    std::vector<FileRoot> allRoots_;
-    std::vector<FileRoot> roots_;
-    std::unique_ptr<Scope> scope_;
+    std::unique_ptr<ProjectList> projectList_;
 
     std::unique_ptr<Banners> banners_;
     std::unique_ptr<StagedEditAnswers> stagedAnswers_;
@@ -430,7 +369,6 @@ private:
     std::optional<Uuid> saveFailureBanner_;  // id of the "not saved" banner while it may show
     TaskHandle<> autosave_;
     TaskHandle<SaveOutcome> saving_;
-    TaskHandle<> projectEdit_;  // the project edit running, one at a time
     std::unique_ptr<RecentItems> recent_;
     std::optional<AddFolderQuestion> addQuestion_;
     std::map<CardBody::Kind, CardBuilder> builders_;

@@ -68,7 +68,7 @@ QCoro::Task<> AppModel::newProjectFromRoot(std::string path, bool asRepo) {
     QPointer<AppModel> self(this);
     const auto member = co_await registerFolder(path, asRepo, std::nullopt, false);
     if (!self || !member) co_return;
-    const std::string id = uniqueProjectId(member->name);
+    const std::string id = projectList_->uniqueProjectId(member->name);
     const Project project = member->isRepo ? Project::make(id, member->name, {member->id}, {}, {})
                                            : Project::make(id, member->name, {}, {member->id}, {});
     auto store = [project](TolvanClient& c) { return c.saveProject(project); };
@@ -78,7 +78,7 @@ QCoro::Task<> AppModel::newProjectFromRoot(std::string path, bool asRepo) {
         banners_->report(stored.error());
         co_return;
     }
-    const bool reloaded = co_await reloadProjects();
+    const bool reloaded = co_await projectList_->reloadProjects();
     if (!self || !reloaded) co_return;
     co_await switchProject(id);
 }
@@ -116,16 +116,16 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerFolder(std::string pat
                                                                  std::optional<std::string> project, bool add) {
     QPointer<AppModel> self(this);
     const std::string canonical = canonicalPath(path);
-    for (const GitRepo& repo : allRepos_) {
+    for (const GitRepo& repo : projectList_->allRepos()) {
         if (canonicalPath(repo.path) != canonical) continue;
         const AddedMember member{repo.id, repo.name, true};
-        if (add) co_await addToProject(repo.id, std::nullopt, std::nullopt, {}, project);
+        if (add) co_await projectList_->addToProject(repo.id, std::nullopt, std::nullopt, {}, project);
         co_return member;
     }
-    for (const FileRoot& root : allRoots_) {
+    for (const FileRoot& root : projectList_->allRoots()) {
         if (root.isRepo || canonicalPath(root.path) != canonical) continue;
         const AddedMember member{root.id, root.name, false};
-        if (add) co_await addToProject(std::nullopt, root.id, std::nullopt, {}, project);
+        if (add) co_await projectList_->addToProject(std::nullopt, root.id, std::nullopt, {}, project);
         co_return member;
     }
     co_return co_await registerNewFolder(canonical, asRepo, project, add);
@@ -136,8 +136,8 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
     QPointer<AppModel> self(this);
     const std::string name = folderLastComponent(canonical);
     std::vector<std::string> taken;
-    for (const GitRepo& repo : allRepos_) taken.push_back(repo.id);
-    for (const FileRoot& root : allRoots_) taken.push_back(root.id);
+    for (const GitRepo& repo : projectList_->allRepos()) taken.push_back(repo.id);
+    for (const FileRoot& root : projectList_->allRoots()) taken.push_back(root.id);
     const std::string id = MemberIds::forFolder(name, taken);
     // The box gets the canonical path, so the same folder reached through a
     // link or a trailing "/." is one member.
@@ -151,12 +151,12 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
             co_return std::nullopt;
         }
         const AddedMember member{stored->id, name, true};
-        if (add) co_await addToProject(stored->id, std::nullopt, std::nullopt, {}, project);
+        if (add) co_await projectList_->addToProject(stored->id, std::nullopt, std::nullopt, {}, project);
         if (!self) co_return member;
         auto request2 = [](TolvanClient& c) { return c.repos(); };
         auto repos = co_await calls_.run(std::move(request2));
         if (!self) co_return member;
-        if (repos) setAllRepos(std::move(*repos));
+        if (repos) projectList_->setAllRepos(std::move(*repos));
         else banners_->report(repos.error());
         co_await loadFileRoots();
         co_return member;
@@ -170,7 +170,7 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
         co_return std::nullopt;
     }
     const AddedMember member{stored->id, name, false};
-    if (add) co_await addToProject(std::nullopt, stored->id, std::nullopt, {}, project);
+    if (add) co_await projectList_->addToProject(std::nullopt, stored->id, std::nullopt, {}, project);
     if (!self) co_return member;
     co_await loadFileRoots();
     co_return member;
@@ -181,7 +181,7 @@ QCoro::Task<> AppModel::loadFileRoots() {
     auto request4 = [](TolvanClient& c) { return c.fileRoots(); };
     auto roots = co_await calls_.run(std::move(request4));
     if (!self) co_return;
-    if (roots) setAllRoots(std::move(*roots));
+    if (roots) projectList_->setAllRoots(std::move(*roots));
     else banners_->report(roots.error());
 }
 

@@ -28,7 +28,7 @@ QString AppModel::openWorkspaceKey(const std::optional<std::string>& projectId) 
 
 void AppModel::rememberOpenWorkspace() {
     if (!target_) return;
-    prefs_.setString(openWorkspaceKey(projectId_), QString::fromStdString(target_->text()));
+    prefs_.setString(openWorkspaceKey(projectList_->projectId()), QString::fromStdString(target_->text()));
 }
 
 std::set<Uuid> AppModel::carriedIds() const {
@@ -47,7 +47,7 @@ Investigation AppModel::currentInvestigation() const {
     snapshot.layout = WorkspaceLayout{
         workspace_->focusMode() ? WorkspaceLayout::Mode::Focus : WorkspaceLayout::Mode::Stack, workspace_->splitId()};
     snapshot.revision = revision_;
-    snapshot.project = projectId_;
+    snapshot.project = projectList_->projectId();
     snapshot.worktrees = git_->activeWorktree();
     return snapshot;
 }
@@ -197,12 +197,12 @@ QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
     QPointer<AppModel> self(this);
     if (given) {
         applyInvestigation(*given, given->id, false);
-    } else if (projectsFailed_) {
+    } else if (projectList_->projectsFailed()) {
         // Without the project list the window cannot know which workspace
         // is its own; it waits unloaded, and every read again retries the list.
         enterUnloaded(std::nullopt, APIError("unavailable", "the box's projects could not be read"));
     } else {
-        const auto chosen = co_await chooseWorkspace(projectId_);
+        const auto chosen = co_await chooseWorkspace(projectList_->projectId());
         if (!self) co_return;
         if (!chosen) {
             banners_->report(chosen.error());

@@ -15,15 +15,15 @@ void AppModel::setWindowRestore(std::shared_ptr<WindowRestore> restore) {
 }
 
 void AppModel::loadPinnedFiles() {
-    restore_->loadPinnedFiles(boxName_, projectId_);
+    restore_->loadPinnedFiles(boxName_, projectList_->projectId());
     fileTree_->loadPinnedFiles();
 }
 
 void AppModel::restoreFileTree(const std::optional<std::string>& previousProject) {
-    restore_->restoreFileTree(previousProject, projectId_);
-    fileTree_->restoreExpanded(previousProject, projectId_);
+    restore_->restoreFileTree(previousProject, projectList_->projectId());
+    fileTree_->restoreExpanded(previousProject, projectList_->projectId());
     // The sidebar's folds belong to the box and the project.
-    sidebar_->restoreFolds(projectId_);
+    sidebar_->restoreFolds(projectList_->projectId());
 }
 
 }  // namespace tolvan::ui

@@ -105,12 +105,12 @@ QCoro::Task<std::expected<Investigation, APIError>> AppModel::readOpenWorkspace(
     std::optional<Uuid> id = target_;
     if (!id) {
         // The project list may have failed at the start; choosing needs it.
-        if (projectsFailed_) {
-            const bool listed = co_await loadProjects(true);  // the read's wording tells the failure
+        if (projectList_->projectsFailed()) {
+            const bool listed = co_await projectList_->loadProjects(true);  // the read's wording tells the failure
             if (!self) co_return std::unexpected(APIError("cancelled", ""));
             if (!listed) co_return std::unexpected(APIError("unavailable", "the box's projects could not be read"));
         }
-        const auto chosen = co_await chooseWorkspace(projectId_);
+        const auto chosen = co_await chooseWorkspace(projectList_->projectId());
         if (!self) co_return std::unexpected(APIError("cancelled", ""));
         if (!chosen) co_return std::unexpected(chosen.error());
         id = *chosen;
@@ -135,8 +135,8 @@ QCoro::Task<> AppModel::loadUnloadedWorkspace() {
 
 QCoro::Task<std::expected<Investigation, APIError>> AppModel::keepCopy(Investigation source, std::string title) {
     QPointer<AppModel> self(this);
-    if (!projectId_) co_return std::unexpected(APIError("invalid", "This window has no project."));
-    auto request3 = [title, p = *projectId_](TolvanClient& c) {
+    if (!projectList_->projectId()) co_return std::unexpected(APIError("invalid", "This window has no project."));
+    auto request3 = [title, p = *projectList_->projectId()](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{title, p});
     };
     auto created = co_await calls_.run(std::move(request3));
@@ -145,7 +145,7 @@ QCoro::Task<std::expected<Investigation, APIError>> AppModel::keepCopy(Investiga
     source.id = created->id;
     source.title = title;
     source.revision = created->revision;
-    source.project = projectId_;
+    source.project = projectList_->projectId();
     auto request4 = [source](TolvanClient& c) { return c.saveInvestigation(source); };
     co_return co_await calls_.run(std::move(request4));
 }

@@ -90,8 +90,8 @@ QCoro::Task<> AppModel::newWorkspace() {
         workspaceList_->setNaming(target_);
         co_return;
     }
-    if (!projectId_) co_return;
-    auto request4 = [p = *projectId_](TolvanClient& c) {
+    if (!projectList_->projectId()) co_return;
+    auto request4 = [p = *projectList_->projectId()](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
     };
     auto created = co_await calls_.run(std::move(request4));
@@ -151,8 +151,8 @@ QCoro::Task<> AppModel::startEmptyWorkspace() {
 
 QCoro::Task<std::expected<Uuid, APIError>> AppModel::replacementWorkspace(Uuid leaving) {
     QPointer<AppModel> self(this);
-    if (!projectId_) co_return std::unexpected(APIError("invalid", "This window has no project."));
-    auto request6 = [p = *projectId_](TolvanClient& c) { return c.investigations(p); };
+    if (!projectList_->projectId()) co_return std::unexpected(APIError("invalid", "This window has no project."));
+    auto request6 = [p = *projectList_->projectId()](TolvanClient& c) { return c.investigations(p); };
     auto listed = co_await calls_.run(std::move(request6));
     if (!self) co_return std::unexpected(APIError("cancelled", ""));
     if (!listed) co_return std::unexpected(listed.error());
@@ -167,7 +167,7 @@ QCoro::Task<std::expected<Uuid, APIError>> AppModel::replacementWorkspace(Uuid l
             if (s.id == *id) co_return *id;
     }
     if (!listed->empty()) co_return listed->front().id;
-    auto request7 = [p = *projectId_](TolvanClient& c) {
+    auto request7 = [p = *projectList_->projectId()](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{"Untitled", p});
     };
     auto created = co_await calls_.run(std::move(request7));

@@ -234,8 +234,8 @@ std::optional<std::string> CardOpeners::currentConnectionID() const {
         const CardDetail detail = card->model().detail();
         if (detail.kind == CardDetail::Kind::Connection) return detail.id;
     }
-    if (app_.selectedConnectionId()) return app_.selectedConnectionId();
-    if (!app_.connections().empty()) return app_.connections().front().id;
+    if (app_.projectList().selectedConnectionId()) return app_.projectList().selectedConnectionId();
+    if (!app_.projectList().connections().empty()) return app_.projectList().connections().front().id;
     return std::nullopt;
 }
 
@@ -250,7 +250,7 @@ void CardOpeners::queryRan(const std::string& connectionId, const std::string& s
 }
 
 const DBConnection* CardOpeners::connection(const std::string& connectionId) const {
-    for (const DBConnection& c : app_.allConnections())
+    for (const DBConnection& c : app_.projectList().allConnections())
         if (c.id == connectionId) return &c;
     return nullptr;
 }

@@ -21,7 +21,7 @@ bool firstLoadsGoOn(const QPointer<AppModel>& model, const CancelToken& token) {
 
 QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, CancelToken token) {
     if (!firstLoadsGoOn(model, token)) co_return;
-    co_await model->loadProjects();
+    co_await model->projectList().loadProjects();
     if (!firstLoadsGoOn(model, token)) co_return;
     // The settings of the project chosen just now, not of the id the window
     // was opened with.
@@ -39,7 +39,7 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     auto listRepos = [](TolvanClient& c) { return c.repos(); };
     auto repos = co_await calls.run(std::move(listRepos));
     if (!firstLoadsGoOn(model, token)) co_return;
-    if (repos) model->setAllRepos(std::move(*repos));
+    if (repos) model->projectList().setAllRepos(std::move(*repos));
     else model->banners().report(repos.error());
 
     co_await model->loadFileRoots();

@@ -47,7 +47,7 @@ const ComposeStatus* ComposeStacks::status(const std::string& rootId) const {
 std::vector<ComposeStacks::Stack> ComposeStacks::stacks() const {
     std::vector<Stack> list;
     if (!model_) return list;
-    for (const FileRoot& root : model_->roots())
+    for (const FileRoot& root : model_->projectList().roots())
         if (const ComposeStatus* held = status(root.id); held && held->hasCompose())
             list.push_back({root.id, root.name, *held});
     return list;
@@ -69,9 +69,9 @@ bool ComposeStacks::isBusy(const std::string& rootId, const std::string& service
 
 bool ComposeStacks::shellAllowed(const std::string& id) const {
     if (!model_) return false;
-    if (model_->ownBox()) return true;
+    if (model_->projectList().ownBox()) return true;
     const std::string main = gitMainCheckoutPath(id);
-    for (const Project& project : model_->projects())
+    for (const Project& project : model_->projectList().projects())
         if (project.shellOn() && (project.containsRoot(main) || project.containsRoot(id))) return true;
     return false;
 }
@@ -122,7 +122,7 @@ QCoro::Task<> ComposeStacks::probeRoots(CancelToken token) {
     QPointer<ComposeStacks> self(this);
     if (!model_) co_return;
     std::vector<std::string> ids;
-    for (const FileRoot& root : model_->roots()) ids.push_back(root.id);
+    for (const FileRoot& root : model_->projectList().roots()) ids.push_back(root.id);
     for (const std::string& id : ids) {
         co_await load(id);
         if (!self || token.isCancelled()) co_return;
@@ -176,9 +176,9 @@ std::shared_ptr<WorkspaceCard> ComposeStacks::openShellIn(const std::string& roo
 namespace {
 
 const Project* composeStacksProject(const AppModel& model) {
-    if (!model.projectId()) return nullptr;
-    for (const Project& project : model.projects())
-        if (project.id == *model.projectId()) return &project;
+    if (!model.projectList().projectId()) return nullptr;
+    for (const Project& project : model.projectList().projects())
+        if (project.id == *model.projectList().projectId()) return &project;
     return nullptr;
 }
 
@@ -204,7 +204,7 @@ QCoro::Task<> ComposeStacks::setDefault(std::string ecosystem, std::optional<std
     if (project->composeDefault(ecosystem) == service) co_return;
     Project changed = *project;
     changed.setComposeDefault(service, ecosystem);
-    co_await model_->saveProject(std::move(changed));
+    co_await model_->projectList().saveProject(std::move(changed));
 }
 
 std::optional<ComposeStacks::Match> ComposeStacks::serviceFor(const std::string& connectionId) const {

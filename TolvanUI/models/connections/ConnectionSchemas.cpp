@@ -49,7 +49,7 @@ Timestamp ConnectionSchemas::wallNow() const {
 }
 
 std::optional<DBConnection> ConnectionSchemas::connection(const std::string& id) const {
-    for (const DBConnection& c : model_.allConnections())
+    for (const DBConnection& c : model_.projectList().allConnections())
         if (c.id == id) return c;
     return std::nullopt;
 }
@@ -68,13 +68,13 @@ QCoro::Task<> ConnectionSchemas::loadConnections() {
         model_.banners().report(answer.error());
         co_return;
     }
-    model_.setAllConnections(std::move(*answer));
-    const std::vector<DBConnection>& scoped = model_.connections();
-    const auto selected = model_.selectedConnectionId();
+    model_.projectList().setAllConnections(std::move(*answer));
+    const std::vector<DBConnection>& scoped = model_.projectList().connections();
+    const auto selected = model_.projectList().selectedConnectionId();
     const bool stays = selected && std::any_of(scoped.begin(), scoped.end(),
                                                [&](const DBConnection& c) { return c.id == *selected; });
     if (stays) co_return;
-    model_.setSelectedConnectionId(scoped.empty() ? std::nullopt : std::optional(scoped.front().id));
+    model_.projectList().setSelectedConnectionId(scoped.empty() ? std::nullopt : std::optional(scoped.front().id));
 }
 
 QCoro::Task<std::vector<std::string>> ConnectionSchemas::knownConnectionIds() {
@@ -85,7 +85,7 @@ QCoro::Task<std::vector<std::string>> ConnectionSchemas::knownConnectionIds() {
     if (answer) {
         for (const DBConnection& c : *answer) ids.push_back(c.id);
     } else if (self) {
-        for (const DBConnection& c : model_.allConnections()) ids.push_back(c.id);
+        for (const DBConnection& c : model_.projectList().allConnections()) ids.push_back(c.id);
     }
     co_return ids;
 }
@@ -99,13 +99,13 @@ QCoro::Task<std::optional<APIError>> ConnectionSchemas::saveConnection(SaveConne
     if (!saved) co_return saved.error();
     const std::string id = saved->id;
     if (addToProject) {
-        co_await model_.addToProject(std::nullopt, std::nullopt, id, {}, project);
+        co_await model_.projectList().addToProject(std::nullopt, std::nullopt, id, {}, project);
         if (!self) co_return std::nullopt;
     }
     forgetSchema(id);
     co_await loadConnections();
     if (!self) co_return std::nullopt;
-    model_.setSelectedConnectionId(id);
+    model_.projectList().setSelectedConnectionId(id);
     co_await ensureSchema(id, true);
     co_return std::nullopt;
 }
@@ -120,10 +120,10 @@ QCoro::Task<> ConnectionSchemas::deleteConnection(std::string id) {
         co_return;
     }
     // The box took the connection out of every project as well.
-    co_await model_.refreshProjects();
+    co_await model_.projectList().refreshProjects();
     if (!self) co_return;
     forgetSchema(id);
-    if (model_.selectedConnectionId() == id) model_.setSelectedConnectionId(std::nullopt);
+    if (model_.projectList().selectedConnectionId() == id) model_.projectList().setSelectedConnectionId(std::nullopt);
     co_await loadConnections();
 }
 

@@ -71,7 +71,7 @@ ConnectionSheetState::ConnectionSheetState(AppModel& model, Clock& clock, Inputs
 
 ConnectionSheetState::~ConnectionSheetState() { pasteWatch_.cancel(); }
 
-bool ConnectionSheetState::ownBox() const { return model_.ownBox(); }
+bool ConnectionSheetState::ownBox() const { return model_.projectList().ownBox(); }
 
 void ConnectionSheetState::appear() {
     if (loaded_) return;
@@ -106,13 +106,13 @@ ConnectionSheetTexts::ResultLine ConnectionSheetState::resultLine() const {
 
 QString ConnectionSheetState::removalNote() const {
     if (!inputs_.editing) return {};
-    return Texts::removalNote(*inputs_.editing, model_.projects(),
-                              inputs_.project ? inputs_.project : model_.projectId());
+    return Texts::removalNote(*inputs_.editing, model_.projectList().projects(),
+                              inputs_.project ? inputs_.project : model_.projectList().projectId());
 }
 
 SaveConnection ConnectionSheetState::saveRequest() const {
     std::vector<std::string> taken;
-    for (const DBConnection& c : model_.allConnections()) taken.push_back(c.id);
+    for (const DBConnection& c : model_.projectList().allConnections()) taken.push_back(c.id);
     return Texts::saveRequest(connection_, port_, password_, inputs_.editing, taken);
 }
 

@@ -121,7 +121,7 @@ QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<AppModel> model, std:
     if (!model) co_return;
     // Skipped connections stay out of the project; ids already in it stay as
     // they are, and the project is stored only when it changed.
-    QCoro::Task<> adding = model->addToProject(std::nullopt, std::nullopt, std::nullopt, std::move(ids), std::nullopt);
+    QCoro::Task<> adding = model->projectList().addToProject(std::nullopt, std::nullopt, std::nullopt, std::move(ids), std::nullopt);
     co_await std::move(adding);
     if (!model) co_return;
     // The reload reports its own failure on the window.

@@ -27,7 +27,7 @@ QString copyPathJoined(const std::string& folder, const std::string& path) {
 // The folder of a root: the root with that id among all the box's roots,
 // else the loaded worktree with that checkout id.
 std::optional<std::string> copyPathRootFolder(const AppModel& model, const std::string& rootId) {
-    for (const FileRoot& root : model.allRoots())
+    for (const FileRoot& root : model.projectList().allRoots())
         if (root.id == rootId) return root.path;
     if (const auto worktree = model.git().worktree(rootId)) return worktree->path;
     return std::nullopt;
@@ -38,7 +38,7 @@ std::optional<std::string> copyPathRootFolder(const AppModel& model, const std::
 std::optional<std::string> copyPathCheckoutFolder(const AppModel& model, const std::string& checkoutId) {
     if (const auto worktree = model.git().worktree(checkoutId)) return worktree->path;
     const std::string repoId = gitMainCheckoutPath(checkoutId);
-    for (const GitRepo& repo : model.allRepos())
+    for (const GitRepo& repo : model.projectList().allRepos())
         if (repo.id == repoId) return repo.path;
     return std::nullopt;
 }

@@ -38,7 +38,7 @@ FileBodyButton openInEditor(const QString& editorPath) {
 
 QString editorPath(const AppModel& model, const std::string& rootId, const std::string& path) {
     const FileRoot* root = nullptr;
-    for (const FileRoot& candidate : model.allRoots())
+    for (const FileRoot& candidate : model.projectList().allRoots())
         if (candidate.id == rootId) root = &candidate;
     if (!root || path.empty()) return {};
     const QString joined = QString::fromStdString(root->path + "/" + path);

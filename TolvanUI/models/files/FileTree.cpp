@@ -47,7 +47,7 @@ bool FileTree::isPinned(const FileRef& file) const {
 
 std::optional<FileRoot> FileTree::fileRoot(const std::string& id) const {
     if (!model_) return std::nullopt;
-    for (const FileRoot& root : model_->allRoots())
+    for (const FileRoot& root : model_->projectList().allRoots())
         if (root.id == id) return root;
     if (const auto worktree = model_->git().worktree(id)) return FileRoot{worktree->id, worktree->name, worktree->path, true};
     return std::nullopt;
@@ -204,7 +204,7 @@ void FileTree::setExpanded(std::set<FileRef> expanded) {
 
 QString FileTree::pinnedFilesKey() const {
     if (!model_) return {};
-    const std::optional<std::string>& project = model_->projectId();
+    const std::optional<std::string>& project = model_->projectList().projectId();
     return QStringLiteral("files.pinned.") + Prefs::keyPart(model_->boxName()) + u'.' +
            Prefs::keyPart(project ? QString::fromStdString(*project) : QString());
 }
@@ -258,7 +258,7 @@ QCoro::Task<> FileTree::removeFileRoot(std::string rootId) {
         model_->banners().report(removed.error());
         co_return;
     }
-    co_await model_->refreshProjects();
+    co_await model_->projectList().refreshProjects();
     if (!self || !model_) co_return;
     std::vector<FileRef> pins;
     for (const FileRef& pin : pinned_)

@@ -40,7 +40,7 @@ AgentSignals::AgentSignals(AppModel& app, QObject* parent) : QObject(parent), ap
 
 QString AgentSignals::agentsSeenKey() const {
     return QStringLiteral("agents.seen.") + Prefs::keyPart(app_.boxName()) + QLatin1Char('.') +
-           Prefs::keyPart(QString::fromStdString(app_.projectId().value_or("")));
+           Prefs::keyPart(QString::fromStdString(app_.projectList().projectId().value_or("")));
 }
 
 void AgentSignals::setAgentSeen(std::map<std::string, Timestamp> seen) {

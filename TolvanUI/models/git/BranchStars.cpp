@@ -21,9 +21,9 @@ namespace tolvan::ui {
 namespace {
 
 const Project* branchStarsCurrentProject(const AppModel& app) {
-    if (!app.projectId()) return nullptr;
-    for (const Project& p : app.projects())
-        if (p.id == *app.projectId()) return &p;
+    if (!app.projectList().projectId()) return nullptr;
+    for (const Project& p : app.projectList().projects())
+        if (p.id == *app.projectList().projectId()) return &p;
     return nullptr;
 }
 
@@ -72,8 +72,8 @@ QCoro::Task<> BranchStars::editStars(std::string repoId, std::function<bool(std:
         return true;
     };
     // Without a current project there is nothing to edit.
-    if (!app_.projectId()) co_return;
-    co_await app_.editProject(std::nullopt, std::move(change));
+    if (!app_.projectList().projectId()) co_return;
+    co_await app_.projectList().editProject(std::nullopt, std::move(change));
 }
 
 QCoro::Task<> BranchStars::setStar(std::string branch, std::string repoId, bool starred) {
@@ -101,9 +101,9 @@ void BranchStars::askRemoveRepo(const GitRepo& repo) {
 
 std::vector<std::string> BranchStars::otherProjectsHolding(const std::string& repoId,
                                                            const std::optional<std::string>& except) const {
-    const std::optional<std::string> leftOut = except ? except : app_.projectId();
+    const std::optional<std::string> leftOut = except ? except : app_.projectList().projectId();
     std::vector<std::string> names;
-    for (const Project& p : ProjectSharing::projects(repoId, ProjectSharing::Kind::Repo, app_.projects(), leftOut))
+    for (const Project& p : ProjectSharing::projects(repoId, ProjectSharing::Kind::Repo, app_.projectList().projects(), leftOut))
         names.push_back(p.name);
     return names;
 }
@@ -118,7 +118,7 @@ QCoro::Task<bool> BranchStars::removeRepo(std::string repoId) {
         co_return false;
     }
     app_.git().dropRefs(repoId);
-    co_await app_.refreshProjects();
+    co_await app_.projectList().refreshProjects();
     if (!self) co_return true;
     co_await app_.git().loadGitEnvironment();
     if (!self) co_return true;
@@ -126,7 +126,7 @@ QCoro::Task<bool> BranchStars::removeRepo(std::string repoId) {
     auto repos = co_await app_.calls().run(std::move(list));
     if (!self) co_return true;
     if (!repos) app_.banners().report(repos.error());
-    else if (*repos != app_.allRepos()) app_.setAllRepos(std::move(*repos));
+    else if (*repos != app_.projectList().allRepos()) app_.projectList().setAllRepos(std::move(*repos));
     co_return true;
 }
 

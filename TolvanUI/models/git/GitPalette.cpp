@@ -57,7 +57,7 @@ GitPaletteRepo gitPaletteRepo(const AppModel& app, const GitRepo& repo) {
     if (r.checkout != repo.id) r.prefix = r.name + QStringLiteral(" \u00b7 ");
     r.label = r.name;
     if (r.status && r.status->branch) r.label += QStringLiteral(" \u00b7 ") + gitPaletteText(*r.status->branch);
-    if (app.repos().size() >= 2) r.suffix = QStringLiteral(" \u00b7 ") + gitPaletteText(repo.name);
+    if (app.projectList().repos().size() >= 2) r.suffix = QStringLiteral(" \u00b7 ") + gitPaletteText(repo.name);
     if (r.status && r.status->upstream && r.status->branch)
         r.trackingMatches = r.status->upstream->ends_with("/" + *r.status->branch);
     if (const auto remotes = git.remotes(r.checkout)) r.noRemotes = remotes->remotes.empty();
@@ -116,7 +116,7 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
     const std::string text = typed.toStdString();
     const bool hash = isCommitHash(text);
     const QString lower = typed.toLower();
-    for (const GitRepo& repo : app_.repos()) {
+    for (const GitRepo& repo : app_.projectList().repos()) {
         const GitPaletteRepo r = gitPaletteRepo(app_, repo);
         const std::string id = "g." + repo.id;
         const std::string checkout = r.checkout;
@@ -201,7 +201,7 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
             gitPaletteStart(app, step);
         };
     };
-    for (const GitRepo& repo : app_.repos()) {
+    for (const GitRepo& repo : app_.projectList().repos()) {
         const GitPaletteRepo r = gitPaletteRepo(app_, repo);
         const std::string checkout = r.checkout;
         const QString key = KeyText::command("git.changes");
@@ -267,7 +267,7 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
                          .run = [app, checkout] {
                              if (app) app->gitSteps().questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
                          }});
-        if (app_.ownBox()) {
+        if (app_.projectList().ownBox()) {
             items.push_back({.id = "a.git.worktree." + repo.id,
                              .title = QStringLiteral("New Worktree\u2026") + r.suffix,
                              .subtitle = QStringLiteral("A new branch in a folder next to ") + gitPaletteText(repo.name),

@@ -32,7 +32,7 @@ std::string GitState::repoIdOf(const std::string& checkout) { return gitMainChec
 
 std::optional<GitRepo> GitState::repo(const std::string& checkout) const {
     const std::string id = repoIdOf(checkout);
-    for (const GitRepo& r : app_.allRepos())
+    for (const GitRepo& r : app_.projectList().allRepos())
         if (r.id == id) return r;
     return std::nullopt;
 }
@@ -44,7 +44,7 @@ std::string GitState::activeCheckout(const std::string& repoId) const {
 
 QString GitState::activeWorktreesKey() const {
     return QStringLiteral("worktrees.active.") + Prefs::keyPart(app_.boxName()) + QLatin1Char('.') +
-           Prefs::keyPart(QString::fromStdString(app_.projectId().value_or("")));
+           Prefs::keyPart(QString::fromStdString(app_.projectList().projectId().value_or("")));
 }
 
 void GitState::setActiveWorktree(std::map<std::string, std::string> worktrees) {
@@ -74,7 +74,7 @@ void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
     else next[worktree.repo] = worktree.id;
     setActiveWorktree(std::move(next));
     writeActiveWorktrees();
-    app_.scopeToProject();
+    app_.projectList().scopeToProject();
     if (announce) {
         QString text = QStringLiteral("Working in ") + QString::fromStdString(worktree.name);
         if (worktree.branch) text += QStringLiteral(" (") + QString::fromStdString(*worktree.branch) + QLatin1Char(')');
@@ -89,7 +89,7 @@ void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
 void GitState::applySavedWorktrees(std::map<std::string, std::string> worktrees) {
     setActiveWorktree(std::move(worktrees));
     writeActiveWorktrees();
-    app_.scopeToProject();
+    app_.projectList().scopeToProject();
     const std::map<std::string, std::string> shown = activeWorktree_;
     for (const auto& [repoId, checkout] : shown) auto loading = loadStatus(checkout);
 }
@@ -172,7 +172,7 @@ QCoro::Task<> GitState::fetchWorktrees(std::string repoId) {
             setActiveWorktree(std::move(next));
         }
     }
-    if (!unchanged) app_.scopeToProject();
+    if (!unchanged) app_.projectList().scopeToProject();
 }
 
 void GitState::dropRefs(const std::string& repoId) {

@@ -45,14 +45,14 @@ QCoro::Task<> GitState::checkGitAgain() {
     const bool wasMissing = gitMissing();
     setEnvironment(*answer);
     if (answer->isMissing()) {
-        app_.banners().setBanner(app_.ownBox() ? QStringLiteral("Still no Git on this computer.")
+        app_.banners().setBanner(app_.projectList().ownBox() ? QStringLiteral("Still no Git on this computer.")
                                      : QStringLiteral("Still no Git on the computer."));
         co_return;
     }
     if (!wasMissing) co_return;
     app_.banners().setBanner(QString::fromLatin1(kGitFoundText));
     std::set<std::string> all;
-    for (const GitRepo& r : app_.repos()) all.insert(r.id);
+    for (const GitRepo& r : app_.projectList().repos()) all.insert(r.id);
     co_await applyGitChanges(std::move(all));
 }
 
@@ -69,7 +69,7 @@ std::optional<GitMissingAdvice> GitState::missingAdvice() const {
     if (!gitMissing()) return std::nullopt;
     // Installing is the user's to do: the window names the command and
     // copies it, and never starts a package manager itself.
-    const QString where = app_.ownBox() ? QStringLiteral("this computer") : QStringLiteral("the computer of this box");
+    const QString where = app_.projectList().ownBox() ? QStringLiteral("this computer") : QStringLiteral("the computer of this box");
     return GitMissingAdvice{QStringLiteral("No Git on ") + where +
                                 QStringLiteral(". Install git with your package manager (for example apt install "
                                                "git), then Check Again."),
@@ -83,7 +83,7 @@ void GitState::noteSyncedByHand(const std::string& checkout) { syncedByHand_.ins
 void GitState::startBackgroundFetch() {
     backgroundFetch_.cancel();
     backgroundFetch_ = TaskHandle<>();
-    if (!app_.ownBox()) return;
+    if (!app_.projectList().ownBox()) return;
     QPointer<GitState> self(this);
     backgroundFetch_ = TaskHandle<>::start([self](CancelToken token) { return backgroundFetchLoop(self, token); });
 }
@@ -106,7 +106,7 @@ QCoro::Task<> GitState::fetchInBackground(QPointer<GitState> self, CancelToken t
     auto environment = co_await self->calls_.run(std::move(read));
     if (!self || token.isCancelled() || !environment || !environment->quietFetch.value_or(false)) co_return;
     std::vector<std::string> checkouts;
-    for (const GitRepo& r : self->app_.repos()) {
+    for (const GitRepo& r : self->app_.projectList().repos()) {
         std::string checkout = self->activeCheckout(r.id);
         if (self->syncedByHand_.contains(checkout)) checkouts.push_back(std::move(checkout));
     }

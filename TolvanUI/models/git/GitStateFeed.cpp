@@ -22,7 +22,7 @@ namespace tolvan::ui {
 std::vector<std::string> GitState::gitRepoIDs() const {
     std::vector<std::string> ids;
     if (gitMissing()) return ids;
-    for (const GitRepo& r : app_.repos()) ids.push_back(r.id);
+    for (const GitRepo& r : app_.projectList().repos()) ids.push_back(r.id);
     return ids;
 }
 

@@ -117,7 +117,7 @@ QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::strin
 
 QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
     if (ClientCalls::isCancelled(error)) co_return;
-    if (!app_.ownBox() && isRemoteWritesOff(error)) {
+    if (!app_.projectList().ownBox() && isRemoteWritesOff(error)) {
         // The box changed nothing; the window names the project's switch,
         // the box's own words say where it is turned on.
         app_.banners().showErrorBanner(kRemoteWritesOffText, error.sentence(), checkout);
@@ -230,7 +230,7 @@ QCoro::Task<> GitStepRunner::loadStashes(std::string checkout, bool force) {
 std::vector<std::string> GitStepRunner::gitRepoIDs() const {
     std::vector<std::string> ids;
     if (app_.git().gitMissing()) return ids;
-    for (const GitRepo& repo : app_.repos()) ids.push_back(repo.id);
+    for (const GitRepo& repo : app_.projectList().repos()) ids.push_back(repo.id);
     return ids;
 }
 

@@ -71,7 +71,7 @@ QCoro::Task<> RemovalActions::removeWorktree(PendingRemoval removal) {
     }
     co_await app_.git().loadWorktrees(worktree.repo, true, GitState::kWorktreesAge);
     if (!self) co_return;
-    app_.scopeToProject();
+    app_.projectList().scopeToProject();
     app_.banners().setBanner(QString::fromStdString("Removed " + worktree.name + "."));
 }
 

@@ -40,7 +40,7 @@ void RepoTrust::hintDrivers(const std::string& checkout) {
     driversHinted_.insert(repoId);
     const std::string message = repo->name + kHintSuffix;
     app_.banners().setBanner(QString::fromStdString(message));
-    if (!app_.ownBox()) return;
+    if (!app_.projectList().ownBox()) return;
     QPointer<RepoTrust> self(this);
     auto run = [self, record = *repo] {
         auto body = [self, record](CancelToken) -> QCoro::Task<> {
@@ -83,11 +83,11 @@ QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> finge
         }
         co_return;
     }
-    std::vector<GitRepo> all = app_.allRepos();
+    std::vector<GitRepo> all = app_.projectList().allRepos();
     for (GitRepo& known : all) {
         if (known.id != answer->id) continue;
         known = *answer;
-        app_.setAllRepos(std::move(all));
+        app_.projectList().setAllRepos(std::move(all));
         break;
     }
     app_.banners().setBanner(QString::fromStdString(repo.name + (trusted ? kTrustedSuffix : kUntrustedSuffix)));

@@ -18,7 +18,7 @@ namespace tolvan::ui {
 WorktreeDatabases::WorktreeDatabases(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
 
 std::optional<DBConnection> WorktreeDatabases::worktreeConnection(const GitWorktree& worktree) const {
-    return StatusDatabaseLook::savedConnection(worktree, app_.allConnections());
+    return StatusDatabaseLook::savedConnection(worktree, app_.projectList().allConnections());
 }
 
 std::optional<WorktreeDB> WorktreeDatabases::mainWorktreeDB(const GitWorktree& worktree) const {
@@ -26,7 +26,7 @@ std::optional<WorktreeDB> WorktreeDatabases::mainWorktreeDB(const GitWorktree& w
 }
 
 bool WorktreeDatabases::canOfferEnvConnection(const GitWorktree& worktree) const {
-    if (!app_.ownBox() || !worktree.db) return false;
+    if (!app_.projectList().ownBox() || !worktree.db) return false;
     return !worktreeConnection(worktree);
 }
 
@@ -43,7 +43,7 @@ QCoro::Task<> WorktreeDatabases::offerEnvConnection(GitWorktree worktree) {
     ImportedConnection imported = std::move(*answer);
     // The id as delivered when it is free, else the first free "-2", "-3", ...
     std::vector<std::string> taken;
-    for (const DBConnection& c : app_.allConnections()) taken.push_back(c.id);
+    for (const DBConnection& c : app_.projectList().allConnections()) taken.push_back(c.id);
     imported.connection.id = MemberIds::unique(imported.connection.id, imported.connection.id, taken);
     app_.git().loads().setEnvConnection(EnvConnectionDraft{std::move(worktree), std::move(imported)});
 }
@@ -60,7 +60,7 @@ void WorktreeDatabases::showConnectionInSidebar(const std::string& connectionId)
     Q_EMIT app_.sidebarWanted();
     app_.preferences().setSidebarTab(SidebarTab::Db);
     // Selecting the selected connection again loads its schema again.
-    app_.setSelectedConnectionId(connectionId);
+    app_.projectList().setSelectedConnectionId(connectionId);
 }
 
 }  // namespace tolvan::ui

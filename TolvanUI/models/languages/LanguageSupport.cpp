@@ -20,9 +20,9 @@ LanguageSupport::LanguageSupport(AppModel& model) : model_(model), polls_(Symbol
     connect(this, &LanguageSupport::languageSupportOpenChanged, this, &LanguageSupport::changed);
     connect(&files(), &FilesState::languageChanged, this, &LanguageSupport::changed);
     connect(&files(), &FilesState::statusDetailsOpenChanged, this, &LanguageSupport::changed);
-    connect(&model_, &AppModel::scopeChanged, this, &LanguageSupport::changed);
+    connect(&model_.projectList(), &ProjectList::scopeChanged, this, &LanguageSupport::changed);
     // The project's roots changed: the loop asks the box about them at once.
-    connect(&model_, &AppModel::scopeChanged, this, &LanguageSupport::kickSymbolPoll);
+    connect(&model_.projectList(), &ProjectList::scopeChanged, this, &LanguageSupport::kickSymbolPoll);
 }
 
 LanguageSupport::~LanguageSupport() {
@@ -32,7 +32,7 @@ LanguageSupport::~LanguageSupport() {
 
 FilesState& LanguageSupport::files() const { return model_.files(); }
 
-const std::vector<FileRoot>& LanguageSupport::roots() const { return model_.roots(); }
+const std::vector<FileRoot>& LanguageSupport::roots() const { return model_.projectList().roots(); }
 
 const std::map<std::string, SymbolStatus>& LanguageSupport::symbolStatus() const { return files().symbolStatus(); }
 
@@ -207,7 +207,7 @@ std::optional<PackPrompt> LanguageSupport::packPrompt(const FileRoot& root) cons
 
 std::vector<PackPrompt> LanguageSupport::packPrompts() const {
     std::vector<PackPrompt> out;
-    for (const FileRoot& root : model_.roots())
+    for (const FileRoot& root : model_.projectList().roots())
         if (auto prompt = packPrompt(root)) out.push_back(std::move(*prompt));
     return out;
 }
@@ -216,12 +216,12 @@ void LanguageSupport::rebuildAllIndexes() {
     QPointer<LanguageSupport> self(this);
     auto all = [self](CancelToken) -> QCoro::Task<> {
         if (!self) co_return;
-        if (self->model_.roots().empty()) {
+        if (self->model_.projectList().roots().empty()) {
             co_await self->model_.loadFileRoots();
             if (!self) co_return;
         }
         // Side by side: each reports its own failure and kicks the poll.
-        for (const FileRoot& root : self->model_.roots()) {
+        for (const FileRoot& root : self->model_.projectList().roots()) {
             std::string id = root.id;
             TaskHandle<>::start([self, id](CancelToken) -> QCoro::Task<> {
                 if (self) co_await self->rebuildIndex(id);

@@ -82,15 +82,15 @@ QCoro::Task<> LanguageSupport::runLanguageSupport(CancelToken token) {
 
 QCoro::Task<> LanguageSupport::refreshSymbolStatus(std::optional<Clock::Duration> maxAge, CancelToken token) {
     QPointer<LanguageSupport> self(this);
-    if (model_.allRoots().empty()) {
+    if (model_.projectList().allRoots().empty()) {
         auto read = [](TolvanClient& c) { return c.fileRoots(); };
         auto roots = co_await model_.calls().run(std::move(read));
         if (!self) co_return;
         // A failure is tried again by the next pass; the pass polls what it has.
-        if (roots && *roots != model_.allRoots()) model_.setAllRoots(std::move(*roots));
+        if (roots && *roots != model_.projectList().allRoots()) model_.projectList().setAllRoots(std::move(*roots));
     }
     std::vector<std::string> ids;
-    for (const FileRoot& root : model_.roots()) ids.push_back(root.id);
+    for (const FileRoot& root : model_.projectList().roots()) ids.push_back(root.id);
     const Clock::Duration age = maxAge.value_or(languageWorkActive() ? kActiveMaxAge : kIdleMaxAge);
     const auto shared = poll();
     std::vector<QCoro::Task<SymbolStatusPoll::Answer>> asks;
@@ -188,12 +188,12 @@ QCoro::Task<> LanguageSupport::loadSymbolStatus(std::string rootId, double maxAg
 
 QCoro::Task<> LanguageSupport::refreshSymbolStatuses() {
     QPointer<LanguageSupport> self(this);
-    if (model_.roots().empty()) {
+    if (model_.projectList().roots().empty()) {
         co_await model_.loadFileRoots();
         if (!self) co_return;
     }
     std::vector<std::string> ids;
-    for (const FileRoot& root : model_.roots()) ids.push_back(root.id);
+    for (const FileRoot& root : model_.projectList().roots()) ids.push_back(root.id);
     for (const std::string& id : ids) {
         co_await loadSymbolStatus(id, 60);
         if (!self) co_return;

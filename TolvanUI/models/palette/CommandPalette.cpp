@@ -64,7 +64,7 @@ const PaletteItem* CommandPalette::selected() const {
 
 QString CommandPalette::emptyText() const {
     const PaletteScope parsed = scope();
-    if (parsed.group == PaletteItem::Group::Tables && model_ && model_->connections().empty())
+    if (parsed.group == PaletteItem::Group::Tables && model_ && model_->projectList().connections().empty())
         return QString::fromUtf8(kNoConnection);
     if (parsed.group == PaletteItem::Group::Files && parsed.text.isEmpty()) return QString::fromUtf8(kTypeFileName);
     return QString::fromUtf8(kNothingMatches);

@@ -27,9 +27,9 @@ void branchEntriesStart(QPointer<AppModel> app, std::function<QCoro::Task<>(AppM
 }
 
 const Project* branchEntriesProject(const AppModel& model) {
-    if (!model.projectId()) return nullptr;
-    for (const Project& project : model.projects())
-        if (project.id == *model.projectId()) return &project;
+    if (!model.projectList().projectId()) return nullptr;
+    for (const Project& project : model.projectList().projects())
+        if (project.id == *model.projectList().projectId()) return &project;
     return nullptr;
 }
 
@@ -62,7 +62,7 @@ PaletteBranchEntries::Input PaletteBranchEntries::input(const GitRepo& repo, con
 
 std::vector<PaletteBranchEntries::Input> PaletteBranchEntries::inputs(const AppModel& model) {
     std::vector<Input> all;
-    for (const GitRepo& repo : model.repos()) all.push_back(input(repo, model));
+    for (const GitRepo& repo : model.projectList().repos()) all.push_back(input(repo, model));
     return all;
 }
 

@@ -60,7 +60,7 @@ QString PaletteCatalogue::keyText(const char* commandId) {
 std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPanels* panels) {
     std::vector<PaletteItem> items;
     QPointer<AppModel> weak(&model);
-    if (const auto& selected = model.selectedConnectionId(); selected) {
+    if (const auto& selected = model.projectList().selectedConnectionId(); selected) {
         const std::string connection = *selected;
         items.push_back(catalogueAction("a.sql", QStringLiteral("New SQL Card"), "card.newSQL", CatalogueTone::Purple,
                                         "plus", [weak, connection] {

@@ -11,7 +11,7 @@ namespace tolvan::ui {
 
 std::vector<PaletteIndex::TableInput> PaletteIndex::tableInputs(const AppModel& model) {
     std::vector<TableInput> inputs;
-    for (const DBConnection& connection : model.connections()) {
+    for (const DBConnection& connection : model.projectList().connections()) {
         const DBSchema* schema = model.connectionSchemas().schema(connection.id);
         inputs.emplace_back(connection, schema ? std::optional(schema->tables) : std::nullopt);
     }

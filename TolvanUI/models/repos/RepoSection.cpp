@@ -30,9 +30,9 @@ RepoSection::RepoSection(AppModel& model, QObject* parent)
     for (auto signal : {&GitState::refsChanged, &GitState::worktreesChanged, &GitState::repoStatusChanged,
                         &GitState::stashesChanged, &GitState::activeWorktreeChanged, &GitState::environmentChanged})
         connect(&git, signal, this, &RepoSection::scheduleRefresh);
-    connect(&model, &AppModel::projectsChanged, this, &RepoSection::scheduleRefresh);
-    connect(&model, &AppModel::scopeChanged, this, &RepoSection::scheduleRefresh);
-    connect(&model, &AppModel::projectIdChanged, this, &RepoSection::scheduleRefresh);
+    connect(&model.projectList(), &ProjectList::projectsChanged, this, &RepoSection::scheduleRefresh);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &RepoSection::scheduleRefresh);
+    connect(&model.projectList(), &ProjectList::projectIdChanged, this, &RepoSection::scheduleRefresh);
     connect(&model.sidebar(), &SidebarState::foldsChanged, this, &RepoSection::scheduleRefresh);
     scheduleRefresh();
 }
@@ -95,7 +95,7 @@ void RepoSection::setHovered(const QString& rowId, bool hovering) {
 
 std::optional<GitRepo> RepoSection::repo(const std::string& repoId) const {
     if (!model_) return std::nullopt;
-    for (const GitRepo& r : model_->repos())
+    for (const GitRepo& r : model_->projectList().repos())
         if (r.id == repoId) return r;
     return std::nullopt;
 }
@@ -138,9 +138,9 @@ std::vector<std::string> RepoSection::starredBranches(const std::string& repoId)
     if (!model_) return {};
     const std::string id = gitMainCheckoutPath(repoId);
     const std::string fallback = model_->git().defaultBranch(id);
-    if (!model_->projectId()) return {fallback};
-    for (const Project& project : model_->projects()) {
-        if (project.id != *model_->projectId()) continue;
+    if (!model_->projectList().projectId()) return {fallback};
+    for (const Project& project : model_->projectList().projects()) {
+        if (project.id != *model_->projectList().projectId()) continue;
         if (!project.starredBranches) return {fallback};
         const auto it = project.starredBranches->find(id);
         return it == project.starredBranches->end() ? std::vector<std::string>{fallback} : it->second;
@@ -187,18 +187,18 @@ void RepoSection::refresh() {
         missing.key = QStringLiteral("missing");
         rows.push_back(missing);
     } else {
-        if (model_->repos().empty()) {
+        if (model_->projectList().repos().empty()) {
             RepoRow empty;
             empty.kind = RepoRow::Kind::Empty;
             empty.key = QStringLiteral("empty");
             rows.push_back(empty);
         }
-        for (const GitRepo& r : model_->repos()) appendRepository(rows, r);
+        for (const GitRepo& r : model_->projectList().repos()) appendRepository(rows, r);
     }
     // A repository that appeared open, or opened, loads what its rows show.
     std::vector<std::string> opened;
     std::map<std::string, bool> shown;
-    for (const GitRepo& r : model_->repos()) {
+    for (const GitRepo& r : model_->projectList().repos()) {
         const bool open = isOpen(r.id);
         const auto before = shownOpen_.find(r.id);
         if (open && (before == shownOpen_.end() || !before->second)) opened.push_back(r.id);
@@ -214,7 +214,7 @@ void RepoSection::refresh() {
 
 void RepoSection::checkFilterHints() {
     if (!model_) return;
-    for (const GitRepo& r : model_->repos()) {
+    for (const GitRepo& r : model_->projectList().repos()) {
         const std::string checkout = model_->git().activeCheckout(r.id);
         const auto status = model_->git().repoStatus(checkout);
         const bool off = status && status->localDriversOff.value_or(false);

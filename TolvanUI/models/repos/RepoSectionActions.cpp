@@ -112,7 +112,7 @@ std::vector<MenuItemData> RepoSection::repositoryMenu(const RepoRow& row) const 
     }
     items.push_back(MenuItemData::separator());
     items.push_back(repoActionsItem("repo.reload", QStringLiteral("Reload Branches and Worktrees")));
-    if (model_->ownBox())
+    if (model_->projectList().ownBox())
         items.push_back(repoActionsItem("repo.drivers", owner->trustLocalDrivers.value_or(false)
                                                             ? QStringLiteral("This Repo's Own Filters\u2026")
                                                             : QStringLiteral("Trust This Repo's Own Filters\u2026")));
@@ -136,7 +136,7 @@ std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
         } else {
             items.push_back(repoActionsItem("branch.switch",
                                             QStringLiteral("Switch %1 to %2").arg(checkoutName(row.repoId), name)));
-            if (model_->ownBox()) items.push_back(repoActionsItem("branch.newWorktree", QStringLiteral("Open in a New Worktree")));
+            if (model_->projectList().ownBox()) items.push_back(repoActionsItem("branch.newWorktree", QStringLiteral("Open in a New Worktree")));
         }
         const std::vector<GitRef>* refs = model_->git().refs().refs(row.repoId);
         const auto byName = refs ? refsByName(*refs) : std::map<std::string, GitRef>{};
@@ -145,7 +145,7 @@ std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
             items.push_back(repoActionsItem("branch.pull", held ? QStringLiteral("Pull %1").arg(name)
                                                                 : QStringLiteral("Update %1 from Its Remote").arg(name)));
         items.push_back(repoActionsItem("branch.newBranch", QStringLiteral("New Branch from %1\u2026").arg(name)));
-        if (model_->ownBox() && row.branch != defaultBranch && !held)
+        if (model_->projectList().ownBox() && row.branch != defaultBranch && !held)
             items.push_back(repoActionsItem("branch.delete", QStringLiteral("Delete Branch\u2026")));
         items.push_back(MenuItemData::separator());
     }
@@ -272,7 +272,7 @@ QCoro::Task<> RepoSection::loadOpenRepository(std::string repoId) {
 
 void RepoSection::refreshOnActivation() {
     if (!model_) return;
-    for (const GitRepo& r : model_->repos()) {
+    for (const GitRepo& r : model_->projectList().repos()) {
         if (!isOpen(r.id)) continue;
         QPointer<AppModel> weak(model_);
         [](QPointer<AppModel> m, std::string repoId) -> QCoro::Task<> {

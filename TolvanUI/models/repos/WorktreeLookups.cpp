@@ -11,7 +11,7 @@ WorktreeLookups WorktreeLookups::of(const AppModel& model, const AgentSignalCall
                                     const GitWorktree& worktree) {
     WorktreeLookups out;
     out.connection = model.gitRepos().databases().worktreeConnection(worktree);
-    out.connections = model.allConnections();
+    out.connections = model.projectList().allConnections();
     out.reviewBase = reviewBaseOf(model, worktree);
     out.progress = calls.progress(worktree);
     out.unseen = calls.unseen(worktree);

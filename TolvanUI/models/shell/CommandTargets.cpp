@@ -41,7 +41,7 @@ bool CommandTargets::isAskingSomething(const AppModel& model) {
 }
 
 std::optional<CheckoutRef> CommandTargets::gitTarget(const AppModel& model) {
-    const auto& repos = model.repos();
+    const auto& repos = model.projectList().repos();
     const auto key = commandTargetsCardKey(model);
     const GitRepo* repo = nullptr;
     if (key) {
@@ -68,7 +68,7 @@ std::vector<CheckoutRef> CommandTargets::otherCheckouts(const AppModel& model) {
     const auto target = gitTarget(model);
     const std::string skip = target ? gitMainCheckoutPath(target->id) : std::string();
     std::vector<CheckoutRef> out;
-    for (const GitRepo& repo : model.repos()) {
+    for (const GitRepo& repo : model.projectList().repos()) {
         if (target && repo.id == skip) continue;
         const std::string checkout = model.git().activeCheckout(repo.id);
         out.push_back(CheckoutRef{checkout, commandTargetsName(model, repo, checkout)});

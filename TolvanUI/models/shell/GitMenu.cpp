@@ -93,7 +93,7 @@ std::vector<MenuItemData> gitMenuCheckout(const AppModel& model, const CheckoutR
         one.kind = MenuItemData::Kind::Submenu;
         one.title = QString::fromStdString(stash.message());
         one.enabled = allowed;
-        one.items = StashActions::items(stash, model.ownBox());
+        one.items = StashActions::items(stash, model.projectList().ownBox());
         for (MenuItemData& action : one.items)
             if (action.kind != MenuItemData::Kind::Separator) action.id = GitMenu::stashIdOf(action.id, ref.id, stash);
         submenu.items.push_back(std::move(one));
@@ -136,7 +136,7 @@ std::vector<MenuItemData> GitMenu::items(const AppModel* model) {
     if (model) {
         if (const auto& environment = model->git().environment(); environment && environment->missing.value_or(false)) {
             return {changes,
-                    gitMenuText(model->ownBox() ? QStringLiteral("Git is not installed on this computer.")
+                    gitMenuText(model->projectList().ownBox() ? QStringLiteral("Git is not installed on this computer.")
                                                 : QStringLiteral("Git is not installed on the computer.")),
                     MenuItemData::action(QString::fromLatin1(kCheckAgain), QStringLiteral("Check Again"))};
         }

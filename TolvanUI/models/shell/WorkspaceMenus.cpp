@@ -39,7 +39,7 @@ std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
     QString sqlTitle = QStringLiteral("New SQL Card");
     if (model) {
         if (const auto id = model->currentConnectionId()) {
-            const auto& all = model->allConnections();
+            const auto& all = model->projectList().allConnections();
             const auto it = std::find_if(all.begin(), all.end(), [&](const DBConnection& c) { return c.id == *id; });
             if (it != all.end()) sqlTitle = QStringLiteral("New SQL Card on %1").arg(QString::fromStdString(it->name));
         }
@@ -47,7 +47,7 @@ std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
     items.push_back(workspaceMenusItem("card.newSQL", sqlTitle, model != nullptr));
     items.push_back(workspaceMenusItem("card.newNote", QStringLiteral("New Note"), model != nullptr));
     // A shell command needs a folder to run in.
-    const bool shell = model && (!model->roots().empty() || !model->repos().empty());
+    const bool shell = model && (!model->projectList().roots().empty() || !model->projectList().repos().empty());
     items.push_back(workspaceMenusItem("card.newShell", QStringLiteral("New Shell Command…"), shell));
     items.push_back(workspaceMenusItem("workspace.new", QStringLiteral("New Workspace"), model != nullptr));
     items.push_back(MenuItemData::separator());

@@ -29,7 +29,7 @@ namespace tolvan::ui {
 namespace {
 
 const FileRoot* shellCardsRootOf(const AppModel& app, const std::string& id) {
-    const auto& roots = app.roots();
+    const auto& roots = app.projectList().roots();
     const auto exact = std::find_if(roots.begin(), roots.end(), [&](const FileRoot& r) { return r.id == id; });
     if (exact != roots.end()) return &*exact;
     // A worktree's checkout is served by its repository's root.
@@ -60,7 +60,7 @@ ShellCards::~ShellCards() {
 }
 
 QString ShellCards::boxIdentity() const {
-    if (app_ && app_->ownBox()) return QString::fromLatin1(ShellApprovalStore::kOwnBox);
+    if (app_ && app_->projectList().ownBox()) return QString::fromLatin1(ShellApprovalStore::kOwnBox);
     return identity_;
 }
 
@@ -76,7 +76,7 @@ std::optional<std::string> ShellCards::defaultShellRoot() const {
     if (const auto focused = app_->workspace().focusedCard())
         if (const auto* shell = dynamic_cast<const ShellCardModel*>(&focused->model())) return shell->rootID();
     if (const auto target = CommandTargets::gitTarget(*app_)) return target->id;
-    const auto& roots = app_->roots();
+    const auto& roots = app_->projectList().roots();
     if (roots.empty()) return std::nullopt;
     const FileRoot& first = roots.front();
     return first.isRepo ? app_->git().activeCheckout(first.id) : first.id;
@@ -85,7 +85,7 @@ std::optional<std::string> ShellCards::defaultShellRoot() const {
 std::vector<ShellTarget> ShellCards::shellTargets() const {
     std::vector<ShellTarget> targets;
     if (!app_) return targets;
-    for (const FileRoot& root : app_->roots()) {
+    for (const FileRoot& root : app_->projectList().roots()) {
         const QString name = QString::fromStdString(root.name);
         const std::vector<GitWorktree> worktrees =
             root.isRepo ? app_->git().repoWorktrees(root.id) : std::vector<GitWorktree>{};
@@ -161,7 +161,7 @@ QStringList ShellCards::explanation(const ShellCardModel& card) const {
 }
 
 QString ShellCards::serviceLabel(const ShellCardModel& card) const {
-    if (!card.service()) return ShellCardTexts::thisPlace(app_ && app_->ownBox());
+    if (!card.service()) return ShellCardTexts::thisPlace(app_ && app_->projectList().ownBox());
     QString label = QString::fromStdString(*card.service());
     if (app_)
         if (const ComposeStatus* status = app_->compose().status(card.rootID()))

@@ -119,7 +119,7 @@ std::optional<ShellPickerModel::PlaceMenu> ShellPickerModel::placeMenu(const std
     if (!status || status->files.empty() || status->services.empty()) return std::nullopt;
     const QString title = scriptGroupTitle(ecosystem);
     const std::optional<std::string> current = app_->compose().defaultService(ecosystem, root_);
-    const bool own = app_->ownBox();
+    const bool own = app_->projectList().ownBox();
     const QString place = own ? QStringLiteral("computer") : QStringLiteral("box");
     PlaceMenu menu;
     menu.inService = current.has_value();

@@ -14,8 +14,8 @@ namespace tolvan::ui {
 ComposeSection::ComposeSection(AppModel& model, QObject* parent) : QObject(parent), model_(&model) {
     connect(&model.compose(), &ComposeStacks::statusesChanged, this, &ComposeSection::rowsChanged);
     connect(&model.compose(), &ComposeStacks::busyChanged, this, &ComposeSection::rowsChanged);
-    connect(&model, &AppModel::scopeChanged, this, &ComposeSection::rowsChanged);
-    connect(&model, &AppModel::projectsChanged, this, &ComposeSection::rowsChanged);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &ComposeSection::rowsChanged);
+    connect(&model.projectList(), &ProjectList::projectsChanged, this, &ComposeSection::rowsChanged);
     connect(&model.prefs(), &Prefs::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kFoldKey)) Q_EMIT rowsChanged();
     });
@@ -51,7 +51,7 @@ std::vector<ComposeRowData> ComposeSection::rows() const {
     const ComposeStacks& compose = model_->compose();
     const auto stacks = compose.stacks();
     const auto foldedIds = folded();
-    const bool named = stacks.size() > 1 || model_->roots().size() > 1;
+    const bool named = stacks.size() > 1 || model_->projectList().roots().size() > 1;
     for (const ComposeStacks::Stack& stack : stacks) {
         ComposeRowData header;
         header.kind = ComposeRowData::Kind::Stack;

@@ -12,8 +12,8 @@ namespace tolvan::ui {
 
 ConnectionsSection::ConnectionsSection(AppModel& model, QObject* parent) : QObject(parent), model_(&model) {
     ConnectionSchemas& schemas = model.connectionSchemas();
-    connect(&model, &AppModel::scopeChanged, this, &ConnectionsSection::scheduleRefresh);
-    connect(&model, &AppModel::selectedConnectionIdChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&model.projectList(), &ProjectList::selectedConnectionIdChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&schemas, &ConnectionSchemas::schemasChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&schemas, &ConnectionSchemas::loadingSchemaChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&schemas, &ConnectionSchemas::schemaFailuresChanged, this, &ConnectionsSection::scheduleRefresh);
@@ -21,7 +21,7 @@ ConnectionsSection::ConnectionsSection(AppModel& model, QObject* parent) : QObje
     scheduleRefresh();
 }
 
-bool ConnectionsSection::isEmpty() const { return !model_ || model_->connections().empty(); }
+bool ConnectionsSection::isEmpty() const { return !model_ || model_->projectList().connections().empty(); }
 
 void ConnectionsSection::scheduleRefresh() { refreshOnce_.request(); }
 
@@ -29,8 +29,8 @@ void ConnectionsSection::refresh() {
     refreshOnce_.cancel();
     if (!model_) return;
     const ConnectionSchemas& schemas = model_->connectionSchemas();
-    const ConnectionRows::Input input{model_->connections(), schemas.schemas(),         schemas.loadingSchema(),
-                                      schemas.schemaFailures(), model_->selectedConnectionId(),
+    const ConnectionRows::Input input{model_->projectList().connections(), schemas.schemas(),         schemas.loadingSchema(),
+                                      schemas.schemaFailures(), model_->projectList().selectedConnectionId(),
                                       model_->sidebar().folds(),  collapsed_};
     std::vector<SidebarRow> rows = ConnectionRows::rows(input);
 
@@ -74,7 +74,7 @@ void ConnectionsSection::retry(const std::string& connectionId) { loadSchema(con
 void ConnectionsSection::selectConnection(const std::string& connectionId, bool wasOpen) {
     if (!model_) return;
     // The selection asks for the schema (unforced) by itself.
-    model_->setSelectedConnectionId(connectionId);
+    model_->projectList().setSelectedConnectionId(connectionId);
     model_->sidebar().setFold(connectionId, !wasOpen, SidebarFolds::List::Db);
     if (wasOpen) return;
     // Opening a connection whose load failed tries again at once.
@@ -99,7 +99,7 @@ std::vector<MenuItemData> ConnectionsSection::menu(int index) const {
     if (!model_ || index < 0 || index >= static_cast<int>(rows_.size())) return {};
     const SidebarRow& row = rows_[static_cast<std::size_t>(index)];
     if (row.kind != SidebarRow::Kind::Connection) return {};
-    for (const DBConnection& connection : model_->connections())
+    for (const DBConnection& connection : model_->projectList().connections())
         if (connection.id == row.connectionId) return ConnectionRows::connectionMenu(connection);
     return {};
 }

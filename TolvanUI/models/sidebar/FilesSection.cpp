@@ -39,7 +39,7 @@ FileRowMarks filesSectionMarks(const AppModel& model, const std::string& rootId)
 FilesSection::FilesSection(AppModel& model, SystemActions& system, std::function<void()> addFolder, QObject* parent)
     : QObject(parent), model_(&model), system_(system), addFolder_(std::move(addFolder)) {
     FileTree& tree = model.fileTree();
-    connect(&model, &AppModel::scopeChanged, this, [this] {
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, [this] {
         scheduleRefresh();
         // Another project or another set of repositories: the roots again.
         if (shown_) loadRoots();
@@ -62,7 +62,7 @@ FilesSection::FilesSection(AppModel& model, SystemActions& system, std::function
     scheduleRefresh();
 }
 
-bool FilesSection::isEmpty() const { return !model_ || model_->roots().empty(); }
+bool FilesSection::isEmpty() const { return !model_ || model_->projectList().roots().empty(); }
 
 void FilesSection::setMarks(MarksOf marks) {
     marks_ = std::move(marks);
@@ -88,7 +88,7 @@ void FilesSection::refresh() {
         return found->second;
     };
     const FilesSectionRows::Input input{
-        model_->roots(),
+        model_->projectList().roots(),
         tree.pinned(),
         tree.listings(),
         tree.expanded(),
@@ -137,7 +137,7 @@ void FilesSection::setShown(bool shown) {
 void FilesSection::loadRoots() {
     if (!model_) return;
     std::vector<std::string> ids;
-    for (const GitRepo& repo : model_->repos()) ids.push_back(repo.id);
+    for (const GitRepo& repo : model_->projectList().repos()) ids.push_back(repo.id);
     QPointer<AppModel> model(model_);
     // Restarted only for another list of repositories, or after going off screen.
     rootsLoad_.restart(ids, [model](CancelToken) -> QCoro::Task<> {
@@ -183,7 +183,7 @@ std::vector<MenuItemData> FilesSection::menu(int index) const {
             if (const FileEntry* entry = entryOf(row)) return FilesSectionRows::folderMenu(*entry);
             return {};
         case SidebarRow::Kind::Root:
-            for (const FileRoot& root : model_->roots())
+            for (const FileRoot& root : model_->projectList().roots())
                 if (root.id == row.rootId) return FilesSectionRows::rootMenu(root);
             return {};
         default: return {};
@@ -217,7 +217,7 @@ void FilesSection::choose(const QString& commandId, const SidebarRow& row) {
 
 void FilesSection::askRemoval(const std::string& rootId) {
     if (!model_) return;
-    for (const FileRoot& root : model_->roots()) {
+    for (const FileRoot& root : model_->projectList().roots()) {
         if (root.id != rootId || root.isRepo) continue;
         removing_ = root;
         Q_EMIT removingChanged();
@@ -236,7 +236,7 @@ QString FilesSection::removalNote(const FileRoot& root) const {
                                   "Files pinned from it are unpinned, and open file cards from it stop loading.");
     if (!model_) return note;
     const std::vector<Project> others =
-        ProjectSharing::projects(root.id, ProjectSharing::Kind::Folder, model_->projects(), model_->projectId());
+        ProjectSharing::projects(root.id, ProjectSharing::Kind::Folder, model_->projectList().projects(), model_->projectList().projectId());
     if (others.empty()) return note;
     QStringList names;
     for (const Project& project : others) names.push_back(QString::fromStdString(project.name));

@@ -17,15 +17,15 @@ const std::optional<std::string> kProjectPickerNoId;
 ProjectPickerState::ProjectPickerState(AppModel& model, Prefs& prefs, SystemActions& system, WindowActions actions,
                                        QObject* parent)
     : QObject(parent), model_(&model), prefs_(prefs), system_(system), actions_(std::move(actions)) {
-    connect(&model, &AppModel::projectsChanged, this, &ProjectPickerState::changed);
-    connect(&model, &AppModel::projectIdChanged, this, &ProjectPickerState::changed);
-    connect(&model, &AppModel::scopeChanged, this, &ProjectPickerState::changed);
+    connect(&model.projectList(), &ProjectList::projectsChanged, this, &ProjectPickerState::changed);
+    connect(&model.projectList(), &ProjectList::projectIdChanged, this, &ProjectPickerState::changed);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &ProjectPickerState::changed);
 }
 
 ProjectPickerMenu::Facts ProjectPickerState::facts() const {
     if (!model_) return {kProjectPickerNoProjects, kProjectPickerNoId};
-    return {model_->projects(), model_->projectId(), model_->boxName(), model_->ownBox(),
-            !model_->connections().empty()};
+    return {model_->projectList().projects(), model_->projectList().projectId(), model_->boxName(), model_->projectList().ownBox(),
+            !model_->projectList().connections().empty()};
 }
 
 QString ProjectPickerState::shownName() const { return ProjectPickerMenu::shownName(facts()); }

@@ -85,7 +85,7 @@ QCoro::Task<> SidebarFrame::chooseFolder() {
 
 std::optional<DBConnection> SidebarFrame::findConnection(const std::string& id) const {
     if (!model_) return std::nullopt;
-    for (const DBConnection& connection : model_->connections())
+    for (const DBConnection& connection : model_->projectList().connections())
         if (connection.id == id) return connection;
     return std::nullopt;
 }
@@ -104,7 +104,7 @@ QString SidebarFrame::removalTitle(const std::optional<DBConnection>& connection
 
 QString SidebarFrame::removalNote(const DBConnection& connection) const {
     if (!model_) return {};
-    return ConnectionSheetTexts::removalNote(connection, model_->projects(), model_->projectId());
+    return ConnectionSheetTexts::removalNote(connection, model_->projectList().projects(), model_->projectList().projectId());
 }
 
 void SidebarFrame::answerRemoval(const std::string& presented, bool remove) {

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> sidebarPollingRootIds(const AppModel& model) {
     std::vector<std::string> ids;
-    for (const FileRoot& root : model.roots()) ids.push_back(root.id);
+    for (const FileRoot& root : model.projectList().roots()) ids.push_back(root.id);
     return ids;
 }
 
@@ -24,7 +24,7 @@ std::vector<std::string> sidebarPollingRootIds(const AppModel& model) {
 
 SidebarPolling::SidebarPolling(AppModel& model, Clock& clock, bool active, QObject* parent)
     : QObject(parent), model_(&model), clock_(clock), active_(active) {
-    connect(&model, &AppModel::scopeChanged, this, [this] {
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, [this] {
         followRepos();
         followRoots(false);
     });
@@ -93,7 +93,7 @@ void SidebarPolling::setApplicationActive(bool active) {
 
 QCoro::Task<> SidebarPolling::loadStatuses(QPointer<AppModel> model) {
     if (!model) co_return;
-    const std::vector<GitRepo> repos = model->repos();
+    const std::vector<GitRepo> repos = model->projectList().repos();
     for (const GitRepo& repo : repos) {
         if (!model) co_return;
         std::string checkout = model->git().activeCheckout(repo.id);

@@ -68,7 +68,7 @@ std::optional<SidebarTab> SidebarTabs::ofCommand(const QString& commandId) {
 
 bool SidebarTabs::hasComposeStacks(const AppModel& model) {
     const SidebarCompose* compose = model.sidebar().compose();
-    return compose && !compose->composeRoots(model.roots()).empty();
+    return compose && !compose->composeRoots(model.projectList().roots()).empty();
 }
 
 std::vector<SidebarTab> SidebarTabs::offered(const AppModel& model) {
@@ -92,12 +92,12 @@ int SidebarTabs::badge(const AppModel& model, SidebarTab tab) {
     int count = 0;
     switch (tab) {
         case SidebarTab::Git:
-            for (const GitRepo& repo : model.repos())
+            for (const GitRepo& repo : model.projectList().repos())
                 if (hasStoppedOperation(model, repo)) ++count;
             break;
         case SidebarTab::Stack:
             if (const SidebarCompose* compose = model.sidebar().compose())
-                for (const SidebarCompose::Root& root : compose->composeRoots(model.roots()))
+                for (const SidebarCompose::Root& root : compose->composeRoots(model.projectList().roots()))
                     for (const ComposeServiceStatus& service : root.status.services)
                         if (service.state == ComposeState::Unhealthy || service.state == ComposeState::Exited ||
                             service.state == ComposeState::Dead)

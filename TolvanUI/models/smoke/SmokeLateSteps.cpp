@@ -104,7 +104,7 @@ QCoro::Task<> SmokeWalk::sqliteQueryStep() {
         if (refused) throw Failure{refused->message};
         if (!model) co_return;
     }
-    model->setSelectedConnectionId(std::string(kSmokeConnection));
+    model->projectList().setSelectedConnectionId(std::string(kSmokeConnection));
     std::string id = kSmokeConnection;
     co_await schemas.ensureSchema(std::move(id), true);
     if (!model) co_return;

@@ -72,7 +72,7 @@ QCoro::Task<> SmokeWalk::addFolderStep() {
     std::string what1 = "the folder among the roots";
     std::function<bool()> condition1 = [this, model, wanted] {
         if (!model) return false;
-        for (const FileRoot& root : model->roots()) {
+        for (const FileRoot& root : model->projectList().roots()) {
             if (smokeResolved(root.path) != wanted) continue;
             root_ = root.id;
             return true;
@@ -138,7 +138,7 @@ QCoro::Task<> SmokeWalk::gitChangesStep() {
     QPointer<AppModel> model = model_;
     const GitRepo* repo = nullptr;
     if (root_)
-        for (const GitRepo& r : model->repos())
+        for (const GitRepo& r : model->projectList().repos())
             if (r.id == *root_) {
                 repo = &r;
                 break;

@@ -27,9 +27,9 @@ QString searchKeyWith(const char* prefix) {
 const QString kEveryKeyText = QStringLiteral("Every key (Help → Keyboard Shortcuts)");
 
 const Project* welcomeProject(const AppModel& model) {
-    if (!model.projectId()) return nullptr;
-    for (const Project& p : model.projects())
-        if (p.id == *model.projectId()) return &p;
+    if (!model.projectList().projectId()) return nullptr;
+    for (const Project& p : model.projectList().projects())
+        if (p.id == *model.projectList().projectId()) return &p;
     return nullptr;
 }
 
@@ -42,10 +42,10 @@ WelcomePlan WelcomePlan::of(const AppModel& model) {
     plan.projectName = project ? QString::fromStdString(project->name) : QStringLiteral("This Project");
     plan.projectUntouched = project && project->name == "Default" && project->repos.empty() && project->folders.empty();
     plan.workspaceRecorded = model.savedState().cards.has_value();
-    for (const auto& c : model.connections()) plan.connections << QString::fromStdString(c.name);
-    for (const auto& r : model.repos()) plan.repos << QString::fromStdString(r.name);
-    for (const auto& r : model.roots()) plan.roots << QString::fromStdString(r.name);
-    plan.changesOffered = model.ownBox() || (project && project->remoteGitWrites.value_or(false));
+    for (const auto& c : model.projectList().connections()) plan.connections << QString::fromStdString(c.name);
+    for (const auto& r : model.projectList().repos()) plan.repos << QString::fromStdString(r.name);
+    for (const auto& r : model.projectList().roots()) plan.roots << QString::fromStdString(r.name);
+    plan.changesOffered = model.projectList().ownBox() || (project && project->remoteGitWrites.value_or(false));
     if (!model.workspace().closed().empty()) plan.lastClosedTitle = model.workspace().closed().back().title;
     return plan;
 }
@@ -141,7 +141,7 @@ QCoro::Task<> WelcomePlan::addFolder(AppModel& model, std::string path) {
             project.name = name;
             return true;
         };
-        auto renaming = self->editProject(std::nullopt, std::move(rename));
+        auto renaming = self->projectList().editProject(std::nullopt, std::move(rename));
     };
     std::function<void(const AddedMember&)> completion = nameAfterFolder;
     QCoro::Task<> adding = model.addFolder(std::move(path), std::nullopt, AddOrigin::Window, std::move(completion));

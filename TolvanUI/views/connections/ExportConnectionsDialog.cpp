@@ -38,7 +38,7 @@ ExportConnectionsDialog::ExportConnectionsDialog(AppModel& model, SystemActions&
 
     form_ = new PartForm;
     std::vector<QWidget*> rows;
-    for (const DBConnection& c : model.connections()) {
+    for (const DBConnection& c : model.projectList().connections()) {
         auto* row = new ConnectionPickRow(c);
         const std::string id = c.id;
         connect(row, &QAbstractButton::toggled, this, [this, id](bool on) { sheet_->setSelected(id, on); });

@@ -22,7 +22,7 @@ DiffCardViewWindow DiffCardViewWindow::of(AppModel& app) {
     QPointer<AppModel> window(&app);
     DiffCardViewWindow out;
     out.mayWriteGit = [window] { return window && window->allowsGitWrites(); };
-    out.ownBox = [window] { return window && window->ownBox(); };
+    out.ownBox = [window] { return window && window->projectList().ownBox(); };
     out.worktreeFacts = [window](const std::string& checkout, QWidget* parent) -> QWidget* {
         return window ? new WorktreeFactsLine(*window, checkout, parent) : nullptr;
     };
@@ -94,8 +94,8 @@ DiffCardViewWindow DiffCardViewWindow::of(AppModel& app) {
     };
     out.watch = [window](QObject* context, std::function<void()> changed) {
         if (!window) return;
-        QObject::connect(window, &AppModel::projectsChanged, context, changed);
-        QObject::connect(window, &AppModel::projectIdChanged, context, changed);
+        QObject::connect(&window->projectList(), &ProjectList::projectsChanged, context, changed);
+        QObject::connect(&window->projectList(), &ProjectList::projectIdChanged, context, changed);
         QObject::connect(&window->workspace(), &Workspace::activeIdChanged, context, changed);
         QObject::connect(&window->git(), &GitState::refsChanged, context, changed);
         QObject::connect(&window->gitSteps().runner(), &GitStepRunner::gitBusyChanged, context, changed);

@@ -104,7 +104,7 @@ QLabel* findLabel(const QString& text, double size, QWidget* parent, QFont::Weig
 
 std::vector<std::string> findPanelRootIds(const AppModel& model) {
     std::vector<std::string> ids;
-    for (const FileRoot& root : model.roots()) ids.push_back(root.id);
+    for (const FileRoot& root : model.projectList().roots()) ids.push_back(root.id);
     return ids;
 }
 
@@ -320,7 +320,7 @@ void FindInFilesPanel::refreshResults() {
     QPointer<AppModel> model(&model_);
     FindPanelRows::RootName rootName = [model](const std::string& id) {
         if (model)
-            for (const FileRoot& root : model->roots())
+            for (const FileRoot& root : model->projectList().roots())
                 if (root.id == id) return QString::fromStdString(root.name);
         return QString::fromStdString(id);
     };
@@ -338,7 +338,7 @@ void FindInFilesPanel::refreshState() {
     QPointer<AppModel> model(&model_);
     summary_->setText(FindPanelRows::summary(find, [model](const std::string& id) {
         if (model)
-            for (const FileRoot& root : model->roots())
+            for (const FileRoot& root : model->projectList().roots())
                 if (root.id == id) return QString::fromStdString(root.name);
         return QString::fromStdString(id);
     }));

@@ -106,7 +106,7 @@ QDialog* GitDialogs::makeLeave(int generation) {
     if (!questions.pendingLeave()) return nullptr;
     const PendingLeave presented = *questions.pendingLeave();
     const GitAlert alert = GitDialogTexts::leaveAlert(
-        presented, GitDialogTexts::checkoutName(model_.git(), presented.checkout), model_.ownBox());
+        presented, GitDialogTexts::checkoutName(model_.git(), presented.checkout), model_.projectList().ownBox());
     QPointer<AppModel> model(&model_);
     return gitDialogsAlert(
         this, slot(Dialog::Leave), generation, window_, alert,
@@ -117,7 +117,7 @@ QDialog* GitDialogs::makeLeave(int generation) {
             if (!model) return;
             if (id == QLatin1String(GitDialogTexts::kBranchFirst)) {
                 model->gitSteps().branches().makeBranchFirst(presented);
-            } else if (id == QLatin1String(GitDialogTexts::kSwitchAnyway) && model->ownBox()) {
+            } else if (id == QLatin1String(GitDialogTexts::kSwitchAnyway) && model->projectList().ownBox()) {
                 auto switching = model->gitSteps().branches().switchAnyway(presented);
             }
         });
@@ -197,7 +197,7 @@ QDialog* GitDialogs::makeRemoval(int generation) {
     GitQuestions& questions = model_.gitSteps().questions();
     if (!questions.pendingRemoval()) return nullptr;
     const PendingRemoval presented = *questions.pendingRemoval();
-    const QString explanation = presented.explanation(model_.projects(), model_.projectId());
+    const QString explanation = presented.explanation(model_.projectList().projects(), model_.projectList().projectId());
     QPointer<AppModel> model(&model_);
     QPointer<GitDialogs> self(this);
     return gitDialogsAlert(

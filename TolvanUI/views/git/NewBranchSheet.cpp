@@ -29,7 +29,7 @@ NewBranchSheet::NewBranchSheet(AppModel& model, NewBranchDraft draft, MakeWorktr
     from_->setPlaceholderText(QStringLiteral("HEAD"));
     from_->setAccessibleName(QStringLiteral("From"));
     std::vector<std::pair<QVariant, QString>> choices;
-    for (const Place offered : GitSheetTexts::placesOffered(model_.ownBox()))
+    for (const Place offered : GitSheetTexts::placesOffered(model_.projectList().ownBox()))
         choices.emplace_back(static_cast<int>(offered), GitSheetTexts::placeTitle(offered));
     switcher_ = PartSwitcher::segmented(choices, this);
     auto* form = new PartForm;
@@ -59,12 +59,12 @@ NewBranchSheet::NewBranchSheet(AppModel& model, NewBranchDraft draft, MakeWorktr
 
     // What the draft proposes; the name always starts empty.
     from_->setText(QString::fromStdString(draft_.from.value_or(std::string())));
-    setPlace(draft_.worktree && model_.ownBox() ? Place::Worktree : Place::Here);
+    setPlace(draft_.worktree && model_.projectList().ownBox() ? Place::Worktree : Place::Here);
     name_->setFocus();
 }
 
 void NewBranchSheet::setPlace(Place place) {
-    if (place == Place::Worktree && !model_.ownBox()) return;
+    if (place == Place::Worktree && !model_.projectList().ownBox()) return;
     place_ = place;
     switcher_->setSelection(static_cast<int>(place));
     refresh();

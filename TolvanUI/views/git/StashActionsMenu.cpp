@@ -16,7 +16,7 @@ namespace tolvan::ui {
 void StashActionsMenu::fill(QMenu& menu, AppModel& model, const std::string& checkout, const GitStash& stash,
                             RunStashAction run, QObject* context) {
     QPointer<AppModel> weak(&model);
-    for (const MenuItemData& item : StashActions::items(stash, model.ownBox())) {
+    for (const MenuItemData& item : StashActions::items(stash, model.projectList().ownBox())) {
         if (item.kind == MenuItemData::Kind::Separator) {
             menu.addSeparator();
             continue;
@@ -38,7 +38,7 @@ void StashActionsMenu::choose(AppModel& model, const std::string& checkout, cons
         if (stash.hash) model.git().openCommitCard(checkout, *stash.hash, std::nullopt);
     } else if (id == QLatin1String(StashActions::kApply) || id == QLatin1String(StashActions::kPop)) {
         if (run) run(checkout, stash, id == QLatin1String(StashActions::kApply) ? GitStashAction::Apply : GitStashAction::Pop);
-    } else if (id == QLatin1String(StashActions::kDrop) && model.ownBox() && stash.hash) {
+    } else if (id == QLatin1String(StashActions::kDrop) && model.projectList().ownBox() && stash.hash) {
         model.gitSteps().questions().setPendingRemoval(
             PendingRemoval{PendingRemoval::Stash{checkout, stash}, false, std::nullopt});
     }

@@ -254,7 +254,7 @@ void CommandPaletteView::updateChip() {
     if (!scope) return;
     QString name = QString::fromStdString(*scope);
     if (model_)
-        for (const GitRepo& repo : model_->repos())
+        for (const GitRepo& repo : model_->projectList().repos())
             if (repo.id == *scope) name = QString::fromStdString(repo.name);
     const bool dark = Palette::isDark(this);
     chip_->setText(name);

@@ -114,7 +114,7 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
     });
     // The window's connections changed: the label, the badge, the run
     // button's words and, one turn later, the grid editor's access.
-    connect(&app_, &AppModel::scopeChanged, this, [this] {
+    connect(&app_.projectList(), &ProjectList::scopeChanged, this, [this] {
         refreshConnection();
         refreshEditorSchema();
         refreshControls();
@@ -189,7 +189,7 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
         if (!query_) return;
         // Every connection of the project; the card's own one is checked.
         QMenu menu(this);
-        for (const DBConnection& connection : app_.connections()) {
+        for (const DBConnection& connection : app_.projectList().connections()) {
             const bool own = connection.id == query_->connectionId();
             QString title = QString::fromStdString(connection.name);
             if (!own && connection.environment == DBEnvironment::Production) title += QStringLiteral("  · Production");

@@ -30,7 +30,7 @@ SnippetEditor::SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft dra
     name_->setPlaceholderText(QStringLiteral("Orders of a customer"));
     name_->setMinimumWidth(320);
     std::vector<QVariant> known;
-    for (const DBConnection& c : app.connections()) known.push_back(QString::fromStdString(c.id));
+    for (const DBConnection& c : app.projectList().connections()) known.push_back(QString::fromStdString(c.id));
     std::vector<std::vector<QVariant>> groups = {{QVariant()}};
     if (!known.empty()) groups.push_back(std::move(known));
     QPointer<AppModel> model(&app);

@@ -100,7 +100,7 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& s
     RepoSectionWindow::fillHooks(hooks, model);
     QPointer<AppModel> weak(&model);
     hooks.stashActions = [weak](const std::string&, const GitStash& stash) {
-        return weak ? StashActions::items(stash, weak->ownBox()) : std::vector<MenuItemData>{};
+        return weak ? StashActions::items(stash, weak->projectList().ownBox()) : std::vector<MenuItemData>{};
     };
     hooks.chooseStashAction = [weak](const std::string& checkout, const GitStash& stash, const QString& id) {
         if (weak) StashActionsMenu::choose(*weak, checkout, stash, id, GitDialogAnswers::of(*weak).runStashAction);

@@ -60,7 +60,7 @@ WorktreeFactsLine::WorktreeFactsLine(AppModel& model, std::string checkout, QWid
     GitState& git = model.git();
     for (auto signal : {&GitState::worktreesChanged, &GitState::activeWorktreeChanged, &GitState::refsChanged})
         connect(&git, signal, this, &WorktreeFactsLine::refresh);
-    connect(&model, &AppModel::scopeChanged, this, &WorktreeFactsLine::refresh);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &WorktreeFactsLine::refresh);
     connect(&model.gitRepos().agents(), &AgentSignals::agentSeenChanged, this, &WorktreeFactsLine::refresh);
     // The review's viewed files live with the workspace's cards.
     connect(&model.workspace(), &Workspace::cardsChanged, this, &WorktreeFactsLine::refresh);

@@ -229,7 +229,7 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
     WorktreeMenuFacts facts;
     facts.active = look_.active;
     facts.gitWritesAllowed = model.allowsGitWrites();
-    facts.ownBox = model.ownBox();
+    facts.ownBox = model.projectList().ownBox();
     facts.canAddConnection = model.gitRepos().databases().canOfferEnvConnection(worktree_);
     facts.reviewBase = WorktreeLookups::reviewBaseOf(model, worktree_);
     QPointer<AppModel> weak(&model);

@@ -84,7 +84,7 @@ StorageSettingsPane::StorageSettingsPane(AppModel* model, QWidget* parent)
         return;
     }
     connect(storage_.get(), &StorageSettings::changed, this, &StorageSettingsPane::storageChanged);
-    connect(model, &AppModel::projectsChanged, this, &StorageSettingsPane::storageChanged);
+    connect(&model->projectList(), &ProjectList::projectsChanged, this, &StorageSettingsPane::storageChanged);
     // The window closed under the pane: nothing is asked any more.
     connect(model, &QObject::destroyed, this, [this] {
         storage_->stop();
@@ -120,7 +120,7 @@ void StorageSettingsPane::storageChanged() {
     if (storage_->clearing() && !clearDialog_) showClearDialog();
     if (!model_) return;
     Shown now{storage_->report(), storage_->problem(), storage_->busy(), storage_->memoryNote(),
-              storage_->diskNote(), storage_->expanded(), model_->projects()};
+              storage_->diskNote(), storage_->expanded(), model_->projectList().projects()};
     if (shown_ && *shown_ == now) return;
     // The footprint moves with every fetch; a rebuild under an open menu (a
     // root's actions, a rule picker) would close it under the pointer, so it
@@ -142,7 +142,7 @@ void StorageSettingsPane::rebuild() {
     const int scrolled = form_ ? form_->verticalScrollBar()->value() : 0;
     shown_ = std::make_unique<Shown>(Shown{storage_->report(), storage_->problem(), storage_->busy(),
                                            storage_->memoryNote(), storage_->diskNote(), storage_->expanded(),
-                                           model_ ? model_->projects() : std::vector<Project>{}});
+                                           model_ ? model_->projectList().projects() : std::vector<Project>{}});
     auto* form = new SettingsForm;
     form->setObjectName(QStringLiteral("storageForm"));
     if (const auto& report = storage_->report()) {
@@ -260,7 +260,7 @@ void StorageSettingsPane::buildProjects(SettingsForm& form, const StorageReport&
     section->setFooter(QStringLiteral("An open project's indexes stay in memory."));
     if (!model_) return;
     const Clock::WallTime now = model_->clock().wallNow();
-    for (const StorageGroup& group : StorageTexts::projectGroups(report, model_->projects())) {
+    for (const StorageGroup& group : StorageTexts::projectGroups(report, model_->projectList().projects())) {
         const bool open = storage_->expanded().contains(group.title);
         auto* header = new StorageGroupHeader(group, open);
         connect(header, &StorageGroupHeader::toggled, this,

@@ -94,7 +94,7 @@ IndexStatusDetails::IndexStatusDetails(AppModel& model, LanguageSupport* languag
     rows_->setVisible(false);
 
     connect(&model.files(), &FilesState::languageChanged, this, &IndexStatusDetails::refresh);
-    connect(&model, &AppModel::scopeChanged, this, &IndexStatusDetails::refresh);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &IndexStatusDetails::refresh);
     refresh();
 }
 

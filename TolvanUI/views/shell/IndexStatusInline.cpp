@@ -36,7 +36,7 @@ IndexStatusInline::IndexStatusInline(AppModel& model, QWidget* parent)
         if (model_) model_->files().setStatusDetailsOpen(true);
     });
     connect(&model.files(), &FilesState::languageChanged, this, &IndexStatusInline::refresh);
-    connect(&model, &AppModel::scopeChanged, this, &IndexStatusInline::refresh);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &IndexStatusInline::refresh);
     connect(&model.files(), &FilesState::statusDetailsOpenChanged, this, &IndexStatusInline::followFlag);
     hide();
     refresh();

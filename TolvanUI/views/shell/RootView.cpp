@@ -199,7 +199,7 @@ std::optional<QString> RootView::currentConnectionName() const {
     if (!model_) return std::nullopt;
     const std::optional<std::string> id = model_->currentConnectionId();
     if (!id) return std::nullopt;
-    for (const DBConnection& connection : model_->allConnections())
+    for (const DBConnection& connection : model_->projectList().allConnections())
         if (connection.id == *id) return QString::fromStdString(connection.name);
     return std::nullopt;
 }

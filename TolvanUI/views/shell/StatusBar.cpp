@@ -110,12 +110,12 @@ StatusBar::StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent)
     Workspace& workspace = model.workspace();
     connect(&workspace, &Workspace::activeIdChanged, this, &StatusBar::refresh);
     connect(&workspace, &Workspace::cardsChanged, this, &StatusBar::refresh);
-    connect(&model, &AppModel::scopeChanged, this, &StatusBar::refresh);
-    connect(&model, &AppModel::projectsChanged, this, &StatusBar::refresh);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &StatusBar::refresh);
+    connect(&model.projectList(), &ProjectList::projectsChanged, this, &StatusBar::refresh);
     // What a piece shows changed, not which pieces there are.
     connect(&model.git(), &GitState::worktreesChanged, this, &StatusBar::scheduleRebuild);
     connect(&model.git(), &GitState::repoStatusChanged, this, &StatusBar::scheduleRebuild);
-    connect(&model, &AppModel::scopeChanged, this, &StatusBar::scheduleRebuild);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &StatusBar::scheduleRebuild);
     refresh();
 }
 
@@ -158,25 +158,25 @@ void StatusBar::refresh() {
         if (const auto facts = card->model().fileFacts()) active->filePath = QString::fromStdString(facts->path);
     }
     std::optional<std::string> firstCheckout;
-    if (!model.repos().empty()) {
-        const std::string& repo = model.repos().front().id;
+    if (!model.projectList().repos().empty()) {
+        const std::string& repo = model.projectList().repos().front().id;
         const auto chosen = model.git().activeWorktree().find(repo);
         firstCheckout = chosen != model.git().activeWorktree().end() ? chosen->second : repo;
     }
     StatusLookups lookups;
     lookups.connectionName = [&model](const std::string& id) -> std::optional<QString> {
-        for (const DBConnection& c : model.allConnections())
+        for (const DBConnection& c : model.projectList().allConnections())
             if (c.id == id) return QString::fromStdString(c.name);
         return std::nullopt;
     };
     lookups.hasRepoOrWorktree = [&model](const std::string& checkout) {
         const std::string repo = checkout.substr(0, checkout.find("--"));
-        for (const GitRepo& r : model.allRepos())
+        for (const GitRepo& r : model.projectList().allRepos())
             if (r.id == repo) return true;
         return false;
     };
     lookups.rootName = [&model](const std::string& id) -> std::optional<QString> {
-        for (const FileRoot& root : model.allRoots())
+        for (const FileRoot& root : model.projectList().allRoots())
             if (root.id == id) return QString::fromStdString(root.name);
         return std::nullopt;
     };
@@ -228,7 +228,7 @@ QWidget* StatusBar::branchPiece(const std::string& checkout) {
     AppModel& model = *model_;
     std::optional<QString> repoName;
     const std::string repoId = checkout.substr(0, checkout.find("--"));
-    for (const GitRepo& repo : model.allRepos())
+    for (const GitRepo& repo : model.projectList().allRepos())
         if (repo.id == repoId) repoName = QString::fromStdString(repo.name);
     const BranchPieceLook look = StatusLine::branchPiece(checkout, model.git().repoStatus(checkout), model.git().worktree(checkout),
                                                          repoName, model.allowsGitWrites());

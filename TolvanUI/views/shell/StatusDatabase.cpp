@@ -19,7 +19,7 @@ constexpr int kDatabaseGap = 8;
 StatusDatabase* StatusDatabase::make(AppModel& model, const std::string& checkout, QWidget* parent) {
     const auto worktree = model.git().worktree(checkout);
     if (!worktree) return nullptr;
-    auto label = StatusDatabaseLook::label(*worktree, model.allConnections(), model.git().mainCheckoutDatabase(*worktree));
+    auto label = StatusDatabaseLook::label(*worktree, model.projectList().allConnections(), model.git().mainCheckoutDatabase(*worktree));
     if (!label) return nullptr;
     return new StatusDatabase(model, *worktree, std::move(*label), parent);
 }

@@ -45,7 +45,7 @@ StatusDatabaseDetails::StatusDatabaseDetails(AppModel& model, GitWorktree worktr
     auto* title = detailsText(StatusDatabaseLook::title(worktree_), 12, QFont::Medium, PaletteRole::Ink, this);
     title->setObjectName(QStringLiteral("databaseTitle"));
     head->addWidget(title);
-    for (const QString& line : StatusDatabaseLook::note(worktree_, model.allConnections()))
+    for (const QString& line : StatusDatabaseLook::note(worktree_, model.projectList().allConnections()))
         head->addWidget(detailsText(line, 11, QFont::Normal, PaletteRole::Secondary, this));
     column->addLayout(head);
 

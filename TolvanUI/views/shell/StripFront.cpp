@@ -31,8 +31,8 @@ StripFront::StripFront(AppModel& model, WindowPanels& panels, QWidget* parent)
         if (panels_) panels_->setSidebarHidden(!panels_->sidebarHidden());
     });
     row_->addWidget(sidebarToggle_);
-    connect(&model, &AppModel::projectsChanged, this, &StripFront::refreshTitle);
-    connect(&model, &AppModel::projectIdChanged, this, &StripFront::refreshTitle);
+    connect(&model.projectList(), &ProjectList::projectsChanged, this, &StripFront::refreshTitle);
+    connect(&model.projectList(), &ProjectList::projectIdChanged, this, &StripFront::refreshTitle);
     refreshTitle();
 }
 
@@ -45,7 +45,7 @@ void StripFront::setProjectPicker(QWidget* picker) {
 }
 
 void StripFront::refreshTitle() {
-    if (title_ && model_) title_->setText(model_->windowTitle());
+    if (title_ && model_) title_->setText(model_->projectList().windowTitle());
 }
 
 }  // namespace tolvan::ui

@@ -314,7 +314,7 @@ void ShellCardView::refreshMenus() {
                                                  QStringLiteral(" with docker compose exec.")
                                            : QStringLiteral("Runs on the box itself, not in a container."));
     auto* services = new QMenu(service_);
-    QAction* here = services->addAction(ShellCardTexts::thisPlace(app_.ownBox()) + QStringLiteral(" \u00b7 ") +
+    QAction* here = services->addAction(ShellCardTexts::thisPlace(app_.projectList().ownBox()) + QStringLiteral(" \u00b7 ") +
                                         cards.shellRootLabel(shell_->rootID()));
     here->setCheckable(true);
     here->setChecked(!shell_->service());

@@ -61,7 +61,7 @@ ShellPickerPopup::ShellPickerPopup(AppModel& app, std::string root, std::optiona
     connect(&picker_, &ShellPickerModel::changed, this, &ShellPickerPopup::refresh);
     // The run-place menus follow the project's choice and the stack.
     connect(&app.compose(), &ComposeStacks::statusesChanged, this, &ShellPickerPopup::refresh);
-    connect(&app, &AppModel::projectsChanged, this, &ShellPickerPopup::refresh);
+    connect(&app.projectList(), &ProjectList::projectsChanged, this, &ShellPickerPopup::refresh);
     connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const QVariant entry = item->data(0, kShellPickerPopupEntry);
         if (!entry.isValid()) return;

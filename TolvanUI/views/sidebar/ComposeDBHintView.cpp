@@ -37,7 +37,7 @@ ComposeDBHintView::ComposeDBHintView(AppModel& model, std::string connectionId, 
     });
     connect(&model.compose(), &ComposeStacks::statusesChanged, this, &ComposeDBHintView::schedule);
     connect(&model.compose(), &ComposeStacks::busyChanged, this, &ComposeDBHintView::schedule);
-    connect(&model, &AppModel::scopeChanged, this, &ComposeDBHintView::schedule);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &ComposeDBHintView::schedule);
     evaluate();
 }
 

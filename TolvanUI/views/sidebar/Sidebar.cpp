@@ -82,7 +82,7 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
     }
     connect(&model.preferences(), &WindowPreferences::sidebarTabChanged, this, &Sidebar::showSection);
     connect(&model.sidebar(), &SidebarState::composeChanged, this, &Sidebar::showSection);
-    connect(&model, &AppModel::scopeChanged, this, &Sidebar::showSection);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &Sidebar::showSection);
     connect(frame_, &SidebarFrame::removingChanged, this, &Sidebar::presentRemoval);
     if (setup.clock) {
         const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());

@@ -21,7 +21,7 @@ SidebarTabBar::SidebarTabBar(AppModel& model, QWidget* parent) : QWidget(parent)
     const auto again = [this] { rebuild(false); };
     connect(&model.preferences(), &WindowPreferences::sidebarTabChanged, this, again);
     connect(&model.git(), &GitState::repoStatusChanged, this, again);
-    connect(&model, &AppModel::scopeChanged, this, again);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, again);
     connect(&model.sidebar(), &SidebarState::composeChanged, this, again);
     rebuild(true);
 }

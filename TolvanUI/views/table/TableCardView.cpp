@@ -172,7 +172,7 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
         refreshBadge();
         showReferences();
     });
-    connect(&app_, &AppModel::scopeChanged, this, [this] {
+    connect(&app_.projectList(), &ProjectList::scopeChanged, this, [this] {
         refreshBadge();
         refreshDialect();
         QTimer::singleShot(0, this, [this] { accessChanged(); });

@@ -108,8 +108,8 @@ CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard>
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) scheduleRefresh();
     });
-    for (auto signal : {&AppModel::projectsChanged, &AppModel::scopeChanged})
-        connect(&model_, signal, this, &CardView::scheduleRefresh);
+    connect(&model_.projectList(), &ProjectList::projectsChanged, this, &CardView::scheduleRefresh);
+    connect(&model_.projectList(), &ProjectList::scopeChanged, this, &CardView::scheduleRefresh);
     connect(&model_.git(), &GitState::worktreesChanged, this, &CardView::scheduleRefresh);
     refresh();
 }
@@ -183,19 +183,19 @@ CardChipLookups CardView::chipLookups() const {
     CardChipLookups lookups;
     const AppModel& model = model_;
     lookups.connection = [&model](const std::string& id) -> std::optional<DBConnection> {
-        for (const auto& c : model.allConnections())
+        for (const auto& c : model.projectList().allConnections())
             if (c.id == id) return c;
         return std::nullopt;
     };
     // A worktree the window has not loaded shows its repository until it has.
     lookups.worktree = [&model](const std::string& checkout) { return model.git().worktree(checkout); };
     lookups.repo = [&model](const std::string& id) -> std::optional<GitRepo> {
-        for (const auto& r : model.allRepos())
+        for (const auto& r : model.projectList().allRepos())
             if (r.id == id) return r;
         return std::nullopt;
     };
     lookups.root = [&model](const std::string& id) -> std::optional<FileRoot> {
-        for (const auto& r : model.allRoots())
+        for (const auto& r : model.projectList().allRoots())
             if (r.id == id) return r;
         return std::nullopt;
     };
@@ -245,7 +245,7 @@ bool CardView::productionConnection() const {
     if (!card) return false;
     const CardDetail detail = card->model().detail();
     if (detail.kind != CardDetail::Kind::Connection) return false;
-    for (const auto& c : model_.allConnections())
+    for (const auto& c : model_.projectList().allConnections())
         if (c.id == detail.id) return c.environment == DBEnvironment::Production;
     return false;
 }

@@ -121,8 +121,9 @@ EmptyArea::EmptyArea(AppModel& model, SystemActions* actions, QWidget* parent)
     : QWidget(parent), model_(model), actions_(actions) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
-    for (auto signal : {&AppModel::scopeChanged, &AppModel::projectsChanged, &AppModel::workspaceStateChanged})
-        connect(&model_, signal, this, &EmptyArea::scheduleRefresh);
+    connect(&model_.projectList(), &ProjectList::scopeChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&model_.projectList(), &ProjectList::projectsChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&model_, &AppModel::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
     connect(&model_.workspace(), &Workspace::closedChanged, this, &EmptyArea::scheduleRefresh);
     refresh();
 }

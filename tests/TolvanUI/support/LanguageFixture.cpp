@@ -32,7 +32,7 @@ LanguagePackInfo LanguageFixture::pack(const std::string& id, const std::string&
 LanguageSupport& LanguageFixture::support() {
     FilesState& files = model->files();
     if (pushedRoots_ != rootList) {
-        model->setAllRoots(rootList);
+        model->projectList().setAllRoots(rootList);
         pushedRoots_ = rootList;
     }
     std::vector<LanguagePackInfo> packs = packList;

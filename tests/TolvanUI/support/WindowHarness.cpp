@@ -39,7 +39,7 @@ std::unique_ptr<AppModel> WindowHarness::makeWindow(std::optional<std::string> p
 }
 
 void WindowHarness::open(AppModel& model) {
-    run(model.loadProjects());
+    run(model.projectList().loadProjects());
     run(model.loadWorkspace());
 }
 

@@ -62,10 +62,10 @@ struct ShellWindow {
     bool addFolder(const std::filesystem::path& folder) {
         bool added = false;
         auto adding = [](ui::AppModel& m, std::string path, bool& done) -> QCoro::Task<> {
-            co_await m.registerFolder(std::move(path), false, m.projectId(), true);
+            co_await m.registerFolder(std::move(path), false, m.projectList().projectId(), true);
             done = true;
         }(model(), folder.string(), added);
-        return eventually([&] { return added && !model().roots().empty(); });
+        return eventually([&] { return added && !model().projectList().roots().empty(); });
     }
 
     ui::DesktopBox box;

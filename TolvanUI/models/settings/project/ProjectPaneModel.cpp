@@ -52,7 +52,7 @@ ProjectPaneModel::~ProjectPaneModel() { flush(); }
 
 const Project& ProjectPaneModel::project() const {
     if (model_)
-        for (const Project& listed : model_->projects())
+        for (const Project& listed : model_->projectList().projects())
             if (listed.id == project_.id) return listed;
     return project_;
 }
@@ -108,7 +108,7 @@ void ProjectPaneModel::update(const Change& change) {
     Project before = project();
     Project updated = before;
     change(updated);
-    if (model_) model_->showProject(updated);
+    if (model_) model_->projectList().showProject(updated);
     store(std::move(before), std::move(updated));
 }
 
@@ -116,7 +116,7 @@ void ProjectPaneModel::store(Project before, Project updated) {
     if (!model_) return;
     TaskHandle<>::start([model = model_, self = QPointer<ProjectPaneModel>(this), before = std::move(before),
                          updated = std::move(updated)](CancelToken) -> QCoro::Task<> {
-        auto saving = model->saveProject(updated);
+        auto saving = model->projectList().saveProject(updated);
         const std::optional<APIError> refused = co_await std::move(saving);
         if (!model) co_return;
         if (!refused) {
@@ -134,23 +134,23 @@ void ProjectPaneModel::store(Project before, Project updated) {
             Q_EMIT self->saveErrorChanged();
         }
         // The list shows what the box holds, not what it refused.
-        auto reading = model->refreshProjects();
+        auto reading = model->projectList().refreshProjects();
         co_await std::move(reading);
         if (!model) co_return;
-        const auto held = std::find_if(model->projects().begin(), model->projects().end(),
+        const auto held = std::find_if(model->projectList().projects().begin(), model->projectList().projects().end(),
                                        [&](const Project& p) { return p.id == updated.id; });
-        if (held != model->projects().end() && *held == updated) model->showProject(before);
+        if (held != model->projectList().projects().end() && *held == updated) model->projectList().showProject(before);
     });
 }
 
 std::vector<ProjectPaneModel::Member> ProjectPaneModel::folderCandidates() const {
     if (!model_) return {};
-    return ProjectMembers::folderCandidates(model_->allRepos(), model_->allRoots(), model_->git().refs());
+    return ProjectMembers::folderCandidates(model_->projectList().allRepos(), model_->projectList().allRoots(), model_->git().refs());
 }
 
 std::vector<ProjectPaneModel::Member> ProjectPaneModel::connectionCandidates() const {
     if (!model_) return {};
-    return ProjectMembers::connectionCandidates(model_->allConnections());
+    return ProjectMembers::connectionCandidates(model_->projectList().allConnections());
 }
 
 std::vector<ProjectPaneModel::Member> ProjectPaneModel::members(bool folders) const {
@@ -172,9 +172,9 @@ void ProjectPaneModel::removeFromProject(const Member& member) {
 }
 
 std::optional<ProjectPaneModel::BoxRemoval> ProjectPaneModel::boxRemoval(const Member& member) const {
-    if (!model_ || !ProjectMembers::offersBoxRemoval(member.kind, model_->ownBox())) return std::nullopt;
-    return ProjectMembers::boxRemoval(member.id, member.kind, model_->allRepos(), model_->allRoots(),
-                                      model_->allConnections());
+    if (!model_ || !ProjectMembers::offersBoxRemoval(member.kind, model_->projectList().ownBox())) return std::nullopt;
+    return ProjectMembers::boxRemoval(member.id, member.kind, model_->projectList().allRepos(), model_->projectList().allRoots(),
+                                      model_->projectList().allConnections());
 }
 
 void ProjectPaneModel::forget(const BoxRemoval& removal) {
@@ -213,7 +213,7 @@ std::vector<FileRoot> ProjectPaneModel::searchScopeRoots() const {
     std::vector<std::string> ids = project().repos;
     ids.insert(ids.end(), project().folders.begin(), project().folders.end());
     for (const std::string& id : ids) {
-        const auto& roots = model_->allRoots();
+        const auto& roots = model_->projectList().allRoots();
         const auto root = std::find_if(roots.begin(), roots.end(), [&](const FileRoot& r) { return r.id == id; });
         if (root != roots.end()) out.push_back(*root);
     }

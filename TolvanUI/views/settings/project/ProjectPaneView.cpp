@@ -188,8 +188,8 @@ ProjectPaneView::ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemA
         rebuildDevices();
         rebuildCompose();
     };
-    connect(&model, &AppModel::projectsChanged, this, redraw);
-    connect(&model, &AppModel::scopeChanged, this, redraw);
+    connect(&model.projectList(), &ProjectList::projectsChanged, this, redraw);
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, redraw);
     connect(&model.git(), &GitState::refsChanged, this, [this] { rebuildMembers(true); });
     connect(&model.compose(), &ComposeStacks::statusesChanged, this, [this] { rebuildCompose(); });
     connect(&model.fileTree().scopes(), &SearchScopes::searchScopesChanged, this,
@@ -208,7 +208,10 @@ ProjectPaneView::ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemA
 ProjectPaneView::~ProjectPaneView() {
     // What is still waiting is stored before the fields go; the pane draws
     // nothing more meanwhile.
-    if (pane_->app()) disconnect(pane_->app(), nullptr, this, nullptr);
+    if (pane_->app()) {
+        disconnect(pane_->app(), nullptr, this, nullptr);
+        disconnect(&pane_->app()->projectList(), nullptr, this, nullptr);
+    }
     pane_->flush();
 }
 
@@ -222,10 +225,10 @@ void ProjectPaneView::rebuildPicker() {
     AppModel* model = pane_->app();
     if (!model) return;
     std::vector<QVariant> ids;
-    for (const Project& project : model->projects()) ids.push_back(projectPaneText(project.id));
+    for (const Project& project : model->projectList().projects()) ids.push_back(projectPaneText(project.id));
     auto names = [model](const QVariant& value) {
         const std::string id = value.toString().toStdString();
-        for (const Project& project : model->projects())
+        for (const Project& project : model->projectList().projects())
             if (project.id == id) return projectPaneText(project.name);
         return value.toString();
     };
@@ -260,7 +263,7 @@ void ProjectPaneView::rebuildMembers(bool folders) {
         column->setSpacing(2);
         column->addWidget(projectPaneLine(projectPaneText(member.name), 13, HostPalette::Tone::Primary));
         auto* detail = new ProjectPaneDetailLabel(projectPaneText(member.detail),
-                                                  ProjectMembers::alsoIn(member, model->projects(), pane_->id()));
+                                                  ProjectMembers::alsoIn(member, model->projectList().projects(), pane_->id()));
         QFont small = detail->font();
         small.setPixelSize(11);
         detail->setFont(small);
@@ -304,7 +307,7 @@ void ProjectPaneView::fillAddMenu(bool folders) {
     }
     QMenu* from = menu->addMenu(QStringLiteral("Add from Another Project"));
     for (const ProjectMembers::Member& member : available) {
-        QString label = ProjectMembers::addLabel(member, model->projects(), pane_->id());
+        QString label = ProjectMembers::addLabel(member, model->projectList().projects(), pane_->id());
         from->addAction(label.replace(u'&', QStringLiteral("&&")), this, [this, member] { pane_->addMember(member); });
     }
 }
@@ -318,7 +321,7 @@ void ProjectPaneView::askForget(const std::string& key) {
             if (member.key() == key) removal = pane_->boxRemoval(member);
     if (!removal) return;
     const auto made =
-        ConnectionRemovalAlert::make(this, removal->title(), removal->message(model->projects(), pane_->id()));
+        ConnectionRemovalAlert::make(this, removal->title(), removal->message(model->projectList().projects(), pane_->id()));
     QPointer<ProjectPaneModel> weak(pane_.get());
     const ProjectMembers::BoxRemoval presented = *removal;
     connect(made.remove, &QPushButton::clicked, this, [weak, presented] {
@@ -347,7 +350,7 @@ void ProjectPaneView::openConnectionSheet(const std::string& editing) {
     ConnectionSheetState::Inputs inputs;
     inputs.project = pane_->id();
     if (!editing.empty()) {
-        for (const DBConnection& connection : model->allConnections())
+        for (const DBConnection& connection : model->projectList().allConnections())
             if (connection.id == editing) inputs.editing = connection;
         if (!inputs.editing) return;
     }
@@ -361,7 +364,7 @@ void ProjectPaneView::rebuildDevices() {
     AppModel* model = pane_->app();
     if (!model) return;
     const Project& project = pane_->project();
-    const bool own = model->ownBox();
+    const bool own = model->projectList().ownBox();
     for (const ProjectSharing::Switch which : ProjectSharing::kAllSwitches) {
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
@@ -403,7 +406,7 @@ void ProjectPaneView::rebuildDevices() {
         devices_->addWidget(row);
     }
     if (own)
-        for (const QString& line : ProjectPermissions::inheritedLines(project, model->projects(), model->allRoots()))
+        for (const QString& line : ProjectPermissions::inheritedLines(project, model->projectList().projects(), model->projectList().allRoots()))
             devices_->addWidget(projectPaneLine(line, 11, HostPalette::Tone::Secondary));
     devicesSection_->setFooter(QString::fromUtf8(own ? ProjectPermissions::kOwnFooter : ProjectPermissions::kOtherFooter));
 }
@@ -416,7 +419,7 @@ void ProjectPaneView::rebuildCompose() {
     const auto services = ProjectCompose::services(project, model->compose().composeStacks());
     const auto chosen = ProjectCompose::chosenGroups(project);
     composeSection_->setVisible(ProjectCompose::visible(services, chosen));
-    const bool own = model->ownBox();
+    const bool own = model->projectList().ownBox();
     const auto open = ProjectCompose::openGroups(project);
     if (!services.empty() && !open.empty()) {
         auto* menu = new QMenu(this);

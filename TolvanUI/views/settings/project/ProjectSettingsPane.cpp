@@ -18,9 +18,9 @@ ProjectSettingsPane::ProjectSettingsPane(AppModel* model, Prefs& prefs, SystemAc
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     if (model_) {
-        connect(model_, &AppModel::projectsChanged, this, &ProjectSettingsPane::refresh);
+        connect(&model_->projectList(), &ProjectList::projectsChanged, this, &ProjectSettingsPane::refresh);
         // A first load lists the projects before it picks the window's one.
-        connect(model_, &AppModel::projectIdChanged, this, &ProjectSettingsPane::refresh);
+        connect(&model_->projectList(), &ProjectList::projectIdChanged, this, &ProjectSettingsPane::refresh);
     }
     refresh();
 }
@@ -28,19 +28,22 @@ ProjectSettingsPane::ProjectSettingsPane(AppModel* model, Prefs& prefs, SystemAc
 ProjectSettingsPane::~ProjectSettingsPane() {
     // The pane stores what it still waits to store while this tab can take
     // the list's change.
-    if (model_) disconnect(model_, nullptr, this, nullptr);
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+        disconnect(&model_->projectList(), nullptr, this, nullptr);
+    }
     delete content_;
 }
 
 std::optional<std::string> ProjectSettingsPane::shownProject() const {
     if (!model_) return std::nullopt;
     const auto has = [this](const std::string& id) {
-        return std::any_of(model_->projects().begin(), model_->projects().end(),
+        return std::any_of(model_->projectList().projects().begin(), model_->projectList().projects().end(),
                            [&](const Project& p) { return p.id == id; });
     };
     const std::string stored = prefs_.stringValue(QString::fromLatin1(kProjectKey), QString()).toStdString();
     if (!stored.empty() && has(stored)) return stored;
-    if (model_->projectId() && has(*model_->projectId())) return model_->projectId();
+    if (model_->projectList().projectId() && has(*model_->projectList().projectId())) return model_->projectList().projectId();
     return std::nullopt;
 }
 
@@ -76,7 +79,7 @@ void ProjectSettingsPane::refresh() {
         column->addStretch(2);
         content_ = empty;
     } else {
-        const Project& project = *std::find_if(model_->projects().begin(), model_->projects().end(),
+        const Project& project = *std::find_if(model_->projectList().projects().begin(), model_->projectList().projects().end(),
                                                [&](const Project& p) { return p.id == *wanted; });
         QPointer<ProjectSettingsPane> self(this);
         view_ = new ProjectPaneView(std::make_unique<ProjectPaneModel>(*model_, project), actions_,

@@ -182,7 +182,7 @@ TEST(AppModelAddFolder, ANewProjectFromAFolderIsNamedAfterItAndTheWindowMovesThe
     const Project& made = h.box->projects.back();
     EXPECT_EQ(made.id, "shop-2");  // "shop" is a project already
     EXPECT_EQ(made.repos, (std::vector<std::string>{"shop"}));
-    EXPECT_EQ(model->projectId(), "shop-2");
+    EXPECT_EQ(model->projectList().projectId(), "shop-2");
 
     h.run(model->newProjectFromFolder(tree("shop/api")));  // inside a repository: asks first
     EXPECT_TRUE(model->addQuestion().has_value());

@@ -131,8 +131,8 @@ TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionLastInTheStack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenShop shop;
-        shop.model->setAllConnections({connectionNamed("pg"), connectionNamed("lite")});
-        shop.model->setSelectedConnectionId(c.selected);
+        shop.model->projectList().setAllConnections({connectionNamed("pg"), connectionNamed("lite")});
+        shop.model->projectList().setSelectedConnectionId(c.selected);
         if (c.activeCardConnection) {
             Card sql;
             sql.id = cardId(9);

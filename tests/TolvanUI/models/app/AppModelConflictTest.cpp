@@ -138,7 +138,7 @@ TEST(AppModelConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
-    h.run(model->loadProjects());
+    h.run(model->projectList().loadProjects());
     h.client->fail("investigation", APIError("bad_response", "undecodable"));
     h.run(model->loadWorkspace());
     ASSERT_TRUE(model->workspaceUnloaded());
@@ -165,7 +165,7 @@ TEST(AppModelConflict, StartEmptyThatTheBoxRefusesLeavesTheWindowUnreadable) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
-    h.run(model->loadProjects());
+    h.run(model->projectList().loadProjects());
     h.client->fail("investigation", FakeFailure::Busy);
     h.run(model->loadWorkspace());
     h.client->fail("createInvestigation", FakeFailure::Busy);

@@ -50,8 +50,8 @@ TEST(AppModelProjects, LoadingChoosesTheWindowsProjectThenTheRememberedOneThenTh
         h.seedShop();
         if (c.remembered) h.prefs->setString(QStringLiteral("project.last.this computer"), *c.remembered);
         auto model = h.makeWindow(c.given);
-        EXPECT_TRUE(h.run(model->loadProjects()));
-        EXPECT_EQ(model->projectId(), c.chosen);
+        EXPECT_TRUE(h.run(model->projectList().loadProjects()));
+        EXPECT_EQ(model->projectList().projectId(), c.chosen);
         EXPECT_EQ(h.prefs->stringValue(QStringLiteral("project.last.this computer")),
                   QString::fromStdString(*c.chosen));
     }
@@ -62,9 +62,9 @@ TEST(AppModelProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
     h.seedShop();
     auto model = h.makeWindow(std::string("blog"));
     h.client->fail("projects", FakeFailure::Transport);
-    EXPECT_FALSE(h.run(model->loadProjects()));
-    EXPECT_EQ(model->projectId(), "blog");
-    EXPECT_TRUE(model->projectsFailed());
+    EXPECT_FALSE(h.run(model->projectList().loadProjects()));
+    EXPECT_EQ(model->projectList().projectId(), "blog");
+    EXPECT_TRUE(model->projectList().projectsFailed());
     ASSERT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_EQ(model->banners().errorBanner()->sentence, "Cannot reach the box.");
 
@@ -76,7 +76,7 @@ TEST(AppModelProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
 
     // The next tick reads the project list again before it chooses a workspace.
     h.tick();
-    EXPECT_FALSE(model->projectsFailed());
+    EXPECT_FALSE(model->projectList().projectsFailed());
     EXPECT_FALSE(model->workspaceUnloaded());
     EXPECT_EQ(h.client->callCount("projects"), 1u);
     ASSERT_EQ(h.client->callCount("createInvestigation"), 1u);  // blog had none yet
@@ -88,15 +88,15 @@ TEST(AppModelProjects, AnOlderProjectListNeverReplacesANewerOne) {
     h.seedShop();
     auto model = h.makeWindow();
     h.client->deferNext("projects");
-    auto older = model->refreshProjects();
+    auto older = model->projectList().refreshProjects();
     h.drain();
     h.box->projects.push_back(Project::make("docs", "Docs", {}, {}, {}));
-    h.run(model->refreshProjects());
-    ASSERT_EQ(model->projects().size(), 3u);
+    h.run(model->projectList().refreshProjects());
+    ASSERT_EQ(model->projectList().projects().size(), 3u);
     // The first answer was taken when two projects existed; it lands last.
     h.client->release("projects");
     h.drain();
-    EXPECT_EQ(model->projects().size(), 3u);
+    EXPECT_EQ(model->projectList().projects().size(), 3u);
 }
 
 TEST(AppModelProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder) {
@@ -112,7 +112,7 @@ TEST(AppModelProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder) {
                                                "investigation",     "investigations"};
     EXPECT_EQ(projectOps(h), expected);
     EXPECT_EQ(h.box->at(h.work).note, "last words in shop");
-    EXPECT_EQ(model->projectId(), "blog");
+    EXPECT_EQ(model->projectList().projectId(), "blog");
     EXPECT_EQ(model->target(), posts);
     EXPECT_EQ(model->syncHold(), 0);
     EXPECT_TRUE(model->syncLoopRunning());
@@ -153,7 +153,7 @@ TEST(AppModelProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas) {
         }
         if (c.failing) h.client->fail(c.failing, c.failure);
         h.run(model->switchProject("blog"));
-        EXPECT_EQ(model->projectId(), "shop");
+        EXPECT_EQ(model->projectList().projectId(), "shop");
         EXPECT_EQ(model->target(), h.work);
         EXPECT_EQ(model->workspace().cards().size(), 2u);
         EXPECT_EQ(model->syncHold(), 0);
@@ -179,13 +179,13 @@ TEST(AppModelProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
     h.run(model->switchProject("blog"));
     ASSERT_TRUE(model->workspace().stagedQuestion().has_value());
     EXPECT_EQ(model->workspace().stagedQuestion()->action, QStringLiteral("switching the project"));
-    EXPECT_EQ(model->projectId(), "shop");
+    EXPECT_EQ(model->projectList().projectId(), "shop");
     EXPECT_TRUE(h.client->calls().empty());
 
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = false;
     model->workspace().answerStagedQuestion(model->workspace().stagedQuestion()->id, true);
     h.drain();
-    EXPECT_EQ(model->projectId(), "blog");
+    EXPECT_EQ(model->projectList().projectId(), "blog");
 }
 
 TEST(AppModelProjects, LeavingABlankWorkspaceDeletesItOnlyWhenTheBoxStillHoldsItBlank) {
@@ -225,7 +225,7 @@ TEST(AppModelProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails)
         EXPECT_TRUE(model->syncLoopRunning());
         if (saveFails) {
             EXPECT_EQ(h.client->callCount("deleteProject"), 0u);
-            EXPECT_EQ(model->projectId(), "shop");
+            EXPECT_EQ(model->projectList().projectId(), "shop");
             EXPECT_EQ(model->banners().banner(), QString::fromUtf8(AppModel::kNotSavedNoAnswerText));
             EXPECT_EQ(h.box->projects.size(), 2u);
         } else {
@@ -235,7 +235,7 @@ TEST(AppModelProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails)
             ASSERT_NE(deleted, ops.end());
             EXPECT_LT(saved, deleted);
             EXPECT_EQ(h.box->at(h.work).note, "keep me");
-            EXPECT_EQ(model->projectId(), "blog");
+            EXPECT_EQ(model->projectList().projectId(), "blog");
             EXPECT_EQ(model->target(), posts);
         }
     }
@@ -249,7 +249,7 @@ TEST(AppModelProjects, TheBoxRefusingToDeleteTheLastProjectChangesNothing) {
     h.open(*model);
     h.run(model->deleteProject("shop"));
     ASSERT_TRUE(model->banners().errorBanner().has_value());
-    EXPECT_EQ(model->projectId(), "shop");
+    EXPECT_EQ(model->projectList().projectId(), "shop");
     EXPECT_EQ(model->workspace().cards().size(), 2u);
     EXPECT_TRUE(model->syncLoopRunning());
     EXPECT_EQ(model->syncHold(), 0);
@@ -263,7 +263,7 @@ TEST(AppModelProjects, NewProjectsGetUniqueSlugIdsAndTheWindowMovesToThem) {
     h.open(*model);
     EXPECT_EQ(h.run(model->newProject(QStringLiteral("   "))), std::nullopt);
     EXPECT_EQ(h.run(model->newProject(QStringLiteral("My  App!"))), "my-app-2");
-    EXPECT_EQ(model->projectId(), "my-app-2");
+    EXPECT_EQ(model->projectList().projectId(), "my-app-2");
     EXPECT_EQ(h.run(model->newProject(QStringLiteral("!!"))), "project");
 }
 
@@ -275,13 +275,13 @@ TEST(AppModelProjects, AddingToAProjectEditsAFreshReadAndSendsOnlyChanges) {
     // Another window added a repository meanwhile; this window has not listed it.
     h.box->projects[0].repos.push_back("api");
     h.client->clearCalls();
-    h.run(model->addToProject(std::nullopt, std::nullopt, std::string("a"), {"b", "a"}, std::nullopt));
+    h.run(model->projectList().addToProject(std::nullopt, std::nullopt, std::string("a"), {"b", "a"}, std::nullopt));
     ASSERT_EQ(h.client->callCount("saveProject"), 1u);
     const Project& stored = h.box->projects[0];
     EXPECT_EQ(stored.repos, (std::vector<std::string>{"api"}));
     EXPECT_EQ(stored.connections, (std::vector<std::string>{"a", "b"}));
     h.client->clearCalls();
-    h.run(model->addToProject(std::string("api"), std::nullopt, std::nullopt, {}, std::nullopt));
+    h.run(model->projectList().addToProject(std::string("api"), std::nullopt, std::nullopt, {}, std::nullopt));
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);
 }
 
@@ -295,8 +295,8 @@ TEST(AppModelProjects, EditsStartedTogetherRunOneAfterTheOther) {
     h.open(*model);
     h.client->clearCalls();
     h.client->deferNext("saveProject");
-    auto adding = model->addToProject(std::string("api"), std::nullopt, std::nullopt, {}, std::nullopt);
-    auto renaming = model->editProject(std::nullopt, [](Project& project) {
+    auto adding = model->projectList().addToProject(std::string("api"), std::nullopt, std::nullopt, {}, std::nullopt);
+    auto renaming = model->projectList().editProject(std::nullopt, [](Project& project) {
         project.name = "Renamed";
         return true;
     });

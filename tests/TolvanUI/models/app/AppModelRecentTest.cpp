@@ -86,7 +86,7 @@ TEST(AppModelRecent, EntriesUseLoadedNamesElseIds) {
     DBConnection orders;
     orders.id = "pg";
     orders.name = "Orders";
-    model->setAllConnections({orders});
+    model->projectList().setAllConnections({orders});
     model->recent().noteQuery("pg", "  \n ");
     EXPECT_TRUE(model->recent().items().empty());
     model->recent().noteQuery("pg", "select 1");

@@ -114,7 +114,7 @@ TEST(AppModelRefs, ASwitchRestoresTheNewProjectsWindowStateBeforeItsWorkspace) {
                           {{QStringLiteral("site"), QStringLiteral("site--draft")}});
     h.open(*model);
     h.run(model->switchProject("blog"));
-    ASSERT_EQ(model->projectId(), "blog");
+    ASSERT_EQ(model->projectList().projectId(), "blog");
     EXPECT_EQ(restore->calls,
               (std::vector<std::string>{"pinned blog", "tree shop blog"}));
     EXPECT_EQ(model->git().activeWorktree(), (std::map<std::string, std::string>{{"site", "site--draft"}}));
@@ -124,7 +124,7 @@ TEST(AppModelRefs, ASwitchRestoresTheNewProjectsWindowStateBeforeItsWorkspace) {
     h.client->fail("saveInvestigation", FakeFailure::Transport);
     model->workspace().setNote("unsaved");
     h.run(model->switchProject("shop"));
-    EXPECT_EQ(model->projectId(), "blog");
+    EXPECT_EQ(model->projectList().projectId(), "blog");
     EXPECT_TRUE(restore->calls.empty());
 }
 

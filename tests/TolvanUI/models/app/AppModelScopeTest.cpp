@@ -32,16 +32,16 @@ TEST(AppModelScope, TheWindowSeesItsProjectsMembersInTheRightOrders) {
     WindowHarness h;
     h.box->projects = {Project::make("shop", "Shop", {"web", "api", "gone"}, {"notes"}, {"b", "a", "missing"})};
     auto model = h.makeWindow();
-    model->setAllConnections({scopeConnection("a"), scopeConnection("b"), scopeConnection("c")});
-    model->setAllRepos({GitRepo{"api", "api", "/r/api", {}, {}}, GitRepo{"web", "web", "/r/web", {}, {}},
+    model->projectList().setAllConnections({scopeConnection("a"), scopeConnection("b"), scopeConnection("c")});
+    model->projectList().setAllRepos({GitRepo{"api", "api", "/r/api", {}, {}}, GitRepo{"web", "web", "/r/web", {}, {}},
                         GitRepo{"other", "other", "/r/other", {}, {}}});
-    model->setAllRoots({FileRoot{"notes", "notes", "/n", false}, FileRoot{"web", "web", "/r/web", true},
+    model->projectList().setAllRoots({FileRoot{"notes", "notes", "/n", false}, FileRoot{"web", "web", "/r/web", true},
                         FileRoot{"misc", "misc", "/m", false}});
-    EXPECT_EQ(scopeIds(model->connections()).size(), 3u);  // no project loaded: everything
-    h.run(model->loadProjects());
-    EXPECT_EQ(scopeIds(model->connections()), (std::vector<std::string>{"a", "b"}));  // the box's order
-    EXPECT_EQ(scopeIds(model->repos()), (std::vector<std::string>{"web", "api"}));    // the project's order
-    EXPECT_EQ(scopeIds(model->roots()), (std::vector<std::string>{"notes", "web"}));
+    EXPECT_EQ(scopeIds(model->projectList().connections()).size(), 3u);  // no project loaded: everything
+    h.run(model->projectList().loadProjects());
+    EXPECT_EQ(scopeIds(model->projectList().connections()), (std::vector<std::string>{"a", "b"}));  // the box's order
+    EXPECT_EQ(scopeIds(model->projectList().repos()), (std::vector<std::string>{"web", "api"}));    // the project's order
+    EXPECT_EQ(scopeIds(model->projectList().roots()), (std::vector<std::string>{"notes", "web"}));
 }
 
 TEST(AppModelScope, ASelectionOutsideTheProjectMovesToItsFirstConnection) {
@@ -60,10 +60,10 @@ TEST(AppModelScope, ASelectionOutsideTheProjectMovesToItsFirstConnection) {
         WindowHarness h;
         h.box->projects = {Project::make("shop", "Shop", {}, {}, c.projectConnections)};
         auto model = h.makeWindow();
-        model->setAllConnections({scopeConnection("a"), scopeConnection("b"), scopeConnection("c")});
-        model->setSelectedConnectionId(c.selected);
-        h.run(model->loadProjects());
-        EXPECT_EQ(model->selectedConnectionId(), c.after);
+        model->projectList().setAllConnections({scopeConnection("a"), scopeConnection("b"), scopeConnection("c")});
+        model->projectList().setSelectedConnectionId(c.selected);
+        h.run(model->projectList().loadProjects());
+        EXPECT_EQ(model->projectList().selectedConnectionId(), c.after);
     }
 }
 
@@ -71,16 +71,16 @@ TEST(AppModelScope, SelectingAConnectionAsksForItsSchemaEveryTime) {
     WindowHarness h;
     auto model = h.makeWindow();
     h.client->failAlways("schema", FakeFailure::Transport);
-    QSignalSpy changed(model.get(), &AppModel::selectedConnectionIdChanged);
-    model->setSelectedConnectionId(std::string("a"));
+    QSignalSpy changed(&model->projectList(), &ProjectList::selectedConnectionIdChanged);
+    model->projectList().setSelectedConnectionId(std::string("a"));
     h.drain();
     EXPECT_EQ(h.client->callCount("schema"), 1u);
     // An unchanged id asks again: once the failure's pause is over, it loads.
     h.clock.advance(std::chrono::seconds(30));
-    model->setSelectedConnectionId(std::string("a"));
+    model->projectList().setSelectedConnectionId(std::string("a"));
     h.drain();
     EXPECT_EQ(h.client->callCount("schema"), 2u);
-    model->setSelectedConnectionId(std::nullopt);
+    model->projectList().setSelectedConnectionId(std::nullopt);
     h.drain();
     EXPECT_EQ(h.client->callCount("schema"), 2u);
     EXPECT_EQ(changed.count(), 2);

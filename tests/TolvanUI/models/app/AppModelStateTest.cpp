@@ -79,8 +79,8 @@ TEST(AppModelState, TheTerminalFolderIsOfferedOnlyOnTheOwnBoxForACheckout) {
         SCOPED_TRACE(c.checkout.value_or("<none>"));
         WindowHarness h;
         auto model = h.makeWindow();
-        model->setOwnBox(c.ownBox);
-        model->setAllRepos({GitRepo{"shop", "shop", "/home/you/shop", std::nullopt, std::nullopt}});
+        model->projectList().setOwnBox(c.ownBox);
+        model->projectList().setAllRepos({GitRepo{"shop", "shop", "/home/you/shop", std::nullopt, std::nullopt}});
         model->banners().report(APIError("git_failed", "fatal: bad revision"), c.checkout);
         ASSERT_TRUE(model->banners().errorBanner().has_value());
         EXPECT_EQ(model->banners().errorBanner()->terminalPath, c.folder);
@@ -91,9 +91,9 @@ TEST(AppModelState, TheWindowIsTitledByItsProjectElseByItsBox) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow(std::string("blog"));
-    EXPECT_EQ(model->windowTitle(), QStringLiteral("This Computer"));
-    h.run(model->loadProjects());
-    EXPECT_EQ(model->windowTitle(), QStringLiteral("Blog"));
+    EXPECT_EQ(model->projectList().windowTitle(), QStringLiteral("This Computer"));
+    h.run(model->projectList().loadProjects());
+    EXPECT_EQ(model->projectList().windowTitle(), QStringLiteral("Blog"));
 }
 
 TEST(AppModelState, ClosingStopsTheLoopAndSavesWhatIsOpen) {

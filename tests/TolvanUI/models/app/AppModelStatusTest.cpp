@@ -63,9 +63,9 @@ TEST(AppModelStatus, IndexActivityFollowsTheProjectRootsStatuses) {
     FileRoot api;
     api.id = "api";
     api.name = "api";
-    model->setAllRoots({api});
-    model->scopeToProject();
-    ASSERT_EQ(model->roots().size(), 1u);
+    model->projectList().setAllRoots({api});
+    model->projectList().scopeToProject();
+    ASSERT_EQ(model->projectList().roots().size(), 1u);
     EXPECT_FALSE(model->indexActivity());
     SymbolStatus busy;
     busy.phase = SymbolPhase::Indexing;
@@ -92,7 +92,7 @@ TEST(AppModelStatus, TheWindowsLoopPollsWhileTheBoxIsBusySlowsWhenIdleAndNewRoot
     FileRoot api;
     api.id = "api";
     api.name = "api";
-    model->setAllRoots({api});
+    model->projectList().setAllRoots({api});
     SymbolStatus busy;
     busy.phase = SymbolPhase::Walking;
     h.client->answer("symbolStatus", busy);
@@ -121,7 +121,7 @@ TEST(AppModelStatus, TheWindowsLoopPollsWhileTheBoxIsBusySlowsWhenIdleAndNewRoot
     FileRoot web;
     web.id = "web";
     web.name = "web";
-    model->setAllRoots({api, web});
+    model->projectList().setAllRoots({api, web});
     h.clock.advance(std::chrono::milliseconds(250));
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 5u);

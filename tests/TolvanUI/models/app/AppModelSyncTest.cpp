@@ -184,7 +184,7 @@ TEST(AppModelSync, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsSavedO
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
-    h.run(model->loadProjects());
+    h.run(model->projectList().loadProjects());
     h.client->fail("investigation", APIError("bad_response", "undecodable"));
     h.run(model->loadWorkspace());
     ASSERT_TRUE(model->workspaceUnloaded());
@@ -210,7 +210,7 @@ TEST(AppModelSync, RetryReadsAgainAndSaysWhenItStillCannot) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
-    h.run(model->loadProjects());
+    h.run(model->projectList().loadProjects());
     h.client->fail("investigation", APIError("bad_response", "undecodable"));
     h.run(model->loadWorkspace());
     h.run(model->stopSyncLoop());

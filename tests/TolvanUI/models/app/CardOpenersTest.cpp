@@ -190,7 +190,7 @@ TEST(CardOpeners, EveryOpenerButTheNoteRecordsARecentItem) {
 
 TEST(CardOpeners, AnOpenedTableCardLoadsItsFirstPageOnceWithTheWindowsAnswers) {
     Shop shop;
-    shop.model->setAllConnections({openersConnection("lite", DBKind::sqlite(), DBAccess::Direct)});
+    shop.model->projectList().setAllConnections({openersConnection("lite", DBKind::sqlite(), DBAccess::Direct)});
     shop.h.client->clearCalls();
     const auto card = shop.openers().openTableCard("lite", openersTable("orders"), {Filter::equals("id", "7")},
                                                    CardOrigin{cardId(1), "id 7"});
@@ -223,7 +223,7 @@ TEST(CardOpeners, TheClosuresAnswerForTheConnectionAndSafeDefaultsWithout) {
         {"gone", DBAccess::ReadOnly, SQLDialect::postgres, std::nullopt},
     };
     Shop shop;
-    shop.model->setAllConnections({openersConnection("pg", DBKind::postgres(), DBAccess::Preview),
+    shop.model->projectList().setAllConnections({openersConnection("pg", DBKind::postgres(), DBAccess::Preview),
                                    openersConnection("my", DBKind::mysql(), DBAccess::Direct),
                                    openersConnection("maria", DBKind::mariadb(), DBAccess::ReadOnly),
                                    openersConnection("odd", DBKind::unknown("duckdb"), DBAccess::Direct)});
@@ -247,7 +247,7 @@ TEST(CardOpeners, TheClosuresAnswerForTheConnectionAndSafeDefaultsWithout) {
 
 TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
     Shop shop;
-    shop.model->setAllConnections({openersConnection("lite", DBKind::sqlite(), DBAccess::Preview)});
+    shop.model->projectList().setAllConnections({openersConnection("lite", DBKind::sqlite(), DBAccess::Preview)});
     const std::size_t cards = shop.workspace().cards().size();
     auto card = shop.openers().wireQueryCard("lite", "select 1");
     ASSERT_NE(card, nullptr);
@@ -290,7 +290,7 @@ TEST(CardOpeners, QueryCardsOpenAndComeBackAsQueryCardModels) {
 
 TEST(CardOpeners, FollowingAReferenceOutsideTheLoadedSchemaOnlySaysSo) {
     Shop shop;
-    shop.model->setAllConnections({openersConnection("pg")});
+    shop.model->projectList().setAllConnections({openersConnection("pg")});
     Card sql;
     sql.id = cardId(8);
     sql.body.value = CardBody::Sql{"pg", "select 1", std::nullopt};
@@ -326,10 +326,10 @@ TEST(CardOpeners, TheCurrentConnectionIsTheActiveCardsThenTheSelectedThenTheProj
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shop shop(c.project);
-        shop.model->setAllConnections({openersConnection("pg"), openersConnection("lite")});
+        shop.model->projectList().setAllConnections({openersConnection("pg"), openersConnection("lite")});
         if (c.activeTable) shop.openers().openTableCard(*c.activeTable, openersTable("orders"), {}, std::nullopt);
         else shop.openers().openFile("site", "a.txt", std::nullopt);  // a focused card of no connection
-        shop.model->setSelectedConnectionId(c.selected);
+        shop.model->projectList().setSelectedConnectionId(c.selected);
         EXPECT_EQ(shop.openers().currentConnectionID(), c.expected);
         EXPECT_EQ(shop.model->currentConnectionId(), c.expected);
     }
@@ -344,7 +344,7 @@ TEST(CardOpeners, AQueryThatRanRetriesASchemaThatFailedToLoadAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shop shop;
-        shop.model->setAllConnections({openersConnection("pg")});
+        shop.model->projectList().setAllConnections({openersConnection("pg")});
         shop.h.drain();
         if (c.failedBefore) {
             shop.h.client->fail("schema", tolvan::testing::FakeFailure::Busy);
@@ -364,7 +364,7 @@ TEST(CardOpeners, AQueryThatRanRetriesASchemaThatFailedToLoadAtOnce) {
 
 TEST(CardOpeners, FollowingAReferenceInTheLoadedSchemaOpensItsRowsAfterTheCard) {
     Shop shop;
-    shop.model->setAllConnections({openersConnection("pg")});
+    shop.model->projectList().setAllConnections({openersConnection("pg")});
     DBSchema schema;
     DBTable customers = openersTable("customers");
     customers.schema = "sales";

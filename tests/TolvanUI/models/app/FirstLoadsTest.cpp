@@ -42,7 +42,7 @@ TEST(FirstLoads, ABoxThatAnswersNothingStillLeavesAWorkingWindow) {
         h.client->failAlways(op, FakeFailure::Transport);
     auto model = h.makeWindow();
     h.run(firstLoadsOf(h, *model));
-    EXPECT_TRUE(model->projects().empty());
+    EXPECT_TRUE(model->projectList().projects().empty());
     EXPECT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_TRUE(model->workspaceUnloaded() || !model->target().has_value());
     EXPECT_TRUE(model->syncLoopRunning());

@@ -52,7 +52,7 @@ TEST(ComposeStacks, AnEqualAnswerNotifiesNobodyAndAFailedLoadDropsTheStack) {
 TEST(ComposeStacks, WhereShellCommandsAreOffTheStatusGoesWithoutAskingTheBox) {
     ComposeTestWindow w;
     w.hold(composeTestStatus("web", {composeTestService("app", ComposeState::Running)}));
-    w.model->setOwnBox(false);
+    w.model->projectList().setOwnBox(false);
     EXPECT_FALSE(w.compose().shellAllowed("web"));
     w.h.client->clearCalls();
     w.h.run(w.compose().load("web"));
@@ -77,10 +77,10 @@ TEST(ComposeStacks, ShellCommandsFollowTheProjectSwitchOnAnotherBox) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ComposeTestWindow w;
-        w.model->setOwnBox(c.ownBox);
+        w.model->projectList().setOwnBox(c.ownBox);
         if (c.shellOn) {
             w.h.box->projects[0].remoteShell = true;
-            w.h.run(w.model->loadProjects());
+            w.h.run(w.model->projectList().loadProjects());
         }
         EXPECT_EQ(w.compose().shellAllowed(c.id), c.allowed);
     }
@@ -156,7 +156,7 @@ TEST(ComposeStacks, LogsOpenAFocusedShellCardRunningTheQuotedCommand) {
 
 TEST(ComposeStacks, WithShellCommandsOffLogsOpenNothingAndTheBannerSaysWhy) {
     ComposeTestWindow w;
-    w.model->setOwnBox(false);
+    w.model->projectList().setOwnBox(false);
     EXPECT_EQ(w.compose().openLogs("web", "db"), nullptr);
     EXPECT_EQ(w.compose().openShellIn("web", "db"), nullptr);
     EXPECT_TRUE(w.shells->log.empty());
@@ -178,7 +178,7 @@ TEST(ComposeStacks, AShellInAServiceOpensEmptyAndPointsAtTheService) {
 TEST(ComposeStacks, ADefaultServiceCountsOnlyWhileTheStackHasIt) {
     ComposeTestWindow w;
     w.h.box->projects[0].composeDefaults = std::map<std::string, std::string>{{"npm", "node"}, {"composer", ""}};
-    w.h.run(w.model->loadProjects());
+    w.h.run(w.model->projectList().loadProjects());
     w.hold(composeTestStatus("web", {composeTestService("node", ComposeState::Running)}));
     EXPECT_EQ(w.compose().defaultService("npm", "web"), std::optional<std::string>("node"));
     EXPECT_EQ(w.compose().defaultService("npm", "api"), std::nullopt);  // no status for api
@@ -206,7 +206,7 @@ TEST(ComposeStacks, SettingADefaultSavesTheProjectOnlyWhenItChanges) {
         SCOPED_TRACE(c.name);
         ComposeTestWindow w;
         w.h.box->projects[0].composeDefaults = std::map<std::string, std::string>{{"npm", "node"}};
-        w.h.run(w.model->loadProjects());
+        w.h.run(w.model->projectList().loadProjects());
         w.h.client->clearCalls();
         w.h.run(w.compose().setDefault(c.ecosystem, c.service));
         ASSERT_EQ(w.h.client->callCount("saveProject"), c.saves ? 1u : 0u);
@@ -247,7 +247,7 @@ TEST(ComposeStacks, AConnectionIsServedByTheFirstServicePublishingItsHostAndPort
 
 TEST(ComposeStacks, ACapitalLocalhostCountsAsLocal) {
     ComposeTestWindow w;
-    w.model->setAllConnections({ComposeTestWindow::connection("pg", "LocalHost")});
+    w.model->projectList().setAllConnections({ComposeTestWindow::connection("pg", "LocalHost")});
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running, {composeTestPort(5432, 5432, "::")})}));
     ASSERT_TRUE(w.compose().serviceFor("pg").has_value());
     EXPECT_EQ(w.compose().serviceFor("pg")->service.name, "db");

@@ -93,11 +93,11 @@ struct ComposeTestWindow {
         h.box->projects[0].folders = {"web", "api"};
         h.box->projects[0].connections = {"pg", "remote"};
         model = h.makeWindow();
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         h.open(*model);
-        model->setAllRoots({FileRoot{"web", "Web", "/work/web", false}, FileRoot{"api", "API", "/work/api", false},
+        model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}, FileRoot{"api", "API", "/work/api", false},
                             FileRoot{"other", "Other", "/work/other", false}});
-        model->setAllConnections({connection("pg", "localhost"), connection("remote", "db.example.com")});
+        model->projectList().setAllConnections({connection("pg", "localhost"), connection("remote", "db.example.com")});
         shells = std::make_unique<RecordingShellCards>(*model);
         compose().setShellCards(shells.get());
         h.client->clearCalls();

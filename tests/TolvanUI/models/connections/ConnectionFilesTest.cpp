@@ -49,7 +49,7 @@ TEST(ConnectionFiles, ExportNeedsConnectionsInTheProjectAndImportNothing) {
         h.box->projects[0].connections = c.project;
         auto model = h.makeWindow();
         h.open(*model);
-        model->setAllConnections({connectionFilesConnection("alpha")});
+        model->projectList().setAllConnections({connectionFilesConnection("alpha")});
         RecordingSystemActions system;
         ConnectionFiles files(model->scope(), model->reporter(), system);
         QSignalSpy wanted(&files, &ConnectionFiles::exportWantedChanged);
@@ -126,9 +126,9 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
         h.seedShop();
         h.box->projects[0].connections = {"alpha"};
         auto model = h.makeWindow();
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         h.open(*model);
-        model->setAllConnections({connectionFilesConnection("alpha")});
+        model->projectList().setAllConnections({connectionFilesConnection("alpha")});
         RecordingSystemActions system;
 
         ConnectionBundle made = ConnectionBundle::make(Timestamp{1'700'000'000'000}, c.mode,

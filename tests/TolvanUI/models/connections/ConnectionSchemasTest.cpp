@@ -44,7 +44,7 @@ struct SchemasWindow {
         for (const std::string& id : all) stored.push_back(schemasConnection(id));
         h.client->respondAlways("connections", [this](const FakeCall&) { return stored; });
         model = h.makeWindow();
-        h.run(model->loadProjects());
+        h.run(model->projectList().loadProjects());
     }
     ConnectionSchemas& schemas() const { return model->connectionSchemas(); }
     std::size_t schemaCalls() const { return h.client->callCount("schema"); }
@@ -57,7 +57,7 @@ struct SchemasWindow {
 TEST(ConnectionSchemas, LooksConnectionsUpAmongEveryProject) {
     SchemasWindow w({"a"});
     w.h.run(w.schemas().loadConnections());
-    EXPECT_EQ(w.model->connections().size(), 1u);
+    EXPECT_EQ(w.model->projectList().connections().size(), 1u);
     ASSERT_TRUE(w.schemas().connection("c"));
     EXPECT_EQ(w.schemas().connection("c")->id, "c");
     EXPECT_FALSE(w.schemas().connection("zzz"));
@@ -78,11 +78,11 @@ TEST(ConnectionSchemas, LoadingTheListKeepsOrMovesTheSelectionAndLoadsItsSchema)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SchemasWindow w(c.inProject);
-        w.model->setSelectedConnectionId(c.selected);
+        w.model->projectList().setSelectedConnectionId(c.selected);
         w.h.drain();
         w.h.client->clearCalls();
         w.h.run(w.schemas().loadConnections());
-        EXPECT_EQ(w.model->selectedConnectionId(), c.after);
+        EXPECT_EQ(w.model->projectList().selectedConnectionId(), c.after);
         const auto asked = w.h.client->calls("schema");
         if (c.after && c.after != c.selected) {
             ASSERT_EQ(asked.size(), 1u);
@@ -99,7 +99,7 @@ TEST(ConnectionSchemas, AFailedListGoesToTheBannerAndChangesNothing) {
     w.h.run(w.schemas().loadConnections());
     w.h.client->fail("connections", FakeFailure::Transport);
     w.h.run(w.schemas().loadConnections());
-    EXPECT_EQ(w.model->allConnections().size(), 3u);
+    EXPECT_EQ(w.model->projectList().allConnections().size(), 3u);
     ASSERT_TRUE(w.model->banners().errorBanner());
     EXPECT_EQ(w.model->banners().errorBanner()->sentence, "Cannot reach the box.");
 }
@@ -226,7 +226,7 @@ TEST(ConnectionSchemas, SavingDropsEveryConnectionsIdentifierKinds) {
     EXPECT_FALSE(w.h.run(w.schemas().saveConnection(request, false, std::nullopt)));
     EXPECT_NE(w.schemas().schemaIdentifiers("b"), b);  // rebuilt, not only a's
     EXPECT_NE(w.schemas().schemaIdentifiers("a"), a);
-    EXPECT_EQ(w.model->selectedConnectionId(), "a");
+    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "a");
     // The saved connection's schema was read again, with refresh.
     const auto asked = w.h.client->calls("schema");
     ASSERT_EQ(asked.size(), 3u);
@@ -245,9 +245,9 @@ TEST(ConnectionSchemas, ANewConnectionJoinsTheProjectAndIsSelected) {
     request.password = "secret";
     const auto failure = w.h.run(w.schemas().saveConnection(request, true, std::nullopt));
     EXPECT_FALSE(failure.has_value());
-    EXPECT_EQ(w.model->allConnections(), w.stored);
+    EXPECT_EQ(w.model->projectList().allConnections(), w.stored);
     EXPECT_EQ(w.h.box->projects.front().connections, std::vector<std::string>{"fresh"});
-    EXPECT_EQ(w.model->selectedConnectionId(), "fresh");
+    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "fresh");
     EXPECT_EQ(w.model->currentConnectionId(), "fresh");
     EXPECT_EQ(w.h.client->calls("saveConnection").front().args[0].at("password"), "secret");
 }
@@ -262,14 +262,14 @@ TEST(ConnectionSchemas, ARefusedSaveChangesNothing) {
     EXPECT_EQ(failure->sentence(), "Connection id must be a slug like falcon-local.");
     EXPECT_EQ(w.h.client->callCount("connections"), 0u);
     EXPECT_TRUE(w.h.box->projects.front().connections.empty());
-    EXPECT_EQ(w.model->selectedConnectionId(), std::nullopt);
+    EXPECT_EQ(w.model->projectList().selectedConnectionId(), std::nullopt);
     EXPECT_FALSE(w.model->banners().errorBanner());
 }
 
 TEST(ConnectionSchemas, DeletingTheSelectedConnectionSelectsTheFirstRemaining) {
     SchemasWindow w({"a", "b", "c"});
     w.h.run(w.schemas().loadConnections());
-    w.model->setSelectedConnectionId(std::string("b"));
+    w.model->projectList().setSelectedConnectionId(std::string("b"));
     w.h.drain();
     ASSERT_NE(w.schemas().schema("b"), nullptr);
     w.h.client->respondAlways("deleteConnection", [&w](const FakeCall& call) {
@@ -279,13 +279,13 @@ TEST(ConnectionSchemas, DeletingTheSelectedConnectionSelectsTheFirstRemaining) {
         return ClientCalls::Done{};
     });
     w.h.run(w.schemas().deleteConnection("b"));
-    EXPECT_EQ(w.model->selectedConnectionId(), "a");
+    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "a");
     EXPECT_EQ(w.schemas().schema("b"), nullptr);
-    EXPECT_EQ(w.model->allConnections().size(), 2u);
+    EXPECT_EQ(w.model->projectList().allConnections().size(), 2u);
 
     w.h.client->fail("deleteConnection", FakeFailure::NotFound);
     w.h.run(w.schemas().deleteConnection("a"));
-    EXPECT_EQ(w.model->selectedConnectionId(), "a");
+    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "a");
     EXPECT_TRUE(w.model->banners().errorBanner());
 }
 

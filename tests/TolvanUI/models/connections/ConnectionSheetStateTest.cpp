@@ -42,8 +42,8 @@ struct SheetStateWindow {
             return saved;
         });
         model = h.makeWindow();
-        model->setOwnBox(true);
-        h.run(model->loadProjects());
+        model->projectList().setOwnBox(true);
+        h.run(model->projectList().loadProjects());
     }
     std::unique_ptr<ConnectionSheetState> sheet(ConnectionSheetState::Inputs inputs = {}) {
         auto state = std::make_unique<ConnectionSheetState>(*model, h.clock, std::move(inputs));
@@ -327,7 +327,7 @@ TEST(ConnectionSheetState, AddSavesThroughTheWindowAndAFailureStaysInTheSheet) {
     EXPECT_EQ(sent.at("connection").at("port"), 3306);
     EXPECT_EQ(sent.at("password"), "pw2");
     EXPECT_EQ(w.h.box->projects.front().connections, std::vector<std::string>{"shop"});
-    EXPECT_EQ(w.model->selectedConnectionId(), "shop");
+    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "shop");
 }
 
 TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
@@ -455,7 +455,7 @@ TEST(ConnectionSheetState, AddNeverStoresOverAnotherConnection) {
     EXPECT_EQ(w.h.client->calls("saveConnection").back().args[0].at("connection").at("id"), "shop-3");
     ASSERT_EQ(w.stored.size(), 3u);
     EXPECT_EQ(w.stored[0].database, "/srv/shop.db");
-    EXPECT_EQ(w.model->selectedConnectionId(), "shop-3");
+    EXPECT_EQ(w.model->projectList().selectedConnectionId(), "shop-3");
 
     // A box that does not give its list: the window's own list still guards.
     auto named = w.sheet();

@@ -35,9 +35,9 @@ std::unique_ptr<AppModel> exportSheetWindow(WindowHarness& h, bool ownBox, std::
     h.seedShop();
     h.box->projects.front().connections = std::move(project);
     auto model = h.makeWindow();
-    model->setOwnBox(ownBox);
+    model->projectList().setOwnBox(ownBox);
     h.open(*model);
-    model->setAllConnections(
+    model->projectList().setAllConnections(
         {exportSheetConnection("alpha"), exportSheetConnection("other"), exportSheetConnection("zeta")});
     return model;
 }

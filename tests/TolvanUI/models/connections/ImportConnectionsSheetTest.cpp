@@ -38,9 +38,9 @@ std::unique_ptr<AppModel> importSheetWindow(WindowHarness& h) {
     h.box->projects[0].connections = {"alpha"};
     h.box->projects[1].connections = {"other"};
     auto model = h.makeWindow();
-    model->setOwnBox(true);
+    model->projectList().setOwnBox(true);
     h.open(*model);
-    model->setAllConnections({importSheetConnection("alpha", "Alpha"), importSheetConnection("other", "Other")});
+    model->projectList().setAllConnections({importSheetConnection("alpha", "Alpha"), importSheetConnection("other", "Other")});
     return model;
 }
 
@@ -175,7 +175,7 @@ TEST(ImportConnectionsSheet, ImportsAddsToTheProjectReloadsAndReports) {
         // project joins this one too.
         EXPECT_EQ(h.box->projects[0].connections, (std::vector<std::string>{"alpha", "new-a", "new-b", "other"}));
         EXPECT_EQ(h.box->projects[1].connections, std::vector<std::string>{"other"});
-        EXPECT_EQ(model->allConnections(), after);
+        EXPECT_EQ(model->projectList().allConnections(), after);
         EXPECT_EQ(model->banners().banner(), QStringLiteral("Imported 3, skipped 1 existing, 3 passwords."));
         EXPECT_EQ(done.count(), 1);
         EXPECT_FALSE(sheet.working());

@@ -35,8 +35,8 @@ private:
 struct CopyPathWindow {
     CopyPathWindow() {
         model = harness.makeWindow();
-        model->setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
-        model->setAllRepos({GitRepo{.id = "shop", .name = "shop", .path = "/home/you/shop"}});
+        model->projectList().setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
+        model->projectList().setAllRepos({GitRepo{.id = "shop", .name = "shop", .path = "/home/you/shop"}});
         GitWorktree feature;
         feature.id = "shop--feature";
         feature.repo = "shop";

@@ -46,7 +46,7 @@ TEST(FileBodyActions, TheButtonsShowWhereTheFileCallsForThem) {
 TEST(FileBodyActions, CopyPathAndOpenInEditorReachTheDesktop) {
     WindowHarness harness;
     auto model = harness.makeWindow(std::nullopt);
-    model->setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
+    model->projectList().setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
     RecordingSystemActions system;
 
     FileBodyActions::copyPath(*model, "web", "src/app.ts", system);

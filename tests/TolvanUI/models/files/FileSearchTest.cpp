@@ -25,7 +25,7 @@ struct SearchWindow {
         model = harness.makeWindow(std::nullopt);  // no project: every root is the window's
         std::vector<FileRoot> roots;
         for (const std::string& id : rootIds) roots.push_back(FileRoot{id, id, "/home/you/" + id, false});
-        model->setAllRoots(roots);
+        model->projectList().setAllRoots(roots);
     }
     FileSearch& search() { return model->fileSearch(); }
 

@@ -137,9 +137,9 @@ TEST(BranchStars, AReorderedListIsStoredOnceEachAndOnlyWithACurrentProject) {
 TEST(BranchStars, RemovingARepositoryAsksNamesTheOtherProjectsAndReloads) {
     StarWindow w(std::nullopt);
     w.h.box->projects[1].repos = {"shop"};
-    w.h.run(w.model->loadProjects());
+    w.h.run(w.model->projectList().loadProjects());
     const GitRepo repo{"shop", "Shop", "/home/you/shop", {}, {}};
-    w.model->setAllRepos({repo});
+    w.model->projectList().setAllRepos({repo});
     w.stars().askRemoveRepo(repo);
     ASSERT_TRUE(w.model->gitSteps().questions().pendingRemoval());
     EXPECT_EQ(*w.model->gitSteps().questions().pendingRemoval(), (PendingRemoval{repo, false, std::nullopt}));
@@ -162,7 +162,7 @@ TEST(BranchStars, RemovingARepositoryAsksNamesTheOtherProjectsAndReloads) {
     EXPECT_TRUE(w.h.run(w.stars().removeRepo("shop")));
     EXPECT_FALSE(w.model->git().refs().refs("shop"));
     EXPECT_EQ(w.h.client->callCount("projects"), 1u);
-    EXPECT_TRUE(w.model->allRepos().empty());
+    EXPECT_TRUE(w.model->projectList().allRepos().empty());
     w.h.client->fail("repos", FakeFailure::Transport);
     EXPECT_TRUE(w.h.run(w.stars().removeRepo("shop")));
     EXPECT_TRUE(w.model->banners().errorBanner());

@@ -69,7 +69,7 @@ TEST(GitDialogTexts, LeaveWordsOneOrManyCommitsAndOffersSwitchAnywayOnlyOnTheOwn
 TEST(GitDialogTexts, CheckoutNameFallsBackFromWorktreeToRepositoryToId) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop", std::nullopt}});
+    model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop", std::nullopt}});
     GitWorktree tree;
     tree.id = "shop--cart";
     tree.name = "cart";

@@ -44,11 +44,11 @@ struct PaletteWindow {
         h.box->projects[0].repos = repoIds;
         if (remoteWrites) h.box->projects[0].remoteGitWrites = h.box->projects[0].remoteFileWrites = true;
         model = h.makeWindow();
-        model->setOwnBox(ownBox);
+        model->projectList().setOwnBox(ownBox);
         h.open(*model);
         std::vector<GitRepo> repos;
         for (const std::string& id : repoIds) repos.push_back(GitRepo{id, id == "shop" ? "Shop" : "Blog", "/x", {}, {}});
-        model->setAllRepos(repos);
+        model->projectList().setAllRepos(repos);
     }
     std::vector<PaletteItem> items(const char* typed = "") {
         return model->gitRepos().palette().gitPaletteItems(QString::fromUtf8(typed));
@@ -174,7 +174,7 @@ TEST(GitPalette, EntriesAskTheSheetsAndARemoteWriteTurnedOffMeanwhileIsRefusedBy
 
     // The project's switch went off after the palette listed the entries.
     w.h.box->projects[0].remoteGitWrites = std::nullopt;
-    w.h.run(w.model->loadProjects());
+    w.h.run(w.model->projectList().loadProjects());
     w.h.client->clearCalls();
     paletteItem(items, "a.git.push.shop")->run();
     w.h.drain();

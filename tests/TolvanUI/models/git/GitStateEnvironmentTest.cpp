@@ -47,9 +47,9 @@ struct EnvWindow {
         h.seedShop();
         h.box->projects[0] = Project::make("shop", "Shop", {"app", "web"}, {}, {});
         model = h.makeWindow();
-        model->setOwnBox(ownBox);
+        model->projectList().setOwnBox(ownBox);
         h.open(*model);
-        model->setAllRepos({GitRepo{"app", "app", "/app"}, GitRepo{"web", "web", "/web"}});
+        model->projectList().setAllRepos({GitRepo{"app", "app", "/app"}, GitRepo{"web", "web", "/web"}});
     }
     GitState& git() const { return model->git(); }
 
@@ -196,7 +196,7 @@ TEST(GitStateEnvironment, AWindowOnAnotherBoxNeverFetchesInTheBackground) {
     EnvWindow w(true);
     w.git().startBackgroundFetch();
     EXPECT_TRUE(w.git().backgroundFetchRunning());
-    w.model->setOwnBox(false);
+    w.model->projectList().setOwnBox(false);
     w.git().startBackgroundFetch();  // still ends the one started before
     w.h.drain();
     EXPECT_FALSE(w.git().backgroundFetchRunning());

@@ -38,7 +38,7 @@ struct FeedWindow {
         h.box->projects[0] = Project::make("shop", "Shop", {"app", "apple"}, {}, {});
         model = h.makeWindow();
         h.open(*model);
-        model->setAllRepos({GitRepo{"app", "app", "/app"}, GitRepo{"apple", "apple", "/apple"}});
+        model->projectList().setAllRepos({GitRepo{"app", "app", "/app"}, GitRepo{"apple", "apple", "/apple"}});
     }
     GitState& git() const { return model->git(); }
     std::vector<std::string> asked(const std::string& op) const {
@@ -311,7 +311,7 @@ TEST(GitStateFeed, NoRepositoriesOrNoGitMeansNoPoll) {
     EXPECT_TRUE(w.git().gitRepoIDs().empty());
     w.h.run(w.git().watchGitChanges(CancelToken()));
     w.model->git().setEnvironment(GitEnvironment{});
-    w.model->setAllRepos({});
+    w.model->projectList().setAllRepos({});
     w.h.run(w.git().watchGitChanges(CancelToken()));
     EXPECT_EQ(w.h.client->callCount("gitChanges"), 0u);
 }

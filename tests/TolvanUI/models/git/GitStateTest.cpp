@@ -258,7 +258,7 @@ TEST(GitState, ActivatingWithAnnounceSaysWhereFilesFollowAndLoadsTheStatus) {
 TEST(GitState, AWorktreeListThatLosesTheWorktreeInUseFallsBackToTheMainCheckout) {
     GitWindow w;
     w.git().activateWorktree(gitStateWorktree("shop--fix"), false);
-    QSignalSpy scoped(w.model.get(), &AppModel::scopeChanged);
+    QSignalSpy scoped(&w.model->projectList(), &ProjectList::scopeChanged);
     QSignalSpy lists(&w.git(), &GitState::worktreesChanged);
     const std::vector<GitWorktree> both{gitStateWorktree("shop", true), gitStateWorktree("shop--fix")};
     w.h.client->answer("worktrees", both);

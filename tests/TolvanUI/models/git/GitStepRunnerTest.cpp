@@ -158,7 +158,7 @@ TEST(GitStepRunner, AWriteRefusedForOtherDevicesNamesTheProjectsSwitch) {
         SCOPED_TRACE(c.what);
         WindowHarness h;
         auto model = h.makeWindow();
-        model->setOwnBox(c.ownBox);
+        model->projectList().setOwnBox(c.ownBox);
         h.client->fail("commit", c.error);
         h.client->answer("status", GitStatus{});
         EXPECT_FALSE(h.run(model->gitSteps().actions().commit("shop", "Fix", false, false)));
@@ -238,11 +238,11 @@ TEST(GitStepRunner, RepoIdsAreEmptyWhileGitIsMissing) {
     shop.id = "shop";
     GitRepo web;
     web.id = "web";
-    model->setAllRepos({shop, web});
+    model->projectList().setAllRepos({shop, web});
     const auto listed = model->gitSteps().runner().gitRepoIDs();
     model->banners().report(APIError("git_missing", "git is not installed"));
     EXPECT_TRUE(model->gitSteps().runner().gitRepoIDs().empty());
-    EXPECT_EQ(listed.size(), model->repos().size());
+    EXPECT_EQ(listed.size(), model->projectList().repos().size());
 }
 
 TEST(GitStepRunner, LastOutputLineIsTheLastLineWorthShowing) {

@@ -99,7 +99,7 @@ TEST(PickActions, TitlesRefusalsAndTheQuestionFollowTheReceivingCheckout) {
         SCOPED_TRACE(c.what);
         WindowHarness h;
         auto model = h.makeWindow();
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         if (c.sideActive) {
             model->git().setWorktrees("shop", {linkedWorktree()});
             model->git().activateWorktree(linkedWorktree(), false);
@@ -124,7 +124,7 @@ TEST(PickActions, TitlesRefusalsAndTheQuestionFollowTheReceivingCheckout) {
 TEST(PickActions, AWindowOnAnotherBoxNamesTheProjectsSwitch) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setOwnBox(false);
+    model->projectList().setOwnBox(false);
     auto card = logOf(h, *model, "shop", "feature");
     model->gitSteps().picks().askPick(GitPick::CherryPick, *card, pickCommit());
     EXPECT_FALSE(model->gitSteps().questions().pendingPick());
@@ -158,7 +158,7 @@ TEST(PickActions, APickSendsTheFullHashAndWordsItsOutcome) {
         SCOPED_TRACE(c.what);
         WindowHarness h;
         auto model = h.makeWindow();
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         PickLogCard& sameRepo = placeLogCard(*model, 1, "shop--side");
         PickLogCard& otherRepo = placeLogCard(*model, 2, "web");
         const PendingPick pending{"shop", c.pick, pickCommit(), "main"};

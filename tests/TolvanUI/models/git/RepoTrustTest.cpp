@@ -66,8 +66,8 @@ TEST(RepoTrust, HintsOncePerRepositoryOnlyForChangesReadWithoutItsFilters) {
         SCOPED_TRACE(c.what);
         WindowHarness h;
         auto model = h.makeWindow();
-        model->setOwnBox(c.ownBox);
-        if (c.known) model->setAllRepos({trustRepo()});
+        model->projectList().setOwnBox(c.ownBox);
+        if (c.known) model->projectList().setAllRepos({trustRepo()});
         if (c.status) model->git().setRepoStatus("shop--fix", *c.status);
         RepoTrust& trust = model->gitRepos().trust();
         trust.hintDrivers("shop--fix");
@@ -86,8 +86,8 @@ TEST(RepoTrust, HintsOncePerRepositoryOnlyForChangesReadWithoutItsFilters) {
 TEST(RepoTrust, TheHintsButtonReadsTheDriversAndAsks) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setOwnBox(true);
-    model->setAllRepos({trustRepo()});
+    model->projectList().setOwnBox(true);
+    model->projectList().setAllRepos({trustRepo()});
     model->git().setRepoStatus("shop", filteredStatus(true, 1));
     h.client->answer("drivers", cryptDrivers("fp1"));
     model->gitRepos().trust().hintDrivers("shop");
@@ -142,7 +142,7 @@ TEST(RepoTrust, TrustingSendsTheAnswerTakesTheRecordAndReloadsOnlyLoadedCheckout
         SCOPED_TRACE(c.what);
         WindowHarness h;
         auto model = h.makeWindow();
-        model->setAllRepos({trustRepo(), GitRepo{"blog", "Blog", "/home/you/blog", {}, {}}});
+        model->projectList().setAllRepos({trustRepo(), GitRepo{"blog", "Blog", "/home/you/blog", {}, {}}});
         GitWorktree fix, cold;
         fix.id = "shop--fix", fix.repo = "shop", fix.name = "fix";
         cold.id = "shop--cold", cold.repo = "shop", cold.name = "cold";
@@ -164,8 +164,8 @@ TEST(RepoTrust, TrustingSendsTheAnswerTakesTheRecordAndReloadsOnlyLoadedCheckout
         EXPECT_FALSE(model->gitSteps().questions().trustQuestion());
         EXPECT_EQ(h.client->calls("setTrust").front().args,
                   (nlohmann::json::array({"shop", c.trusted, c.trusted ? nlohmann::json("fp1") : nlohmann::json()})));
-        EXPECT_EQ(model->allRepos().front(), answered);
-        EXPECT_EQ(model->allRepos().back().id, "blog");
+        EXPECT_EQ(model->projectList().allRepos().front(), answered);
+        EXPECT_EQ(model->projectList().allRepos().back().id, "blog");
         EXPECT_EQ(model->banners().banner(), c.banner);
         // shop--cold was never loaded: left alone, and so is its card.
         std::vector<std::string> loads;
@@ -192,7 +192,7 @@ TEST(RepoTrust, ATrustRefusedBecauseTheFiltersChangedAsksAgainAndOtherFailuresRe
         SCOPED_TRACE(c.what);
         WindowHarness h;
         auto model = h.makeWindow();
-        model->setAllRepos({trustRepo()});
+        model->projectList().setAllRepos({trustRepo()});
         model->git().setRepoStatus("shop", filteredStatus(true, 1));
         h.client->fail("setTrust", c.error);
         h.client->answer("drivers", cryptDrivers("fp2"));
@@ -204,7 +204,7 @@ TEST(RepoTrust, ATrustRefusedBecauseTheFiltersChangedAsksAgainAndOtherFailuresRe
         }
         EXPECT_EQ(model->banners().errorBanner().has_value(), !c.asksAgain);
         EXPECT_EQ(h.client->callCount("status"), 0u);
-        EXPECT_EQ(model->allRepos().front(), trustRepo());
+        EXPECT_EQ(model->projectList().allRepos().front(), trustRepo());
     }
 }
 

@@ -49,7 +49,7 @@ ImportedConnection readFromEnv(std::string id) {
 TEST(WorktreeDatabases, TheConnectionIsTheSavedOneTheEnvNamesAndTheOfferIsForThisComputerOnly) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setAllConnections({savedNamed("dev", "Shop Dev")});
+    model->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
     struct Case {
         const char* what;
         bool ownBox;
@@ -66,7 +66,7 @@ TEST(WorktreeDatabases, TheConnectionIsTheSavedOneTheEnvNamesAndTheOfferIsForThi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        model->setOwnBox(c.ownBox);
+        model->projectList().setOwnBox(c.ownBox);
         EXPECT_EQ(model->gitRepos().databases().worktreeConnection(c.worktree).has_value(), c.saved);
         EXPECT_EQ(model->gitRepos().databases().canOfferEnvConnection(c.worktree), c.canAdd);
     }
@@ -75,8 +75,8 @@ TEST(WorktreeDatabases, TheConnectionIsTheSavedOneTheEnvNamesAndTheOfferIsForThi
 TEST(WorktreeDatabases, AddingTheEnvConnectionClosesThePopoverAndDraftsItUnderAFreeId) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setOwnBox(true);
-    model->setAllConnections({savedNamed("shop_fix", "A"), savedNamed("shop_fix-2", "B"), savedNamed("other", "C")});
+    model->projectList().setOwnBox(true);
+    model->projectList().setAllConnections({savedNamed("shop_fix", "A"), savedNamed("shop_fix-2", "B"), savedNamed("other", "C")});
     struct Case {
         const char* delivered;
         const char* expected;
@@ -103,7 +103,7 @@ TEST(WorktreeDatabases, AddingTheEnvConnectionClosesThePopoverAndDraftsItUnderAF
 TEST(WorktreeDatabases, AFailedEnvReadGoesToTheErrorBannerAndDraftsNothing) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setOwnBox(true);
+    model->projectList().setOwnBox(true);
     h.client->fail("envConnection", FakeFailure::NotFound);
     h.run(model->gitRepos().databases().offerEnvConnection(fixWorktree(std::nullopt)));
     EXPECT_FALSE(model->git().loads().envConnection());
@@ -132,8 +132,8 @@ TEST(WorktreeDatabases, ShowingInTheSidebarClosesThePopoverShowsTheDatabaseTabAn
     WindowHarness h;
     auto model = h.makeWindow();
     h.client->failAlways("schema", FakeFailure::Transport);
-    model->setAllConnections({savedNamed("dev", "Shop Dev")});
-    model->setSelectedConnectionId(std::string("dev"));
+    model->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
+    model->projectList().setSelectedConnectionId(std::string("dev"));
     model->preferences().setSidebarTab(AppModel::SidebarTab::Files);
     model->git().loads().setStatusDBOpen(true);
     QSignalSpy sidebar(model.get(), &AppModel::sidebarWanted);
@@ -144,7 +144,7 @@ TEST(WorktreeDatabases, ShowingInTheSidebarClosesThePopoverShowsTheDatabaseTabAn
     EXPECT_FALSE(model->git().loads().statusDBOpen());
     EXPECT_EQ(sidebar.count(), 1);
     EXPECT_EQ(model->preferences().sidebarTab(), AppModel::SidebarTab::Db);
-    EXPECT_EQ(model->selectedConnectionId(), "dev");
+    EXPECT_EQ(model->projectList().selectedConnectionId(), "dev");
     // Already selected, and its failure's pause is over: its schema loads again.
     EXPECT_EQ(h.client->callCount("schema"), 2u);
 }
@@ -152,7 +152,7 @@ TEST(WorktreeDatabases, ShowingInTheSidebarClosesThePopoverShowsTheDatabaseTabAn
 TEST(WorktreeDatabases, EditingClosesThePopoverAndDraftsTheSavedConnectionOnly) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setAllConnections({savedNamed("dev", "Shop Dev")});
+    model->projectList().setAllConnections({savedNamed("dev", "Shop Dev")});
     WorktreeDatabases& databases = model->gitRepos().databases();
     model->git().loads().setStatusDBOpen(true);
     databases.editWorktreeConnection(fixWorktree(std::nullopt));

@@ -50,7 +50,7 @@ struct LibraryWindow {
         prod.id = "live";
         prod.name = "Live";
         prod.environment = DBEnvironment::Production;
-        model->setAllConnections({local, prod});
+        model->projectList().setAllConnections({local, prod});
     }
     SQLLibrary& library() const { return model->library(); }
 

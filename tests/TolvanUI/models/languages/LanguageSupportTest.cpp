@@ -40,7 +40,7 @@ struct LanguageRig {
         model->languages().setPolls(polls);
         std::vector<FileRoot> roots;
         for (const auto& id : rootIds) roots.push_back(supportRoot(id));
-        model->setAllRoots(roots);
+        model->projectList().setAllRoots(roots);
     }
     ~LanguageRig() { model->languages().stop(); }
     LanguageSupport& lang() { return model->languages(); }
@@ -212,7 +212,7 @@ TEST(LanguageSupport, WindowsOfOneBoxShareOneRequestPerRoot) {
     LanguageRig rig;
     auto other = rig.h.makeWindow(std::nullopt);
     other->languages().setPolls(rig.polls);
-    other->setAllRoots({supportRoot("api")});
+    other->projectList().setAllRoots({supportRoot("api")});
     rig.h.client->deferNext("symbolStatus");
     rig.h.client->answer("symbolStatus", supportBusy());
     std::vector<QCoro::Task<>> both;
@@ -279,7 +279,7 @@ TEST(LanguageSupport, ARootStatusIsAskedForAtMostOncePerAgeEvenWhenTheAskFailed)
 
 TEST(LanguageSupport, RebuildingAllIndexesLoadsTheRootsFirstAndReportsEachFailure) {
     LanguageRig rig(std::vector<std::string>{});
-    rig.model->setAllRoots({});
+    rig.model->projectList().setAllRoots({});
     rig.h.client->answer("fileRoots", std::vector<FileRoot>{supportRoot("a"), supportRoot("b"), supportRoot("c")});
     rig.h.client->fail("rebuildIndex", FakeFailure::Transport);
     rig.lang().rebuildAllIndexes();

@@ -49,7 +49,7 @@ TEST(FilePaletteItemsTest, ASymbolOpensItsFileAtItsLine) {
         SCOPED_TRACE(c.name);
         WindowHarness h;
         auto model = h.makeWindow(std::nullopt);
-        model->setAllRoots({FileRoot{"api", "api", "/home/you/api", false}});
+        model->projectList().setAllRoots({FileRoot{"api", "api", "/home/you/api", false}});
         h.client->answerAlways("symbols", std::vector<SymbolHit>{filePaletteHit("total", c.line, c.column)});
         h.run(model->fileSearch().searchSymbols(QStringLiteral("total")));
         const std::vector<PaletteItem> items = FilePaletteItems::symbols(*model, QStringLiteral("total"));

@@ -47,11 +47,11 @@ struct BranchWindow {
         h.seedShop();
         h.box->projects[0].repos = repoIds;
         model = h.makeWindow();
-        model->setOwnBox(ownBox);
+        model->projectList().setOwnBox(ownBox);
         h.open(*model);
         std::vector<GitRepo> repos;
         for (const std::string& id : repoIds) repos.push_back(GitRepo{id, id == "shop" ? "Shop" : "Blog", "/x", {}, {}});
-        model->setAllRepos(repos);
+        model->projectList().setAllRepos(repos);
         for (const std::string& id : repoIds) {
             h.client->answer("refs", branchEntryRefs({"main", "dev", "fix", "agentwork"}));
             h.run(model->git().loadRefs(id));

@@ -44,7 +44,7 @@ struct CatalogueShop {
         h.box->projects.front().connections = {"pg", "live"};
         model = h.makeWindow();
         h.open(*model);
-        model->setAllConnections({catalogueConnection("pg", "Shop", DBEnvironment::Local),
+        model->projectList().setAllConnections({catalogueConnection("pg", "Shop", DBEnvironment::Local),
                                   catalogueConnection("live", "Live", DBEnvironment::Production)});
     }
     void loadSchema(const std::string& id, std::vector<DBTable> tables) {
@@ -83,7 +83,7 @@ TEST(PaletteCatalogueTest, FixedActionsFollowTheWindowsState) {
           {"a.split", "Open the Active Card in Split"}},
          {"a.sql", "a.unsplit"}},
         {"a selected connection offers a new query first",
-         [](AppModel& m) { m.setSelectedConnectionId(std::string("pg")); }, {{"a.sql", "New SQL Card"}}, {}},
+         [](AppModel& m) { m.projectList().setSelectedConnectionId(std::string("pg")); }, {{"a.sql", "New SQL Card"}}, {}},
         {"focus mode offers the stack",
          [](AppModel& m) { m.workspace().setFocusMode(true); }, {{"a.focus", "Stack Mode"}}, {}},
         {"the active card in the split goes back",

@@ -38,7 +38,7 @@ struct PanelRig {
         DBConnection pg;
         pg.id = "pg";
         pg.name = "Shop DB";
-        model->setAllConnections({pg});
+        model->projectList().setAllConnections({pg});
         panel = std::make_unique<HistoryPanelState>(
             model->library(), h.clock, "pg",
             [this](const HistoryEntry& e, bool run) { chosen.emplace_back(e.sql, run); },

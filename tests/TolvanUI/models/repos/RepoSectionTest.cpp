@@ -71,8 +71,8 @@ struct RepoWindow {
     RepoWindow(std::vector<GitRef> refs, std::vector<GitWorktree> worktrees, GitStatus status,
                std::vector<GitStash> stashes = {}) {
         model = h.makeWindow();
-        model->setOwnBox(true);
-        model->setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}});
+        model->projectList().setOwnBox(true);
+        model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}});
         h.client->answerAlways("refs", refs);
         h.client->answerAlways("worktrees", worktrees);
         h.client->answerAlways("status", status);
@@ -283,7 +283,7 @@ TEST(RepoSection, MenusFollowTheWindowsPermissions) {
     EXPECT_TRUE(has(titles("r:shop"), "Remove Shop\u2026"));
     EXPECT_TRUE(has(titles("c:shop"), "Commit\u2026"));
 
-    w.model->setOwnBox(false);
+    w.model->projectList().setOwnBox(false);
     EXPECT_EQ(titles("b:shopfeature"),
               (std::vector<QString>{"Compare with main", "Log of feature", "Copy Branch Name", "Star"}));
     EXPECT_FALSE(has(titles("c:shop"), "Commit\u2026"));

@@ -30,20 +30,20 @@ TEST(ProjectScope, AreasReadTheWindowsScopeAndHearOfEachChangeOnce) {
     a.id = "a";
     DBConnection b;
     b.id = "b";
-    model->setAllConnections({a, b});
+    model->projectList().setAllConnections({a, b});
     EXPECT_EQ(changed.count(), 1);
-    h.run(model->loadProjects());
+    h.run(model->projectList().loadProjects());
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(scope.projectId(), std::optional<std::string>("shop"));
     EXPECT_EQ(projectScopeIds(scope.connections()), (std::vector<std::string>{"a"}));
     EXPECT_EQ(projectScopeIds(scope.allConnections()), (std::vector<std::string>{"a", "b"}));
 
     // Lists outside the project change what the box holds, not the scope.
-    model->setAllRepos({GitRepo{"other", "other", "/r/other", {}, {}}});
+    model->projectList().setAllRepos({GitRepo{"other", "other", "/r/other", {}, {}}});
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(projectScopeIds(scope.allRepos()), (std::vector<std::string>{"other"}));
     EXPECT_TRUE(scope.repos().empty());
-    model->setAllRoots({FileRoot{"notes", "notes", "/n", false}});
+    model->projectList().setAllRoots({FileRoot{"notes", "notes", "/n", false}});
     EXPECT_EQ(changed.count(), 3);
     EXPECT_EQ(projectScopeIds(scope.roots()), (std::vector<std::string>{"notes"}));
 }

@@ -35,7 +35,7 @@ struct TargetsWindow {
     WindowHarness h;
     std::unique_ptr<AppModel> model = h.makeWindow(std::nullopt);
     TargetsWindow() {
-        model->setAllRepos({targetsRepo("api"), targetsRepo("web")});
+        model->projectList().setAllRepos({targetsRepo("api"), targetsRepo("web")});
         model->git().setWorktrees("web", {targetsWorktree("web", "web", true, false),
                                           targetsWorktree("web--fix", "fix", false, false),
                                           targetsWorktree("web--agent", "agent-1", false, true)});

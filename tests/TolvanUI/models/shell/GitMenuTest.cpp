@@ -33,8 +33,8 @@ struct GitMenuWindow {
     WindowHarness h;
     std::unique_ptr<AppModel> model = h.makeWindow(std::nullopt);
     GitMenuWindow() {
-        model->setOwnBox(true);
-        model->setAllRepos({gitMenuRepo("api"), gitMenuRepo("web")});
+        model->projectList().setOwnBox(true);
+        model->projectList().setAllRepos({gitMenuRepo("api"), gitMenuRepo("web")});
     }
     void status(const std::string& checkout, std::optional<std::string> branch, std::optional<std::string> upstream,
                 std::int64_t ahead, std::int64_t behind) {
@@ -130,7 +130,7 @@ TEST(GitMenu, SaysWhyAnActionCannotWork) {
         {"another device's box",
          [](GitMenuWindow& w) {
              w.status("api", "main", "origin/main", 0, 0);
-             w.model->setOwnBox(false);
+             w.model->projectList().setOwnBox(false);
          },
          "Push api (off)", "Git writes run on the computer that has the repo. (off)"},
     };

@@ -114,8 +114,8 @@ TEST(WorkspaceMenus, TheSQLItemNamesTheConnection) {
     DBConnection pg;
     pg.id = "pg";
     pg.name = "Orders";
-    shop.model->setAllConnections({pg});
-    shop.model->setSelectedConnectionId(std::string("pg"));
+    shop.model->projectList().setAllConnections({pg});
+    shop.model->projectList().setSelectedConnectionId(std::string("pg"));
     EXPECT_EQ(menusItem(WorkspaceMenus::cardMenu(shop.model.get()), "card.newSQL")->title, "New SQL Card on Orders");
 }
 

@@ -42,9 +42,9 @@ protected:
         h.seedShop();
         h.box->projects[0].folders = {"web", "api"};
         model = h.makeWindow();
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         h.open(*model);
-        model->setAllRoots({FileRoot{"web", "Web", "/work/web", false}, FileRoot{"api", "API", "/work/api", false}});
+        model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}, FileRoot{"api", "API", "/work/api", false}});
         h.client->clearCalls();
     }
     ShellCards& shells() const { return model->shellCards(); }
@@ -106,7 +106,7 @@ TEST_F(ShellCardsTest, AFilesScriptRunsInItsFolderNextToItsCard) {
     EXPECT_EQ(starts[0].args[0]["dir"], "pkg");
     EXPECT_EQ(starts[0].args[0]["command"], "npm run test");
     // Where shell commands are off, nothing opens and the banner says why.
-    model->setOwnBox(false);
+    model->projectList().setOwnBox(false);
     EXPECT_FALSE(shells().runFileScript(*file, "ls"));
     ASSERT_TRUE(model->banners().banner());
     EXPECT_TRUE(model->banners().banner()->startsWith(QStringLiteral("Shell commands from this device are off")));
@@ -189,14 +189,14 @@ TEST_F(ShellCardsTest, AManifestsTasksGetRunMarksOnTheirLines) {
     EXPECT_FALSE(runs->off);
     EXPECT_FALSE(shells().gutterRuns("web", "notes.txt", QStringLiteral("build:\n")));
     EXPECT_FALSE(shells().gutterRuns("web", "Makefile", QString()));
-    model->setOwnBox(false);
+    model->projectList().setOwnBox(false);
     const auto off = shells().gutterRuns("web", "Makefile", QStringLiteral("build:\n\tcc\n"));
     ASSERT_TRUE(off);
     EXPECT_TRUE(off->off);
 }
 
 TEST_F(ShellCardsTest, WithoutARootNoCardOpens) {
-    model->setAllRoots({});
+    model->projectList().setAllRoots({});
     EXPECT_FALSE(shells().openShellCard(std::nullopt, ""));
     ASSERT_TRUE(model->banners().banner());
     EXPECT_EQ(*model->banners().banner(), QStringLiteral("A shell command runs in a repo or folder. Add one to the project first."));
@@ -213,11 +213,11 @@ TEST_F(ShellCardsTest, StoredShellCardsComeBackAsShellCardsNotTypedHere) {
 }
 
 TEST_F(ShellCardsTest, ApprovalsOfAnotherBoxFollowItsIdentityNotItsName) {
-    model->setOwnBox(false);
+    model->projectList().setOwnBox(false);
     EXPECT_TRUE(shells().approvalStore().key().isEmpty());
     shells().setBoxIdentity(QStringLiteral("9c1f"));
     EXPECT_EQ(shells().approvalStore().key(), QStringLiteral("shell.approved.9c1f"));
-    model->setOwnBox(true);
+    model->projectList().setOwnBox(true);
     EXPECT_EQ(shells().approvalStore().key(), QStringLiteral("shell.approved.local"));
 }
 

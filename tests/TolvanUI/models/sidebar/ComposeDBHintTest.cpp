@@ -79,7 +79,7 @@ TEST(ComposeDBHint, WithoutAnyStatusTheHintAsksForTheProbeAndAfterwardsShowsNoth
 TEST(ComposeDBHint, WithShellCommandsOffTheButtonIsOffAndPressingDoesNothing) {
     ComposeTestWindow w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)})}));
-    w.model->setOwnBox(false);
+    w.model->projectList().setOwnBox(false);
     const ComposeHintData hint = ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown);
     EXPECT_FALSE(hint.buttonEnabled);
     ComposeDBHint::press(w.model->compose(), hint);

@@ -28,7 +28,7 @@ TEST(ComposeSection, StacksAreTitledByRootWhenTheProjectHasMoreThanOne) {
     ComposeSection section(*w.model);
     // One compose root, but two folder roots in the project: named.
     EXPECT_EQ(section.rows()[0].title, QStringLiteral("Compose \u00B7 Web"));
-    w.model->setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
+    w.model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
     EXPECT_EQ(section.rows()[0].title, QStringLiteral("Compose"));
     EXPECT_EQ(section.rows()[0].help, QStringLiteral("compose.yaml in /work/web."));
 }
@@ -122,7 +122,7 @@ TEST(ComposeSection, EachStateOffersItsActions) {
 TEST(ComposeSection, WithShellCommandsOffEveryActionIsOffAndTheMenuSaysWhy) {
     ComposeTestWindow w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
-    w.model->setOwnBox(false);
+    w.model->projectList().setOwnBox(false);
     ComposeSection section(*w.model);
     EXPECT_EQ(composeMenuTitles(section.menu("web", "db")),
               (std::vector<QString>{"Logs (off)", "New Shell Command in db (off)", "-", "Restart (off)",

@@ -58,7 +58,7 @@ TEST(ConnectionsSection, AClickOnAConnectionFlipsItsFoldAndStartsTheLoadsItShoul
         w.h.drain();
         w.h.clock.advance(std::chrono::milliseconds(10));
         w.h.drain();
-        EXPECT_EQ(w.model->selectedConnectionId(), std::optional<std::string>(c.connection));
+        EXPECT_EQ(w.model->projectList().selectedConnectionId(), std::optional<std::string>(c.connection));
         EXPECT_EQ(w.model->sidebar().folds().isOpen(c.connection, SidebarFolds::List::Db, !c.openAfter), c.openAfter);
         EXPECT_EQ(sidebarSchemaLoads(*w.h.client), c.loads);
     }

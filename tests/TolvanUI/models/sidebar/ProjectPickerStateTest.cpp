@@ -23,7 +23,7 @@ namespace {
 struct PickerWindow : SidebarTestWindow {
     explicit PickerWindow(std::vector<DBConnection> connections = {sidebarTestConnection("a")})
         : SidebarTestWindow(std::move(connections)) {
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
     }
     RecordingSystemActions system;
     std::vector<std::string> openedWindows;
@@ -56,7 +56,7 @@ TEST(ProjectPickerState, AddAndConnectionsEntriesPostTheirRequestToTheSidebarWhi
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + (c.hasConnections ? "" : " without connections"));
         PickerWindow w(c.hasConnections ? std::vector{sidebarTestConnection("a")} : std::vector<DBConnection>{});
-        ASSERT_EQ(w.model->connections().empty(), !c.hasConnections);
+        ASSERT_EQ(w.model->projectList().connections().empty(), !c.hasConnections);
         QSignalSpy shown(&w.model->sidebar(), &SidebarState::showWanted);
         w.choose(c.entry);
         // No sidebar in this window: the request stays pending for it.
@@ -72,7 +72,7 @@ TEST(ProjectPickerState, ChoosingAProjectSwitchesTheWindowToIt) {
     EXPECT_EQ(w.picker.shownName(), "Shop");
     EXPECT_EQ(w.picker.symbol(), "s.square.fill");
     w.choose("picker.switch:blog");
-    EXPECT_EQ(w.model->projectId(), "blog");
+    EXPECT_EQ(w.model->projectList().projectId(), "blog");
     EXPECT_EQ(w.picker.shownName(), "Blog");
     EXPECT_EQ(w.picker.symbol(), "b.square.fill");
     EXPECT_GE(changed.count(), 1);
@@ -92,7 +92,7 @@ TEST(ProjectPickerState, EditAndOpenGoThroughTheWindowActions) {
 
     w.choose("picker.open:blog");
     EXPECT_EQ(w.openedWindows, std::vector<std::string>{"blog"});
-    EXPECT_EQ(w.model->projectId(), "shop");  // this window stays
+    EXPECT_EQ(w.model->projectList().projectId(), "shop");  // this window stays
 }
 
 TEST(ProjectPickerState, NewEmptyProjectStartsBlankThenCreatesSwitchesAndOpensItsSettings) {
@@ -116,7 +116,7 @@ TEST(ProjectPickerState, NewEmptyProjectStartsBlankThenCreatesSwitchesAndOpensIt
         w.h.run(w.picker.create());
         EXPECT_EQ(w.h.box->projects.back().id, id);
         EXPECT_EQ(w.h.box->projects.back().name, "Web App");
-        EXPECT_EQ(w.model->projectId(), id);
+        EXPECT_EQ(w.model->projectList().projectId(), id);
         EXPECT_EQ(w.pref(ProjectPickerState::kSettingsProjectKey), id);
         EXPECT_EQ(w.pref(SettingsTabs::kTabKey), "projects");
     }
@@ -129,7 +129,7 @@ TEST(ProjectPickerState, AFailedCreationOpensNoSettings) {
     w.picker.setNewName(QStringLiteral("Web App"));
     w.h.run(w.picker.create());
     EXPECT_EQ(w.settingsOpened, 0);
-    EXPECT_EQ(w.model->projectId(), "shop");
+    EXPECT_EQ(w.model->projectList().projectId(), "shop");
 }
 
 TEST(ProjectPickerState, DeletingAsksFirstAndOnlyDeleteDeletes) {
@@ -150,7 +150,7 @@ TEST(ProjectPickerState, DeletingAsksFirstAndOnlyDeleteDeletes) {
     w.h.drain();
     EXPECT_FALSE(w.picker.deleting().has_value());
     EXPECT_EQ(w.h.client->callCount("deleteProject"), 1u);
-    EXPECT_EQ(w.model->projectId(), "blog");  // the first project left
+    EXPECT_EQ(w.model->projectList().projectId(), "blog");  // the first project left
 }
 
 TEST(ProjectPickerState, DeleteAsksNothingWhereItCannotSucceed) {
@@ -165,11 +165,11 @@ TEST(ProjectPickerState, DeleteAsksNothingWhereItCannotSucceed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PickerWindow w;
-        w.model->setOwnBox(c.ownBox);
+        w.model->projectList().setOwnBox(c.ownBox);
         if (c.oneProject) {
             w.h.box->projects.pop_back();
-            w.h.run(w.model->refreshProjects());
-            ASSERT_EQ(w.model->projects().size(), 1u);
+            w.h.run(w.model->projectList().refreshProjects());
+            ASSERT_EQ(w.model->projectList().projects().size(), 1u);
         }
         w.choose(ProjectPickerMenu::kDelete);
         EXPECT_FALSE(w.picker.deleting().has_value());
@@ -202,7 +202,7 @@ TEST(ProjectPickerState, NewProjectFromFolderMakesOneOnlyForAChosenFolder) {
     w.h.run(w.picker.chooseFolder());
     ASSERT_EQ(w.h.box->projects.size(), 3u);
     EXPECT_EQ(w.h.box->projects.back().name, "Notes");
-    EXPECT_EQ(w.model->projectId(), w.h.box->projects.back().id);
+    EXPECT_EQ(w.model->projectList().projectId(), w.h.box->projects.back().id);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ struct PollWindow {
         h.open(*model);
         std::vector<GitRepo> all;
         for (const std::string& id : repos) all.push_back(GitRepo{id, id, "/" + id});
-        model->setAllRepos(all);
-        model->setAllRoots({FileRoot{"a", "a", "/a", false}, FileRoot{"b", "b", "/b", false}});
+        model->projectList().setAllRepos(all);
+        model->projectList().setAllRoots({FileRoot{"a", "a", "/a", false}, FileRoot{"b", "b", "/b", false}});
         model->sidebar().setCompose(&compose);
     }
     std::vector<std::string> statusLoads() const {
@@ -128,7 +128,7 @@ TEST(SidebarPolling, ANewRepositoryListStartsTheGitWorkAnew) {
     SidebarPolling polling(*w.model, w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(polling.gitRuns(), 1);
-    w.model->setAllRepos({GitRepo{"r1", "r1", "/r1"}});
+    w.model->projectList().setAllRepos({GitRepo{"r1", "r1", "/r1"}});
     w.h.drain();
     EXPECT_EQ(polling.gitRuns(), 2);
     // The old feed was cancelled while it waited; the new one asks for r1 alone.
@@ -136,7 +136,7 @@ TEST(SidebarPolling, ANewRepositoryListStartsTheGitWorkAnew) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].args[0], (nlohmann::json{"r1"}));
     // Roots that change alone leave the Git work be.
-    w.model->setAllRoots({FileRoot{"a", "a", "/a", false}});
+    w.model->projectList().setAllRoots({FileRoot{"a", "a", "/a", false}});
     w.h.drain();
     EXPECT_EQ(polling.gitRuns(), 2);
 }
@@ -195,7 +195,7 @@ TEST(SidebarPolling, RemovingARootRestartsTheComposeWorkWhichLoadsTheRestAtOnce)
     SidebarPolling polling(*w.model, w.h.clock, true);
     w.h.drain();
     w.compose.loads.clear();
-    w.model->setAllRoots({FileRoot{"b", "b", "/b", false}});
+    w.model->projectList().setAllRoots({FileRoot{"b", "b", "/b", false}});
     w.h.drain();
     EXPECT_EQ(w.compose.loads, (std::vector<std::string>{"b"}));
     EXPECT_EQ(polling.composeRuns(), 2);

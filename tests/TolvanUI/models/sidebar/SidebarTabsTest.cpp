@@ -21,8 +21,8 @@ struct TabsWindow {
         h.box->projects[0] = Project::make("shop", "Shop", {"r1", "r2"}, {"app"}, {});
         model = h.makeWindow();
         h.open(*model);
-        model->setAllRepos({GitRepo{"r1", "one", "/r1"}, GitRepo{"r2", "two", "/r2"}});
-        model->setAllRoots({FileRoot{"app", "app", "/app", false}});
+        model->projectList().setAllRepos({GitRepo{"r1", "one", "/r1"}, GitRepo{"r2", "two", "/r2"}});
+        model->projectList().setAllRoots({FileRoot{"app", "app", "/app", false}});
     }
     void stop(const std::string& checkout, std::optional<GitOperation> operation) {
         GitStatus status;

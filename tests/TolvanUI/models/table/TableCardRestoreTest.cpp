@@ -47,7 +47,7 @@ struct RestoreWindow {
         h.seedShop();
         model = h.makeWindow();
         h.open(*model);
-        model->setAllConnections({restoreConnection("pg")});
+        model->projectList().setAllConnections({restoreConnection("pg")});
         h.drain();
         h.client->clearCalls();
     }
@@ -154,7 +154,7 @@ TEST(TableCardRestore, AReloadLooksAMissingTableUpAgain) {
 
 TEST(TableCardRestore, AfterTheWindowIsGoneTheCardAnswersItsDefaults) {
     RestoreWindow w;
-    w.model->setAllConnections({restoreConnection("pg", DBKind::sqlite())});
+    w.model->projectList().setAllConnections({restoreConnection("pg", DBKind::sqlite())});
     w.h.client->fail("schema", tolvan::testing::FakeFailure::Busy);
     auto card = w.make(restoreBody("pg"));
     w.h.drain();

@@ -42,8 +42,8 @@ struct SheetView {
             return stored.back();
         });
         model = h.makeWindow();
-        model->setOwnBox(ownBox);
-        h.run(model->loadProjects());
+        model->projectList().setOwnBox(ownBox);
+        h.run(model->projectList().loadProjects());
         sheet = std::make_unique<ConnectionSheet>(*model, &actions, std::move(inputs));
         sheet->show();
         settle();
@@ -121,7 +121,7 @@ TEST(ConnectionSheetView, FillingTheFormAndAddingSavesOnTheBox) {
     EXPECT_EQ(sent.at("password"), "s3cret");
     EXPECT_EQ(v.sheet->result(), QDialog::Accepted);
     EXPECT_FALSE(v.sheet->isVisible());
-    EXPECT_EQ(v.model->selectedConnectionId(), "shop-local");
+    EXPECT_EQ(v.model->projectList().selectedConnectionId(), "shop-local");
 }
 
 // Cancel only closes: the save already sent completes on the box, the window
@@ -152,7 +152,7 @@ TEST(ConnectionSheetView, CancelDuringASaveClosesTheSheetAndTheSaveStillComplete
     EXPECT_EQ(savedCalls, 1);
     ASSERT_EQ(v.stored.size(), 1u);
     EXPECT_EQ(v.stored[0].id, "shop");
-    EXPECT_EQ(v.model->selectedConnectionId(), "shop");
+    EXPECT_EQ(v.model->projectList().selectedConnectionId(), "shop");
 }
 
 TEST(ConnectionSheetView, TheKindSwitchShowsTheFileRowForSQLite) {
@@ -267,7 +267,7 @@ TEST(ConnectionSheetView, TheRemovalNoteShowsProjectNamesAsPlainText) {
     SheetView v({sheetViewStored(), DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
     const QString name = QStringLiteral("<a href=\"https://example.org\">Billing</a>");
     v.h.box->projects[1].name = name.toStdString();
-    v.h.run(v.model->loadProjects());
+    v.h.run(v.model->projectList().loadProjects());
     QTest::mouseClick(v.sheet->removeButton(), Qt::LeftButton);
     v.settle();
     QMessageBox* alert = v.sheet->removalAlert();

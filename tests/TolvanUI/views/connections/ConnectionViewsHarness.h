@@ -42,9 +42,9 @@ struct ConnectionViewsHarness {
         h.seedShop();
         h.box->projects[0].connections = {"alpha", "zeta"};
         model = h.makeWindow();
-        model->setOwnBox(ownBox);
+        model->projectList().setOwnBox(ownBox);
         h.open(*model);
-        model->setAllConnections({connectionViewsConnection("alpha", "Shop local", DBEnvironment::Local),
+        model->projectList().setAllConnections({connectionViewsConnection("alpha", "Shop local", DBEnvironment::Local),
                                   connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production)});
         host.resize(900, 700);
         host.show();

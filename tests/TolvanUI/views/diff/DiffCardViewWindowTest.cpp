@@ -27,7 +27,7 @@ struct DiffCardInWindow {
 
     DiffCardInWindow() {
         model = h.makeWindow();
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         diff = std::make_unique<DiffCardModel>(TestClientExecutor::calls(h.client, h.clock), "api", "HEAD",
                                                "WORKTREE");
         GitStatus status;

@@ -64,7 +64,7 @@ struct FileViewRig {
         app = h.makeWindow();
         h.open(*app);
         // A window on its own box may edit every root.
-        app->setOwnBox(ownBox);
+        app->projectList().setOwnBox(ownBox);
         h.client->answer("readFile", fileCardVersion(text, "e1", path));
         card = app->openers().openFile("r", path, std::nullopt);
         h.drain();
@@ -525,8 +525,8 @@ struct FileBytesRig {
         h.seedShop();
         app = h.makeWindow();
         h.open(*app);
-        app->setOwnBox(true);
-        app->setAllRoots({FileRoot{"r", "r", folder, false}});
+        app->projectList().setOwnBox(true);
+        app->projectList().setAllRoots({FileRoot{"r", "r", folder, false}});
         FileContent file = fileCardVersion("", "e1", path);
         file.text.reset();
         file.binary = true;
@@ -584,7 +584,7 @@ TEST(FileCardView, CopyPathAtTheEndOfTheStatusLineCopiesTheCardsPath) {
     EXPECT_TRUE(copy->toolTip().startsWith(QStringLiteral("Copy the file's path (")));
     QTest::mouseClick(copy, Qt::LeftButton);
     rig.h.prefs->setString(QStringLiteral("copy.path"), QStringLiteral("full"));
-    rig.app->setAllRoots({FileRoot{"r", "r", "/home/you/shop", false}});
+    rig.app->projectList().setAllRoots({FileRoot{"r", "r", "/home/you/shop", false}});
     QTest::mouseClick(copy, Qt::LeftButton);
     EXPECT_EQ(rig.system.copied,
               (std::vector<QString>{QStringLiteral("src/app.ts"), QStringLiteral("/home/you/shop/src/app.ts")}));

@@ -33,7 +33,7 @@ TextLineHit panelLine(std::int64_t line, std::string text, std::int64_t start, s
 struct PanelWindow {
     PanelWindow() {
         model = harness.makeWindow(std::nullopt);
-        model->setAllRoots({FileRoot{"api", "API", "/home/you/api", false}, FileRoot{"web", "Web app", "/home/you/web", false}});
+        model->projectList().setAllRoots({FileRoot{"api", "API", "/home/you/api", false}, FileRoot{"web", "Web app", "/home/you/web", false}});
         harness.client->respondAlways("searchText", [this](const FakeCall& call) {
             const auto found = answers.find(call.args.at(0).get<std::string>());
             TextSearchResult result;

@@ -28,8 +28,8 @@ namespace tolvan::ui::testing {
 struct GitDialogsView {
     explicit GitDialogsView(bool ownBox = true) {
         model = h.makeWindow();
-        model->setOwnBox(ownBox);
-        model->setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop", std::nullopt}});
+        model->projectList().setOwnBox(ownBox);
+        model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop", std::nullopt}});
         window = std::make_unique<QWidget>();
         window->resize(900, 600);
         window->show();

@@ -45,7 +45,7 @@ struct PaletteViewRig {
         h.open(*model);
         std::vector<FileRoot> roots;
         for (const std::string& id : folders) roots.push_back(FileRoot{id, id, "/home/you/" + id, false});
-        if (!roots.empty()) model->setAllRoots(roots);
+        if (!roots.empty()) model->projectList().setAllRoots(roots);
         host.resize(900, 640);
         auto* column = new QVBoxLayout(&host);
         editor = new QLineEdit(&host);

@@ -43,7 +43,7 @@ struct QueryViewRig {
         pg.name = "shop db";
         pg.kind = kind;
         pg.access = access;
-        app->setAllConnections({pg});
+        app->projectList().setAllConnections({pg});
         card = std::make_shared<WorkspaceCard>(Uuid::random(), app->openers().wireQueryCard("pg", sql.toStdString()),
                                                std::nullopt, Timestamp{}, false, std::nullopt);
         app->workspace().insert(card);

@@ -327,7 +327,7 @@ TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
     live.name = "live db";
     live.kind = DBKind::postgres();
     live.environment = DBEnvironment::Production;
-    rig.app->setAllConnections({pg, live});
+    rig.app->projectList().setAllConnections({pg, live});
     rig.h.drain();
 
     QStringList titles;

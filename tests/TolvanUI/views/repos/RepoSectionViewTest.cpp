@@ -51,8 +51,8 @@ struct RepoView {
 
     RepoView() {
         model = h.makeWindow();
-        model->setOwnBox(true);
-        model->setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}, GitRepo{"api", "Api", "/home/you/api"}});
+        model->projectList().setOwnBox(true);
+        model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}, GitRepo{"api", "Api", "/home/you/api"}});
         model->sidebar().setFold("api", false, SidebarFolds::List::Git);
         GitWorktree main;
         main.id = "shop";

@@ -23,11 +23,11 @@ struct FactsWindow {
     std::unique_ptr<AppModel> model = h.makeWindow(std::nullopt);
     GitWorktree fix = queueWorktree("fix-cart", std::string("fix/cart"), false);
     explicit FactsWindow(bool ownBox) {
-        model->setOwnBox(ownBox);
+        model->projectList().setOwnBox(ownBox);
         GitRepo repo;
         repo.id = "shop";
         repo.name = "shop";
-        model->setAllRepos({repo});
+        model->projectList().setAllRepos({repo});
         fix.base = "main";
         fix.db = queueDB("db.internal", 5432, "shop_fix");
         model->git().setWorktrees("shop", {queueMain(), fix});

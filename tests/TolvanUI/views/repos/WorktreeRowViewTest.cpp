@@ -38,9 +38,9 @@ Timestamp listNow(const AppModel& model) {
 struct WorktreeScreen {
     WorktreeScreen() {
         model = h.makeWindow();
-        model->setOwnBox(true);
-        model->setAllRepos({GitRepo{"shop", "Shop", "/work/shop"}});
-        model->setAllConnections({queueConnection("prod", "Shop prod", "db.example.com", "shop", DBEnvironment::Production)});
+        model->projectList().setOwnBox(true);
+        model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/work/shop"}});
+        model->projectList().setAllConnections({queueConnection("prod", "Shop prod", "db.example.com", "shop", DBEnvironment::Production)});
         const Timestamp now = listNow(*model);
         auto ago = [&](std::int64_t s) { return Timestamp::fromMillis(now.millisSinceEpoch - s * 1000); };
         GitWorktree feature = queueWorktree("feature-login", std::string("feature/login"), false);

@@ -76,7 +76,7 @@ struct RootFixture {
     explicit RootFixture(bool seed = true) {
         if (seed) h.seedShop();
         model = h.makeWindow();
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         root = std::make_unique<RootView>(
             *model, panels,
             RootView::Services{*h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock)});
@@ -189,7 +189,7 @@ TEST(RootView, AnErrorBannerKeepsItsPlaceWhenTheBannerBelowItGoes) {
 TEST(RootView, ErrorBannerShowsDetailsTerminalAndDismiss) {
     ScopedRootEnv demo("TOLVAN_DEMO_ERROR_DETAILS", nullptr);
     RootFixture f;
-    f.model->setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}});
+    f.model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}});
     f.root->show();
     f.model->banners().showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
     ErrorBannerView* error = f.root->banners()->errorView();
@@ -373,8 +373,8 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     DBConnection shopDb;
     shopDb.id = "shopdb";
     shopDb.name = "Shop & Co";
-    f.model->setAllConnections({shopDb});
-    f.model->setSelectedConnectionId(std::string("shopdb"));
+    f.model->projectList().setAllConnections({shopDb});
+    f.model->projectList().setSelectedConnectionId(std::string("shopdb"));
     menu->rebuild();
     EXPECT_EQ(menu->menu()->actions().at(0)->text(), "SQL on Shop && Co");
 }
@@ -382,8 +382,8 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
 TEST(RootView, StatusLineShowsTheFirstRepositoryWithoutAnActiveCard) {
     RootFixture f;
     f.h.box->projects = {Project::make("shop", "Shop", {"web"}, {}, {})};
-    f.h.run(f.model->loadProjects());
-    f.model->setAllRepos({GitRepo{"web", "Web", "/home/you/web"}});
+    f.h.run(f.model->projectList().loadProjects());
+    f.model->projectList().setAllRepos({GitRepo{"web", "Web", "/home/you/web"}});
     f.root->show();
     f.root->statusBar()->refresh();
     ASSERT_FALSE(f.root->statusBar()->pieces().empty());
@@ -397,8 +397,8 @@ TEST(RootView, StatusLineShowsTheFirstRepositoryWithoutAnActiveCard) {
 TEST(RootView, StatusLineNamesTheActiveFileCardsFile) {
     RootFixture f;
     f.h.box->projects = {Project::make("shop", "Shop", {}, {"root"}, {})};
-    f.h.run(f.model->loadProjects());
-    f.model->setAllRoots({FileRoot{"root", "website", "/home/you/website", false}});
+    f.h.run(f.model->projectList().loadProjects());
+    f.model->projectList().setAllRoots({FileRoot{"root", "website", "/home/you/website", false}});
     auto file = testing::deckEntry<testing::HeaderFileCard>(1, testing::deckBody(CardBody::Kind::File, "src/app.ts"));
     testing::deckModel<testing::HeaderFileCard>(file).facts.rootId = "root";
     testing::deckModel<testing::HeaderFileCard>(file).facts.path = "src/app.ts";
@@ -512,7 +512,7 @@ TEST(RootViewScreenshots, RepositoryInTheStatusLine) {
     window.resize(1200, 760);
     window.show();
     f.open();
-    f.model->setAllRepos({GitRepo{"web", "web-shop", "/home/you/web-shop"}});
+    f.model->projectList().setAllRepos({GitRepo{"web", "web-shop", "/home/you/web-shop"}});
     QApplication::processEvents();
     auto* status = window.findChild<StatusBar*>(QStringLiteral("statusBar"));
     ASSERT_NE(status, nullptr);

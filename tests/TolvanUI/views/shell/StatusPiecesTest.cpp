@@ -82,7 +82,7 @@ struct StatusFixture {
         // The project the window's first loads find on the box.
         h.box->projects = {Project::make("shop", "Shop", {"web"}, {"api"}, {"dev", "live"})};
         model = h.makeWindow();
-        model->setOwnBox(ownBox);
+        model->projectList().setOwnBox(ownBox);
         root = std::make_unique<RootView>(
             *model, panels,
             RootView::Services{*h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock)});
@@ -96,11 +96,11 @@ struct StatusFixture {
         api.id = "api";
         api.name = "api";
         h.client->answerAlways("fileRoots", std::vector<FileRoot>{api});
-        model->setAllRoots({api});
-        model->setAllRepos(repos);
-        model->setAllConnections(saved);
+        model->projectList().setAllRoots({api});
+        model->projectList().setAllRepos(repos);
+        model->projectList().setAllConnections(saved);
         root->statusBar()->indexPiece()->setAnimated(false);
-        h.run(model->loadProjects());
+        h.run(model->projectList().loadProjects());
         settle();  // the bar's first loads of the repository land
     }
     StatusBar& bar() { return *root->statusBar(); }
@@ -241,7 +241,7 @@ TEST(StatusDatabasePiece, EditAndOpenCloseThePopoverThenActOnTheSavedConnection)
     EXPECT_FALSE(f.model->git().loads().statusDBOpen());
     EXPECT_FALSE(f.panels.sidebarHidden());
     EXPECT_EQ(f.model->preferences().sidebarTab(), AppModel::SidebarTab::Db);
-    EXPECT_EQ(f.model->selectedConnectionId(), "dev");
+    EXPECT_EQ(f.model->projectList().selectedConnectionId(), "dev");
 }
 
 TEST(StatusDatabasePiece, AddConnectionRunsOnAfterThePopoverIsGone) {

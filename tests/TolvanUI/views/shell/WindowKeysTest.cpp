@@ -156,7 +156,7 @@ TEST(WindowKeys, CopyPathKeyCopiesTheActiveFilesPathOrLeavesTheKeyToTheField) {
         h.seedShop();
         auto model = h.makeWindow();
         h.open(*model);
-        model->setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
+        model->projectList().setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
         if (c.style) h.prefs->setString(QStringLiteral("copy.path"), QString::fromLatin1(c.style));
         if (c.fileCard) {
             auto card = std::make_unique<HeaderFileCard>(CardBody{CardBody::File{"web", "src/app.ts"}});

@@ -54,9 +54,9 @@ struct ShellView {
         h.seedShop();
         h.box->projects[0].folders = {"web"};
         model = h.makeWindow();
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         h.open(*model);
-        model->setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
+        model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
         card = model->shellCards().openShellCard(std::string("web"), command);
         shell = dynamic_cast<ShellCardModel*>(&card->model());
         view = std::make_unique<ShellCardView>(*model, *card, *shell, &system, nullptr);

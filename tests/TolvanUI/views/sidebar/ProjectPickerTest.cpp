@@ -50,7 +50,7 @@ struct PickerViewFixture {
         h.seedShop();
         h.box->projects[1].name = "Blog & News";
         model = h.makeWindow();
-        model->setOwnBox(true);
+        model->projectList().setOwnBox(true);
         RootView::Services services{*h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock),
                                     WindowActions{[this](const std::string& id) { opened.push_back(id); },
                                                   [this] { ++settingsOpened; }}};
@@ -112,7 +112,7 @@ TEST(ProjectPicker, EveryNameFitsTheWidthTheButtonAsksFor) {
     for (const char* name : {"Default", "Shop", "web-app", "Ünïcødé", "WWW", "iii", "Ledger of all the things"}) {
         SCOPED_TRACE(name);
         f.h.box->projects[0].name = name;
-        f.h.run(f.model->loadProjects());
+        f.h.run(f.model->projectList().loadProjects());
         QApplication::processEvents();
         ProjectPicker* picker = f.picker();
         ASSERT_EQ(picker->accessibleName(), QString::fromUtf8(name));
@@ -151,11 +151,11 @@ TEST(ProjectPicker, TheMenuIsBuiltWhenItOpensWithTheProjectsAndTheirStates) {
 TEST(ProjectPicker, ChoosingAProjectOrOpeningOneInANewWindow) {
     PickerViewFixture f;
     f.trigger("picker.switch:blog");
-    EXPECT_EQ(f.model->projectId(), "blog");
+    EXPECT_EQ(f.model->projectList().projectId(), "blog");
     EXPECT_EQ(f.picker()->accessibleName(), "Blog & News");
     f.trigger("picker.open:shop");
     EXPECT_EQ(f.opened, std::vector<std::string>{"shop"});
-    EXPECT_EQ(f.model->projectId(), "blog");
+    EXPECT_EQ(f.model->projectList().projectId(), "blog");
 }
 
 TEST(ProjectPicker, TheNewProjectSheetCreatesOnlyANamedProjectAndOpensItsSettings) {
@@ -187,7 +187,7 @@ TEST(ProjectPicker, TheNewProjectSheetCreatesOnlyANamedProjectAndOpensItsSetting
     }
     EXPECT_TRUE(!open || !open->isVisible());
     EXPECT_FALSE(f.picker()->state().naming());
-    EXPECT_EQ(f.model->projectId(), "web-app");
+    EXPECT_EQ(f.model->projectList().projectId(), "web-app");
     EXPECT_EQ(f.settingsOpened, 1);
     EXPECT_EQ(f.picker()->accessibleName(), "Web App");
 }
@@ -221,7 +221,7 @@ TEST(ProjectPicker, TheDeleteQuestionNamesTheProjectAndOnlyDeleteDeletes) {
     }
     EXPECT_FALSE(f.picker()->state().deleting().has_value());
     EXPECT_EQ(f.h.client->callCount("deleteProject"), 1u);
-    EXPECT_EQ(f.model->projectId(), "blog");
+    EXPECT_EQ(f.model->projectList().projectId(), "blog");
     EXPECT_EQ(f.picker()->accessibleName(), "Blog & News");
 }
 

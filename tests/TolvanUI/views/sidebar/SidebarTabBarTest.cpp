@@ -46,8 +46,8 @@ struct FullSidebar {
         h.client->deferNext("gitChanges", 1000);
         model = h.makeWindow();
         h.open(*model);
-        model->setAllRepos({GitRepo{"r1", "r1", "/r1"}});
-        model->setAllRoots({FileRoot{"app", "app", "/app", false}});
+        model->projectList().setAllRepos({GitRepo{"r1", "r1", "/r1"}});
+        model->projectList().setAllRoots({FileRoot{"app", "app", "/app", false}});
         model->sidebar().setCompose(&compose);
         Sidebar::Setup setup;
         setup.clock = &h.clock;

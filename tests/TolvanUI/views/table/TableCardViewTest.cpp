@@ -92,7 +92,7 @@ struct ViewRig {
         pg.name = "pg";
         pg.kind = DBKind::postgres();
         pg.access = access;
-        app->setAllConnections({pg});
+        app->projectList().setAllConnections({pg});
         h.client->answer("browse", viewPage(3, false));
         card = app->openers().openTableCard("pg", table, std::move(filters), std::nullopt);
         h.drain();
@@ -310,9 +310,9 @@ TEST(TableCardView, TheEditBarFollowsTheConnectionsAccessAndTheTab) {
     EXPECT_FALSE(rig.view->editBar()->isVisible());
     // The connection turns to preview writes while the card is open: no reload needed.
     const auto loads = rig.browses().size();
-    DBConnection pg = rig.app->allConnections().front();
+    DBConnection pg = rig.app->projectList().allConnections().front();
     pg.access = DBAccess::Preview;
-    rig.app->setAllConnections({pg});
+    rig.app->projectList().setAllConnections({pg});
     rig.h.drain();
     EXPECT_EQ(rig.model().editor().access(), DBAccess::Preview);
     EXPECT_TRUE(rig.view->editBar()->isVisible());
@@ -322,7 +322,7 @@ TEST(TableCardView, TheEditBarFollowsTheConnectionsAccessAndTheTab) {
     rig.view->setTab(TableCardTab::Data);
     EXPECT_TRUE(rig.view->editBar()->isVisible());
     // The connection goes away: the badge goes and the grid is read-only again.
-    rig.app->setAllConnections({});
+    rig.app->projectList().setAllConnections({});
     rig.h.drain();
     EXPECT_EQ(rig.view->accessBadge(), nullptr);
     EXPECT_EQ(rig.model().editor().access(), DBAccess::ReadOnly);
@@ -411,9 +411,9 @@ TEST(TableCardView, TheGridCopiesConditionsInTheConnectionsQuoting) {
         SCOPED_TRACE(c.name);
         // Read-only: the grid has no edit target to take a dialect from.
         ViewRig rig;
-        DBConnection connection = rig.app->allConnections().front();
+        DBConnection connection = rig.app->projectList().allConnections().front();
         connection.kind = c.kind;
-        rig.app->setAllConnections({connection});
+        rig.app->projectList().setAllConnections({connection});
         // A column whose name is a reserved word, so the condition quotes it.
         BrowsePage page;
         page.columns = {{"id", "int4", {}, {}, {}}, {"order", "text", {}, {}, {}}};

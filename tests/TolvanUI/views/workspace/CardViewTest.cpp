@@ -111,7 +111,7 @@ TEST(CardView, ACardOnAProductionConnectionShowsItsBandAndNarrowHeadersDropChips
     prod.id = "prod";
     prod.name = "orders-prod";
     prod.environment = DBEnvironment::Production;
-    d.model->setAllConnections({prod});
+    d.model->projectList().setAllConnections({prod});
     CardBody sql;
     sql.value = CardBody::Sql{"prod", "select * from orders"};
     Card card;
@@ -209,9 +209,9 @@ TEST(CardView, AModelChangeRepaintsTheWholeCardOnlyWhenTheFrameItselfChanges) {
 
     // The connection becomes production: the frame's band appears.
     painted->region = QRegion();
-    DBConnection pg = d.model->allConnections().front();
+    DBConnection pg = d.model->projectList().allConnections().front();
     pg.environment = DBEnvironment::Production;
-    d.model->setAllConnections({pg});
+    d.model->projectList().setAllConnections({pg});
     d.settle();
     EXPECT_TRUE(painted->region.contains(view->rect()));
 }
@@ -237,7 +237,7 @@ FileCardFacts headerFacts(const std::string& path, bool ignored) {
 // Opens a file card of `path` in the root "website", with an origin chip.
 std::shared_ptr<WorkspaceCard> addFileCard(DeckHarness& d, std::uint8_t n, const std::string& path,
                                            FileCardFacts facts, bool dirty = false) {
-    d.model->setAllRoots({FileRoot{"web", "website", "/home/you/website", false}});
+    d.model->projectList().setAllRoots({FileRoot{"web", "website", "/home/you/website", false}});
     CardBody body;
     body.value = CardBody::File{"web", path};
     auto model = std::make_unique<HeaderFileCard>(body);
@@ -335,7 +335,7 @@ TEST(CardView, AQueryCardShowsTheChipOfItsConnection) {
     prod.name = "orders";
     prod.environment = DBEnvironment::Production;
     prod.access = DBAccess::Direct;
-    d.model->setAllConnections({prod});
+    d.model->projectList().setAllConnections({prod});
     CardBody sql;
     sql.value = CardBody::Sql{"prod", "select 1"};
     d.add(23, sql);
@@ -400,7 +400,7 @@ TEST(CardView, AWorktreeCardShowsItsBranchChip) {
 
 TEST(CardView, FileActionsFollowTheCardAndActOnIt) {
     DeckHarness d;
-    d.model->setOwnBox(true);
+    d.model->projectList().setOwnBox(true);
     auto entry = addFileCard(d, 24, "README.md", headerFacts("README.md", true), true);
     auto& file = static_cast<HeaderFileCard&>(entry->model());
     d.ws().setActive(deckCardId(24));
@@ -479,7 +479,7 @@ TEST(CardView, FileActionsFollowTheCardAndActOnIt) {
 
 TEST(CardView, AWindowThatMayNotEditTheRootOffersNoDiscardOrSave) {
     DeckHarness d;
-    d.model->setOwnBox(false);
+    d.model->projectList().setOwnBox(false);
     auto entry = addFileCard(d, 25, "src/app.ts", headerFacts("src/app.ts", false), true);
     CardView* view = d.view->stackView(deckCardId(25));
     ASSERT_NE(view, nullptr);

@@ -67,13 +67,13 @@ struct DeckHarness {
         DBConnection pg;
         pg.id = "pg";
         pg.name = "pg";
-        model->setAllConnections({pg});
+        model->projectList().setAllConnections({pg});
         GitRepo repo;
         repo.id = "shop";
         repo.name = "shop";
-        model->setAllRepos({repo});
+        model->projectList().setAllRepos({repo});
         h.box->projects[0] = Project::make("shop", "Shop", {"shop"}, {}, {"pg"});
-        h.run(model->loadProjects());
+        h.run(model->projectList().loadProjects());
         settle();
     }
     void settle() {

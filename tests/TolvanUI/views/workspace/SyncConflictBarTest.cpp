@@ -87,7 +87,7 @@ TEST(SyncConflictBar, StartEmptyAsksFirstAndCancelChangesNothing) {
         WindowHarness h;
         h.seedShop();
         auto model = h.makeWindow();
-        h.run(model->loadProjects());
+        h.run(model->projectList().loadProjects());
         h.client->fail("investigation", APIError("bad_response", "undecodable"));
         h.run(model->loadWorkspace());
         BarHost view(*model);

@@ -114,7 +114,7 @@ TEST(WorkspaceSheets, TheConnectionSheetSavesWhatWasTypedAndTheNextSQLCardUsesIt
     const auto file = dir / "shop.db";
     std::ofstream(file, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(84, '\0');
     DeckHarness d;
-    d.model->setOwnBox(true);
+    d.model->projectList().setOwnBox(true);
     std::vector<DBConnection> stored;
     d.h.client->respondAlways("saveConnection", [&stored](const FakeCall& call) {
         stored.push_back(call.args.at(0).at("connection").get<DBConnection>());

@@ -229,9 +229,9 @@ TEST(WorkspaceView, WhatNextScreenshot) {
     GitRepo repo;
     repo.id = "shop";
     repo.name = "shop";
-    d.model->setAllRepos({repo});
+    d.model->projectList().setAllRepos({repo});
     d.h.box->projects[0] = Project::make("shop", "Shop", {"shop"}, {}, {});
-    d.h.run(d.model->loadProjects());
+    d.h.run(d.model->projectList().loadProjects());
     d.settle();
     ASSERT_NE(d.view->emptyArea(), nullptr);
     EXPECT_TRUE(d.view->emptyArea()->showsWelcome());

@@ -17,12 +17,12 @@ struct PaneFixture {
     explicit PaneFixture(Project shop = Project::make("shop", "Shop", {}, {}, {})) {
         h.box->projects = {std::move(shop), Project::make("blog", "Blog", {}, {}, {})};
         model = h.makeWindow();
-        h.run(model->loadProjects());
-        pane = std::make_unique<ProjectPaneModel>(*model, model->projects().front());
+        h.run(model->projectList().loadProjects());
+        pane = std::make_unique<ProjectPaneModel>(*model, model->projectList().projects().front());
         h.client->clearCalls();
     }
     const Project& stored() const { return h.box->projects.front(); }
-    const Project& listed() const { return model->projects().front(); }
+    const Project& listed() const { return model->projectList().projects().front(); }
     void wait(std::chrono::milliseconds d) {
         h.clock.advance(d);
         h.drain();
@@ -154,8 +154,8 @@ TEST(ProjectPaneModel, ARefusedStoreListsTheProjectsAgainAndKeepsTheError) {
 
 TEST(ProjectPaneModel, MembersFollowTheProjectsOrderAndRemovalTakesEveryEntry) {
     PaneFixture f(Project::make("shop", "Shop", {"b", "a", "b"}, {"docs", "gone"}, {"pg"}));
-    f.model->setAllRepos({GitRepo{"a", "A", "/src/a"}, GitRepo{"b", "B", "/src/b"}});
-    f.model->setAllRoots({FileRoot{"a", "A", "/src/a", true}, FileRoot{"docs", "Docs", "/srv/docs", false}});
+    f.model->projectList().setAllRepos({GitRepo{"a", "A", "/src/a"}, GitRepo{"b", "B", "/src/b"}});
+    f.model->projectList().setAllRoots({FileRoot{"a", "A", "/src/a", true}, FileRoot{"docs", "Docs", "/srv/docs", false}});
     const auto rows = f.pane->members(true);
     std::vector<std::string> keys;
     for (const auto& row : rows) keys.push_back(row.key());
@@ -177,23 +177,23 @@ TEST(ProjectPaneModel, MembersFollowTheProjectsOrderAndRemovalTakesEveryEntry) {
 
 TEST(ProjectPaneModel, OnlyTheOwnBoxForgetsRepositoriesAndFolders) {
     PaneFixture f(Project::make("shop", "Shop", {"a"}, {"docs"}, {"pg"}));
-    f.model->setAllRepos({GitRepo{"a", "A", "/src/a"}});
-    f.model->setAllRoots({FileRoot{"docs", "Docs", "/srv/docs", false}});
+    f.model->projectList().setAllRepos({GitRepo{"a", "A", "/src/a"}});
+    f.model->projectList().setAllRoots({FileRoot{"docs", "Docs", "/srv/docs", false}});
     DBConnection pg;
     pg.id = "pg";
     pg.name = "Orders";
-    f.model->setAllConnections({pg});
+    f.model->projectList().setAllConnections({pg});
     const auto repo = f.pane->members(true).at(0);
     const auto folder = f.pane->members(true).at(1);
     const auto connection = f.pane->members(false).at(0);
     for (const bool own : {true, false}) {
         SCOPED_TRACE(own);
-        f.model->setOwnBox(own);
+        f.model->projectList().setOwnBox(own);
         EXPECT_EQ(f.pane->boxRemoval(repo).has_value(), own);
         EXPECT_EQ(f.pane->boxRemoval(folder).has_value(), own);
         EXPECT_TRUE(f.pane->boxRemoval(connection).has_value());
     }
-    f.model->setAllConnections({});
+    f.model->projectList().setAllConnections({});
     EXPECT_FALSE(f.pane->boxRemoval(connection).has_value());  // gone from the box
 }
 
@@ -212,13 +212,13 @@ TEST(ProjectPaneModel, ForgettingAsksTheBoxByKindEvenAfterThePaneWent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PaneFixture f(Project::make("shop", "Shop", {"a"}, {"docs"}, {"pg"}));
-        f.model->setOwnBox(true);
-        f.model->setAllRepos({GitRepo{"a", "A", "/src/a"}});
-        f.model->setAllRoots({FileRoot{"docs", "Docs", "/srv/docs", false}});
+        f.model->projectList().setOwnBox(true);
+        f.model->projectList().setAllRepos({GitRepo{"a", "A", "/src/a"}});
+        f.model->projectList().setAllRoots({FileRoot{"docs", "Docs", "/srv/docs", false}});
         DBConnection pg;
         pg.id = "pg";
         pg.name = "Orders";
-        f.model->setAllConnections({pg});
+        f.model->projectList().setAllConnections({pg});
         std::optional<ProjectPaneModel::BoxRemoval> removal;
         for (const bool folders : {true, false})
             for (const auto& member : f.pane->members(folders))
@@ -244,7 +244,7 @@ TEST(ProjectPaneModel, ComposeDefaultsStoreAServiceAndRemoveTheLastAsAbsent) {
 
 TEST(ProjectPaneModel, SearchScopeRootsAreTheRepositoriesThenTheFoldersThatHaveARoot) {
     PaneFixture f(Project::make("shop", "Shop", {"api"}, {"docs", "lost"}, {}));
-    f.model->setAllRoots({FileRoot{"docs", "Docs", "/d", false}, FileRoot{"api", "API", "/a", true}});
+    f.model->projectList().setAllRoots({FileRoot{"docs", "Docs", "/d", false}, FileRoot{"api", "API", "/a", true}});
     std::vector<std::string> ids;
     for (const FileRoot& root : f.pane->searchScopeRoots()) ids.push_back(root.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"api", "docs"}));

@@ -32,10 +32,10 @@ struct ProjectTabFixture {
         Project shop = Project::make("shop", "Shop", {"web"}, {"docs"}, {}, true, true);
         h.box->projects = {shop, Project::make("blog", "Blog", {}, {"docs"}, {}, false, false, true)};
         model = h.makeWindow();
-        model->setOwnBox(own);
-        h.run(model->loadProjects());
-        model->setAllRepos({GitRepo{"web", "web", "/home/you/web"}});
-        model->setAllRoots({FileRoot{"web", "web", "/home/you/web", true}, FileRoot{"docs", "Docs", "/home/you/docs", false}});
+        model->projectList().setOwnBox(own);
+        h.run(model->projectList().loadProjects());
+        model->projectList().setAllRepos({GitRepo{"web", "web", "/home/you/web"}});
+        model->projectList().setAllRoots({FileRoot{"web", "web", "/home/you/web", true}, FileRoot{"docs", "Docs", "/home/you/docs", false}});
         h.client->clearCalls();
     }
     void settle(int ms = 50) {
@@ -64,7 +64,7 @@ TEST(ProjectSettingsPane, NoWindowOrNoListedProjectShowsNoWindow) {
     ProjectSettingsPane empty(model.get(), *h.prefs, nullptr);
     EXPECT_EQ(empty.paneView(), nullptr);
     h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
-    h.run(model->loadProjects());
+    h.run(model->projectList().loadProjects());
     ASSERT_NE(empty.paneView(), nullptr);  // the list arrived
     EXPECT_EQ(empty.paneView()->pane().id(), "shop");
 }
@@ -193,7 +193,7 @@ TEST(ProjectSettingsPane, ComposeOffersTheLoadedServicesAndAChoiceBecomesARow) {
 TEST(ProjectSettingsPane, EmptySectionsSayNoAndTheAddMenusOfferWhatOtherProjectsHold) {
     ProjectTabFixture f;
     f.h.box->projects.front() = Project::make("shop", "Shop", {}, {}, {});
-    f.h.run(f.model->loadProjects());
+    f.h.run(f.model->projectList().loadProjects());
     ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
     ProjectPaneView* view = tab.paneView();
     const QString labels = shownLabels(*view);
@@ -235,7 +235,7 @@ TEST(ProjectSettingsPane, Screenshots) {
         Project& shop = f.h.box->projects.front();
         shop.agentWorktrees = std::vector<std::string>{"../web-agents/*"};
         shop.setComposeDefault(std::string("app"), "make");
-        f.h.run(f.model->loadProjects());
+        f.h.run(f.model->projectList().loadProjects());
         ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
         tab.resize(700, 1500);
         tab.show();
