@@ -30,8 +30,15 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
               const AskedUnder asked = askedNow();
               return DiffBlame::Asked{asked.head, [this, asked] { return stillCurrent(asked); }};
           }})),
-      conflicts_(std::make_unique<DiffConflicts>(calls_, repoID_)) {
+      conflicts_(std::make_unique<DiffConflicts>(calls_, repoID_)),
+      context_(std::make_unique<DiffContext>(DiffContext::Card{
+          calls_, repoID_, summary_, selectedPath_, detach_, [this](const std::string& path) { return change(path); },
+          [this] {
+              const AskedUnder asked = askedNow();
+              return DiffContext::Asked{asked.head, [this, asked] { return stillCurrent(asked); }};
+          }})) {
     connect(conflicts_.get(), &DiffConflicts::changed, this, &DiffCardModel::conflictsChanged);
+    connect(context_.get(), &DiffContext::changed, this, &DiffCardModel::contextChanged);
     mergeBase_ = !isSingleCommit();
 }
 
@@ -105,10 +112,6 @@ void DiffCardModel::setLoadingFile(std::optional<std::string> path) {
 
 void DiffCardModel::setFileError(std::optional<APIError> error) {
     setIfChanged(this, fileError_, std::move(error), &DiffCardModel::filesChanged);
-}
-
-void DiffCardModel::setContextError(std::optional<QString> error) {
-    setIfChanged(this, contextError_, std::move(error), &DiffCardModel::contextChanged);
 }
 
 void DiffCardModel::setLayout(PatchLayout layout) {

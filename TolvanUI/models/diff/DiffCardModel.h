@@ -43,6 +43,7 @@
 #include "TolvanUI/models/diff/DiffChangeList.h"
 #include "TolvanUI/models/diff/DiffCommitBox.h"
 #include "TolvanUI/models/diff/DiffConflicts.h"
+#include "TolvanUI/models/diff/DiffContext.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
@@ -87,7 +88,7 @@ public:
     static constexpr std::size_t kDocumentPaths = 12;
     static constexpr double kPatchFontDifference = -1.5;
     static constexpr const char* kCloseWarningText = "a commit message";
-    static constexpr const char* kContextErrorPrefix = "Could not load the context: ";
+    static constexpr const char* kContextErrorPrefix = DiffContext::kErrorPrefix;
 
     // Stores the range and starts empty; `mergeBase` is off for a single
     // commit. Does not load.
@@ -146,7 +147,6 @@ public:
     PatchLayout layout() const { return layout_; }
     void setLayout(PatchLayout layout);
     const std::map<std::string, PatchState>& states() const { return states_; }
-    const std::map<std::string, ContextFile>& context() const { return context_; }
     const std::map<std::string, PatchSource>& sources() const { return sources_; }
     const std::vector<std::string>& documentPaths() const { return documentPaths_; }
     std::size_t cachedDocumentSets() const { return documentCache_.size(); }
@@ -159,10 +159,9 @@ public:
     // Asks the file diff pane to take the keyboard focus.
     void requestFocus();
 
-    // The blame column, and the context.
+    // The blame column, and the whole-file context.
     DiffBlame& blame() const { return *blame_; }
-    const std::optional<QString>& contextError() const { return contextError_; }
-    bool isContextLoading(const std::string& path) const { return contextLoading_.contains(path); }
+    DiffContext& context() const { return *context_; }
 
     // The conflict sides read and the files shown with their markers.
     DiffConflicts& conflicts() const { return *conflicts_; }
@@ -207,8 +206,7 @@ public:
     // less 1.5, never below 8.
     EditorFontChoices patchFont() const;
 
-    // Context and commits.
-    QCoro::Task<> loadContext(std::string path);
+    // The commits.
     QCoro::Task<> loadCommits();
     // The commit list's Retry: the error goes first, so the list shows its
     // progress while the commits load again.
@@ -249,7 +247,7 @@ Q_SIGNALS:
     void filesChanged();       // files, loadingFile, fileError
     void layoutChanged();      // layout
     void statesChanged();      // states
-    void contextChanged();     // context, contextError
+    void contextChanged();     // the context part's changes, repeated
     void conflictsChanged();   // the conflicts part's changes, repeated
     void focusRequested();     // focusRequest
 
@@ -271,7 +269,6 @@ private:
     void setSelectedPath(std::optional<std::string> path);
     void setLoadingFile(std::optional<std::string> path);
     void setFileError(std::optional<APIError> error);
-    void setContextError(std::optional<QString> error);
     void writeState(const std::string& path, PatchState state);
     const GitFileChange* change(const std::string& path) const;
     AskedUnder askedNow() const;
@@ -315,13 +312,10 @@ private:
     std::optional<APIError> fileError_;
     PatchLayout layout_ = PatchLayout::Unified;
     std::map<std::string, PatchState> states_;
-    std::map<std::string, ContextFile> context_;
     int focusRequest_ = 0;
     std::optional<GitStatus> status_;
-    std::optional<QString> contextError_;
     OpenLink open_;
     std::map<std::string, PatchSource> sources_;
-    std::set<std::string> contextLoading_;
     std::map<std::string, PatchAnchor> scrollMemory_;
     std::vector<std::pair<DocumentKey, Documents>> documentCache_;
     std::vector<std::string> documentPaths_;
@@ -341,6 +335,7 @@ private:
     std::unique_ptr<DiffCommitBox> commitBox_;
     std::unique_ptr<DiffBlame> blame_;  // reads the fields above; never replaced
     std::unique_ptr<DiffConflicts> conflicts_;  // reads the checkout; never replaced
+    std::unique_ptr<DiffContext> context_;  // reads the fields above; never replaced
 };
 
 }  // namespace tolvan::ui

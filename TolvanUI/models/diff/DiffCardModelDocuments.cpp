@@ -54,8 +54,7 @@ PatchState DiffCardModel::patchState(const std::string& path) const {
 
 std::optional<DiffCardModel::Documents> DiffCardModel::documents(const std::string& path, DocumentsReady onReady) {
     if (!sources_.contains(path)) return std::nullopt;
-    const auto held = context_.find(path);
-    const ContextFile* context = held == context_.end() ? nullptr : &held->second;
+    const ContextFile* context = context_->find(path);
     const DocumentKey key = keyFor(path, layout_, patchState(path), context);
     for (const auto& [cachedKey, documents] : documentCache_) {
         if (cachedKey != key) continue;
@@ -166,7 +165,7 @@ void DiffCardModel::perform(const PatchAction& action, const std::string& path) 
             state.up[action.gap] += action.up;
             writeState(path, std::move(state));
             // Revealed lines come from the file's whole text.
-            if (!context_.contains(path)) auto started = loadContext(path);
+            if (!context_->find(path)) auto started = context_->load(path);
             return;
         }
         case PatchAction::Kind::Hunk: {

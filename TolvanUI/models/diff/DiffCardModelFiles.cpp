@@ -40,7 +40,7 @@ EditorFontChoices DiffCardModel::patchFont() const { return font_().adjusted(kPa
 void DiffCardModel::selectFile(const std::string& path) {
     setSelectedPath(path);
     blame_->clearError();
-    setContextError(std::nullopt);
+    context_->setError(std::nullopt);
     if (files_.contains(path)) {
         rememberRecent(path);
         auto sides = loadHunkSides(path);
@@ -95,9 +95,8 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
     hunkSides_.erase(path);
     const PatchLayout layout = layout_;
     const PatchState state = patchState(path);
-    const auto held = context_.find(path);
-    const std::optional<ContextFile> context =
-        held == context_.end() ? std::nullopt : std::optional<ContextFile>(held->second);
+    const ContextFile* held = context_->find(path);
+    const std::optional<ContextFile> context = held ? std::optional<ContextFile>(*held) : std::nullopt;
     const DocumentKey key = keyFor(path, layout, state, context ? &*context : nullptr);
 
     struct Built {
@@ -205,7 +204,7 @@ void DiffCardModel::dropFile(const std::string& path) {
     if (files_.erase(path)) Q_EMIT filesChanged();
     sources_.erase(path);
     if (states_.erase(path)) Q_EMIT statesChanged();
-    if (context_.erase(path)) Q_EMIT contextChanged();
+    context_->drop(path);
     blame_->drop(path);
     std::erase(documentPaths_, path);
     std::erase_if(documentCache_, [&path](const auto& entry) { return entry.first.path == path; });

@@ -81,7 +81,7 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
     setStatus(std::move(status));
 
     blame_->clear();
-    contextError_.reset();
+    context_->forgetError();
 
     // The shown file's diff stays on screen while its fresh one loads.
     std::optional<std::pair<std::string, GitFileDiff>> shown;
@@ -94,8 +94,7 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
 
     states_.clear();
     Q_EMIT statesChanged();
-    context_.clear();
-    Q_EMIT contextChanged();
+    context_->clear();
     sources_.clear();
     conflicts_->clear();
     recentFiles_.clear();

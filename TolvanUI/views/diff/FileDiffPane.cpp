@@ -252,7 +252,7 @@ void FileDiffPane::refreshHeader(const GitFileChange& change) {
     const auto loaded = diff_.files().find(change.path);
     collapse_->setVisible(loaded != diff_.files().end() && loaded->second.hunks.size() > 1);
 
-    const std::optional<QString>& problem = diff_.blame().error() ? diff_.blame().error() : diff_.contextError();
+    const std::optional<QString>& problem = diff_.blame().error() ? diff_.blame().error() : diff_.context().error();
     error_->setVisible(problem.has_value());
     if (problem) {
         error_->setText(error_->fontMetrics().elidedText(*problem, Qt::ElideRight, error_->maximumWidth()));

@@ -121,24 +121,24 @@ TEST(DiffCardBlame, RevealingLinesLoadsTheContextOnceAndAnOldHeadsTextIsDropped)
     card.drain();
     ASSERT_EQ(card.client->callCount("fileAtRef"), 2u);
     EXPECT_EQ(card.client->calls("fileAtRef")[1].args, nlohmann::json::parse(R"(["api","t2","a.c"])"));
-    EXPECT_EQ(card.model->context().at("a.c").lines, (std::vector<QString>{"one", "two", "three"}));
+    EXPECT_EQ(card.model->context().files().at("a.c").lines, (std::vector<QString>{"one", "two", "three"}));
 }
 
 TEST(DiffCardBlame, AContextWithoutTextStoresNothingAndAFailureIsWorded) {
     DiffCard card("main", "topic");
     card.load(diffSummary("m1", "t1", {"a.c"}));
     card.client->answer("fileAtRef", textOf(std::nullopt));
-    auto empty = card.model->loadContext("a.c");
+    auto empty = card.model->context().load("a.c");
     card.drain();
-    EXPECT_FALSE(card.model->context().contains("a.c"));
-    EXPECT_FALSE(card.model->contextError());
+    EXPECT_FALSE(card.model->context().files().contains("a.c"));
+    EXPECT_FALSE(card.model->context().error());
 
     card.client->fail("fileAtRef", APIError("error", "too big"));
-    auto failing = card.model->loadContext("a.c");
+    auto failing = card.model->context().load("a.c");
     card.drain();
-    EXPECT_EQ(card.model->contextError(), QStringLiteral("Could not load the context: too big"));
+    EXPECT_EQ(card.model->context().error(), QStringLiteral("Could not load the context: too big"));
     card.model->selectFile("a.c");
-    EXPECT_FALSE(card.model->contextError());
+    EXPECT_FALSE(card.model->context().error());
 }
 
 TEST(DiffCardBlame, ConflictSidesAreAskedOnceAndKept) {
